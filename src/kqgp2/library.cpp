@@ -1,0 +1,7 @@
+// KQGP2: groups, sets, attributes and cut and paste.
+//
+// The library's own functions live in the files beside this one; this file keeps the
+// library buildable while it has none.
+namespace {
+[[maybe_unused]] constexpr int kLibraryMarker = 0;
+}
