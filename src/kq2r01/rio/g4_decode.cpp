@@ -1,0 +1,233 @@
+/*
+ * g4_decode.cpp - the Group 4 (T.6) line decoder of raster I/O, and the sline-to-
+ * changing-elements helper both Group 4 coders share.
+ *
+ *   faxSlineLength, faxChangingElements   slines as clean changing-element lists
+ *   G4LineDecoder::decodeLine             one coding line against the previous sline
+ *   G4LineDecoder::decodeLineElements     the same against a prepared reference
+ *
+ * Method. Per mode code one lookup in the 8-bit mode table; per run code one lookup in
+ * the 12-bit white or 13-bit black run table (one lookup decodes any code, make-ups
+ * loop). The reference line is a list of changing elements with sentinels equal to the
+ * column limit, so finding b1 and b2 is a short forward scan: a0 only grows, and after
+ * each code the scan backs up at most one element (a vertical-left code may put a0 in
+ * front of an element skipped for its colour). Runs are written straight into the
+ * output sline as changing elements: a change to black opens a pair, a change to white
+ * closes it; a run of zero length is dropped and runs that meet are joined, so the line
+ * written is the true list of changing elements and serves as the next reference.
+ *
+ * Positions: a0 starts at -1 (the imaginary white element in front of column 0); the
+ * first run of a horizontal code counts from column 0 then. A line is complete when a0
+ * reaches the column limit exactly; passing it is undecipherable data. A vertical-left
+ * code whose b1 is 0 (nothing to step back from) takes the column limit as b1.
+ *
+ * An A0 drawing at 400 dpi (13243 x 18720) decodes in a few tens of milliseconds; see
+ * bench/README.md for the measured ratios to libtiff's codec.
+ */
+#include <algorithm>
+
+#include "src/kq2r01/rio/g4_codec.h"
+#include "src/kq2r01/rio/g4_tables.h"
+
+namespace kqrio {
+
+size_t faxSlineLength(const uint16_t* line, size_t cap) {
+  size_t n = 0;
+  while (n + 1 < cap && line[n] != kSlineEnd) n += 2;
+  return n;
+}
+
+size_t faxChangingElements(const uint16_t* line, size_t cap, int columns,
+                           std::vector<int32_t>& out, void (*onWide)(long, long)) {
+  const size_t len = line ? faxSlineLength(line, cap) : 0;
+  if (out.size() < len + 4) out.resize(len + 4);
+  int32_t* e = out.data();
+  size_t n = 0;
+  const uint32_t limit = static_cast<uint32_t>(columns);
+  for (size_t i = 0; i < len; i += 2) {
+    uint32_t s = line[i];
+    uint32_t t = line[i + 1];
+    if (onWide) {
+      if (s > limit) onWide(static_cast<long>(limit), static_cast<long>(s));
+      if (t > limit) onWide(static_cast<long>(limit), static_cast<long>(t));
+    }
+    s = std::min(s, limit);
+    t = std::min(t, limit);
+    if (t <= s) continue;
+    if (n > 0 && static_cast<int32_t>(s) <= e[n - 1]) {
+      // Touches or overlaps the run before: one run.
+      if (static_cast<int32_t>(t) > e[n - 1]) e[n - 1] = static_cast<int32_t>(t);
+      continue;
+    }
+    e[n++] = static_cast<int32_t>(s);
+    e[n++] = static_cast<int32_t>(t);
+  }
+  e[n] = e[n + 1] = e[n + 2] = columns;
+  return n;
+}
+
+int32_t G4LineDecoder::decodeRun(bool black, int columns, int* run) {
+  const FaxRunEntry* table = black ? g4BlackRuns.data() : g4WhiteRuns.data();
+  const int window = black ? kBlackWindow : kWhiteWindow;
+  int total = 0;
+  for (;;) {
+    bits.fill();
+    const FaxRunEntry e = table[bits.peek(window)];
+    if (e.kind >= kRunInvalid) {
+      // No run code of this colour: when the bits ran out it is a cut-off body.
+      return bits.available() < window ? kFaxUnexpectedEof : kFaxBadData;
+    }
+    if (e.len > bits.available()) return kFaxUnexpectedEof;
+    bits.skip(e.len);
+    total += e.run;
+    if (e.kind == kRunTermin) break;
+    if (total > columns) return kFaxBadData;
+  }
+  *run = total;
+  return kFaxOk;
+}
+
+int32_t G4LineDecoder::decodeLine(const uint16_t* refLine, size_t refCap, int columns,
+                                  uint16_t* out, size_t outCap, size_t* count) {
+  faxChangingElements(refLine, refCap, columns, ref_);
+  return decodeLineElements(ref_.data(), columns, out, outCap, count);
+}
+
+int32_t G4LineDecoder::decodeLineElements(const int32_t* r, int columns, uint16_t* out,
+                                          size_t outCap, size_t* count) {
+  *count = 0;
+  if (outCap < 2) return kFaxBadData;
+  const size_t room = outCap - 2;  // entries before the terminator
+  size_t n = 0;
+  int a0 = -1;
+  int colour = 0;  // 0 white, 1 black: the colour of the pixels from a0 on
+  size_t j = 0;
+  int32_t rc = kFaxOk;
+
+  // A change of colour at column p: opens a black run or closes it.
+  auto change = [&](int p) -> bool {
+    if (n > 0 && out[n - 1] == p) {  // empty run, or a run meeting the one before
+      --n;
+      return true;
+    }
+    if (n >= room) return false;
+    out[n++] = static_cast<uint16_t>(p);
+    return true;
+  };
+
+  for (;;) {
+    // b1: first element right of a0 whose colour is opposite to the current colour
+    // (elements at even places turn black, at odd places white); b2 the one after.
+    if (j > 0) --j;
+    while (r[j] <= a0) ++j;
+    if (static_cast<int>(j & 1) != colour) ++j;
+    const int b1 = r[j];
+    const int b2 = r[j + 1];
+
+    bits.fill();
+    const int avail = bits.available();
+    const G4ModeEntry m = g4ModeTable[bits.peek(8)];
+    if (m.len > avail) {
+      rc = kFaxUnexpectedEof;
+      break;
+    }
+    int a1;
+    switch (m.mode) {
+      case kG4V0:
+      case kG4VR1:
+      case kG4VR2:
+      case kG4VR3:
+        if (m.mode != kG4V0 && b1 >= columns) {
+          rc = kFaxBadData;
+          break;
+        }
+        a1 = b1 + (m.mode - kG4V0);
+        if (a1 > columns || a1 < (a0 < 0 ? 0 : a0)) {
+          rc = kFaxBadData;
+          break;
+        }
+        bits.skip(m.len);
+        if (!change(a1)) {
+          rc = kFaxBadData;
+          break;
+        }
+        a0 = a1;
+        colour ^= 1;
+        break;
+      case kG4VL1:
+      case kG4VL2:
+      case kG4VL3:
+        a1 = (b1 == 0 ? columns : b1) - (m.mode - kG4VL1 + 1);
+        if (a1 < (a0 < 0 ? 0 : a0)) {
+          rc = kFaxBadData;
+          break;
+        }
+        bits.skip(m.len);
+        if (!change(a1)) {
+          rc = kFaxBadData;
+          break;
+        }
+        a0 = a1;
+        colour ^= 1;
+        break;
+      case kG4Pass:
+        bits.skip(m.len);
+        a0 = b2;
+        break;
+      case kG4Horizontal: {
+        bits.skip(m.len);
+        int run1 = 0, run2 = 0;
+        rc = decodeRun(colour != 0, columns, &run1);
+        if (rc == kFaxOk) rc = decodeRun(colour == 0, columns, &run2);
+        if (rc != kFaxOk) break;
+        const int p1 = (a0 < 0 ? 0 : a0) + run1;
+        const int p2 = p1 + run2;
+        if (p2 > columns) {
+          rc = kFaxBadData;
+          break;
+        }
+        if (!change(p1) || !change(p2)) {
+          rc = kFaxBadData;
+          break;
+        }
+        a0 = p2;
+        break;
+      }
+      case kG4Extension:
+        if (avail < 10) {
+          rc = kFaxUnexpectedEof;
+          break;
+        }
+        rc = (bits.peek(10) & 7) == 7 ? kFaxExtension : kFaxBadData;
+        break;
+      default:  // seven zero bits: EOL or the end-of-facsimile-block
+        rc = kFaxEndOfPage;
+        break;
+    }
+    if (rc != kFaxOk) break;
+    if (a0 >= columns) {
+      if (a0 > columns) rc = kFaxBadData;
+      break;
+    }
+  }
+  if (rc != kFaxOk) {
+    out[0] = out[1] = kSlineEnd;
+    return rc;
+  }
+  if (n & 1) {
+    // A black run that reaches the column limit closes there.
+    if (out[n - 1] == columns) {
+      --n;
+    } else if (n < room) {
+      out[n++] = static_cast<uint16_t>(columns);
+    } else {
+      out[0] = out[1] = kSlineEnd;
+      return kFaxBadData;
+    }
+  }
+  out[n] = out[n + 1] = kSlineEnd;
+  *count = n;
+  return kFaxOk;
+}
+
+}  // namespace kqrio
