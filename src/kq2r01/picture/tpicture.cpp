@@ -1,0 +1,274 @@
+/*
+ * tpicture.cpp - the tiled picture's general operations (layout in tpicture.h).
+ *
+ *   tpTileNew, tpTileFree, AllocTPictureTile        tile storage
+ *   AllocTPicture, AllocRegisterTPicture             creation
+ *   ClearTPicture, FreeTPicture                      clearing and release
+ *   CopyTPicture, ResizeTPicture                     copies and new sizes
+ *   FindTileBoundsTPicture                           bounds of the non-white tiles
+ *   PackWhiteTPicture, PackBlackTPicture             freeing uniform tiles
+ *   TPictureIsAllWhite, TPictureIsAllBlack           whole-picture tests
+ *
+ * The record and its row pointers are one allocation; the slot array is a second one,
+ * zero-filled, so a new picture is white and a huge white picture costs only untouched
+ * pages. Every scan here visits slots, never pixels. Tiles are 64-byte aligned blocks of
+ * 128 bytes; bit 0 of their address is therefore free for the undo mark.
+ *
+ * Packing is lazy: operations that can leave uniform tiles behind count themselves in
+ * the picture's pack counters, and a pack only runs once a counter has passed 19.
+ */
+#include "src/kq2r01/picture/tpicture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "src/kq2r01/picture/undo.h"
+#include "src/kq2r01/rast/raster_error.h"
+
+extern "C" {
+alignas(64) const uint32_t AllWhiteTile[kTileWords] = {};
+alignas(64) const uint32_t AllBlackTile[kTileWords] = {
+    0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+    0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+    0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+    0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+    0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+}
+
+uint32_t* tpTileNew() { return static_cast<uint32_t*>(std::aligned_alloc(64, kTileBytes)); }
+
+void tpTileFree(uint32_t* tile) { std::free(tile); }
+
+namespace {
+
+bool tileWordsAre(const uint32_t* t, uint32_t v) {
+  uint32_t diff = 0;
+  for (int i = 0; i < kTileWords; ++i) diff |= t[i] ^ v;
+  return diff == 0;
+}
+
+// Scans the grid for the first and last tile row and column holding a non-white slot.
+bool nonWhiteTileRange(TPicture* p, uint32_t& r0, uint32_t& c0, uint32_t& r1, uint32_t& c1) {
+  bool found = false;
+  r0 = c0 = UINT32_MAX;
+  r1 = c1 = 0;
+  for (uint32_t tr = 0; tr < p->tilerows; ++tr) {
+    const TPictureSlot* row = p->rowtab[tr];
+    for (uint32_t tc = 0; tc < p->tilecols; ++tc) {
+      if (slotIsWhite(row[tc])) continue;
+      found = true;
+      r0 = std::min(r0, tr);
+      r1 = std::max(r1, tr);
+      c0 = std::min(c0, tc);
+      c1 = std::max(c1, tc);
+    }
+  }
+  return found;
+}
+
+void packSlots(TPicture* p, uint32_t fill, TPictureSlot uniform) {
+  TPictureSlot* s = tpSlots(p);
+  for (uint32_t i = 0; i < p->tilecount; ++i) {
+    if (!slotIsTile(s[i]) || !tileWordsAre(slotTile(s[i]), fill)) continue;
+    const bool marked = slotIsMarked(s[i]);
+    tpTileFree(slotTile(s[i]));
+    s[i] = uniform | (marked ? kTPictureUndoMark : 0);
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+/* AllocTPictureTile: a new tile with every row word set to fill. Logs error 1 under
+ * "AllocTPictureTile" and returns null when memory runs out. */
+uint32_t* AllocTPictureTile(uint32_t fill) {
+  uint32_t* t = tpTileNew();
+  if (!t) {
+    rastLogerr(kRasterErrMemory, "AllocTPictureTile");
+    return nullptr;
+  }
+  for (int i = 0; i < kTileWords; ++i) t[i] = fill;
+  return t;
+}
+
+/* AllocTPicture: a new white picture of rows x columns with no undo list and both
+ * resolutions 0. Null when memory runs out (nothing logged); the size limit of 32767
+ * is the callers' to check, but a size whose slot count does not fit 32 bits is
+ * refused here rather than wrapped. */
+TPicture* AllocTPicture(uint32_t rows, uint32_t columns) {
+  const uint64_t tilecols = (static_cast<uint64_t>(columns) + 31) / 32;
+  const uint64_t tilerows = (static_cast<uint64_t>(rows) + 31) / 32;
+  const uint64_t count = tilecols * tilerows;
+  if (count > UINT32_MAX / sizeof(TPictureSlot)) return nullptr;
+  const uint64_t room = std::max<uint64_t>({tilecols, tilerows, 1});
+  void* block = std::malloc(sizeof(TPicture) + room * sizeof(TPictureSlot*));
+  if (!block) return nullptr;
+  TPicture* p = static_cast<TPicture*>(block);
+  std::memset(p, 0, sizeof(TPicture));
+  p->rows = rows;
+  p->columns = columns;
+  p->tilecols = static_cast<uint32_t>(tilecols);
+  p->tilerows = static_cast<uint32_t>(tilerows);
+  p->tilecount = static_cast<uint32_t>(count);
+  p->rowtab = reinterpret_cast<TPictureSlot**>(static_cast<char*>(block) + sizeof(TPicture));
+  TPictureSlot* slots = static_cast<TPictureSlot*>(std::calloc(count ? count : 1, sizeof(TPictureSlot)));
+  if (!slots) {
+    std::free(block);
+    return nullptr;
+  }
+  for (uint64_t i = 0; i < room; ++i) p->rowtab[i] = i < tilerows ? slots + i * tilecols : nullptr;
+  p->rowtab[0] = slots;
+  return p;
+}
+
+/* AllocRegisterTPicture: a white picture of the same size and resolutions. */
+TPicture* AllocRegisterTPicture(TPicture* picture) {
+  TPicture* p = AllocTPicture(picture->rows, picture->columns);
+  if (!p) return nullptr;
+  p->xres = picture->xres;
+  p->yres = picture->yres;
+  return p;
+}
+
+/* ClearTPicture: every pixel white. Not recording: every tile is freed. Recording: an
+ * unmarked non-white slot is saved in the undo list (which then owns its tile) and a
+ * marked one has its tile freed; both become white with the mark (1). */
+void ClearTPicture(TPicture* picture) {
+  TPictureSlot* s = tpSlots(picture);
+  if (!tpRecording(picture)) {
+    for (uint32_t i = 0; i < picture->tilecount; ++i) {
+      tpSlotFreeTile(s[i]);
+      s[i] = kTPictureWhiteSlot;
+    }
+    return;
+  }
+  for (uint32_t i = 0; i < picture->tilecount; ++i) {
+    if (slotIsWhite(s[i])) continue;
+    if (slotIsMarked(s[i])) {
+      tpSlotFreeTile(s[i]);
+    } else if (!tpRecordSlot(picture, &s[i])) {
+      continue;
+    }
+    s[i] = kTPictureWhiteSlot | kTPictureUndoMark;
+  }
+}
+
+/* FreeTPicture: abandons the undo list, drops the undo links that still refer to the
+ * picture, frees every tile, the slot array and the record. */
+void FreeTPicture(TPicture* picture) {
+  if (!picture) return;
+  UndoAbandonTPicture(picture);
+  tpUndoLinkForget(picture);
+  ClearTPicture(picture);
+  std::free(picture->rowtab[0]);
+  std::free(picture);
+}
+
+/* CopyTPicture: a deep copy with the same resolutions and pack counters, without marks
+ * and without an undo list. Logs error 1 and returns null when memory runs out. */
+TPicture* CopyTPicture(TPicture* picture) {
+  TPicture* c = AllocRegisterTPicture(picture);
+  if (!c) {
+    rastLogerr(kRasterErrMemory, "CopyTPicture");
+    return nullptr;
+  }
+  c->whitepack = picture->whitepack;
+  c->blackpack = picture->blackpack;
+  const TPictureSlot* from = tpSlots(picture);
+  TPictureSlot* to = tpSlots(c);
+  for (uint32_t i = 0; i < picture->tilecount; ++i) {
+    if (!slotIsTile(from[i])) {
+      to[i] = slotValue(from[i]);
+      continue;
+    }
+    uint32_t* t = tpTileNew();
+    if (!t) {
+      rastLogerr(kRasterErrMemory, "CopyTPicture");
+      FreeTPicture(c);
+      return nullptr;
+    }
+    std::memcpy(t, slotTile(from[i]), kTileBytes);
+    to[i] = tileSlot(t);
+  }
+  return c;
+}
+
+/* ResizeTPicture: a new picture of rows x columns holding the old content (whole tiles
+ * move, so a cut edge tile keeps its pixels beyond the new edge; new area white). An
+ * undo-protected picture gives a new one with an empty list and recording on. The old
+ * picture is freed. When memory runs out the old picture is returned unchanged. */
+TPicture* ResizeTPicture(TPicture* picture, uint32_t rows, uint32_t columns) {
+  TPicture* n = AllocTPicture(rows, columns);
+  if (!n) return picture;
+  n->xres = picture->xres;
+  n->yres = picture->yres;
+  if (picture->undolist) {
+    if (!UndoProtectTPicture(n)) {
+      FreeTPicture(n);
+      return picture;
+    }
+    UndoAbandonTPicture(picture);
+  }
+  const uint32_t tr = std::min(picture->tilerows, n->tilerows);
+  const uint32_t tc = std::min(picture->tilecols, n->tilecols);
+  for (uint32_t r = 0; r < tr; ++r) {
+    for (uint32_t c = 0; c < tc; ++c) {
+      *tpSlot(n, r, c) = slotValue(*tpSlot(picture, r, c));
+      *tpSlot(picture, r, c) = kTPictureWhiteSlot;
+    }
+  }
+  FreeTPicture(picture);
+  return n;
+}
+
+/* FindTileBoundsTPicture: pixel bounds of the non-white tiles (x1, y1 the last pixel
+ * of the last such tile, possibly beyond the picture); all 0 when every tile is white. */
+void FindTileBoundsTPicture(TPicture* picture, uint32_t* x0, uint32_t* y0, uint32_t* x1,
+                            uint32_t* y1) {
+  uint32_t r0, c0, r1, c1;
+  if (!nonWhiteTileRange(picture, r0, c0, r1, c1)) {
+    *x0 = *y0 = *x1 = *y1 = 0;
+    return;
+  }
+  *x0 = c0 * 32;
+  *y0 = r0 * 32;
+  *x1 = c1 * 32 + 31;
+  *y1 = r1 * 32 + 31;
+}
+
+/* PackWhiteTPicture: once more than 19 operations have been counted, resets the
+ * counter and turns every all-white tile into a white slot (keeping the mark). */
+void PackWhiteTPicture(TPicture* picture) {
+  if (picture->whitepack <= kTPicturePackThreshold) return;
+  picture->whitepack = 0;
+  packSlots(picture, 0u, kTPictureWhiteSlot);
+}
+
+/* PackBlackTPicture: the same with the black counter and all-black tiles. */
+void PackBlackTPicture(TPicture* picture) {
+  if (picture->blackpack <= kTPicturePackThreshold) return;
+  picture->blackpack = 0;
+  packSlots(picture, 0xFFFFFFFFu, kTPictureBlackSlot);
+}
+
+int TPictureIsAllWhite(TPicture* picture) {
+  picture->whitepack = kTPicturePackThreshold + 1;
+  PackWhiteTPicture(picture);
+  const TPictureSlot* s = tpSlots(picture);
+  for (uint32_t i = 0; i < picture->tilecount; ++i)
+    if (!slotIsWhite(s[i])) return 0;
+  return 1;
+}
+
+int TPictureIsAllBlack(TPicture* picture) {
+  picture->blackpack = kTPicturePackThreshold + 1;
+  PackBlackTPicture(picture);
+  const TPictureSlot* s = tpSlots(picture);
+  for (uint32_t i = 0; i < picture->tilecount; ++i)
+    if (!slotIsBlack(s[i])) return 0;
+  return 1;
+}
+
+}  // extern "C"
