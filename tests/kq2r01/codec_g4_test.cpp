@@ -112,11 +112,10 @@ TEST(CodecG4, DamagedSlinesAreCodedInsideTheLine) {
   static std::vector<std::pair<long, long>> seen;
   seen.clear();
   std::vector<uint16_t> line = {5, 5, 10, 20, 15, 30, 50, 5000, 0xFFFF, 0xFFFF};
-  std::vector<uint16_t> ref = {0xFFFF, 0xFFFF};
   MemSink out;
   kqrio::G4LineEncoder enc;
   enc.bits.attach(&out.sink, false);
-  enc.encodeLine(line.data(), line.size(), ref.data(), ref.size(), 100,
+  enc.encodeLine(line.data(), line.size(), 100,
                  [](long limit, long entry) { seen.push_back({limit, entry}); });
   enc.finish();
   EXPECT_EQ(seen, (std::vector<std::pair<long, long>>{{100, 5000}}));

@@ -126,11 +126,10 @@ inline std::vector<uint8_t> ourG4(const Picture& p, int columns, bool reverse) {
   MemSink out;
   kqrio::G4LineEncoder enc;
   enc.bits.attach(&out.sink, reverse);
-  std::vector<uint16_t> prev = withEnd({});
+  enc.startPage();
   for (const Sline& s : p) {
     std::vector<uint16_t> cur = withEnd(s);
-    enc.encodeLine(cur.data(), cur.size(), prev.data(), prev.size(), columns);
-    prev = cur;
+    enc.encodeLine(cur.data(), cur.size(), columns);
   }
   enc.finish();
   return out.take();
@@ -144,13 +143,13 @@ inline int32_t ourG4Decode(const std::vector<uint8_t>& body, int columns, int ro
   dec.bits.attach(&in.src);
   dec.bits.reset();
   size_t cap = 2 * (columns + 1) + 4;
-  std::vector<uint16_t> a(cap, 0xFFFF), b(cap, 0xFFFF);
+  std::vector<uint16_t> a(cap, 0xFFFF);
+  dec.startPage();
   for (int y = 0; y < rows; ++y) {
     size_t n = 0;
-    int32_t rc = dec.decodeLine(b.data(), b.size(), columns, a.data(), a.size(), &n);
+    int32_t rc = dec.decodeLine(columns, a.data(), a.size(), &n);
     if (rc != 0) return rc;
     p->push_back(Sline(a.begin(), a.begin() + static_cast<long>(n)));
-    std::swap(a, b);
   }
   return 0;
 }

@@ -12,8 +12,5 @@
    rio_not_implemented, rio_not_implemented, rio_not_implemented, rio_not_implemented, \
    rio_not_implemented}
 
-const RioFormatOps rio_ops_g3 = RIO_PENDING_ROW;
-const RioFormatOps rio_ops_g4 = RIO_PENDING_ROW;
 const RioFormatOps rio_ops_cg4 = RIO_PENDING_ROW;
-const RioFormatOps rio_ops_tiff = RIO_PENDING_ROW;
 const RioFormatOps rio_ops_gif = RIO_PENDING_ROW;

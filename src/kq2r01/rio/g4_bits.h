@@ -65,61 +65,71 @@ class FaxBitReader {
  public:
   void attach(FaxByteSource* src) { src_ = src; }
   void reset() {
-    acc_ = 0;
-    nbits_ = 0;
-    ended_ = false;
+    acc = 0;
+    nbits = 0;
+    ended = false;
   }
+  FaxByteSource* source() const { return src_; }
 
   // Tops the buffer up to at least 56 bits when the input has them.
   inline void fill() {
-    if (nbits_ >= 56) return;
+    if (nbits >= 56) return;
     FaxByteSource* s = src_;
     if (s->end - s->cur >= 8) {
-      uint64_t w;
-      std::memcpy(&w, s->cur, 8);
-      w = __builtin_bswap64(w);
-      const int take = (63 - nbits_) >> 3;
-      acc_ |= w >> nbits_;
-      nbits_ += take * 8;
-      acc_ &= ~(~uint64_t{0} >> nbits_);
-      s->cur += take;
+      s->cur += fillWord(s->cur, acc, nbits);
       return;
     }
     fillSlow();
   }
 
+  // Adds the whole bytes of the big-endian word at p that fit behind nbits (< 56)
+  // bits; returns the number of bytes taken.
+  static inline int fillWord(const uint8_t* p, uint64_t& acc, int& nbits) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    w = __builtin_bswap64(w);
+    const int take = (63 - nbits) >> 3;
+    acc |= w >> nbits;
+    nbits += take * 8;
+    acc &= ~(~uint64_t{0} >> nbits);
+    return take;
+  }
+
   // The next n bits (1..32), most significant first; zero bits past the end of input.
-  inline uint32_t peek(int n) const { return static_cast<uint32_t>(acc_ >> (64 - n)); }
+  inline uint32_t peek(int n) const { return static_cast<uint32_t>(acc >> (64 - n)); }
   inline void skip(int n) {
-    acc_ <<= n;
-    nbits_ -= n;
+    acc <<= n;
+    nbits -= n;
   }
   // Real bits in the buffer (after fill(): fewer than 56 only at the end of the input).
-  inline int available() const { return nbits_; }
+  inline int available() const { return nbits; }
   // True when no byte at all was left for the buffer and it is empty.
   bool atEnd() {
     fill();
-    return nbits_ <= 0;
+    return nbits <= 0;
   }
 
- private:
+  // Byte-wise top-up across the end of a source window.
   void fillSlow() {
-    while (nbits_ <= 56) {
+    while (nbits <= 56) {
       if (src_->cur == src_->end) {
-        if (ended_ || !src_->more || !src_->more(src_)) {
-          ended_ = true;
+        if (ended || !src_->more || !src_->more(src_)) {
+          ended = true;
           return;
         }
         if (src_->cur == src_->end) continue;
       }
-      acc_ |= static_cast<uint64_t>(*src_->cur++) << (56 - nbits_);
-      nbits_ += 8;
+      acc |= static_cast<uint64_t>(*src_->cur++) << (56 - nbits);
+      nbits += 8;
     }
   }
 
-  uint64_t acc_ = 0;
-  int nbits_ = 0;
-  bool ended_ = false;
+  // The buffer: next bit in the most significant position, bits below nbits zero.
+  uint64_t acc = 0;
+  int nbits = 0;
+  bool ended = false;
+
+ private:
   FaxByteSource* src_ = nullptr;
 };
 

@@ -60,37 +60,41 @@ class G4LineDecoder {
  public:
   FaxBitReader bits;
 
-  // Decodes one line of `columns` pixels against refLine into out (capacity outCap
-  // entries, terminator included); *count gets the entries before the terminator.
-  int32_t decodeLine(const uint16_t* refLine, size_t refCap, int columns, uint16_t* out,
-                     size_t outCap, size_t* count);
+  // Starts a page: the next line is decoded against an all-white line.
+  void startPage() { refCount_ = 0; }
 
-  // The same with the reference given as changing elements (faxChangingElements form).
-  int32_t decodeLineElements(const int32_t* ref, int columns, uint16_t* out, size_t outCap,
-                             size_t* count);
+  // Decodes the next line of `columns` pixels (1..65534) into out (capacity outCap
+  // entries, terminator included); *count gets the entries before the terminator. The
+  // reference line is the line this decoder delivered last (kept as changing elements,
+  // so a caller that reworks the delivered sline does not disturb the decoding).
+  int32_t decodeLine(int columns, uint16_t* out, size_t outCap, size_t* count);
 
  private:
-  int32_t decodeRun(bool black, int columns, int* run);
   std::vector<int32_t> ref_;
+  std::vector<int32_t> cur_;
+  size_t refCount_ = 0;
 };
 
 class G4LineEncoder {
  public:
   FaxBitWriter bits;
 
-  // Codes line (capacity cap entries) against refLine. onWide as for
+  // Starts a page: the next line is coded against an all-white line.
+  void startPage() { refCount_ = 0; }
+
+  // Codes line (capacity cap entries) against the line coded before it. onWide as for
   // faxChangingElements (the "debug.out" diagnostic of the native writer).
-  void encodeLine(const uint16_t* line, size_t cap, const uint16_t* refLine, size_t refCap,
-                  int columns, void (*onWide)(long, long) = nullptr);
-  // Codes one line given as changing elements against reference elements.
-  void encodeElements(const int32_t* cur, const int32_t* ref, int columns);
+  void encodeLine(const uint16_t* line, size_t cap, int columns,
+                  void (*onWide)(long, long) = nullptr);
   // End-of-facsimile-block, then the code word written whole.
   void finish();
 
  private:
   inline void encodeRun(int run, bool black);
+  void encodeElements(const int32_t* cur, const int32_t* ref, int columns);
   std::vector<int32_t> cur_;
   std::vector<int32_t> ref_;
+  size_t refCount_ = 0;
 };
 
 }  // namespace kqrio

@@ -1,12 +1,11 @@
 /*
  * g4_encode.cpp - the Group 4 (T.6) line encoder of raster I/O.
  *
- *   G4LineEncoder::encodeLine      one sline against the previous one
- *   G4LineEncoder::encodeElements  the same on prepared changing elements
+ *   G4LineEncoder::encodeLine      one sline against the line coded before it
  *   G4LineEncoder::finish          end-of-facsimile-block and the last code word
  *
- * Method: the coding line and the reference line become changing-element lists with
- * sentinels at the column limit; a0 starts at -1 (imaginary white element) and the
+ * Method: the coding line becomes a clean changing-element list with sentinels at the
+ * column limit, and is kept as the reference of the next line; a0 starts at -1 (imaginary white element) and the
  * three cases of T.6 are taken in order: pass when b2 < a1, vertical when |a1 - b1| <= 3,
  * else horizontal with the runs a0a1 (from column 0 at the start) and a1a2. A run is
  * make-up 2560 for every full 2560 pixels, then the make-up code of the largest
@@ -67,11 +66,15 @@ void G4LineEncoder::encodeElements(const int32_t* c, const int32_t* r, int colum
   }
 }
 
-void G4LineEncoder::encodeLine(const uint16_t* line, size_t cap, const uint16_t* refLine,
-                               size_t refCap, int columns, void (*onWide)(long, long)) {
-  faxChangingElements(line, cap, columns, cur_, onWide);
-  faxChangingElements(refLine, refCap, columns, ref_);
+void G4LineEncoder::encodeLine(const uint16_t* line, size_t cap, int columns,
+                               void (*onWide)(long, long)) {
+  const size_t n = faxChangingElements(line, cap, columns, cur_, onWide);
+  if (ref_.size() < refCount_ + 4) ref_.resize(refCount_ + 4);
+  ref_[refCount_] = ref_[refCount_ + 1] = ref_[refCount_ + 2] = columns;
   encodeElements(cur_.data(), ref_.data(), columns);
+  // This line is the reference of the next one.
+  std::swap(cur_, ref_);
+  refCount_ = n;
 }
 
 void G4LineEncoder::finish() {
