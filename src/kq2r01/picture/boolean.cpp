@@ -72,6 +72,34 @@ inline void combineTile(Op op, uint32_t* d, const uint32_t* s) {
   }
 }
 
+// Tiles are fetched a few slots ahead: tiles of one picture usually lie side by side,
+// but a drawing made by random edits scatters them.
+constexpr uint32_t kPrefetchAhead = 12;
+
+inline void prefetchTile(TPictureSlot s) {
+  if (!slotIsTile(s)) return;
+  const char* t = reinterpret_cast<const char*>(slotTile(s));
+  __builtin_prefetch(t);
+  __builtin_prefetch(t + 64);
+}
+
+inline void combineTileInline(Op op, uint32_t* __restrict d, const uint32_t* __restrict s) {
+  switch (op) {
+    case Op::Or:
+      for (int i = 0; i < kTileWords; ++i) d[i] |= s[i];
+      break;
+    case Op::And:
+      for (int i = 0; i < kTileWords; ++i) d[i] &= s[i];
+      break;
+    case Op::Xor:
+      for (int i = 0; i < kTileWords; ++i) d[i] ^= s[i];
+      break;
+    case Op::AndNot:
+      for (int i = 0; i < kTileWords; ++i) d[i] &= ~s[i];
+      break;
+  }
+}
+
 // Combining into the source tile (consume with a recording destination): the source
 // tile becomes d op s, where d is the destination tile that must stay untouched.
 inline void combineIntoSource(Op op, uint32_t* s, const uint32_t* d) {
@@ -114,9 +142,21 @@ int combinePictures(TPicture* dst, TPicture* src, bool consume, Op op, const cha
     TPictureSlot* drow = dst->rowtab[tr];
     TPictureSlot* srow = src->rowtab[tr];
     for (uint32_t tc = 0; tc < cols; ++tc) {
+      if (tc + kPrefetchAhead < cols) {
+        prefetchTile(srow[tc + kPrefetchAhead]);
+        prefetchTile(drow[tc + kPrefetchAhead]);
+      }
       TPictureSlot& s = srow[tc];
       if (op != Op::And && slotIsWhite(s)) continue;  // d op white = d
       TPictureSlot& d = drow[tc];
+      if (!rec && slotIsTile(d) && slotIsTile(s)) {  // the dense case, inline
+        combineTileInline(op, slotTile(d), slotTile(s));
+        if (consume) {
+          tpTileFree(slotTile(s));
+          s = kTPictureWhiteSlot;
+        }
+        continue;
+      }
       const Outcome o = table[kindOf(d)][kindOf(s)];
       // Whether the source tile has moved into the destination (consume only).
       bool moved = false;
