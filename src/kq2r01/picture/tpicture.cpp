@@ -20,6 +20,8 @@
 #include "src/kq2r01/picture/tpicture.h"
 
 #include <algorithm>
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -36,9 +38,72 @@ alignas(64) const uint32_t AllBlackTile[kTileWords] = {
     0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
 }
 
-uint32_t* tpTileNew() { return static_cast<uint32_t*>(std::aligned_alloc(64, kTileBytes)); }
+namespace {
 
-void tpTileFree(uint32_t* tile) { std::free(tile); }
+// Tiles come from 2 MB chunks, 16384 tiles each, carved in order and recycled through a
+// free list: a picture's tiles then lie side by side, which lets whole-picture
+// operations stream through memory as fast as over one flat bitmap, and a tile costs
+// exactly its 128 bytes. Chunks are kept for the life of the process. Under the address
+// sanitizer every tile is its own allocation, so that misuse of a freed tile is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kTilePool = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kTilePool = false;
+#else
+constexpr bool kTilePool = true;
+#endif
+#else
+constexpr bool kTilePool = true;
+#endif
+
+constexpr size_t kTileChunkBytes = size_t(2) << 20;
+
+struct FreeTile {
+  FreeTile* next;
+};
+FreeTile* freeTiles = nullptr;
+char* chunkNext = nullptr;
+char* chunkEnd = nullptr;
+long tileFailAfter = -1;  // test hook: allocations that may still succeed, -1 unlimited
+
+}  // namespace
+
+uint32_t* tpTileNew() {
+  if (tileFailAfter >= 0) {
+    if (tileFailAfter == 0) return nullptr;
+    --tileFailAfter;
+  }
+  if (!kTilePool) return static_cast<uint32_t*>(std::aligned_alloc(64, kTileBytes));
+  if (freeTiles) {
+    FreeTile* t = freeTiles;
+    freeTiles = t->next;
+    return reinterpret_cast<uint32_t*>(t);
+  }
+  if (chunkNext == chunkEnd) {
+    char* c = static_cast<char*>(std::aligned_alloc(kTileChunkBytes, kTileChunkBytes));
+    if (!c) return nullptr;
+    ::madvise(c, kTileChunkBytes, MADV_HUGEPAGE);  // one TLB entry per chunk where allowed
+    chunkNext = c;
+    chunkEnd = c + kTileChunkBytes;
+  }
+  char* t = chunkNext;
+  chunkNext += kTileBytes;
+  return reinterpret_cast<uint32_t*>(t);
+}
+
+void tpTileFree(uint32_t* tile) {
+  if (!tile) return;
+  if (!kTilePool) {
+    std::free(tile);
+    return;
+  }
+  FreeTile* f = reinterpret_cast<FreeTile*>(tile);
+  f->next = freeTiles;
+  freeTiles = f;
+}
+
+void tpTileFailAfter(long allocations) { tileFailAfter = allocations; }
 
 namespace {
 

@@ -129,10 +129,12 @@ extern const uint32_t AllWhiteTile[kTileWords];  // 128 zero bytes
 extern const uint32_t AllBlackTile[kTileWords];  // 128 bytes of 0xFF
 }
 
-// Raw tile storage (64-byte aligned, so a tile is one or two cache lines). Null when
-// memory runs out; nothing logged.
+// Raw tile storage (64-byte aligned: a tile is two cache lines). Null when memory runs
+// out; nothing logged.
 uint32_t* tpTileNew();
 void tpTileFree(uint32_t* tile);
+// Test hook: the next `allocations` tiles succeed, then tpTileNew fails (-1: never).
+void tpTileFailAfter(long allocations);
 // Frees the tile of a tile slot; uniform slots are left alone.
 inline void tpSlotFreeTile(TPictureSlot s) {
   if (slotIsTile(s)) tpTileFree(slotTile(s));

@@ -1,0 +1,373 @@
+/*
+ * bitmap_string.cpp - bitmap strings, scale tables, and strings in and out of rows.
+ *
+ *   CalcBitmapStringSize, AllocBitmapString, FreeBitmapString,
+ *   FillBitmapString, CopyBitmapString, ShiftBitmapString        strings
+ *   WriteBitmapString, ReadBitmapString                          runs in and out
+ *   SetUpBitmapScaling, ScaleBitmapString                        width reduction
+ *   ReadTPictureBitmapString, ReadAndShiftTPictureBitmapString,
+ *   MergeTPictureBitmapString, MergeTPictureBitmapStringForDisplay,
+ *   InsertBitmapStringTPicture                                   rows and strings
+ *   AndMaskTPictureBitmapString, AndMaskTPictureLongword         masked reads
+ *
+ * A string's word k holds pixels 32k to 32k + 31 in tile row-word order, so a tile's
+ * row word moves into a string unchanged. An index list (16-bit byte offsets of the
+ * words that may be non-white, ascending, ended by -1) lets the scaler skip white.
+ *
+ * Width reduction goes a source byte at a time: SetUpBitmapScaling tells for each
+ * source byte how many output pixels n it covers, where they go (an output byte and a
+ * left shift), and the byte reduction table for n turns the 8 source pixels into n
+ * output pixels, each the OR of the source pixels it covers. So a black line survives
+ * any reduction. The position arithmetic is single precision, as the stored tables of
+ * the system have always been computed, so that output pixels fall where they did.
+ *
+ * The tables are process-wide statics: the engine is single-threaded.
+ */
+#include "src/kq2r01/picture/bitmap_string.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "src/kq2r01/rast/raster_error.h"
+
+namespace {
+
+uint8_t nr_bits_table[kScaleTableBytes];
+uint8_t shift_table[kScaleTableBytes];
+int16_t out_ptr_shift_table[kScaleTableBytes];
+
+// Byte reduction tables: kReduce[n][b] is byte b reduced to n bits (in the low bits).
+struct ReduceTables {
+  uint8_t t[9][256];
+  constexpr ReduceTables() : t{} {
+    for (int n = 0; n <= 8; ++n) {
+      for (int b = 0; b < 256; ++b) {
+        int v = 0;
+        for (int p = 0; p < 8 && n > 0; ++p) {
+          if (!((b >> (7 - p)) & 1)) continue;
+          const int k = ((p + 1) * n + 7) / 8 - 1;  // ceil((p + 1) n / 8) - 1
+          v |= 1 << (n - 1 - k);
+        }
+        t[n][b] = static_cast<uint8_t>(v);
+      }
+    }
+  }
+};
+constexpr ReduceTables kReduce;
+
+inline uint32_t num(uint32_t w) { return tpWordToNumber(w); }
+inline uint32_t word(uint32_t n) { return tpNumberToWord(n); }
+
+inline uint32_t rowWord(TPictureSlot s, int row) {
+  if (slotIsWhite(s)) return 0;
+  if (slotIsBlack(s)) return 0xFFFFFFFFu;
+  return slotTile(s)[row & 31];
+}
+
+// Clears the pixels before first in out[0] and after last in the last word, for a
+// string starting at the word of first.
+void clearEdges(uint32_t* out, int first, int last) {
+  const int nwords = last / 32 - first / 32;
+  out[0] &= TPictureStartMask[first & 31];
+  out[nwords] &= ~TPictureStartMask[(last & 31) + 1];
+}
+
+// Lists the non-zero words of out[0..n) in index, ended by -1.
+void listNonZero(const uint32_t* out, int n, int16_t* index) {
+  int k = 0;
+  for (int i = 0; i < n; ++i)
+    if (out[i]) index[k++] = static_cast<int16_t>(i * 4);
+  index[k] = -1;
+}
+
+// The tile columns of a row that exist, clipped to the grid; false when none.
+bool tileRange(const TPicture* p, int row, int first, int last, int& c0, int& c1) {
+  if (row < 0 || row >= static_cast<int>(p->tilerows) * 32 || first > last || first < 0) return false;
+  c0 = first >> 5;
+  c1 = std::min(last >> 5, static_cast<int>(p->tilecols) - 1);
+  return c0 <= c1;
+}
+
+}  // namespace
+
+BitmapScaleTables tpBitmapScaleTables() { return {nr_bits_table, shift_table, out_ptr_shift_table}; }
+
+const uint8_t* tpByteReduction(int n) { return kReduce.t[std::clamp(n, 0, 8)]; }
+
+extern "C" {
+
+int CalcBitmapStringSize(int pixels) { return pixels <= 0 ? 0 : (pixels + 31) / 32; }
+
+/* AllocBitmapString: a zeroed string of words; logs error 1 under "AllocBitmapString"
+ * and returns null when memory runs out. */
+uint32_t* AllocBitmapString(int words) {
+  uint32_t* s = static_cast<uint32_t*>(std::calloc(words > 0 ? size_t(words) : 1, 4));
+  if (!s) rastLogerr(kRasterErrMemory, "AllocBitmapString");
+  return s;
+}
+
+void FreeBitmapString(uint32_t* string) { std::free(string); }
+
+void FillBitmapString(uint32_t* string, int words, uint32_t value) {
+  for (int i = 0; i < words; ++i) string[i] = value;
+}
+
+void CopyBitmapString(const uint32_t* source, uint32_t* destination, int words) {
+  if (words > 0) std::memcpy(destination, source, size_t(words) * 4);
+}
+
+/* ShiftBitmapString: moves the whole string s pixels (0..31) toward pixel 0; pixels
+ * leaving the first word are lost and the last word fills with white. */
+void ShiftBitmapString(uint32_t* string, int words, int16_t s) {
+  if (s <= 0 || s >= 32 || words <= 0) return;
+  for (int i = 0; i < words - 1; ++i) string[i] = word((num(string[i]) << s) | (num(string[i + 1]) >> (32 - s)));
+  string[words - 1] = word(num(string[words - 1]) << s);
+}
+
+/* WriteBitmapString: paints the runs of the sline into the string, set for colour 1,
+ * cleared otherwise. Empty runs are skipped. */
+void WriteBitmapString(uint32_t* string, const sline* runs, int colour) {
+  for (; runs[0] != -1; runs += 2) {
+    const int s = std::max<int>(runs[0], 0), e = runs[1];
+    if (s >= e) continue;
+    const int w0 = s >> 5, w1 = (e - 1) >> 5;
+    for (int w = w0; w <= w1; ++w) {
+      const int from = w == w0 ? s & 31 : 0;
+      const int to = w == w1 ? ((e - 1) & 31) + 1 : 32;
+      const uint32_t m = TPictureRunMask(from, to - from);
+      string[w] = colour == 1 ? (string[w] | m) : (string[w] & ~m);
+    }
+  }
+}
+
+/* ReadBitmapString: the black runs from pixel first to last (inclusive), a run
+ * reaching last ending at last + 1, ended by -1, -1. */
+void ReadBitmapString(const uint32_t* string, sline* out, int first, int last) {
+  int n = 0;
+  if (first >= 0 && first <= last) {
+    bool inside = false;
+    const int c0 = first >> 5, c1 = last >> 5;
+    for (int c = c0; c <= c1; ++c) {
+      uint32_t w = num(string[c]);
+      if (c == c0) w &= 0xFFFFFFFFu >> (first & 31);
+      if (c == c1 && (last & 31) != 31) w &= ~(0xFFFFFFFFu >> ((last & 31) + 1));
+      const int base = c << 5;
+      if (w == 0 || w == 0xFFFFFFFFu) {
+        if ((w != 0) != inside) {
+          out[n++] = static_cast<sline>(base);
+          inside = !inside;
+        }
+        continue;
+      }
+      int pos = 0;
+      for (;;) {
+        const uint32_t look = (inside ? ~w : w) & (0xFFFFFFFFu >> pos);
+        if (look == 0) break;
+        pos = std::countl_zero(look);
+        out[n++] = static_cast<sline>(base + pos);
+        inside = !inside;
+      }
+    }
+    if (inside) out[n++] = static_cast<sline>(last + 1);
+  }
+  out[n] = -1;
+  out[n + 1] = -1;
+}
+
+/* SetUpBitmapScaling: fills the scale tables for reducing source pixels s0..s1 to
+ * output pixels o0..o1 (the output not wider than the source). */
+void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
+  std::memset(nr_bits_table, 0, sizeof nr_bits_table);
+  std::memset(shift_table, 0, sizeof shift_table);
+  std::memset(out_ptr_shift_table, 0, sizeof out_ptr_shift_table);
+  const int outw = o1 - o0 + 1;
+  const int inw = s1 - s0 + 1;
+  if (outw <= 0 || inw <= 0) return;
+  const float scale = static_cast<float>(outw) / static_cast<float>(inw);
+  const float perByte = 8.0f * scale;
+  if (!(perByte > 0)) return;
+  float pos = s0 == 0 ? 0.0f : -static_cast<float>(s0 % 32) * scale;
+  int j = 0;
+  while (j < kScaleTableBytes && pos + perByte <= 0) {
+    pos += perByte;
+    ++j;
+  }
+  int t = 8, o = 0;
+  while (j < kScaleTableBytes && pos < static_cast<float>(outw)) {
+    const float next = pos + perByte;
+    const int n = static_cast<int>(next) - static_cast<int>(pos);
+    int d = t - static_cast<int>(next);
+    if (d < 0) {
+      d += 8;
+      t += 8;
+      o += 1;
+    }
+    nr_bits_table[j] = static_cast<uint8_t>(std::clamp(n, 0, 8));
+    shift_table[j] = static_cast<uint8_t>(std::clamp(d, 0, 8));
+    out_ptr_shift_table[j] = static_cast<int16_t>(o);
+    pos = next;
+    ++j;
+  }
+}
+
+/* ScaleBitmapString: ORs the reduced image of every listed source word into out (zeroed
+ * by the caller), through the tables of the last SetUpBitmapScaling. */
+void ScaleBitmapString(const uint32_t* source, const int16_t* index, uint32_t* out) {
+  const uint8_t* src = reinterpret_cast<const uint8_t*>(source);
+  uint8_t* dst = reinterpret_cast<uint8_t*>(out);
+  for (; *index != -1; ++index) {
+    const int base = *index;
+    if (base < 0) break;
+    for (int b = 0; b < 4; ++b) {
+      const int j = base + b;
+      const uint8_t byte = src[j];
+      if (!byte || j >= kScaleTableBytes) continue;
+      const int n = nr_bits_table[j];
+      if (!n) continue;
+      const unsigned v = static_cast<unsigned>(kReduce.t[n][byte]) << shift_table[j];
+      const int o = out_ptr_shift_table[j];
+      dst[o] = static_cast<uint8_t>(dst[o] | (v & 0xFF));
+      if (o > 0) dst[o - 1] = static_cast<uint8_t>(dst[o - 1] | (v >> 8));
+    }
+  }
+}
+
+/* ReadTPictureBitmapString: the row's words from tile column first / 32 to last / 32
+ * into out (zeroed by the caller; white slots leave their word untouched), pixels
+ * outside first..last cleared; with index, the byte offsets of the non-white slots. */
+void ReadTPictureBitmapString(TPicture* picture, int row, int first, int last, int16_t* index,
+                              uint32_t* out) {
+  int k = 0, c0, c1;
+  if (tileRange(picture, row, first, last, c0, c1)) {
+    const TPictureSlot* slots = picture->rowtab[row >> 5];
+    for (int c = c0; c <= c1; ++c) {
+      const TPictureSlot s = slots[c];
+      if (slotIsWhite(s)) continue;
+      out[c - c0] = rowWord(s, row);
+      if (index) index[k++] = static_cast<int16_t>((c - c0) * 4);
+    }
+    clearEdges(out, first, std::min(last, c1 * 32 + 31));
+  }
+  if (index) index[k] = -1;
+}
+
+/* ReadAndShiftTPictureBitmapString: as ReadTPictureBitmapString, but each word moves s
+ * pixels toward higher pixel numbers, ORed into out and spilling into the next word
+ * (out holds one word more, zeroed by the caller); no edge clearing. With index, every
+ * non-zero out word is listed. s = 0 is the plain read. */
+void ReadAndShiftTPictureBitmapString(TPicture* picture, int row, int first, int last,
+                                      int16_t* index, uint32_t* out, int s) {
+  if (s == 0) {
+    ReadTPictureBitmapString(picture, row, first, last, index, out);
+    return;
+  }
+  int c0 = 0, c1 = -1;
+  if (tileRange(picture, row, first, last, c0, c1)) {
+    const TPictureSlot* slots = picture->rowtab[row >> 5];
+    for (int c = c0; c <= c1; ++c) {
+      const TPictureSlot sl = slots[c];
+      if (slotIsWhite(sl)) continue;
+      const uint32_t w = num(rowWord(sl, row));
+      out[c - c0] |= word(w >> s);
+      out[c - c0 + 1] |= word(w << (32 - s));
+    }
+  }
+  if (index) listNonZero(out, c1 - c0 + 2, index);
+}
+
+/* MergeTPictureBitmapString: ORs rows r0..r1 of the columns' tile columns into out
+ * (zeroed by the caller), pixels outside first..last cleared; with index, the
+ * non-zero words. */
+void MergeTPictureBitmapString(TPicture* picture, int r0, int r1, int first, int last,
+                               int16_t* index, uint32_t* out) {
+  int c0 = 0, c1 = -1;
+  r0 = std::max(r0, 0);
+  r1 = std::min(r1, static_cast<int>(picture->tilerows) * 32 - 1);
+  if (r0 <= r1 && tileRange(picture, r0, first, last, c0, c1)) {
+    for (int tr = r0 >> 5; tr <= r1 >> 5; ++tr) {
+      const TPictureSlot* slots = picture->rowtab[tr];
+      const int a = std::max(r0, tr << 5) & 31, b = std::min(r1, (tr << 5) + 31) & 31;
+      for (int c = c0; c <= c1; ++c) {
+        const TPictureSlot s = slots[c];
+        if (slotIsWhite(s)) continue;
+        uint32_t& o = out[c - c0];
+        if (slotIsBlack(s)) {
+          o = 0xFFFFFFFFu;
+          continue;
+        }
+        const uint32_t* t = slotTile(s);
+        uint32_t acc = 0;
+        for (int r = a; r <= b; ++r) acc |= t[r];
+        o |= acc;
+      }
+    }
+    clearEdges(out, first, std::min(last, c1 * 32 + 31));
+  }
+  if (index) listNonZero(out, c1 - c0 + 1, index);
+}
+
+/* MergeTPictureBitmapStringForDisplay: as MergeTPictureBitmapString, but a range of more
+ * than 32 rows is sampled by its first row. */
+void MergeTPictureBitmapStringForDisplay(TPicture* picture, int r0, int r1, int first, int last,
+                                         int16_t* index, uint32_t* out) {
+  if (r1 - r0 + 1 > 32) r1 = r0;
+  MergeTPictureBitmapString(picture, r0, r1, first, last, index, out);
+}
+
+/* InsertBitmapStringTPicture: stores count words as the row words of `row` in the tile
+ * columns from firstTile on (words beyond the grid are dropped). A uniform slot gets a
+ * uniform tile first unless the word keeps its colour. 1, or 0 when a tile cannot be
+ * allocated (error 1). No undo records. */
+int InsertBitmapStringTPicture(TPicture* picture, int row, int firstTile, const uint32_t* words,
+                               int count) {
+  if (row < 0 || row >= static_cast<int>(picture->tilerows) * 32 || firstTile < 0) return 1;
+  TPictureSlot* slots = picture->rowtab[row >> 5];
+  const int end = std::min(firstTile + count, static_cast<int>(picture->tilecols));
+  const int r = row & 31;
+  for (int c = firstTile; c < end; ++c) {
+    const uint32_t w = words[c - firstTile];
+    TPictureSlot& s = slots[c];
+    if (!slotIsTile(s)) {
+      const bool black = slotIsBlack(s);
+      if (w == (black ? 0xFFFFFFFFu : 0u)) continue;
+      uint32_t* t = AllocTPictureTile(black ? 0xFFFFFFFFu : 0u);
+      if (!t) return 0;
+      s = tileSlot(t);
+    }
+    slotTile(s)[r] = w;
+  }
+  return 1;
+}
+
+/* AndMaskTPictureBitmapString: for each mask word up to a zero word, out word |= mask
+ * AND the row word; returns the position of the ending zero word. */
+int AndMaskTPictureBitmapString(TPicture* picture, int row, int firstTile, const uint32_t* mask,
+                                uint32_t* out) {
+  int k = 0;
+  const TPictureSlot* slots = (row >= 0 && row < static_cast<int>(picture->tilerows) * 32)
+                                  ? picture->rowtab[row >> 5] : nullptr;
+  for (; mask[k] != 0; ++k) {
+    const int c = firstTile + k;
+    if (!slots || c < 0 || c >= static_cast<int>(picture->tilecols)) continue;
+    out[k] |= mask[k] & rowWord(slots[c], row);
+  }
+  return k;
+}
+
+/* AndMaskTPictureLongword: one word of the above: 0 for a white slot or a zero row word
+ * (out unchanged), else ORs mask AND the row word into out and returns that value. */
+uint32_t AndMaskTPictureLongword(TPicture* picture, int row, int tile, uint32_t mask, uint32_t* out) {
+  if (row < 0 || row >= static_cast<int>(picture->tilerows) * 32 || tile < 0 ||
+      tile >= static_cast<int>(picture->tilecols))
+    return 0;
+  const uint32_t w = rowWord(picture->rowtab[row >> 5][tile], row);
+  if (w == 0) return 0;
+  const uint32_t v = mask & w;
+  *out |= v;
+  return v;
+}
+
+}  // extern "C"

@@ -1,0 +1,55 @@
+/*
+ * bitmap_string.h - rows as bitmap strings: plain arrays of 32-bit words in the pixel
+ * order of tile row words (memory byte order, pixel 0 the most significant bit of the
+ * first byte), with index lists of the words that may be non-white, width-reduction
+ * scale tables, and transfers between strings and picture rows. See bitmap_string.cpp.
+ */
+#ifndef KQ2R01_PICTURE_BITMAP_STRING_H
+#define KQ2R01_PICTURE_BITMAP_STRING_H
+
+#include <cstdint>
+
+#include "src/kq2r01/picture/sline.h"
+#include "src/kq2r01/picture/tpicture.h"
+
+// Entries of each scale table: one per source byte, 32768 source pixels.
+constexpr int kScaleTableBytes = 4096;
+
+extern "C" {
+int CalcBitmapStringSize(int pixels);
+uint32_t* AllocBitmapString(int words);
+void FreeBitmapString(uint32_t* string);
+void FillBitmapString(uint32_t* string, int words, uint32_t value);
+void CopyBitmapString(const uint32_t* source, uint32_t* destination, int words);
+void ShiftBitmapString(uint32_t* string, int words, int16_t s);
+void WriteBitmapString(uint32_t* string, const sline* runs, int colour);
+void ReadBitmapString(const uint32_t* string, sline* out, int first, int last);
+void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1);
+void ScaleBitmapString(const uint32_t* source, const int16_t* index, uint32_t* out);
+
+void ReadTPictureBitmapString(TPicture* picture, int row, int first, int last, int16_t* index,
+                              uint32_t* out);
+void ReadAndShiftTPictureBitmapString(TPicture* picture, int row, int first, int last,
+                                      int16_t* index, uint32_t* out, int s);
+void MergeTPictureBitmapString(TPicture* picture, int r0, int r1, int first, int last,
+                               int16_t* index, uint32_t* out);
+void MergeTPictureBitmapStringForDisplay(TPicture* picture, int r0, int r1, int first, int last,
+                                         int16_t* index, uint32_t* out);
+int InsertBitmapStringTPicture(TPicture* picture, int row, int firstTile, const uint32_t* words,
+                               int count);
+int AndMaskTPictureBitmapString(TPicture* picture, int row, int firstTile, const uint32_t* mask,
+                                uint32_t* out);
+uint32_t AndMaskTPictureLongword(TPicture* picture, int row, int tile, uint32_t mask, uint32_t* out);
+}
+
+// The scale tables of the last SetUpBitmapScaling, for tests.
+struct BitmapScaleTables {
+  const uint8_t* nr_bits;
+  const uint8_t* shift;
+  const int16_t* out_ptr;
+};
+BitmapScaleTables tpBitmapScaleTables();
+// The byte reduction table for n output bits (0..8).
+const uint8_t* tpByteReduction(int n);
+
+#endif

@@ -1,0 +1,328 @@
+/*
+ * boolean.cpp - combining pictures slot by slot.
+ *
+ *   TPictureOrTPicture, TPictureAndTPicture,
+ *   TPictureXorTPicture, TPictureAndNotTPicture      destination op= source
+ *   NotTPicture                                      inversion, rolled back on failure
+ *   TPictureAndTile                                  every slot ANDed with one mask tile
+ *
+ * The two-picture operations cover the common tile grid. Each pair of slots is sorted
+ * into one of a few outcomes by the colours of the two slots (white, black or tile):
+ * nothing changes, the destination becomes uniform, it takes the source tile (moved
+ * under consume, else duplicated) or its inverse, it is inverted, or the two tiles are
+ * combined word by word. Only the last three touch pixels, so a sparse drawing costs
+ * one slot test per tile and its white tiles cost nothing.
+ *
+ * Undo: a recording destination saves each unmarked slot before its first change and
+ * then gets a new value with the mark, never changing the saved tile; with consume the
+ * source tile becomes the destination's new tile, so recording costs no copy there. A
+ * destination that does not record is changed in place.
+ *
+ * Consume: every source slot of the common grid ends white; its tile either moved into
+ * the destination or was freed. A source that records undo cannot be consumed (its
+ * undo entries would point at tiles that moved): error 4, nothing changed.
+ *
+ * Failure (no memory for a duplicate): the slot being changed is left white (marked
+ * when recording, its old value kept by the undo entry), the slots done before stay
+ * changed, and the result is 0.
+ */
+#include "src/kq2r01/picture/boolean.h"
+
+#include <algorithm>
+
+#include "src/kq2r01/picture/tile_ops.h"
+#include "src/kq2r01/picture/undo.h"
+#include "src/kq2r01/rast/raster_error.h"
+
+namespace {
+
+enum class Op { Or, And, Xor, AndNot };
+
+enum class Outcome {
+  Nothing,  // destination unchanged
+  White,    // destination becomes white
+  Black,    // destination becomes black
+  Combine,  // d tile = d op s tile
+  TakeSrc,  // d = s tile
+  NotSrc,   // d = NOT s tile
+  NotDest,  // d tile inverted
+};
+
+enum Kind { kWhite = 0, kBlack = 1, kTile = 2 };
+
+inline Kind kindOf(TPictureSlot s) {
+  return slotIsWhite(s) ? kWhite : slotIsBlack(s) ? kBlack : kTile;
+}
+
+// Outcome tables indexed [destination kind][source kind].
+constexpr Outcome W = Outcome::White, B = Outcome::Black, N = Outcome::Nothing,
+                  C = Outcome::Combine, S = Outcome::TakeSrc, NS = Outcome::NotSrc,
+                  ND = Outcome::NotDest;
+constexpr Outcome kOr[3][3] = {{N, B, S}, {N, N, N}, {N, B, C}};
+constexpr Outcome kAnd[3][3] = {{N, N, N}, {W, N, S}, {W, N, C}};
+constexpr Outcome kXor[3][3] = {{N, B, S}, {N, W, NS}, {N, ND, C}};
+constexpr Outcome kAndNot[3][3] = {{N, N, N}, {N, W, NS}, {N, W, C}};
+
+inline void combineTile(Op op, uint32_t* d, const uint32_t* s) {
+  switch (op) {
+    case Op::Or: TileOrTile(d, s); break;
+    case Op::And: TileAndTile(d, s); break;
+    case Op::Xor: TileXorTile(d, s); break;
+    case Op::AndNot: TileAndNotTile(d, s); break;
+  }
+}
+
+// Tiles are fetched a few slots ahead: tiles of one picture usually lie side by side,
+// but a drawing made by random edits scatters them.
+constexpr uint32_t kPrefetchAhead = 12;
+
+inline void prefetchTile(TPictureSlot s) {
+  if (!slotIsTile(s)) return;
+  const char* t = reinterpret_cast<const char*>(slotTile(s));
+  __builtin_prefetch(t);
+  __builtin_prefetch(t + 64);
+}
+
+inline void combineTileInline(Op op, uint32_t* __restrict d, const uint32_t* __restrict s) {
+  switch (op) {
+    case Op::Or:
+      for (int i = 0; i < kTileWords; ++i) d[i] |= s[i];
+      break;
+    case Op::And:
+      for (int i = 0; i < kTileWords; ++i) d[i] &= s[i];
+      break;
+    case Op::Xor:
+      for (int i = 0; i < kTileWords; ++i) d[i] ^= s[i];
+      break;
+    case Op::AndNot:
+      for (int i = 0; i < kTileWords; ++i) d[i] &= ~s[i];
+      break;
+  }
+}
+
+// Combining into the source tile (consume with a recording destination): the source
+// tile becomes d op s, where d is the destination tile that must stay untouched.
+inline void combineIntoSource(Op op, uint32_t* s, const uint32_t* d) {
+  if (op == Op::AndNot) {
+    NotTile(s);
+    TileAndTile(s, d);
+  } else {
+    combineTile(op, s, d);  // OR, AND and XOR are symmetric
+  }
+}
+
+// The destination slot's new value: a recording destination saves an unmarked slot
+// first (the entry then owns the old tile) and every new value carries the mark; an
+// old tile that nothing keeps is freed.
+inline void store(TPicture* dst, TPictureSlot& d, TPictureSlot value, bool rec) {
+  if (rec) {
+    if (slotIsMarked(d)) {
+      tpSlotFreeTile(d);
+    } else if (!tpRecordSlot(dst, &d)) {
+      tpSlotFreeTile(value);  // cannot happen: the list has one entry per slot
+      return;
+    }
+    d = value | kTPictureUndoMark;
+  } else {
+    tpSlotFreeTile(d);
+    d = value;
+  }
+}
+
+int combinePictures(TPicture* dst, TPicture* src, bool consume, Op op, const char* name) {
+  if (consume && tpRecording(src)) {
+    rastLogerr(kRasterErrSourceUndoOn, name);
+    return 0;
+  }
+  const Outcome(*table)[3] = op == Op::Or ? kOr : op == Op::And ? kAnd : op == Op::Xor ? kXor : kAndNot;
+  const bool rec = tpRecording(dst);
+  const uint32_t rows = std::min(dst->tilerows, src->tilerows);
+  const uint32_t cols = std::min(dst->tilecols, src->tilecols);
+  for (uint32_t tr = 0; tr < rows; ++tr) {
+    TPictureSlot* drow = dst->rowtab[tr];
+    TPictureSlot* srow = src->rowtab[tr];
+    for (uint32_t tc = 0; tc < cols; ++tc) {
+      if (tc + kPrefetchAhead < cols) {
+        prefetchTile(srow[tc + kPrefetchAhead]);
+        prefetchTile(drow[tc + kPrefetchAhead]);
+      }
+      TPictureSlot& s = srow[tc];
+      if (op != Op::And && slotIsWhite(s)) continue;  // d op white = d
+      TPictureSlot& d = drow[tc];
+      if (!rec && slotIsTile(d) && slotIsTile(s)) {  // the dense case, inline
+        combineTileInline(op, slotTile(d), slotTile(s));
+        if (consume) {
+          tpTileFree(slotTile(s));
+          s = kTPictureWhiteSlot;
+        }
+        continue;
+      }
+      const Outcome o = table[kindOf(d)][kindOf(s)];
+      // Whether the source tile has moved into the destination (consume only).
+      bool moved = false;
+      bool failed = false;
+      switch (o) {
+        case Outcome::Nothing:
+          break;
+        case Outcome::White:
+          store(dst, d, kTPictureWhiteSlot, rec);
+          break;
+        case Outcome::Black:
+          store(dst, d, kTPictureBlackSlot, rec);
+          break;
+        case Outcome::Combine:
+          if (!rec || slotIsMarked(d)) {
+            combineTile(op, slotTile(d), slotTile(s));
+          } else if (consume) {
+            combineIntoSource(op, slotTile(s), slotTile(d));
+            store(dst, d, slotValue(s), rec);
+            moved = true;
+          } else if (uint32_t* t = CopyTile(slotTile(d))) {
+            combineTile(op, t, slotTile(s));
+            store(dst, d, tileSlot(t), rec);
+          } else {
+            store(dst, d, kTPictureWhiteSlot, rec);
+            failed = true;
+          }
+          break;
+        case Outcome::TakeSrc:
+        case Outcome::NotSrc:
+          if (consume) {
+            if (o == Outcome::NotSrc) NotTile(slotTile(s));
+            store(dst, d, slotValue(s), rec);
+            moved = true;
+          } else if (uint32_t* t = CopyTile(slotTile(s))) {
+            if (o == Outcome::NotSrc) NotTile(t);
+            store(dst, d, tileSlot(t), rec);
+          } else {
+            store(dst, d, kTPictureWhiteSlot, rec);
+            failed = true;
+          }
+          break;
+        case Outcome::NotDest:
+          if (!rec || slotIsMarked(d)) {
+            NotTile(slotTile(d));
+          } else if (uint32_t* t = CopyTile(slotTile(d))) {
+            NotTile(t);
+            store(dst, d, tileSlot(t), rec);
+          } else {
+            store(dst, d, kTPictureWhiteSlot, rec);
+            failed = true;
+          }
+          break;
+      }
+      if (failed) return 0;
+      if (consume) {
+        if (!moved) tpSlotFreeTile(s);
+        s = kTPictureWhiteSlot;
+      }
+    }
+  }
+  if (op != Op::Or) ++dst->whitepack;
+  if (op == Op::Or || op == Op::Xor) ++dst->blackpack;
+  return 1;
+}
+
+// Inverts one slot in place (tile in place, uniform colours exchanged), mark kept.
+inline void invertInPlace(TPictureSlot& s) {
+  const TPictureSlot mark = s & kTPictureUndoMark;
+  if (slotIsTile(s))
+    NotTile(slotTile(s));
+  else
+    s = (slotIsWhite(s) ? kTPictureBlackSlot : kTPictureWhiteSlot) | mark;
+}
+
+}  // namespace
+
+extern "C" {
+
+/* TPictureOrTPicture ... TPictureAndNotTPicture: destination = destination op source
+ * over the common tile grid. consume moves or frees the source's tiles (source left
+ * white there; refused with error 4 when the source records undo). A recording
+ * destination records its changes. 1, or 0 when memory runs out. */
+int TPictureOrTPicture(TPicture* destination, TPicture* source, int consume) {
+  return combinePictures(destination, source, consume != 0, Op::Or, "TPictureOrTPicture");
+}
+
+int TPictureAndTPicture(TPicture* destination, TPicture* source, int consume) {
+  return combinePictures(destination, source, consume != 0, Op::And, "TPictureAndTPicture");
+}
+
+int TPictureXorTPicture(TPicture* destination, TPicture* source, int consume) {
+  return combinePictures(destination, source, consume != 0, Op::Xor, "TPictureXorTPicture");
+}
+
+int TPictureAndNotTPicture(TPicture* destination, TPicture* source, int consume) {
+  return combinePictures(destination, source, consume != 0, Op::AndNot, "TPictureAndNotTPicture");
+}
+
+/* NotTPicture: inverts every pixel, whole tiles (edge padding included). Recording:
+ * unmarked slots are saved and get the inverse as a new tile; a spare tile allocated
+ * beforehand takes the place of a new tile that cannot be allocated, and every slot
+ * visited is then inverted back, so a failure (result 0) leaves the pixels as before. */
+int NotTPicture(TPicture* picture) {
+  TPictureSlot* slots = tpSlots(picture);
+  const uint32_t n = picture->tilecount;
+  if (!tpRecording(picture)) {
+    for (uint32_t i = 0; i < n; ++i) {
+      TPictureSlot& s = slots[i];
+      if (slotIsTile(s))
+        NotTile(slotTile(s));
+      else
+        s = slotIsWhite(s) ? kTPictureBlackSlot : kTPictureWhiteSlot;
+    }
+    return 1;
+  }
+  uint32_t* spare = AllocTPictureTile(0xFFFFFFFFu);
+  if (!spare) return 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    TPictureSlot& s = slots[i];
+    if (slotIsMarked(s)) {
+      invertInPlace(s);
+      continue;
+    }
+    if (!tpRecordSlot(picture, &s)) continue;
+    if (!slotIsTile(s)) {
+      s = (slotIsWhite(s) ? kTPictureBlackSlot : kTPictureWhiteSlot) | kTPictureUndoMark;
+      continue;
+    }
+    uint32_t* t = AllocTPictureTile(0xFFFFFFFFu);
+    const bool rollback = t == nullptr;
+    if (rollback) {
+      t = spare;
+      spare = nullptr;
+    }
+    TileAndNotTile(t, slotTile(s));
+    s = tileSlot(t) | kTPictureUndoMark;
+    if (rollback) {
+      for (uint32_t j = 0; j <= i; ++j) invertInPlace(slots[j]);
+      return 0;
+    }
+  }
+  tpTileFree(spare);
+  return 1;
+}
+
+/* TPictureAndTile: every tile and black slot ANDed with the mask tile; white slots
+ * stay. A recording picture saves unmarked slots first. 1, or 0 when a duplicate
+ * cannot be allocated (that slot left white). */
+int TPictureAndTile(TPicture* picture, const uint32_t* mask) {
+  TPictureSlot* slots = tpSlots(picture);
+  const bool rec = tpRecording(picture);
+  for (uint32_t i = 0; i < picture->tilecount; ++i) {
+    TPictureSlot& s = slots[i];
+    if (slotIsWhite(s)) continue;
+    if (slotIsTile(s) && (!rec || slotIsMarked(s))) {
+      TileAndTile(slotTile(s), mask);
+      continue;
+    }
+    uint32_t* t = CopyTile(slotIsTile(s) ? slotTile(s) : mask);
+    if (t && slotIsTile(s)) TileAndTile(t, mask);
+    store(picture, s, t ? tileSlot(t) : kTPictureWhiteSlot, rec);
+    if (!t) return 0;
+  }
+  ++picture->whitepack;
+  return 1;
+}
+
+}  // extern "C"
