@@ -13,8 +13,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "kq/export.h"
-
 // Outcode bits of a point against the window.
 constexpr int32_t kClipLeft = 1;    // x < xmin
 constexpr int32_t kClipRight = 2;   // x > xmax
@@ -36,20 +34,22 @@ struct RastClipSegment {
 // the ending pair -1, -1 included. Callers size the output buffer with it.
 constexpr int32_t RastClipPolygonRoom(int32_t n) { return 6 * n + 5; }
 
-KQ_EXPORT int32_t rast_clip_window_set(int32_t xmin, int32_t ymin, int32_t xmax, int32_t ymax);
-KQ_EXPORT int32_t rast_clip_window_code(int32_t x, int32_t y);
+extern "C" {
+int32_t rast_clip_window_set(int32_t xmin, int32_t ymin, int32_t xmax, int32_t ymax);
+int32_t rast_clip_window_code(int32_t x, int32_t y);
 // Puts point where seg (as given) meets the window boundary chosen by code (top and
 // bottom first). Returns the side number.
-extern "C" int32_t rast_clip_line_point(const RastClipSegment* seg, int32_t code, int32_t point[2]);
+int32_t rast_clip_line_point(const RastClipSegment* seg, int32_t code, int32_t point[2]);
 // in: x0, y0, x1, y1; out: the visible part. 1, or 0 when the segment misses.
-KQ_EXPORT int32_t rast_clip_line(const int32_t in[4], int16_t out[4]);
+int32_t rast_clip_line(const int32_t in[4], int16_t out[4]);
 // 0 inside; > 0 misses (enter and leave are the outer regions of the ends);
 // -1 crosses (clipped is the visible part, enter and leave the sides moved through).
-extern "C" int32_t rast_clip_poly_line(const RastClipSegment* edge, RastClipSegment* clipped,
-                                       int32_t* enter, int32_t* leave);
+int32_t rast_clip_poly_line(const RastClipSegment* edge, RastClipSegment* clipped,
+                            int32_t* enter, int32_t* leave);
 // points: count (x, y) pairs with room for one more; out: room for
 // RastClipPolygonRoom(count) pairs. Returns the number of points written before -1, -1.
-KQ_EXPORT int32_t rast_clip_polygon(int32_t* points, int16_t* out, int32_t count);
+int32_t rast_clip_polygon(int32_t* points, int16_t* out, int32_t count);
+}
 
 namespace kq2r01 {
 // The current window, for the painters and for tests.
