@@ -41,7 +41,7 @@ class TransferTest : public ::testing::Test {
     fakes::reset();
     discard_all();
     std::memset(iobf2_bytes(), 0, kIobf2Size);
-    reinterpret_cast<char*>(&KQFILE)[14] = 'W';
+    KQFILE.vol[14] = 'W';
     use_storage(std::nullopt);
   }
   void TearDown() override {

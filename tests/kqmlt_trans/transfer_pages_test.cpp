@@ -168,12 +168,15 @@ TEST_F(PagesTest, KeptPageMemoryIsReused) {
   write_and_keep(2);
   EXPECT_EQ(page_memory(1), first);
   EXPECT_EQ(fakes::allocations(), allocs);
+  // The stream record names the page memory by a handle of the registry.
+  EXPECT_EQ(kq_handle_get(static_cast<uint32_t>(sr_pages_handle(1))), page_memory(1));
+  EXPECT_EQ(kq_handle_get(static_cast<uint32_t>(sr_pages_handle(2))), page_memory(2));
   ASSERT_EQ(C_trans_mbxopen(2), 0);
   ASSERT_EQ(C_trans_mbxclose(1), 0);
   EXPECT_EQ(page_memory(1), nullptr);
   EXPECT_EQ(page_memory(2), nullptr);
   EXPECT_EQ(sr_allocated(1), 0);
-  EXPECT_EQ(sr_pages_marker(1), 0);
+  EXPECT_EQ(sr_pages_handle(1), 0);
 }
 
 // Closing with keep after a partial read stores nothing: the kept pages stay as written
@@ -280,7 +283,7 @@ TEST_F(PagesTest, WorkFileOpenFailuresLeaveNoFileBehind) {
   EXPECT_EQ(sr_name(1)[0], '\0');
   EXPECT_EQ(sr_handle(1), 0);
   // No name can be made: the work volume's product folder cannot be created.
-  reinterpret_cast<char*>(&KQFILE)[14] = 'Q';
+  KQFILE.vol[14] = 'Q';
   std::ofstream(root_ / "q") << "not a folder";
   EXPECT_EQ(C_trans_mbxopen(1), 261);
   EXPECT_EQ(store_kind(), 0);

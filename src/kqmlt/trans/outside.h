@@ -10,14 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#if __has_include("kq/blocks.h")
 #include "kq/blocks.h"
-#else
-extern "C" {
-extern unsigned char IOBF2[42864];
-extern unsigned char KQFILE[1472];
-}
-#endif
+#include "kq/handle.h"
 
 extern "C" {
 

@@ -4,14 +4,15 @@
 // sizes, counters and positions of the two streams at the front, the two 4096-word page
 // buffers, the scratch record of attribute and set records, the storage kind and two
 // 272-byte stream records. The stream record's page-memory field (byte 268) has no room
-// for a 64-bit address; it holds 1 while the stream has page memory and 0 otherwise,
-// and the address itself lives in the transfer buffer's own state (transfer_pages.cpp).
+// for a 64-bit address; it holds the kq_handle of the page memory (0 when none), and
+// the transfer buffer keeps the address itself in its own state (transfer_pages.cpp).
 //
 // Page-buffer words are numbered from 1 as the page positions are: word w of a page
 // buffer is element w - 1 of the array that page_buffer() returns.
 #ifndef KQ_SRC_KQMLT_TRANS_TRANSFER_BLOCK_H
 #define KQ_SRC_KQMLT_TRANS_TRANSFER_BLOCK_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -58,8 +59,22 @@ static_assert(kDbuf == kHbuf + 4 * kPageWords);
 static_assert(kScrrec + 4 * kScrrecWords == kPafl);
 static_assert(kStreamRecord[2] == kStreamRecord[1] + 272);
 static_assert(kV3sim == kStreamRecord[2] + 272);
+static_assert(offsetof(kq_blk_IOBF2, hpgsz) == kHpgsz && offsetof(kq_blk_IOBF2, dpgsz) == kDpgsz);
+static_assert(offsetof(kq_blk_IOBF2, hpages) == kHpages && offsetof(kq_blk_IOBF2, dpages) == kDpages);
+static_assert(offsetof(kq_blk_IOBF2, hpage) == kHpage && offsetof(kq_blk_IOBF2, dpage) == kDpage);
+static_assert(offsetof(kq_blk_IOBF2, hword) == kHword && offsetof(kq_blk_IOBF2, dword) == kDword);
+static_assert(offsetof(kq_blk_IOBF2, ncell) == kNcell && offsetof(kq_blk_IOBF2, curcell) == kCurcell);
+static_assert(offsetof(kq_blk_IOBF2, hbuf) == kHbuf && offsetof(kq_blk_IOBF2, dbuf) == kDbuf);
+static_assert(offsetof(kq_blk_IOBF2, noset) == kNoset && offsetof(kq_blk_IOBF2, pafl) == kPafl);
+static_assert(offsetof(kq_blk_IOBF2, scridx) == kScridx && offsetof(kq_blk_IOBF2, scrlen) == kScrlen);
+static_assert(offsetof(kq_blk_IOBF2, scrrec) == kScrrec && offsetof(kq_blk_IOBF2, store) == kStore);
+static_assert(offsetof(kq_blk_IOBF2, stream) == kStreamRecord[1]);
+static_assert(offsetof(kq_blk_IOBF2, v3sim) == kV3sim);
+static_assert(offsetof(kq_iobf2_stream, name) == kSrName && offsetof(kq_iobf2_stream, pages) == kSrPages);
+static_assert(offsetof(kq_iobf2_stream, allocated) == kSrAllocated);
+static_assert(offsetof(kq_iobf2_stream, cursor) == kSrCursor);
 
-inline unsigned char* iobf2_bytes() { return reinterpret_cast<unsigned char*>(&IOBF2); }
+inline unsigned char* iobf2_bytes() { return IOBF2.b; }
 static_assert(sizeof(IOBF2) == kIobf2Size);
 
 inline int32_t& iobf2_word(int byte) {
@@ -82,10 +97,10 @@ inline char* sr_name(int s) {
 }
 inline int32_t& sr_allocated(int s) { return iobf2_word(kStreamRecord[s] + kSrAllocated); }
 inline int32_t& sr_cursor(int s) { return iobf2_word(kStreamRecord[s] + kSrCursor); }
-inline int32_t& sr_pages_marker(int s) { return iobf2_word(kStreamRecord[s] + kSrPages); }
+inline int32_t& sr_pages_handle(int s) { return iobf2_word(kStreamRecord[s] + kSrPages); }
 
 // The work volume letter (key WRKVOL) in KQFILE.
-inline char work_volume() { return reinterpret_cast<const char*>(&KQFILE)[14]; }
+inline char work_volume() { return KQFILE.vol[14]; }
 
 }  // namespace kq::trans
 

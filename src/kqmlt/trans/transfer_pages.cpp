@@ -150,7 +150,8 @@ int32_t C_trans_mbxclosf_delete(int32_t s) {
 void C_trans_mbxfree_free(int32_t s) {
   std::free(g.pages[s]);
   g.pages[s] = nullptr;
-  sr_pages_marker(s) = 0;
+  kq_handle_drop(static_cast<uint32_t>(sr_pages_handle(s)));
+  sr_pages_handle(s) = 0;
   sr_allocated(s) = 0;
 }
 
@@ -170,8 +171,12 @@ bool C_trans_mbxalloc_alloc(int32_t s, int32_t pages) {
   if (block == nullptr) return false;
   size_t old_bytes = static_cast<size_t>(sr_allocated(s)) * static_cast<size_t>(kPageBytes);
   std::memset(block + old_bytes, 0, bytes - old_bytes);
+  // The handle names the block; a moved block gets a new handle.
+  if (block != g.pages[s] || sr_pages_handle(s) == 0) {
+    kq_handle_drop(static_cast<uint32_t>(sr_pages_handle(s)));
+    sr_pages_handle(s) = static_cast<int32_t>(kq_handle_put(block));
+  }
   g.pages[s] = block;
-  sr_pages_marker(s) = 1;
   sr_allocated(s) = pages;
   return true;
 }
