@@ -16,12 +16,6 @@
 
 #include "src/kqmlt/trans/outside.h"
 
-#if !__has_include("kq/blocks.h")
-extern "C" {
-alignas(8) unsigned char IOBF2[42864];
-alignas(8) unsigned char KQFILE[1472];
-}
-#endif
 
 namespace fakes {
 namespace {
@@ -79,11 +73,6 @@ void* C_subcore_malloc(size_t bytes) {
 }
 void* C_subcore_realloc(void* block, size_t bytes) {
   return fakes::alloc_fails() ? nullptr : std::realloc(block, bytes);
-}
-
-int32_t C_func2_rvpath(char* out, char volume, const char* folder, int32_t) {
-  std::snprintf(out, 256, "%c:\\%s", volume, folder);
-  return 0;
 }
 
 int32_t SYS_file_wfname(const char* folder, const char* extension, int32_t, char* out) {

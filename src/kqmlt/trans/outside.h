@@ -22,6 +22,10 @@ void* C_subcore_realloc(void* block, size_t bytes);
 // KQUT4: the product folder on a volume, and the cell information records.
 int32_t C_func2_rvpath(char* out, char volume, const char* folder, int32_t flag);
 int32_t C_cel_edcelinf(int32_t op, int32_t index, void* record);
+void C_cel_clcelinf(int32_t op, void* record);
+int32_t C_cel_adcelinf(const void* record);
+void C_cel_frcelall(void);
+int32_t C_cel_gtcelcnt(void);
 
 // SYS: work-file names, binary files, last error, bit setter.
 int32_t SYS_file_wfname(const char* folder, const char* extension, int32_t flag, char* out);
