@@ -1,0 +1,68 @@
+/*
+ * kqut.h - the utility stand-ins the model table and the store call: the core
+ * allocator, the temporary group list chain, per-model cell records, and the few
+ * switches of neighbouring outside libraries (model type, parametric selection,
+ * style check). Failure injection for tests is declared here too.
+ */
+#ifndef KQ_KQUT_H
+#define KQ_KQUT_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "kq/export.h"
+
+// Failure injection: the named call fails once, after `after` more successful calls.
+KQ_EXPORT void kq_inject_fail(const char* call, int32_t after);
+KQ_EXPORT void kq_inject_clear(void);
+KQ_EXPORT int32_t kq_inject_hit(const char* call);  // 1 when this call must fail now
+
+// Core allocator (malloc-based: blocks are released with the run-time free).
+KQ_EXPORT void* C_subcore_malloc(size_t bytes);
+KQ_EXPORT void* C_subcore_realloc(void* block, size_t bytes);
+KQ_EXPORT void C_subcore_msgflg(int32_t code);
+KQ_EXPORT int32_t kq_subcore_msgcount(int32_t code);  // messages given with a code so far
+
+// Temporary group list: the chunk chain from GPLIST.
+struct GroupChunk {
+  GroupChunk* back;
+  uint32_t planes[4][200];
+  int32_t arr[2][200];
+  GroupChunk* fwd;
+};
+static_assert(sizeof(GroupChunk) == 4816, "group chunk: two links, 4 planes, 2 arrays");
+constexpr int32_t kGroupChunkElements = 6400;
+// Extends the chain so that it covers element number e; 0, or 212 when a chunk
+// could not be allocated (message 4 given, no further chunks added).
+KQ_EXPORT int32_t C_group_extend(int32_t element_number);
+KQ_EXPORT int32_t C_group_chunks(void);      // chunks in the chain (walked)
+KQ_EXPORT void C_group_freechain(void);      // release every chunk after the first
+KQ_EXPORT void C_group_sbcptlst(void);
+KQ_EXPORT void C_group_chggpmdl(void);
+KQ_EXPORT void C_group_tlstcpsb(void);
+
+// Per-model cell records (active-view records, detail records, part index).
+KQ_EXPORT void C_cel_frcel(int32_t model);
+KQ_EXPORT int32_t C_cel_cpavall(int32_t to, int32_t from);
+KQ_EXPORT int32_t C_cel_cpdtall(int32_t to, int32_t from);
+KQ_EXPORT void C_cel_fravall(int32_t model);
+KQ_EXPORT void C_cel_frdtall(int32_t model);
+KQ_EXPORT void C_cel_fravdt(int32_t model);
+KQ_EXPORT int32_t C_cel_mkpaidx(int32_t model);
+// Test view of the records: add one (kind 0 active view, 1 detail, 2 active detail)
+// and count them.
+KQ_EXPORT int32_t kq_cel_add(int32_t model, int32_t kind, int32_t value);
+KQ_EXPORT int32_t kq_cel_count(int32_t model, int32_t kind);
+KQ_EXPORT int32_t kq_cel_total(void);
+
+// Neighbouring switches.
+KQ_EXPORT int32_t C_sgldbl_qrymtype(void);
+KQ_EXPORT void C_sgldbl_chgmdtyp(int32_t type);
+KQ_EXPORT void C_pdu_selmask(int32_t a, int32_t b, int32_t c);
+KQ_EXPORT void C_pdu_selcnt(int32_t op);
+KQ_EXPORT int32_t kq_pdu_state(int32_t which);  // 0 mask a, 1 counter depth
+KQ_EXPORT int32_t C_styl2_chkstyl1(void);
+KQ_EXPORT int32_t DWM_mwh_ChangeActive(void);
+KQ_EXPORT int32_t kq_dwm_changes(void);
+
+#endif

@@ -1,0 +1,176 @@
+/*
+ * kqvmi.h - the model element store (the stand-in for the outside libraries KQVMI1,
+ * queries, walks and creation, and KQVMI2, changes, display and erasure).
+ *
+ * Elements live inside the model areas of the model table (layout in
+ * platform/store/DESIGN.md). An element pointer is two 32-bit words (model, position)
+ * passed by address; (0, 0) is none. Queries work on the element's own model; creation
+ * goes to the store target. Statuses: 0 done, 100 model full, 150 not a live element,
+ * 212 memory exhausted, 300 bad argument.
+ */
+#ifndef KQ_KQVMI_H
+#define KQ_KQVMI_H
+
+#include <cstdint>
+
+#include "kq/export.h"
+
+// ---- checks and header fields (KQVMI1) ----
+KQ_EXPORT void C_mgqry_ptrchk(const int32_t* e, int32_t* status);
+KQ_EXPORT int32_t C_mgqry_getgt(const int32_t* e);
+KQ_EXPORT int32_t C_mgqry_getsgt(const int32_t* e);
+KQ_EXPORT int32_t C_mgqry_getshob(const int32_t* e);
+KQ_EXPORT int32_t C_mgqry_gethlw(const int32_t* e);
+KQ_EXPORT int32_t C_mgqry_gethls(const int32_t* e);
+KQ_EXPORT int32_t C_mgqry_gethcolr(const int32_t* e);
+KQ_EXPORT int32_t C_mgqry_getstats(const int32_t* e);
+KQ_EXPORT int32_t C_mgqry_getwork(const int32_t* e);
+KQ_EXPORT int32_t C_mgqry_getworkb(int32_t bit, const int32_t* e);
+KQ_EXPORT int32_t C_mgqry_getwrkb(const int32_t* e);
+KQ_EXPORT int32_t C_meqry_getnbxb(const int32_t* e);
+KQ_EXPORT int32_t C_mgqry_getpsho(const int32_t* e);
+KQ_EXPORT int32_t C_mgqry_gethidb(const int32_t* e);
+KQ_EXPORT int32_t C_mgqry_getbrtb(const int32_t* e);
+// 20-word header (GT SUBGT SHOW LS LW COLOR END1 END2 VIEW NAME ERASE DISPLY BRIGHT
+// DATA2 DATA SET ATTRIB UP DOWN UNUSED) and the data length; 0 or 150.
+KQ_EXPORT int32_t C_mgqry_rtrvhd(const int32_t* e, int32_t* header20, int32_t* length);
+// Creation header (GT SUBGT SHOW LS LW COLOR END1 END2, then two zeros) and data length.
+KQ_EXPORT int32_t C_mgqry_retrvh(const int32_t* e, int32_t* hdr10, int32_t* length);
+KQ_EXPORT int32_t C_mgqry_gethdr(const int32_t* e, int32_t* gt, int32_t* sgt, int32_t* show,
+                                 int32_t* length);
+
+// ---- links ----
+KQ_EXPORT int32_t C_mgqry_getvwptr(const int32_t* e);
+KQ_EXPORT int32_t C_mgqry_getstptr(const int32_t* e);
+KQ_EXPORT int32_t C_mgqry_getatptr(const int32_t* e);
+KQ_EXPORT int32_t C_mgqry_getupptr(const int32_t* e);
+KQ_EXPORT int32_t C_mgqry_getdwptr(const int32_t* e);
+KQ_EXPORT int32_t C_mgqry_getpar(const int32_t* e, int32_t one, int32_t index, int32_t* parent);
+KQ_EXPORT int32_t C_meqry_getmem(const int32_t* set, int32_t one, int32_t index, int32_t* member);
+KQ_EXPORT int32_t C_meqry_memcnt(const int32_t* set);
+KQ_EXPORT int32_t C_meqry_getpahdr(const int32_t* part_element);
+KQ_EXPORT int32_t C_meqry_getpaptr(const int32_t* header);
+KQ_EXPORT int32_t C_meqry_gtcntptr(const int32_t* header);
+KQ_EXPORT int32_t C_mgqry_getmcurp(int32_t model);
+KQ_EXPORT int32_t C_meqry_getmdlh(int32_t code, int32_t* out);
+KQ_EXPORT int32_t C_meqry_attcnt(const int32_t* e);
+KQ_EXPORT int32_t C_meqry_getatt(const int32_t* e, int32_t one, int32_t index, int32_t* att);
+
+// ---- data ----
+KQ_EXPORT int32_t C_mgqry_getdtptr(const int32_t* e);
+KQ_EXPORT int32_t C_mgqry_getd2ptr(const int32_t* e);
+KQ_EXPORT int32_t C_mgqry_getdleng(const int32_t* e);
+KQ_EXPORT int32_t C_mgqry_retrve_l(const int32_t* e, int32_t count, int32_t index, int32_t* out);
+KQ_EXPORT int32_t C_mgqry_retrve(const int32_t* e, int32_t count, int32_t first, double* out);
+KQ_EXPORT int32_t C_mgqry_retrvp(const int32_t* e, int32_t count, int32_t half_index,
+                                 int16_t* out);
+KQ_EXPORT int32_t C_mgqry_retadta(const int32_t* e, int32_t words, int32_t one, int32_t code,
+                                  int32_t* length, int32_t* out);
+KQ_EXPORT int32_t C_meqry_gtssydat(int32_t entry, int32_t field);
+KQ_EXPORT int32_t C_merpl_ptssydat(int32_t entry, int32_t field, int32_t value);
+
+// ---- walks and context ----
+KQ_EXPORT void C_mgoper_sttrvs(int32_t c1, int32_t c2, int32_t c3, int32_t c4, int32_t c5,
+                               int32_t c6, int32_t c7, int32_t c8, int32_t flag);
+KQ_EXPORT int32_t C_mgoper_rsttrv(int32_t op);
+KQ_EXPORT void C_mgoper_rstrvs(void);
+KQ_EXPORT int32_t C_meqry_stnexte(const int32_t* container);
+KQ_EXPORT int32_t C_mgqry_nexte(const int32_t* previous, int32_t* next);
+KQ_EXPORT int32_t C_mgqry_bnexte(const int32_t* previous, int32_t* next);
+KQ_EXPORT int32_t C_meqry_nextv(const int32_t* previous, int32_t* current);
+KQ_EXPORT int32_t C_meqry_nextd(const int32_t* previous, int32_t* current);
+KQ_EXPORT int32_t C_meqry_nextp(const int32_t* previous, int32_t* current, int32_t* ordinal);
+KQ_EXPORT int32_t C_meqry_getvdp(int32_t* kind, int32_t* container, int32_t* a, int32_t* b);
+KQ_EXPORT int32_t C_meoper_setvdp(const int32_t* container, int32_t a, int32_t b);
+KQ_EXPORT int32_t C_meoper_ptrax(int32_t op, int32_t* buffer);
+KQ_EXPORT int32_t C_meqry_getax(int32_t* status, double* axis5);
+KQ_EXPORT int32_t C_mgoper_activv(const int32_t* view);
+KQ_EXPORT int32_t C_mgoper_setmcurp(const int32_t* header, int32_t model);
+KQ_EXPORT int32_t C_mgoper_modset(int32_t op, int32_t mode);
+
+// ---- creation ----
+KQ_EXPORT int32_t C_mecrt_ststoelm(const int32_t* container);
+KQ_EXPORT int32_t C_meqry_gtstoelm(int32_t* container);
+KQ_EXPORT int32_t C_mgcrt_stodata(const int32_t* typerec, int32_t block_length, int32_t* out);
+KQ_EXPORT int32_t C_mgcrt_stoelm(const int32_t* typerec, int32_t doubles, const double* data,
+                                 int32_t* scratch, int32_t* out, int32_t* status);
+KQ_EXPORT int32_t C_mgcrt_stoelm_l(const int32_t* typerec, int32_t words, const int32_t* data,
+                                   int32_t* scratch, int32_t* out, int32_t* status);
+KQ_EXPORT int32_t C_mgcrt_stoelm_i(const int32_t* typerec, int32_t words, const int32_t* data,
+                                   int32_t* scratch, int32_t* out, int32_t* status);
+KQ_EXPORT int32_t C_mgcrt_stoelt(const int32_t* typerec, int32_t doubles, const double* data,
+                                 int32_t* scratch, int32_t* out, int32_t* status);
+KQ_EXPORT int32_t C_mgcrt_stoelt_l(const int32_t* typerec, int32_t words, const int32_t* data,
+                                   int32_t* scratch, int32_t* out, int32_t* status);
+KQ_EXPORT int32_t C_mgcrt_expdata(int32_t mode, const int32_t* e, int32_t words, int32_t offset,
+                                  int32_t* result);
+KQ_EXPORT int32_t C_mecrt_makset(int32_t gt, int32_t sgt, int32_t flag, int32_t* scratch,
+                                 int32_t* set, int32_t* status);
+KQ_EXPORT int32_t C_mecrt_makatt(const int32_t* owner, int32_t number, const char* text,
+                                 int32_t length, int32_t kind, int32_t* att, int32_t* status);
+KQ_EXPORT int32_t C_meqry_fndatt(int32_t number, int32_t kind, const char* text,
+                                 int32_t length, int32_t* att);
+KQ_EXPORT void C_mgqry_mfulck(int32_t elements, int32_t words, int32_t* status);
+KQ_EXPORT void C_mgqry_update(int32_t on);
+
+// ---- changes (KQVMI2) ----
+KQ_EXPORT int32_t C_mgrpl_replce_l(const int32_t* e, int32_t count, int32_t index,
+                                   const int32_t* data);
+KQ_EXPORT int32_t C_mgrpl_replce(const int32_t* e, int32_t count, int32_t first,
+                                 const double* data);
+KQ_EXPORT int32_t C_mgrpl_repadta(const int32_t* e, int32_t one, int32_t code, int32_t words,
+                                  const int32_t* data);
+KQ_EXPORT int32_t C_meers_deladta(const int32_t* e, int32_t one, int32_t code);
+KQ_EXPORT int32_t C_mgrpl_chgsgt(const int32_t* e, int32_t sgt);
+KQ_EXPORT int32_t C_mgrpl_chghcolr(const int32_t* e, int32_t colour);
+KQ_EXPORT int32_t C_mgrpl_chghls(const int32_t* e, int32_t style);
+KQ_EXPORT int32_t C_mgrpl_chghlw(const int32_t* e, int32_t value);
+KQ_EXPORT int32_t C_mgrpl_chgwork(const int32_t* e, int32_t value);
+KQ_EXPORT int32_t C_mgrpl_chgworkb(int32_t bit, int32_t value, const int32_t* e);
+KQ_EXPORT int32_t C_mgrpl_clrwrkb(int32_t bit);
+KQ_EXPORT int32_t C_mgrpl_setwrkb(int32_t value, const int32_t* e);
+KQ_EXPORT int32_t C_mgrpl_chgstats(const int32_t* e, int32_t value);
+KQ_EXPORT int32_t C_mgrpl_setshob(int32_t value, const int32_t* e);
+KQ_EXPORT int32_t C_mgrpl_setshob2(int32_t value, const int32_t* e);
+KQ_EXPORT int32_t C_mgrpl_setpsho2(int32_t value, const int32_t* e);
+KQ_EXPORT int32_t C_mgrpl_setnbxb(int32_t value, const int32_t* e);
+KQ_EXPORT int32_t C_mgrpl_sethidb(int32_t value, const int32_t* e);
+KQ_EXPORT int32_t C_mgrpl_setbrtb(int32_t value, const int32_t* e);
+KQ_EXPORT int32_t C_mgrpl_setbrtb2(int32_t value, const int32_t* e);
+KQ_EXPORT int32_t C_mgrpl_setpdb(int32_t value, const int32_t* e);
+KQ_EXPORT int32_t C_mgrpl_setgrpb(int32_t group, int32_t value, const int32_t* e);
+KQ_EXPORT int32_t C_merpl_setersb(int32_t value, const int32_t* e);
+KQ_EXPORT int32_t C_mgrpl_chgstptr(const int32_t* e, int32_t value);
+KQ_EXPORT int32_t C_mgrpl_chgvwptr(const int32_t* e, int32_t value);
+KQ_EXPORT int32_t C_mgrpl_chgupptr(const int32_t* e, int32_t value);
+KQ_EXPORT int32_t C_mgrpl_chgdwptr(const int32_t* e, int32_t value);
+KQ_EXPORT int32_t C_merpl_chgpahdr(const int32_t* part_element, int32_t header);
+KQ_EXPORT int32_t C_merpl_chgpaptr(const int32_t* header, int32_t part_element);
+KQ_EXPORT int32_t C_merpl_setmdlh(int32_t code, const int32_t* e);
+KQ_EXPORT int32_t C_mgrpl_sho(int32_t mode, const int32_t* e);
+KQ_EXPORT int32_t C_mgrpl_elmsho(const int32_t* e);
+
+// ---- erasure and sets ----
+KQ_EXPORT void C_mgers_erasee(const int32_t* e, int32_t* status);
+KQ_EXPORT void C_merpl_addmem(const int32_t* set, int32_t one, int32_t index,
+                              const int32_t* e, int32_t* status);
+KQ_EXPORT void C_meers_delmem(const int32_t* set, const int32_t* e, int32_t* status);
+KQ_EXPORT int32_t C_meers_setdel(const int32_t* set);
+KQ_EXPORT int32_t C_meers_delset(const int32_t* set);
+KQ_EXPORT int32_t C_merpl_addatt(const int32_t* att, int32_t one, int32_t kind,
+                                 const int32_t* e, int32_t* status);
+
+// ---- transformation ----
+// Placements are five doubles (x, y, cos, sin, scale); identity (0, 0, 1, 0, 1).
+KQ_EXPORT int32_t C_mgrpl_trelem(int32_t op, const double* from, const double* to,
+                                 const int32_t* e, int32_t* out, int32_t* status);
+KQ_EXPORT int32_t C_merpl_telemcnt(const double* transform10, const int32_t* container,
+                                   int32_t* status);
+KQ_EXPORT int32_t C_geom_telem(const double* from, const double* to, const int32_t* e);
+
+// ---- checker (tests run it after every change of a model) ----
+KQ_EXPORT int32_t kq_store_check(int32_t model);
+KQ_EXPORT const char* kq_store_check_reason(void);
+KQ_EXPORT void kq_store_reset_context(void);
+
+#endif

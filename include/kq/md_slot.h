@@ -1,0 +1,55 @@
+/*
+ * md_slot.h - the model slots of block MD and the base words of the current model.
+ *
+ * MD (28280 bytes): word 0 slot limit, 1 open models, 2 current, 3 active, 4 base
+ * model; slot n (1..1000) is seven words at byte 20 + 28 (n - 1): in-use, header
+ * capacity, header area, data capacity, data area, information record,
+ * drawing-management record. The four address words of a slot hold 32-bit handles of
+ * the process-wide handle table (0 = none), never truncated pointers; the functions
+ * below turn them into addresses. The base words MD4H, MD2H, MD4D, MD2D are
+ * pointer-sized and hold the address of the first word of the current model's header
+ * and data areas; kq_md4h(i) and friends give the system's 1-based word access.
+ *
+ * Everything here is plain word arithmetic on the blocks; it is shared by the model
+ * table (KQMLT), the element store and every library that stores into the current
+ * model's areas directly.
+ */
+#ifndef KQ_MD_SLOT_H
+#define KQ_MD_SLOT_H
+
+#include <cstdint>
+
+#include "kq/export.h"
+
+// Handle table for addresses kept in 32-bit fields of blocks and records.
+KQ_EXPORT int32_t kq_mdh_put(void* address);  // 0 when the table is full
+KQ_EXPORT void* kq_mdh_get(int32_t handle);   // nullptr for 0 or a dropped handle
+KQ_EXPORT void kq_mdh_drop(int32_t handle);
+KQ_EXPORT void kq_mdh_reset(int32_t handle, void* address);  // the block moved
+KQ_EXPORT int32_t kq_mdh_count(void);         // live handles (tests check for leaks)
+
+// Slot access.
+KQ_EXPORT int32_t* kq_md_slot(int32_t n);             // the 7 words of slot n (1..1000)
+KQ_EXPORT int32_t kq_md_valid(int32_t n);             // 1 when n is an open model
+KQ_EXPORT int32_t* kq_md_area(int32_t n, int32_t area);  // 0 header, 1 data; first word
+KQ_EXPORT int32_t kq_md_capacity(int32_t n, int32_t area);
+KQ_EXPORT unsigned char* kq_md_info(int32_t n);       // 216-byte information record
+KQ_EXPORT unsigned char* kq_md_drm(int32_t n);        // 1000-byte drawing-management record
+// Store an address into slot word 2, 4, 5 or 6 (replacing and dropping the old handle);
+// returns 0, or 1 when the handle table is full (the slot is then unchanged).
+KQ_EXPORT int32_t kq_md_setaddr(int32_t n, int32_t word, void* address);
+// Point the four base words at the current model's areas (null when none is current).
+KQ_EXPORT void kq_md_point_base(void);
+
+// The current model's areas, 1-based: kq_md4h(i) is header word i, kq_md2h(i) halfword i.
+KQ_EXPORT int32_t* kq_md4h_base(void);  // first word of the header area, or null
+KQ_EXPORT int32_t* kq_md4d_base(void);
+
+#ifdef __cplusplus
+inline int32_t& kq_md4h(int32_t i) { return kq_md4h_base()[i - 1]; }
+inline int32_t& kq_md4d(int32_t i) { return kq_md4d_base()[i - 1]; }
+inline int16_t& kq_md2h(int32_t i) { return reinterpret_cast<int16_t*>(kq_md4h_base())[i - 1]; }
+inline int16_t& kq_md2d(int32_t i) { return reinterpret_cast<int16_t*>(kq_md4d_base())[i - 1]; }
+#endif
+
+#endif

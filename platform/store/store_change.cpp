@@ -1,0 +1,299 @@
+/*
+ * store_change.cpp - the write side of the element store: data replacement,
+ * attribute records, header words and bits, links, model header registration,
+ * display calls, erasure and set membership.
+ *
+ * Each call resolves its element pointer first and changes nothing for a pointer that
+ * is not a live element (status 150, or 1 where the call answers 0/1). Display calls
+ * only keep the show and bright bits: drawing the model is the host's business.
+ * Attribute records live in one block per element: [length][owner][used words]
+ * [code][n][n words]...; replacing a record rewrites the block in place or moves it
+ * to the end of the data area.
+ */
+#include <vector>
+
+#include "platform/store/store_internal.h"
+#include "platform/util/block_words.h"
+
+using namespace kqs;
+
+namespace {
+
+int32_t set_bits(const int32_t* e, int w, int32_t mask, int32_t value) {
+  Ep x = live(e);
+  if (!x) return kBadPointer;
+  int32_t& word = H(x.model, x.pos + w);
+  word = value ? (word | mask) : (word & ~mask);
+  return kOk;
+}
+
+int32_t set_field(const int32_t* e, int w, int32_t mask, int shift, int32_t value) {
+  Ep x = live(e);
+  if (!x) return kBadPointer;
+  int32_t& word = H(x.model, x.pos + w);
+  uint32_t u = static_cast<uint32_t>(word) & ~(static_cast<uint32_t>(mask) << shift);
+  u |= (static_cast<uint32_t>(value) & static_cast<uint32_t>(mask)) << shift;
+  word = static_cast<int32_t>(u);
+  return kOk;
+}
+
+int32_t set_word(const int32_t* e, int w, int32_t value) {
+  Ep x = live(e);
+  if (!x) return kBadPointer;
+  H(x.model, x.pos + w) = value;
+  return kOk;
+}
+
+}  // namespace
+
+KQ_EXPORT int32_t C_mgrpl_replce_l(const int32_t* e, int32_t count, int32_t index,
+                                   const int32_t* data) {
+  Ep x = live(e);
+  if (!x) return kBadPointer;
+  int32_t d = H(x.model, x.pos + kHData);
+  if (count < 0 || index < 0 || data == nullptr ||
+      static_cast<int64_t>(index) + count > block_words(x.model, d))
+    return kBadArgument;
+  if (count > 0) std::memcpy(&D(x.model, d + 2 + index), data, static_cast<size_t>(count) * 4);
+  return kOk;
+}
+
+KQ_EXPORT int32_t C_mgrpl_replce(const int32_t* e, int32_t count, int32_t first,
+                                 const double* data) {
+  if (count < 0 || first < 0 || count > (1 << 28) || first > (1 << 28)) return kBadArgument;
+  return C_mgrpl_replce_l(e, 2 * count, 2 * first, reinterpret_cast<const int32_t*>(data));
+}
+
+// Adds or replaces the attribute record `code` of an element; 0 done.
+KQ_EXPORT int32_t C_mgrpl_repadta(const int32_t* e, int32_t /*one*/, int32_t code, int32_t words,
+                                  const int32_t* data) {
+  Ep x = live(e);
+  if (!x) return kBadPointer;
+  if (words < 0 || words > (1 << 24) || (words > 0 && data == nullptr)) return kBadArgument;
+  int32_t m = x.model, p = x.pos;
+  int32_t a = H(m, p + kHAttr);
+  // Build the new record list, then store it (in place when it fits).
+  std::vector<int32_t> recs;
+  int32_t used = a ? D(m, a + 2) : 0;
+  for (int32_t i = 0; i < used;) {
+    int32_t at = a + 3 + i, n = D(m, at + 1);
+    if (D(m, at) != code) recs.insert(recs.end(), &D(m, at), &D(m, at) + 2 + n);
+    i += 2 + n;
+  }
+  recs.push_back(code);
+  recs.push_back(words);
+  recs.insert(recs.end(), data, data + words);
+  int32_t need = 1 + static_cast<int32_t>(recs.size());
+  int32_t st = grow_block(m, p, kHAttr, need);
+  if (st != kOk) return st;
+  a = H(m, p + kHAttr);
+  D(m, a + 2) = static_cast<int32_t>(recs.size());
+  std::memcpy(&D(m, a + 3), recs.data(), recs.size() * 4);
+  for (int32_t k = need; k < block_words(m, a); ++k) D(m, a + 2 + k) = 0;
+  return kOk;
+}
+
+KQ_EXPORT int32_t C_meers_deladta(const int32_t* e, int32_t /*one*/, int32_t code) {
+  Ep x = live(e);
+  if (!x) return kBadPointer;
+  int32_t m = x.model, a = H(m, x.pos + kHAttr);
+  int32_t at = attr_record(m, x.pos, code);
+  if (at == 0) return 1;
+  int32_t n = 2 + D(m, at + 1);
+  int32_t used = D(m, a + 2);
+  int32_t tail = (a + 3 + used) - (at + n);
+  std::memmove(&D(m, at), &D(m, at + n), static_cast<size_t>(tail) * 4);
+  for (int32_t k = 0; k < n; ++k) D(m, a + 3 + used - n + k) = 0;
+  D(m, a + 2) = used - n;
+  return kOk;
+}
+
+KQ_EXPORT int32_t C_mgrpl_chgsgt(const int32_t* e, int32_t sgt) { return set_field(e, kHType, 0xff, 8, sgt); }
+KQ_EXPORT int32_t C_mgrpl_chghcolr(const int32_t* e, int32_t c) { return set_field(e, kHStyle, 0xffff, 16, c); }
+// Header line style; a value of 200 or more is kept as value - 100.
+KQ_EXPORT int32_t C_mgrpl_chghls(const int32_t* e, int32_t s) {
+  return set_field(e, kHStyle, 0xffff, 0, s >= 200 ? s - 100 : s);
+}
+KQ_EXPORT int32_t C_mgrpl_chghlw(const int32_t* e, int32_t v) { return set_field(e, kHType, 0xff, 0, v); }
+KQ_EXPORT int32_t C_mgrpl_chgwork(const int32_t* e, int32_t v) { return set_word(e, kHWork, v); }
+KQ_EXPORT int32_t C_mgrpl_chgworkb(int32_t bit, int32_t v, const int32_t* e) {
+  if (bit < 0 || bit > 31) return kBadArgument;
+  return set_bits(e, kHWork, static_cast<int32_t>(1u << bit), v);
+}
+// Clears work bit `bit` on every element of the current model.
+KQ_EXPORT int32_t C_mgrpl_clrwrkb(int32_t bit) {
+  int32_t m = kq::bw(MD, 2);
+  if (!model_loaded(m) || bit < 0 || bit > 31) return kBadArgument;
+  int32_t end = mword(m, kMHeaderEnd);
+  for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords)
+    if (live_at(m, p)) H(m, p + kHWork) &= ~static_cast<int32_t>(1u << bit);
+  return kOk;
+}
+KQ_EXPORT int32_t C_mgrpl_setwrkb(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStBndWork, v); }
+// The status word without the store's own live bit.
+KQ_EXPORT int32_t C_mgrpl_chgstats(const int32_t* e, int32_t v) {
+  Ep x = live(e);
+  if (!x) return kBadPointer;
+  H(x.model, x.pos + kHStat) = (v & ~kStLive) | kStLive;
+  return kOk;
+}
+KQ_EXPORT int32_t C_mgrpl_setshob(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStShow, v); }
+KQ_EXPORT int32_t C_mgrpl_setshob2(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStShow, v); }
+KQ_EXPORT int32_t C_mgrpl_setpsho2(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStPartShow, v); }
+KQ_EXPORT int32_t C_mgrpl_setnbxb(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStNbx, v); }
+KQ_EXPORT int32_t C_mgrpl_sethidb(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStHidden, v); }
+KQ_EXPORT int32_t C_mgrpl_setbrtb(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStBright, v); }
+KQ_EXPORT int32_t C_mgrpl_setbrtb2(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStBright, v); }
+KQ_EXPORT int32_t C_mgrpl_setpdb(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStPartDisp, v); }
+KQ_EXPORT int32_t C_merpl_setersb(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStEraseProt, v); }
+KQ_EXPORT int32_t C_mgrpl_setgrpb(int32_t group, int32_t v, const int32_t* e) {
+  if (group < 1 || group > 4) return kBadArgument;
+  return set_bits(e, kHStat, 1 << (kStGroupShift + group - 1), v);
+}
+KQ_EXPORT int32_t C_mgrpl_chgstptr(const int32_t* e, int32_t v) {
+  Ep x = live(e);
+  if (!x) return kBadPointer;
+  if (H(x.model, x.pos + kHSet) == v) return kOk;
+  return set_word(e, kHSet, v);
+}
+// Owner change: the new owner must be 0 or a live element of the same model.
+KQ_EXPORT int32_t C_mgrpl_chgvwptr(const int32_t* e, int32_t v) {
+  Ep x = live(e);
+  if (!x) return kBadPointer;
+  if (v != 0 && (!live_at(x.model, v) || v == x.pos)) return kBadArgument;
+  H(x.model, x.pos + kHView) = v;
+  return kOk;
+}
+KQ_EXPORT int32_t C_mgrpl_chgupptr(const int32_t* e, int32_t v) { return set_word(e, kHUp, v); }
+KQ_EXPORT int32_t C_mgrpl_chgdwptr(const int32_t* e, int32_t v) { return set_word(e, kHDown, v); }
+
+// Part element data word 11 is the link to its part header.
+KQ_EXPORT int32_t C_merpl_chgpahdr(const int32_t* pe, int32_t header) {
+  Ep x = live(pe);
+  if (!x || gt_of(x.model, x.pos) != kGtPartElement) return kBadPointer;
+  int32_t d = H(x.model, x.pos + kHData);
+  if (block_words(x.model, d) <= 11) return kBadArgument;
+  D(x.model, d + 2 + 11) = header;
+  return kOk;
+}
+KQ_EXPORT int32_t C_merpl_chgpaptr(const int32_t* header, int32_t part_element) {
+  Ep x = live(header);
+  if (!x) return kBadPointer;
+  int32_t pe[2] = {x.model, part_element};
+  return C_merpl_chgpahdr(pe, x.pos);
+}
+
+// Registers e as the model's header element of kind `code` (its type); any earlier
+// element of that kind loses the registration.
+KQ_EXPORT int32_t C_merpl_setmdlh(int32_t code, const int32_t* e) {
+  Ep x = live(e);
+  if (!x) return kBadPointer;
+  if (gt_of(x.model, x.pos) != code) return kBadArgument;
+  int32_t end = mword(x.model, kMHeaderEnd);
+  for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords)
+    if (live_at(x.model, p) && gt_of(x.model, p) == code) H(x.model, p + kHStat) &= ~kStModelHdr;
+  H(x.model, x.pos + kHStat) |= kStModelHdr;
+  return kOk;
+}
+
+// Display: 1 show, 2 blank; 11 and 12 show and blank an axis mark (kept as the bright
+// bit); any other mode only commits the element's display state.
+KQ_EXPORT int32_t C_mgrpl_sho(int32_t mode, const int32_t* e) {
+  switch (mode) {
+    case 1: return set_bits(e, kHStat, kStShow, 1);
+    case 2: return set_bits(e, kHStat, kStShow, 0);
+    case 11: return set_bits(e, kHStat, kStBright, 1);
+    case 12: return set_bits(e, kHStat, kStBright, 0);
+    default: return live(e) ? kOk : kBadPointer;
+  }
+}
+KQ_EXPORT int32_t C_mgrpl_elmsho(const int32_t* e) {
+  Ep x = live(e);
+  return x && (H(x.model, x.pos + kHStat) & kStShow) && !(H(x.model, x.pos + kHStat) & kStHidden);
+}
+
+// Erases an element with everything it owns; status 0, or 150 for a pointer that is not
+// a live element (an already erased one included), with nothing changed.
+KQ_EXPORT void C_mgers_erasee(const int32_t* e, int32_t* status) {
+  Ep x = live(e);
+  if (!x) {
+    if (status) *status = kBadPointer;
+    return;
+  }
+  erase_record(x.model, x.pos);
+  if (status) *status = kOk;
+}
+
+// Adds element e to a set at member index (1-based; 0 or past the end appends).
+KQ_EXPORT void C_merpl_addmem(const int32_t* set, int32_t /*one*/, int32_t index,
+                              const int32_t* e, int32_t* status) {
+  Ep s = live(set), x = live(e);
+  int32_t st = kOk;
+  if (!s || !x || s.model != x.model) st = kBadPointer;
+  else if (!is_set_type(gt_of(s.model, s.pos)) || is_set_type(gt_of(x.model, x.pos))) st = kBadArgument;
+  if (st == kOk) {
+    int32_t m = s.model;
+    int32_t sd = H(m, s.pos + kHSet);
+    for (int32_t k = 1; k <= list_count(m, sd); ++k)
+      if (D(m, sd + 2 + k) == x.pos) st = kBadArgument;  // already a member
+  }
+  if (st == kOk) {
+    int32_t m = s.model;
+    // Room for both lists first, so that the pair of links is made whole or not at all.
+    int32_t need = list_count(m, H(m, s.pos + kHSet)) * 2 + 6 + list_count(m, H(m, x.pos + kHSet)) * 2 + 6;
+    if (room(m, 0, need) != kOk) st = kFull;
+    else if (ensure_area(m, 1, mword(m, kMDataEnd) + need) != kOk) st = kNoMemory;
+    if (st == kOk) st = list_add(m, s.pos, kHSet, x.pos, index);
+    if (st == kOk) {
+      st = list_add(m, x.pos, kHSet, s.pos, 0);
+      if (st != kOk) list_remove(m, H(m, s.pos + kHSet), x.pos);
+    }
+  }
+  if (status) *status = st;
+}
+
+KQ_EXPORT void C_meers_delmem(const int32_t* set, const int32_t* e, int32_t* status) {
+  Ep s = live(set), x = live(e);
+  int32_t st = kOk;
+  if (!s || !x || s.model != x.model || !is_set_type(gt_of(s.model, s.pos))) st = kBadPointer;
+  if (st == kOk) {
+    list_remove(s.model, H(s.model, s.pos + kHSet), x.pos);
+    list_remove(x.model, H(x.model, x.pos + kHSet), s.pos);
+  }
+  if (status) *status = st;
+}
+
+// Empties a set: every member leaves it (the members stay).
+KQ_EXPORT int32_t C_meers_setdel(const int32_t* set) {
+  Ep s = live(set);
+  if (!s || !is_set_type(gt_of(s.model, s.pos))) return kBadPointer;
+  int32_t m = s.model, sd = H(m, s.pos + kHSet);
+  for (int32_t k = 1; k <= list_count(m, sd); ++k) {
+    int32_t member = D(m, sd + 2 + k);
+    if (live_at(m, member)) list_remove(m, H(m, member + kHSet), s.pos);
+    D(m, sd + 2 + k) = 0;
+  }
+  if (sd) D(m, sd + 2) = 0;
+  return kOk;
+}
+
+// Erases the set element itself (after C_meers_setdel it has no members left).
+KQ_EXPORT int32_t C_meers_delset(const int32_t* set) {
+  Ep s = live(set);
+  if (!s || !is_set_type(gt_of(s.model, s.pos))) return kBadPointer;
+  C_meers_setdel(set);
+  erase_record(s.model, s.pos);
+  return kOk;
+}
+
+// Attaches attribute element att to element e (the attribute's owner becomes e).
+KQ_EXPORT int32_t C_merpl_addatt(const int32_t* att, int32_t /*one*/, int32_t /*kind*/,
+                                 const int32_t* e, int32_t* status) {
+  Ep a = live(att), x = live(e);
+  int32_t st = kOk;
+  if (!a || !x || a.model != x.model || gt_of(a.model, a.pos) != kGtAttribute || a.pos == x.pos)
+    st = kBadPointer;
+  if (st == kOk) H(a.model, a.pos + kHView) = x.pos;
+  if (status) *status = st;
+  return st;
+}

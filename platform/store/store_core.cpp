@@ -1,0 +1,375 @@
+/*
+ * store_core.cpp - the model element store's own footing: the per-model working words,
+ * element-pointer checks, header-record and data-block allocation with area growth,
+ * member and parent lists, erasure of a record, and the model-invariant checker.
+ *
+ * Header records are taken from the erased-record chain (MODEL word 3) first, else
+ * appended after the end of the used header area (word 4). Data blocks are always
+ * appended after the end of the used data area (word 5); an erased block keeps its
+ * length and stays as a hole (control word 0), so the data area stays a gapless run of
+ * blocks that the checker can walk. The area limits (words 18, 19) give status 100;
+ * an area that has to grow is reallocated with the core allocator (about doubling,
+ * never past the limit) and the base words follow it; when that fails the status is
+ * 212 and the model is left as it was. Models hold from a few hundred to a few hundred
+ * thousand records; every operation here is constant time except the scans for owned
+ * elements, which are linear in the header area.
+ */
+#include <string>
+#include <vector>
+
+#include "kq/kqut.h"
+#include "platform/store/store_internal.h"
+#include "platform/util/block_words.h"
+
+namespace kqs {
+
+namespace {
+
+int info_word_for(int w) {
+  switch (w) {
+    case 2: case 3: case 4: case 5: case 6: return w + 4;
+    case 18: return 15;
+    case 19: return 16;
+    case 30: return 17;
+    case 31: return 18;
+    default: return -1;
+  }
+}
+
+int32_t g_dummy_word = 0;
+
+}  // namespace
+
+Context& ctx() {
+  static Context c;
+  return c;
+}
+
+bool model_loaded(int32_t model) { return kq_md_valid(model) != 0; }
+
+int32_t& mword(int32_t model, int w) {
+  if (model == kq::bw(MD, 2)) return kq::bw(MODEL, w);
+  unsigned char* rec = kq_md_info(model);
+  int iw = info_word_for(w);
+  if (rec == nullptr || iw < 0) {
+    g_dummy_word = 0;
+    return g_dummy_word;
+  }
+  return *reinterpret_cast<int32_t*>(rec + 4 * iw);
+}
+
+int32_t* harea(int32_t model) { return kq_md_area(model, 0); }
+int32_t* darea(int32_t model) { return kq_md_area(model, 1); }
+
+bool is_set_type(int32_t gt) { return gt == kGtModelSet || gt == kGtNamedSet; }
+int32_t gt_of(int32_t model, int32_t p) { return H(model, p + kHType) >> 16; }
+int32_t sgt_of(int32_t model, int32_t p) {
+  return static_cast<int8_t>((H(model, p + kHType) >> 8) & 0xff);
+}
+
+bool live_at(int32_t model, int32_t p) {
+  if (!model_loaded(model)) return false;
+  if (p < 1 || (p - 1) % kRecordWords != 0) return false;
+  int32_t end = mword(model, kMHeaderEnd);
+  if (p + kRecordWords - 1 > end || end > kq_md_capacity(model, 0)) return false;
+  return (H(model, p + kHStat) & kStLive) != 0;
+}
+
+Ep live(const int32_t* e) {
+  if (e == nullptr) return {};
+  if (!live_at(e[0], e[1])) return {};
+  return {e[0], e[1]};
+}
+
+int32_t ensure_area(int32_t model, int area, int32_t index) {
+  int32_t cap = kq_md_capacity(model, area);
+  if (index <= cap) return kOk;
+  int32_t limit = mword(model, area == 0 ? kMHeaderLimit : kMDataLimit);
+  int64_t want = static_cast<int64_t>(cap) * 2;
+  if (want > limit) want = limit;
+  if (want < index) want = index;
+  int32_t* slot = kq_md_slot(model);
+  void* old = kq_md_area(model, area);
+  void* grown = C_subcore_realloc(old, static_cast<size_t>(want) * 4);
+  if (grown == nullptr) return kNoMemory;
+  std::memset(static_cast<int32_t*>(grown) + cap, 0, static_cast<size_t>(want - cap) * 4);
+  kq_mdh_reset(slot[area == 0 ? 2 : 4], grown);
+  slot[area == 0 ? 1 : 3] = static_cast<int32_t>(want);
+  mword(model, area == 0 ? kMHeaderCap : kMDataCap) = static_cast<int32_t>(want);
+  if (model == kq::bw(MD, 2)) kq_md_point_base();
+  return kOk;
+}
+
+int32_t room(int32_t model, int32_t elements, int32_t words) {
+  if (elements < 0 || words < 0) return kBadArgument;
+  int64_t free_records = 0;
+  for (int32_t p = mword(model, kMErased); p != 0 && free_records < elements;) {
+    ++free_records;
+    if (!(p >= 1 && p <= mword(model, kMHeaderEnd))) break;
+    p = H(model, p);
+  }
+  int64_t hneed = static_cast<int64_t>(mword(model, kMHeaderEnd)) +
+                  (elements - free_records > 0 ? (elements - free_records) * kRecordWords : 0);
+  int64_t dneed = static_cast<int64_t>(mword(model, kMDataEnd)) + words;
+  if (hneed > mword(model, kMHeaderLimit) || dneed > mword(model, kMDataLimit)) return kFull;
+  return kOk;
+}
+
+int32_t reserve_header(int32_t model, int32_t* p_out) {
+  int32_t head = mword(model, kMErased);
+  int32_t end = mword(model, kMHeaderEnd);
+  int32_t p;
+  if (head != 0 && head >= 1 && head + kRecordWords - 1 <= end && (head - 1) % kRecordWords == 0 &&
+      (H(model, head + kHStat) & kStLive) == 0) {
+    p = head;
+    mword(model, kMErased) = H(model, p);
+  } else {
+    p = end + 1;
+    int32_t last = p + kRecordWords - 1;
+    if (last > mword(model, kMHeaderLimit)) return kFull;
+    if (ensure_area(model, 0, last) != kOk) return kNoMemory;
+    // The temporary group list must cover the element numbers the header area can
+    // now hold before the record is stored.
+    if (model == kq::bw(MD, 2) && C_group_extend(last / kRecordWords) != 0) return kNoMemory;
+    mword(model, kMHeaderEnd) = last;
+  }
+  for (int k = 0; k < kRecordWords; ++k) H(model, p + k) = 0;
+  *p_out = p;
+  return kOk;
+}
+
+// Gives back a record taken by reserve_header (creation failed later).
+void unreserve_header(int32_t model, int32_t p) {
+  for (int k = 0; k < kRecordWords; ++k) H(model, p + k) = 0;
+  if (p + kRecordWords - 1 == mword(model, kMHeaderEnd)) {
+    mword(model, kMHeaderEnd) = p - 1;
+  } else {
+    H(model, p) = mword(model, kMErased);
+    mword(model, kMErased) = p;
+  }
+}
+
+static int32_t reserve_block(int32_t model, int32_t owner, int32_t words, int32_t* d_out) {
+  if (words < 0) return kBadArgument;
+  int32_t d = mword(model, kMDataEnd) + 1;
+  int64_t last = static_cast<int64_t>(d) + words + 1;
+  if (last > mword(model, kMDataLimit)) return kFull;
+  if (ensure_area(model, 1, static_cast<int32_t>(last)) != kOk) return kNoMemory;
+  for (int64_t i = d; i <= last; ++i) D(model, static_cast<int32_t>(i)) = 0;
+  D(model, d) = words + 2;
+  D(model, d + 1) = owner;
+  mword(model, kMDataEnd) = static_cast<int32_t>(last);
+  *d_out = d;
+  return kOk;
+}
+
+int32_t reserve_data(int32_t model, int32_t words, int32_t* d_out) {
+  return reserve_block(model, 0, words, d_out);
+}
+
+int32_t grow_block(int32_t model, int32_t p, int which, int32_t words) {
+  int32_t d = H(model, p + which);
+  if (d == 0) {
+    int32_t nd;
+    int32_t st = reserve_block(model, p, words, &nd);
+    if (st != kOk) return st;
+    H(model, p + which) = nd;
+    return kOk;
+  }
+  int32_t have = block_words(model, d);
+  if (have >= words) return kOk;
+  int32_t dend = mword(model, kMDataEnd);
+  if (d + D(model, d) - 1 == dend) {
+    int64_t last = static_cast<int64_t>(d) + words + 1;
+    if (last > mword(model, kMDataLimit)) return kFull;
+    if (ensure_area(model, 1, static_cast<int32_t>(last)) != kOk) return kNoMemory;
+    for (int64_t i = dend + 1; i <= last; ++i) D(model, static_cast<int32_t>(i)) = 0;
+    D(model, d) = words + 2;
+    mword(model, kMDataEnd) = static_cast<int32_t>(last);
+    return kOk;
+  }
+  int32_t nd;
+  int32_t st = reserve_block(model, p, words, &nd);
+  if (st != kOk) return st;
+  std::memcpy(&D(model, nd + 2), &D(model, d + 2), static_cast<size_t>(have) * 4);
+  free_block(model, d);
+  H(model, p + which) = nd;
+  return kOk;
+}
+
+int32_t list_count(int32_t model, int32_t d) { return d > 0 ? D(model, d + 2) : 0; }
+
+int32_t list_add(int32_t model, int32_t p, int which, int32_t entry, int32_t at) {
+  int32_t d = H(model, p + which);
+  int32_t count = list_count(model, d);
+  int32_t cap = d > 0 ? block_words(model, d) - 1 : 0;
+  if (count + 1 > cap) {
+    int32_t want = count < 4 ? 4 : count * 2;
+    int32_t st = grow_block(model, p, which, want + 1);
+    if (st != kOk) return st;
+    d = H(model, p + which);
+  }
+  if (at < 1 || at > count) at = count + 1;
+  for (int32_t k = count; k >= at; --k) D(model, d + 3 + k) = D(model, d + 2 + k);
+  D(model, d + 2 + at) = entry;
+  D(model, d + 2) = count + 1;
+  return kOk;
+}
+
+void list_remove(int32_t model, int32_t d, int32_t entry) {
+  if (d <= 0) return;
+  int32_t count = D(model, d + 2);
+  int32_t out = 0;
+  for (int32_t k = 1; k <= count; ++k) {
+    int32_t v = D(model, d + 2 + k);
+    if (v != entry) D(model, d + 3 + out++) = v;
+  }
+  for (int32_t k = out + 1; k <= count; ++k) D(model, d + 2 + k) = 0;
+  D(model, d + 2) = out;
+}
+
+void erase_record(int32_t model, int32_t p) {
+  int32_t gt = gt_of(model, p);
+  int32_t set = H(model, p + kHSet);
+  // Set links in both directions.
+  if (set > 0) {
+    int32_t n = list_count(model, set);
+    for (int32_t k = 1; k <= n; ++k) {
+      int32_t other = D(model, set + 2 + k);
+      if (live_at(model, other)) list_remove(model, H(model, other + kHSet), p);
+    }
+    free_block(model, set);
+  }
+  (void)gt;
+  // Everything the element owns (members of a container, attached attributes).
+  int32_t end = mword(model, kMHeaderEnd);
+  for (int32_t q = 1; q + kRecordWords - 1 <= end; q += kRecordWords) {
+    if (q != p && (H(model, q + kHStat) & kStLive) && H(model, q + kHView) == p)
+      erase_record(model, q);
+  }
+  free_block(model, H(model, p + kHData));
+  free_block(model, H(model, p + kHData2));
+  free_block(model, H(model, p + kHAttr));
+  // The erased record goes onto the chain in the in-place layout: first word the
+  // previously erased position, the other eleven words 0.
+  H(model, p) = mword(model, kMErased);
+  for (int k = 1; k < kRecordWords; ++k) H(model, p + k) = 0;
+  mword(model, kMErased) = p;
+}
+
+int32_t class_of(int32_t gt) {
+  switch (gt) {
+    case 1: return 1;
+    case 2: return 2;
+    case 3: return 3;
+    case 15: case 21: case 25: return 4;
+    case 1000: return 5;
+    case 2000: case 2001: case 2002: case 2003: case 3005: case 3007: case 3099: case 3410:
+      return 6;
+    default: break;
+  }
+  if ((gt >= 4 && gt <= 999) || (gt >= 1001 && gt <= 1999)) return 7;
+  return 0;
+}
+
+}  // namespace kqs
+
+using namespace kqs;
+
+namespace {
+std::string g_reason;
+int32_t fail(const std::string& why) {
+  g_reason = why;
+  return 1;
+}
+}  // namespace
+
+// Walks a model and verifies its areas: the used ends and capacities, the erased
+// chain, that every record is live or chained, that the data area is a gapless run of
+// blocks each owned by the record that names it, owners, and both directions of every
+// set link. Returns 0, or 1 with the reason in kq_store_check_reason().
+KQ_EXPORT int32_t kq_store_check(int32_t model) {
+  g_reason.clear();
+  if (!model_loaded(model)) return fail("model not loaded");
+  int32_t hend = mword(model, kMHeaderEnd), dend = mword(model, kMDataEnd);
+  int32_t hcap = kq_md_capacity(model, 0), dcap = kq_md_capacity(model, 1);
+  if (hend < 0 || hend % kRecordWords != 0 || hend > hcap) return fail("header end");
+  if (dend < 0 || dend > dcap) return fail("data end");
+  if (mword(model, kMHeaderCap) != hcap || mword(model, kMDataCap) != dcap)
+    return fail("capacity words differ from the slot");
+  int32_t records = hend / kRecordWords;
+  std::vector<char> erased(static_cast<size_t>(records) + 1, 0);
+  int32_t steps = 0;
+  for (int32_t p = mword(model, kMErased); p != 0; p = H(model, p)) {
+    if (p < 1 || (p - 1) % kRecordWords != 0 || p > hend) return fail("erased chain leaves the area");
+    int32_t r = (p - 1) / kRecordWords;
+    if (erased[r] || ++steps > records) return fail("erased chain loops");
+    erased[r] = 1;
+    for (int k = 1; k < kRecordWords; ++k)
+      if (H(model, p + k) != 0) return fail("erased record not cleared at " + std::to_string(p));
+  }
+  // Data blocks: walk the run.
+  std::vector<int32_t> block_owner(static_cast<size_t>(dend) + 2, -1);
+  for (int32_t d = 1; d <= dend;) {
+    int32_t len = D(model, d);
+    if (len < 2 || static_cast<int64_t>(d) + len - 1 > dend)
+      return fail("bad block length at data index " + std::to_string(d));
+    block_owner[d] = D(model, d + 1);
+    d += len;
+  }
+  std::vector<int32_t> refs(static_cast<size_t>(dend) + 2, 0);
+  for (int32_t r = 0; r < records; ++r) {
+    int32_t p = r * kRecordWords + 1;
+    bool is_live = (H(model, p + kHStat) & kStLive) != 0;
+    if (erased[r]) continue;
+    if (!is_live) return fail("record neither live nor erased at " + std::to_string(p));
+    const int which[4] = {kHData, kHData2, kHSet, kHAttr};
+    for (int w : which) {
+      int32_t d = H(model, p + w);
+      if (d == 0) continue;
+      if (d < 1 || d > dend || block_owner[d] < 0)
+        return fail("block index not a block start, record " + std::to_string(p));
+      if (block_owner[d] != p) return fail("block owner differs, record " + std::to_string(p));
+      if (++refs[d] > 1) return fail("block shared, index " + std::to_string(d));
+    }
+    int32_t owner = H(model, p + kHView);
+    if (owner != 0 && !live_at(model, owner)) return fail("owner not live, record " + std::to_string(p));
+    int32_t s = H(model, p + kHSet);
+    if (s != 0) {
+      int32_t n = list_count(model, s);
+      if (n < 0 || n > block_words(model, s) - 1) return fail("list count, record " + std::to_string(p));
+      bool set = is_set_type(gt_of(model, p));
+      for (int32_t k = 1; k <= n; ++k) {
+        int32_t other = D(model, s + 2 + k);
+        if (!live_at(model, other)) return fail("list entry not live, record " + std::to_string(p));
+        if (set == is_set_type(gt_of(model, other)))
+          return fail("set list names the wrong kind, record " + std::to_string(p));
+        int32_t os = H(model, other + kHSet);
+        bool back = false;
+        for (int32_t j = 1; os && j <= list_count(model, os); ++j)
+          back = back || D(model, os + 2 + j) == p;
+        if (!back) return fail("set link one-sided, record " + std::to_string(p));
+      }
+    }
+    int32_t a = H(model, p + kHAttr);
+    if (a != 0) {
+      int32_t used = D(model, a + 2);
+      int32_t cap = block_words(model, a) - 1;
+      if (used < 0 || used > cap) return fail("attribute block overrun, record " + std::to_string(p));
+      for (int32_t i = 0; i < used;) {
+        int32_t n = D(model, a + 3 + i + 1);
+        if (n < 0 || i + 2 + n > used) return fail("attribute record overrun, record " + std::to_string(p));
+        i += 2 + n;
+      }
+    }
+  }
+  for (int32_t d = 1; d <= dend; d += D(model, d)) {
+    if (block_owner[d] != 0 && refs[d] != 1)
+      return fail("live block not named by its owner, index " + std::to_string(d));
+  }
+  return 0;
+}
+
+KQ_EXPORT const char* kq_store_check_reason(void) { return g_reason.c_str(); }
+
+KQ_EXPORT void kq_store_reset_context(void) { ctx() = Context{}; }

@@ -1,0 +1,163 @@
+/*
+ * store_internal.h - layout of the model element store inside a model's areas, shared
+ * by the files of the store (see DESIGN.md beside them for the whole picture).
+ *
+ * Header record: 12 words at 1-based header index p = 1, 13, 25, ... (word offsets
+ * below are from p). Data block at 1-based data index d: word d block length (data
+ * words + 2), word d + 1 the owner's header position (0 = erased block), data word i at
+ * d + 2 + i. The data area is a gapless sequence of blocks from index 1 to the data end.
+ * Per-model words: MODEL 3 erased-record chain, 4 end of the used header area (last
+ * word in use), 5 end of the used data area, 18 and 19 the area limits, 30 and 31 the
+ * capacities; for a model that is not current they sit in its information record.
+ */
+#ifndef KQ_PLATFORM_STORE_INTERNAL_H
+#define KQ_PLATFORM_STORE_INTERNAL_H
+
+#include <cstdint>
+#include <cstring>
+
+#include "kq/kqvmi.h"
+#include "kq/md_slot.h"
+
+namespace kqs {
+
+// Header words, as offsets from the record's position p.
+constexpr int kHType = 0;    // GT bits 16-31, SUBGT bits 8-15, LW bits 0-7
+constexpr int kHEnds = 1;    // END1 bits 24-31, END2 bits 16-23, DISPLY bits 0-15
+constexpr int kHStyle = 2;   // LS bits 0-15, COLOR bits 16-31
+constexpr int kHWork = 3;    // work word (work bit k = bit k)
+constexpr int kHStat = 4;    // status bits below
+constexpr int kHView = 5;    // owner position (0 = top level)
+constexpr int kHData2 = 6;   // second data block, 0 none
+constexpr int kHData = 7;    // data block, 0 none
+constexpr int kHSet = 8;     // set pointer: member list of a set, parent list otherwise
+constexpr int kHUp = 9;      // previous member (kept for callers, not used by walks)
+constexpr int kHDown = 10;   // next member
+constexpr int kHAttr = 11;   // attribute-record block, 0 none
+constexpr int kRecordWords = 12;
+
+// Status bits (header word p + 4).
+constexpr int32_t kStShow = 1 << 0;
+constexpr int32_t kStHidden = 1 << 1;
+constexpr int32_t kStBright = 1 << 2;
+constexpr int32_t kStPartShow = 1 << 3;   // part-show state: 1 = blanked
+constexpr int32_t kStNbx = 1 << 4;        // simplified-show flag
+constexpr int32_t kStEraseProt = 1 << 5;
+constexpr int32_t kStPartDisp = 1 << 6;
+constexpr int32_t kStModelHdr = 1 << 7;   // registered model header element
+constexpr int kStGroupShift = 8;          // group bits 1-4 at bits 8-11
+constexpr int32_t kStBndWork = 1 << 12;   // boundary work bit
+constexpr int32_t kStLive = static_cast<int32_t>(0x80000000u);
+
+// Per-model word numbers in MODEL.
+constexpr int kMErased = 3;
+constexpr int kMHeaderEnd = 4;
+constexpr int kMDataEnd = 5;
+constexpr int kMHeaderLimit = 18;
+constexpr int kMDataLimit = 19;
+constexpr int kMHeaderCap = 30;
+constexpr int kMDataCap = 31;
+
+// Statuses.
+constexpr int32_t kOk = 0;
+constexpr int32_t kFull = 100;
+constexpr int32_t kBadPointer = 150;
+constexpr int32_t kNoMemory = 212;
+constexpr int32_t kBadArgument = 300;
+
+// Element types the store itself knows.
+constexpr int32_t kGtModelSet = 3011;
+constexpr int32_t kGtNamedSet = 3012;
+constexpr int32_t kGtAttribute = 3008;
+constexpr int32_t kGtView = 3005;
+constexpr int32_t kGtDetail = 3007;
+constexpr int32_t kGtPartElement = 2003;
+constexpr int32_t kGtPartHeader = 3410;
+
+// The per-model working word w (one of 3, 4, 5, 18, 19, 30, 31) of a model: in MODEL
+// for the current model, else in its information record.
+int32_t& mword(int32_t model, int w);
+bool model_loaded(int32_t model);
+int32_t* harea(int32_t model);  // first word of the header area (index 1)
+int32_t* darea(int32_t model);
+
+// 1-based word access.
+inline int32_t& H(int32_t model, int32_t i) { return harea(model)[i - 1]; }
+inline int32_t& D(int32_t model, int32_t i) { return darea(model)[i - 1]; }
+
+bool is_set_type(int32_t gt);
+int32_t gt_of(int32_t model, int32_t p);
+int32_t sgt_of(int32_t model, int32_t p);
+
+// A resolved element pointer: the model and position of a live element.
+struct Ep {
+  int32_t model = 0;
+  int32_t pos = 0;
+  explicit operator bool() const { return pos != 0; }
+};
+// Resolves &e (two words); a null Ep when it does not name a live element.
+Ep live(const int32_t* e);
+bool live_at(int32_t model, int32_t p);
+inline void put_ep(int32_t* out, Ep e) {
+  if (out) {
+    out[0] = e.pos ? e.model : 0;
+    out[1] = e.pos;
+  }
+}
+
+// Allocation inside a model. Each returns kOk or kFull / kNoMemory and leaves the
+// model unchanged on failure.
+int32_t reserve_header(int32_t model, int32_t* p_out);  // takes a record, zeroed
+void unreserve_header(int32_t model, int32_t p);  // gives a reserved record back
+int32_t reserve_data(int32_t model, int32_t words, int32_t* d_out);  // block, data zeroed
+// Room check without allocating: elements new records, words data words.
+int32_t room(int32_t model, int32_t elements, int32_t words);
+// Grows an area of the model to hold word `index` (1-based); kOk or kNoMemory.
+int32_t ensure_area(int32_t model, int area, int32_t index);
+// Marks a block erased (control word 0).
+inline void free_block(int32_t model, int32_t d) {
+  if (d > 0) D(model, d + 1) = 0;
+}
+// A block's data words: length - 2.
+inline int32_t block_words(int32_t model, int32_t d) { return d > 0 ? D(model, d) - 2 : 0; }
+
+// Grows the block that header word `which` of element p names to hold `words` data
+// words (moving it to the end of the data area when it cannot grow in place);
+// kOk / kFull / kNoMemory, the old block intact on failure.
+int32_t grow_block(int32_t model, int32_t p, int which, int32_t words);
+
+// Member-list and parent-list blocks: [len][owner][count][entries].
+int32_t list_count(int32_t model, int32_t d);
+int32_t list_add(int32_t model, int32_t p, int which, int32_t entry, int32_t at);
+void list_remove(int32_t model, int32_t d, int32_t entry);
+
+// Code word index (data-area index) of an element's attribute record, 0 missing.
+int32_t attr_record(int32_t model, int32_t p, int32_t code);
+// Creates an element in a model under an owner; data may be null (zeros).
+int32_t create_in(int32_t model, int32_t owner, const int32_t* typerec, int32_t words,
+                  const int32_t* data, bool with_block, int32_t* p_out);
+// The store target: model and owner position for new elements.
+void target(int32_t* model, int32_t* owner);
+
+// Erasure of one record and everything it owns.
+void erase_record(int32_t model, int32_t p);
+
+// Store state that is not part of a model (one per process).
+struct Context {
+  int32_t target[2] = {0, 0};     // store target container
+  int32_t container[2] = {0, 0};  // current view, detail or part (walk context)
+  int32_t ctx_a = 0, ctx_b = 0;
+  double axis[5] = {0, 0, 1, 0, 1};
+  int32_t axis_element[2] = {0, 0};
+  int32_t classes = -1;           // bit c for class c; -1 = all, class 0 included
+  int32_t walk_container[2] = {0, 0};
+  int32_t update = 1;
+  int32_t copy_mode = 0;
+  int32_t current_part[1001] = {};  // current part header per model
+};
+Context& ctx();
+int32_t class_of(int32_t gt);
+
+}  // namespace kqs
+
+#endif

@@ -1,0 +1,260 @@
+/*
+ * store_transform.cpp - transformation and copy of elements between placements.
+ *
+ * A placement is five doubles (x, y, cos, sin, scale) that put a local frame into the
+ * model: p = (x, y) + scale R p_local; identity (0, 0, 1, 0, 1). Transforming from
+ * placement A to placement B maps a point through A's inverse, then B: a similarity
+ * with scale sB / sA and rotation B - A. The geometry of the common types is rewritten
+ * by type (point, line in normal form, circle and arc, polyline, multi-line, text
+ * position, symbol, ditto and part placements); other types keep their data. A copy
+ * (operation 131) re-creates the element with everything it owns in the store target
+ * and then transforms the copy; the room for the whole copy is made sure of first, so
+ * a copy is made whole or not at all.
+ */
+#include <cmath>
+#include <vector>
+
+#include "kq/kqut.h"
+#include "platform/store/store_internal.h"
+#include "platform/util/block_words.h"
+
+using namespace kqs;
+
+namespace {
+
+struct Similarity {
+  double c = 1, s = 0, k = 1, tx = 0, ty = 0;  // p' = k R p + t
+  void apply(double& x, double& y) const {
+    double nx = k * (c * x - s * y) + tx;
+    double ny = k * (s * x + c * y) + ty;
+    x = nx;
+    y = ny;
+  }
+  void rotate(double& x, double& y) const {
+    double nx = c * x - s * y, ny = s * x + c * y;
+    x = nx;
+    y = ny;
+  }
+  double angle() const { return std::atan2(s, c); }
+};
+
+bool make_similarity(const double* from, const double* to, Similarity* out) {
+  double ha = std::hypot(from[2], from[3]), hb = std::hypot(to[2], to[3]);
+  if (!(ha > 0) || !(hb > 0) || !(from[4] != 0) || !(to[4] != 0)) return false;
+  double ca = from[2] / ha, sa = from[3] / ha, cb = to[2] / hb, sb = to[3] / hb;
+  Similarity t;
+  t.c = cb * ca + sb * sa;  // rotation B - A
+  t.s = sb * ca - cb * sa;
+  t.k = to[4] / from[4];
+  // t = B.origin - k R A.origin
+  t.tx = to[0] - t.k * (t.c * from[0] - t.s * from[1]);
+  t.ty = to[1] - t.k * (t.s * from[0] + t.c * from[1]);
+  *out = t;
+  return true;
+}
+
+double get_d(int32_t m, int32_t d, int32_t word) {
+  double v;
+  std::memcpy(&v, &D(m, d + 2 + word), sizeof v);
+  return v;
+}
+void set_d(int32_t m, int32_t d, int32_t word, double v) { std::memcpy(&D(m, d + 2 + word), &v, sizeof v); }
+
+void point_at(int32_t m, int32_t d, int32_t word, const Similarity& t) {
+  double x = get_d(m, d, word), y = get_d(m, d, word + 2);
+  t.apply(x, y);
+  set_d(m, d, word, x);
+  set_d(m, d, word + 2, y);
+}
+
+void transform_one(int32_t m, int32_t p, const Similarity& t) {
+  int32_t d = H(m, p + kHData);
+  int32_t n = block_words(m, d);
+  int32_t gt = gt_of(m, p), sgt = sgt_of(m, p);
+  switch (gt) {
+    case 1:
+      if (n >= 4) point_at(m, d, 0, t);
+      break;
+    case 2:
+      if (n >= 10) {
+        double a = get_d(m, d, 0), b = get_d(m, d, 2), c = get_d(m, d, 4);
+        double u1 = get_d(m, d, 6), u2 = get_d(m, d, 8);
+        double x1 = c * a + u1 * b, y1 = c * b - u1 * a;
+        double x2 = c * a + u2 * b, y2 = c * b - u2 * a;
+        t.apply(x1, y1);
+        t.apply(x2, y2);
+        t.rotate(a, b);
+        set_d(m, d, 0, a);
+        set_d(m, d, 2, b);
+        set_d(m, d, 4, a * x1 + b * y1);
+        set_d(m, d, 6, b * x1 - a * y1);
+        set_d(m, d, 8, b * x2 - a * y2);
+      }
+      break;
+    case 3:
+      if (n >= 10) {
+        point_at(m, d, 0, t);
+        set_d(m, d, 4, get_d(m, d, 4) * t.k);
+        double r = t.angle();
+        set_d(m, d, 6, get_d(m, d, 6) + r);
+        set_d(m, d, 8, get_d(m, d, 8) + r);
+      }
+      break;
+    case 15:
+      if (sgt == 3)
+        for (int32_t w = 8; w + 4 <= n; w += 4) point_at(m, d, w, t);
+      break;
+    case 21:
+      if (n >= 2) {
+        int32_t pts = static_cast<int32_t>(get_d(m, d, 0));
+        for (int32_t j = 0; j < pts && 2 + 4 * j + 4 <= n; ++j) point_at(m, d, 2 + 4 * j, t);
+      }
+      break;
+    case 1000:
+      if (n >= 7) point_at(m, d, 3, t);
+      break;
+    case 2001: case 2002: case 2003:
+      if (n >= 10) {
+        point_at(m, d, 0, t);
+        double dx = get_d(m, d, 4), dy = get_d(m, d, 6);
+        t.rotate(dx, dy);
+        set_d(m, d, 4, dx);
+        set_d(m, d, 6, dy);
+        set_d(m, d, 8, get_d(m, d, 8) * t.k);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void owned(int32_t m, int32_t p, std::vector<int32_t>* out) {
+  int32_t end = mword(m, kMHeaderEnd);
+  for (int32_t q = 1; q + kRecordWords - 1 <= end; q += kRecordWords)
+    if (q != p && live_at(m, q) && H(m, q + kHView) == p) {
+      out->push_back(q);
+      owned(m, q, out);
+    }
+}
+
+void transform_tree(int32_t m, int32_t p, const Similarity& t) {
+  std::vector<int32_t> all{p};
+  owned(m, p, &all);
+  for (int32_t q : all) transform_one(m, q, t);
+}
+
+// Words an element's copy needs in the data area.
+int32_t copy_words(int32_t m, int32_t p) {
+  int32_t w = 0;
+  for (int which : {kHData, kHData2, kHAttr}) {
+    int32_t d = H(m, p + which);
+    if (d) w += D(m, d);
+  }
+  return w;
+}
+
+std::vector<int32_t> block_copy(int32_t m, int32_t d) {
+  if (d == 0) return {};
+  return std::vector<int32_t>(&D(m, d + 2), &D(m, d + 2) + block_words(m, d));
+}
+
+// Copies source record sp of model sm under owner `owner` of model tm; returns the
+// new position. Room has been made sure of.
+int32_t copy_record(int32_t sm, int32_t sp, int32_t tm, int32_t owner) {
+  std::vector<int32_t> head(&H(sm, sp), &H(sm, sp) + kRecordWords);
+  std::vector<int32_t> data = block_copy(sm, head[kHData]);
+  std::vector<int32_t> data2 = block_copy(sm, head[kHData2]);
+  std::vector<int32_t> attr = block_copy(sm, head[kHAttr]);
+  const int32_t t[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  int32_t p = 0;
+  create_in(tm, owner, t, static_cast<int32_t>(data.size()), data.data(), head[kHData] != 0, &p);
+  for (int w : {kHType, kHEnds, kHStyle, kHWork, kHStat}) H(tm, p + w) = head[w];
+  H(tm, p + kHStat) &= ~kStModelHdr;
+  if (head[kHData2]) {
+    grow_block(tm, p, kHData2, static_cast<int32_t>(data2.size()));
+    if (!data2.empty())
+      std::memcpy(&D(tm, H(tm, p + kHData2) + 2), data2.data(), data2.size() * 4);
+  }
+  if (head[kHAttr]) {
+    grow_block(tm, p, kHAttr, static_cast<int32_t>(attr.size()));
+    if (!attr.empty())
+      std::memcpy(&D(tm, H(tm, p + kHAttr) + 2), attr.data(), attr.size() * 4);
+  }
+  std::vector<int32_t> kids;
+  int32_t end = mword(sm, kMHeaderEnd);
+  for (int32_t q = 1; q + kRecordWords - 1 <= end; q += kRecordWords)
+    if (q != sp && live_at(sm, q) && H(sm, q + kHView) == sp) kids.push_back(q);
+  for (int32_t q : kids) copy_record(sm, q, tm, p);
+  return p;
+}
+
+}  // namespace
+
+// Operation 131: copy e (with what it owns) into the store target and transform the
+// copy from `from` to `to`; any other operation transforms e and what it owns in
+// place. out names the result.
+KQ_EXPORT int32_t C_mgrpl_trelem(int32_t op, const double* from, const double* to,
+                                 const int32_t* e, int32_t* out, int32_t* status) {
+  Ep x = live(e);
+  Similarity t;
+  int32_t st = kOk;
+  if (!x) st = kBadPointer;
+  else if (from == nullptr || to == nullptr || !make_similarity(from, to, &t)) st = kBadArgument;
+  Ep result{};
+  if (st == kOk && op == 131) {
+    int32_t tm, owner;
+    target(&tm, &owner);
+    if (!model_loaded(tm)) st = kBadPointer;
+    std::vector<int32_t> all{x.pos};
+    if (st == kOk) owned(x.model, x.pos, &all);
+    int32_t words = 0;
+    for (int32_t q : all) words += copy_words(x.model, q);
+    int32_t records = static_cast<int32_t>(all.size());
+    if (st == kOk && room(tm, records, words) != kOk) st = kFull;
+    if (st == kOk) {
+      int32_t hneed = mword(tm, kMHeaderEnd) + records * kRecordWords;
+      if (ensure_area(tm, 0, hneed) != kOk || ensure_area(tm, 1, mword(tm, kMDataEnd) + words) != kOk)
+        st = kNoMemory;
+      else if (tm == kq::bw(MD, 2) && C_group_extend(hneed / kRecordWords) != 0)
+        st = kNoMemory;
+    }
+    if (st == kOk) {
+      int32_t p = copy_record(x.model, x.pos, tm, owner);
+      transform_tree(tm, p, t);
+      result = {tm, p};
+    }
+  } else if (st == kOk) {
+    transform_tree(x.model, x.pos, t);
+    result = x;
+  }
+  put_ep(out, result);
+  if (status) *status = st;
+  return st;
+}
+
+// Transforms every element a container owns: transform10 is the two placements.
+KQ_EXPORT int32_t C_merpl_telemcnt(const double* transform10, const int32_t* container,
+                                   int32_t* status) {
+  Ep c = live(container);
+  Similarity t;
+  int32_t st = kOk;
+  if (!c) st = kBadPointer;
+  else if (transform10 == nullptr || !make_similarity(transform10, transform10 + 5, &t))
+    st = kBadArgument;
+  if (st == kOk) {
+    std::vector<int32_t> all;
+    owned(c.model, c.pos, &all);
+    for (int32_t q : all) transform_one(c.model, q, t);
+  }
+  if (status) *status = st;
+  return st;
+}
+
+KQ_EXPORT int32_t C_geom_telem(const double* from, const double* to, const int32_t* e) {
+  Ep x = live(e);
+  Similarity t;
+  if (!x) return kBadPointer;
+  if (from == nullptr || to == nullptr || !make_similarity(from, to, &t)) return kBadArgument;
+  transform_one(x.model, x.pos, t);
+  return kOk;
+}

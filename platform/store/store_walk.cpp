@@ -1,0 +1,246 @@
+/*
+ * store_walk.cpp - walks of the element store and the walk context: traversal
+ * classes with their save stack, the member walk, the cyclic walks over views,
+ * details and part headers, the view/detail/part context, the axis and the current
+ * part header.
+ *
+ * Walk order is header position order (1, 13, 25, ...), which is creation order
+ * except where an erased record was reused. The member walk of a container visits the
+ * live elements whose owner word names it; the walk of container position 0 visits
+ * every live element of the model. Walking by position rather than by member links
+ * keeps the walk right when other libraries erase records in place. Classes: 1 points,
+ * 2 lines, 3 circles and arcs, 4 curves and multi-lines, 5 texts, 6 structural
+ * (containers, part and placement elements), 7 annotation and dimensions; elements of
+ * no class (sets, attributes, model header elements) are seen only while all classes
+ * are in force (the start, and after C_mgoper_rstrvs).
+ */
+#include <vector>
+
+#include "platform/store/store_internal.h"
+#include "platform/util/block_words.h"
+
+using namespace kqs;
+
+namespace {
+
+constexpr size_t kClassStack = 64;
+std::vector<int32_t>& class_stack() {
+  static std::vector<int32_t> s;
+  return s;
+}
+
+bool passes(int32_t model, int32_t p) {
+  int32_t mask = ctx().classes;
+  if (mask == -1) return true;
+  int32_t c = class_of(gt_of(model, p));
+  return c != 0 && (mask & (1 << c)) != 0;
+}
+
+bool member_of_walk(int32_t model, int32_t p) {
+  int32_t owner = ctx().walk_container[1];
+  if (!live_at(model, p)) return false;
+  if (owner != 0 && H(model, p + kHView) != owner) return false;
+  return passes(model, p);
+}
+
+int32_t walk_model() {
+  int32_t m = ctx().walk_container[0];
+  return m != 0 ? m : kq::bw(MD, 2);
+}
+
+// The next live element of type gt after position `after`, wrapping once; 0 none.
+int32_t cyclic(int32_t model, int32_t gt, int32_t after) {
+  if (!model_loaded(model)) return 0;
+  int32_t end = mword(model, kMHeaderEnd);
+  int32_t start = after > 0 ? after + kRecordWords : 1;
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    for (int32_t p = pass == 0 ? start : 1; p + kRecordWords - 1 <= end; p += kRecordWords) {
+      if (pass == 1 && p >= start) break;
+      if (live_at(model, p) && gt_of(model, p) == gt) return p;
+    }
+  }
+  return 0;
+}
+
+int32_t cyclic_walk(int32_t gt, const int32_t* prev, int32_t* cur) {
+  int32_t model = (prev && prev[0]) ? prev[0] : kq::bw(MD, 2);
+  int32_t p = cyclic(model, gt, prev ? prev[1] : 0);
+  put_ep(cur, {model, p});
+  return p ? 0 : 1;
+}
+
+}  // namespace
+
+KQ_EXPORT void C_mgoper_sttrvs(int32_t c1, int32_t c2, int32_t c3, int32_t c4, int32_t c5,
+                               int32_t c6, int32_t c7, int32_t c8, int32_t /*flag*/) {
+  const int32_t list[8] = {c1, c2, c3, c4, c5, c6, c7, c8};
+  int32_t mask = 0;
+  for (int32_t c : list) {
+    if (c == 0) break;
+    if (c >= 1 && c <= 8) mask |= 1 << c;
+  }
+  ctx().classes = mask;
+}
+
+// 1 saves the classes in force, 2 restores the last saved; 1 when the stack is full
+// or empty.
+KQ_EXPORT int32_t C_mgoper_rsttrv(int32_t op) {
+  auto& s = class_stack();
+  if (op == 1) {
+    if (s.size() >= kClassStack) return 1;
+    s.push_back(ctx().classes);
+    return 0;
+  }
+  if (op == 2) {
+    if (s.empty()) return 1;
+    ctx().classes = s.back();
+    s.pop_back();
+    return 0;
+  }
+  return kBadArgument;
+}
+
+KQ_EXPORT void C_mgoper_rstrvs(void) { ctx().classes = -1; }
+
+KQ_EXPORT int32_t C_meqry_stnexte(const int32_t* container) {
+  if (container == nullptr) {
+    ctx().walk_container[0] = ctx().walk_container[1] = 0;
+    return 0;
+  }
+  ctx().walk_container[0] = container[0];
+  ctx().walk_container[1] = container[1];
+  if (container[1] != 0 && !live_at(container[0], container[1])) return kBadPointer;
+  return 0;
+}
+
+// next = the member after previous ((0, 0) starts); (0, 0) and 1 at the end.
+KQ_EXPORT int32_t C_mgqry_nexte(const int32_t* previous, int32_t* next) {
+  int32_t model = walk_model();
+  put_ep(next, {});
+  if (!model_loaded(model)) return 1;
+  int32_t from = (previous && previous[1] > 0) ? previous[1] + kRecordWords : 1;
+  if (from < 1 || (from - 1) % kRecordWords != 0) return 1;
+  int32_t end = mword(model, kMHeaderEnd);
+  for (int32_t p = from; p + kRecordWords - 1 <= end; p += kRecordWords) {
+    if (member_of_walk(model, p)) {
+      put_ep(next, {model, p});
+      return 0;
+    }
+  }
+  return 1;
+}
+
+// The same walk backwards: previous (0, 0) starts from the last element.
+KQ_EXPORT int32_t C_mgqry_bnexte(const int32_t* previous, int32_t* next) {
+  int32_t model = walk_model();
+  put_ep(next, {});
+  if (!model_loaded(model)) return 1;
+  int32_t end = mword(model, kMHeaderEnd);
+  int32_t from = (previous && previous[1] > 0) ? previous[1] - kRecordWords : end - kRecordWords + 1;
+  for (int32_t p = from; p >= 1; p -= kRecordWords) {
+    if ((p - 1) % kRecordWords == 0 && member_of_walk(model, p)) {
+      put_ep(next, {model, p});
+      return 0;
+    }
+  }
+  return 1;
+}
+
+KQ_EXPORT int32_t C_meqry_nextv(const int32_t* previous, int32_t* current) {
+  return cyclic_walk(kGtView, previous, current);
+}
+KQ_EXPORT int32_t C_meqry_nextd(const int32_t* previous, int32_t* current) {
+  return cyclic_walk(kGtDetail, previous, current);
+}
+// Part headers, with the 1-based ordinal of the one returned.
+KQ_EXPORT int32_t C_meqry_nextp(const int32_t* previous, int32_t* current, int32_t* ordinal) {
+  int32_t st = cyclic_walk(kGtPartHeader, previous, current);
+  if (ordinal) {
+    *ordinal = 0;
+    if (st == 0) {
+      int32_t n = 0;
+      for (int32_t p = 1; p <= current[1]; p += kRecordWords)
+        if (live_at(current[0], p) && gt_of(current[0], p) == kGtPartHeader) ++n;
+      *ordinal = n;
+    }
+  }
+  return st;
+}
+
+// Context: the current view, detail or part container and two context words; kind is
+// the container's type (0 none).
+KQ_EXPORT int32_t C_meqry_getvdp(int32_t* kind, int32_t* container, int32_t* a, int32_t* b) {
+  const Context& c = ctx();
+  if (kind) *kind = live_at(c.container[0], c.container[1]) ? gt_of(c.container[0], c.container[1]) : 0;
+  if (container) {
+    container[0] = c.container[0];
+    container[1] = c.container[1];
+  }
+  if (a) *a = c.ctx_a;
+  if (b) *b = c.ctx_b;
+  return 0;
+}
+
+KQ_EXPORT int32_t C_meoper_setvdp(const int32_t* container, int32_t a, int32_t b) {
+  Context& c = ctx();
+  c.container[0] = container ? container[0] : 0;
+  c.container[1] = container ? container[1] : 0;
+  c.ctx_a = a;
+  c.ctx_b = b;
+  return 0;
+}
+
+// Axis save buffer: words 0-1 the axis element, words 2-11 the axis (five doubles).
+// Ops 11 (and 1) save the axis into the buffer, 13 (and 3) restore it from the buffer,
+// 14 gives the context container element in words 0-1.
+KQ_EXPORT int32_t C_meoper_ptrax(int32_t op, int32_t* buf) {
+  if (buf == nullptr) return kBadArgument;
+  Context& c = ctx();
+  switch (op) {
+    case 1: case 11:
+      buf[0] = c.axis_element[0];
+      buf[1] = c.axis_element[1];
+      std::memcpy(buf + 2, c.axis, sizeof c.axis);
+      return 0;
+    case 3: case 13:
+      c.axis_element[0] = buf[0];
+      c.axis_element[1] = buf[1];
+      std::memcpy(c.axis, buf + 2, sizeof c.axis);
+      return 0;
+    case 14:
+      buf[0] = c.container[0];
+      buf[1] = c.container[1];
+      return 0;
+    default:
+      return kBadArgument;
+  }
+}
+
+KQ_EXPORT int32_t C_meqry_getax(int32_t* status, double* axis5) {
+  if (axis5) std::memcpy(axis5, ctx().axis, sizeof ctx().axis);
+  if (status) *status = 0;
+  return 0;
+}
+
+// Makes a view (or any container) the context and the walk container.
+KQ_EXPORT int32_t C_mgoper_activv(const int32_t* view) {
+  Ep v = live(view);
+  if (!v) return kBadPointer;
+  ctx().container[0] = ctx().walk_container[0] = v.model;
+  ctx().container[1] = ctx().walk_container[1] = v.pos;
+  return 0;
+}
+
+KQ_EXPORT int32_t C_mgoper_setmcurp(const int32_t* header, int32_t model) {
+  if (model < 1 || model > 1000) return kBadArgument;
+  ctx().current_part[model] = header ? header[1] : 0;
+  return 0;
+}
+
+// Copy mode (op 1 on, 2 off) of the transfer reader.
+KQ_EXPORT int32_t C_mgoper_modset(int32_t op, int32_t /*mode*/) {
+  if (op == 1) ctx().copy_mode = 1;
+  else if (op == 2) ctx().copy_mode = 0;
+  else return kBadArgument;
+  return 0;
+}

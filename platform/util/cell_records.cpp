@@ -1,0 +1,73 @@
+/*
+ * cell_records.cpp - per-model cell records of the utility library: active-view
+ * records, detail records and active-detail records, kept under the model number,
+ * and the part index rebuilt from them.
+ *
+ * Model save and restore copy these records from the giving model to the receiving
+ * one (first argument receives) and release them; the records themselves are opaque
+ * integers here. A copy replaces the receiver's records of that kind. Each copy and
+ * the part-index rebuild can be made to fail by injection (result 1, nothing changed).
+ */
+#include <array>
+#include <map>
+#include <vector>
+
+#include "kq/kqut.h"
+
+namespace {
+struct CellRecords {
+  std::array<std::vector<int32_t>, 3> kinds;  // 0 active view, 1 detail, 2 active detail
+};
+std::map<int32_t, CellRecords>& records() {
+  static std::map<int32_t, CellRecords> r;
+  return r;
+}
+void drop_kind(int32_t model, int kind) {
+  auto it = records().find(model);
+  if (it == records().end()) return;
+  it->second.kinds[kind].clear();
+  bool empty = true;
+  for (auto& k : it->second.kinds) empty = empty && k.empty();
+  if (empty) records().erase(it);
+}
+int32_t copy_kind(int32_t to, int32_t from, int kind, const char* call) {
+  if (kq_inject_hit(call)) return 1;
+  std::vector<int32_t> src;
+  auto it = records().find(from);
+  if (it != records().end()) src = it->second.kinds[kind];
+  drop_kind(to, kind);
+  if (!src.empty()) records()[to].kinds[kind] = src;
+  return 0;
+}
+}  // namespace
+
+KQ_EXPORT void C_cel_frcel(int32_t model) { records().erase(model); }
+KQ_EXPORT int32_t C_cel_cpavall(int32_t to, int32_t from) {
+  return copy_kind(to, from, 0, "C_cel_cpavall");
+}
+KQ_EXPORT int32_t C_cel_cpdtall(int32_t to, int32_t from) {
+  return copy_kind(to, from, 1, "C_cel_cpdtall");
+}
+KQ_EXPORT void C_cel_fravall(int32_t model) { drop_kind(model, 0); }
+KQ_EXPORT void C_cel_frdtall(int32_t model) { drop_kind(model, 1); }
+KQ_EXPORT void C_cel_fravdt(int32_t model) { drop_kind(model, 2); }
+KQ_EXPORT int32_t C_cel_mkpaidx(int32_t /*model*/) {
+  return kq_inject_hit("C_cel_mkpaidx") ? 1 : 0;
+}
+
+KQ_EXPORT int32_t kq_cel_add(int32_t model, int32_t kind, int32_t value) {
+  if (kind < 0 || kind > 2) return 1;
+  records()[model].kinds[kind].push_back(value);
+  return 0;
+}
+KQ_EXPORT int32_t kq_cel_count(int32_t model, int32_t kind) {
+  auto it = records().find(model);
+  if (it == records().end() || kind < 0 || kind > 2) return 0;
+  return static_cast<int32_t>(it->second.kinds[kind].size());
+}
+KQ_EXPORT int32_t kq_cel_total(void) {
+  int32_t n = 0;
+  for (auto& [m, r] : records())
+    for (auto& k : r.kinds) n += static_cast<int32_t>(k.size());
+  return n;
+}

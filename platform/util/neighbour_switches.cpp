@@ -1,0 +1,30 @@
+/*
+ * neighbour_switches.cpp - the small switches of neighbouring outside libraries that
+ * the model table relies on: the model type of the single/double conversion library
+ * (3 after start-up), the selection mask and the pushed selection counters of the
+ * parametric library, the style check of the style library, and the active-window
+ * change of the window library. Each keeps just the state its callers read back.
+ */
+#include "kq/kqut.h"
+
+namespace {
+int32_t g_model_type = 3;
+int32_t g_selmask = 0;
+int32_t g_selcnt_depth = 0;
+int32_t g_dwm_changes = 0;
+}  // namespace
+
+KQ_EXPORT int32_t C_sgldbl_qrymtype(void) { return g_model_type; }
+KQ_EXPORT void C_sgldbl_chgmdtyp(int32_t type) { g_model_type = type; }
+
+KQ_EXPORT void C_pdu_selmask(int32_t a, int32_t /*b*/, int32_t /*c*/) { g_selmask = a; }
+KQ_EXPORT void C_pdu_selcnt(int32_t op) {
+  if (op == 1) ++g_selcnt_depth;
+  if (op == 2 && g_selcnt_depth > 0) --g_selcnt_depth;
+}
+KQ_EXPORT int32_t kq_pdu_state(int32_t which) { return which == 0 ? g_selmask : g_selcnt_depth; }
+
+KQ_EXPORT int32_t C_styl2_chkstyl1(void) { return 0; }
+
+KQ_EXPORT int32_t DWM_mwh_ChangeActive(void) { return ++g_dwm_changes, 0; }
+KQ_EXPORT int32_t kq_dwm_changes(void) { return g_dwm_changes; }
