@@ -24,13 +24,14 @@ KQ_EXPORT void C_subcore_msgflg(int32_t code);
 KQ_EXPORT int32_t kq_subcore_msgcount(int32_t code);  // messages given with a code so far
 
 // Temporary group list: the chunk chain from GPLIST.
+// A chunk of 4808 bytes; the links are handles (kq/handle.h) of the chunks they name.
 struct GroupChunk {
-  GroupChunk* back;
-  uint32_t planes[4][200];
-  int32_t arr[2][200];
-  GroupChunk* fwd;
+  int32_t back;             // byte 0
+  uint32_t planes[4][200];  // byte 4
+  int32_t arr[2][200];      // byte 3204
+  int32_t fwd;              // byte 4804
 };
-static_assert(sizeof(GroupChunk) == 4816, "group chunk: two links, 4 planes, 2 arrays");
+static_assert(sizeof(GroupChunk) == 4808, "group chunk: two links, 4 planes, 2 arrays");
 constexpr int32_t kGroupChunkElements = 6400;
 // Extends the chain so that it covers element number e; 0, or 212 when a chunk
 // could not be allocated (message 4 given, no further chunks added).

@@ -21,15 +21,8 @@
 
 #include "kq/export.h"
 
-// Handle table for addresses kept in 32-bit fields of blocks and records.
-KQ_EXPORT int32_t kq_mdh_put(void* address);  // 0 when the table is full
-KQ_EXPORT void* kq_mdh_get(int32_t handle);   // nullptr for 0 or a dropped handle
-KQ_EXPORT void kq_mdh_drop(int32_t handle);
-KQ_EXPORT void kq_mdh_reset(int32_t handle, void* address);  // the block moved
-KQ_EXPORT int32_t kq_mdh_count(void);         // live handles (tests check for leaks)
-
 // Slot access.
-KQ_EXPORT int32_t* kq_md_slot(int32_t n);             // the 7 words of slot n (1..1000)
+KQ_EXPORT int32_t* kq_md_slotw(int32_t n);             // the 7 words of slot n (1..1000)
 KQ_EXPORT int32_t kq_md_valid(int32_t n);             // 1 when n is an open model
 KQ_EXPORT int32_t* kq_md_area(int32_t n, int32_t area);  // 0 header, 1 data; first word
 KQ_EXPORT int32_t kq_md_capacity(int32_t n, int32_t area);
@@ -38,18 +31,13 @@ KQ_EXPORT unsigned char* kq_md_drm(int32_t n);        // 1000-byte drawing-manag
 // Store an address into slot word 2, 4, 5 or 6 (replacing and dropping the old handle);
 // returns 0, or 1 when the handle table is full (the slot is then unchanged).
 KQ_EXPORT int32_t kq_md_setaddr(int32_t n, int32_t word, void* address);
+// The area of slot n moved (after a reallocation): its word now names the new block.
+KQ_EXPORT void kq_md_moved(int32_t n, int32_t area, void* address);
 // Point the four base words at the current model's areas (null when none is current).
 KQ_EXPORT void kq_md_point_base(void);
 
-// The current model's areas, 1-based: kq_md4h(i) is header word i, kq_md2h(i) halfword i.
+// First words of the current model's areas (kq_md4h(i) of kq/blocks.h gives word i).
 KQ_EXPORT int32_t* kq_md4h_base(void);  // first word of the header area, or null
 KQ_EXPORT int32_t* kq_md4d_base(void);
-
-#ifdef __cplusplus
-inline int32_t& kq_md4h(int32_t i) { return kq_md4h_base()[i - 1]; }
-inline int32_t& kq_md4d(int32_t i) { return kq_md4d_base()[i - 1]; }
-inline int16_t& kq_md2h(int32_t i) { return reinterpret_cast<int16_t*>(kq_md4h_base())[i - 1]; }
-inline int16_t& kq_md2d(int32_t i) { return reinterpret_cast<int16_t*>(kq_md4d_base())[i - 1]; }
-#endif
 
 #endif

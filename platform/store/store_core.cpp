@@ -88,12 +88,12 @@ int32_t ensure_area(int32_t model, int area, int32_t index) {
   int64_t want = static_cast<int64_t>(cap) * 2;
   if (want > limit) want = limit;
   if (want < index) want = index;
-  int32_t* slot = kq_md_slot(model);
+  int32_t* slot = kq_md_slotw(model);
   void* old = kq_md_area(model, area);
   void* grown = C_subcore_realloc(old, static_cast<size_t>(want) * 4);
   if (grown == nullptr) return kNoMemory;
   std::memset(static_cast<int32_t*>(grown) + cap, 0, static_cast<size_t>(want - cap) * 4);
-  kq_mdh_reset(slot[area == 0 ? 2 : 4], grown);
+  kq_md_moved(model, area, grown);
   slot[area == 0 ? 1 : 3] = static_cast<int32_t>(want);
   mword(model, area == 0 ? kMHeaderCap : kMDataCap) = static_cast<int32_t>(want);
   if (model == kq::bw(MD, 2)) kq_md_point_base();

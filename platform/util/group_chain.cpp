@@ -3,7 +3,8 @@
  *
  * The temporary group list keeps one bit per element number in chunks of 6400
  * elements (four bit planes of 200 words, two arrays of 200 words), chained from the
- * first chunk, which is block GPLIST itself, by back and forward links; GPCOM2 word 0
+ * first chunk, which is block GPLIST itself, by back and forward links at bytes 0 and
+ * 4804 (handles of the process-wide registry, as every address word); GPCOM2 word 0
  * counts the chunks (1 at load). Whoever adds header records to the current model
  * extends the chain first, by this rule: with n chunks and element number e, when
  * e > 6400 (n - 1) add ((e - 6400 n) / 6400) + 1 chunks (truncating division). The
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kq/handle.h"
 #include "kq/kqut.h"
 #include "platform/util/block_words.h"
 
@@ -24,6 +26,14 @@ static_assert(sizeof(GPLIST) >= sizeof(GroupChunk), "GPLIST holds the first chun
 
 namespace {
 GroupChunk* first_chunk() { return reinterpret_cast<GroupChunk*>(kq::block_bytes(GPLIST)); }
+GroupChunk* chunk_of(int32_t h) { return static_cast<GroupChunk*>(kq_handle_get(static_cast<uint32_t>(h))); }
+// The handle that names GPLIST itself (made once, when the chain first grows).
+int32_t first_handle() {
+  static int32_t h = 0;
+  if (h == 0 || kq_handle_get(static_cast<uint32_t>(h)) != first_chunk())
+    h = static_cast<int32_t>(kq_handle_put(first_chunk()));
+  return h;
+}
 int32_t g_sub_calls = 0;
 }  // namespace
 
@@ -33,37 +43,47 @@ KQ_EXPORT int32_t C_group_extend(int32_t e) {
   if (e <= kGroupChunkElements * (n - 1)) return 0;
   int32_t add = ((e - kGroupChunkElements * n) / kGroupChunkElements) + 1;
   GroupChunk* last = first_chunk();
-  while (last->fwd != nullptr) last = last->fwd;
+  int32_t last_h = 0;
+  while (chunk_of(last->fwd) != nullptr) {
+    last_h = last->fwd;
+    last = chunk_of(last_h);
+  }
+  if (last_h == 0) last_h = first_handle();
   for (int32_t k = 0; k < add; ++k) {
     auto* chunk = static_cast<GroupChunk*>(C_subcore_malloc(sizeof(GroupChunk)));
-    if (chunk == nullptr) {
+    int32_t h = chunk ? static_cast<int32_t>(kq_handle_put(chunk)) : 0;
+    if (h == 0 || last_h == 0) {
+      std::free(chunk);
       C_subcore_msgflg(4);
       return 212;
     }
     std::memset(chunk, 0, sizeof *chunk);
-    chunk->back = last;
-    chunk->fwd = nullptr;
-    last->fwd = chunk;
+    chunk->back = last_h;
+    chunk->fwd = 0;
+    last->fwd = h;
     kq::bw(GPCOM2, 0) += 1;
     last = chunk;
+    last_h = h;
   }
   return 0;
 }
 
 KQ_EXPORT int32_t C_group_chunks(void) {
   int32_t n = 1;
-  for (GroupChunk* c = first_chunk()->fwd; c != nullptr; c = c->fwd) ++n;
+  for (GroupChunk* c = chunk_of(first_chunk()->fwd); c != nullptr; c = chunk_of(c->fwd)) ++n;
   return n;
 }
 
 KQ_EXPORT void C_group_freechain(void) {
-  GroupChunk* c = first_chunk()->fwd;
-  while (c != nullptr) {
-    GroupChunk* next = c->fwd;
+  int32_t h = first_chunk()->fwd;
+  while (chunk_of(h) != nullptr) {
+    GroupChunk* c = chunk_of(h);
+    int32_t next = c->fwd;
+    kq_handle_drop(static_cast<uint32_t>(h));
     std::free(c);
-    c = next;
+    h = next;
   }
-  first_chunk()->fwd = nullptr;
+  first_chunk()->fwd = 0;
   kq::bw(GPCOM2, 0) = 1;
 }
 
