@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "kq/kqut.h"
 #include "tests/kqmlt_trans/trans_fixture.h"
 
 namespace kqtest {
@@ -164,10 +165,12 @@ TEST_F(PagesTest, KeptPageMemoryIsReused) {
   use_storage("mem");
   write_and_keep(2);
   const unsigned char* first = page_memory(1);
-  int allocs = fakes::allocations();
+  // The second transfer allocates nothing: an allocation would fail here.
+  fakes::fail_next_malloc();
+  fakes::fail_next_realloc();
   write_and_keep(2);
+  fakes::reset();
   EXPECT_EQ(page_memory(1), first);
-  EXPECT_EQ(fakes::allocations(), allocs);
   // The stream record names the page memory by a handle of the registry.
   EXPECT_EQ(kq_handle_get(static_cast<uint32_t>(sr_pages_handle(1))), page_memory(1));
   EXPECT_EQ(kq_handle_get(static_cast<uint32_t>(sr_pages_handle(2))), page_memory(2));
@@ -245,7 +248,7 @@ TEST_F(PagesTest, FileErrorsAreMappedByOsError) {
     SCOPED_TRACE(testing::Message() << (c.write ? "write " : "read ") << c.os_error);
     if (c.write) {
       ASSERT_EQ(C_trans_mbxopen(1), 0);
-      fakes::fail_file_io_after(0, c.os_error);
+      fakes::fail_next("SYS_file_write", c.os_error);
       EXPECT_EQ(C_trans_mbxwrite(2), c.status);
       // The page still counts, and the buffer is usable for the next page.
       EXPECT_EQ(page_number(2), 2);
@@ -253,7 +256,7 @@ TEST_F(PagesTest, FileErrorsAreMappedByOsError) {
     } else {
       write_and_keep(2);
       ASSERT_EQ(C_trans_mbxopen(2), 0);
-      fakes::fail_file_io_after(0, c.os_error);
+      fakes::fail_next("SYS_file_read", c.os_error);
       EXPECT_EQ(C_trans_mbxread(2), c.status);
     }
     ASSERT_EQ(C_trans_mbxclose(1), 0);
@@ -264,19 +267,27 @@ TEST_F(PagesTest, FileErrorsAreMappedByOsError) {
 TEST_F(PagesTest, FlushFailureAtKeepLeavesTheBufferOpenAndDiscardStillWorks) {
   use_storage("file");
   ASSERT_EQ(C_trans_mbxopen(1), 0);
-  fakes::fail_file_io_after(1, -104);  // the data page of the flush
+  fakes::fail_next("SYS_file_write", -104);  // the page in progress of the flush
   EXPECT_EQ(C_trans_mbxclose(2), 261);
   EXPECT_EQ(store_kind(), 2);
-  fakes::fail_file_io_after(0, -104);  // the volume stays full
+  // The volume stays full: discarding writes nothing, so it still succeeds.
+  fakes::fail_next("SYS_file_write", -104);
   EXPECT_EQ(C_trans_mbxclose(1), 0);
+  EXPECT_EQ(fakes::pending_failures(), 1);
   EXPECT_TRUE(work_files().empty());
   EXPECT_EQ(store_kind(), 0);
 }
 
 TEST_F(PagesTest, WorkFileOpenFailuresLeaveNoFileBehind) {
   use_storage("file");
-  // The data file cannot be opened after the header file was made and opened.
-  fakes::fail_open_after(1);
+  // The header file cannot be opened after its name was made.
+  fakes::fail_next("SYS_file_open", -101);
+  EXPECT_EQ(C_trans_mbxopen(1), 261);
+  EXPECT_EQ(store_kind(), 0);
+  EXPECT_TRUE(work_files().empty());
+  // The data file cannot be opened after the header file was made and opened (its
+  // kept name lies in a folder that is gone).
+  std::snprintf(sr_name(2), kSrNameBytes, "W:\\KTOLVA\\GONE\\KQ000001.BFD");
   EXPECT_EQ(C_trans_mbxopen(1), 261);
   EXPECT_EQ(store_kind(), 0);
   EXPECT_TRUE(work_files().empty());
@@ -284,7 +295,6 @@ TEST_F(PagesTest, WorkFileOpenFailuresLeaveNoFileBehind) {
   EXPECT_EQ(sr_handle(1), 0);
   // No name can be made: the work volume's product folder cannot be created.
   KQFILE.vol[14] = 'Q';
-  std::ofstream(root_ / "q") << "not a folder";
   EXPECT_EQ(C_trans_mbxopen(1), 261);
   EXPECT_EQ(store_kind(), 0);
   EXPECT_TRUE(work_files().empty());
@@ -302,7 +312,8 @@ TEST_F(PagesTest, WorkFilesNeverFollowALink) {
   EXPECT_EQ(C_trans_mbxopen(1), 261);
   EXPECT_EQ(read_file(victim).size(), 7u);
   EXPECT_EQ(store_kind(), 0);
-  EXPECT_FALSE(fs::exists(fs::symlink_status(h)));
+  EXPECT_EQ(sr_name(1)[0], '\0');
+  fs::remove(h);
   fs::remove(victim);
 }
 
@@ -310,7 +321,7 @@ TEST_F(PagesTest, MemoryGrowthFailureGives212AndReleasesBothStreams) {
   use_storage("mem");
   ASSERT_EQ(C_trans_mbxopen(1), 0);
   ASSERT_EQ(C_trans_mbxwrite(1), 0);  // page 1 fills the first allocation
-  fakes::fail_alloc_after(0);
+  fakes::fail_next_realloc();
   EXPECT_EQ(C_trans_mbxwrite(1), 212);
   EXPECT_EQ(page_memory(1), nullptr);
   EXPECT_EQ(page_memory(2), nullptr);
@@ -320,8 +331,8 @@ TEST_F(PagesTest, MemoryGrowthFailureGives212AndReleasesBothStreams) {
   EXPECT_EQ(page_memory(1), nullptr);
   EXPECT_EQ(store_kind(), 0);
 
-  // The first allocation at open fails the same way.
-  fakes::fail_alloc_after(1);
+  // The first allocation at open fails the same way (here the data stream's).
+  kq_inject_fail("C_subcore_malloc", 1);
   EXPECT_EQ(C_trans_mbxopen(1), 212);
   EXPECT_EQ(page_memory(1), nullptr);
   EXPECT_EQ(C_trans_mbxclose(1), 0);

@@ -317,7 +317,7 @@ TEST_F(RecordsTest, ExtraRecordsAreWrittenWhenTheirConditionsHold) {
     write_cell({line}, &cell);
     int32_t e[2] = {1, line}, hp[2], dp[2];
     int32_t start = next_word(2);
-    if (no_memory) fakes::fail_alloc_after(0);
+    if (no_memory) fakes::fail_next_malloc();
     *status = C_trans_mbxputel(4, e, hp, dp, nullptr, 0);
     std::vector<int32_t> block(page_buffer(2) + start - 1, page_buffer(2) + next_word(2) - 1);
     EXPECT_EQ(C_trans_mbxclose(1), 0);
@@ -431,9 +431,9 @@ TEST_F(RecordsTest, StorageFailuresWhileWritingLeaveTheSourceUntouched) {
     int32_t e[2] = {1, pos[0]}, hp[2], dp[2];
     ASSERT_EQ(C_trans_mbxputel(1, e, hp, dp, nullptr, 5000), 0);
     if (c.os_error == 0) {
-      fakes::fail_alloc_after(0);
+      fakes::fail_next_realloc();
     } else {
-      fakes::fail_file_io_after(0, c.os_error);
+      fakes::fail_next("SYS_file_write", c.os_error);
     }
     e[1] = pos[1];
     EXPECT_EQ(C_trans_mbxputel(1, e, hp, dp, nullptr, 5000), c.status);

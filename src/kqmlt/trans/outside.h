@@ -1,9 +1,10 @@
 // KQMLT transfer buffer: the outside calls and shared blocks the transfer buffer uses.
 //
 // The transfer buffer calls the core allocator (KQUT1), the path builder and the cell
-// table (KQUT4), the OS layer's files and bit setter (SYS), the model element store
-// (KQVMI1) and a few queries of the style, parts, pattern and filing libraries. They
-// are declared here once, as the transfer buffer calls them.
+// table (KQUT4), the OS layer's work files (SYS), the model element store (KQVMI1) and
+// a few queries of the style, parts, pattern and filing libraries. The layers' own
+// headers declare what they provide; the rest is declared here, as the transfer buffer
+// calls it (outside_standins.cpp holds the least stand-ins for those).
 #ifndef KQ_SRC_KQMLT_TRANS_OUTSIDE_H
 #define KQ_SRC_KQMLT_TRANS_OUTSIDE_H
 
@@ -12,12 +13,11 @@
 
 #include "kq/blocks.h"
 #include "kq/handle.h"
+#include "kq/kqut.h"
+#include "kq/kqvmi.h"
+#include "platform/os/sys.h"
 
 extern "C" {
-
-// KQUT1: core allocator (0 = no memory); blocks are released with the run-time free.
-void* C_subcore_malloc(size_t bytes);
-void* C_subcore_realloc(void* block, size_t bytes);
 
 // KQUT4: the product folder on a volume, and the cell information records.
 int32_t C_func2_rvpath(char* out, char volume, const char* folder, int32_t flag);
@@ -27,23 +27,7 @@ int32_t C_cel_adcelinf(const void* record);
 void C_cel_frcelall(void);
 int32_t C_cel_gtcelcnt(void);
 
-// SYS: work-file names, binary files, last error, bit setter.
-int32_t SYS_file_wfname(const char* folder, const char* extension, int32_t flag, char* out);
-int32_t SYS_file_open(const char* name, const char* mode, int32_t flag);
-int32_t SYS_file_read(int32_t handle, void* buffer, int32_t bytes);
-int32_t SYS_file_write(int32_t handle, const void* buffer, int32_t bytes);
-int32_t SYS_file_close(int32_t handle);
-int32_t SYS_file_delete(const char* name, int32_t flag);
-int32_t SYS_file_error(void);
-void SYS_mem_zsetb(void* word, int32_t bit, int32_t count, int32_t op);
-
-// KQVMI1: element queries on the current model.
-void C_mgqry_ptrchk(const int32_t* element, int32_t* status);
-int32_t C_mgqry_getgt(const int32_t* element);
-int32_t C_mgqry_getsgt(const int32_t* element);
-int32_t C_mgqry_getstptr(const int32_t* element);
-int32_t C_mgqry_getdtptr(const int32_t* element);
-int32_t C_mgqry_getdleng(const int32_t* element);
+// KQVMI1: the width query (kind, third value, width), 0 when the element has one.
 int32_t C_mgqry_getwdth(const int32_t* element, int32_t* kind, int32_t* third, double* width);
 
 // KQUT1 style, KQPARTS2 hidden-line records and switches, KQFL1 composite-file mode,

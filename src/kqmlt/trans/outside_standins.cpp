@@ -2,7 +2,6 @@
 //
 //   KQUT4   C_cel_edcelinf, C_cel_clcelinf, C_cel_adcelinf, C_cel_frcelall,
 //           C_cel_gtcelcnt (cell-information records), C_func2_rvpath (product folder)
-//   SYS     SYS_mem_zsetb (bit setter, bits counted from the most significant)
 //   others  C_styl2_getstyl, C_mgqry_getwdth, C_parts_adsublen, C_parts_gethdinf,
 //           C_parts_gtimppa, C_fkflcm_gtcmpmod, C_arf_getpatno, C_arf_chkpat2
 //
@@ -66,20 +65,6 @@ KQ_STANDIN int32_t C_func2_rvpath(char* out, char volume, const char* folder, in
   if (out == nullptr || folder == nullptr) return 1;
   std::snprintf(out, 256, "%c:\\%s", volume, folder);
   return 0;
-}
-
-// op 2 sets, op 1 clears `count` bits from bit k counted from the most significant bit.
-KQ_STANDIN void SYS_mem_zsetb(void* word, int32_t k, int32_t count, int32_t op) {
-  if (word == nullptr) return;
-  uint32_t w;
-  std::memcpy(&w, word, 4);
-  for (int32_t i = 0; i < count; ++i) {
-    int32_t bit = 31 - (k + i);
-    if (bit < 0 || bit > 31) continue;
-    if (op == 2) w |= (1u << bit);
-    if (op == 1) w &= ~(1u << bit);
-  }
-  std::memcpy(word, &w, 4);
 }
 
 KQ_STANDIN int32_t C_styl2_getstyl(const int32_t*, int32_t*, double*) { return 1; }

@@ -106,6 +106,12 @@ int32_t ensure_data_room() {
   return kOk;
 }
 
+// A follow-up record's first word: its size with the kind bit k counted from the most
+// significant bit (0 attribute = bit 31, 1 set = bit 30, 2 extra records = bit 29).
+int32_t with_kind_bit(int32_t size, int32_t k) {
+  return static_cast<int32_t>(static_cast<uint32_t>(size) | (0x80000000u >> k));
+}
+
 // Word 4 of the transfer header record.
 int32_t source_link_word(const int32_t* element) {
   int32_t p = element[1];
@@ -125,8 +131,7 @@ int32_t C_trans_mbxputel_record(int32_t index, int32_t bit_from_top) {
   if (!data_extent_ok(index, 1)) return kOutsideFailed;
   int32_t size = kq_md4d(index) & kSizeMask;
   if (size < 1 || !data_extent_ok(index, size)) return kOutsideFailed;
-  int32_t first = size;
-  SYS_mem_zsetb(&first, bit_from_top, 1, 2);
+  int32_t first = with_kind_bit(size, bit_from_top);
   if (size <= kScrrecWords) {
     int32_t* scr = &iobf2_word(kScrrec);
     std::memcpy(scr, &kq_md4d(index), static_cast<size_t>(size) * 4);
@@ -196,8 +201,7 @@ int32_t C_trans_mbxputel_extra(const int32_t* element) {
   }
 
   if (block.size() == 1) return kOk;
-  block[0] = static_cast<int32_t>(block.size());
-  SYS_mem_zsetb(&block[0], 2, 1, 2);
+  block[0] = with_kind_bit(static_cast<int32_t>(block.size()), 2);
   return C_trans_mbxputdt(static_cast<int32_t>(block.size()), block.data());
 }
 
