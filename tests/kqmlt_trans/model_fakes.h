@@ -1,29 +1,29 @@
-// A small current model for the record tests: header and data areas in the layout of
-// the model areas (12-word headers at 1, 13, 25, ...; data blocks of length + 2 words
-// with the owner's position in the second word), addressed through MD4H and MD4D, and
-// the element queries the transfer buffer makes on it. Also the answers of the style,
-// width, hidden-line, filing and pattern queries, set per test.
+// The source model of the record tests, made through the model table and the element
+// store: elements with data, named sets with members, attribute elements. Also the
+// answers of the style, width, hidden-line, filing and pattern queries, which no layer
+// provides yet, set per test.
 #ifndef KQ_TESTS_KQMLT_TRANS_MODEL_FAKES_H
 #define KQ_TESTS_KQMLT_TRANS_MODEL_FAKES_H
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 namespace fakes {
 
 struct Model {
-  int32_t number = 1;
-  std::vector<int32_t> header;  // 1-based word i at header[i - 1]
-  std::vector<int32_t> data;
-  std::map<int32_t, int32_t> set_ptr;  // header position -> set record index
+  int32_t number = 0;
 
-  // Adds an element with `words` data words; returns its header position.
+  Model();   // opens a model, makes it current, targets its top level
+  ~Model();  // closes it
+
+  // An element with `words` data words; returns its header position.
   int32_t add(int32_t gt, int32_t sgt, int32_t lw, const std::vector<int32_t>& words);
-  // Adds a raw record of `words` at the end of the data area; returns its index.
-  int32_t add_record(const std::vector<int32_t>& words);
-  // Makes this model the current one (base words and capacities).
-  void make_current();
+  int32_t add_set(int32_t gt, int32_t sgt);
+  void add_member(int32_t set, int32_t element);
+  int32_t add_attribute(int32_t owner, int32_t number, const char* text);
+  // The used words of the header and data areas (for before-and-after comparison).
+  std::vector<int32_t> header_words() const;
+  std::vector<int32_t> data_words() const;
 };
 
 struct Answers {

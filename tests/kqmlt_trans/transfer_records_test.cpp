@@ -1,6 +1,7 @@
 // Cells and records of the transfer buffer: page boundaries of header and data records,
 // reading cells back against the plain list of the source elements, the creation header,
 // follow-up and extra records, user pattern definitions, failures.
+#include "kq/kqvmi.h"
 #include "src/kqmlt/trans/transfer_records.h"
 #include "tests/kqmlt_trans/model_fakes.h"
 #include "tests/kqmlt_trans/trans_fixture.h"
@@ -28,7 +29,7 @@ class RecordsTest : public TransferTest {
     for (int32_t p : positions) {
       Written w{p, {}, {}};
       int32_t e[2] = {model_.number, p};
-      int32_t len = kq_md4d(kq_md4h(p + 7)) - 2;
+      int32_t len = C_mgqry_getdleng(e);
       EXPECT_EQ(C_trans_mbxputel(1, e, w.hpos, w.dpos, nullptr, len), 0);
       out.push_back(w);
     }
@@ -67,6 +68,7 @@ class RecordsTest : public TransferTest {
   }
   std::vector<int32_t> source_data(int32_t p) {
     int32_t d = kq_md4h(p + 7);
+    if (d == 0) return {2, p};
     return std::vector<int32_t>(&kq_md4d(d), &kq_md4d(d) + kq_md4d(d));
   }
 
@@ -84,7 +86,6 @@ std::vector<int32_t> words(int32_t n, int32_t seed) {
 TEST_F(RecordsTest, HeaderPageHolds341RecordsInMemoryAndFiles) {
   std::vector<int32_t> pos;
   for (int32_t k = 0; k < 343; ++k) pos.push_back(model_.add(2, 0, 0, words(1, k)));
-  model_.make_current();
   std::vector<unsigned char> mem_pages;
   for (const char* proc : {"mem", "file"}) {
     SCOPED_TRACE(proc);
@@ -139,7 +140,6 @@ TEST_F(RecordsTest, DataRecordThatEndsAPageAndRecordsThatSpanPages) {
   int32_t c = model_.add(2, 0, 0, words(5, 3));       // next page, word 1
   int32_t d = model_.add(2, 0, 0, words(9000, 4));    // spans pages 2 to 4
   int32_t e = model_.add(2, 0, 0, words(0, 5));
-  model_.make_current();
   std::vector<int32_t> pos = {a, b, c, d, e};
   std::vector<unsigned char> mem_pages;
   for (const char* proc : {"mem", "file"}) {
@@ -180,7 +180,6 @@ TEST_F(RecordsTest, DataRecordThatEndsAPageAndRecordsThatSpanPages) {
 
 TEST_F(RecordsTest, EmptyCellReadsAsEndedAtOnce) {
   int32_t a = model_.add(2, 0, 0, words(4, 1));
-  model_.make_current();
   ASSERT_EQ(C_trans_mbxopen(1), 0);
   int32_t cell = 0;
   write_cell({}, &cell);
@@ -229,15 +228,14 @@ TEST(CreationHeader, DecodesSignedFieldsByTheirBytes) {
 // Word 4 carries the source position of sets (sub types outside 25..29) and of
 // elements whose set record names such a set; 0 for everything else.
 TEST_F(RecordsTest, Word4NamesElementsTheReaderReLinks) {
-  int32_t set3 = model_.add(3012, 3, 0, words(2, 1));
-  int32_t set27 = model_.add(3012, 27, 0, words(2, 2));
+  int32_t set3 = model_.add_set(3012, 3);
+  int32_t set27 = model_.add_set(3012, 27);
   int32_t part = model_.add(3031, 0, 0, words(2, 3));
   int32_t line = model_.add(2, 0, 0, words(2, 4));
   int32_t member = model_.add(2, 0, 0, words(2, 5));
   int32_t member27 = model_.add(2, 0, 0, words(2, 6));
-  model_.set_ptr[member] = model_.add_record({4, member, 1, set3});
-  model_.set_ptr[member27] = model_.add_record({4, member27, 1, set27});
-  model_.make_current();
+  model_.add_member(set3, member);
+  model_.add_member(set27, member27);
   ASSERT_EQ(C_trans_mbxopen(1), 0);
   int32_t cell = 0;
   auto w = write_cell({set3, set27, part, line, member, member27}, &cell);
@@ -252,55 +250,64 @@ TEST_F(RecordsTest, Word4NamesElementsTheReaderReLinks) {
 // the 600-word scratch record is written whole and leaves the block untouched.
 TEST_F(RecordsTest, FollowUpRecordsCarryTheirKindBit) {
   int32_t line = model_.add(2, 0, 0, words(2, 1));
-  int32_t attr = model_.add(3008, 0, 0, words(6, 2));
-  std::vector<int32_t> big(700);
-  big[0] = 700;
-  big[1] = line;
-  big[2] = 697;
-  for (size_t k = 3; k < big.size(); ++k) big[k] = static_cast<int32_t>(k);
-  int32_t big_set = model_.add_record(big);
-  int32_t small_set = model_.add_record({5, line, 2, 13, 25});
-  model_.make_current();
-  std::vector<int32_t> before_h = model_.header, before_d = model_.data;
+  int32_t attr = model_.add_attribute(line, 5, "ABCDEFG");
+  int32_t small = model_.add_set(3012, 3);
+  model_.add_member(small, model_.add(2, 0, 0, words(1, 2)));
+  model_.add_member(small, model_.add(2, 0, 0, words(1, 3)));
+  int32_t big = model_.add_set(3012, 3);
+  for (int32_t k = 0; k < 697; ++k) model_.add_member(big, model_.add(1, 0, 0, {}));
+  const int32_t small_e[2] = {model_.number, small}, big_e[2] = {model_.number, big};
+  int32_t small_idx = C_mgqry_getstptr(small_e), big_idx = C_mgqry_getstptr(big_e);
+  const int32_t small_size = kq_md4d(small_idx), big_size = kq_md4d(big_idx);
+  ASSERT_LE(small_size, 600);
+  ASSERT_GT(big_size, 600);  // more than the scratch record holds
+  std::vector<int32_t> before_h = model_.header_words(), before_d = model_.data_words();
 
   ASSERT_EQ(C_trans_mbxopen(1), 0);
   int32_t cell = 0;
   write_cell({line}, &cell);
-  int32_t e[2] = {1, attr}, hp[2], dp[2];
+  int32_t e[2] = {model_.number, attr}, hp[2], dp[2];
+  int32_t attr_size = kq_md4d(C_mgqry_getdtptr(e));
   int32_t start = next_word(2);
   ASSERT_EQ(C_trans_mbxputel(2, e, hp, dp, nullptr, 0), 0);
   EXPECT_EQ(dp[1], start);
-  EXPECT_EQ(static_cast<uint32_t>(page_buffer(2)[start - 1]), 0x80000000u | 8u);
-  EXPECT_EQ(iobf2_word(kScrlen), 8);
+  EXPECT_EQ(static_cast<uint32_t>(page_buffer(2)[start - 1]),
+            0x80000000u | static_cast<uint32_t>(attr_size));
+  EXPECT_EQ(iobf2_word(kScrlen), attr_size);
+  EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(page_buffer(2) + start - 1) + 16, "ABCDEFG", 7), 0);
 
-  iobf2_word(kScridx) = small_set;
+  iobf2_word(kScridx) = small_idx;
   start = next_word(2);
   ASSERT_EQ(C_trans_mbxputel(3, e, hp, dp, nullptr, 0), 0);
-  EXPECT_EQ(static_cast<uint32_t>(page_buffer(2)[start - 1]), 0x40000000u | 5u);
-  EXPECT_EQ(page_buffer(2)[start + 3], 25);
+  EXPECT_EQ(static_cast<uint32_t>(page_buffer(2)[start - 1]),
+            0x40000000u | static_cast<uint32_t>(small_size));
+  EXPECT_EQ(page_buffer(2)[start + 1], 2);  // the entry count
 
   // Sentinels after the scratch record: the parts-transfer flag and the stream records.
   std::vector<unsigned char> tail(iobf2_bytes() + kPafl, iobf2_bytes() + kIobf2Size);
   std::vector<int32_t> scr(&iobf2_word(kScrrec), &iobf2_word(kScrrec) + kScrrecWords);
-  iobf2_word(kScridx) = big_set;
+  iobf2_word(kScridx) = big_idx;
   start = next_word(2);
   ASSERT_EQ(C_trans_mbxputel(3, e, hp, dp, nullptr, 0), 0);
   EXPECT_EQ(std::vector<unsigned char>(iobf2_bytes() + kPafl, iobf2_bytes() + kIobf2Size), tail);
   EXPECT_EQ(std::vector<int32_t>(&iobf2_word(kScrrec), &iobf2_word(kScrrec) + kScrrecWords), scr);
-  EXPECT_EQ(static_cast<uint32_t>(page_buffer(2)[start - 1]), 0x40000000u | 700u);
-  EXPECT_EQ(page_buffer(2)[start - 1 + 699], 699);
-  EXPECT_EQ(next_word(2), start + 700);
+  EXPECT_EQ(static_cast<uint32_t>(page_buffer(2)[start - 1]),
+            0x40000000u | static_cast<uint32_t>(big_size));
+  EXPECT_EQ(page_buffer(2)[start + 1], 697);
+  EXPECT_EQ(page_buffer(2)[start - 1 + big_size - 1], kq_md4d(big_idx + big_size - 1));
+  EXPECT_EQ(next_word(2), start + big_size);
 
   // A record whose size runs past the data area is refused.
-  model_.data[static_cast<size_t>(small_set - 1)] = 100000;
-  iobf2_word(kScridx) = small_set;
+  kq_md4d(small_idx) = 1 << 26;
+  iobf2_word(kScridx) = small_idx;
   int32_t dword = next_word(2);
   EXPECT_EQ(C_trans_mbxputel(3, e, hp, dp, nullptr, 0), 150);
   EXPECT_EQ(next_word(2), dword);
-  model_.data[static_cast<size_t>(small_set - 1)] = 5;
+  kq_md4d(small_idx) = small_size;
 
-  EXPECT_EQ(model_.header, before_h);
-  EXPECT_EQ(model_.data, before_d);
+  EXPECT_EQ(model_.header_words(), before_h);
+  EXPECT_EQ(model_.data_words(), before_d);
+  EXPECT_EQ(kq_store_check(model_.number), 0) << kq_store_check_reason();
   EXPECT_EQ(C_trans_mbxputel(5, e, hp, dp, nullptr, 0), 300);
   EXPECT_EQ(C_trans_mbxputel(0, e, hp, dp, nullptr, 0), 300);
   ASSERT_EQ(C_trans_mbxclose(1), 0);
@@ -309,13 +316,12 @@ TEST_F(RecordsTest, FollowUpRecordsCarryTheirKindBit) {
 
 TEST_F(RecordsTest, ExtraRecordsAreWrittenWhenTheirConditionsHold) {
   int32_t line = model_.add(2, 0, 0, words(2, 1));
-  model_.make_current();
   auto run = [&](const fakes::Answers& a, int32_t* status, bool no_memory = false) {
     fakes::answers() = a;
     EXPECT_EQ(C_trans_mbxopen(1), 0);
     int32_t cell = 0;
     write_cell({line}, &cell);
-    int32_t e[2] = {1, line}, hp[2], dp[2];
+    int32_t e[2] = {model_.number, line}, hp[2], dp[2];
     int32_t start = next_word(2);
     if (no_memory) fakes::fail_next_malloc();
     *status = C_trans_mbxputel(4, e, hp, dp, nullptr, 0);
@@ -387,7 +393,6 @@ TEST_F(RecordsTest, ExtraRecordsAreWrittenWhenTheirConditionsHold) {
 TEST_F(RecordsTest, HatchWithUserPatternIsFollowedByItsDefinition) {
   int32_t def = model_.add(3111, 0, 0, words(10, 7));
   int32_t hatch = model_.add(2110, 0, 0, words(3, 8));
-  model_.make_current();
   struct Case {
     int32_t pattern, def;
     std::vector<int32_t> follows;
@@ -414,8 +419,7 @@ TEST_F(RecordsTest, StorageFailuresWhileWritingLeaveTheSourceUntouched) {
   std::vector<int32_t> pos;
   // Each record fills more than a page, so the second one stores a second page.
   for (int32_t k = 0; k < 3; ++k) pos.push_back(model_.add(2, 0, 0, words(5000, k)));
-  model_.make_current();
-  std::vector<int32_t> before_h = model_.header, before_d = model_.data;
+  std::vector<int32_t> before_h = model_.header_words(), before_d = model_.data_words();
   struct Case {
     const char* proc;
     int32_t os_error;
@@ -428,7 +432,7 @@ TEST_F(RecordsTest, StorageFailuresWhileWritingLeaveTheSourceUntouched) {
     ASSERT_EQ(C_trans_mbxopen(1), 0);
     int32_t cell = 0;
     ASSERT_EQ(C_trans_mbxmark(&cell), 0);
-    int32_t e[2] = {1, pos[0]}, hp[2], dp[2];
+    int32_t e[2] = {model_.number, pos[0]}, hp[2], dp[2];
     ASSERT_EQ(C_trans_mbxputel(1, e, hp, dp, nullptr, 5000), 0);
     if (c.os_error == 0) {
       fakes::fail_next_realloc();
@@ -442,24 +446,28 @@ TEST_F(RecordsTest, StorageFailuresWhileWritingLeaveTheSourceUntouched) {
     EXPECT_EQ(page_memory(1), nullptr);
     EXPECT_EQ(page_memory(2), nullptr);
     EXPECT_TRUE(work_files().empty());
-    EXPECT_EQ(model_.header, before_h);
-    EXPECT_EQ(model_.data, before_d);
+    EXPECT_EQ(model_.header_words(), before_h);
+    EXPECT_EQ(model_.data_words(), before_d);
+    EXPECT_EQ(kq_store_check(model_.number), 0) << kq_store_check_reason();
   }
 }
 
-// A header position whose data record would run past the data area is refused.
+// A length that disagrees with the element's data block, or a position outside the
+// header area, is refused before anything is written.
 TEST_F(RecordsTest, ElementDataOutsideTheAreaIsRefused) {
   int32_t a = model_.add(2, 0, 0, words(4, 1));
-  model_.make_current();
   ASSERT_EQ(C_trans_mbxopen(1), 0);
   int32_t cell = 0, hp[2], dp[2];
   ASSERT_EQ(C_trans_mbxmark(&cell), 0);
-  int32_t e[2] = {1, a};
+  int32_t e[2] = {model_.number, a};
   EXPECT_EQ(C_trans_mbxputel(1, e, hp, dp, nullptr, 50), 150);
-  e[1] = 13;  // past the header area
+  EXPECT_EQ(C_trans_mbxputel(1, e, hp, dp, nullptr, 3), 150);
+  e[1] = MODEL.w[30] + 1;  // past the header area
   EXPECT_EQ(C_trans_mbxputel(1, e, hp, dp, nullptr, 4), 150);
   EXPECT_EQ(next_word(1), 1);
   EXPECT_EQ(next_word(2), 1);
+  e[1] = a;
+  EXPECT_EQ(C_trans_mbxputel(1, e, hp, dp, nullptr, 4), 0);
   ASSERT_EQ(C_trans_mbxclose(1), 0);
 }
 

@@ -210,8 +210,21 @@ int32_t C_trans_mbxputel_element(const int32_t* element, int32_t* hpos, int32_t*
                                  int32_t length) {
   int32_t p = element[1];
   if (!header_ok(p) || length < 0) return kOutsideFailed;
+  // The data record is the element's whole data block, whose first word is its size;
+  // a length that disagrees with the block would put the stream out of step. An
+  // element without a data block gets an empty record (size 2, its position).
   int32_t d = kq_md4h(p + 7);
-  if (!data_extent_ok(d, static_cast<int64_t>(length) + 2)) return kOutsideFailed;
+  const int32_t empty_record[2] = {2, p};
+  const int32_t* record = empty_record;
+  if (d != 0) {
+    if (!data_extent_ok(d, 2) || kq_md4d(d) != length + 2 ||
+        !data_extent_ok(d, static_cast<int64_t>(length) + 2)) {
+      return kOutsideFailed;
+    }
+    record = &kq_md4d(d);
+  } else if (length != 0) {
+    return kOutsideFailed;
+  }
 
   CellRecord rec;
   rec.read(curcell());
@@ -236,7 +249,7 @@ int32_t C_trans_mbxputel_element(const int32_t* element, int32_t* hpos, int32_t*
   rec.w[kDataEndPage] = dpos[0];
   rec.w[kDataEndWord] = dpos[1];
   rec.write();
-  st = C_trans_mbxputdt(length + 2, &kq_md4d(d));
+  st = C_trans_mbxputdt(length + 2, record);
   if (st != kOk) return st;
   if (C_mgqry_getgt(element) == 2110) return C_trans_mbxputel_pattarn(element);
   return kOk;
