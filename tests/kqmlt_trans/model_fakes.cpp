@@ -27,6 +27,7 @@ Model::~Model() {
   const int32_t none[2] = {0, 0};
   C_mecrt_ststoelm(none);
   C_mltmi_miclos(number);
+  C_group_freechain();  // the temporary group list grew with the elements
 }
 
 int32_t Model::add(int32_t gt, int32_t sgt, int32_t lw, const std::vector<int32_t>& words) {

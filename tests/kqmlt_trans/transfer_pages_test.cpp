@@ -60,6 +60,21 @@ TEST_F(PagesTest, StorageIsChosenFromTransProc) {
   }
 }
 
+// "TRANS_V3SIM" present, even empty, is recorded at the first open; in a build without
+// the lazy-file engine the page storage carries the transfer.
+TEST_F(PagesTest, TransV3simIsRecordedAtTheFirstOpen) {
+  ::setenv("TRANS_V3SIM", "", 1);
+  use_storage("mem");
+  ASSERT_EQ(C_trans_mbxopen(1), 0);
+  EXPECT_EQ(iobf2_word(kV3sim), 1);
+  ::unsetenv("TRANS_V3SIM");
+  ASSERT_EQ(C_trans_mbxclose(1), 0);
+  use_storage("mem");
+  ASSERT_EQ(C_trans_mbxopen(1), 0);
+  EXPECT_EQ(iobf2_word(kV3sim), 0);
+  ASSERT_EQ(C_trans_mbxclose(1), 0);
+}
+
 TEST_F(PagesTest, ChangingTransProcAfterTheFirstOpenChangesNothing) {
   use_storage("mem");
   ASSERT_EQ(C_trans_mbxopen(1), 0);

@@ -197,6 +197,25 @@ TEST_F(RecordsTest, EmptyCellReadsAsEndedAtOnce) {
   ASSERT_EQ(C_trans_mbxclose(1), 0);
 }
 
+// Asking for more data words than the buffer holds ends with a failure, not a hang.
+TEST_F(RecordsTest, ReadingPastTheLastDataPageFails) {
+  int32_t a = model_.add(2, 0, 0, words(10, 1));
+  for (const char* proc : {"mem", "file"}) {
+    SCOPED_TRACE(proc);
+    use_storage(proc);
+    ASSERT_EQ(C_trans_mbxopen(1), 0);
+    int32_t cell = 0;
+    write_cell({a}, &cell);
+    ASSERT_EQ(C_trans_mbxclose(2), 0);
+    ASSERT_EQ(C_trans_mbxopen(2), 0);
+    std::vector<int32_t> buf(9000);
+    EXPECT_EQ(C_trans_mbxgetdt(9000, buf.data()), 205);
+    EXPECT_EQ(buf[0], 12);
+    ASSERT_EQ(C_trans_mbxclose(1), 0);
+    discard_all();
+  }
+}
+
 TEST(CreationHeader, DecodesSignedFieldsByTheirBytes) {
   struct Case {
     uint32_t w1, w2, w3, w4, w5;

@@ -39,7 +39,11 @@ KQ_STANDIN int32_t C_cel_edcelinf(int32_t op, int32_t index, void* record) {
     return 0;
   }
   if (op == 2) {
-    if (i >= g_cells.size()) g_cells.resize(i + 1, CellRecordBytes{});
+    try {
+      if (i >= g_cells.size()) g_cells.resize(i + 1, CellRecordBytes{});
+    } catch (...) {
+      return 1;
+    }
     std::memcpy(g_cells[i].b, record, kCellRecordBytes);
     return 0;
   }
@@ -53,7 +57,11 @@ KQ_STANDIN void C_cel_clcelinf(int32_t, void* record) {
 KQ_STANDIN int32_t C_cel_adcelinf(const void* record) {
   CellRecordBytes r{};
   if (record != nullptr) std::memcpy(r.b, record, kCellRecordBytes);
-  g_cells.push_back(r);
+  try {
+    g_cells.push_back(r);
+  } catch (...) {
+    return 1;
+  }
   return 0;
 }
 

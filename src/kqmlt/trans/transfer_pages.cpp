@@ -68,6 +68,7 @@ constexpr int32_t kOsErr105 = -105;
 
 constexpr const char* kExtension[3] = {"", ".BFH", ".BFD"};
 constexpr const char* kProductFolder = "KTOLVA";
+constexpr size_t kMadeNameBytes = 512;  // room for any name the OS layer makes
 
 struct StorageState {
   bool chosen = false;        // the environment was read
@@ -340,15 +341,18 @@ int32_t C_trans_mbxopenf(int32_t mode) {
 int32_t C_trans_mbxopenf_open(const char* fmode, int32_t stream, const char* extension) {
   char* name = sr_name(stream);
   if (name[0] == '\0') {
-    char folder[kSrNameBytes] = {};
-    char made[kSrNameBytes] = {};
+    // The OS layer writes names of up to 259 characters; the stream record holds 255.
+    char folder[kMadeNameBytes] = {};
+    char made[kMadeNameBytes] = {};
+    std::memset(name, 0, static_cast<size_t>(kSrNameBytes));
     C_func2_rvpath(folder, work_volume(), kProductFolder, 0);
-    if (SYS_file_wfname(folder, extension, 0, made) != 0 ||
-        std::memchr(made, '\0', sizeof made) == nullptr || made[0] == '\0') {
-      std::memset(name, 0, static_cast<size_t>(kSrNameBytes));
+    if (SYS_file_wfname(folder, extension, 0, made) != 0) return kNoRoom;
+    size_t length = strnlen(made, sizeof made);
+    if (length == 0 || length >= static_cast<size_t>(kSrNameBytes)) {
+      if (length > 0 && length < sizeof made) SYS_file_delete(made, 0);
       return kNoRoom;
     }
-    std::memcpy(name, made, static_cast<size_t>(kSrNameBytes));
+    std::memcpy(name, made, length + 1);
   }
   int32_t h = SYS_file_open(name, fmode, 0);
   if (h == 0) return kNoRoom;

@@ -149,7 +149,17 @@ int32_t C_trans_mbxputel_record(int32_t index, int32_t bit_from_top) {
 void put_double(int32_t* at, double v) { std::memcpy(at, &v, sizeof v); }
 
 // Kind 4: the block of extra records 5001, 5002 and 5101.
+int32_t C_trans_mbxputel_extra_build(const int32_t* element);
+
 int32_t C_trans_mbxputel_extra(const int32_t* element) {
+  try {
+    return C_trans_mbxputel_extra_build(element);
+  } catch (...) {
+    return kNoMemory;  // the block could not be assembled
+  }
+}
+
+int32_t C_trans_mbxputel_extra_build(const int32_t* element) {
   std::vector<int32_t> block(1, 0);
 
   int32_t style = 0;
