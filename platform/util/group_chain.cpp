@@ -28,11 +28,11 @@ namespace {
 GroupChunk* first_chunk() { return reinterpret_cast<GroupChunk*>(kq::block_bytes(GPLIST)); }
 GroupChunk* chunk_of(int32_t h) { return static_cast<GroupChunk*>(kq_handle_get(static_cast<uint32_t>(h))); }
 // The handle that names GPLIST itself (made once, when the chain first grows).
+int32_t g_first_handle = 0;
 int32_t first_handle() {
-  static int32_t h = 0;
-  if (h == 0 || kq_handle_get(static_cast<uint32_t>(h)) != first_chunk())
-    h = static_cast<int32_t>(kq_handle_put(first_chunk()));
-  return h;
+  if (g_first_handle == 0 || kq_handle_get(static_cast<uint32_t>(g_first_handle)) != first_chunk())
+    g_first_handle = static_cast<int32_t>(kq_handle_put(first_chunk()));
+  return g_first_handle;
 }
 int32_t g_sub_calls = 0;
 }  // namespace
@@ -85,6 +85,8 @@ KQ_EXPORT void C_group_freechain(void) {
   }
   first_chunk()->fwd = 0;
   kq::bw(GPCOM2, 0) = 1;
+  kq_handle_drop(static_cast<uint32_t>(g_first_handle));
+  g_first_handle = 0;
 }
 
 KQ_EXPORT void C_group_sbcptlst(void) { ++g_sub_calls; }

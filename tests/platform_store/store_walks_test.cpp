@@ -1,0 +1,190 @@
+// Walks of the store against a plain list of elements: random creation, erasure and
+// owner changes in containers, after each of which the member walk of every container
+// must see exactly the plain list's elements of the classes in force, in position
+// order, and the model must pass the checker.
+#include <map>
+#include <random>
+
+#include "tests/kqmlt/model_fixture.h"
+
+using namespace kqtest;
+
+namespace {
+
+class StoreWalks : public ModelTest {
+ protected:
+  std::vector<int32_t> walk(const int32_t* container) {
+    std::vector<int32_t> seen;
+    C_meqry_stnexte(container);
+    int32_t prev[2] = {0, 0}, next[2] = {0, 0};
+    while (C_mgqry_nexte(prev, next) == 0 && next[1] != 0) {
+      seen.push_back(next[1]);
+      prev[0] = next[0];
+      prev[1] = next[1];
+    }
+    return seen;
+  }
+};
+
+struct PlainElement {
+  int32_t gt;
+  int32_t owner;
+};
+
+int32_t class_of_plain(int32_t gt) {
+  switch (gt) {
+    case 1: return 1;
+    case 2: return 2;
+    case 3: return 3;
+    case 15: case 21: return 4;
+    case 1000: return 5;
+    case 3005: case 3007: case 2003: return 6;
+    default: return 7;
+  }
+}
+
+TEST_F(StoreWalks, MemberWalksAgreeWithAPlainListUnderRandomChanges) {
+  int32_t m = open_model();
+  std::mt19937 rng(20261216);
+  std::map<int32_t, PlainElement> plain;  // position -> element
+  std::vector<int32_t> containers = {0};
+  const int32_t types[] = {1, 2, 3, 15, 21, 1000, 100, 3005, 3007};
+  for (int step = 0; step < 600; ++step) {
+    int op = static_cast<int>(rng() % 10);
+    if (op < 6 || plain.empty()) {
+      int32_t gt = types[rng() % 9];
+      int32_t owner = containers[rng() % containers.size()];
+      int32_t target[2] = {m, owner};
+      C_mecrt_ststoelm(target);
+      El e = make_doubles(gt, {1, 2, 3, 4, 5}, gt == 15 ? 3 : 0);
+      ASSERT_NE(e.p, 0);
+      ASSERT_EQ(C_mgqry_getvwptr(e.ep()), owner);
+      plain[e.p] = {gt, owner};
+      if (gt == 3005 || gt == 3007) containers.push_back(e.p);
+    } else if (op < 8) {
+      auto it = std::next(plain.begin(), static_cast<long>(rng() % plain.size()));
+      int32_t e[2] = {m, it->first}, st = -1;
+      C_mgers_erasee(e, &st);
+      ASSERT_EQ(st, 0);
+      // Erasing a container erases what it owns, all the way down.
+      std::vector<int32_t> gone{it->first};
+      for (size_t k = 0; k < gone.size(); ++k)
+        for (auto& [p, el] : plain)
+          if (el.owner == gone[k]) gone.push_back(p);
+      for (int32_t p : gone) {
+        plain.erase(p);
+        containers.erase(std::remove(containers.begin(), containers.end(), p), containers.end());
+      }
+    } else {
+      auto it = std::next(plain.begin(), static_cast<long>(rng() % plain.size()));
+      if (it->second.gt == 3005 || it->second.gt == 3007) continue;
+      int32_t owner = containers[rng() % containers.size()];
+      int32_t e[2] = {m, it->first};
+      ASSERT_EQ(C_mgrpl_chgvwptr(e, owner), 0);
+      it->second.owner = owner;
+    }
+    ASSERT_EQ(kq_store_check(m), 0) << kq_store_check_reason() << " at step " << step;
+    if (step % 50 != 49) continue;
+    // Every container, under all classes and under lines + texts only.
+    for (int classes = 0; classes < 2; ++classes) {
+      if (classes == 0) C_mgoper_rstrvs();
+      else C_mgoper_sttrvs(2, 5, 0, 0, 0, 0, 0, 0, 0);
+      for (int32_t c : containers) {
+        std::vector<int32_t> want;
+        for (auto& [p, el] : plain) {
+          bool in = c == 0 || el.owner == c;
+          bool cls = classes == 0 || class_of_plain(el.gt) == 2 || class_of_plain(el.gt) == 5;
+          if (in && cls) want.push_back(p);
+        }
+        int32_t cont[2] = {m, c};
+        EXPECT_EQ(walk(cont), want) << "container " << c << " classes " << classes;
+      }
+    }
+    C_mgoper_rstrvs();
+  }
+}
+
+TEST_F(StoreWalks, ClassesAreSavedAndRestoredOnAStack) {
+  int32_t m = open_model();
+  make_point(0, 0);
+  make_line(0, 0, 1, 1);
+  make_circle(0, 0, 1);
+  El s;
+  int32_t st = -1, scratch = 0;
+  C_mecrt_makset(3011, 3, 2, &scratch, s.ep(), &st);
+  int32_t all[2] = {m, 0};
+  EXPECT_EQ(walk(all).size(), 4u) << "all classes include sets";
+  ASSERT_EQ(C_mgoper_rsttrv(1), 0);
+  C_mgoper_sttrvs(3, 0, 1, 0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(walk(all), std::vector<int32_t>{25}) << "the list ends at the first 0";
+  ASSERT_EQ(C_mgoper_rsttrv(1), 0);
+  C_mgoper_sttrvs(1, 2, 0, 0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(walk(all), (std::vector<int32_t>{1, 13}));
+  ASSERT_EQ(C_mgoper_rsttrv(2), 0);
+  EXPECT_EQ(walk(all), std::vector<int32_t>{25});
+  ASSERT_EQ(C_mgoper_rsttrv(2), 0);
+  EXPECT_EQ(walk(all).size(), 4u);
+  EXPECT_EQ(C_mgoper_rsttrv(2), 1) << "nothing saved";
+}
+
+TEST_F(StoreWalks, BackwardWalkAndCyclicWalksWrapRound) {
+  int32_t m = open_model();
+  El v1 = make_doubles(3005, {0});
+  make_point(0, 0);
+  El v2 = make_doubles(3005, {0});
+  El h1 = make_doubles(3410, {0}, 10);
+  El h2 = make_doubles(3410, {0}, 11);
+  int32_t all[2] = {m, 0};
+  C_meqry_stnexte(all);
+  int32_t prev[2] = {0, 0}, next[2];
+  ASSERT_EQ(C_mgqry_bnexte(prev, next), 0);
+  EXPECT_EQ(next[1], h2.p);
+  int32_t cur[2];
+  ASSERT_EQ(C_meqry_nextv(prev, cur), 0);
+  EXPECT_EQ(cur[1], v1.p);
+  ASSERT_EQ(C_meqry_nextv(cur, next), 0);
+  EXPECT_EQ(next[1], v2.p);
+  ASSERT_EQ(C_meqry_nextv(next, cur), 0);
+  EXPECT_EQ(cur[1], v1.p) << "wraps round to the first";
+  int32_t ord = 0;
+  ASSERT_EQ(C_meqry_nextp(h1.ep(), cur, &ord), 0);
+  EXPECT_EQ(cur[1], h2.p);
+  EXPECT_EQ(ord, 2);
+  EXPECT_EQ(C_meqry_nextd(prev, cur), 1) << "no details";
+  EXPECT_EQ(cur[1], 0);
+}
+
+TEST_F(StoreWalks, ContextAxisAndTargetFollowTheWalkProtocol) {
+  int32_t m = open_model();
+  El view = make_doubles(3005, {0});
+  ASSERT_EQ(C_mgoper_activv(view.ep()), 0);
+  int32_t kind = 0, cont[2] = {0, 0}, a = 0, b = 0;
+  C_meqry_getvdp(&kind, cont, &a, &b);
+  EXPECT_EQ(kind, 3005);
+  EXPECT_EQ(cont[1], view.p);
+  int32_t save[12];
+  ASSERT_EQ(C_meoper_ptrax(11, save), 0);
+  double ident[5];
+  std::memcpy(ident, save + 2, sizeof ident);
+  EXPECT_EQ(ident[2], 1.0);
+  EXPECT_EQ(ident[4], 1.0);
+  int32_t ctx_el[2];
+  C_meoper_ptrax(14, ctx_el);
+  EXPECT_EQ(ctx_el[1], view.p);
+  int32_t none[2] = {0, 0};
+  C_meoper_setvdp(none, 3, 4);
+  C_meoper_ptrax(13, save);
+  C_meoper_setvdp(cont, a, b);
+  C_meqry_getvdp(&kind, cont, &a, &b);
+  EXPECT_EQ(cont[1], view.p);
+  C_mecrt_ststoelm(view.ep());
+  El p = make_point(1, 1);
+  EXPECT_EQ(C_mgqry_getvwptr(p.ep()), view.p);
+  int32_t target[2];
+  C_meqry_gtstoelm(target);
+  EXPECT_EQ(target[1], view.p);
+  EXPECT_EQ(C_mgoper_setmcurp(view.ep(), m), 0);
+  EXPECT_EQ(C_mgqry_getmcurp(m), view.p);
+}
+
+}  // namespace
