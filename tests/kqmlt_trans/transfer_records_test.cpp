@@ -109,6 +109,13 @@ TEST_F(RecordsTest, HeaderPageHolds341RecordsInMemoryAndFiles) {
     } else {
       page1 = read_file(fakes::host_path(sr_name(1)));
       EXPECT_EQ(page1, mem_pages);
+      // The same judgement by cmp, on the memory pages dumped to a file.
+      fs::path dump = root_ / "memory-pages.bin";
+      std::ofstream(dump, std::ios::binary)
+          .write(reinterpret_cast<const char*>(mem_pages.data()),
+                 static_cast<std::streamsize>(mem_pages.size()));
+      std::string cmd = "cmp -s '" + dump.string() + "' '" + fakes::host_path(sr_name(1)) + "'";
+      EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     }
     ASSERT_GE(page1.size(), static_cast<size_t>(kPageBytes));
     for (int b = 4092 * 4; b < kPageBytes; ++b) EXPECT_EQ(page1[static_cast<size_t>(b)], 0);
