@@ -1,6 +1,8 @@
 // Cells and records of the transfer buffer: page boundaries of header and data records,
 // reading cells back against the plain list of the source elements, the creation header,
 // follow-up and extra records, user pattern definitions, failures.
+#include <array>
+
 #include "kq/kqvmi.h"
 #include "src/kqmlt/trans/transfer_records.h"
 #include "tests/kqmlt_trans/model_fakes.h"
@@ -180,6 +182,52 @@ TEST_F(RecordsTest, DataRecordThatEndsAPageAndRecordsThatSpanPages) {
       }
     }
     EXPECT_EQ(seen, pos);
+    ASSERT_EQ(C_trans_mbxclose(1), 0);
+    discard_all();
+  }
+}
+
+// Random cells of random records, read back and compared with the plain list of what
+// was written: every record comes back whole, in order, in its own cell.
+TEST_F(RecordsTest, RandomCellsReadBackAsWritten) {
+  uint32_t seed = 20261216;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  std::vector<std::vector<int32_t>> cells(12);
+  for (auto& c : cells) {
+    uint32_t n = next(60);
+    for (uint32_t k = 0; k < n; ++k) {
+      uint32_t shape = next(10);
+      int32_t words_n = shape == 0 ? 0 : shape < 8 ? static_cast<int32_t>(next(40))
+                                                   : static_cast<int32_t>(next(9000));
+      c.push_back(model_.add(2, static_cast<int32_t>(next(256)), 0,
+                             words(words_n, static_cast<int32_t>(k))));
+    }
+  }
+  for (const char* proc : {"mem", "file"}) {
+    SCOPED_TRACE(proc);
+    use_storage(proc);
+    ASSERT_EQ(C_trans_mbxopen(1), 0);
+    int32_t cell = 0;
+    for (auto& c : cells) write_cell(c, &cell);
+    ASSERT_EQ(C_trans_mbxclose(2), 0);
+    ASSERT_EQ(C_trans_mbxopen(2), 0);
+    int32_t rc = 0;
+    size_t index = 0;
+    for (C_trans_mbxskip(&rc); rc != 0; C_trans_mbxskip(&rc), ++index) {
+      ASSERT_LT(index, cells.size());
+      auto r = read_cell();
+      ASSERT_EQ(r.size(), cells[index].size()) << "cell " << index + 1;
+      for (size_t k = 0; k < r.size(); ++k) {
+        int32_t p = cells[index][k];
+        EXPECT_EQ(r[k].header, source_header(p));
+        EXPECT_EQ(r[k].data, source_data(p));
+        EXPECT_EQ(r[k].hdr[1], static_cast<int8_t>(C_mgqry_getsgt(std::array<int32_t, 2>{model_.number, p}.data())));
+      }
+    }
+    EXPECT_EQ(index, cells.size());
     ASSERT_EQ(C_trans_mbxclose(1), 0);
     discard_all();
   }
