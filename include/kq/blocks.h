@@ -1029,14 +1029,62 @@ KQ_STATIC_ASSERT(offsetof(struct kq_blk_IMSG, text) == 20, "IMSG.text offset");
 KQ_BLOCK(kq_blk_IMSG, IMSG);
 
 /* IOBF2: 42864 bytes */
+/* One stream record of the transfer buffer (272 bytes). */
+struct kq_iobf2_stream {
+  int32_t handle;     /* byte 0: open work file of the OS layer, 0 none */
+  char name[256];     /* byte 4: full path of the stream's work file, "" none */
+  int32_t allocated;  /* byte 260: pages of page memory allocated */
+  int32_t cursor;     /* byte 264: pages stored or loaded since the open */
+  int32_t pages;      /* byte 268: page memory (kq_handle), 0 none */
+};
+KQ_STATIC_ASSERT(sizeof(struct kq_iobf2_stream) == 272, "IOBF2 stream record size");
 struct kq_blk_IOBF2 {
   union {
     int32_t w[10716];
     int16_t h[21432];
     unsigned char b[42864];
+    struct {
+      int32_t hpgsz;    /* byte 0: header page size in words */
+      int32_t dpgsz;    /* byte 4: data page size in words */
+      int32_t hpages;   /* byte 8: pages held by the header stream */
+      int32_t dpages;   /* byte 12: pages held by the data stream */
+      int32_t hpage;    /* byte 16: header page in the page buffer */
+      int32_t dpage;    /* byte 20: data page in the page buffer */
+      int32_t hword;    /* byte 24: next word of the header page buffer */
+      int32_t dword;    /* byte 28: next word of the data page buffer */
+      int32_t ncell;    /* byte 32: cells written */
+      int32_t curcell;  /* byte 36: current cell */
+      int32_t lzmode;   /* byte 40: lazy-file engine: mode of the last open */
+      int32_t pad_40;
+      int32_t hbuf[4096];  /* byte 48: header page buffer */
+      int32_t dbuf[4096];  /* byte 16432: data page buffer */
+      char lzvol;          /* byte 32816: lazy-file engine: work volume letter */
+      unsigned char pad_32817[3];
+      int32_t noset;       /* byte 32820: output-selection flag */
+      unsigned char pad_32824[7076];
+      int32_t scridx;      /* byte 39900: data index of the set record being copied */
+      int32_t scrlen;      /* byte 39904: words of the record in scrrec */
+      int32_t scrrec[600]; /* byte 39908: one attribute or set record */
+      int32_t pafl;        /* byte 42308: parts-transfer flag */
+      int32_t store;       /* byte 42312: 0 closed, 1 memory pages, 2 work files */
+      struct kq_iobf2_stream stream[2];  /* byte 42316: header, data stream */
+      int32_t v3sim;       /* byte 42860: 1 once "TRANS_V3SIM" was found */
+    };
   };
 };
 KQ_STATIC_ASSERT(sizeof(struct kq_blk_IOBF2) == 42864, "IOBF2 size");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_IOBF2, curcell) == 36, "IOBF2.curcell offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_IOBF2, lzmode) == 40, "IOBF2.lzmode offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_IOBF2, hbuf) == 48, "IOBF2.hbuf offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_IOBF2, dbuf) == 16432, "IOBF2.dbuf offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_IOBF2, lzvol) == 32816, "IOBF2.lzvol offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_IOBF2, noset) == 32820, "IOBF2.noset offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_IOBF2, scridx) == 39900, "IOBF2.scridx offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_IOBF2, scrrec) == 39908, "IOBF2.scrrec offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_IOBF2, pafl) == 42308, "IOBF2.pafl offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_IOBF2, store) == 42312, "IOBF2.store offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_IOBF2, stream) == 42316, "IOBF2.stream offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_IOBF2, v3sim) == 42860, "IOBF2.v3sim offset");
 KQ_BLOCK(kq_blk_IOBF2, IOBF2);
 
 /* IUE: 32 bytes */

@@ -1,0 +1,28 @@
+// KQMLT transfer buffer: the entries of the lazy-file transfer engine.
+//
+// When "TRANS_V3SIM" is present at the first open, every transfer call hands over to
+// the lazy-file engine, which keeps the same streams, cells and records but makes a
+// work file only when a stream's first page fills. The engine is built in its own
+// files; the references are weak so that the page storage works, and the selection
+// falls back to it, in a build that does not hold the engine.
+#ifndef KQ_SRC_KQMLT_TRANS_LAZY_ENGINE_H
+#define KQ_SRC_KQMLT_TRANS_LAZY_ENGINE_H
+
+#include <cstdint>
+
+extern "C" {
+__attribute__((weak)) void C_trans_bfopen(int32_t mode, int32_t* status);
+__attribute__((weak)) void C_trans_bfclos(int32_t mode, int32_t* status);
+__attribute__((weak)) void C_trans_bfnxtb(int32_t op, int32_t stream, int32_t count);
+__attribute__((weak)) void C_trans_bfnxtd(int32_t op, int32_t* cell);
+__attribute__((weak)) void C_trans_bfnxte(int32_t* header_pos, int32_t* data_pos,
+                                          int32_t* creation_header, int32_t* length);
+__attribute__((weak)) void C_trans_bfdput(const int32_t* words, int32_t count);
+__attribute__((weak)) void C_trans_bfdget(int32_t* buffer, int32_t count);
+__attribute__((weak)) void C_trans_bfcpye(int32_t op, const int32_t* element,
+                                          int32_t* header_pos, int32_t* data_pos,
+                                          int32_t* creation_header, int32_t* length,
+                                          int32_t* owner, int32_t* status);
+}
+
+#endif

@@ -1,0 +1,20 @@
+// KQMLT transfer buffer: record helpers shared inside the library (not exported).
+#ifndef KQ_SRC_KQMLT_TRANS_TRANSFER_RECORDS_H
+#define KQ_SRC_KQMLT_TRANS_TRANSFER_RECORDS_H
+
+#include <cstdint>
+
+extern "C" {
+// Appends the user pattern definition record after a hatch element's data record.
+int32_t C_trans_mbxputel_pattarn(const int32_t* element);
+}
+
+namespace kq::trans {
+
+// Decodes the 12-word transfer header record `record` into the ten-slot creation
+// header `hdr` (GT, SUBGT, SHOW, LS, LW, COLOR, END1, END2, work word, status bits).
+void decode_header_record(const int32_t* record, int32_t* hdr);
+
+}  // namespace kq::trans
+
+#endif
