@@ -15,10 +15,14 @@
 
 #include "kq/export.h"
 
-/* The drive name of a volume code, or null when the code names no volume. */
-KQ_EXPORT const char* IDM_idm_vvtbl_vvname(int32_t code, int32_t flag);
-/* The volume code whose drive name is text (case-insensitive), or 0. */
-KQ_EXPORT int32_t IDM_idm_vvtbl_vvfind(const char* text);
+/* The volume calls themselves (IDM_idm_vvtbl_vvname, IDM_idm_vvtbl_vvfind) are in
+ * kq/kqidm.h; they answer from the store's volumes when it has any, else from here. */
+#include "kq/kqidm.h"
+/* The default table: the drive name of a volume code, or null when the code names no
+ * volume. */
+KQ_EXPORT const char* kq_dm_default_vvname(int32_t code);
+/* The default table: the volume code whose drive name is text (case-insensitive), or 0. */
+KQ_EXPORT int32_t kq_dm_default_vvfind(const char* text);
 
 /* Set-up for tests and the host: gives code the drive name (null: the code names no
  * volume). 0 done, 1 refused (a drive name is one letter). */

@@ -1,4 +1,8 @@
-// Drawing-manager stand-in, start-up side: the volume table (KQIDM).
+// Drawing-manager stand-in, start-up side: the default volume table (KQIDM).
+//
+// While no drawing-manager store with volumes is open, the volume calls of the
+// drawing manager (IDM_idm_vvtbl_vvname, IDM_idm_vvtbl_vvfind in dm_store.cpp) answer
+// from this table, so the drafting start-up can build its paths on a bare product root.
 //
 // The system names volumes by one-character codes kept in its blocks (KQFILE bytes 0
 // to 48, DRVCM byte 4) and turns a code into a drive name through this table when it
@@ -31,13 +35,13 @@ VolumeTable& table() {
 
 }  // namespace
 
-KQ_EXPORT const char* IDM_idm_vvtbl_vvname(int32_t code, int32_t /*flag*/) {
+KQ_EXPORT const char* kq_dm_default_vvname(int32_t code) {
   if (code < 0 || code > 255) return nullptr;
   const char* name = table().drive[code];
   return name[0] != 0 ? name : nullptr;
 }
 
-KQ_EXPORT int32_t IDM_idm_vvtbl_vvfind(const char* text) {
+KQ_EXPORT int32_t kq_dm_default_vvfind(const char* text) {
   if (text == nullptr || text[0] == 0 || text[1] != 0) return 0;
   char d = text[0];
   if (d >= 'a' && d <= 'z') d = static_cast<char>(d - 'a' + 'A');
