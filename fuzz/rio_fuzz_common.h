@@ -16,7 +16,8 @@ inline void rio_fuzz_check_line(const RCB* rcb, const sline* s) {
   SlineRuns runs(s, limit);
   int32_t a, e, prev = -1;
   while (runs.next(a, e)) {
-    if (a <= prev || e <= a || e > rcb->columns) __builtin_trap();
+    // Runs may touch (tiled bodies split a run at a tile border), never overlap.
+    if (a < prev || e <= a || e > rcb->columns) __builtin_trap();
     prev = e;
   }
   if (runs.p + 2 > limit) __builtin_trap();  // no terminator inside the buffer
