@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = kqtest::fs;
 using kqtest::RunResult;
-using kqtest::RunSpec;
+using kqtest::RunRequest;
 
 const std::string kAdmin = "ID=ADMIN,KQADMIN";
 
@@ -43,7 +43,7 @@ class Programs : public ::testing::Test {
 
   RunResult run(const std::string& program, std::vector<std::string> args, const std::string& input = "",
                 std::vector<std::string> env = {}) {
-    RunSpec s;
+    RunRequest s;
     s.program = program;
     s.args = std::move(args);
     s.input = input;
@@ -333,7 +333,7 @@ TEST_F(Programs, TheDeviceQuestionTakesYNAndTheEndOfInputAsN) {
 TEST_F(Programs, AKilledRunLeavesDoneDrawingsDoneAndTheRestUntouched) {
   store();
   ASSERT_EQ(admin({"fault", "V1", "B1", "121", "1"}).status, 0);
-  RunSpec s;
+  RunRequest s;
   s.program = "dwgpurge";
   s.args = {"FROM=V1:G1,U1", "BY=U", kAdmin};
   s.env = {"KQ_ROOT=" + root.string(), "KQ_XLANG=12"};
