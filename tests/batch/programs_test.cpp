@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "batch/run_helper.h"
 #include "platform_dm/dm_fixture.h"
@@ -225,6 +226,26 @@ TEST_F(Programs, DwgpurgeDeletesEveryDrawingOfAUserPageByPage) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" 5 Drawing(s) "), std::string::npos) << r.out;
+}
+
+TEST_F(Programs, TwoRunsAtOnceShareTheStore) {
+  store();
+  std::string many;
+  for (int i = 0; i < 250; ++i) many += "drawing V1 G1 U2 N" + std::to_string(1000 + i) + "\n";
+  ASSERT_EQ(admin({"load", file("many.kqdm", many)}).status, 0);
+  RunResult a, b;
+  std::thread ta([&] { a = run("dwgpurge", {"FROM=V1:G1,U2", "BY=U", kAdmin}); });
+  std::thread tb([&] { b = run("dwgpurge", {"FROM=V1:G1,U2", "BY=U", kAdmin}); });
+  ta.join();
+  tb.join();
+  // Every drawing is deleted exactly once; a run that comes second finds it gone, and
+  // neither run meets a busy store.
+  EXPECT_EQ(occurrences(a.out, " Deleted\n") + occurrences(b.out, " Deleted\n"), 250u);
+  for (const RunResult* r : {&a, &b}) {
+    EXPECT_TRUE(r->status == 0 || r->status == 104) << r->out;
+    EXPECT_EQ(r->out.find("KQ-Server"), std::string::npos) << r->out;
+  }
+  EXPECT_EQ(drawings("G1", "U2"), "");
 }
 
 TEST_F(Programs, MissingSourcesAreErrorsNotSuccess) {
