@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "batch/run_helper.h"
 #include "platform_dm/dm_fixture.h"
 #include "src/batch/dwgretitle/dwgretitle.h"
 
@@ -64,4 +65,28 @@ TEST_F(StoreTest, TheJudgeProtocolCountsDoneDrawingsAndRecordsErrors) {
     EXPECT_EQ(DMN_dmnbat1_status_get_count(), c.count) << c.code;
     EXPECT_EQ(DMN_dmnbat1_status_get_error(), c.error) << c.code;
   }
+}
+
+TEST_F(StoreTest, TheLogsWorkFileLivesInTheWorkVolume) {
+  ::setenv("KQ_DM_NOW", "0", 1);  // day 1 of 1970 in UTC: the numbers start at 1
+  ::setenv("TZ", "UTC", 1);
+  tzset();
+  auto folder = root / "v1" / "KTOLVA";
+  kqtest::fs::create_directories(folder);
+  char name[1100];
+  for (int i = 1; i < 1001; ++i) {
+    std::snprintf(name, sizeof name, "%s/IDM%04d.WRK", folder.c_str(), i);
+    std::ofstream(name) << "\n";
+  }
+  char file[1100] = "";
+  EXPECT_EQ(DMN_dmnbat1_dmnlog_init(4, 1, nullptr, file), 1102);
+  kqtest::fs::remove(folder / "IDM0777.WRK");
+  EXPECT_EQ(DMN_dmnbat1_dmnlog_init(4, 1, nullptr, file), 1);
+  EXPECT_EQ(std::string(file), (folder / "IDM0777.WRK").string());
+  EXPECT_EQ(DMN_dmnbat1_dmnlog_print("to the work file"), 1);
+  DMN_dmnbat1_dmnlog_term();
+  EXPECT_EQ(kqtest::read_file(file), "to the work file\n");
+  ::unsetenv("KQ_DM_NOW");
+  char none[4] = "";
+  DMN_dmnbat1_dmnlog_init(1, 1, nullptr, none);
 }
