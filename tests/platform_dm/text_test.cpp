@@ -216,7 +216,7 @@ TEST(Exports, TheLibraryExportsOnlyTheManagersNames) {
     if (std::sscanf(line, "%63s %7s %399s", addr, type, name) != 3 || std::strcmp(type, "T") != 0) continue;
     std::string n = name;
     bool ours = n.rfind("IDM_", 0) == 0 || n.rfind("IDMINI_", 0) == 0 || n.rfind("QUE_", 0) == 0 ||
-                n.rfind("CFU_", 0) == 0;
+                n.rfind("CFU_", 0) == 0 || n.rfind("kq_dm_", 0) == 0;  // kq_dm_: set-up hooks of the stand-in
     EXPECT_TRUE(ours) << n;
     ++exported;
   }
