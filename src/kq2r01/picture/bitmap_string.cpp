@@ -18,7 +18,8 @@
  * source byte how many output pixels n it covers, where they go (an output byte and a
  * left shift), and the byte reduction table for n turns the 8 source pixels into n
  * output pixels, each the OR of the source pixels it covers. So a black line survives
- * any reduction. The position arithmetic is single precision, as the stored tables of
+ * any reduction (also beyond 8-fold, where a byte may fall inside a single output
+ * pixel). The position arithmetic is single precision, as the stored tables of
  * the system have always been computed, so that output pixels fall where they did.
  *
  * The tables are process-wide statics: the engine is single-threaded.
@@ -198,8 +199,16 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
   int t = 8, o = 0;
   while (j < kScaleTableBytes && pos < static_cast<float>(outw)) {
     const float next = pos + perByte;
-    const int n = static_cast<int>(next) - static_cast<int>(pos);
-    int d = t - static_cast<int>(next);
+    int n = static_cast<int>(next) - static_cast<int>(pos);
+    int end = static_cast<int>(next);
+    // Past an 8-fold reduction a byte may fall inside one output pixel without
+    // reaching the next; its pixels then OR into the pixel it lies in, so that no black
+    // pixel is dropped.
+    if (n == 0) {
+      n = 1;
+      end = static_cast<int>(pos) + 1;
+    }
+    int d = t - end;
     if (d < 0) {
       d += 8;
       t += 8;
