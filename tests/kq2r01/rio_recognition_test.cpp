@@ -38,7 +38,9 @@ TEST(RioRecognition, FirstBytesPickTheType) {
     EXPECT_EQ(rio_auto_format(rcb, &err), c.type) << c.head.size();
     EXPECT_EQ(err, c.error);
     EXPECT_EQ(rcb->peekcount, c.peek);
-    EXPECT_EQ(std::memcmp(rcb->peek, c.head.data(), static_cast<size_t>(c.peek)), 0);
+    if (c.peek > 0) {
+      EXPECT_EQ(std::memcmp(rcb->peek, c.head.data(), static_cast<size_t>(c.peek)), 0);
+    }
     rioClose(rcb);
     stream_close(s);
     std::fclose(f);

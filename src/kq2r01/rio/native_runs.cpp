@@ -124,6 +124,9 @@ int32_t rio_writeSline_rnl(RCB* rcb) {
     Kind kind;
     if (!runs.next(start, end)) {
       kind = kEnd;
+    } else if (start >= end) {
+      rio_store_warning(rcb, kRioBadData);  // an empty pair: no record can say it
+      continue;
     } else if (end == width) {
       kind = kEdge;
     } else if (end < width) {

@@ -7,21 +7,26 @@
  * pixels per inch on a 2550 x 3300 pixel page (8.5 x 11 inches), the image centred:
  *
  *   /y 3299.5 def
- *   /n { stroke newpath /y y 1 sub def 0 y moveto } def
- *   /l { 0 rmoveto 0 rlineto } def
+ *   /n { stroke newpath /y y 1 sub def -0.25 y moveto } def
+ *   /l { 0.5 add 0 rmoveto 0.5 sub 0 rlineto } def
  *   0.24 0.24 scale
  *   <tx> <-ty> translate          tx = (2550 - columns) / 2, ty = (3300 - rows) / 2
- *   newpath 0 y moveto
+ *   newpath -0.25 y moveto
  *   per row: "<length> <gap> l " per run, then "n"
  *   stroke showpage
  *
- * One unit is one pixel. A run [s, e) is a line from x = s to x = e, the left edge of
- * pixel s to the right edge of pixel e - 1, so every run keeps all its pixels (single
- * pixels included). Row k is stroked along y = 3299.5 - k, the middle of its pixel row,
- * so the first row is the page's top row before the shift by ty. The horizontal offset
- * comes from the columns and the vertical one from the rows. At most 3300 rows are
- * drawn; taller images get warning 0x8000000D and lose the rows beyond.
+ * One unit is one pixel; pixel (row k, column c) is the unit square [c, c + 1] x
+ * [3299 - k, 3300 - k] before the shift. A run [s, e) is written as its length e - s
+ * and its gap s - p from the previous run's end p (0 at the row start); l strokes it
+ * from s + 0.25 to e - 0.25 along the middle of its pixel row, y = 3299.5 - k. Every run
+ * keeps all its pixels, single pixels included, and because no edge of a stroke lies on
+ * a pixel border, a device at 300 dpi paints exactly the run's pixels under either
+ * scan-conversion rule (pixel centres, or any part of a pixel); finer devices paint the
+ * same area. The horizontal offset comes from the columns and the vertical one from the
+ * rows, both cut to whole pixels and to 0 when the image is larger than the page. At most
+ * 3300 rows are drawn; taller images get warning 0x8000000D and lose the rows beyond.
  */
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 
@@ -47,20 +52,20 @@ int32_t rio_readEOP_ps(RCB* rcb) { return rio_not_implemented(rcb); }
 
 int32_t rio_writeHeader_ps(RCB* rcb) {
   if (rcb->rows > kPageRows) rio_store_warning(rcb, kRioBadRows);
-  float tx = (kPageColumns - static_cast<float>(rcb->columns)) / 2.0f;
-  float ty = (static_cast<float>(kPageRows) - static_cast<float>(rcb->rows)) / 2.0f;
+  float tx = std::floor((kPageColumns - static_cast<float>(rcb->columns)) / 2.0f);
+  float ty = std::floor((static_cast<float>(kPageRows) - static_cast<float>(rcb->rows)) / 2.0f);
   if (tx < 0) tx = 0;
   if (ty < 0) ty = 0;
   Stream* out = rcb->outstream;
   int32_t result = 0;
-  for (const char* line : {"/y 3299.5 def\n", "/n { stroke newpath /y y 1 sub def 0 y moveto } def\n",
-                           "/l { 0 rmoveto 0 rlineto } def\n", "0.24 0.24 scale\n"}) {
+  for (const char* line : {"/y 3299.5 def\n", "/n { stroke newpath /y y 1 sub def -0.25 y moveto } def\n",
+                           "/l { 0.5 add 0 rmoveto 0.5 sub 0 rlineto } def\n", "0.24 0.24 scale\n"}) {
     if (!rio_put_text(out, line)) result = kRioStreamIO;
   }
   char text[96];
-  std::snprintf(text, sizeof text, "%f %f translate\n", static_cast<double>(tx), static_cast<double>(-ty));
+  std::snprintf(text, sizeof text, "%f %f translate\n", static_cast<double>(tx), static_cast<double>(-ty) + 0.0);
   if (!rio_put_text(out, text)) return rio_store_error(rcb, kRioStreamIO);
-  if (!rio_put_text(out, "newpath 0 y moveto\n")) result = kRioStreamIO;
+  if (!rio_put_text(out, "newpath -0.25 y moveto\n")) result = kRioStreamIO;
   return rio_store_error(rcb, result);
 }
 

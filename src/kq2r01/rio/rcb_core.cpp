@@ -10,8 +10,10 @@
  *
  * The core calls the format table's operations at fixed points and keeps the first error.
  * An open that fails releases the RCB and everything allocated for it and returns null
- * with the code. rioClose reports the first failure among the output's end of page and
- * close, so a page whose end could not be written is not reported as closed cleanly.
+ * with the code. rioClose writes the header of a page that got no line (so even an empty
+ * page is a complete file), and reports the first failure among the output's header,
+ * end of page and close, so a page whose end could not be written is not reported as
+ * closed cleanly.
  */
 #include <cstdlib>
 #include <cstring>
@@ -208,7 +210,13 @@ int32_t rioClose(RCB* rcb) {
   int32_t result = 0;
   if (rcb->writing) {
     if (const RioFormatOps* ops = rio_format_ops(rcb->outtype)) {
-      const int32_t eop = ops->writeEOP(rcb);
+      // A page closed before its first line still needs its header.
+      int32_t eop = 0;
+      if (!rcb->hdrdone) {
+        rcb->hdrdone = 1;
+        eop = rio_store_error(rcb, ops->writeHeader(rcb));
+      }
+      if (eop == 0) eop = ops->writeEOP(rcb);
       const int32_t cls = ops->close(rcb);
       result = eop != 0 ? eop : cls;
     }

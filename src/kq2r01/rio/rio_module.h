@@ -13,6 +13,11 @@
  * names every row, so nothing else changes. A placeholder row answers "function not
  * implemented" to everything.
  *
+ * A module that keeps a writing state makes it an RnlWriteState (native_header.h), with
+ * any encoder fields of its own behind its codec pointer: rio_set_reverse_bit_order
+ * sets that state's bit-order value for every format. Modules without a writing state
+ * leave writestate null.
+ *
  * Helpers below keep the modules' bookkeeping uniform: first error and first warning,
  * big-endian integers byte by byte through the stream, the peek bytes left by
  * recognition, and the two sline layouts.

@@ -50,6 +50,8 @@ struct SlineRuns {
       p += 2;
       if (a == kSlineEnd) {
         if (b == kSlineEnd) { p -= 2; return false; }
+        // A segment no 32-bit column can reach ends the line.
+        if (static_cast<int64_t>(b) * kSlineSegment > 0x7FFF0000) return false;
         base = static_cast<int32_t>(b) * kSlineSegment;
         continue;
       }
