@@ -70,7 +70,7 @@ class PictureImport : public ::testing::Test {
 
 TEST_F(PictureImport, RoundTripsThroughEveryWritableType) {
   std::mt19937 rng(3);
-  const int types[] = {kRioTypeCR, kRioTypeRNL, kRioTypeG4, kRioTypeRLC, kRioTypeTIFF};
+  const int types[] = {kRioTypeCR, kRioTypeRNL, kRioTypeG4, kRioTypeRLC, kRioTypeTIFF, kRioTypeGIF};
   for (int type : types) {
     const int rows = 30 + int(rng() % 100), cols = 30 + int(rng() % 100);
     PlainPicture plain = PlainPicture::random(rows, cols, rng);
@@ -84,13 +84,21 @@ TEST_F(PictureImport, RoundTripsThroughEveryWritableType) {
     const bool named = type == kRioTypeCR || type == kRioTypeRLC;
     TPicture* q = importFrom(file, named ? type : 0);
     ASSERT_NE(q, nullptr) << type << " error " << RasterErrorStatus;
-    PlainPicture back(rows, cols);
-    for (int y = 0; y < rows; ++y)
-      for (int x = 0; x < cols; ++x) back.set(x, y, tpPixel(q, x, y));
-    EXPECT_EQ(back.firstDifference(plain), "") << type;
+    // GIF files always read with orientation 3: a quarter turn, (x, y) -> (rows-1-y, x).
+    const bool turned = type == kRioTypeGIF;
+    PlainPicture expect = plain;
+    if (turned) {
+      expect = PlainPicture(cols, rows);
+      for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x) expect.set(rows - 1 - y, x, plain.get(x, y));
+    }
+    PlainPicture back(expect.rows(), expect.columns());
+    for (int y = 0; y < expect.rows(); ++y)
+      for (int x = 0; x < expect.columns(); ++x) back.set(x, y, tpPixel(q, x, y));
+    EXPECT_EQ(back.firstDifference(expect), "") << type;
     if (type != kRioTypeCR) {
-      EXPECT_EQ(q->rows, uint32_t(rows)) << type;
-      EXPECT_EQ(q->columns, uint32_t(cols)) << type;
+      EXPECT_EQ(q->rows, uint32_t(expect.rows())) << type;
+      EXPECT_EQ(q->columns, uint32_t(expect.columns())) << type;
       EXPECT_EQ(PlainPicture::blackPadding(q), 0);
     }
     FreeTPicture(p);

@@ -40,6 +40,14 @@ uint8_t nr_bits_table[kScaleTableBytes];
 uint8_t shift_table[kScaleTableBytes];
 int16_t out_ptr_shift_table[kScaleTableBytes];
 
+// The three tables side by side, for the scaler's inner loop.
+struct ScaleEntry {
+  uint8_t n;
+  uint8_t shift;
+  int16_t out;
+};
+ScaleEntry scale_entries[kScaleTableBytes];
+
 // Byte reduction tables: kReduce[n][b] is byte b reduced to n bits (in the low bits).
 struct ReduceTables {
   uint8_t t[9][256];
@@ -184,6 +192,7 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
   std::memset(nr_bits_table, 0, sizeof nr_bits_table);
   std::memset(shift_table, 0, sizeof shift_table);
   std::memset(out_ptr_shift_table, 0, sizeof out_ptr_shift_table);
+  std::memset(scale_entries, 0, sizeof scale_entries);
   const int outw = o1 - o0 + 1;
   const int inw = s1 - s0 + 1;
   if (outw <= 0 || inw <= 0) return;
@@ -217,6 +226,7 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
     nr_bits_table[j] = static_cast<uint8_t>(std::clamp(n, 0, 8));
     shift_table[j] = static_cast<uint8_t>(std::clamp(d, 0, 8));
     out_ptr_shift_table[j] = static_cast<int16_t>(o);
+    scale_entries[j] = {nr_bits_table[j], shift_table[j], out_ptr_shift_table[j]};
     pos = next;
     ++j;
   }
@@ -227,19 +237,23 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
 void ScaleBitmapString(const uint32_t* source, const int16_t* index, uint32_t* out) {
   const uint8_t* src = reinterpret_cast<const uint8_t*>(source);
   uint8_t* dst = reinterpret_cast<uint8_t*>(out);
-  for (; *index != -1; ++index) {
+  for (; *index >= 0; ++index) {
     const int base = *index;
-    if (base < 0) break;
+    if (base > kScaleTableBytes - 4) break;
+    uint32_t w;
+    std::memcpy(&w, src + base, 4);
+    if (!w) continue;
     for (int b = 0; b < 4; ++b) {
       const int j = base + b;
       const uint8_t byte = src[j];
-      if (!byte || j >= kScaleTableBytes) continue;
-      const int n = nr_bits_table[j];
-      if (!n) continue;
-      const unsigned v = static_cast<unsigned>(kReduce.t[n][byte]) << shift_table[j];
-      const int o = out_ptr_shift_table[j];
-      dst[o] = static_cast<uint8_t>(dst[o] | (v & 0xFF));
-      if (o > 0) dst[o - 1] = static_cast<uint8_t>(dst[o - 1] | (v >> 8));
+      const ScaleEntry e = scale_entries[j];
+      if (!byte || !e.n) continue;
+      const unsigned v = static_cast<unsigned>(kReduce.t[e.n][byte]) << e.shift;
+      dst[e.out] = static_cast<uint8_t>(dst[e.out] | v);
+      // The high byte goes to the byte before; at output byte 0 it is always empty, and
+      // ORing that empty byte into byte 0 keeps the loop free of a data-dependent branch.
+      const int hi = e.out - (e.out != 0);
+      dst[hi] = static_cast<uint8_t>(dst[hi] | (v >> 8));
     }
   }
 }
