@@ -173,3 +173,25 @@ TEST(PictureRows, CountsOverUniformSlots) {
   EXPECT_EQ(BitCountTPicture(p, 0, 1, 0, 1, nullptr, nullptr, nullptr), 1);
   FreeTPicture(p);
 }
+
+// Runs reaching outside the picture are clipped to its rows and columns: nothing is
+// written outside the tile grid and the padding of the edge tiles stays white.
+TEST(PictureRows, WritersClipToThePicture) {
+  TPicture* p = AllocTPicture(40, 100);
+  const sline runs[] = {-5, 3, 90, 30000, -1, -1};
+  ASSERT_TRUE(WriteColorReversalTableTPicture(p, 39, runs, 1));
+  ASSERT_TRUE(WriteColorReversalTableTPicture(p, 40, runs, 1));
+  ASSERT_TRUE(WriteColorReversalTableTPicture(p, -1, runs, 1));
+  ASSERT_TRUE(WriteSliceTPicture(p, 0, -100, 20000, 1));
+  ASSERT_TRUE(WriteMirrorColorReversalTableTPicture(p, 99, runs, 1));
+  ASSERT_TRUE(WriteMirrorColorReversalTableTPicture(p, 100, runs, 1));
+  EXPECT_EQ(PlainPicture::blackPadding(p), 0);
+  PlainPicture expect(40, 100);
+  expect.span(39, 0, 2, true);
+  expect.span(39, 90, 99, true);
+  expect.span(0, 0, 99, true);
+  for (int y = 0; y < 3; ++y) expect.set(99, y, true);
+  for (int y = 90; y < 40; ++y) expect.set(99, y, true);
+  EXPECT_EQ(PlainPicture::fromTPicture(p).firstDifference(expect), "");
+  FreeTPicture(p);
+}
