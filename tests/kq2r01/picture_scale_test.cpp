@@ -247,3 +247,37 @@ TEST(PictureScale, DisplaySamplesAndStopsOnInterrupt) {
   collector = nullptr;
   FreeTPicture(p);
 }
+
+// The scaler gives exactly what ORing each source byte's reduced bits into its output
+// byte and the byte before (the tables' own rule) gives, for any reduction.
+TEST(PictureBitmapString, ScalerFollowsTheTablesExactly) {
+  std::mt19937 rng(10);
+  for (int trial = 0; trial < 200; ++trial) {
+    const int inw = 1 + int(rng() % 3000);
+    const int outw = 1 + int(rng() % uint32_t(inw));
+    SetUpBitmapScaling(0, int16_t(inw - 1), 0, int16_t(outw - 1));
+    const int words = CalcBitmapStringSize(inw);
+    std::vector<uint32_t> src(size_t(words) + 1, 0);
+    std::vector<int16_t> index;
+    for (int k = 0; k < words; ++k) {
+      if (rng() % 3 == 0) continue;
+      src[size_t(k)] = rng() & rng();
+      index.push_back(int16_t(k * 4));
+    }
+    index.push_back(-1);
+    std::vector<uint32_t> got(size_t(CalcBitmapStringSize(outw)) + 4, 0), want(got.size(), 0);
+    ScaleBitmapString(src.data(), index.data(), got.data());
+    const BitmapScaleTables t = tpBitmapScaleTables();
+    const uint8_t* s = reinterpret_cast<const uint8_t*>(src.data());
+    uint8_t* o = reinterpret_cast<uint8_t*>(want.data());
+    for (size_t i = 0; index[i] != -1; ++i)
+      for (int b = 0; b < 4; ++b) {
+        const int j = index[i] + b;
+        if (!s[j] || !t.nr_bits[j]) continue;
+        const unsigned v = unsigned(tpByteReduction(t.nr_bits[j])[s[j]]) << t.shift[j];
+        o[t.out_ptr[j]] |= uint8_t(v);
+        if (t.out_ptr[j] > 0) o[t.out_ptr[j] - 1] |= uint8_t(v >> 8);
+      }
+    ASSERT_EQ(got, want) << inw << " -> " << outw;
+  }
+}

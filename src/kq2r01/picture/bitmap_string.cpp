@@ -42,9 +42,8 @@ int16_t out_ptr_shift_table[kScaleTableBytes];
 
 // The three tables side by side, for the scaler's inner loop.
 struct ScaleEntry {
-  uint8_t n;
-  uint8_t shift;
-  int16_t out;
+  int32_t n;    // output bits of the byte
+  int32_t end;  // output pixel after the last of them
 };
 ScaleEntry scale_entries[kScaleTableBytes];
 
@@ -226,7 +225,7 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
     nr_bits_table[j] = static_cast<uint8_t>(std::clamp(n, 0, 8));
     shift_table[j] = static_cast<uint8_t>(std::clamp(d, 0, 8));
     out_ptr_shift_table[j] = static_cast<int16_t>(o);
-    scale_entries[j] = {nr_bits_table[j], shift_table[j], out_ptr_shift_table[j]};
+    scale_entries[j] = {nr_bits_table[j], 8 * out_ptr_shift_table[j] + 8 - shift_table[j]};
     pos = next;
     ++j;
   }
@@ -235,27 +234,49 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
 /* ScaleBitmapString: ORs the reduced image of every listed source word into out (zeroed
  * by the caller), through the tables of the last SetUpBitmapScaling. */
 void ScaleBitmapString(const uint32_t* source, const int16_t* index, uint32_t* out) {
+  // The reduced bits of each source byte end at a known output pixel, and those ends
+  // ascend with the byte; so the output is gathered in a 64-bit window (pixel `base`
+  // at bit 63) and written a word at a time as the window moves on. The result is
+  // exactly that of ORing each byte's bits into its output bytes.
   const uint8_t* src = reinterpret_cast<const uint8_t*>(source);
-  uint8_t* dst = reinterpret_cast<uint8_t*>(out);
+  uint64_t acc = 0;
+  int64_t base = -1;  // first output pixel of the window, a multiple of 32
+  auto flush = [&] {
+    if (base < 0) return;
+    const uint32_t hi = static_cast<uint32_t>(acc >> 32), lo = static_cast<uint32_t>(acc);
+    if (hi) out[base >> 5] |= tpNumberToWord(hi);
+    if (lo) out[(base >> 5) + 1] |= tpNumberToWord(lo);
+  };
   for (; *index >= 0; ++index) {
-    const int base = *index;
-    if (base > kScaleTableBytes - 4) break;
+    const int first = *index;
+    if (first > kScaleTableBytes - 4) break;
     uint32_t w;
-    std::memcpy(&w, src + base, 4);
+    std::memcpy(&w, src + first, 4);
     if (!w) continue;
     for (int b = 0; b < 4; ++b) {
-      const int j = base + b;
+      const int j = first + b;
       const uint8_t byte = src[j];
       const ScaleEntry e = scale_entries[j];
       if (!byte || !e.n) continue;
-      const unsigned v = static_cast<unsigned>(kReduce.t[e.n][byte]) << e.shift;
-      dst[e.out] = static_cast<uint8_t>(dst[e.out] | v);
-      // The high byte goes to the byte before; at output byte 0 it is always empty, and
-      // ORing that empty byte into byte 0 keeps the loop free of a data-dependent branch.
-      const int hi = e.out - (e.out != 0);
-      dst[hi] = static_cast<uint8_t>(dst[hi] | (v >> 8));
+      const int64_t start = e.end - e.n;  // first output pixel of the byte's bits
+      if (base < 0 || start >= base + 64 || e.end > base + 64) {
+        if (base >= 0 && start < base + 64 && e.end <= base + 96 && start >= base + 32) {
+          // Slide by one word: the usual step.
+          const uint32_t hi = static_cast<uint32_t>(acc >> 32);
+          if (hi) out[base >> 5] |= tpNumberToWord(hi);
+          acc <<= 32;
+          base += 32;
+        } else {
+          flush();
+          acc = 0;
+          base = (start >> 5) << 5;
+        }
+      }
+      const uint64_t bits = kReduce.t[e.n][byte];
+      acc |= bits << (64 - (e.end - base));
     }
   }
+  flush();
 }
 
 /* ReadTPictureBitmapString: the row's words from tile column first / 32 to last / 32
