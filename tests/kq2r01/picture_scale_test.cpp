@@ -254,7 +254,9 @@ TEST(PictureBitmapString, ScalerFollowsTheTablesExactly) {
   std::mt19937 rng(10);
   for (int trial = 0; trial < 200; ++trial) {
     const int inw = 1 + int(rng() % 3000);
-    const int outw = 1 + int(rng() % uint32_t(inw));
+    // Powers of two as ScaleTPicture sets them up, and arbitrary reductions.
+    const int kind = trial % 4;
+    const int outw = kind == 3 ? 1 + int(rng() % uint32_t(inw)) : (inw - 1) / (2 << kind) + 1;
     SetUpBitmapScaling(0, int16_t(inw - 1), 0, int16_t(outw - 1));
     const int words = CalcBitmapStringSize(inw);
     std::vector<uint32_t> src(size_t(words) + 1, 0);

@@ -46,6 +46,42 @@ struct ScaleEntry {
   int32_t end;  // output pixel after the last of them
 };
 ScaleEntry scale_entries[kScaleTableBytes];
+// For each source word: the common bit count n (4, 2 or 1) of its four bytes when their
+// output bits follow each other, else 0. Such a word is reduced with a few shifts and
+// masks instead of four table lookups (the 2-, 4- and 8-fold reductions).
+uint8_t word_groups[kScaleTableBytes / 4];
+
+// Pixels of a 32-pixel number ORed in groups of 8 / n and compressed to 4n pixels at the
+// top of the result (n = 4, 2 or 1).
+inline uint32_t reduceWord(uint32_t x, int n) {
+  switch (n) {
+    case 4: {
+      uint32_t t = ((x | (x << 1)) & 0xAAAAAAAAu) >> 1;
+      t = (t | (t >> 1)) & 0x33333333u;
+      t = (t | (t >> 2)) & 0x0F0F0F0Fu;
+      t = (t | (t >> 4)) & 0x00FF00FFu;
+      t = (t | (t >> 8)) & 0x0000FFFFu;
+      return t << 16;
+    }
+    case 2: {
+      uint32_t t = x | (x << 1);
+      t = ((t | (t << 2)) & 0x88888888u) >> 3;
+      t = (t | (t >> 3)) & 0x03030303u;
+      t = (t | (t >> 6)) & 0x000F000Fu;
+      t = (t | (t >> 12)) & 0x000000FFu;
+      return t << 24;
+    }
+    default: {
+      uint32_t t = x;
+      t |= t << 1;
+      t |= t << 2;
+      t = ((t | (t << 4)) & 0x80808080u) >> 7;
+      t = (t | (t >> 7)) & 0x00030003u;
+      t = (t | (t >> 14)) & 0x0000000Fu;
+      return t << 28;
+    }
+  }
+}
 
 // Byte reduction tables: kReduce[n][b] is byte b reduced to n bits (in the low bits).
 struct ReduceTables {
@@ -192,6 +228,7 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
   std::memset(shift_table, 0, sizeof shift_table);
   std::memset(out_ptr_shift_table, 0, sizeof out_ptr_shift_table);
   std::memset(scale_entries, 0, sizeof scale_entries);
+  std::memset(word_groups, 0, sizeof word_groups);
   const int outw = o1 - o0 + 1;
   const int inw = s1 - s0 + 1;
   if (outw <= 0 || inw <= 0) return;
@@ -229,6 +266,14 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
     pos = next;
     ++j;
   }
+  for (int k = 0; k < kScaleTableBytes / 4; ++k) {
+    const ScaleEntry* e = &scale_entries[4 * k];
+    const int n = e[0].n;
+    if (n != 4 && n != 2 && n != 1) continue;
+    bool regular = true;
+    for (int b = 1; b < 4; ++b) regular = regular && e[b].n == n && e[b].end == e[0].end + b * n;
+    if (regular) word_groups[k] = static_cast<uint8_t>(n);
+  }
 }
 
 /* ScaleBitmapString: ORs the reduced image of every listed source word into out (zeroed
@@ -253,6 +298,25 @@ void ScaleBitmapString(const uint32_t* source, const int16_t* index, uint32_t* o
     uint32_t w;
     std::memcpy(&w, src + first, 4);
     if (!w) continue;
+    if (const int n = word_groups[first >> 2]) {
+      // The word's 4n output bits end at the last byte's end.
+      const int64_t end = scale_entries[first + 3].end, start = end - 4 * n;
+      if (base < 0 || start < base || end > base + 64) {
+        if (base >= 0 && start >= base + 32 && end <= base + 96) {
+          const uint32_t hi = static_cast<uint32_t>(acc >> 32);
+          if (hi) out[base >> 5] |= tpNumberToWord(hi);
+          acc <<= 32;
+          base += 32;
+        } else {
+          flush();
+          acc = 0;
+          base = (start >> 5) << 5;
+        }
+      }
+      const uint64_t bits = reduceWord(tpWordToNumber(w), n) >> (32 - 4 * n);
+      acc |= bits << (64 - (end - base));
+      continue;
+    }
     for (int b = 0; b < 4; ++b) {
       const int j = first + b;
       const uint8_t byte = src[j];
