@@ -18,7 +18,8 @@
  * source byte how many output pixels n it covers, where they go (an output byte and a
  * left shift), and the byte reduction table for n turns the 8 source pixels into n
  * output pixels, each the OR of the source pixels it covers. So a black line survives
- * any reduction. The position arithmetic is single precision, as the stored tables of
+ * any reduction (also beyond 8-fold, where a byte may fall inside a single output
+ * pixel). The position arithmetic is single precision, as the stored tables of
  * the system have always been computed, so that output pixels fall where they did.
  *
  * The tables are process-wide statics: the engine is single-threaded.
@@ -38,6 +39,49 @@ namespace {
 uint8_t nr_bits_table[kScaleTableBytes];
 uint8_t shift_table[kScaleTableBytes];
 int16_t out_ptr_shift_table[kScaleTableBytes];
+
+// The three tables side by side, for the scaler's inner loop.
+struct ScaleEntry {
+  int32_t n;    // output bits of the byte
+  int32_t end;  // output pixel after the last of them
+};
+ScaleEntry scale_entries[kScaleTableBytes];
+// For each source word: the common bit count n (4, 2 or 1) of its four bytes when their
+// output bits follow each other, else 0. Such a word is reduced with a few shifts and
+// masks instead of four table lookups (the 2-, 4- and 8-fold reductions).
+uint8_t word_groups[kScaleTableBytes / 4];
+
+// Pixels of a 32-pixel number ORed in groups of 8 / n and compressed to 4n pixels at the
+// top of the result (n = 4, 2 or 1).
+inline uint32_t reduceWord(uint32_t x, int n) {
+  switch (n) {
+    case 4: {
+      uint32_t t = ((x | (x << 1)) & 0xAAAAAAAAu) >> 1;
+      t = (t | (t >> 1)) & 0x33333333u;
+      t = (t | (t >> 2)) & 0x0F0F0F0Fu;
+      t = (t | (t >> 4)) & 0x00FF00FFu;
+      t = (t | (t >> 8)) & 0x0000FFFFu;
+      return t << 16;
+    }
+    case 2: {
+      uint32_t t = x | (x << 1);
+      t = ((t | (t << 2)) & 0x88888888u) >> 3;
+      t = (t | (t >> 3)) & 0x03030303u;
+      t = (t | (t >> 6)) & 0x000F000Fu;
+      t = (t | (t >> 12)) & 0x000000FFu;
+      return t << 24;
+    }
+    default: {
+      uint32_t t = x;
+      t |= t << 1;
+      t |= t << 2;
+      t = ((t | (t << 4)) & 0x80808080u) >> 7;
+      t = (t | (t >> 7)) & 0x00030003u;
+      t = (t | (t >> 14)) & 0x0000000Fu;
+      return t << 28;
+    }
+  }
+}
 
 // Byte reduction tables: kReduce[n][b] is byte b reduced to n bits (in the low bits).
 struct ReduceTables {
@@ -183,6 +227,8 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
   std::memset(nr_bits_table, 0, sizeof nr_bits_table);
   std::memset(shift_table, 0, sizeof shift_table);
   std::memset(out_ptr_shift_table, 0, sizeof out_ptr_shift_table);
+  std::memset(scale_entries, 0, sizeof scale_entries);
+  std::memset(word_groups, 0, sizeof word_groups);
   const int outw = o1 - o0 + 1;
   const int inw = s1 - s0 + 1;
   if (outw <= 0 || inw <= 0) return;
@@ -198,8 +244,16 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
   int t = 8, o = 0;
   while (j < kScaleTableBytes && pos < static_cast<float>(outw)) {
     const float next = pos + perByte;
-    const int n = static_cast<int>(next) - static_cast<int>(pos);
-    int d = t - static_cast<int>(next);
+    int n = static_cast<int>(next) - static_cast<int>(pos);
+    int end = static_cast<int>(next);
+    // Past an 8-fold reduction a byte may fall inside one output pixel without
+    // reaching the next; its pixels then OR into the pixel it lies in, so that no black
+    // pixel is dropped.
+    if (n == 0) {
+      n = 1;
+      end = static_cast<int>(pos) + 1;
+    }
+    int d = t - end;
     if (d < 0) {
       d += 8;
       t += 8;
@@ -208,31 +262,85 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
     nr_bits_table[j] = static_cast<uint8_t>(std::clamp(n, 0, 8));
     shift_table[j] = static_cast<uint8_t>(std::clamp(d, 0, 8));
     out_ptr_shift_table[j] = static_cast<int16_t>(o);
+    scale_entries[j] = {nr_bits_table[j], 8 * out_ptr_shift_table[j] + 8 - shift_table[j]};
     pos = next;
     ++j;
+  }
+  for (int k = 0; k < kScaleTableBytes / 4; ++k) {
+    const ScaleEntry* e = &scale_entries[4 * k];
+    const int n = e[0].n;
+    if (n != 4 && n != 2 && n != 1) continue;
+    bool regular = true;
+    for (int b = 1; b < 4; ++b) regular = regular && e[b].n == n && e[b].end == e[0].end + b * n;
+    if (regular) word_groups[k] = static_cast<uint8_t>(n);
   }
 }
 
 /* ScaleBitmapString: ORs the reduced image of every listed source word into out (zeroed
  * by the caller), through the tables of the last SetUpBitmapScaling. */
 void ScaleBitmapString(const uint32_t* source, const int16_t* index, uint32_t* out) {
+  // The reduced bits of each source byte end at a known output pixel, and those ends
+  // ascend with the byte; so the output is gathered in a 64-bit window (pixel `base`
+  // at bit 63) and written a word at a time as the window moves on. The result is
+  // exactly that of ORing each byte's bits into its output bytes.
   const uint8_t* src = reinterpret_cast<const uint8_t*>(source);
-  uint8_t* dst = reinterpret_cast<uint8_t*>(out);
-  for (; *index != -1; ++index) {
-    const int base = *index;
-    if (base < 0) break;
+  uint64_t acc = 0;
+  int64_t base = -1;  // first output pixel of the window, a multiple of 32
+  auto flush = [&] {
+    if (base < 0) return;
+    const uint32_t hi = static_cast<uint32_t>(acc >> 32), lo = static_cast<uint32_t>(acc);
+    if (hi) out[base >> 5] |= tpNumberToWord(hi);
+    if (lo) out[(base >> 5) + 1] |= tpNumberToWord(lo);
+  };
+  for (; *index >= 0; ++index) {
+    const int first = *index;
+    if (first > kScaleTableBytes - 4) break;
+    uint32_t w;
+    std::memcpy(&w, src + first, 4);
+    if (!w) continue;
+    if (const int n = word_groups[first >> 2]) {
+      // The word's 4n output bits end at the last byte's end.
+      const int64_t end = scale_entries[first + 3].end, start = end - 4 * n;
+      if (base < 0 || start < base || end > base + 64) {
+        if (base >= 0 && start >= base + 32 && end <= base + 96) {
+          const uint32_t hi = static_cast<uint32_t>(acc >> 32);
+          if (hi) out[base >> 5] |= tpNumberToWord(hi);
+          acc <<= 32;
+          base += 32;
+        } else {
+          flush();
+          acc = 0;
+          base = (start >> 5) << 5;
+        }
+      }
+      const uint64_t bits = reduceWord(tpWordToNumber(w), n) >> (32 - 4 * n);
+      acc |= bits << (64 - (end - base));
+      continue;
+    }
     for (int b = 0; b < 4; ++b) {
-      const int j = base + b;
+      const int j = first + b;
       const uint8_t byte = src[j];
-      if (!byte || j >= kScaleTableBytes) continue;
-      const int n = nr_bits_table[j];
-      if (!n) continue;
-      const unsigned v = static_cast<unsigned>(kReduce.t[n][byte]) << shift_table[j];
-      const int o = out_ptr_shift_table[j];
-      dst[o] = static_cast<uint8_t>(dst[o] | (v & 0xFF));
-      if (o > 0) dst[o - 1] = static_cast<uint8_t>(dst[o - 1] | (v >> 8));
+      const ScaleEntry e = scale_entries[j];
+      if (!byte || !e.n) continue;
+      const int64_t start = e.end - e.n;  // first output pixel of the byte's bits
+      if (base < 0 || start >= base + 64 || e.end > base + 64) {
+        if (base >= 0 && start < base + 64 && e.end <= base + 96 && start >= base + 32) {
+          // Slide by one word: the usual step.
+          const uint32_t hi = static_cast<uint32_t>(acc >> 32);
+          if (hi) out[base >> 5] |= tpNumberToWord(hi);
+          acc <<= 32;
+          base += 32;
+        } else {
+          flush();
+          acc = 0;
+          base = (start >> 5) << 5;
+        }
+      }
+      const uint64_t bits = kReduce.t[e.n][byte];
+      acc |= bits << (64 - (e.end - base));
     }
   }
+  flush();
 }
 
 /* ReadTPictureBitmapString: the row's words from tile column first / 32 to last / 32

@@ -265,11 +265,14 @@ int NotTPicture(TPicture* picture) {
   const uint32_t n = picture->tilecount;
   if (!tpRecording(picture)) {
     for (uint32_t i = 0; i < n; ++i) {
+      if (i + kPrefetchAhead < n) prefetchTile(slots[i + kPrefetchAhead]);
       TPictureSlot& s = slots[i];
-      if (slotIsTile(s))
-        NotTile(slotTile(s));
-      else
+      if (slotIsTile(s)) {
+        uint32_t* __restrict t = slotTile(s);
+        for (int r = 0; r < kTileWords; ++r) t[r] = ~t[r];
+      } else {
         s = slotIsWhite(s) ? kTPictureBlackSlot : kTPictureWhiteSlot;
+      }
     }
     return 1;
   }

@@ -12,5 +12,3 @@
    rio_not_implemented, rio_not_implemented, rio_not_implemented, rio_not_implemented, \
    rio_not_implemented}
 
-const RioFormatOps rio_ops_cg4 = RIO_PENDING_ROW;
-const RioFormatOps rio_ops_gif = RIO_PENDING_ROW;
