@@ -106,10 +106,14 @@ TEST(DrawClipLine, AgreesWithExactClippingOnRandomSegments) {
     const double dx = in[2] - in[0], dy = in[3] - in[1];
     if (!ExactClip(w, in[0], in[1], in[2], in[3], &t0, &t1)) {
       // A miss by more than a pixel must be reported as a miss; closer ones may round in.
-      double nearest = 1e9;
-      for (int k = 0; k <= 2000; ++k) {
-        const double t = k / 2000.0;
-        nearest = std::min(nearest, DistanceOutside(w, in[0] + t * dx, in[1] + t * dy));
+      // The nearest approach of a segment that misses the window is at one of its ends
+      // or at a window corner.
+      double nearest = std::min(DistanceOutside(w, in[0], in[1]), DistanceOutside(w, in[2], in[3]));
+      const double len2 = dx * dx + dy * dy;
+      for (const auto& [cx, cy] : {std::pair<double, double>{w.xmin, w.ymin}, {w.xmax, w.ymin}, {w.xmax, w.ymax},
+                                   {w.xmin, w.ymax}}) {
+        const double t = len2 > 0 ? std::clamp(((cx - in[0]) * dx + (cy - in[1]) * dy) / len2, 0.0, 1.0) : 0;
+        nearest = std::min(nearest, std::hypot(in[0] + t * dx - cx, in[1] + t * dy - cy));
       }
       if (nearest > 1.0) {
         EXPECT_EQ(r, 0) << trial;

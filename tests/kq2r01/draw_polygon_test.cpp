@@ -172,10 +172,15 @@ TEST(DrawPolygon, RandomPolygonsMatchEvenOddAndTheirArea) {
       for (const auto& [r, c] : rc) t += " " + std::to_string(c) + "," + std::to_string(r);
       return t;
     }();
-    for (int y = 0; y < 300; ++y)
-      for (int x = 0; x < 300; ++x) {
-        if (DistanceToOutline(rc, x, y) < 1.5) continue;
-        ASSERT_EQ(got.get(x, y), InsideEvenOdd(rc, x, y)) << "trial " << trial << " pixel " << x << "," << y;
+    int top = 299, bottom = 0, left = 299, right = 0;
+    for (const auto& [r, c] : rc) {
+      top = std::min(top, r), bottom = std::max(bottom, r), left = std::min(left, c), right = std::max(right, c);
+    }
+    EXPECT_EQ(got.blackCount() - got.blackCount(left - 1, top - 1, right + 1, bottom + 1), 0) << trial;
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x) {
+        if (got.get(x, y) == InsideEvenOdd(rc, x, y) || DistanceToOutline(rc, x, y) < 1.5) continue;
+        FAIL() << "trial " << trial << " pixel " << x << "," << y;
       }
     FreeTPicture(p);
   }
@@ -213,8 +218,7 @@ TEST(DrawPolygon, ClippedPolygonsFillLikeTheWhole) {
       // border twice, and that border line is painted.
       for (int y = 1; y + 1 < rows; ++y)
         for (int x = 1; x + 1 < columns; ++x) {
-          if (DistanceToOutline(rc, x, y) < 1.5) continue;
-          if (tpPixel(p, x, y) != tpPixel(big, x + margin, y + margin)) {
+          if (tpPixel(p, x, y) != tpPixel(big, x + margin, y + margin) && DistanceToOutline(rc, x, y) >= 1.5) {
             std::string text = "window " + std::to_string(columns) + "x" + std::to_string(rows) + " polygon";
             for (const auto& [r, c] : rc) text += " " + std::to_string(c) + "," + std::to_string(r);
             text += " | clipped";
