@@ -264,3 +264,29 @@ TEST(DrawClipPolygon, RandomSimplePolygonsKeepTheirInsideWithinTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Any polygon, however large its coordinates, clips to points inside the window and
+// never writes beyond the room it was promised.
+TEST(DrawClipPolygon, ArbitraryPolygonsStayInsideTheWindowAndTheRoom) {
+  std::mt19937 rng(99);
+  for (int trial = 0; trial < 5000; ++trial) {
+    const int xmin = int(rng() % 200) - 100, ymin = int(rng() % 200) - 100;
+    rast_clip_window_set(xmin, ymin, xmin + int(rng() % 150), ymin + int(rng() % 150));
+    const int n = 1 + int(rng() % 14);
+    std::vector<int32_t> pts;
+    for (int i = 0; i < 2 * n; ++i) {
+      const bool wild = rng() % 6 == 0;
+      pts.push_back(wild ? int32_t(rng()) : int32_t(rng() % 600) - 300);
+    }
+    pts.resize(pts.size() + 2);
+    std::vector<int16_t> out(2 * RastClipPolygonRoom(n));
+    const int32_t k = rast_clip_polygon(pts.data(), out.data(), n);
+    ASSERT_LE(2 * k + 2, int32_t(out.size())) << trial;
+    EXPECT_EQ(out[2 * k], -1);
+    for (int i = 0; i < k; ++i) ASSERT_EQ(rast_clip_window_code(out[2 * i], out[2 * i + 1]), 0) << trial;
+  }
+}
+
+}  // namespace

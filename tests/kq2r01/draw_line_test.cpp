@@ -239,7 +239,10 @@ TEST(DrawLines, FarCoordinatesPaintOnlyTheirVisiblePart) {
   EXPECT_EQ(drawtest::BlackCount(h.p), 64);
   ASSERT_EQ(DrawThinLineTPicture(h.p, 20, -2000000000, 20, 2000000000, 1), 1);
   EXPECT_EQ(drawtest::BlackCount(h.p), 64 + 63);
+  ASSERT_EQ(DrawThinLineTPicture(h.p, INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MAX, 1), 1);
+  ASSERT_EQ(DrawThinLineTPicture(h.p, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX, 1), 1);
   ASSERT_EQ(DrawFatLineTPicture(h.p, -1000000000, -1000000000, 1000000000, 1000000001, 3, 1), 1);
+  ASSERT_EQ(DrawFatLineTPicture(h.p, INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MAX, 30, 1), 1);
   EXPECT_EQ(PlainPicture::blackPadding(h.p), 0);
 }
 

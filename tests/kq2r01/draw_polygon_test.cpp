@@ -247,3 +247,34 @@ TEST(DrawPolygon, UnclippedPolygonsNeverPaintOutsideThePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// Any vertex list at all (crossing sides, repeated and collinear vertices, rows far
+// outside) paints only inside the picture and ends.
+TEST(DrawPolygon, ArbitraryVertexListsPaintSafely) {
+  std::mt19937 rng(47);
+  for (int trial = 0; trial < 3000; ++trial) {
+    const int rows = 1 + int(rng() % 80), columns = 1 + int(rng() % 80);
+    TPicture* p = AllocTPicture(rows, columns);
+    const int n = int(rng() % 12);
+    std::vector<int16_t> v;
+    for (int i = 0; i < n; ++i) {
+      const bool wild = rng() % 8 == 0;
+      v.push_back(int16_t(wild ? int(rng() % 65536) - 32768 : int(rng() % 120) - 20));
+      v.push_back(int16_t(wild ? int(rng() % 32768) : int(rng() % 120) - 20 + 20));
+      if (i > 0 && rng() % 5 == 0) {  // repeat the vertex
+        v.push_back(v[v.size() - 2]);
+        v.push_back(v[v.size() - 2]);
+      }
+    }
+    const int count = int(v.size());
+    v.push_back(-1);
+    v.push_back(-1);
+    FillPolygonTPicture(p, v.data(), count, 1);
+    ASSERT_EQ(PlainPicture::blackPadding(p), 0) << trial;
+    FreeTPicture(p);
+  }
+}
+
+}  // namespace
