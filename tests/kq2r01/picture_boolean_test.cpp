@@ -185,3 +185,41 @@ TEST(PictureBoolean, AndWithAMaskTile) {
     FreeTPicture(p);
   }
 }
+
+// Running out of tiles: NOT under recording rolls back to the pixels before the call;
+// a boolean operation leaves the failing slot white and marked, its old value still in
+// the undo step, so a toggle brings the original back.
+TEST(PictureBoolean, MemoryFailuresLeaveSoundPictures) {
+  std::mt19937 rng(19);
+  for (long budget : {0L, 1L, 3L, 7L}) {
+    PlainPicture plain = PlainPicture::random(96, 96, rng);
+    TPicture* p = plain.toTPicture();
+    ASSERT_TRUE(UndoProtectTPicture(p));
+    tpTileFailAfter(budget);
+    const int r = NotTPicture(p);
+    tpTileFailAfter(-1);
+    PlainPicture inverted = plain;
+    inverted.invert();
+    if (budget == 0) {
+      EXPECT_EQ(r, 0);
+    }
+    EXPECT_EQ(plainOf(p), r ? inverted : plain) << budget;
+    UndoToggleTPicture(p);
+    EXPECT_EQ(plainOf(p), plain) << budget;
+    FreeTPicture(p);
+
+    PlainPicture other = PlainPicture::random(96, 96, rng);
+    p = plain.toTPicture();
+    TPicture* s = other.toTPicture();
+    ASSERT_TRUE(UndoProtectTPicture(p));
+    tpTileFailAfter(budget);
+    const int x = TPictureXorTPicture(p, s, 0);
+    tpTileFailAfter(-1);
+    if (x == 0) {
+      UndoToggleTPicture(p);
+      EXPECT_EQ(plainOf(p), plain) << budget;
+    }
+    FreeTPicture(p);
+    FreeTPicture(s);
+  }
+}

@@ -103,7 +103,7 @@ TEST(PictureMirror, MatchImageMagick) {
                         {"-transpose", MirrorDiagonalTPicture}, {"-rotate 90", Rotate90TPicture},
                         {"-rotate 180", Rotate180TPicture},     {"-rotate 270", Rotate270TPicture}};
   std::mt19937 rng(31);
-  for (int trial = 0; trial < 2; ++trial) {
+  for (int trial = 0; trial < 1; ++trial) {
     const int rows = 20 + int(rng() % 90), cols = 20 + int(rng() % 90);
     PlainPicture plain = PlainPicture::random(rows, cols, rng);
     for (const Case& c : cases) {

@@ -111,3 +111,65 @@ TEST(PictureRows, RandomRunsMatchThePlainPicture) {
     FreeTPicture(p);
   }
 }
+
+namespace {
+std::vector<sline> S(std::initializer_list<int> v) {
+  std::vector<sline> out;
+  for (int x : v) out.push_back(sline(x));
+  out.push_back(-1);
+  out.push_back(-1);
+  out.resize(out.size() + 8, 0);
+  return out;
+}
+std::vector<int> pairsOf(const sline* s) {
+  std::vector<int> out;
+  for (int i = 0; s[i] != -1; ++i) out.push_back(s[i]);
+  return out;
+}
+}  // namespace
+
+TEST(PictureRows, SlineOperations) {
+  std::vector<sline> out(64);
+  auto in = S({5, 5, 8, 10, 10, 12, 20, 21});
+  pack_sline(in.data(), out.data());
+  EXPECT_EQ(pairsOf(out.data()), (std::vector<int>{5, 6, 8, 12, 20, 21}));
+  struct OrCase { std::vector<sline> a, b; std::vector<int> expect; };
+  const OrCase cases[] = {{S({0, 10}), S({10, 20}), {0, 20}},
+                          {S({0, 5}), S({6, 9}), {0, 5, 6, 9}},
+                          {S({}), S({3, 4}), {3, 4}},
+                          {S({2, 30}), S({0, 3, 10, 12, 40, 41}), {0, 30, 40, 41}}};
+  for (const OrCase& c : cases) {
+    or_sline(c.a.data(), c.b.data(), out.data());
+    EXPECT_EQ(pairsOf(out.data()), c.expect);
+  }
+  auto sc = S({3, 9, 100, 201});
+  scale_sline(sc.data(), 16384);
+  EXPECT_EQ(pairsOf(sc.data()), (std::vector<int>{1, 4, 50, 100}));
+  EXPECT_EQ(sc[4], -1);  // the terminator is left alone
+  auto big = S({3, 9});
+  scale_sline(big.data(), 65536);
+  EXPECT_EQ(pairsOf(big.data()), (std::vector<int>{6, 18}));
+  EXPECT_EQ(big[2], -1);
+  auto tr = S({3, 9});
+  translate_sline(tr.data(), -3);
+  EXPECT_EQ(pairsOf(tr.data()), (std::vector<int>{0, 6}));
+  auto clip = S({10, 20, 30, 90});
+  scale_and_clip_sline(clip.data(), out.data(), 2.0, 30.0, 100);
+  EXPECT_EQ(pairsOf(out.data()), (std::vector<int>{0, 10, 30, 100}));
+}
+
+TEST(PictureRows, CountsOverUniformSlots) {
+  TPicture* p = AllocTPicture(64, 64);
+  *tpSlot(p, 1, 1) = kTPictureBlackSlot;
+  int32_t total = -1, black = -1, white = -1;
+  ASSERT_EQ(BitCountTPicture(p, 40, 49, 40, 49, &total, &black, &white), 1);
+  EXPECT_EQ(total, 100);
+  EXPECT_EQ(black, 100);
+  EXPECT_EQ(white, 0);
+  ASSERT_EQ(BitCountTPicture(p, 0, 10, 64, 70, &total, &black, &white), 1);
+  EXPECT_EQ(total + black + white, 0);
+  EXPECT_EQ(BitCheckTPicture(p, 0, 10, 64, 70), 0);
+  EXPECT_EQ(BitCheckTPicture(p, 0, 40, 0, 40), 1);
+  EXPECT_EQ(BitCountTPicture(p, 0, 1, 0, 1, nullptr, nullptr, nullptr), 1);
+  FreeTPicture(p);
+}

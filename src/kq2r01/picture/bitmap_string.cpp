@@ -18,7 +18,8 @@
  * source byte how many output pixels n it covers, where they go (an output byte and a
  * left shift), and the byte reduction table for n turns the 8 source pixels into n
  * output pixels, each the OR of the source pixels it covers. So a black line survives
- * any reduction. The position arithmetic is single precision, as the stored tables of
+ * any reduction (also beyond 8-fold, where a byte may fall inside a single output
+ * pixel). The position arithmetic is single precision, as the stored tables of
  * the system have always been computed, so that output pixels fall where they did.
  *
  * The tables are process-wide statics: the engine is single-threaded.
@@ -38,6 +39,14 @@ namespace {
 uint8_t nr_bits_table[kScaleTableBytes];
 uint8_t shift_table[kScaleTableBytes];
 int16_t out_ptr_shift_table[kScaleTableBytes];
+
+// The three tables side by side, for the scaler's inner loop.
+struct ScaleEntry {
+  uint8_t n;
+  uint8_t shift;
+  int16_t out;
+};
+ScaleEntry scale_entries[kScaleTableBytes];
 
 // Byte reduction tables: kReduce[n][b] is byte b reduced to n bits (in the low bits).
 struct ReduceTables {
@@ -183,6 +192,7 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
   std::memset(nr_bits_table, 0, sizeof nr_bits_table);
   std::memset(shift_table, 0, sizeof shift_table);
   std::memset(out_ptr_shift_table, 0, sizeof out_ptr_shift_table);
+  std::memset(scale_entries, 0, sizeof scale_entries);
   const int outw = o1 - o0 + 1;
   const int inw = s1 - s0 + 1;
   if (outw <= 0 || inw <= 0) return;
@@ -198,8 +208,16 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
   int t = 8, o = 0;
   while (j < kScaleTableBytes && pos < static_cast<float>(outw)) {
     const float next = pos + perByte;
-    const int n = static_cast<int>(next) - static_cast<int>(pos);
-    int d = t - static_cast<int>(next);
+    int n = static_cast<int>(next) - static_cast<int>(pos);
+    int end = static_cast<int>(next);
+    // Past an 8-fold reduction a byte may fall inside one output pixel without
+    // reaching the next; its pixels then OR into the pixel it lies in, so that no black
+    // pixel is dropped.
+    if (n == 0) {
+      n = 1;
+      end = static_cast<int>(pos) + 1;
+    }
+    int d = t - end;
     if (d < 0) {
       d += 8;
       t += 8;
@@ -208,6 +226,7 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
     nr_bits_table[j] = static_cast<uint8_t>(std::clamp(n, 0, 8));
     shift_table[j] = static_cast<uint8_t>(std::clamp(d, 0, 8));
     out_ptr_shift_table[j] = static_cast<int16_t>(o);
+    scale_entries[j] = {nr_bits_table[j], shift_table[j], out_ptr_shift_table[j]};
     pos = next;
     ++j;
   }
@@ -218,19 +237,23 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
 void ScaleBitmapString(const uint32_t* source, const int16_t* index, uint32_t* out) {
   const uint8_t* src = reinterpret_cast<const uint8_t*>(source);
   uint8_t* dst = reinterpret_cast<uint8_t*>(out);
-  for (; *index != -1; ++index) {
+  for (; *index >= 0; ++index) {
     const int base = *index;
-    if (base < 0) break;
+    if (base > kScaleTableBytes - 4) break;
+    uint32_t w;
+    std::memcpy(&w, src + base, 4);
+    if (!w) continue;
     for (int b = 0; b < 4; ++b) {
       const int j = base + b;
       const uint8_t byte = src[j];
-      if (!byte || j >= kScaleTableBytes) continue;
-      const int n = nr_bits_table[j];
-      if (!n) continue;
-      const unsigned v = static_cast<unsigned>(kReduce.t[n][byte]) << shift_table[j];
-      const int o = out_ptr_shift_table[j];
-      dst[o] = static_cast<uint8_t>(dst[o] | (v & 0xFF));
-      if (o > 0) dst[o - 1] = static_cast<uint8_t>(dst[o - 1] | (v >> 8));
+      const ScaleEntry e = scale_entries[j];
+      if (!byte || !e.n) continue;
+      const unsigned v = static_cast<unsigned>(kReduce.t[e.n][byte]) << e.shift;
+      dst[e.out] = static_cast<uint8_t>(dst[e.out] | v);
+      // The high byte goes to the byte before; at output byte 0 it is always empty, and
+      // ORing that empty byte into byte 0 keeps the loop free of a data-dependent branch.
+      const int hi = e.out - (e.out != 0);
+      dst[hi] = static_cast<uint8_t>(dst[hi] | (v >> 8));
     }
   }
 }

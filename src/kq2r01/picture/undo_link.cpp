@@ -38,6 +38,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -292,8 +293,12 @@ void UndoMemorySizeSet(double bytes) { MaxUndoMemory = static_cast<int64_t>(byte
 /* UndoTmpAreaPathSet: the temporary area prefix (at most 255 characters), put directly
  * before the private folder's name, so a folder given here ends with its separator. */
 void UndoTmpAreaPathSet(const char* path) {
-  TmpAreaPath.assign(path ? path : "", 0, kTmpAreaPathMax);
-  if (path && std::strlen(path) > kTmpAreaPathMax) TmpAreaPath.resize(kTmpAreaPathMax);
+  try {
+    const char* text = path ? path : "";
+    TmpAreaPath.assign(text, std::min(std::strlen(text), kTmpAreaPathMax));
+  } catch (const std::bad_alloc&) {
+    TmpAreaPath.clear();
+  }
 }
 
 int UndoLinkIsExist(void) { return TPUndoLinkList ? 1 : 0; }

@@ -1,0 +1,413 @@
+/*
+ * scale.cpp - bilevel resampling: scaled pictures, windows row by row, display.
+ *
+ *   ScaleTPicture                                     a new picture scaled by two factors
+ *   ScaleTPictureWindow, ScaleTPictureWindowForDisplay a window resampled to an output
+ *                                                     size, row by row to a callback
+ *   ScaleTPictureSetDisplayInterrupt                  the poll that can end a display
+ *   DisplayTPicture, display_runs                     drawing runs through a callback
+ *
+ * Reducing ORs source pixels together, so thin black lines survive any reduction;
+ * enlarging repeats pixels. Rows are merged as bitmap strings (a word-wide OR over the
+ * tile rows, white slots skipped) and shrunk in width through the byte scale tables;
+ * enlarging works on runs. The display variant samples a group of more than 32 source
+ * rows by its first row, which keeps a whole-sheet display to one pass over a few
+ * thousand rows, and polls the interrupt function once per row.
+ *
+ * Window geometry: the window [x0, x1) x [y0, y1) in source pixels; first column
+ * trunc(x0), last column trunc(x1) (minus 1 when x1 is whole), rows trunc(y0) up to
+ * trunc(y1) (plus 1 when y1 has a fraction). colf and rowf are source pixels per output
+ * pixel. The window's first column always lands on output column 0.
+ *
+ * The work buffers are process-wide and grow as needed (the engine is single-threaded);
+ * a failure releases them.
+ */
+#include "src/kq2r01/picture/scale.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "src/kq2r01/picture/bitmap_string.h"
+#include "src/kq2r01/rast/raster_error.h"
+
+namespace {
+
+// A growable work buffer of T, zero-initialised when grown.
+template <typename T>
+struct Work {
+  T* data = nullptr;
+  size_t size = 0;
+  bool ensure(size_t n) {
+    if (n <= size) return true;
+    T* d = static_cast<T*>(std::realloc(data, n * sizeof(T)));
+    if (!d) return false;
+    std::memset(d + size, 0, (n - size) * sizeof(T));
+    data = d;
+    size = n;
+    return true;
+  }
+  void release() {
+    std::free(data);
+    data = nullptr;
+    size = 0;
+  }
+};
+
+Work<uint32_t> Image_bitmap_string;   // source-width string
+Work<int16_t> Data_present;           // its index list
+Work<uint32_t> Canvas_bitmap_string;  // output-width string
+Work<sline> Image_sline;              // source or scaled runs
+Work<sline> Canvas_sline;             // output runs when the caller gives none
+TPictureInterruptFunction displayInterrupt = nullptr;
+sline* Display_sline = nullptr;
+int Current_display_sline_width = -1;
+TPictureDrawFunction Draw_run_function = nullptr;
+
+void releaseWork() {
+  Image_bitmap_string.release();
+  Data_present.release();
+  Canvas_bitmap_string.release();
+  Image_sline.release();
+  Canvas_sline.release();
+}
+
+inline void zero(uint32_t* s, size_t words) { std::memset(s, 0, words * 4); }
+
+// ---- ScaleTPicture -------------------------------------------------------------
+
+TPicture* scalePicture(TPicture* p, double fy, double fx, int keep) {
+  const double rs = 1 / fy, cs = 1 / fx;
+  const double nr = std::trunc(p->rows / rs + 1), nc = std::trunc(p->columns / cs + 1);
+  if (!(nr >= 1 && nc >= 1) || nr > 32767 || nc > 32767) {
+    rastLogerr(kRasterErrSize, "ScaleTPicture");
+    return nullptr;
+  }
+  TPicture* n = AllocTPicture(static_cast<uint32_t>(nr), static_cast<uint32_t>(nc));
+  if (!n) {
+    rastLogerr(kRasterErrMemory, "ScaleTPicture");
+    return nullptr;
+  }
+  n->xres = p->xres;
+  n->yres = p->yres;
+  const int cols = static_cast<int>(p->columns), rows = static_cast<int>(p->rows);
+  const size_t srcWords = size_t(CalcBitmapStringSize(cols)) + 2;
+  const size_t outWords = size_t(CalcBitmapStringSize(static_cast<int>(nc))) + 2;
+  bool ok = Image_bitmap_string.ensure(srcWords) && Data_present.ensure(srcWords * 2 + 2) &&
+            Canvas_bitmap_string.ensure(std::max(outWords, srcWords)) &&
+            Image_sline.ensure(size_t(std::max(cols, static_cast<int>(nc))) + 4);
+  if (!ok) rastLogerr(kRasterErrMemory, "ScaleTPicture");
+  uint32_t* src = Image_bitmap_string.data;
+  int16_t* index = Data_present.data;
+  uint32_t* out = Canvas_bitmap_string.data;
+  sline* runs = Image_sline.data;
+  if (ok && cs >= 1) SetUpBitmapScaling(0, static_cast<int16_t>(cols - 1), 0, static_cast<int16_t>(std::trunc((cols - 1) / cs)));
+  const int factor = static_cast<int>(std::trunc(fx * 32768));
+  const int newRows = static_cast<int>(nr);
+  // Reads rows first..last of the source into the result string, scaled in width.
+  auto insertRow = [&](int k, const uint32_t* s, size_t words) {
+    return InsertBitmapStringTPicture(n, k, 0, s, static_cast<int>(words)) != 0;
+  };
+  if (ok && rs > 1) {
+    double t = 0;
+    for (int k = 0; ok && t < rows && k < newRows; ++k, t = rs + t) {
+      const int first = static_cast<int>(t);
+      const int last = std::min(static_cast<int>(rs + t), rows - 1);
+      if (cs >= 1) {
+        zero(src, srcWords);
+        int16_t* ix = cs != 1 ? index : nullptr;
+        if (first == last)
+          ReadTPictureBitmapString(p, first, 0, cols - 1, ix, src);
+        else
+          MergeTPictureBitmapString(p, first, last, 0, cols - 1, ix, src);
+        if (cs != 1) {
+          zero(out, outWords);
+          ScaleBitmapString(src, index, out);
+          ok = insertRow(k, out, outWords - 2);
+        } else {
+          ok = insertRow(k, src, srcWords - 2);
+        }
+      } else {
+        if (first == last) {
+          ReadTPictureColorReversalTable(p, first, runs, 0, cols - 1, nullptr);
+        } else {
+          zero(src, srcWords);
+          MergeTPictureBitmapString(p, first, last, 0, cols - 1, nullptr, src);
+          ReadBitmapString(src, runs, 0, cols - 1);
+        }
+        scale_sline(runs, factor);
+        ok = WriteColorReversalTableTPicture(n, k, runs, 1) != 0;
+        if (!ok) rastLogerr(kRasterErrMemory, "ScaleTPicture");
+      }
+    }
+  } else if (ok) {
+    int i = 0;
+    double o = 0;
+    for (int j = 0; ok && j < rows; ++j) {
+      if (cs < 1) {
+        ReadTPictureColorReversalTable(p, j, runs, 0, cols - 1, nullptr);
+        scale_sline(runs, factor);
+        zero(out, outWords);
+        WriteBitmapString(out, runs, 1);
+      } else if (cs > 1) {
+        zero(src, srcWords);
+        ReadTPictureBitmapString(p, j, 0, cols - 1, index, src);
+        zero(out, outWords);
+        ScaleBitmapString(src, index, out);
+      } else {
+        zero(out, outWords);
+        ReadTPictureBitmapString(p, j, 0, cols - 1, nullptr, out);
+      }
+      if (rs < 1) {
+        while (ok && o < 1 && i < newRows) {
+          ok = insertRow(i++, out, outWords - 2);
+          o = o + rs;
+        }
+        o = o - 1;
+      } else {
+        ok = insertRow(i++, out, outWords - 2);
+      }
+    }
+  }
+  if (!ok) {
+    FreeTPicture(n);
+    releaseWork();
+    if (!keep) rastLogerr(kRasterErrTransform, "ScaleTPicture");
+    return nullptr;
+  }
+  if (!keep) FreeTPicture(p);
+  ++n->whitepack;
+  ++n->blackpack;
+  return n;
+}
+
+// ---- windows -----------------------------------------------------------------------
+
+struct Window {
+  TPicture* p;
+  sline* runs;
+  TPictureSlineCallback slineCallback;
+  uint32_t* bits;
+  TPictureBitStringCallback bitsCallback;
+  int bitsWords, rowOffset, columnOffset, outRows, outColumns;
+  double y0, x0, y1, x1;
+};
+
+int scaleWindow(Window w, bool display) {
+  TPicture* p = w.p;
+  if (w.outRows <= 0 || w.outColumns <= 0 || p->rows == 0 || p->columns == 0) return 1;
+  const double colf = (w.x1 - w.x0) / w.outColumns, rowf = (w.y1 - w.y0) / w.outRows;
+  const int sx0 = static_cast<int>(w.x0);
+  const int sx1 = static_cast<int>(w.x1) - (w.x1 == std::floor(w.x1) ? 1 : 0);
+  const int sy0 = static_cast<int>(w.y0);
+  const int sy1 = static_cast<int>(w.y1) + (w.y1 != std::floor(w.y1) ? 1 : 0);
+  if (sx1 < sx0 || sx0 < 0) return 1;
+  const bool bitMode = (colf >= 1 && w.bitsCallback) || (colf < 1 && !w.slineCallback);
+  const int cols = static_cast<int>(p->columns), rows = static_cast<int>(p->rows);
+  const int windowWords = sx1 / 32 - sx0 / 32 + 1;
+  const int outWords = std::max({CalcBitmapStringSize(w.outColumns), w.bitsWords, windowWords});
+  const int lastrel = sx1 - sx0;
+  const int lastout = colf > 1 ? std::min(static_cast<int>((sx1 - sx0 + 1) / colf), w.outColumns) - 1 : lastrel;
+  const size_t srcWords = size_t(std::max(CalcBitmapStringSize(cols), windowWords)) + 2;
+  if (!Image_bitmap_string.ensure(srcWords) || !Canvas_bitmap_string.ensure(size_t(outWords) + 2) ||
+      !Image_sline.ensure(size_t(std::max(w.outColumns, lastrel + 1)) + 4) ||
+      !Canvas_sline.ensure(size_t(std::max(w.outColumns, lastrel + 1)) + 4)) {
+    rastLogerr(kRasterErrMemory, "AllocBitmapString");
+    releaseWork();
+    return 0;
+  }
+  if (!Data_present.ensure(srcWords * 2 + 2)) {
+    rastLogerr(kRasterErrMemory, "ScaleTPictureWindow");
+    releaseWork();
+    return 0;
+  }
+  if (colf > 1 || rowf > 1)
+    SetUpBitmapScaling(0, static_cast<int16_t>(cols - 1), 0, static_cast<int16_t>(std::trunc((cols - 1) / colf)));
+  const double cscale = 1 / colf;
+  uint32_t* src = Image_bitmap_string.data;
+  int16_t* index = Data_present.data;
+  uint32_t* out = Canvas_bitmap_string.data;  // the row in bit form
+  sline* runs = w.runs ? w.runs : Canvas_sline.data;
+  sline* image = Image_sline.data;
+  const size_t outAll = size_t(outWords) + 1;
+  const int16_t wordShift = static_cast<int16_t>(sx0 % 32);
+  const int16_t scaledShift = static_cast<int16_t>(std::trunc((sx0 % 32) / colf));
+  uint32_t* bits = w.bits;
+  const int copyWords = std::max(w.bitsWords, CalcBitmapStringSize(w.outColumns));
+
+  auto emit = [&](int n) -> bool {
+    if (bitMode) {
+      if (!bits) return false;
+      std::memcpy(bits, out, size_t(copyWords) * 4);
+      bits = w.bitsCallback ? w.bitsCallback() : nullptr;
+      return bits != nullptr;
+    }
+    runs = w.slineCallback(runs, n + w.rowOffset);
+    return runs != nullptr;
+  };
+  auto fail = [&] {
+    releaseWork();
+    return 0;
+  };
+  auto finishRuns = [&] {
+    if (!bitMode && w.columnOffset) translate_sline(runs, w.columnOffset);
+  };
+
+  if (rowf <= 1) {
+    double acc = w.y0 - sy0;
+    int n = 0;
+    for (int sy = sy0; sy < sy1 && n < w.outRows; ++sy) {
+      if (colf == 1) {
+        if (bitMode) {
+          zero(out, outAll);
+          ReadTPictureBitmapString(p, sy, sx0, sx1, nullptr, out);
+          ShiftBitmapString(out, static_cast<int>(outAll), wordShift);
+        } else {
+          ReadTPictureColorReversalTable(p, sy, runs, sx0, sx1, nullptr);
+          translate_sline(runs, -sx0);
+        }
+      } else if (colf > 1) {
+        zero(src, srcWords);
+        ReadTPictureBitmapString(p, sy, sx0, sx1, index, src);
+        zero(out, outAll);
+        ScaleBitmapString(src, index, out);
+        ShiftBitmapString(out, static_cast<int>(outAll), scaledShift);
+        if (!bitMode) ReadBitmapString(out, runs, 0, lastout);
+      } else {
+        ReadTPictureColorReversalTable(p, sy, image, sx0, sx1, nullptr);
+        scale_and_clip_sline(image, runs, cscale, w.x0 * cscale, static_cast<int16_t>(w.outColumns));
+        if (bitMode) {
+          zero(out, outAll);
+          WriteBitmapString(out, runs, 1);
+        }
+      }
+      finishRuns();
+      if (rowf == 1) {
+        if (!emit(n++)) return fail();
+      } else {
+        while (acc < 1 && n < w.outRows) {
+          if (!emit(n++)) return fail();
+          acc = acc + rowf;
+        }
+        acc = acc - 1;
+      }
+      if (display && displayInterrupt && displayInterrupt()) return 1;
+    }
+    return 1;
+  }
+
+  double y1 = w.y1;
+  if (static_cast<int>(y1) >= rows) y1 = rows - 1;
+  double y = w.y0;
+  for (int n = 0; y <= y1 && n < w.outRows;) {
+    const int first = static_cast<int>(y);
+    y = y + rowf;
+    const int last = std::min(static_cast<int>(y), rows - 1);
+    if (colf == 1) {
+      zero(out, outAll);
+      MergeTPictureBitmapString(p, first, last, sx0, sx1, nullptr, out);
+      ShiftBitmapString(out, static_cast<int>(outAll), wordShift);
+      if (!bitMode) ReadBitmapString(out, runs, 0, lastrel);
+    } else if (colf > 1) {
+      zero(src, srcWords);
+      if (display)
+        MergeTPictureBitmapStringForDisplay(p, first, last, sx0, sx1, index, src);
+      else
+        MergeTPictureBitmapString(p, first, last, sx0, sx1, index, src);
+      zero(out, outAll);
+      ScaleBitmapString(src, index, out);
+      ShiftBitmapString(out, static_cast<int>(outAll), scaledShift);
+      if (!bitMode) ReadBitmapString(out, runs, 0, lastout);
+    } else {
+      zero(src, srcWords);
+      MergeTPictureBitmapString(p, first, last, sx0, sx1, nullptr, src);
+      ShiftBitmapString(src, static_cast<int>(srcWords), wordShift);
+      ReadBitmapString(src, image, 0, lastrel);
+      scale_and_clip_sline(image, runs, cscale, 0, static_cast<int16_t>(w.outColumns));
+      if (bitMode) {
+        zero(out, outAll);
+        WriteBitmapString(out, runs, 1);
+      }
+    }
+    finishRuns();
+    if (!emit(n++)) return fail();
+    if (display && displayInterrupt && displayInterrupt()) return 1;
+  }
+  return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+/* ScaleTPicture: a new picture of trunc(rows x row factor + 1) x trunc(columns x column
+ * factor + 1) holding the picture scaled (OR when reducing, repetition when enlarging),
+ * with the same resolutions. The source is freed unless keep. Null on failure: error 1
+ * from the failing allocation, then error 19 when keep is 0; error 9 for a size beyond
+ * 32767. The source is never freed on failure. */
+TPicture* ScaleTPicture(TPicture* picture, double rowFactor, double columnFactor, int keep) {
+  if (!(rowFactor > 0) || !(columnFactor > 0)) {
+    rastLogerr(kRasterErrSize, "ScaleTPicture");
+    return nullptr;
+  }
+  return scalePicture(picture, rowFactor, columnFactor, keep);
+}
+
+/* ScaleTPictureWindow: resamples the window to outRows x outColumns and hands each
+ * output row to the sline callback (runs from output column 0, plus the column offset;
+ * row number plus the row offset) or to the bit-string callback. 1, or 0 when a buffer
+ * cannot be had or a callback returns null. */
+int ScaleTPictureWindow(TPicture* picture, sline* runs, TPictureSlineCallback slineCallback,
+                        uint32_t* bits, TPictureBitStringCallback bitsCallback, int bitsWords,
+                        int rowOffset, int columnOffset, int outRows, int outColumns, double y0,
+                        double x0, double y1, double x1) {
+  return scaleWindow({picture, runs, slineCallback, bits, bitsCallback, bitsWords, rowOffset,
+                      columnOffset, outRows, outColumns, y0, x0, y1, x1},
+                     false);
+}
+
+/* ScaleTPictureWindowForDisplay: the same, sampling groups of more than 32 rows by their
+ * first row and polling the display interrupt after each row (an interrupt ends the
+ * display with 1). */
+int ScaleTPictureWindowForDisplay(TPicture* picture, sline* runs,
+                                  TPictureSlineCallback slineCallback, uint32_t* bits,
+                                  TPictureBitStringCallback bitsCallback, int bitsWords,
+                                  int rowOffset, int columnOffset, int outRows, int outColumns,
+                                  double y0, double x0, double y1, double x1) {
+  return scaleWindow({picture, runs, slineCallback, bits, bitsCallback, bitsWords, rowOffset,
+                      columnOffset, outRows, outColumns, y0, x0, y1, x1},
+                     true);
+}
+
+int ScaleTPictureSetDisplayInterrupt(TPictureInterruptFunction interrupt) {
+  displayInterrupt = interrupt;
+  return 1;
+}
+
+/* display_runs: calls the draw function for every run of the row (inclusive ends). */
+sline* display_runs(sline* runs, int row) {
+  for (const sline* r = runs; r[0] != -1; r += 2)
+    if (Draw_run_function) Draw_run_function(r[0], r[1] - 1, row);
+  return Display_sline;
+}
+
+/* DisplayTPicture: draws the window scaled to outRows x outColumns through draw(first +
+ * column offset, last + column offset, row + row offset) for every black run. 1 when
+ * done (also when interrupted), 0 when the run buffer cannot be had. */
+int DisplayTPicture(TPicture* picture, TPictureDrawFunction draw, int rowOffset, int columnOffset,
+                    int outRows, int outColumns, double y0, double x0, double y1, double x1) {
+  const int need = std::max(outColumns, static_cast<int>(x1 - x0) + 2);
+  if (!Display_sline || Current_display_sline_width < need) {
+    sline* s = alloc_sline(std::min(need, kSlineMaxEntries));
+    if (!s) return 0;
+    free_sline(Display_sline);
+    Display_sline = s;
+    Current_display_sline_width = need;
+  }
+  Draw_run_function = draw;
+  return ScaleTPictureWindowForDisplay(picture, Display_sline, display_runs, nullptr, nullptr, 0,
+                                       rowOffset, columnOffset, outRows, outColumns, y0, x0, y1, x1);
+}
+
+}  // extern "C"

@@ -1,0 +1,35 @@
+/*
+ * scale.h - scaling a picture, resampling a window of it row by row, and drawing it
+ * on a display through a run callback. See scale.cpp.
+ */
+#ifndef KQ2R01_PICTURE_SCALE_H
+#define KQ2R01_PICTURE_SCALE_H
+
+#include <cstdint>
+
+#include "src/kq2r01/picture/sline.h"
+#include "src/kq2r01/picture/tpicture.h"
+
+typedef sline* (*TPictureSlineCallback)(sline* runs, int row);
+typedef uint32_t* (*TPictureBitStringCallback)(void);
+typedef int (*TPictureInterruptFunction)(void);
+typedef void (*TPictureDrawFunction)(int first, int last, int row);
+
+extern "C" {
+TPicture* ScaleTPicture(TPicture* picture, double rowFactor, double columnFactor, int keep);
+int ScaleTPictureWindow(TPicture* picture, sline* runs, TPictureSlineCallback slineCallback,
+                        uint32_t* bits, TPictureBitStringCallback bitsCallback, int bitsWords,
+                        int rowOffset, int columnOffset, int outRows, int outColumns, double y0,
+                        double x0, double y1, double x1);
+int ScaleTPictureWindowForDisplay(TPicture* picture, sline* runs,
+                                  TPictureSlineCallback slineCallback, uint32_t* bits,
+                                  TPictureBitStringCallback bitsCallback, int bitsWords,
+                                  int rowOffset, int columnOffset, int outRows, int outColumns,
+                                  double y0, double x0, double y1, double x1);
+int ScaleTPictureSetDisplayInterrupt(TPictureInterruptFunction interrupt);
+int DisplayTPicture(TPicture* picture, TPictureDrawFunction draw, int rowOffset, int columnOffset,
+                    int outRows, int outColumns, double y0, double x0, double y1, double x1);
+sline* display_runs(sline* runs, int row);
+}
+
+#endif

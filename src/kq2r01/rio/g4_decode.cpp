@@ -1,0 +1,238 @@
+/*
+ * g4_decode.cpp - the Group 4 (T.6) line decoder of raster I/O, and the sline-to-
+ * changing-elements helper both Group 4 coders share.
+ *
+ *   faxSlineLength, faxChangingElements   slines as clean changing-element lists
+ *   G4LineDecoder::decodeLine             the next coding line against the one before
+ *
+ * Method. Per mode code one lookup in the 8-bit mode table; per run code one lookup in
+ * the 12-bit white or 13-bit black run table (one lookup decodes any code, make-ups
+ * loop). The reference line is a list of changing elements with sentinels equal to the
+ * column limit, so finding b1 and b2 is a short forward scan: a0 only grows, and after
+ * each code the scan backs up at most one element (a vertical-left code may put a0 in
+ * front of an element skipped for its colour). Runs are written straight into the
+ * output sline as changing elements: a change to black opens a pair, a change to white
+ * closes it; a run of zero length is dropped and runs that meet are joined, so the line
+ * written is the true list of changing elements and serves as the next reference. The
+ * decoder keeps that list itself; the bit buffer is held in locals while a line is
+ * decoded.
+ *
+ * Positions: a0 starts at -1 (the imaginary white element in front of column 0); the
+ * first run of a horizontal code counts from column 0 then. A line is complete when a0
+ * reaches the column limit exactly; passing it is undecipherable data. A vertical-left
+ * code whose b1 is 0 (nothing to step back from) takes the column limit as b1.
+ *
+ * An A0 drawing at 400 dpi (13243 x 18720) decodes in a few tens of milliseconds; see
+ * bench/README.md for the measured ratios to libtiff's codec.
+ */
+#include <algorithm>
+
+#include "src/kq2r01/rio/g4_codec.h"
+#include "src/kq2r01/rio/g4_tables.h"
+
+namespace kqrio {
+
+size_t faxSlineLength(const uint16_t* line, size_t cap) {
+  size_t n = 0;
+  while (n + 1 < cap && line[n] != kSlineEnd) n += 2;
+  return n;
+}
+
+size_t faxChangingElements(const uint16_t* line, size_t cap, int columns,
+                           std::vector<int32_t>& out, void (*onWide)(long, long)) {
+  const size_t len = line ? faxSlineLength(line, cap) : 0;
+  if (out.size() < len + 4) out.resize(len + 4);
+  int32_t* e = out.data();
+  size_t n = 0;
+  const uint32_t limit = static_cast<uint32_t>(columns);
+  for (size_t i = 0; i < len; i += 2) {
+    uint32_t s = line[i];
+    uint32_t t = line[i + 1];
+    if (onWide) {
+      if (s > limit) onWide(static_cast<long>(limit), static_cast<long>(s));
+      if (t > limit) onWide(static_cast<long>(limit), static_cast<long>(t));
+    }
+    s = std::min(s, limit);
+    t = std::min(t, limit);
+    if (t <= s) continue;
+    if (n > 0 && static_cast<int32_t>(s) <= e[n - 1]) {
+      // Touches or overlaps the run before: one run.
+      if (static_cast<int32_t>(t) > e[n - 1]) e[n - 1] = static_cast<int32_t>(t);
+      continue;
+    }
+    e[n++] = static_cast<int32_t>(s);
+    e[n++] = static_cast<int32_t>(t);
+  }
+  e[n] = e[n + 1] = e[n + 2] = columns;
+  return n;
+}
+
+int32_t G4LineDecoder::decodeLine(int columns, uint16_t* out, size_t outCap, size_t* count) {
+  *count = 0;
+  if (outCap >= 2) out[0] = out[1] = kSlineEnd;
+  if (columns < 1 || columns > 65534 || outCap < 2) return kFaxBadData;
+  const size_t need = static_cast<size_t>(columns) + 8;
+  if (ref_.size() < need) {
+    ref_.resize(need);
+    cur_.resize(need);
+  }
+  if (refCount_ > static_cast<size_t>(columns) + 1) refCount_ = 0;
+  int32_t* const r = ref_.data() + 1;
+  r[refCount_] = r[refCount_ + 1] = r[refCount_ + 2] = columns;
+  // Changing elements of the coding line go to e[0..n); e[-1] is a sentinel that no
+  // position equals. They are strictly ascending inside [0, columns], so at most
+  // columns + 1 of them: the array always has room.
+  int32_t* const e = cur_.data() + 1;
+  e[-1] = -2;
+  size_t n = 0;
+
+  // The bit buffer lives in locals for the line (stores to the line would otherwise make
+  // the compiler reload it after each one).
+  FaxByteSource* const src = bits.source();
+  uint64_t acc = bits.acc;
+  int nbits = bits.nbits;
+  auto fill = [&]() {
+    if (nbits >= 56) return;
+    if (src->end - src->cur >= 8) {
+      src->cur += FaxBitReader::fillWord(src->cur, acc, nbits);
+      return;
+    }
+    bits.acc = acc;
+    bits.nbits = nbits;
+    bits.fillSlow();
+    acc = bits.acc;
+    nbits = bits.nbits;
+  };
+  auto change = [&](int p) {
+    if (e[n - 1] == p) --n;  // an empty run, or a run meeting the one before
+    else e[n++] = p;
+  };
+  // One run of the given colour: make-up codes, then a terminating code.
+  auto run = [&](bool black, int* len) -> int32_t {
+    const FaxRunEntry* table = black ? g4BlackRuns.data() : g4WhiteRuns.data();
+    const int window = black ? kBlackWindow : kWhiteWindow;
+    int total = 0;
+    for (;;) {
+      fill();
+      const FaxRunEntry c = table[acc >> (64 - window)];
+      if (c.kind >= kRunInvalid) return nbits < window ? kFaxUnexpectedEof : kFaxBadData;
+      if (c.len > nbits) return kFaxUnexpectedEof;
+      acc <<= c.len;
+      nbits -= c.len;
+      total += c.run;
+      if (c.kind == kRunTermin) break;
+      if (total > columns) return kFaxBadData;
+    }
+    *len = total;
+    return kFaxOk;
+  };
+
+  int a0 = -1;
+  int colour = 0;  // 0 white, 1 black: the colour of the pixels from a0 on
+  size_t j = 0;
+  int32_t rc = kFaxOk;
+  for (;;) {
+    // b1: first element right of a0 whose colour is opposite to the current colour
+    // (elements at even places turn black, at odd places white); b2 the one after.
+    if (j > 0) --j;
+    while (r[j] <= a0) ++j;
+    j += (j & 1) ^ static_cast<size_t>(colour);
+    const int b1 = r[j];
+    const int b2 = r[j + 1];
+
+    fill();
+    const G4ModeEntry m = g4ModeTable[acc >> 56];
+    if (m.len > nbits) {
+      rc = kFaxUnexpectedEof;
+      break;
+    }
+    const int floor0 = a0 < 0 ? 0 : a0;
+    int a1;
+    switch (m.mode) {
+      case kG4V0:
+        a1 = b1;
+        goto vertical;
+      case kG4VR1:
+      case kG4VR2:
+      case kG4VR3:
+        if (b1 >= columns) {
+          rc = kFaxBadData;
+          break;
+        }
+        a1 = b1 + (m.mode - kG4V0);
+        if (a1 > columns) {
+          rc = kFaxBadData;
+          break;
+        }
+        goto vertical;
+      case kG4VL1:
+      case kG4VL2:
+      case kG4VL3:
+        a1 = (b1 == 0 ? columns : b1) - (m.mode - kG4VL1 + 1);
+        if (a1 < floor0) {
+          rc = kFaxBadData;
+          break;
+        }
+      vertical:
+        acc <<= m.len;
+        nbits -= m.len;
+        change(a1);
+        a0 = a1;
+        colour ^= 1;
+        break;
+      case kG4Pass:
+        acc <<= m.len;
+        nbits -= m.len;
+        a0 = b2;
+        break;
+      case kG4Horizontal: {
+        acc <<= m.len;
+        nbits -= m.len;
+        int run1 = 0, run2 = 0;
+        rc = run(colour != 0, &run1);
+        if (rc == kFaxOk) rc = run(colour == 0, &run2);
+        if (rc != kFaxOk) break;
+        const int p1 = floor0 + run1;
+        const int p2 = p1 + run2;
+        if (p2 > columns) {
+          rc = kFaxBadData;
+          break;
+        }
+        change(p1);
+        change(p2);
+        a0 = p2;
+        break;
+      }
+      case kG4Extension:
+        if (nbits < 10) {
+          rc = kFaxUnexpectedEof;
+          break;
+        }
+        rc = ((acc >> 54) & 7) == 7 ? kFaxExtension : kFaxBadData;
+        break;
+      default:  // seven zero bits: EOL or the end-of-facsimile-block
+        rc = kFaxEndOfPage;
+        break;
+    }
+    if (rc != kFaxOk) break;
+    if (a0 >= columns) {
+      if (a0 > columns) rc = kFaxBadData;
+      break;
+    }
+  }
+  bits.acc = acc;
+  bits.nbits = nbits;
+  if (rc != kFaxOk) return rc;
+  // A black run that reaches the column limit closes there.
+  if (n & 1) change(columns);
+  if (n + 2 > outCap) return kFaxBadData;
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint16_t>(e[i]);
+  out[n] = out[n + 1] = kSlineEnd;
+  *count = n;
+  // This line is the reference of the next one.
+  std::swap(ref_, cur_);
+  refCount_ = n;
+  return kFaxOk;
+}
+
+}  // namespace kqrio

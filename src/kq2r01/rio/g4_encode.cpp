@@ -1,0 +1,86 @@
+/*
+ * g4_encode.cpp - the Group 4 (T.6) line encoder of raster I/O.
+ *
+ *   G4LineEncoder::encodeLine      one sline against the line coded before it
+ *   G4LineEncoder::finish          end-of-facsimile-block and the last code word
+ *
+ * Method: the coding line becomes a clean changing-element list with sentinels at the
+ * column limit, and is kept as the reference of the next line; a0 starts at -1 (imaginary white element) and the
+ * three cases of T.6 are taken in order: pass when b2 < a1, vertical when |a1 - b1| <= 3,
+ * else horizontal with the runs a0a1 (from column 0 at the start) and a1a2. A run is
+ * make-up 2560 for every full 2560 pixels, then the make-up code of the largest
+ * multiple of 64 left, then a terminating code. The code word carries over between
+ * lines (FaxBitWriter), so lines are not byte-aligned.
+ */
+#include "src/kq2r01/rio/g4_codec.h"
+#include "src/kq2r01/rio/g4_tables.h"
+
+namespace kqrio {
+
+inline void G4LineEncoder::encodeRun(int run, bool black) {
+  const FaxCode* makeup = black ? kBlackMakeup : kWhiteMakeup;
+  const FaxCode* termin = black ? kBlackTermin : kWhiteTermin;
+  while (run >= 2560) {
+    bits.put(makeup[40].code, makeup[40].len);
+    run -= 2560;
+  }
+  if (run >= 64) {
+    const FaxCode c = makeup[run >> 6];
+    bits.put(c.code, c.len);
+    run &= 63;
+  }
+  bits.put(termin[run].code, termin[run].len);
+}
+
+void G4LineEncoder::encodeElements(const int32_t* c, const int32_t* r, int columns) {
+  int a0 = -1;
+  int colour = 0;
+  size_t i = 0;
+  size_t j = 0;
+  while (a0 < columns) {
+    while (c[i] <= a0) ++i;
+    const int a1 = c[i];
+    if (j > 0) --j;
+    while (r[j] <= a0) ++j;
+    if (static_cast<int>(j & 1) != colour) ++j;
+    const int b1 = r[j];
+    const int b2 = r[j + 1];
+    if (b2 < a1) {
+      bits.put(kCodePass.code, kCodePass.len);
+      a0 = b2;
+      continue;
+    }
+    const int d = a1 - b1;
+    if (d >= -3 && d <= 3) {
+      const FaxCode v = d >= 0 ? kCodeVR[d] : kCodeVL[-d];
+      bits.put(v.code, v.len);
+      a0 = a1;
+      colour ^= 1;
+      continue;
+    }
+    const int a2 = c[i + 1];
+    bits.put(kCodeHorizontal.code, kCodeHorizontal.len);
+    encodeRun(a1 - (a0 < 0 ? 0 : a0), colour != 0);
+    encodeRun(a2 - a1, colour == 0);
+    a0 = a2;
+  }
+}
+
+void G4LineEncoder::encodeLine(const uint16_t* line, size_t cap, int columns,
+                               void (*onWide)(long, long)) {
+  const size_t n = faxChangingElements(line, cap, columns, cur_, onWide);
+  if (ref_.size() < refCount_ + 4) ref_.resize(refCount_ + 4);
+  ref_[refCount_] = ref_[refCount_ + 1] = ref_[refCount_ + 2] = columns;
+  encodeElements(cur_.data(), ref_.data(), columns);
+  // This line is the reference of the next one.
+  std::swap(cur_, ref_);
+  refCount_ = n;
+}
+
+void G4LineEncoder::finish() {
+  bits.put(kCodeEol.code, kCodeEol.len);
+  bits.put(kCodeEol.code, kCodeEol.len);
+  bits.finish();
+}
+
+}  // namespace kqrio

@@ -1,0 +1,291 @@
+/*
+ * tiff_module.cpp - format type 10: bilevel TIFF files through libtiff, read in any
+ * coding the library offers for one-bit images, written with CCITT Group 4.
+ *
+ *   rio_open_tiff ... rio_close_tiff   row 10 of the format table
+ *   chk_tiff_type                      is the first image a single bilevel image we read?
+ *
+ * The library works on the stream's FILE directly (not through the Stream buffer): the
+ * handle is opened with FILE-backed read, write, seek and size procedures that start at
+ * offset 0 (recognition has already read ahead into the stream's buffer), never map the
+ * file, and remember a short write. The caller keeps owning the FILE. Each handle gets
+ * silent error and warning handlers of its own, so the library never prints and no
+ * other user of the library in the process is affected, and a cap on single
+ * allocations, so a damaged file cannot make the library ask for gigabytes.
+ *
+ * Reading: the first image must have one sample of one bit, a known photometric value
+ * (0 or 1), one of the accepted compressions, strips (a tiled image is refused: the
+ * scanline interface cannot read it), and a size of 1..65534 in both directions. Set
+ * bits are black whatever the photometric value says; the value is checked, never
+ * applied. A scanline the library cannot read is undecipherable data, not the end of
+ * the page: the end of the page is reached only after the image's last row.
+ *
+ * Writing: FillOrder 1, one one-bit sample, RowsPerStrip 40, PhotometricInterpretation
+ * 0 (WhiteIsZero: a set bit is black, which is what the packed rows hold), contiguous
+ * planes, Group 4, inch, Orientation 1, the image size and resolutions (200 in place of
+ * 0). Closing flushes the library and the FILE; a failure there is a stream I/O error.
+ */
+#include <sys/stat.h>
+#include <tiffio.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "src/kq2r01/rio/rio_module.h"
+#include "src/kq2r01/rio/tiff_rows.h"
+
+namespace {
+
+constexpr tmsize_t kTiffMaxAlloc = 256 * 1024 * 1024;
+constexpr uint32_t kTiffMaxSize = 65534;
+constexpr uint16_t kAcceptedCompressions[] = {1, 2, 3, 4, 5, 32766, 32771, 32773, 32809};
+
+struct TiffHandle {
+  TIFF* tif = nullptr;
+  FILE* file = nullptr;
+  uint8_t* buffer = nullptr;
+  size_t size = 0;
+  bool writeFailed = false;
+};
+
+// FILE-backed procedures for the library.
+tmsize_t file_read(thandle_t h, void* buf, tmsize_t n) {
+  auto* t = static_cast<TiffHandle*>(h);
+  return n <= 0 ? 0 : static_cast<tmsize_t>(std::fread(buf, 1, static_cast<size_t>(n), t->file));
+}
+tmsize_t file_write(thandle_t h, void* buf, tmsize_t n) {
+  auto* t = static_cast<TiffHandle*>(h);
+  if (n <= 0) return 0;
+  const size_t w = std::fwrite(buf, 1, static_cast<size_t>(n), t->file);
+  if (w != static_cast<size_t>(n)) t->writeFailed = true;
+  return static_cast<tmsize_t>(w);
+}
+toff_t file_seek(thandle_t h, toff_t off, int whence) {
+  auto* t = static_cast<TiffHandle*>(h);
+  if (off > static_cast<toff_t>(INT64_MAX)) return static_cast<toff_t>(-1);
+  if (fseeko(t->file, static_cast<off_t>(off), whence) != 0) return static_cast<toff_t>(-1);
+  const off_t pos = ftello(t->file);
+  return pos < 0 ? static_cast<toff_t>(-1) : static_cast<toff_t>(pos);
+}
+int file_close(thandle_t) { return 0; }  // the FILE stays the caller's
+toff_t file_size(thandle_t h) {
+  auto* t = static_cast<TiffHandle*>(h);
+  std::fflush(t->file);
+  struct stat st;
+  if (fstat(fileno(t->file), &st) != 0) return 0;
+  return static_cast<toff_t>(st.st_size);
+}
+int file_map(thandle_t, void**, toff_t*) { return 0; }
+void file_unmap(thandle_t, void*, toff_t) {}
+
+int silent(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+void release_handle(void* p) {
+  auto* t = static_cast<TiffHandle*>(p);
+  if (t->tif != nullptr) TIFFClose(t->tif);
+  std::free(t->buffer);
+  delete t;
+}
+
+TiffHandle* open_handle(FILE* file, const char* mode) {
+  if (file == nullptr) return nullptr;
+  auto* t = new (std::nothrow) TiffHandle;
+  if (t == nullptr) return nullptr;
+  t->file = file;
+  if (fseeko(file, 0, SEEK_SET) != 0) {
+    if (mode[0] == 'r') return t;  // tif stays null: the open fails
+  }
+  TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
+  if (opts != nullptr) {
+    TIFFOpenOptionsSetErrorHandlerExtR(opts, silent, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(opts, silent, nullptr);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(opts, kTiffMaxAlloc);
+    // 'm': never map the file.
+    t->tif = TIFFClientOpenExt("rio", mode[0] == 'r' ? "rm" : "wm", t, file_read, file_write,
+                               file_seek, file_close, file_size, file_map, file_unmap, opts);
+    TIFFOpenOptionsFree(opts);
+  }
+  return t;
+}
+
+TiffHandle* handle_of(const RioHandle& h) { return static_cast<TiffHandle*>(h.ptr); }
+
+void drop(RioHandle& h) {
+  if (h.ptr != nullptr && h.release != nullptr) h.release(h.ptr);
+  h.ptr = nullptr;
+  h.release = nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+// 0 when the first image of the file is one we read, -1 otherwise.
+int32_t chk_tiff_type(TIFF* tif) {
+  if (tif == nullptr || !TIFFSetDirectory(tif, 0) || TIFFScanlineSize(tif) == 0) return -1;
+  if (TIFFIsTiled(tif)) return -1;
+  uint16_t compression = 0, bits = 0, samples = 0, photometric = 0;
+  if (!TIFFGetField(tif, TIFFTAG_COMPRESSION, &compression)) return -1;
+  bool known = false;
+  for (uint16_t c : kAcceptedCompressions) known = known || c == compression;
+  if (!known) return -1;
+  if (!TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits) || bits != 1) return -1;
+  if (!TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples) || samples != 1) return -1;
+  if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) || photometric > 1) return -1;
+  uint32_t width = 0, length = 0;
+  if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || width == 0 || width > kTiffMaxSize) return -1;
+  if (!TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &length) || length == 0 || length > kTiffMaxSize)
+    return -1;
+  return 0;
+}
+
+int32_t rio_open_tiff(RCB* rcb) {
+  if (rcb->reading && rcb->intype == kRioTypeTIFF && rcb->tiffin.ptr == nullptr) {
+    rio_drop_peek(rcb);  // the library reads the file from its start
+    TiffHandle* t = open_handle(rcb->instream ? rcb->instream->file : nullptr, "r");
+    if (t == nullptr) return rio_store_error(rcb, kRioNoMemory);
+    rcb->tiffin = RioHandle{t, release_handle};
+    if (t->tif == nullptr || chk_tiff_type(t->tif) != 0) {
+      drop(rcb->tiffin);
+      return rio_store_error(rcb, kRioBadData);
+    }
+  }
+  if (rcb->writing && rcb->outtype == kRioTypeTIFF && rcb->tiffout.ptr == nullptr) {
+    TiffHandle* t = open_handle(rcb->outstream ? rcb->outstream->file : nullptr, "w");
+    if (t == nullptr) return rio_store_error(rcb, kRioNoMemory);
+    rcb->tiffout = RioHandle{t, release_handle};
+    if (t->tif == nullptr) {
+      drop(rcb->tiffout);
+      return rio_store_error(rcb, kRioStreamIO);
+    }
+  }
+  return 0;
+}
+
+int32_t rio_readHeader_tiff(RCB* rcb) {
+  TiffHandle* t = handle_of(rcb->tiffin);
+  if (t == nullptr) return rio_store_error(rcb, kRioBadRCB);
+  uint32_t width = 0, length = 0;
+  if (!TIFFGetField(t->tif, TIFFTAG_IMAGEWIDTH, &width) ||
+      !TIFFGetField(t->tif, TIFFTAG_IMAGELENGTH, &length))
+    return rio_store_error(rcb, kRioBadHeader);
+  rcb->columns = static_cast<int32_t>(width);
+  rcb->rows = static_cast<int32_t>(length);
+  uint16_t unit = 0;
+  if (!TIFFGetField(t->tif, TIFFTAG_RESOLUTIONUNIT, &unit) || unit == 1) unit = 2;
+  float xr = 0, yr = 0;
+  double x = TIFFGetField(t->tif, TIFFTAG_XRESOLUTION, &xr) ? xr : 400.0;
+  double y = TIFFGetField(t->tif, TIFFTAG_YRESOLUTION, &yr) ? yr : 400.0;
+  if (unit == 3) {
+    x *= 2.54;
+    y *= 2.54;
+  }
+  rcb->xres = x;
+  rcb->yres = y;
+  uint16_t orientation = 0;
+  rcb->orientation =
+      TIFFGetField(t->tif, TIFFTAG_ORIENTATION, &orientation) && orientation >= 1 && orientation <= 8
+          ? 0
+          : 3;
+  return 0;
+}
+
+int32_t rio_writeHeader_tiff(RCB* rcb) {
+  TiffHandle* t = handle_of(rcb->tiffout);
+  if (t == nullptr) return rio_store_error(rcb, kRioBadRCB);
+  TIFF* tif = t->tif;
+  const double xres = rcb->xres == 0 ? 200.0 : rcb->xres;
+  const double yres = rcb->yres == 0 ? 200.0 : rcb->yres;
+  TIFFSetField(tif, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 40);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+  TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(rcb->columns));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(rcb->rows));
+  TIFFSetField(tif, TIFFTAG_XRESOLUTION, xres);
+  TIFFSetField(tif, TIFFTAG_YRESOLUTION, yres);
+  return 0;
+}
+
+int32_t rio_allocSlines_tiff(RCB* rcb) {
+  if (rcb->reading && rcb->intype == kRioTypeTIFF) {
+    TiffHandle* t = handle_of(rcb->tiffin);
+    if (t == nullptr) return rio_store_error(rcb, kRioBadRCB);
+    if (t->buffer == nullptr) {
+      const tmsize_t size = TIFFScanlineSize(t->tif);
+      // One bit per pixel: the library's scanline must hold the whole row.
+      if (size <= 0 || static_cast<uint64_t>(size) * 8 < static_cast<uint64_t>(rcb->columns))
+        return rio_store_error(rcb, kRioBadData);
+      t->buffer = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size), 1));
+      if (t->buffer == nullptr) return rio_store_error(rcb, kRioNoMemory);
+      t->size = static_cast<size_t>(size);
+    }
+  }
+  if (rcb->writing && rcb->outtype == kRioTypeTIFF) {
+    TiffHandle* t = handle_of(rcb->tiffout);
+    if (t == nullptr) return rio_store_error(rcb, kRioBadRCB);
+    if (rcb->columns > static_cast<int32_t>(kTiffMaxSize)) return rio_store_error(rcb, kRioBadColumns);
+    if (t->buffer == nullptr) {
+      t->size = (static_cast<size_t>(rcb->columns) + 7) / 8;
+      t->buffer = static_cast<uint8_t*>(std::calloc(t->size + 1, 1));
+      if (t->buffer == nullptr) return rio_store_error(rcb, kRioNoMemory);
+    }
+  }
+  return rio_allocate_1sline(rcb);
+}
+
+int32_t rio_readSline_tiff(RCB* rcb) {
+  TiffHandle* t = handle_of(rcb->tiffin);
+  if (t == nullptr || t->buffer == nullptr || rcb->cursline == nullptr)
+    return rio_store_error(rcb, kRioBadRCB);
+  if (rcb->rowsread >= rcb->rows) return rio_store_error(rcb, kRioEOP);
+  if (TIFFReadScanline(t->tif, t->buffer, static_cast<uint32_t>(rcb->rowsread), 0) < 0)
+    return rio_store_error(rcb, kRioBadData);
+  kqrio::data_to_sline(t->buffer, reinterpret_cast<uint16_t*>(rcb->cursline), rcb->columns,
+                       static_cast<size_t>(rio_sline_capacity(rcb)));
+  return 0;
+}
+
+int32_t rio_writeSline_tiff(RCB* rcb) {
+  TiffHandle* t = handle_of(rcb->tiffout);
+  if (t == nullptr || t->buffer == nullptr) return rio_store_error(rcb, kRioBadRCB);
+  std::memset(t->buffer, 0, t->size);
+  if (rcb->cursline != nullptr)
+    kqrio::sline_to_data(reinterpret_cast<const uint16_t*>(rcb->cursline),
+                         static_cast<size_t>(rio_sline_capacity(rcb)), t->buffer, rcb->columns);
+  if (TIFFWriteScanline(t->tif, t->buffer, static_cast<uint32_t>(rcb->rowswritten), 0) < 0)
+    return rio_store_error(rcb, kRioStreamIO);
+  return 0;
+}
+
+int32_t rio_readEOP_tiff(RCB*) { return 0; }
+int32_t rio_writeEOP_tiff(RCB*) { return 0; }
+
+int32_t rio_close_tiff(RCB* rcb) {
+  int32_t result = 0;
+  if (rcb->reading && rcb->intype == kRioTypeTIFF) drop(rcb->tiffin);
+  if (rcb->writing && rcb->outtype == kRioTypeTIFF) {
+    if (TiffHandle* t = handle_of(rcb->tiffout)) {
+      // The last strip and the directory: a failure here loses the file.
+      if (!TIFFFlush(t->tif) || t->writeFailed) result = kRioStreamIO;
+      TIFFClose(t->tif);
+      t->tif = nullptr;
+      if (t->writeFailed || std::fflush(t->file) != 0 || std::ferror(t->file)) result = kRioStreamIO;
+    }
+    drop(rcb->tiffout);
+  }
+  return result == 0 ? 0 : rio_store_error(rcb, result);
+}
+
+}  // extern "C"
+
+const RioFormatOps rio_ops_tiff = {rio_open_tiff,       rio_readHeader_tiff, rio_writeHeader_tiff,
+                                   rio_allocSlines_tiff, rio_readSline_tiff,  rio_writeSline_tiff,
+                                   rio_readEOP_tiff,     rio_writeEOP_tiff,   rio_close_tiff};

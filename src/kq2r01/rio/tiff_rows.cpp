@@ -1,0 +1,81 @@
+/*
+ * tiff_rows.cpp - packed bilevel rows to and from slines (see tiff_rows.h).
+ *
+ * Run finding takes the row 64 pixels at a time as a big-endian word: an all-white word
+ * (outside a run) or an all-black word (inside one) is skipped whole, otherwise each
+ * change of colour is found with a count of leading zeros. Filling sets the whole bytes
+ * of a run with memset and masks its two end bytes.
+ */
+#include "src/kq2r01/rio/tiff_rows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kqrio {
+
+size_t data_to_sline(const uint8_t* data, uint16_t* sline, int columns, size_t cap) {
+  size_t n = 0;
+  if (cap < 2) return 0;
+  const size_t room = cap - 2;
+  const size_t nbytes = columns > 0 ? (static_cast<size_t>(columns) + 7) / 8 : 0;
+  bool black = false;
+  for (size_t byte = 0; byte < nbytes; byte += 8) {
+    uint64_t w = 0;
+    const size_t take = std::min<size_t>(8, nbytes - byte);
+    if (take == 8) {
+      std::memcpy(&w, data + byte, 8);
+      w = __builtin_bswap64(w);
+    } else {
+      for (size_t k = 0; k < take; ++k) w |= static_cast<uint64_t>(data[byte + k]) << (56 - 8 * k);
+    }
+    const int base = static_cast<int>(byte * 8);
+    const int valid = std::min(64, columns - base);
+    if (valid < 64) w &= ~(~uint64_t{0} >> valid);
+    if (w == (black ? ~uint64_t{0} : 0)) continue;
+    int pos = 0;
+    for (;;) {
+      uint64_t t = black ? ~w : w;
+      if (pos > 0) t &= ~uint64_t{0} >> pos;
+      if (t == 0) break;
+      const int p = __builtin_clzll(t);
+      if (p >= valid) break;
+      if (n >= room) {
+        sline[0] = sline[1] = 0xFFFF;
+        return 0;
+      }
+      sline[n++] = static_cast<uint16_t>(base + p);
+      black = !black;
+      pos = p;
+    }
+  }
+  if (black) {
+    if (n >= room) {
+      sline[0] = sline[1] = 0xFFFF;
+      return 0;
+    }
+    sline[n++] = static_cast<uint16_t>(columns);
+  }
+  sline[n] = sline[n + 1] = 0xFFFF;
+  return n;
+}
+
+void sline_to_data(const uint16_t* sline, size_t cap, uint8_t* data, int columns) {
+  const uint32_t limit = columns > 0 ? static_cast<uint32_t>(columns) : 0;
+  for (size_t i = 0; i + 1 < cap && sline[i] != 0xFFFF; i += 2) {
+    const uint32_t s = sline[i];
+    const uint32_t e = std::min<uint32_t>(sline[i + 1], limit);
+    if (e <= s) continue;
+    const uint32_t first = s >> 3, last = (e - 1) >> 3;
+    const uint8_t head = static_cast<uint8_t>(0xFFu >> (s & 7));
+    const uint8_t tail = static_cast<uint8_t>(0xFFu << (7 - ((e - 1) & 7)));
+    if (first == last) {
+      data[first] |= head & tail;
+      continue;
+    }
+    data[first] |= head;
+    if (last > first + 1) std::memset(data + first + 1, 0xFF, last - first - 1);
+    data[last] |= tail;
+  }
+}
+
+}  // namespace kqrio

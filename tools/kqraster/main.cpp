@@ -1,0 +1,263 @@
+/*
+ * kqraster - inspects and converts raster files through the raster I/O layer.
+ *
+ *   kqraster info FILE [--type N]            format, size, resolutions, header fields,
+ *                                            rows read, black pixels, first error/warning
+ *   kqraster runs FILE [--type N]            every row as its black runs
+ *   kqraster convert IN OUT --type N [--in-type N]
+ *                                            reads IN (recognised, or of type N) and
+ *                                            writes OUT as type N
+ *   kqraster topbm IN OUT.pbm [--type N]     IN as a netpbm bitmap, to look at
+ *   kqraster frompbm IN.pbm OUT --type N     a netpbm bitmap (P1 or P4) as type N
+ *
+ * Types: 1 run pairs, 3 native runs, 4 native Group 3, 5 native Group 4, 6 CALS, 7 RLC,
+ * 8 HP RTL, 9 PostScript, 10 TIFF, 11 GIF, 12 JPEG; formats not built in this program's
+ * library answer "function not implemented". Exit status: 0 success, 1 a raster I/O
+ * failure (its text is printed), 2 a usage or file error.
+ */
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "src/kq2r01/rio/rio.h"
+#include "tools/kqraster/pbm.h"
+
+namespace {
+
+using kqraster::RunImage;
+using kqraster::Runs;
+
+constexpr const char* kTypeNames[kRioTypeCount] = {
+    "recognise", "run pairs", "plain bitmap", "native runs", "native Group 3", "native Group 4",
+    "CALS", "RLC", "HP RTL", "PostScript", "TIFF", "GIF", "JPEG"};
+
+const char* type_name(int32_t t) { return (t >= 0 && t < kRioTypeCount) ? kTypeNames[t] : "unknown"; }
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: kqraster info FILE [--type N]\n"
+               "       kqraster runs FILE [--type N]\n"
+               "       kqraster convert IN OUT --type N [--in-type N]\n"
+               "       kqraster topbm IN OUT.pbm [--type N]\n"
+               "       kqraster frompbm IN.pbm OUT --type N\n");
+  return 2;
+}
+
+int rio_failure(const char* what, int32_t code) {
+  std::fprintf(stderr, "kqraster: %s: %s (0x%08X)\n", what, rio_strerror(code), static_cast<unsigned>(code));
+  return 1;
+}
+
+struct Args {
+  std::vector<std::string> files;
+  int32_t type = -1;
+  int32_t intype = 0;
+};
+
+bool parse(int argc, char** argv, Args& a) {
+  for (int i = 2; i < argc; ++i) {
+    const std::string s = argv[i];
+    if ((s == "--type" || s == "--in-type") && i + 1 < argc) {
+      char* end = nullptr;
+      const long v = std::strtol(argv[++i], &end, 10);
+      if (*end != 0 || v < 0 || v >= kRioTypeCount) return false;
+      (s == "--type" ? a.type : a.intype) = static_cast<int32_t>(v);
+    } else if (s.rfind("--", 0) == 0) {
+      return false;
+    } else {
+      a.files.push_back(s);
+    }
+  }
+  return true;
+}
+
+Runs runs_of(const sline* s) {
+  Runs out;
+  SlineRuns runs(s);
+  int32_t a, e;
+  while (runs.next(a, e)) out.emplace_back(a, e);
+  return out;
+}
+
+// A whole page read into runs, with the header fields worth copying to a new file.
+struct PageRead {
+  int32_t type = 0, columns = 0, rows = 0, orientation = 0, error = 0, warning = 0;
+  double xres = 0, yres = 0;
+  std::string company;
+  int32_t extralen = 0;
+  RunImage image;
+};
+
+int read_file(const std::string& path, int32_t type, PageRead& page) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    std::perror(path.c_str());
+    return 2;
+  }
+  Stream* s = stream_open(f, "r");
+  int32_t error = 0;
+  RCB* rcb = s ? rioOpenRead(s, type, &error) : nullptr;
+  if (rcb == nullptr) {
+    if (s) stream_close(s);
+    std::fclose(f);
+    return rio_failure(path.c_str(), s ? error : kRioNoMemory);
+  }
+  page.type = rcb->intype;
+  page.columns = rio_get_column_limit(rcb);
+  page.rows = rio_get_rows_limit(rcb);
+  page.xres = rio_get_xres(rcb);
+  page.yres = rio_get_yres(rcb);
+  page.orientation = rio_get_orientation(rcb);
+  page.company = rio_get_company(rcb);
+  page.extralen = rcb->extradatalen;
+  page.image.columns = page.columns;
+  for (int32_t row = 0; row < page.rows; ++row) {
+    const sline* line = rioReadRasterSline(rcb);
+    if (line == nullptr) break;
+    page.image.rows.push_back(runs_of(line));
+    rioRotateSline(rcb);
+  }
+  page.error = rio_get_error(rcb);
+  page.warning = rio_get_warning(rcb);
+  rioClose(rcb);
+  stream_close(s);
+  std::fclose(f);
+  return 0;
+}
+
+int write_file(const std::string& path, int32_t type, const RunImage& image, const PageRead* from) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) {
+    std::perror(path.c_str());
+    return 2;
+  }
+  Stream* s = stream_open(f, "w");
+  int32_t error = 0;
+  RCB* rcb = s ? rioOpenWrite(s, image.columns, type, &error) : nullptr;
+  if (rcb == nullptr) {
+    if (s) stream_close(s);
+    std::fclose(f);
+    return rio_failure(path.c_str(), s ? error : kRioNoMemory);
+  }
+  rio_set_rows_limit(rcb, static_cast<int32_t>(image.rows.size()));
+  if (from != nullptr) {
+    rio_set_xres(rcb, from->xres);
+    rio_set_yres(rcb, from->yres);
+    rio_set_orientation(rcb, from->orientation);
+  }
+  const int32_t capacity = rcb->slinebytes / 2;
+  int32_t failure = 0;
+  for (const Runs& runs : image.rows) {
+    sline* line = rio_get_cur_sline(rcb);
+    int32_t n = 0;
+    for (auto [a, e] : runs) {
+      if (n + 4 > capacity || a > 65534 || e > 65535) break;
+      line[n++] = static_cast<sline>(a);
+      line[n++] = static_cast<sline>(e);
+    }
+    line[n] = line[n + 1] = -1;
+    const int32_t r = rioWriteRasterSline(rcb);
+    if (r != 0 && failure == 0) failure = r;
+    rioRotateSline(rcb);
+  }
+  const int32_t warning = rio_get_warning(rcb);
+  const int32_t closed = rioClose(rcb);
+  if (failure == 0) failure = closed;
+  const int32_t complete = stream_close(s);
+  std::fclose(f);
+  if (failure != 0) return rio_failure(path.c_str(), failure);
+  if (!complete) return rio_failure(path.c_str(), kRioStreamIO);
+  if (warning != 0) std::fprintf(stderr, "kqraster: %s: warning: %s\n", path.c_str(), rio_strerror(warning));
+  return 0;
+}
+
+bool page_complete(const PageRead& p) { return p.error == 0 || p.error == kRioEOP; }
+
+int cmd_info(const Args& a) {
+  if (a.files.size() != 1) return usage();
+  PageRead p;
+  if (int r = read_file(a.files[0], a.type < 0 ? 0 : a.type, p)) return r;
+  long black = 0;
+  for (const Runs& runs : p.image.rows)
+    for (auto [s, e] : runs) black += e - s;
+  std::printf("file:        %s\n", a.files[0].c_str());
+  std::printf("type:        %d (%s)\n", p.type, type_name(p.type));
+  std::printf("columns:     %d\nrows:        %d\n", p.columns, p.rows);
+  std::printf("resolution:  %g x %g dpi\n", p.xres, p.yres);
+  std::printf("company:     \"%s\"\norientation: %d\nextra data:  %d bytes\n", p.company.c_str(), p.orientation,
+              p.extralen);
+  std::printf("rows read:   %zu\nblack:       %ld pixels\n", p.image.rows.size(), black);
+  std::printf("end:         %s\n", rio_strerror(p.error));
+  if (p.warning != 0) std::printf("warning:     %s\n", rio_strerror(p.warning));
+  return page_complete(p) ? 0 : 1;
+}
+
+int cmd_runs(const Args& a) {
+  if (a.files.size() != 1) return usage();
+  PageRead p;
+  if (int r = read_file(a.files[0], a.type < 0 ? 0 : a.type, p)) return r;
+  for (size_t y = 0; y < p.image.rows.size(); ++y) {
+    std::printf("%zu:", y);
+    for (auto [s, e] : p.image.rows[y]) std::printf(" %d-%d", s, e);
+    std::printf("\n");
+  }
+  if (!page_complete(p)) return rio_failure(a.files[0].c_str(), p.error);
+  return 0;
+}
+
+int cmd_convert(const Args& a) {
+  if (a.files.size() != 2 || a.type < 1) return usage();
+  PageRead p;
+  if (int r = read_file(a.files[0], a.intype, p)) return r;
+  if (!page_complete(p)) return rio_failure(a.files[0].c_str(), p.error);
+  return write_file(a.files[1], a.type, p.image, &p);
+}
+
+int cmd_topbm(const Args& a) {
+  if (a.files.size() != 2) return usage();
+  PageRead p;
+  if (int r = read_file(a.files[0], a.type < 0 ? 0 : a.type, p)) return r;
+  if (!page_complete(p)) return rio_failure(a.files[0].c_str(), p.error);
+  FILE* f = std::fopen(a.files[1].c_str(), "wb");
+  if (f == nullptr) {
+    std::perror(a.files[1].c_str());
+    return 2;
+  }
+  const bool ok = kqraster::write_pbm(f, p.image);
+  return (std::fclose(f) == 0 && ok) ? 0 : 2;
+}
+
+int cmd_frompbm(const Args& a) {
+  if (a.files.size() != 2 || a.type < 1) return usage();
+  FILE* f = std::fopen(a.files[0].c_str(), "rb");
+  if (f == nullptr) {
+    std::perror(a.files[0].c_str());
+    return 2;
+  }
+  RunImage image;
+  std::string error;
+  const bool ok = kqraster::read_pbm(f, image, error);
+  std::fclose(f);
+  if (!ok) {
+    std::fprintf(stderr, "kqraster: %s: %s\n", a.files[0].c_str(), error.c_str());
+    return 2;
+  }
+  return write_file(a.files[1], a.type, image, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  Args a;
+  if (!parse(argc, argv, a)) return usage();
+  const std::string cmd = argv[1];
+  if (cmd == "info") return cmd_info(a);
+  if (cmd == "runs") return cmd_runs(a);
+  if (cmd == "convert") return cmd_convert(a);
+  if (cmd == "topbm") return cmd_topbm(a);
+  if (cmd == "frompbm") return cmd_frompbm(a);
+  return usage();
+}
