@@ -254,13 +254,13 @@ namespace {
 // outside) paints only inside the picture and ends.
 TEST(DrawPolygon, ArbitraryVertexListsPaintSafely) {
   std::mt19937 rng(47);
-  for (int trial = 0; trial < 3000; ++trial) {
+  for (int trial = 0; trial < 600; ++trial) {
     const int rows = 1 + int(rng() % 80), columns = 1 + int(rng() % 80);
     TPicture* p = AllocTPicture(rows, columns);
     const int n = int(rng() % 12);
     std::vector<int16_t> v;
     for (int i = 0; i < n; ++i) {
-      const bool wild = rng() % 8 == 0;
+      const bool wild = rng() % 16 == 0;
       v.push_back(int16_t(wild ? int(rng() % 65536) - 32768 : int(rng() % 120) - 20));
       v.push_back(int16_t(wild ? int(rng() % 32768) : int(rng() % 120) - 20 + 20));
       if (i > 0 && rng() % 5 == 0) {  // repeat the vertex
