@@ -88,6 +88,39 @@ TEST(CodecG4, WeDecodeLibtiffStrips) {
   }
 }
 
+TEST(CodecG4, WeDecodeTheStripOfTiffcpCg4) {
+  std::mt19937 rng(13);
+  const int w = 2999, h = 35;
+  Picture p = randomPicture(rng, w, h);
+  std::string plain = tempPath("plain.tif"), g4 = tempPath("g4.tif");
+  {
+    silenceTiff();
+    TIFF* t = TIFFOpen(plain.c_str(), "w");
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(w));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(h));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(h));
+    for (int y = 0; y < h; ++y) {
+      std::vector<uint8_t> row = packRow(p[static_cast<size_t>(y)], w);
+      TIFFWriteScanline(t, row.data(), static_cast<uint32_t>(y), 0);
+    }
+    TIFFClose(t);
+  }
+  runCommand("tiffcp -c g4 -r " + std::to_string(h) + " " + plain + " " + g4 + " 2>&1");
+  TIFF* t = TIFFOpen(g4.c_str(), "r");
+  ASSERT_NE(t, nullptr);
+  uint16_t compression = 0;
+  TIFFGetField(t, TIFFTAG_COMPRESSION, &compression);
+  EXPECT_EQ(compression, COMPRESSION_CCITTFAX4);
+  std::vector<uint8_t> raw(static_cast<size_t>(TIFFRawStripSize(t, 0)));
+  TIFFReadRawStrip(t, 0, raw.data(), static_cast<tmsize_t>(raw.size()));
+  TIFFClose(t);
+  Picture ours;
+  ASSERT_EQ(ourG4Decode(raw, w, h, &ours), 0);
+  EXPECT_EQ(ours, p);
+}
+
 TEST(CodecG4, EveryRunLengthOfBothColoursRoundTripsThroughLibtiff) {
   // Row L: white L, black L, white rest; and the other way round.
   const int w = 2 * 2700 + 10;

@@ -152,7 +152,9 @@ int32_t rio_readHeader_cg4(RCB* rcb) {
 }
 
 int32_t rio_writeHeader_cg4(RCB* rcb) {
-  char rec[kRecord + 1];
+  // Every value is cut or bounded so each record is exactly 128 characters; the buffer
+  // has room to spare.
+  char rec[2 * kRecord];
   bool ok = true;
   for (int i = 1; i <= 16; ++i) {
     if (i <= 6 || i == 11) {

@@ -8,9 +8,10 @@
  * Method. Per mode code one lookup in the 8-bit mode table; per run code one lookup in
  * the 12-bit white or 13-bit black run table (one lookup decodes any code, make-ups
  * loop). The reference line is a list of changing elements with sentinels equal to the
- * column limit, so finding b1 and b2 is a short forward scan: a0 only grows, and after
- * each code the scan backs up at most one element (a vertical-left code may put a0 in
- * front of an element skipped for its colour). Runs are written straight into the
+ * column limit, so finding b1 and b2 is a short forward scan: a0 only grows, the
+ * candidate steps two elements at a time (elements alternate in colour), and after a
+ * vertical code it moves to the neighbouring element (back one for a left code, whose
+ * a1 may lie in front of the element before b1). Runs are written straight into the
  * output sline as changing elements: a change to black opens a pair, a change to white
  * closes it; a run of zero length is dropped and runs that meet are joined, so the line
  * written is the true list of changing elements and serves as the next reference. The
@@ -78,6 +79,7 @@ int32_t G4LineDecoder::decodeLine(int columns, uint16_t* out, size_t outCap, siz
   }
   if (refCount_ > static_cast<size_t>(columns) + 1) refCount_ = 0;
   int32_t* const r = ref_.data() + 1;
+  r[-1] = -2;  // below every a0: lets the b1 scan step back in front of element 0
   r[refCount_] = r[refCount_ + 1] = r[refCount_ + 2] = columns;
   // Changing elements of the coding line go to e[0..n); e[-1] is a sentinel that no
   // position equals. They are strictly ascending inside [0, columns], so at most
@@ -113,7 +115,7 @@ int32_t G4LineDecoder::decodeLine(int columns, uint16_t* out, size_t outCap, siz
     const int window = black ? kBlackWindow : kWhiteWindow;
     int total = 0;
     for (;;) {
-      fill();
+      if (nbits < kBlackWindow) fill();
       const FaxRunEntry c = table[acc >> (64 - window)];
       if (c.kind >= kRunInvalid) return nbits < window ? kFaxUnexpectedEof : kFaxBadData;
       if (c.len > nbits) return kFaxUnexpectedEof;
@@ -129,18 +131,19 @@ int32_t G4LineDecoder::decodeLine(int columns, uint16_t* out, size_t outCap, siz
 
   int a0 = -1;
   int colour = 0;  // 0 white, 1 black: the colour of the pixels from a0 on
-  size_t j = 0;
+  // r[j] is the b1 candidate: elements at even places turn black, at odd places white,
+  // so j's parity always equals the current colour and the scan steps by two.
+  ptrdiff_t j = 0;
   int32_t rc = kFaxOk;
   for (;;) {
-    // b1: first element right of a0 whose colour is opposite to the current colour
-    // (elements at even places turn black, at odd places white); b2 the one after.
-    if (j > 0) --j;
-    while (r[j] <= a0) ++j;
-    j += (j & 1) ^ static_cast<size_t>(colour);
+    // b1: first element right of a0 of the colour opposite to the current one; b2 the
+    // element after it.
+    while (r[j] <= a0) j += 2;
     const int b1 = r[j];
     const int b2 = r[j + 1];
 
-    fill();
+    // One fill serves a mode code and, mostly, both runs of a horizontal code.
+    if (nbits < 32) fill();
     const G4ModeEntry m = g4ModeTable[acc >> 56];
     if (m.len > nbits) {
       rc = kFaxUnexpectedEof;
@@ -177,6 +180,9 @@ int32_t G4LineDecoder::decodeLine(int columns, uint16_t* out, size_t outCap, siz
         acc <<= m.len;
         nbits -= m.len;
         change(a1);
+        // The colour flips: the candidate moves to the neighbouring element, back
+        // for a left code (a1 may lie in front of the element before b1).
+        j += m.mode >= kG4VL1 ? -1 : 1;
         a0 = a1;
         colour ^= 1;
         break;
@@ -184,6 +190,7 @@ int32_t G4LineDecoder::decodeLine(int columns, uint16_t* out, size_t outCap, siz
         acc <<= m.len;
         nbits -= m.len;
         a0 = b2;
+        j += 2;
         break;
       case kG4Horizontal: {
         acc <<= m.len;

@@ -25,7 +25,6 @@
  * planes, Group 4, inch, Orientation 1, the image size and resolutions (200 in place of
  * 0). Closing flushes the library and the FILE; a failure there is a stream I/O error.
  */
-#include <sys/stat.h>
 #include <tiffio.h>
 
 #include <cstdio>
@@ -72,10 +71,11 @@ toff_t file_seek(thandle_t h, toff_t off, int whence) {
 int file_close(thandle_t) { return 0; }  // the FILE stays the caller's
 toff_t file_size(thandle_t h) {
   auto* t = static_cast<TiffHandle*>(h);
-  std::fflush(t->file);
-  struct stat st;
-  if (fstat(fileno(t->file), &st) != 0) return 0;
-  return static_cast<toff_t>(st.st_size);
+  const off_t here = ftello(t->file);
+  if (here < 0 || fseeko(t->file, 0, SEEK_END) != 0) return 0;
+  const off_t size = ftello(t->file);
+  fseeko(t->file, here, SEEK_SET);
+  return size < 0 ? 0 : static_cast<toff_t>(size);
 }
 int file_map(thandle_t, void**, toff_t*) { return 0; }
 void file_unmap(thandle_t, void*, toff_t) {}

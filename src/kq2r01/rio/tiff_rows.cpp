@@ -3,8 +3,9 @@
  *
  * Run finding takes the row 64 pixels at a time as a big-endian word: an all-white word
  * (outside a run) or an all-black word (inside one) is skipped whole, otherwise each
- * change of colour is found with a count of leading zeros. Filling sets the whole bytes
- * of a run with memset and masks its two end bytes.
+ * change of colour is found with a count of leading zeros. Filling works on the same
+ * 64-pixel words: a run inside one word is one masked OR, a longer one ORs its two end
+ * words and sets the words between with memset; nothing outside the row is touched.
  */
 #include "src/kq2r01/rio/tiff_rows.h"
 
@@ -59,22 +60,40 @@ size_t data_to_sline(const uint8_t* data, uint16_t* sline, int columns, size_t c
   return n;
 }
 
+namespace {
+
+// ORs the big-endian 64-bit mask m (first pixel in the top bit) into the word at byte
+// offset off of a row of nbytes bytes, touching only bytes inside the row.
+inline void orWord(uint8_t* data, size_t off, size_t nbytes, uint64_t m) {
+  if (off + 8 <= nbytes) {
+    uint64_t w;
+    std::memcpy(&w, data + off, 8);
+    w |= __builtin_bswap64(m);
+    std::memcpy(data + off, &w, 8);
+    return;
+  }
+  for (size_t k = 0; k < 8 && off + k < nbytes; ++k) data[off + k] |= static_cast<uint8_t>(m >> (56 - 8 * k));
+}
+
+}  // namespace
+
 void sline_to_data(const uint16_t* sline, size_t cap, uint8_t* data, int columns) {
   const uint32_t limit = columns > 0 ? static_cast<uint32_t>(columns) : 0;
+  const size_t nbytes = (static_cast<size_t>(limit) + 7) / 8;
   for (size_t i = 0; i + 1 < cap && sline[i] != 0xFFFF; i += 2) {
     const uint32_t s = sline[i];
     const uint32_t e = std::min<uint32_t>(sline[i + 1], limit);
     if (e <= s) continue;
-    const uint32_t first = s >> 3, last = (e - 1) >> 3;
-    const uint8_t head = static_cast<uint8_t>(0xFFu >> (s & 7));
-    const uint8_t tail = static_cast<uint8_t>(0xFFu << (7 - ((e - 1) & 7)));
-    if (first == last) {
-      data[first] |= head & tail;
+    const uint32_t ws = s >> 6, we = (e - 1) >> 6;
+    const uint64_t head = ~uint64_t{0} >> (s & 63);
+    const uint64_t tail = ~uint64_t{0} << (63 - ((e - 1) & 63));
+    if (ws == we) {
+      orWord(data, size_t{ws} * 8, nbytes, head & tail);
       continue;
     }
-    data[first] |= head;
-    if (last > first + 1) std::memset(data + first + 1, 0xFF, last - first - 1);
-    data[last] |= tail;
+    orWord(data, size_t{ws} * 8, nbytes, head);
+    if (we > ws + 1) std::memset(data + size_t{ws + 1} * 8, 0xFF, size_t{we - ws - 1} * 8);
+    orWord(data, size_t{we} * 8, nbytes, tail);
   }
 }
 
