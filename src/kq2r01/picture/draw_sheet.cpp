@@ -132,7 +132,8 @@ void Polygons(Sheet& s, int x, int y) {
     star.push_back(y + 100 + int(std::lround(r * std::sin(a))));
   }
   Fill(s, star);
-  // A comb: teeth 0..4 and 5..9 touch (joined), the next pair leaves column 15 white.
+  // A comb: the notch between columns 4 and 5 closes (the teeth touch and join), the
+  // notch from 9 to 11 leaves column 10 white.
   Fill(s, {x + 200, y + 20, x + 204, y + 20, x + 204, y + 60, x + 205, y + 60, x + 205, y + 20, x + 209, y + 20,
            x + 209, y + 60, x + 211, y + 60, x + 211, y + 20, x + 215, y + 20, x + 215, y + 90, x + 200, y + 90});
   Fill(s, {x + 40, y + 280, x + 140, y + 200, x + 260, y + 280});
