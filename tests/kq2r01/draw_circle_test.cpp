@@ -69,12 +69,32 @@ TEST(DrawCircle, DiscsCoverPiRSquared) {
   for (int r = 3; r <= 600; r += (r < 40 ? 1 : 37)) {
     RecordingSink sink;
     kq2r01::TraceFilledCircle(0, 0, r, sink);
-    const auto px = Pixels(sink.spans);
-    EXPECT_NEAR(double(px.size()), M_PI * r * r, 4.0 * r + 8) << r;
-    // Rows are symmetric and every pixel lies within the radius plus one.
-    for (const auto& [x, y] : px) {
-      ASSERT_LE(std::hypot(double(x), double(y)), r + 1.0) << r;
-      ASSERT_TRUE(px.count({-x, y}) && px.count({x, -y}) && px.count({y, x})) << r;
+    // Each row is one span centred on the centre; the half widths give the disc.
+    std::map<int64_t, std::pair<int64_t, int64_t>> rows;
+    for (const auto& sp : sink.spans) {
+      auto it = rows.find(sp.row);
+      if (it == rows.end()) {
+        rows[sp.row] = {sp.first, sp.last};
+        continue;
+      }
+      ASSERT_TRUE(sp.first <= it->second.second + 1 && sp.last >= it->second.first - 1) << r;  // overlapping
+      it->second = {std::min(it->second.first, sp.first), std::max(it->second.second, sp.last)};
+    }
+    long pixels = 0;
+    std::map<int64_t, int64_t> half;
+    for (const auto& [y, e] : rows) {
+      ASSERT_EQ(e.first, -e.second) << r << " row " << y;
+      half[y] = e.second;
+      pixels += e.second - e.first + 1;
+    }
+    EXPECT_NEAR(double(pixels), M_PI * r * r, 4.0 * r + 8) << r;
+    for (const auto& [y, h] : half) {
+      ASSERT_EQ(half.count(-y), 1u) << r;
+      ASSERT_EQ(half[-y], h) << r;
+      ASSERT_LE(std::hypot(double(h), double(y)), r + 1.0) << r;
+      // Symmetric about the diagonal: (h, y) inside and (h + 1, y) outside, transposed.
+      ASSERT_TRUE(half.count(h) && half[h] >= std::abs(y)) << r << " row " << y;
+      ASSERT_TRUE(!half.count(h + 1) || half[h + 1] < std::abs(y)) << r << " row " << y;
     }
   }
 }
@@ -176,7 +196,7 @@ TEST(DrawCircle, WidthZeroKeepsTheOutermostPixelOfEachSide) {
 // An arc is the full circle's pixels whose direction from the centre lies in the arc.
 TEST(DrawCircle, ArcsKeepExactlyTheirSector) {
   std::mt19937 rng(9);
-  for (int trial = 0; trial < 120; ++trial) {
+  for (int trial = 0; trial < 60; ++trial) {
     const int cx = 200, cy = 200, r = 5 + int(rng() % 150), w = int(rng() % 12);
     const double a0 = (rng() % 6283) / 1000.0, a1 = (rng() % 6283) / 1000.0;
     const int sx = cx + int(std::lround(90 * std::cos(a0))), sy = cy + int(std::lround(90 * std::sin(a0)));

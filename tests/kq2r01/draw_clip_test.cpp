@@ -106,10 +106,14 @@ TEST(DrawClipLine, AgreesWithExactClippingOnRandomSegments) {
     const double dx = in[2] - in[0], dy = in[3] - in[1];
     if (!ExactClip(w, in[0], in[1], in[2], in[3], &t0, &t1)) {
       // A miss by more than a pixel must be reported as a miss; closer ones may round in.
-      double nearest = 1e9;
-      for (int k = 0; k <= 2000; ++k) {
-        const double t = k / 2000.0;
-        nearest = std::min(nearest, DistanceOutside(w, in[0] + t * dx, in[1] + t * dy));
+      // The nearest approach of a segment that misses the window is at one of its ends
+      // or at a window corner.
+      double nearest = std::min(DistanceOutside(w, in[0], in[1]), DistanceOutside(w, in[2], in[3]));
+      const double len2 = dx * dx + dy * dy;
+      for (const auto& [cx, cy] : {std::pair<double, double>{w.xmin, w.ymin}, {w.xmax, w.ymin}, {w.xmax, w.ymax},
+                                   {w.xmin, w.ymax}}) {
+        const double t = len2 > 0 ? std::clamp(((cx - in[0]) * dx + (cy - in[1]) * dy) / len2, 0.0, 1.0) : 0;
+        nearest = std::min(nearest, std::hypot(in[0] + t * dx - cx, in[1] + t * dy - cy));
       }
       if (nearest > 1.0) {
         EXPECT_EQ(r, 0) << trial;
@@ -257,6 +261,32 @@ TEST(DrawClipPolygon, RandomSimplePolygonsKeepTheirInsideWithinTheWindow) {
     }
   }
   EXPECT_GT(checked, 100000);
+}
+
+}  // namespace
+
+namespace {
+
+// Any polygon, however large its coordinates, clips to points inside the window and
+// never writes beyond the room it was promised.
+TEST(DrawClipPolygon, ArbitraryPolygonsStayInsideTheWindowAndTheRoom) {
+  std::mt19937 rng(99);
+  for (int trial = 0; trial < 5000; ++trial) {
+    const int xmin = int(rng() % 200) - 100, ymin = int(rng() % 200) - 100;
+    rast_clip_window_set(xmin, ymin, xmin + int(rng() % 150), ymin + int(rng() % 150));
+    const int n = 1 + int(rng() % 14);
+    std::vector<int32_t> pts;
+    for (int i = 0; i < 2 * n; ++i) {
+      const bool wild = rng() % 6 == 0;
+      pts.push_back(wild ? int32_t(rng()) : int32_t(rng() % 600) - 300);
+    }
+    pts.resize(pts.size() + 2);
+    std::vector<int16_t> out(2 * RastClipPolygonRoom(n));
+    const int32_t k = rast_clip_polygon(pts.data(), out.data(), n);
+    ASSERT_LE(2 * k + 2, int32_t(out.size())) << trial;
+    EXPECT_EQ(out[2 * k], -1);
+    for (int i = 0; i < k; ++i) ASSERT_EQ(rast_clip_window_code(out[2 * i], out[2 * i + 1]), 0) << trial;
+  }
 }
 
 }  // namespace

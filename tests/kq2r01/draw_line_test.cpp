@@ -163,6 +163,20 @@ TEST(DrawFatLine, FixedCases) {
   }
 }
 
+TEST(DrawFatLine, HorizontalAndVerticalLinesAreRectanglesInThePicture) {
+  PictureHolder h(200, 200);
+  ASSERT_EQ(DrawFatLineTPicture(h.p, 40, 10, 10, 10, 5, 1), 1);
+  PlainPicture want(200, 200);
+  want.fillRect(10, 8, 40, 12, true);
+  EXPECT_EQ(PlainPicture::fromTPicture(h.p).firstDifference(want), "");
+  // A wide vertical line across the top edge: its whole tiles become black slots.
+  ASSERT_EQ(DrawFatLineTPicture(h.p, 100, -50, 100, 150, 101, 1), 1);
+  want.fillRect(50, 0, 150, 150, true);
+  EXPECT_EQ(PlainPicture::fromTPicture(h.p).firstDifference(want), "");
+  EXPECT_TRUE(slotIsBlack(*tpSlot(h.p, 1, 2)));
+  EXPECT_TRUE(slotIsBlack(*tpSlot(h.p, 3, 3)));
+}
+
 TEST(DrawFatLine, WhollyOutsideReturnsOneAndPaintsNothing) {
   PictureHolder h(100, 100);
   EXPECT_EQ(DrawFatLineTPicture(h.p, -50, -40, -10, -5, 9, 1), 1);
@@ -239,7 +253,10 @@ TEST(DrawLines, FarCoordinatesPaintOnlyTheirVisiblePart) {
   EXPECT_EQ(drawtest::BlackCount(h.p), 64);
   ASSERT_EQ(DrawThinLineTPicture(h.p, 20, -2000000000, 20, 2000000000, 1), 1);
   EXPECT_EQ(drawtest::BlackCount(h.p), 64 + 63);
+  ASSERT_EQ(DrawThinLineTPicture(h.p, INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MAX, 1), 1);
+  ASSERT_EQ(DrawThinLineTPicture(h.p, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX, 1), 1);
   ASSERT_EQ(DrawFatLineTPicture(h.p, -1000000000, -1000000000, 1000000000, 1000000001, 3, 1), 1);
+  ASSERT_EQ(DrawFatLineTPicture(h.p, INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MAX, 30, 1), 1);
   EXPECT_EQ(PlainPicture::blackPadding(h.p), 0);
 }
 

@@ -172,10 +172,15 @@ TEST(DrawPolygon, RandomPolygonsMatchEvenOddAndTheirArea) {
       for (const auto& [r, c] : rc) t += " " + std::to_string(c) + "," + std::to_string(r);
       return t;
     }();
-    for (int y = 0; y < 300; ++y)
-      for (int x = 0; x < 300; ++x) {
-        if (DistanceToOutline(rc, x, y) < 1.5) continue;
-        ASSERT_EQ(got.get(x, y), InsideEvenOdd(rc, x, y)) << "trial " << trial << " pixel " << x << "," << y;
+    int top = 299, bottom = 0, left = 299, right = 0;
+    for (const auto& [r, c] : rc) {
+      top = std::min(top, r), bottom = std::max(bottom, r), left = std::min(left, c), right = std::max(right, c);
+    }
+    EXPECT_EQ(got.blackCount() - got.blackCount(left - 1, top - 1, right + 1, bottom + 1), 0) << trial;
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x) {
+        if (got.get(x, y) == InsideEvenOdd(rc, x, y) || DistanceToOutline(rc, x, y) < 1.5) continue;
+        FAIL() << "trial " << trial << " pixel " << x << "," << y;
       }
     FreeTPicture(p);
   }
@@ -213,8 +218,7 @@ TEST(DrawPolygon, ClippedPolygonsFillLikeTheWhole) {
       // border twice, and that border line is painted.
       for (int y = 1; y + 1 < rows; ++y)
         for (int x = 1; x + 1 < columns; ++x) {
-          if (DistanceToOutline(rc, x, y) < 1.5) continue;
-          if (tpPixel(p, x, y) != tpPixel(big, x + margin, y + margin)) {
+          if (tpPixel(p, x, y) != tpPixel(big, x + margin, y + margin) && DistanceToOutline(rc, x, y) >= 1.5) {
             std::string text = "window " + std::to_string(columns) + "x" + std::to_string(rows) + " polygon";
             for (const auto& [r, c] : rc) text += " " + std::to_string(c) + "," + std::to_string(r);
             text += " | clipped";
@@ -238,6 +242,37 @@ TEST(DrawPolygon, UnclippedPolygonsNeverPaintOutsideThePicture) {
     std::vector<int16_t> v = Vertices(rc);
     FillPolygonTPicture(p, v.data(), int(v.size()) - 2, 1);
     EXPECT_EQ(PlainPicture::blackPadding(p), 0) << trial;
+    FreeTPicture(p);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Any vertex list at all (crossing sides, repeated and collinear vertices, rows far
+// outside) paints only inside the picture and ends.
+TEST(DrawPolygon, ArbitraryVertexListsPaintSafely) {
+  std::mt19937 rng(47);
+  for (int trial = 0; trial < 600; ++trial) {
+    const int rows = 1 + int(rng() % 80), columns = 1 + int(rng() % 80);
+    TPicture* p = AllocTPicture(rows, columns);
+    const int n = int(rng() % 12);
+    std::vector<int16_t> v;
+    for (int i = 0; i < n; ++i) {
+      const bool wild = rng() % 16 == 0;
+      v.push_back(int16_t(wild ? int(rng() % 65536) - 32768 : int(rng() % 120) - 20));
+      v.push_back(int16_t(wild ? int(rng() % 32768) : int(rng() % 120) - 20 + 20));
+      if (i > 0 && rng() % 5 == 0) {  // repeat the vertex
+        v.push_back(v[v.size() - 2]);
+        v.push_back(v[v.size() - 2]);
+      }
+    }
+    const int count = int(v.size());
+    v.push_back(-1);
+    v.push_back(-1);
+    FillPolygonTPicture(p, v.data(), count, 1);
+    ASSERT_EQ(PlainPicture::blackPadding(p), 0) << trial;
     FreeTPicture(p);
   }
 }

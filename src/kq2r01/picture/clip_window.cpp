@@ -12,7 +12,7 @@
  * Segments are clipped by the outcode method: an end outside is moved onto the
  * boundary line its outcode names (top and bottom first), the crossing computed from
  * the segment as given and rounded half away from zero, until both ends are inside
- * or both lie beyond one boundary. Products are formed in 64 bits, so any 32-bit
+ * or both lie beyond one boundary. Products are formed in 128 bits, so any 32-bit
  * segment clips exactly.
  *
  * Polygons are clipped by walking their edges. An edge inside is kept; an edge that
@@ -47,14 +47,15 @@ constexpr int32_t kRegionOfCode[11] = {0, 1, 5, 0, 3, 2, 4, 0, 7, 8, 6};
 // The outer region that lies beyond a side of the window.
 constexpr int32_t RegionOfSide(int32_t side) { return 2 * side - 1; }
 
-// num / den rounded to the nearest integer, halves away from zero (den != 0).
-int64_t RoundDiv(int64_t num, int64_t den) {
+// num / den rounded to the nearest integer, halves away from zero (den != 0). Products
+// of two 33-bit differences need more than 64 bits.
+int64_t RoundDiv(__int128 num, __int128 den) {
   if (den < 0) {
     num = -num;
     den = -den;
   }
-  const int64_t mag = (2 * (num < 0 ? -num : num) + den) / (2 * den);
-  return num < 0 ? -mag : mag;
+  const __int128 mag = (2 * (num < 0 ? -num : num) + den) / (2 * den);
+  return static_cast<int64_t>(num < 0 ? -mag : mag);
 }
 
 // A region difference brought into -3 .. 4.
@@ -156,13 +157,13 @@ int32_t rast_clip_line_point(const RastClipSegment* seg, int32_t code, int32_t p
   const int64_t x0 = seg->x0, y0 = seg->y0, dx = int64_t{seg->x1} - x0, dy = int64_t{seg->y1} - y0;
   if (code & (kClipTop | kClipBottom)) {
     const int64_t y = (code & kClipTop) ? g_window.ymin : g_window.ymax;
-    point[0] = static_cast<int32_t>(x0 + RoundDiv(dx * (y - y0), dy));
+    point[0] = static_cast<int32_t>(x0 + RoundDiv(static_cast<__int128>(dx) * (y - y0), dy));
     point[1] = static_cast<int32_t>(y);
     return (code & kClipTop) ? kSideTop : kSideBottom;
   }
   const int64_t x = (code & kClipLeft) ? g_window.xmin : g_window.xmax;
   point[0] = static_cast<int32_t>(x);
-  point[1] = static_cast<int32_t>(y0 + RoundDiv(dy * (x - x0), dx));
+  point[1] = static_cast<int32_t>(y0 + RoundDiv(static_cast<__int128>(dy) * (x - x0), dx));
   return (code & kClipLeft) ? kSideLeft : kSideRight;
 }
 

@@ -76,8 +76,9 @@ bool TraceThinLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, SpanSink& sin
   const int64_t kfirst = std::max<int64_t>(0, sink.FirstRow() - y0);
   const int64_t klast = std::min<int64_t>(dy, sink.LastRow() - y0);
   for (int64_t k = kfirst; k <= klast; ++k) {
-    const int64_t a = (k * u + h) / m;
-    const int64_t b = flat ? ((k + 1) * u + h) / m - 1 : a;
+    // k and u may both take 32 bits: the products need more than 64.
+    const int64_t a = static_cast<int64_t>((static_cast<__int128>(k) * u + h) / m);
+    const int64_t b = flat ? static_cast<int64_t>((static_cast<__int128>(k + 1) * u + h) / m) - 1 : a;
     const int64_t first = sign > 0 ? x0 + a : x0 - b, last = sign > 0 ? x0 + b : x0 - a;
     if (!sink.Span(y0 + k, first, last)) return false;
   }
