@@ -78,3 +78,45 @@ TEST(CodecBadInput, EveryTruncationEndsWithACode) {
 }
 
 }  // namespace
+
+namespace {
+
+// One shared RCB reads a file of one format and writes another, line by line.
+Bytes convertShared(const Bytes& in, int32_t outtype, int32_t* error, int32_t* close) {
+  FILE* fi = file_with(in);
+  FILE* fo = std::tmpfile();
+  Stream* si = stream_open(fi, "r");
+  Stream* so = stream_open(fo, "w");
+  RCB* rcb = rioOpenShared(si, 0, so, outtype, error);
+  if (rcb != nullptr) {
+    while (rioReadRasterSline(rcb) != nullptr) {
+      rioWriteRasterSline(rcb);
+      rioRotateSline(rcb);
+    }
+    *close = rioClose(rcb);
+  }
+  stream_close(si);
+  stream_close(so);
+  Bytes out = file_bytes(fo);
+  std::fclose(fi);
+  std::fclose(fo);
+  return out;
+}
+
+TEST(CodecShared, OneRcbConvertsBetweenCodecFormats) {
+  const Page page = {{{0, 3}, {5, 9}, {30, 31}}, {}, {{0, 40}}, {{1, 2}, {38, 40}}, {{10, 20}}};
+  Bytes file = write_page(kRioTypeTIFF, 40, page).bytes;
+  // TIFF -> native Group 4 -> CALS -> GIF -> TIFF, each through one shared RCB (the
+  // TIFF input's handle is closed with it).
+  for (int32_t type : {kRioTypeG4, kRioTypeCALS, kRioTypeGIF, kRioTypeTIFF}) {
+    int32_t error = -1, close = -1;
+    file = convertShared(file, type, &error, &close);
+    ASSERT_EQ(error, 0) << type;
+    EXPECT_EQ(close, 0) << type;
+    Read r = read_page(file, 0);
+    EXPECT_EQ(r.type, type);
+    EXPECT_EQ(r.lines, page) << type;
+  }
+}
+
+}  // namespace
