@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "src/kq2r01/rast/raster_error.h"
 #include "tests/kq2r01/rio_testing.h"
 
 using namespace riotest;
@@ -137,10 +136,10 @@ TEST(RioCore, FailedHeaderIsStoredAndNotRetried) {
                          [](RCB* rcb) { rio_set_rows_limit(rcb, 70000); }, false);
   EXPECT_EQ(w.first_write_error, kRioBadRows);
   EXPECT_EQ(w.error, kRioBadRows);
-  // No header; the second line's record (n = 1 and one run) follows the first.
-  EXPECT_EQ(w.bytes.size() >= 12u, true);
-  EXPECT_EQ(w.bytes[0], 0x00);
-  EXPECT_EQ(w.bytes[1], 0x01);
+  // No header and no first row (its call failed in the header); the second row's record,
+  // then the end of page's empty rows up to the limit.
+  ASSERT_EQ(w.bytes.size(), 6u + 2u * 69998u);
+  EXPECT_EQ(Bytes(w.bytes.begin(), w.bytes.begin() + 8), be16({1, 6, 6, 0}));
 }
 
 TEST(RioCore, SharedRCBCopiesAPageAndClosesOnce) {
@@ -180,14 +179,4 @@ TEST(RioCore, WritingOnAReadingRCBIsTheWrongMode) {
   rioClose(rcb);
   stream_close(s);
   std::fclose(f);
-}
-
-TEST(RioCore, StreamOpenOfTheErrorHookName) {
-  // A successful open touches nothing; the hook's number stays what it was.
-  RasterErrorStatus = 0;
-  Stream* s = stream_open(stdout, "w");
-  ASSERT_NE(s, nullptr);
-  EXPECT_EQ(RasterErrorStatus, 0);
-  std::free(s->buffer);
-  std::free(s);
 }

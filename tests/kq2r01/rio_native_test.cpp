@@ -202,7 +202,7 @@ TEST_F(RioNative, DamagedLinesAreRepaired) {
 TEST_F(RioNative, TooManyRecordsInALineStayInsideTheBuffer) {
   // 4 columns hold at most 2 runs; the file gives 5000 single-pixel runs on one line.
   Bytes body;
-  for (int i = 0; i < 5000; ++i) body = cat(body, record(i % 4, 1, false));
+  for (int i = 0; i < 5000; ++i) append(body, record(i % 4, 1, false));
   body = cat(body, record(3, 0, true, true));
   Read r = read_page(cat(rnl_header(1, 4), body), kRioTypeRNL);
   ASSERT_EQ(r.lines.size(), 1u);

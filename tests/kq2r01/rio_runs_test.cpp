@@ -35,10 +35,10 @@ TEST(RioRunPairs, BadLines) {
 
 TEST(RioRunPairs, TooManyPairsAreRefused) {
   Bytes file;
-  for (int i = 0; i < 20000; ++i) file = cat(file, be16({2 * i, 2 * i + 1}));
+  for (int i = 0; i < 20000; ++i) append(file, be16({2 * i, 2 * i + 1}));
   file = cat(file, {0xFF, 0xFF, 0xFF, 0xFF});
-  // A 100-column page: the buffer holds far fewer pairs than the line gives.
-  Read r = read_page(file, kRioTypeCR, 10, [](RCB*) {});
+  // The page is 32767 columns wide: its buffer holds 16384 pairs, fewer than the line gives.
+  Read r = read_page(file, kRioTypeCR, 10);
   EXPECT_EQ(r.error, kRioBadData);
   EXPECT_TRUE(r.lines.empty());
 }
@@ -94,7 +94,7 @@ TEST(RioRlc, BadHeadersAndRecords) {
 
 TEST(RioRlc, ManyRunsInANarrowRowStayInsideTheBuffer) {
   Bytes file = be16({1, 4, 3000});
-  for (int i = 0; i < 3000; ++i) file = cat(file, be16({i % 4, i % 4}));
+  for (int i = 0; i < 3000; ++i) append(file, be16({i % 4, i % 4}));
   Read r = read_page(file, kRioTypeRLC);
   ASSERT_EQ(r.lines.size(), 1u);
   EXPECT_EQ(r.warning, kRioBadData);

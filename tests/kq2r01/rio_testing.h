@@ -147,6 +147,8 @@ inline Bytes cat(Bytes a, const Bytes& b) {
   return a;
 }
 
+inline void append(Bytes& a, const Bytes& b) { a.insert(a.end(), b.begin(), b.end()); }
+
 inline uint32_t get32(const Bytes& b, size_t off) {
   return (uint32_t(b[off]) << 24) | (uint32_t(b[off + 1]) << 16) | (uint32_t(b[off + 2]) << 8) | b[off + 3];
 }
