@@ -52,7 +52,11 @@ int32_t cals2_attach(RCB* rcb) {
   rcb->cals2 = RioHandle{st, release_cals2};
   if (st->ppl != rcb->columns || st->lines != rcb->rows) return rio_store_error(rcb, kRioBadHeader);
   const size_t across = static_cast<size_t>((st->ppl + kCalsTile - 1) / kCalsTile);
-  st->columns.resize(across);
+  try {
+    st->columns.resize(across);
+  } catch (const std::bad_alloc&) {
+    return rio_store_error(rcb, kRioNoMemory);
+  }
   for (auto& c : st->columns) {
     c.reset(new (std::nothrow) Cals2Column);
     if (!c) return rio_store_error(rcb, kRioNoMemory);
@@ -103,7 +107,12 @@ int32_t rio_readSline_g4_cals2(RCB* rcb) {
   if (st->x0 == 0) have = 0;
   if (have + 2 > cap) return rio_store_error(rcb, kRioBadData);
   size_t n = 0;
-  const int32_t r = col->dec.decodeLine(st->x1 - st->x0, line + have, cap - have, &n);
+  int32_t r;
+  try {
+    r = col->dec.decodeLine(st->x1 - st->x0, line + have, cap - have, &n);
+  } catch (const std::bad_alloc&) {
+    r = kRioNoMemory;
+  }
   if (r != 0) return rio_store_error(rcb, r);
   for (size_t i = 0; i < n; ++i) line[have + i] = static_cast<uint16_t>(line[have + i] + st->x0);
   have += n;

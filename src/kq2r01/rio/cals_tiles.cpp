@@ -122,7 +122,11 @@ static bool enum_cals2_item(Walk& w, int64_t pos, int64_t limit, int depth) {
     } else if (depth == 2 && p[0] == 3 && p[1] == 16) {
       if (w.expected >= 0 && static_cast<int64_t>(w.st->tiles.size()) >= w.expected) return false;
       if (w.st->tiles.size() >= static_cast<size_t>(w.fileSize / 2 + 1)) return false;
-      w.st->tiles.push_back(Cals2TileData{pos, length});
+      try {
+        w.st->tiles.push_back(Cals2TileData{pos, length});
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
     }
     pos += length;
   }

@@ -63,8 +63,13 @@ int32_t rio_readSline_g3(RCB* rcb) {
     }
   }
   size_t n = 0;
-  const int32_t r = c->dec.decodeLine(rcb->columns, reinterpret_cast<uint16_t*>(rcb->cursline),
-                                      static_cast<size_t>(rio_sline_capacity(rcb)), &n);
+  int32_t r;
+  try {
+    r = c->dec.decodeLine(rcb->columns, reinterpret_cast<uint16_t*>(rcb->cursline),
+                          static_cast<size_t>(rio_sline_capacity(rcb)), &n);
+  } catch (const std::bad_alloc&) {
+    r = kRioNoMemory;
+  }
   c->in.sync();
   return r == 0 ? 0 : rio_store_error(rcb, r);
 }

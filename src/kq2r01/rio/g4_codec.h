@@ -73,6 +73,7 @@ class G4LineDecoder {
   std::vector<int32_t> ref_;
   std::vector<int32_t> cur_;
   size_t refCount_ = 0;
+  int columns_ = 0;
 };
 
 class G4LineEncoder {

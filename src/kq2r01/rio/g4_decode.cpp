@@ -77,7 +77,10 @@ int32_t G4LineDecoder::decodeLine(int columns, uint16_t* out, size_t outCap, siz
     ref_.resize(need);
     cur_.resize(need);
   }
-  if (refCount_ > static_cast<size_t>(columns) + 1) refCount_ = 0;
+  if (columns != columns_) {  // a reference line of another width is no reference
+    refCount_ = 0;
+    columns_ = columns;
+  }
   int32_t* const r = ref_.data() + 1;
   r[-1] = -2;  // below every a0: lets the b1 scan step back in front of element 0
   r[refCount_] = r[refCount_ + 1] = r[refCount_ + 2] = columns;

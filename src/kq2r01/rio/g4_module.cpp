@@ -128,8 +128,13 @@ int32_t g4_read_line(RCB* rcb) {
     if (c->dec.bits.atEnd()) return rio_store_error(rcb, kRioUnexpectedEOF);
   }
   size_t n = 0;
-  const int32_t r = c->dec.decodeLine(rcb->columns, reinterpret_cast<uint16_t*>(rcb->cursline),
-                                      static_cast<size_t>(rio_sline_capacity(rcb)), &n);
+  int32_t r;
+  try {
+    r = c->dec.decodeLine(rcb->columns, reinterpret_cast<uint16_t*>(rcb->cursline),
+                          static_cast<size_t>(rio_sline_capacity(rcb)), &n);
+  } catch (const std::bad_alloc&) {
+    r = kRioNoMemory;
+  }
   c->in.sync();
   return r == 0 ? 0 : rio_store_error(rcb, r);
 }
@@ -146,13 +151,18 @@ int32_t g4_write_line(RCB* rcb) {
   } else {
     c->out.resume();
   }
+  int32_t r = 0;
   if (rcb->cursline != nullptr) {
     const int columns = rcb->columns < 0 ? 0 : rcb->columns > 65534 ? 65534 : rcb->columns;
-    c->enc.encodeLine(reinterpret_cast<const uint16_t*>(rcb->cursline),
-                      static_cast<size_t>(rio_sline_capacity(rcb)), columns, g4_debug_out);
+    try {
+      c->enc.encodeLine(reinterpret_cast<const uint16_t*>(rcb->cursline),
+                        static_cast<size_t>(rio_sline_capacity(rcb)), columns, g4_debug_out);
+    } catch (const std::bad_alloc&) {
+      r = kRioNoMemory;
+    }
   }
   c->out.sync();
-  return 0;
+  return r == 0 ? 0 : rio_store_error(rcb, r);
 }
 
 int32_t g4_finish_body(RCB* rcb) {

@@ -14,7 +14,9 @@
  * wider than 65534 columns (an sline entry cannot hold 65535) or without rows or
  * columns. Extension blocks are walked sub-block by sub-block up to the image
  * separator; should some other byte stand there, the bytes up to the first 0x2C are
- * skipped as before.
+ * skipped as before. Image data that ends early (an end code, a code beyond the table,
+ * the block terminator) leaves the rest of the picture white; a file cut off inside the
+ * image data fails the first row request instead of passing as a complete picture.
  */
 #include <algorithm>
 #include <cstring>
@@ -150,7 +152,9 @@ int32_t image_row(const GifState* gs, int32_t y) {
 int32_t datadecode(GifState* gs) {
   if (fseeko(gs->file, static_cast<off_t>(gs->dataoffset), SEEK_SET) != 0) return 0;
   kqrio::LzwDecoder lzw;
-  if (!lzw.start(gs->file)) return 0;  // unusable data: the picture stays white
+  // A code size that is no use leaves the picture white; a cut-off file or no memory
+  // fails.
+  if (!lzw.start(gs->file)) return lzw.truncated() || lzw.noMemory() ? -1 : 0;
   std::vector<uint16_t> runs;
   try {
     runs.reserve(static_cast<size_t>(gs->imagewidth) + 2);
@@ -177,7 +181,9 @@ int32_t datadecode(GifState* gs) {
     if (black) runs.push_back(static_cast<uint16_t>(gs->left + x));
     if (set_sline_table(gs, image_row(gs, y), runs.data(), runs.size()) != 0) return -1;
   }
-  return 0;
+  // A file cut off inside the image data is no picture (data that ends early with an
+  // end code or the block terminator leaves the rest white).
+  return !more && lzw.truncated() ? -1 : 0;
 }
 
 int32_t write_header(GifState* gs) {

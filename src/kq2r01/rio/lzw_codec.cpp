@@ -26,12 +26,14 @@ constexpr int kBlock = 254;
 bool LzwDecoder::start(FILE* file) {
   file_ = file;
   const int s = std::fgetc(file);
+  truncated_ = s == EOF;
   if (s < 1 || s > 11) return false;
   try {
     prefix_.assign(kMaxCodes, 0);
     suffix_.assign(kMaxCodes, 0);
     stack_.assign(kMaxCodes + 1, 0);
   } catch (...) {
+    noMemory_ = true;
     return false;
   }
   size_ = s;
@@ -48,12 +50,14 @@ int LzwDecoder::nextByte() {
   if (blockPos_ == blockLen_) {
     if (dataEnded_) return -1;
     const int len = std::fgetc(file_);
-    if (len <= 0) {  // block terminator or end of file
+    if (len <= 0) {  // block terminator, or the end of the file
       dataEnded_ = true;
+      truncated_ = len == EOF;
       return -1;
     }
     blockLen_ = static_cast<int>(std::fread(block_, 1, static_cast<size_t>(len), file_));
     blockPos_ = 0;
+    if (blockLen_ < len) truncated_ = true;
     if (blockLen_ == 0) {
       dataEnded_ = true;
       return -1;

@@ -6,8 +6,9 @@
  * usual GIF rules: clear and end codes at 2^s and 2^s + 1, the code width grows when the
  * next free code reaches 2^width (at most 12 bits), and a full table of 4096 entries is
  * kept and used until the next clear code. The end code, a code above the next free
- * code, or the end of the data sub-blocks ends the data: the decoder then delivers no
- * further pixel and the caller leaves the rest of the picture as background.
+ * code, or the block terminator ends the data: the decoder then delivers no further
+ * pixel and the caller leaves the rest of the picture as background. A file that ends
+ * inside the sub-blocks ends the data too, and is marked as cut off.
  *
  * LzwEncoder codes a stream of pixels with minimum code size 4 (clear 16, end 17), a
  * hash table of 5003 slots probed with the step 5003 - h, a clear code whenever the
@@ -25,8 +26,12 @@ namespace kqrio {
 class LzwDecoder {
  public:
   // Reads the minimum code size at the file's position; false when it is unusable
-  // (outside 1..11) or memory runs out.
+  // (outside 1..11, or the file ends there) or memory runs out (noMemory()).
   bool start(FILE* file);
+  bool noMemory() const { return noMemory_; }
+  // True when the file ended inside the data sub-blocks (a cut-off file, as against
+  // data that ends early with an end code or the block terminator).
+  bool truncated() const { return truncated_; }
   // The next pixel index; false when the data has ended.
   inline bool next(uint8_t* pixel) {
     if (sp_ > 0) {
@@ -49,6 +54,8 @@ class LzwDecoder {
   uint8_t block_[255];
   int blockLen_ = 0, blockPos_ = 0;
   bool dataEnded_ = false;
+  bool truncated_ = false;
+  bool noMemory_ = false;
   bool ended_ = false;
   uint32_t acc_ = 0;
   int bits_ = 0;
