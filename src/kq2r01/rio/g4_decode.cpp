@@ -23,8 +23,8 @@
  * reaches the column limit exactly; passing it is undecipherable data. A vertical-left
  * code whose b1 is 0 (nothing to step back from) takes the column limit as b1.
  *
- * An A0 drawing at 400 dpi (13243 x 18720) decodes in a few tens of milliseconds; see
- * bench/README.md for the measured ratios to libtiff's codec.
+ * An A0 drawing at 400 dpi (13243 x 18720, line work) decodes in about 23 ms, twice as
+ * fast as libtiff's codec; a dense page is 1.4 times as fast (bench/README.md).
  */
 #include <algorithm>
 
