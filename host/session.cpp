@@ -1,0 +1,129 @@
+// kqhost: the session runner and the action registry.
+//
+// The registry is a list filled by the static registrars of the action files before
+// main runs (the only code that runs at load, and it is the host's, not a library's).
+// A session runs line by line; the first failing action ends it with an error that
+// names the file and line.
+#include "host/session.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <fstream>
+
+namespace kq::host {
+
+namespace {
+
+std::vector<ActionInfo>& registry() {
+  static std::vector<ActionInfo> list;
+  return list;
+}
+
+// Action names are compared with '-' and '_' taken as the same.
+bool same_name(const std::string& a, const char* b) {
+  std::size_t i = 0;
+  for (; i < a.size() && b[i] != '\0'; ++i) {
+    char x = a[i] == '_' ? '-' : a[i], y = b[i] == '_' ? '-' : b[i];
+    if (x != y) return false;
+  }
+  return i == a.size() && b[i] == '\0';
+}
+
+}  // namespace
+
+void Context::say(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  std::vfprintf(out, format, ap);
+  va_end(ap);
+  std::fputc('\n', out);
+}
+
+int Context::fail(const char* format, ...) {
+  std::fflush(out);
+  std::fprintf(stderr, "%s:%d: ", session_file.c_str(), line);
+  va_list ap;
+  va_start(ap, format);
+  std::vfprintf(stderr, format, ap);
+  va_end(ap);
+  std::fputc('\n', stderr);
+  return 1;
+}
+
+Registrar::Registrar(const char* name, const char* usage, const char* help, ActionFn fn) {
+  registry().push_back({name, usage, help, fn});
+}
+
+const ActionInfo* find_action(const std::string& name) {
+  for (const ActionInfo& a : registry())
+    if (same_name(name, a.name)) return &a;
+  return nullptr;
+}
+
+std::vector<ActionInfo> all_actions() { return registry(); }
+
+bool split_line(const std::string& line, Args& words) {
+  words.clear();
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r' || line[i] == '\n')) ++i;
+    if (i >= line.size() || line[i] == '#') break;
+    std::string word;
+    if (line[i] == '"') {
+      std::size_t end = line.find('"', i + 1);
+      if (end == std::string::npos) return false;
+      word = line.substr(i + 1, end - i - 1);
+      i = end + 1;
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '\n') word += line[i++];
+    }
+    words.push_back(word);
+  }
+  return true;
+}
+
+bool parse_int(const std::string& text, long long& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtoll(text.c_str(), &end, 0);
+  return *end == '\0' && errno == 0;
+}
+
+bool parse_double(const std::string& text, double& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return *end == '\0';
+}
+
+int run_session(Context& ctx, const std::string& file) {
+  std::ifstream in(file);
+  ctx.session_file = file;
+  ctx.line = 0;
+  if (!in) {
+    std::fprintf(stderr, "kqhost: cannot read session %s\n", file.c_str());
+    return 2;
+  }
+  std::string line;
+  Args words;
+  while (std::getline(in, line)) {
+    ++ctx.line;
+    if (!split_line(line, words)) return ctx.fail("unclosed quote");
+    if (words.empty()) continue;
+    const ActionInfo* a = find_action(words[0]);
+    if (a == nullptr) return ctx.fail("unknown action \"%s\"", words[0].c_str());
+    Args args(words.begin() + 1, words.end());
+    int rc = 1;
+    try {
+      rc = a->fn(ctx, args);
+    } catch (...) {
+      return ctx.fail("%s failed", a->name);
+    }
+    if (rc != 0) return ctx.fail("session stopped (usage: %s)", a->usage);
+  }
+  return 0;
+}
+
+}  // namespace kq::host

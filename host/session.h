@@ -1,0 +1,83 @@
+// kqhost: sessions and the registry of host actions.
+//
+// A session is a plain text file of one action a line ("name arg arg ..."). Each
+// action is a function registered under its name by a static registrar, so a file of
+// actions (host/actions_*.cpp) adds itself to the host without touching any other
+// file:
+//
+//   KQ_HOST_ACTION(lookup, "lookup main|main2|file|hc|dfx KEY [WIDTH]",
+//                  "looks a key up in a system file") {
+//     ...  // ctx, args (args[0] is the first argument)
+//     return 0;  // 0 done, non-zero: the session fails at this line
+//   }
+//
+// An action prints what it shows with ctx.say(...); everything the stand-ins show
+// goes to the trace, which the host prints as it comes.
+#ifndef KQ_HOST_SESSION_H
+#define KQ_HOST_SESSION_H
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace kq::host {
+
+struct Context {
+  std::string root;          // the product root of the session
+  std::string session_file;  // the file being run
+  int line = 0;              // the line being run
+  FILE* out = stdout;
+  // Prints one result line of an action, printf-style.
+  void say(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Prints an error of the action at the current line; returns 1 for "return ctx.fail(...)".
+  int fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+};
+
+using Args = std::vector<std::string>;
+using ActionFn = int (*)(Context& ctx, const Args& args);
+
+struct ActionInfo {
+  const char* name;
+  const char* usage;
+  const char* help;
+  ActionFn fn;
+};
+
+// Registers an action; used by KQ_HOST_ACTION at load time of the host.
+struct Registrar {
+  Registrar(const char* name, const char* usage, const char* help, ActionFn fn);
+};
+
+const ActionInfo* find_action(const std::string& name);
+std::vector<ActionInfo> all_actions();
+
+// Splits a session line into words: blanks separate, a double-quoted word may hold
+// blanks (no escapes: backslashes are path separators), "#" outside quotes at the
+// start of a word begins a comment. Returns false when a quote is not closed.
+bool split_line(const std::string& line, Args& words);
+
+// Runs a session file; returns 0 when every action succeeded.
+int run_session(Context& ctx, const std::string& file);
+
+// Parsing helpers for actions: false when the text is not a whole number.
+bool parse_int(const std::string& text, long long& value);
+bool parse_double(const std::string& text, double& value);
+
+// The shared blocks by name.
+struct BlockRef {
+  const char* name;
+  void* address;
+  std::size_t size;
+};
+const BlockRef* find_block(const std::string& name);
+
+}  // namespace kq::host
+
+#define KQ_HOST_ACTION(NAME, USAGE, HELP)                                                  \
+  static int kq_host_action_##NAME(::kq::host::Context& ctx, const ::kq::host::Args& args); \
+  static ::kq::host::Registrar kq_host_registrar_##NAME(#NAME, USAGE, HELP, kq_host_action_##NAME); \
+  static int kq_host_action_##NAME([[maybe_unused]] ::kq::host::Context& ctx,              \
+                                   [[maybe_unused]] const ::kq::host::Args& args)
+
+#endif

@@ -1,0 +1,102 @@
+// Dialogue stand-in: the attention queue and the wait for an attention.
+//
+// The queue holds what a test or a host session typed ahead; DLM_attn_attn takes
+// from its front. An attention the caller's mask does not allow is dropped with a
+// trace line (as a real screen would ignore a pick where none is asked for), and an
+// empty queue answers the function key so that every command loop ends.
+#include <cstring>
+#include <deque>
+
+#include "platform/dialogue/dialogue.h"
+#include "platform/dialogue/trace.h"
+
+namespace {
+
+std::deque<kq_attention>& queue() {
+  static std::deque<kq_attention> q;
+  return q;
+}
+
+kq_attention& last() {
+  static kq_attention a{};
+  return a;
+}
+
+constexpr int32_t kAnyKind = 0x200000;
+
+int32_t mask_bit(int32_t kind) {
+  switch (kind) {
+    case KQ_ATTN_PICK: return 0x01;
+    case KQ_ATTN_POINT: return 0x02;
+    case KQ_ATTN_KEYIN: return 0x04;
+    case KQ_ATTN_YES: return 0x08;
+    case KQ_ATTN_POPUP: return 0x40;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+KQ_EXPORT int32_t kq_attn_push(const kq_attention* a) {
+  if (a == nullptr) return 1;
+  try {
+    kq_attention copy = *a;
+    copy.text[KQ_ATTN_TEXT_MAX] = '\0';
+    queue().push_back(copy);
+  } catch (...) {
+    return 1;
+  }
+  return 0;
+}
+
+KQ_EXPORT int32_t kq_attn_pending(void) { return static_cast<int32_t>(queue().size()); }
+
+KQ_EXPORT void kq_attn_clear(void) {
+  queue().clear();
+  last() = kq_attention{};
+}
+
+KQ_EXPORT const kq_attention* kq_attn_last(void) { return &last(); }
+
+KQ_EXPORT int32_t kq_attn_allowed(int32_t mask, int32_t kind) {
+  if (kind == KQ_ATTN_MENU || kind == KQ_ATTN_FKEY) return 1;
+  if (mask & kAnyKind) return 1;
+  return (mask & mask_bit(kind)) != 0 ? 1 : 0;
+}
+
+KQ_EXPORT int32_t DLM_attn_attn(int32_t mask, int32_t* record) {
+  auto& q = queue();
+  while (!q.empty()) {
+    kq_attention a = q.front();
+    q.pop_front();
+    if (!kq_attn_allowed(mask, a.kind)) {
+      kq_trace("attn", "%d skipped (mask 0x%X)", a.kind, static_cast<unsigned>(mask));
+      continue;
+    }
+    last() = a;
+    kq_trace("attn", "%d number=%d", a.kind, a.number);
+    if (record != nullptr) {
+      record[0] = a.kind;
+      record[1] = a.number;
+      record[2] = a.object;
+      record[3] = a.detail;
+    }
+    return a.kind;
+  }
+  kq_attention fkey{};
+  fkey.kind = KQ_ATTN_FKEY;
+  last() = fkey;
+  kq_trace("attn", "6 (queue empty)");
+  if (record != nullptr) {
+    record[0] = KQ_ATTN_FKEY;
+    record[1] = record[2] = record[3] = 0;
+  }
+  return KQ_ATTN_FKEY;
+}
+
+KQ_EXPORT int32_t DLM_attn_ind(double* point) {
+  if (point == nullptr) return 1;
+  point[0] = last().x;
+  point[1] = last().y;
+  return 0;
+}

@@ -1,0 +1,84 @@
+/*
+ * dialogue.h - the dialogue stand-in (KQDLM, KQBAR, KQDBG parts) as the system and
+ * the tests see it.
+ *
+ * Attentions. Tests and the host queue attentions; DLM_attn_attn(mask, record)
+ * delivers the next one that the mask allows. An attention the mask does not allow
+ * is skipped and traced. When the queue is empty the wait answers with the function
+ * key (kind 6) and traces it, so that a command ends instead of hanging.
+ *
+ * Kinds: 1 pick an element, 2 indicate a point, 3 key in a text, 4 the yes key,
+ * 5 a menu item, 6 a function key or escape, 10 a pop-up window event.
+ * Mask bits: 0x01 pick, 0x02 point, 0x04 key-in, 0x08 yes key, 0x40 pop-up events;
+ * 0x200000 allows every kind; menu items (5) and the function key (6) always come.
+ *
+ * Dialogs. Tests queue the buttons (1 to 6) that the next dialogs answer; a dialog
+ * with no queued answer is answered with its default button. Every dialog, message
+ * and menu change is traced (trace.h).
+ */
+#ifndef KQ_PLATFORM_DIALOGUE_DIALOGUE_H
+#define KQ_PLATFORM_DIALOGUE_DIALOGUE_H
+
+#include <stdint.h>
+
+#include "kq/export.h"
+
+#define KQ_ATTN_PICK 1
+#define KQ_ATTN_POINT 2
+#define KQ_ATTN_KEYIN 3
+#define KQ_ATTN_YES 4
+#define KQ_ATTN_MENU 5
+#define KQ_ATTN_FKEY 6
+#define KQ_ATTN_POPUP 10
+
+#define KQ_ATTN_TEXT_MAX 256
+
+/* One queued attention. */
+struct kq_attention {
+  int32_t kind;
+  int32_t number;   /* menu item, function key, or pop-up window */
+  int32_t object;   /* pop-up object */
+  int32_t detail;   /* pop-up event detail */
+  double x, y;      /* indicated point, or the pick point */
+  int32_t model;    /* picked element: model and header position */
+  int32_t element;
+  char text[KQ_ATTN_TEXT_MAX + 1];  /* keyed-in text */
+};
+
+/* Queues an attention at the end; 0 done. */
+KQ_EXPORT int32_t kq_attn_push(const struct kq_attention* a);
+KQ_EXPORT int32_t kq_attn_pending(void);
+KQ_EXPORT void kq_attn_clear(void);
+/* The attention last delivered (kind 0 before any). */
+KQ_EXPORT const struct kq_attention* kq_attn_last(void);
+/* 1 when the mask lets an attention of kind through. */
+KQ_EXPORT int32_t kq_attn_allowed(int32_t mask, int32_t kind);
+
+/* Waits for the next attention the mask allows: record word 0 = kind, word 1 =
+ * number, word 2 = object, word 3 = detail (the record holds at least 4 words).
+ * Returns the kind. */
+KQ_EXPORT int32_t DLM_attn_attn(int32_t mask, int32_t* record);
+/* The point of the last attention, two doubles. */
+KQ_EXPORT int32_t DLM_attn_ind(double* point);
+
+/* Dialog answers: queues the button (1 to 6) that the next dialog answers. */
+KQ_EXPORT void kq_dialog_answer(int32_t button);
+KQ_EXPORT void kq_dialog_clear(void);
+
+/* Shows a message with inserts: a type word, then 1 a text pointer in two words, 2 an
+ * int32 value, 3 a double in two words; a type 0 ends the list. */
+KQ_EXPORT int32_t DLM_msg_pcmsgxb(int32_t block, int32_t number, const int32_t* inserts, int32_t flag);
+/* Shows a dialog; returns the bit of the chosen button (1, 2, 4, 8, 16, 32), or 0. */
+KQ_EXPORT int32_t DLM_msg_msgboxxb(int32_t block, int32_t number, int32_t set, int32_t dflt, int32_t flag);
+/* Menu-bar item: what 0 sets the check mark, what 1 enables (on 1) or greys (on 0). */
+KQ_EXPORT int32_t DLM_mbar_atchange(int32_t item, int32_t what, int32_t on);
+
+/* Debug output by level: a line is traced as "debug <level> <text>" when the level
+ * is one of the levels switched on (kq_debug_set_levels; all on by default). */
+KQ_EXPORT void DLM_debug_printf(int32_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+KQ_EXPORT void kq_debug_set_levels(int32_t mask);
+
+/* A fresh start for a test: clears the trace, the attentions and the dialog answers. */
+KQ_EXPORT void kq_dialogue_reset(void);
+
+#endif

@@ -1,7 +1,0 @@
-// Stand-in for the dialogue layer (KQDLM, KQPOP1, KQBAR, KQDWM, KQSSR) and the trace.
-//
-// The library's own functions live in the files beside this one; this file keeps the
-// library buildable while it has none.
-namespace {
-[[maybe_unused]] constexpr int kLibraryMarker = 0;
-}

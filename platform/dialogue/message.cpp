@@ -1,0 +1,131 @@
+// Dialogue stand-in: message lines, dialogs, the menu bar and debug output.
+//
+// Nothing is drawn: each call becomes a trace line that names the message or dialog
+// by block and number with its inserts, the menu item and its new state, or the debug
+// text. A dialog takes its answer from the queue the test or session filled, else
+// its default button.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "platform/dialogue/dialogue.h"
+#include "platform/dialogue/trace.h"
+#include "platform/os/fail.h"
+
+namespace {
+
+std::deque<int32_t>& answers() {
+  static std::deque<int32_t> q;
+  return q;
+}
+
+int32_t& debug_levels() {
+  static int32_t mask = -1;
+  return mask;
+}
+
+// The inserts of a message as "a|b|c"; at most 16 inserts are read.
+std::string format_inserts(const int32_t* ins) {
+  std::string out;
+  if (ins == nullptr) return out;
+  for (int k = 0; k < 16 && ins[0] != 0; ++k) {
+    if (!out.empty()) out += '|';
+    char buf[64];
+    switch (ins[0]) {
+      case 1: {
+        // A text insert: the text's pointer fills the two words after the type.
+        const char* text = nullptr;
+        std::memcpy(&text, ins + 1, sizeof text);
+        out += text != nullptr ? text : "";
+        ins += 1 + sizeof(text) / 4;
+        break;
+      }
+      case 2:
+        std::snprintf(buf, sizeof buf, "%d", ins[1]);
+        out += buf;
+        ins += 2;
+        break;
+      case 3: {
+        double d;
+        std::memcpy(&d, ins + 1, 8);
+        std::snprintf(buf, sizeof buf, "%g", d);
+        out += buf;
+        ins += 3;
+        break;
+      }
+      default:
+        return out + "?";
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+KQ_EXPORT void kq_dialog_answer(int32_t button) {
+  try {
+    answers().push_back(button);
+  } catch (...) {
+  }
+}
+
+KQ_EXPORT void kq_dialog_clear(void) { answers().clear(); }
+
+KQ_EXPORT int32_t DLM_msg_pcmsgxb(int32_t block, int32_t number, const int32_t* inserts, int32_t /*flag*/) {
+  try {
+    kq_trace("msg", "%d/%d [%s]", block, number, format_inserts(inserts).c_str());
+  } catch (...) {
+  }
+  return 0;
+}
+
+KQ_EXPORT int32_t DLM_msg_msgboxxb(int32_t block, int32_t number, int32_t set, int32_t dflt, int32_t /*flag*/) {
+  int32_t code = 0;
+  if (kq_fail_take("DLM_msg_msgboxxb", &code)) {
+    kq_trace("dialog", "%d/%d not shown", block, number);
+    return 0;
+  }
+  int32_t button = dflt >= 1 && dflt <= 6 ? dflt : 1;
+  if (!answers().empty()) {
+    button = answers().front();
+    answers().pop_front();
+  }
+  if (button < 1 || button > 6) button = 1;
+  kq_trace("dialog", "%d/%d set=%d default=%d -> %d", block, number, set, dflt, button);
+  return 1 << (button - 1);
+}
+
+KQ_EXPORT int32_t DLM_mbar_atchange(int32_t item, int32_t what, int32_t on) {
+  kq_trace("menu", "%d %s=%d", item, what == 0 ? "check" : "enable", on);
+  return 0;
+}
+
+KQ_EXPORT void DLM_debug_printf(int32_t level, const char* format, ...) {
+  if (format == nullptr || (level & debug_levels()) == 0) return;
+  char body[2048];
+  va_list ap;
+  va_start(ap, format);
+  std::vsnprintf(body, sizeof body, format, ap);
+  va_end(ap);
+  // One trace line per output line; a trailing newline ends the last.
+  std::string text = body;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t nl = text.find('\n', start);
+    std::size_t end = nl == std::string::npos ? text.size() : nl;
+    kq_trace("debug", "%d %s", level, text.substr(start, end - start).c_str());
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+}
+
+KQ_EXPORT void kq_debug_set_levels(int32_t mask) { debug_levels() = mask; }
+
+KQ_EXPORT void kq_dialogue_reset(void) {
+  kq_trace_clear();
+  kq_attn_clear();
+  kq_dialog_clear();
+  debug_levels() = -1;
+}

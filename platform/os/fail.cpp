@@ -1,0 +1,48 @@
+// Operating-system stand-in: failure injection shared by every stand-in layer.
+//
+// The armed failures are a list of (function name, code) in the order they were
+// armed; a call takes the first one armed for its name. The list is short (a test
+// arms one or two), so a linear walk is all it needs.
+#include "platform/os/fail.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Armed {
+  std::string function;
+  int32_t code;
+};
+
+std::vector<Armed>& armed() {
+  static std::vector<Armed> list;
+  return list;
+}
+
+}  // namespace
+
+KQ_EXPORT void kq_fail_next(const char* function, int32_t code) {
+  if (function == nullptr) return;
+  try {
+    armed().push_back({function, code});
+  } catch (...) {
+  }
+}
+
+KQ_EXPORT int32_t kq_fail_take(const char* function, int32_t* code) {
+  if (function == nullptr) return 0;
+  auto& list = armed();
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->function == function) {
+      if (code != nullptr) *code = it->code;
+      list.erase(it);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+KQ_EXPORT void kq_fail_clear(void) { armed().clear(); }
+
+KQ_EXPORT int32_t kq_fail_pending(void) { return static_cast<int32_t>(armed().size()); }

@@ -1,0 +1,27 @@
+/*
+ * fail.h - failure injection for the stand-in layers.
+ *
+ * A test or a host session arms a failure of the next call of a named function
+ * ("SYS_file_open", "C_subcore_malloc", ...) with the code that call should fail with.
+ * Each stand-in function asks kq_fail_take(its name, &code) at its door; when a failure
+ * is armed for it, the failure is used up and the function fails with that code (its
+ * own documented failure result when the code is 0). Several failures may be armed
+ * for one name: they are used in order.
+ */
+#ifndef KQ_PLATFORM_OS_FAIL_H
+#define KQ_PLATFORM_OS_FAIL_H
+
+#include <stdint.h>
+
+#include "kq/export.h"
+
+/* Arms a failure of the next call of function; code is what it fails with. */
+KQ_EXPORT void kq_fail_next(const char* function, int32_t code);
+/* 1 (and the code) when a failure of function is armed; the failure is used up. */
+KQ_EXPORT int32_t kq_fail_take(const char* function, int32_t* code);
+/* Disarms every failure. */
+KQ_EXPORT void kq_fail_clear(void);
+/* Number of armed failures not yet used. */
+KQ_EXPORT int32_t kq_fail_pending(void);
+
+#endif

@@ -1,0 +1,83 @@
+/*
+ * sys.h - the operating-system stand-in (SYS, KQNLS, KQDBG parts of it) as the
+ * system's code calls it.
+ *
+ * Files are named by Windows-form paths ("C:\KTOLVA\KQVALUE.DAT", "\KTOLVA\X.SYS",
+ * "KQALT.TBL"); the drive map (drive.h) turns them into Linux paths under the product
+ * root. Open files are small integer handles (1, 2, ...; 0 = failure). A mode without
+ * "b" is text mode: reading drops a CR that stands before an LF.
+ *
+ * Results: 0 = done unless a function says otherwise. SYS_file_error() gives the code
+ * of the last failure:
+ *   -101 no such file or folder      -102 access refused, or the path leaves its drive
+ *   -103 read or write error          -104 no room left on the volume
+ *   -105 end of file before the count -106 bad handle, bad argument or any other error
+ * Every function can be made to fail once by the failure injection (fail.h) under
+ * its own name.
+ */
+#ifndef KQ_PLATFORM_OS_SYS_H
+#define KQ_PLATFORM_OS_SYS_H
+
+#include <stdint.h>
+
+#include "kq/export.h"
+
+#define KQ_SYS_ENOENT (-101)
+#define KQ_SYS_EACCES (-102)
+#define KQ_SYS_EIO (-103)
+#define KQ_SYS_ENOSPC (-104)
+#define KQ_SYS_EEOF (-105)
+#define KQ_SYS_EOTHER (-106)
+
+/* Opens a file; mode as fopen ("r", "w+b", "a+b", ...); flag is not used. Returns a
+ * handle, 0 on failure. */
+KQ_EXPORT int32_t SYS_file_open(const char* path, const char* mode, int32_t flag);
+KQ_EXPORT int32_t SYS_file_close(int32_t handle);
+/* Reads or writes up to count bytes; returns the number of bytes, -1 on error. */
+KQ_EXPORT int32_t SYS_file_read(int32_t handle, void* buffer, int32_t count);
+KQ_EXPORT int32_t SYS_file_write(int32_t handle, const void* buffer, int32_t count);
+/* Reads one line of at most size - 1 bytes into buffer, with its newline if it fits,
+ * and a terminator. A longer line comes in pieces. Returns 0 for a line, 1 at the end
+ * of the file, -1 on an error. */
+KQ_EXPORT int32_t SYS_file_getln(int32_t handle, char* buffer, int32_t size);
+/* Writes the text and a newline; 0 done, -1 error. */
+KQ_EXPORT int32_t SYS_file_putln(int32_t handle, const char* text);
+/* Moves to offset from the start (whence 0), the position (1) or the end (2). */
+KQ_EXPORT int32_t SYS_file_seek(int32_t handle, int32_t offset, int32_t whence);
+KQ_EXPORT int32_t SYS_file_length(int32_t handle);
+KQ_EXPORT int32_t SYS_file_delete(const char* path, int32_t flag);
+/* 1 when no file of that name exists (the name is free), 0 when one does. */
+KQ_EXPORT int32_t SYS_file_chkfile(const char* path, int32_t flag);
+/* 0 when the folder exists. */
+KQ_EXPORT int32_t SYS_file_chkdir(const char* path, int32_t flag);
+/* state[0] = 1 when the path exists, state[1] = 1 when it is a folder, state[2] the
+ * size in bytes (capped at 2^31 - 1). Returns 0, or the error code. */
+KQ_EXPORT int32_t SYS_file_stat(const char* path, int32_t flag, int32_t state[4]);
+/* Free space of the volume that holds path, in kilobytes (1024 bytes); -1 on error. */
+KQ_EXPORT double SYS_file_dspace(const char* path, int32_t flag);
+/* The current directory in drive form ("C:\WORK"), at most 259 characters. */
+KQ_EXPORT int32_t SYS_file_getcwd(char* buffer, int32_t flag);
+/* Makes a new work-file name in folder with extension ext (".BFH") and creates the
+ * file exclusively (so the name cannot be taken or pre-placed by another); writes
+ * the drive-form path to out (room for 260 bytes). 0 done. */
+KQ_EXPORT int32_t SYS_file_wfname(const char* folder, const char* ext, int32_t flag, char* out);
+KQ_EXPORT int32_t SYS_file_error(void);
+/* Sets bit k of the word, counted from the most significant bit (k = 0 is bit 31);
+ * value 1 sets, 0 clears; size is the word size in bytes (here 4). */
+KQ_EXPORT void SYS_mem_zsetb(void* word, int32_t k, int32_t value, int32_t size);
+
+/* Shift-JIS: 1 when the two bytes at text form a double-byte character. */
+KQ_EXPORT int32_t NLS_code_sjischk(const unsigned char* text);
+
+/* Host and test set-up of the stand-in. */
+/* Sets the product root: drive X is the folder "x" under root. Returns 0. */
+KQ_EXPORT int32_t kq_os_set_root(const char* root);
+KQ_EXPORT const char* kq_os_root(void);
+/* Sets the current directory in drive form ("C:\", "D:\WORK"); 0 done, -1 refused. */
+KQ_EXPORT int32_t kq_os_set_cwd(const char* drive_path);
+/* Closes every open file (a fresh start for a test). */
+KQ_EXPORT void kq_os_close_all(void);
+/* Number of open files. */
+KQ_EXPORT int32_t kq_os_open_count(void);
+
+#endif

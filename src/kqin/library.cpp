@@ -1,7 +1,0 @@
-// KQIN: start-up and termination, system files, profile and symbol-sheet set-up.
-//
-// The library's own functions live in the files beside this one; this file keeps the
-// library buildable while it has none.
-namespace {
-[[maybe_unused]] constexpr int kLibraryMarker = 0;
-}

@@ -1,0 +1,91 @@
+// kqhost end to end: sessions run on a fresh copy of the bundled product folder, the
+// grammar, the registry of actions, and errors that name their line.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/platform_os/fresh_root.h"
+
+namespace {
+
+struct HostRun {
+  int status;
+  std::string out;
+};
+
+// Runs kqhost on a session text with a fresh copy of share/ as product root.
+HostRun run_host(const FreshRoot& root, const std::string& session) {
+  auto file = root.path() / "session.kqs";
+  std::ofstream(file) << session;
+  std::string cmd = std::string(KQ_BINARY_DIR) + "/bin/kqhost " + file.string() + " " + root.path().string() + " 2>&1";
+  HostRun r{-1, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return r;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, p) != nullptr) r.out += buf;
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+}  // namespace
+
+TEST(HostSession, RunsActionsAndPrintsTheTrace) {
+  FreshRoot root(true);
+  HostRun r = run_host(root, "# comment line\n\nreset   # reset the blocks\nlookup main VERSION\n"
+                         "expect-lookup main2 \"KQSERVER\" 0 kqserver\nexpect KQRSTR 2976 w 60\n"
+                         "block MDFIL 292 t\ncrtpath C KQALT.TBL\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("call C_raster_kqrstr(0)\n"), std::string::npos);
+  EXPECT_NE(r.out.find("lookup main VERSION = \"4.00\" (4)\n"), std::string::npos);
+  EXPECT_NE(r.out.find("MDFIL 292 t = C:\\KTOLVA\\KQPLOT.SCH\n"), std::string::npos);
+  EXPECT_NE(r.out.find("crtpath C KQALT.TBL = \"C:\\KTOLVA\\KQALT.TBL\" (19)"), std::string::npos);
+}
+
+TEST(HostSession, ErrorsNameTheLineAndStopTheSession) {
+  FreshRoot root(true);
+  struct { std::string session; const char* message; } cases[] = {
+      {"echo a\nnosuch x\necho b\n", "session.kqs:2: unknown action \"nosuch\""},
+      {"block MD 28280 w\n", "session.kqs:1: MD byte 28280 (4 bytes) lies past the block's end (28280 bytes)"},
+      {"set KQVER 0 t \"" + std::string(41, 'v') + "\"\n", "does not fit the field"},
+      {"echo \"open\n", "session.kqs:1: unclosed quote"},
+      {"expect KQRSTR 2976 w 61\n", "holds \"0\", not \"61\""},
+      {"expect-trace never-shown\n", "no trace line holds"},
+  };
+  for (const auto& c : cases) {
+    HostRun r = run_host(root, c.session);
+    EXPECT_EQ(r.status, 1) << c.session;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\nb\n"), std::string::npos) << "nothing after the failing line runs";
+  }
+}
+
+TEST(HostSession, FailureInjectionAndAttentionsFromASession) {
+  FreshRoot root(true);
+  HostRun r = run_host(root, "fail SYS_file_open\nlookup main VERSION\nlookup main VERSION\n"
+                         "attn point 1 2\nattn menu 4\nattn key \"a b\"\nattn bogus\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("lookup main VERSION: not found\nlookup main VERSION = \"4.00\""), std::string::npos)
+      << "the injected open failure hits the first lookup only:\n" << r.out;
+  EXPECT_NE(r.out.find("no attention kind bogus"), std::string::npos);
+}
+
+TEST(HostSession, WordsQuotesAndComments) {
+  FreshRoot root(true);
+  HostRun r = run_host(root, "echo a  b\t c\n  echo \"two  words\" # comment\necho C:\\KTOLVA\\X#Y\r\n"
+                         "# whole line\nEcho_  x\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("a b c\ntwo  words\nC:\\KTOLVA\\X#Y\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("unknown action \"Echo_\""), std::string::npos) << "names are case-sensitive";
+}
+
+TEST(HostSession, TheMainExampleRuns) {
+  FreshRoot root(true);
+  std::ifstream in(std::string(KQ_SOURCE_DIR) + "/examples/startup.kqs");
+  std::string session((std::istreambuf_iterator<char>(in)), {});
+  HostRun r = run_host(root, session);
+  EXPECT_EQ(r.status, 0) << r.out;
+}

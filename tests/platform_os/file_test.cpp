@@ -1,0 +1,175 @@
+// Files with small integer handles: open, text-mode lines, binary reads and writes,
+// errors, work-file names, and failure injection.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/os/fail.h"
+#include "platform/os/sys.h"
+#include "tests/platform_os/fresh_root.h"
+
+namespace {
+
+class Files : public ::testing::Test {
+ protected:
+  FreshRoot root;
+};
+
+}  // namespace
+
+TEST_F(Files, HandlesAreSmallAndReused) {
+  root.write("c/A.TXT", "a");
+  int32_t h1 = SYS_file_open("C:\\A.TXT", "r", 1);
+  int32_t h2 = SYS_file_open("C:\\a.txt", "rb", 0);
+  EXPECT_EQ(h1, 1);
+  EXPECT_EQ(h2, 2);
+  EXPECT_EQ(SYS_file_close(h1), 0);
+  EXPECT_EQ(SYS_file_open("C:\\A.TXT", "r", 1), 1);
+  EXPECT_EQ(kq_os_open_count(), 2);
+  EXPECT_EQ(SYS_file_close(99), -1);
+  EXPECT_EQ(SYS_file_error(), KQ_SYS_EOTHER);
+}
+
+TEST_F(Files, TextModeLinesDropTheCrBeforeLf) {
+  root.write("c/T.SYS", "one\r\ntwo\rthree\n\r\nlast");
+  int32_t h = SYS_file_open("C:\\T.SYS", "r", 1);
+  ASSERT_NE(h, 0);
+  char buf[64];
+  const char* want[] = {"one\n", "two\rthree\n", "\n", "last"};
+  for (const char* w : want) {
+    ASSERT_EQ(SYS_file_getln(h, buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, w);
+  }
+  EXPECT_EQ(SYS_file_getln(h, buf, sizeof buf), 1) << "end of file";
+  SYS_file_close(h);
+  h = SYS_file_open("C:\\T.SYS", "rb", 0);
+  ASSERT_EQ(SYS_file_getln(h, buf, sizeof buf), 0);
+  EXPECT_STREQ(buf, "one\r\n") << "binary mode keeps the CR";
+  SYS_file_close(h);
+}
+
+TEST_F(Files, LongLinesComeInPiecesWithinTheBuffer) {
+  root.write("c/L.SYS", std::string(10, 'x') + "\r\nabc\n");
+  int32_t h = SYS_file_open("C:\\L.SYS", "r", 1);
+  char buf[5];
+  std::string pieces;
+  while (SYS_file_getln(h, buf, sizeof buf) == 0) {
+    ASSERT_LE(std::string(buf).size(), 4u);
+    pieces += std::string(buf) + "|";
+  }
+  EXPECT_EQ(pieces, "xxxx|xxxx|xx\n|abc\n|");
+  EXPECT_EQ(SYS_file_getln(h, buf, 1), -1) << "a buffer without room for a character";
+  SYS_file_close(h);
+}
+
+TEST_F(Files, BinaryWriteReadSeekAndLength) {
+  int32_t h = SYS_file_open("C:\\B.BIN", "w+b", 0);
+  ASSERT_NE(h, 0);
+  const char data[] = "0123456789";
+  EXPECT_EQ(SYS_file_write(h, data, 10), 10);
+  EXPECT_EQ(SYS_file_length(h), 10);
+  EXPECT_EQ(SYS_file_seek(h, 4, 0), 0);
+  char got[8] = {0};
+  EXPECT_EQ(SYS_file_read(h, got, 3), 3);
+  EXPECT_STREQ(got, "456");
+  EXPECT_EQ(SYS_file_read(h, got, 8), 3) << "a short count at the end";
+  EXPECT_EQ(SYS_file_seek(h, 0, 7), -1);
+  SYS_file_close(h);
+  EXPECT_EQ(root.read("c/B.BIN"), "0123456789");
+  EXPECT_EQ(SYS_file_chkfile("C:\\b.bin", 0), 0);
+  EXPECT_EQ(SYS_file_delete("C:\\B.BIN", 0), 0);
+  EXPECT_EQ(SYS_file_chkfile("C:\\B.BIN", 0), 1);
+  EXPECT_EQ(SYS_file_delete("C:\\B.BIN", 0), KQ_SYS_ENOENT);
+}
+
+TEST_F(Files, OpenFailuresGiveTheirCodes) {
+  struct { const char* path; const char* mode; int32_t code; } cases[] = {
+      {"C:\\NONE.DAT", "r", KQ_SYS_ENOENT},
+      {"C:\\NOFOLDER\\X.DAT", "w", KQ_SYS_ENOENT},
+      {"C:\\", "r", KQ_SYS_EACCES},              // a folder is not a file
+      {"C:\\X.DAT", "q", KQ_SYS_EOTHER},         // no such mode
+      {"C:\\X.DAT", "rbb", KQ_SYS_EOTHER},
+      {"C:\\..\\X.DAT", "w", KQ_SYS_EACCES},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SYS_file_open(c.path, c.mode, 0), 0) << c.path;
+    EXPECT_EQ(SYS_file_error(), c.code) << c.path;
+  }
+  EXPECT_EQ(SYS_file_open(nullptr, "r", 0), 0);
+}
+
+TEST_F(Files, FoldersStateAndFreeSpace) {
+  root.write("c/KTOLVA/X.SYS", "12345");
+  EXPECT_EQ(SYS_file_chkdir("C:\\KTOLVA", 2), 0);
+  EXPECT_NE(SYS_file_chkdir("C:\\KTOLVA\\X.SYS", 2), 0);
+  EXPECT_NE(SYS_file_chkdir("C:\\NONE", 2), 0);
+  int32_t st[4];
+  EXPECT_EQ(SYS_file_stat("C:\\KTOLVA", 0, st), 0);
+  EXPECT_EQ(st[0], 1);
+  EXPECT_EQ(st[1], 1);
+  EXPECT_EQ(SYS_file_stat("C:\\KTOLVA\\X.SYS", 0, st), 0);
+  EXPECT_EQ(st[1], 0);
+  EXPECT_EQ(st[2], 5);
+  EXPECT_EQ(SYS_file_stat("C:\\NONE", 0, st), 0);
+  EXPECT_EQ(st[1], 0) << "no such folder";
+  EXPECT_GT(SYS_file_dspace("C:\\KTOLVA", 0), 0.0);
+  EXPECT_EQ(SYS_file_dspace("C:\\..\\X", 0), -1.0);
+}
+
+TEST_F(Files, WorkFileNamesAreNewAndPrivate) {
+  root.write("c/KTOLVA/.keep", "");
+  char a[260], b[260];
+  ASSERT_EQ(SYS_file_wfname("C:\\KTOLVA", ".BFH", 0, a), 0);
+  ASSERT_EQ(SYS_file_wfname("C:\\KTOLVA\\", ".BFH", 0, b), 0);
+  EXPECT_STRNE(a, b);
+  EXPECT_EQ(std::string(a).rfind("C:\\KTOLVA\\KQ", 0), 0u);
+  EXPECT_EQ(std::string(a).substr(std::string(a).size() - 4), ".BFH");
+  std::string rel = "c/KTOLVA/" + std::string(a + 10);
+  struct stat st;
+  ASSERT_EQ(::stat((root.path() / rel).c_str(), &st), 0) << "the name is taken at once";
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_NE(SYS_file_wfname("C:\\NONE", ".BFH", 0, a), 0);
+}
+
+TEST_F(Files, InjectedFailuresHitTheNextCallOnly) {
+  root.write("c/A.TXT", "abc");
+  kq_fail_next("SYS_file_open", KQ_SYS_EACCES);
+  EXPECT_EQ(SYS_file_open("C:\\A.TXT", "r", 1), 0);
+  EXPECT_EQ(SYS_file_error(), KQ_SYS_EACCES);
+  int32_t h = SYS_file_open("C:\\A.TXT", "r+b", 1);
+  ASSERT_NE(h, 0);
+  kq_fail_next("SYS_file_write", KQ_SYS_ENOSPC);
+  kq_fail_next("SYS_file_write", 0);
+  EXPECT_EQ(SYS_file_write(h, "x", 1), -1);
+  EXPECT_EQ(SYS_file_error(), KQ_SYS_ENOSPC);
+  EXPECT_EQ(SYS_file_write(h, "x", 1), -1);
+  EXPECT_EQ(SYS_file_error(), KQ_SYS_ENOSPC) << "code 0 is the function's own failure";
+  EXPECT_EQ(SYS_file_write(h, "x", 1), 1);
+  kq_fail_next("SYS_file_read", KQ_SYS_EIO);
+  EXPECT_EQ(SYS_file_read(h, nullptr, 1), -1);
+  EXPECT_EQ(SYS_file_error(), KQ_SYS_EIO);
+  EXPECT_EQ(kq_fail_pending(), 0);
+  kq_fail_next("SYS_file_dspace", 100);
+  EXPECT_EQ(SYS_file_dspace("C:\\", 0), 100.0) << "free space can be injected";
+}
+
+TEST(MemoryBits, SetsBitsCountedFromTheTop) {
+  int32_t w = 0;
+  SYS_mem_zsetb(&w, 0, 1, 4);
+  SYS_mem_zsetb(&w, 2, 1, 4);
+  EXPECT_EQ(static_cast<uint32_t>(w), 0xA0000000u);
+  SYS_mem_zsetb(&w, 0, 0, 4);
+  EXPECT_EQ(static_cast<uint32_t>(w), 0x20000000u);
+  SYS_mem_zsetb(&w, 32, 1, 4);  // outside the word: nothing
+  EXPECT_EQ(static_cast<uint32_t>(w), 0x20000000u);
+}
+
+TEST(ShiftJis, LeadAndTrailBytes) {
+  struct { const char* text; int32_t want; } cases[] = {
+      {"\x82\xA0", 1}, {"\x83\x5C", 1}, {"\xE0\x40", 1}, {"\xFC\xFC", 1},
+      {"\x80\x40", 0}, {"\xA0\x40", 0}, {"\x82\x3F", 0}, {"\x82\x7F", 0}, {"ab", 0}, {"\x82", 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(NLS_code_sjischk(reinterpret_cast<const unsigned char*>(c.text)), c.want) << c.text;
+}
