@@ -14,7 +14,6 @@
 //   IDM_idm_idmdebug_set, IDM_idm_idmerr_query_debug, IDM_idm_vvtbl_vvfind,
 //   IDM_idm_vvtbl_vvname, IDMINI_idm_cfinfo_cfgwvol, CFU_init_chkdrv, CFU_init_GetSvol,
 //   CFU_osut_getdrv
-#include "platform/dm/startup.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -240,7 +239,6 @@ KQ_EXPORT int32_t IDM_idm_system_kqsocket(int32_t op) {
 // Volume number of a volume name, 0 when the table has none of that name.
 KQ_EXPORT int32_t IDM_idm_vvtbl_vvfind(const char* name) {
   if (!name) return 0;
-  if (state().volumes.empty()) return kq_dm_default_vvfind(name);
   for (const Volume& v : state().volumes)
     if (v.name == name) return v.no;
   return 0;
@@ -248,7 +246,6 @@ KQ_EXPORT int32_t IDM_idm_vvtbl_vvfind(const char* name) {
 
 // Form 0 the name, 1 the device, 2 the folder of a volume; null when there is none.
 KQ_EXPORT const char* IDM_idm_vvtbl_vvname(int32_t vol, int32_t form) {
-  if (state().volumes.empty()) return form == 0 || form == 1 ? kq_dm_default_vvname(vol) : nullptr;
   const Volume* v = find_volume(vol);
   if (!v) return nullptr;
   switch (form) {

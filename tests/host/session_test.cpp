@@ -37,12 +37,12 @@ TEST(HostSession, RunsActionsAndPrintsTheTrace) {
   FreshRoot root(true);
   HostRun r = run_host(root, "# comment line\n\nreset   # reset the blocks\nlookup main VERSION\n"
                          "expect-lookup main2 \"KQSERVER\" 0 kqserver\nexpect KQRSTR 2976 w 60\n"
-                         "block MDFIL 292 t\ncrtpath C KQALT.TBL\n");
+                         "block MDFIL 292 t\ndm-open\ncrtpath 1 KQALT.TBL\n");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("call C_raster_kqrstr(0)\n"), std::string::npos);
   EXPECT_NE(r.out.find("lookup main VERSION = \"4.00\" (4)\n"), std::string::npos);
   EXPECT_NE(r.out.find("MDFIL 292 t = C:\\KTOLVA\\KQPLOT.SCH\n"), std::string::npos);
-  EXPECT_NE(r.out.find("crtpath C KQALT.TBL = \"C:\\KTOLVA\\KQALT.TBL\" (19)"), std::string::npos);
+  EXPECT_NE(r.out.find("crtpath 1 KQALT.TBL = \"V1:\\KTOLVA\\KQALT.TBL\" (20)"), std::string::npos);
 }
 
 TEST(HostSession, ErrorsNameTheLineAndStopTheSession) {
@@ -88,4 +88,25 @@ TEST(HostSession, TheMainExampleRuns) {
   std::string session((std::istreambuf_iterator<char>(in)), {});
   HostRun r = run_host(root, session);
   EXPECT_EQ(r.status, 0) << r.out;
+}
+
+TEST(HostSession, StartUpErrorsArePrintedAndTheHostExitsNonZero) {
+  FreshRoot root(true);
+  HostRun r = run_host(root, "dm-open\nfail SYS_file_dspace 10\nstart\necho ok\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("start-up result 0, 1 start-up errors\nstart-up error 12 kind 0\n"), std::string::npos) << r.out;
+  r = run_host(root, "start\necho not reached\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("start-up error 3 kind 1"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("the system may not start (start-up result -1)"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("not reached"), std::string::npos);
+}
+
+TEST(HostSession, TheErrorExampleRuns) {
+  FreshRoot root(true);
+  std::ifstream in(std::string(KQ_SOURCE_DIR) + "/examples/startup_errors.kqs");
+  std::string session((std::istreambuf_iterator<char>(in)), {});
+  HostRun r = run_host(root, session);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("start-up error 24 kind 0"), std::string::npos) << r.out;
 }

@@ -216,7 +216,10 @@ TEST(Exports, TheLibraryExportsOnlyTheManagersNames) {
     if (std::sscanf(line, "%63s %7s %399s", addr, type, name) != 3 || std::strcmp(type, "T") != 0) continue;
     std::string n = name;
     bool ours = n.rfind("IDM_", 0) == 0 || n.rfind("IDMINI_", 0) == 0 || n.rfind("QUE_", 0) == 0 ||
-                n.rfind("CFU_", 0) == 0 || n.rfind("kq_dm_", 0) == 0;  // kq_dm_: set-up hooks of the stand-in
+                n.rfind("CFU_", 0) == 0;
+    // The start-up side of the layer (platform/dm/startup_*.cpp): the drawing connection
+    // and the parts library's system file and common values, with their test set-up.
+    ours = ours || n == "C_dwg_socket" || n.rfind("C_parts_", 0) == 0 || n.rfind("kq_parts_", 0) == 0;
     EXPECT_TRUE(ours) << n;
     ++exported;
   }
