@@ -177,6 +177,7 @@ TEST_F(PagesTest, KeptFilesAreReusedAndDiscardRemovesThem) {
 }
 
 TEST_F(PagesTest, KeptPageMemoryIsReused) {
+  const uint32_t handles = kq_handle_count();
   use_storage("mem");
   write_and_keep(2);
   const unsigned char* first = page_memory(1);
@@ -195,6 +196,7 @@ TEST_F(PagesTest, KeptPageMemoryIsReused) {
   EXPECT_EQ(page_memory(2), nullptr);
   EXPECT_EQ(sr_allocated(1), 0);
   EXPECT_EQ(sr_pages_handle(1), 0);
+  EXPECT_EQ(kq_handle_count(), handles);  // the page-memory handles are given back
 }
 
 // Closing with keep after a partial read stores nothing: the kept pages stay as written
