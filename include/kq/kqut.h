@@ -58,7 +58,7 @@ KQ_EXPORT int32_t kq_cel_total(void);
 
 // Neighbouring switches.
 KQ_EXPORT int32_t C_sgldbl_qrymtype(void);
-KQ_EXPORT void C_sgldbl_chgmdtyp(int32_t type);
+KQ_EXPORT int32_t C_sgldbl_chgmdtyp(int32_t type);
 KQ_EXPORT void C_pdu_selmask(int32_t a, int32_t b, int32_t c);
 KQ_EXPORT void C_pdu_selcnt(int32_t op);
 KQ_EXPORT int32_t kq_pdu_state(int32_t which);  // 0 mask a, 1 counter depth

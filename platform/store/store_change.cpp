@@ -12,6 +12,7 @@
  */
 #include <vector>
 
+#include "platform/dialogue/trace.h"
 #include "platform/store/store_internal.h"
 #include "platform/util/block_words.h"
 
@@ -138,12 +139,25 @@ KQ_EXPORT int32_t C_mgrpl_chgstats(const int32_t* e, int32_t v) {
   return kOk;
 }
 KQ_EXPORT int32_t C_mgrpl_setshob(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStShow, v); }
-KQ_EXPORT int32_t C_mgrpl_setshob2(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStShow, v); }
-KQ_EXPORT int32_t C_mgrpl_setpsho2(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStPartShow, v); }
+namespace {
+// A change that the display shows at once: traced as a redraw of the element.
+int32_t redrawn(const char* what, int32_t st, int32_t v, const int32_t* e) {
+  if (st == 0) kq_trace("redraw", "%s(%d) %d/%d", what, v, e[0], e[1]);
+  return st;
+}
+}  // namespace
+KQ_EXPORT int32_t C_mgrpl_setshob2(int32_t v, const int32_t* e) {
+  return redrawn("setshob2", set_bits(e, kHStat, kStShow, v), v, e);
+}
+KQ_EXPORT int32_t C_mgrpl_setpsho2(int32_t v, const int32_t* e) {
+  return redrawn("setpsho2", set_bits(e, kHStat, kStPartShow, v), v, e);
+}
 KQ_EXPORT int32_t C_mgrpl_setnbxb(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStNbx, v); }
 KQ_EXPORT int32_t C_mgrpl_sethidb(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStHidden, v); }
 KQ_EXPORT int32_t C_mgrpl_setbrtb(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStBright, v); }
-KQ_EXPORT int32_t C_mgrpl_setbrtb2(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStBright, v); }
+KQ_EXPORT int32_t C_mgrpl_setbrtb2(int32_t v, const int32_t* e) {
+  return redrawn("setbrtb2", set_bits(e, kHStat, kStBright, v), v, e);
+}
 KQ_EXPORT int32_t C_mgrpl_setpdb(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStPartDisp, v); }
 KQ_EXPORT int32_t C_merpl_setersb(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStEraseProt, v); }
 KQ_EXPORT int32_t C_mgrpl_setgrpb(int32_t group, int32_t v, const int32_t* e) {
@@ -199,13 +213,15 @@ KQ_EXPORT int32_t C_merpl_setmdlh(int32_t code, const int32_t* e) {
 // Display: 1 show, 2 blank; 11 and 12 show and blank an axis mark (kept as the bright
 // bit); any other mode only commits the element's display state.
 KQ_EXPORT int32_t C_mgrpl_sho(int32_t mode, const int32_t* e) {
+  int32_t st;
   switch (mode) {
-    case 1: return set_bits(e, kHStat, kStShow, 1);
-    case 2: return set_bits(e, kHStat, kStShow, 0);
-    case 11: return set_bits(e, kHStat, kStBright, 1);
-    case 12: return set_bits(e, kHStat, kStBright, 0);
-    default: return live(e) ? kOk : kBadPointer;
+    case 1: st = set_bits(e, kHStat, kStShow, 1); break;
+    case 2: st = set_bits(e, kHStat, kStShow, 0); break;
+    case 11: st = set_bits(e, kHStat, kStBright, 1); break;
+    case 12: st = set_bits(e, kHStat, kStBright, 0); break;
+    default: st = live(e) ? kOk : kBadPointer; break;
   }
+  return redrawn("sho", st, mode, e);
 }
 KQ_EXPORT int32_t C_mgrpl_elmsho(const int32_t* e) {
   Ep x = live(e);

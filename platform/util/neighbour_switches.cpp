@@ -3,9 +3,11 @@
  * the model table relies on: the model type of the single/double conversion library
  * (3 after start-up), the selection mask and the pushed selection counters of the
  * parametric library, the style check of the style library, and the active-window
- * change of the window library. Each keeps just the state its callers read back.
+ * change of the window library. Each keeps just the state its callers read back and
+ * writes what it would show to the trace.
  */
 #include "kq/kqut.h"
+#include "platform/dialogue/trace.h"
 
 namespace {
 int32_t g_model_type = 3;
@@ -15,10 +17,17 @@ int32_t g_dwm_changes = 0;
 }  // namespace
 
 KQ_EXPORT int32_t C_sgldbl_qrymtype(void) { return g_model_type; }
-KQ_EXPORT void C_sgldbl_chgmdtyp(int32_t type) { g_model_type = type; }
+KQ_EXPORT int32_t C_sgldbl_chgmdtyp(int32_t type) {
+  g_model_type = type;
+  return 0;
+}
 
-KQ_EXPORT void C_pdu_selmask(int32_t a, int32_t /*b*/, int32_t /*c*/) { g_selmask = a; }
+KQ_EXPORT void C_pdu_selmask(int32_t a, int32_t b, int32_t c) {
+  g_selmask = a;
+  kq_trace("call", "C_pdu_selmask(%d,%d,%d)", a, b, c);
+}
 KQ_EXPORT void C_pdu_selcnt(int32_t op) {
+  kq_trace("call", "C_pdu_selcnt(%d)", op);
   if (op == 1) ++g_selcnt_depth;
   if (op == 2 && g_selcnt_depth > 0) --g_selcnt_depth;
 }
@@ -26,5 +35,9 @@ KQ_EXPORT int32_t kq_pdu_state(int32_t which) { return which == 0 ? g_selmask : 
 
 KQ_EXPORT int32_t C_styl2_chkstyl1(void) { return 0; }
 
-KQ_EXPORT int32_t DWM_mwh_ChangeActive(void) { return ++g_dwm_changes, 0; }
+KQ_EXPORT int32_t DWM_mwh_ChangeActive(void) {
+  ++g_dwm_changes;
+  kq_trace("window", "active drawing window changed");
+  return 0;
+}
 KQ_EXPORT int32_t kq_dwm_changes(void) { return g_dwm_changes; }

@@ -6,13 +6,14 @@
  * allocator is plain malloc and realloc. A failing call (real or injected) answers 0
  * and leaves a block given to realloc untouched. C_subcore_msgflg(4) is the
  * allocator's "memory exhausted" message: it is counted here for tests and written to
- * the standard error stream (the dialogue layer shows it in the host).
+ * the trace.
  */
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
 #include "kq/kqut.h"
+#include "platform/dialogue/trace.h"
 
 namespace {
 std::map<int32_t, int32_t>& msg_counts() {
@@ -33,7 +34,7 @@ KQ_EXPORT void* C_subcore_realloc(void* block, size_t bytes) {
 
 KQ_EXPORT void C_subcore_msgflg(int32_t code) {
   ++msg_counts()[code];
-  if (code == 4) std::fprintf(stderr, "kq: memory exhausted\n");
+  kq_trace("msg", "C_subcore_msgflg(%d)%s", code, code == 4 ? " memory exhausted" : "");
 }
 
 KQ_EXPORT int32_t kq_subcore_msgcount(int32_t code) {

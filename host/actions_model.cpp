@@ -1,0 +1,494 @@
+// kqhost: model actions: open, close, switch, save, restore and copy models; make
+// elements of the common types through the element store; dump a model readably; check
+// it; draw the current model as an SVG picture.
+//
+//   model-open [HLIMIT DLIMIT]      opens a model (limits in words; default MODEL 18/19)
+//   model-close N                   closes model N
+//   model-current N | model-active N
+//   model-save N KEY | model-restore N KEY
+//   model-copy N                    a plain copy (new number printed)
+//   model-snapshot N                a snapshot with its raster (key 6000 rules)
+//   model-attr N ATTR VALUE         sets attribute 1-5 or 8
+//   target [POS]                    new elements go into container POS of the current
+//                                   model (no POS: the top level)
+//   point X Y | line X1 Y1 X2 Y2 | circle CX CY R [A1 A2] (degrees)
+//   polyline X Y X Y ... | text X Y TEXT | view | detail
+//   make-set POS...                 a model set (3011) with these members
+//   attribute POS NUMBER TEXT       an attribute element attached to POS
+//   erase POS                       erases an element of the current model
+//   move DX DY [DEGREES [SCALE]] [POS]  transforms POS (or every element) about the origin
+//   model-dump [N]                  headers and data of a model
+//   model-check [N]                 runs the model-invariant checker
+//   model-svg FILE                  draws the shown elements of the current model
+//
+// Created elements are printed as "element MODEL/POSITION". Text elements made here
+// keep their text after the position: data word 0 the text length, words 3-6 the
+// position (two doubles), the text from word 7.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/session.h"
+#include "kq/blocks.h"
+#include "kq/kqmlt.h"
+#include "kq/kqvmi.h"
+#include "kq/md_slot.h"
+
+namespace {
+
+using kq::host::Args;
+using kq::host::Context;
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool num(const std::string& s, long long& v) { return kq::host::parse_int(s, v); }
+bool dbl(const std::string& s, double& v) { return kq::host::parse_double(s, v); }
+
+int32_t model_arg(Context& ctx, const Args& args, size_t i, bool* ok) {
+  long long n = MD.w[2];
+  *ok = true;
+  if (i < args.size() && !num(args[i], n)) {
+    *ok = false;
+    ctx.fail("bad model number %s", args[i].c_str());
+  }
+  return static_cast<int32_t>(n);
+}
+
+bool doubles(Context& ctx, const Args& args, size_t from, size_t count, std::vector<double>& out) {
+  if (args.size() < from + count) return ctx.fail("need %zu numbers", count) == 0;
+  for (size_t k = from; k < args.size(); ++k) {
+    double v;
+    if (!dbl(args[k], v)) return ctx.fail("bad number %s", args[k].c_str()) == 0;
+    out.push_back(v);
+  }
+  return true;
+}
+
+int created(Context& ctx, int32_t status, const int32_t* e) {
+  if (status != 0) return ctx.fail("store status %d", status);
+  ctx.say("element %d/%d", e[0], e[1]);
+  return 0;
+}
+
+int make(Context& ctx, int32_t gt, int32_t sgt, const std::vector<int32_t>& words) {
+  const int32_t t[8] = {gt, sgt, 1, 0, 0, 0, 0, 0};
+  int32_t e[2] = {0, 0}, st = -1, scratch = 0;
+  C_mgcrt_stoelm_l(t, static_cast<int32_t>(words.size()), words.data(), &scratch, e, &st);
+  return created(ctx, st, e);
+}
+
+std::vector<int32_t> as_words(const std::vector<double>& d) {
+  std::vector<int32_t> w(d.size() * 2);
+  if (!d.empty()) std::memcpy(w.data(), d.data(), d.size() * 8);
+  return w;
+}
+
+int status_of(Context& ctx, const char* what, int32_t st) {
+  if (st != 0) return ctx.fail("%s: %d", what, st);
+  ctx.say("%s: 0", what);
+  return 0;
+}
+
+}  // namespace
+
+KQ_HOST_ACTION(model_open, "model-open [HLIMIT DLIMIT]", "opens a model") {
+  long long h = MODEL.w[18] > 0 ? MODEL.w[18] : (1 << 20), d = MODEL.w[19] > 0 ? MODEL.w[19] : (1 << 20);
+  if (args.size() >= 2 && (!num(args[0], h) || !num(args[1], d))) return ctx.fail("bad limits");
+  int32_t n = C_mltmi_miopen(static_cast<int32_t>(h), static_cast<int32_t>(d));
+  if (n == 0) return ctx.fail("no model could be opened");
+  ctx.say("model %d", n);
+  return 0;
+}
+
+KQ_HOST_ACTION(model_close, "model-close N", "closes a model") {
+  bool ok;
+  int32_t n = model_arg(ctx, args, 0, &ok);
+  return ok ? status_of(ctx, "close", C_mltmi_miclos(n)) : 1;
+}
+
+KQ_HOST_ACTION(model_current, "model-current N", "makes a model current") {
+  bool ok;
+  int32_t n = model_arg(ctx, args, 0, &ok);
+  return ok ? status_of(ctx, "current", C_mltmi_micrnt(n)) : 1;
+}
+
+KQ_HOST_ACTION(model_active, "model-active N", "makes a model active (and current)") {
+  bool ok;
+  int32_t n = model_arg(ctx, args, 0, &ok);
+  return ok ? status_of(ctx, "active", C_mltmi_miactv(n)) : 1;
+}
+
+KQ_HOST_ACTION(model_save, "model-save N KEY", "saves a copy of a model under a key") {
+  long long n, key;
+  if (args.size() < 2 || !num(args[0], n) || !num(args[1], key)) return ctx.fail("need N KEY");
+  return status_of(ctx, "save", C_mdlut_mdlsave(static_cast<int32_t>(n), static_cast<int32_t>(key)));
+}
+
+KQ_HOST_ACTION(model_restore, "model-restore N KEY", "restores a model from its copy") {
+  long long n, key;
+  if (args.size() < 2 || !num(args[0], n) || !num(args[1], key)) return ctx.fail("need N KEY");
+  return status_of(ctx, "restore", C_mdlut_mdlrstr(static_cast<int32_t>(n), static_cast<int32_t>(key)));
+}
+
+KQ_HOST_ACTION(model_copy, "model-copy N", "opens a copy of a model") {
+  bool ok;
+  int32_t n = model_arg(ctx, args, 0, &ok);
+  if (!ok) return 1;
+  int32_t c = C_mltmi_micopy(n);
+  if (c == 0) return ctx.fail("copy failed");
+  ctx.say("model %d", c);
+  return 0;
+}
+
+KQ_HOST_ACTION(model_snapshot, "model-snapshot N", "snapshot of a model with its raster") {
+  bool ok;
+  int32_t n = model_arg(ctx, args, 0, &ok);
+  if (!ok) return 1;
+  int32_t c = 0;
+  if (C_mdlut_mdlcopy(n, &c) != 0) return ctx.fail("snapshot refused");
+  ctx.say("model %d", c);
+  return 0;
+}
+
+KQ_HOST_ACTION(model_attr, "model-attr N ATTR VALUE", "sets a model attribute") {
+  long long n, a, v;
+  if (args.size() < 3 || !num(args[0], n) || !num(args[1], a) || !num(args[2], v)) return ctx.fail("need N ATTR VALUE");
+  return status_of(ctx, "attribute", C_mltmi_miattr(static_cast<int32_t>(n), static_cast<int32_t>(a), static_cast<int32_t>(v)));
+}
+
+KQ_HOST_ACTION(target, "target [POS]", "new elements go into a container of the current model") {
+  long long pos = 0;
+  if (!args.empty() && !num(args[0], pos)) return ctx.fail("bad position");
+  int32_t c[2] = {MD.w[2], static_cast<int32_t>(pos)};
+  if (pos != 0) {
+    int32_t st;
+    C_mgqry_ptrchk(c, &st);
+    if (st != 0) return ctx.fail("%lld is not an element of the current model", pos);
+  }
+  C_mecrt_ststoelm(c);
+  return 0;
+}
+
+KQ_HOST_ACTION(point, "point X Y", "makes a point") {
+  std::vector<double> d;
+  if (!doubles(ctx, args, 0, 2, d)) return 1;
+  d.resize(2);
+  return make(ctx, 1, 0, as_words(d));
+}
+
+KQ_HOST_ACTION(line, "line X1 Y1 X2 Y2", "makes a line") {
+  std::vector<double> d;
+  if (!doubles(ctx, args, 0, 4, d)) return 1;
+  double dx = d[2] - d[0], dy = d[3] - d[1], len = std::hypot(dx, dy);
+  if (!(len > 0)) return ctx.fail("the two points coincide");
+  double b = dx / len, a = -dy / len, c = a * d[0] + b * d[1];
+  return make(ctx, 2, 0, as_words({a, b, c, b * d[0] - a * d[1], b * d[2] - a * d[3]}));
+}
+
+KQ_HOST_ACTION(circle, "circle CX CY R [A1 A2]", "makes a circle or an arc (angles in degrees)") {
+  std::vector<double> d;
+  if (!doubles(ctx, args, 0, 3, d)) return 1;
+  double a1 = d.size() >= 5 ? d[3] * kPi / 180 : 0, a2 = d.size() >= 5 ? d[4] * kPi / 180 : 2 * kPi;
+  if (!(d[2] > 0)) return ctx.fail("radius must be positive");
+  return make(ctx, 3, 0, as_words({d[0], d[1], d[2], a1, a2}));
+}
+
+KQ_HOST_ACTION(polyline, "polyline X Y X Y ...", "makes a polyline") {
+  std::vector<double> d;
+  if (!doubles(ctx, args, 0, 4, d) || d.size() % 2 != 0) return ctx.fail("need pairs of numbers");
+  double n = static_cast<double>(d.size() / 2);
+  std::vector<double> data = {1, 0, n - 1, 1};
+  data.insert(data.end(), d.begin(), d.end());
+  return make(ctx, 15, 3, as_words(data));
+}
+
+KQ_HOST_ACTION(text, "text X Y TEXT", "makes a text") {
+  std::vector<double> d;
+  if (args.size() < 3) return ctx.fail("need X Y TEXT");
+  if (!dbl(args[0], d.emplace_back()) || !dbl(args[1], d.emplace_back())) return ctx.fail("bad position");
+  const std::string& s = args[2];
+  std::vector<int32_t> w(7 + (s.size() + 3) / 4, 0);
+  w[0] = static_cast<int32_t>(s.size());
+  std::memcpy(&w[3], d.data(), 16);
+  std::memcpy(&w[7], s.data(), s.size());
+  return make(ctx, 1000, 0, w);
+}
+
+KQ_HOST_ACTION(view, "view", "makes a view") { return make(ctx, 3005, 0, as_words({0, 0, 1, 0, 1})); }
+KQ_HOST_ACTION(detail, "detail", "makes a detail") { return make(ctx, 3007, 0, as_words({0, 0, 1, 0, 1})); }
+
+KQ_HOST_ACTION(make_set, "make-set POS...", "makes a model set with members") {
+  int32_t s[2], st = -1, scratch = 0;
+  C_mecrt_makset(3011, 3, 2, &scratch, s, &st);
+  if (st != 0) return ctx.fail("store status %d", st);
+  for (const std::string& a : args) {
+    long long p;
+    if (!num(a, p)) return ctx.fail("bad position %s", a.c_str());
+    int32_t e[2] = {MD.w[2], static_cast<int32_t>(p)};
+    C_merpl_addmem(s, 1, 0, e, &st);
+    if (st != 0) return ctx.fail("member %lld: status %d", p, st);
+  }
+  ctx.say("element %d/%d", s[0], s[1]);
+  return 0;
+}
+
+KQ_HOST_ACTION(attribute, "attribute POS NUMBER TEXT", "attaches an attribute element") {
+  long long p, number;
+  if (args.size() < 3 || !num(args[0], p) || !num(args[1], number)) return ctx.fail("need POS NUMBER TEXT");
+  int32_t e[2] = {MD.w[2], static_cast<int32_t>(p)}, a[2] = {0, 0}, st = -1;
+  C_mecrt_makatt(e, static_cast<int32_t>(number), args[2].data(), static_cast<int32_t>(args[2].size()), 1, a, &st);
+  return created(ctx, st, a);
+}
+
+KQ_HOST_ACTION(erase, "erase POS", "erases an element of the current model") {
+  long long p;
+  if (args.empty() || !num(args[0], p)) return ctx.fail("need POS");
+  int32_t e[2] = {MD.w[2], static_cast<int32_t>(p)}, st = -1;
+  C_mgers_erasee(e, &st);
+  return status_of(ctx, "erase", st);
+}
+
+KQ_HOST_ACTION(move, "move DX DY [DEGREES [SCALE]] [POS]", "transforms an element or all elements") {
+  std::vector<double> d;
+  size_t n = std::min<size_t>(args.size(), 4);
+  Args nums(args.begin(), args.begin() + static_cast<long>(n));
+  if (!doubles(ctx, nums, 0, 2, d)) return 1;
+  double ang = d.size() > 2 ? d[2] * kPi / 180 : 0, scale = d.size() > 3 ? d[3] : 1;
+  const double from[5] = {0, 0, 1, 0, 1};
+  const double to[5] = {d[0], d[1], std::cos(ang), std::sin(ang), scale};
+  int32_t m = MD.w[2], st = 0, out[2];
+  if (args.size() == 5) {
+    long long p;
+    if (!num(args[4], p)) return ctx.fail("bad position");
+    int32_t e[2] = {m, static_cast<int32_t>(p)};
+    C_mgrpl_trelem(10, from, to, e, out, &st);
+    return status_of(ctx, "move", st);
+  }
+  // Every top-level element (containers move what they own with them).
+  int32_t all[2] = {m, 0}, prev[2] = {0, 0}, next[2];
+  std::vector<int32_t> tops;
+  C_meqry_stnexte(all);
+  while (C_mgqry_nexte(prev, next) == 0) {
+    if (C_mgqry_getvwptr(next) == 0) tops.push_back(next[1]);
+    prev[0] = next[0];
+    prev[1] = next[1];
+  }
+  for (int32_t p : tops) {
+    int32_t e[2] = {m, p};
+    C_mgrpl_trelem(10, from, to, e, out, &st);
+    if (st != 0) break;
+  }
+  return status_of(ctx, "move", st);
+}
+
+namespace {
+
+const char* type_name(int32_t gt) {
+  switch (gt) {
+    case 1: return "point";
+    case 2: return "line";
+    case 3: return "circle";
+    case 15: return "curve";
+    case 21: return "multi-line";
+    case 1000: return "text";
+    case 2003: return "part element";
+    case 2004: return "grid";
+    case 3004: return "symbol table";
+    case 3005: return "view";
+    case 3007: return "detail";
+    case 3008: return "attribute";
+    case 3011: return "model set";
+    case 3012: return "named set";
+    case 3410: return "part header";
+    default: return "";
+  }
+}
+
+bool geometric(int32_t gt) { return gt == 1 || gt == 2 || gt == 3 || gt == 15 || gt == 21 || gt == 3005 || gt == 3007; }
+
+}  // namespace
+
+KQ_HOST_ACTION(model_dump, "model-dump [N]", "prints the headers and data of a model") {
+  bool ok;
+  int32_t m = model_arg(ctx, args, 0, &ok);
+  if (!ok) return 1;
+  if (!kq_md_valid(m)) return ctx.fail("model %d is not open", m);
+  auto* rec = reinterpret_cast<int32_t*>(kq_md_info(m));
+  bool cur = m == MD.w[2];
+  int32_t hend = cur ? MODEL.w[4] : rec[8], dend = cur ? MODEL.w[5] : rec[9], chain = cur ? MODEL.w[3] : rec[7];
+  ctx.say("model %d%s%s key %d parent %d class %d level %d", m, cur ? " current" : "", m == MD.w[3] ? " active" : "",
+          rec[0], rec[1], rec[2], rec[3]);
+  ctx.say("  header end %d, data end %d, erased chain %d, capacities %d/%d", hend, dend, chain,
+          kq_md_capacity(m, 0), kq_md_capacity(m, 1));
+  for (int32_t p = 1; p + 11 <= hend; p += 12) {
+    int32_t e[2] = {m, p}, h[20], len = 0, st;
+    C_mgqry_ptrchk(e, &st);
+    if (st != 0) {
+      ctx.say("  %6d erased (next %d)", p, kq_md_area(m, 0)[p - 1]);
+      continue;
+    }
+    C_mgqry_rtrvhd(e, h, &len);
+    ctx.say("  %6d GT %d/%d %s show %d LS %d LW %d colour %d owner %d data %d set %d attrib %d work 0x%x",
+            p, h[0], h[1], type_name(h[0]), h[2], h[3], h[4], h[5], h[8], h[14], h[15], h[16],
+            static_cast<unsigned>(C_mgqry_getwork(e)));
+    if (len <= 0) continue;
+    std::vector<int32_t> w(static_cast<size_t>(len));
+    C_mgqry_retrve_l(e, len, 0, w.data());
+    std::string line = "         ";
+    if (geometric(h[0]) && len % 2 == 0) {
+      for (int32_t k = 0; k < len / 2 && k < 24; ++k) {
+        double v;
+        std::memcpy(&v, &w[2 * static_cast<size_t>(k)], 8);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, " %.6g", v);
+        line += buf;
+      }
+    } else {
+      for (int32_t k = 0; k < len && k < 24; ++k) line += " " + std::to_string(w[static_cast<size_t>(k)]);
+    }
+    if (len > 24) line += " ...";
+    ctx.say("%s", line.c_str());
+  }
+  return 0;
+}
+
+KQ_HOST_ACTION(model_check, "model-check [N]", "runs the model-invariant checker") {
+  bool ok;
+  int32_t m = model_arg(ctx, args, 0, &ok);
+  if (!ok) return 1;
+  if (kq_store_check(m) != 0) return ctx.fail("model %d: %s", m, kq_store_check_reason());
+  ctx.say("model %d consistent", m);
+  return 0;
+}
+
+namespace {
+
+struct Svg {
+  std::vector<std::string> items;
+  double minx = 1e300, miny = 1e300, maxx = -1e300, maxy = -1e300;
+  void extend(double x, double y) {
+    minx = std::min(minx, x);
+    miny = std::min(miny, y);
+    maxx = std::max(maxx, x);
+    maxy = std::max(maxy, y);
+  }
+};
+
+std::vector<double> read_doubles(const int32_t* e, int32_t words) {
+  std::vector<double> d(static_cast<size_t>(words / 2));
+  if (!d.empty()) C_mgqry_retrve(e, static_cast<int32_t>(d.size()), 0, d.data());
+  return d;
+}
+
+std::string esc(const std::string& s) {
+  std::string o;
+  for (char c : s) {
+    if (c == '<') o += "&lt;";
+    else if (c == '>') o += "&gt;";
+    else if (c == '&') o += "&amp;";
+    else if (c == '"') o += "&quot;";
+    else if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f) o += c;
+    else o += '?';
+  }
+  return o;
+}
+
+void draw(Svg& svg, const int32_t* e, int32_t gt, int32_t sgt, int32_t len) {
+  char buf[256];
+  // y grows downwards in the picture: every y is written negated.
+  if (gt == 1 && len >= 4) {
+    auto d = read_doubles(e, 4);
+    svg.extend(d[0], d[1]);
+    std::snprintf(buf, sizeof buf, "<circle cx=\"%.6g\" cy=\"%.6g\" r=\"0.5\" class=\"p\"/>", d[0], -d[1]);
+    svg.items.push_back(buf);
+  } else if (gt == 2 && len >= 10) {
+    auto d = read_doubles(e, 10);
+    double a = d[0], b = d[1], c = d[2];
+    double x1 = c * a + d[3] * b, y1 = c * b - d[3] * a, x2 = c * a + d[4] * b, y2 = c * b - d[4] * a;
+    svg.extend(x1, y1);
+    svg.extend(x2, y2);
+    std::snprintf(buf, sizeof buf, "<line x1=\"%.6g\" y1=\"%.6g\" x2=\"%.6g\" y2=\"%.6g\"/>", x1, -y1, x2, -y2);
+    svg.items.push_back(buf);
+  } else if (gt == 3 && len >= 10) {
+    auto d = read_doubles(e, 10);
+    double cx = d[0], cy = d[1], r = d[2], a1 = d[3], a2 = d[4];
+    svg.extend(cx - r, cy - r);
+    svg.extend(cx + r, cy + r);
+    if (std::fabs(a2 - a1) >= 2 * kPi - 1e-9) {
+      std::snprintf(buf, sizeof buf, "<circle cx=\"%.6g\" cy=\"%.6g\" r=\"%.6g\"/>", cx, -cy, r);
+    } else {
+      double sweep = a2 - a1;
+      int large = std::fabs(sweep) > kPi ? 1 : 0;
+      std::snprintf(buf, sizeof buf, "<path d=\"M %.6g %.6g A %.6g %.6g 0 %d %d %.6g %.6g\"/>", cx + r * std::cos(a1),
+                    -(cy + r * std::sin(a1)), r, r, large, sweep > 0 ? 0 : 1, cx + r * std::cos(a2),
+                    -(cy + r * std::sin(a2)));
+    }
+    svg.items.push_back(buf);
+  } else if ((gt == 15 && sgt == 3 && len >= 12) || (gt == 21 && len >= 6)) {
+    auto d = read_doubles(e, len);
+    size_t first = gt == 15 ? 4 : 1;
+    std::string pts;
+    for (size_t k = first; k + 1 < d.size(); k += 2) {
+      svg.extend(d[k], d[k + 1]);
+      std::snprintf(buf, sizeof buf, "%s%.6g,%.6g", pts.empty() ? "" : " ", d[k], -d[k + 1]);
+      pts += buf;
+    }
+    svg.items.push_back("<polyline points=\"" + pts + "\"/>");
+  } else if (gt == 1000 && len >= 7) {
+    std::vector<int32_t> w(static_cast<size_t>(len));
+    C_mgqry_retrve_l(e, len, 0, w.data());
+    double x, y;
+    std::memcpy(&x, &w[3], 8);
+    std::memcpy(&y, &w[5], 8);
+    std::string s;
+    int32_t n = w[0];
+    if (n > 0 && 7 + (n + 3) / 4 <= len) s.assign(reinterpret_cast<const char*>(&w[7]), static_cast<size_t>(n));
+    svg.extend(x, y);
+    std::snprintf(buf, sizeof buf, "<text x=\"%.6g\" y=\"%.6g\" fill=\"black\" stroke=\"none\">", x, -y);
+    svg.items.push_back(buf + esc(s) + "</text>");
+  }
+}
+
+}  // namespace
+
+KQ_HOST_ACTION(model_svg, "model-svg FILE", "draws the current model as an SVG picture") {
+  if (args.empty()) return ctx.fail("need FILE");
+  int32_t m = MD.w[2];
+  if (!kq_md_valid(m)) return ctx.fail("no current model");
+  Svg svg;
+  int32_t all[2] = {m, 0}, prev[2] = {0, 0}, next[2];
+  C_mgoper_rsttrv(1);
+  C_mgoper_rstrvs();
+  C_meqry_stnexte(all);
+  int32_t shown = 0;
+  while (C_mgqry_nexte(prev, next) == 0) {
+    prev[0] = next[0];
+    prev[1] = next[1];
+    if (!C_mgrpl_elmsho(next)) continue;
+    int32_t gt = C_mgqry_getgt(next);
+    size_t before = svg.items.size();
+    draw(svg, next, gt, C_mgqry_getsgt(next), C_mgqry_getdleng(next));
+    shown += svg.items.size() > before ? 1 : 0;
+  }
+  C_mgoper_rsttrv(2);
+  if (svg.items.empty()) svg.extend(0, 0), svg.extend(100, 100);
+  double pad = std::max(1.0, 0.05 * std::max(svg.maxx - svg.minx, svg.maxy - svg.miny));
+  double x0 = svg.minx - pad, y0 = -(svg.maxy + pad), w = svg.maxx - svg.minx + 2 * pad, h = svg.maxy - svg.miny + 2 * pad;
+  FILE* f = std::fopen(args[0].c_str(), "w");
+  if (f == nullptr) return ctx.fail("cannot write %s", args[0].c_str());
+  double px = 800, py = 800 * h / w;
+  std::fprintf(f, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  std::fprintf(f, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" viewBox=\"%.6g %.6g %.6g %.6g\">\n",
+               px, py, x0, y0, w, h);
+  std::fprintf(f, "<rect x=\"%.6g\" y=\"%.6g\" width=\"%.6g\" height=\"%.6g\" fill=\"white\"/>\n", x0, y0, w, h);
+  std::fprintf(f, "<g fill=\"none\" stroke=\"black\" stroke-width=\"%.4g\" font-size=\"%.4g\">\n", w / 400, w / 40);
+  for (const std::string& item : svg.items) std::fprintf(f, "%s\n", item.c_str());
+  std::fprintf(f, "</g>\n</svg>\n");
+  bool good = std::fclose(f) == 0;
+  if (!good) return ctx.fail("cannot write %s", args[0].c_str());
+  ctx.say("drew %d elements of model %d into %s", shown, m, args[0].c_str());
+  return 0;
+}
