@@ -117,7 +117,10 @@ int32_t source_link_word(const int32_t* element) {
   int32_t p = element[1];
   if (relinked_type(C_mgqry_getgt(element), C_mgqry_getsgt(element))) return p;
   int32_t setp = C_mgqry_getstptr(element);
-  if (setp == 0 || !data_extent_ok(setp, 4)) return 0;
+  // The set record is [size][owner][count][entries]; its word 4 is the first entry.
+  if (setp == 0 || !data_extent_ok(setp, 4) || kq_md4d(setp) < 4 || kq_md4d(setp + 2) < 1) {
+    return 0;
+  }
   int32_t named[2] = {element[0], kq_md4d(setp + 3)};
   int32_t status = 1;
   C_mgqry_ptrchk(named, &status);
