@@ -13,14 +13,17 @@
 
 #include "kq/blocks.h"
 #include "kq/handle.h"
+#include "kq/kqidm.h"
 #include "kq/kqut.h"
 #include "kq/kqvmi.h"
 #include "platform/os/sys.h"
 
 extern "C" {
 
-// KQUT4: the product folder on a volume, and the cell information records.
-int32_t C_func2_rvpath(char* out, char volume, const char* folder, int32_t flag);
+// KQUT4: the product folder on a volume (a process may hold none: then the volume's
+// drive name comes from the volume table), and the cell information records.
+int32_t C_func2_rvpath(char* out, int32_t volume, const char* folder, int32_t flag)
+    __attribute__((weak));
 int32_t C_cel_edcelinf(int32_t op, int32_t index, void* record);
 void C_cel_clcelinf(int32_t op, void* record);
 int32_t C_cel_adcelinf(const void* record);

@@ -1,19 +1,18 @@
 // KQMLT transfer buffer: least stand-ins for outside calls that no layer provides yet.
 //
 //   KQUT4   C_cel_edcelinf, C_cel_clcelinf, C_cel_adcelinf, C_cel_frcelall,
-//           C_cel_gtcelcnt (cell-information records), C_func2_rvpath (product folder)
+//           C_cel_gtcelcnt (cell-information records)
 //   others  C_styl2_getstyl, C_mgqry_getwdth, C_parts_adsublen, C_parts_gethdinf,
 //           C_parts_gtimppa, C_fkflcm_gtcmpmod, C_arf_getpatno, C_arf_chkpat2
 //
 // Every definition here is weak: the layer that owns the call replaces it simply by
 // defining it. The cell table is real (one process-wide table of 608-byte records,
-// grown by a write past its end); the path builder gives "X:\FOLDER"; the queries of the
+// grown by a write past its end); the queries of the
 // style, parts, filing and pattern libraries answer "nothing there" (no line style, no
 // width, no hidden-line record, no user pattern), so that an element gets no extra
 // records until those libraries exist.
 #include "src/kqmlt/trans/outside.h"
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -68,12 +67,6 @@ KQ_STANDIN int32_t C_cel_adcelinf(const void* record) {
 KQ_STANDIN void C_cel_frcelall(void) { g_cells.clear(); }
 
 KQ_STANDIN int32_t C_cel_gtcelcnt(void) { return static_cast<int32_t>(g_cells.size()); }
-
-KQ_STANDIN int32_t C_func2_rvpath(char* out, char volume, const char* folder, int32_t) {
-  if (out == nullptr || folder == nullptr) return 1;
-  std::snprintf(out, 256, "%c:\\%s", volume, folder);
-  return 0;
-}
 
 KQ_STANDIN int32_t C_styl2_getstyl(const int32_t*, int32_t*, double*) { return 1; }
 KQ_STANDIN int32_t C_mgqry_getwdth(const int32_t*, int32_t*, int32_t*, double*) { return 1; }
