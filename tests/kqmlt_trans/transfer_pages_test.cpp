@@ -177,6 +177,7 @@ TEST_F(PagesTest, KeptFilesAreReusedAndDiscardRemovesThem) {
 }
 
 TEST_F(PagesTest, KeptPageMemoryIsReused) {
+  const uint32_t handles = kq_handle_count();
   use_storage("mem");
   write_and_keep(2);
   const unsigned char* first = page_memory(1);
@@ -195,6 +196,7 @@ TEST_F(PagesTest, KeptPageMemoryIsReused) {
   EXPECT_EQ(page_memory(2), nullptr);
   EXPECT_EQ(sr_allocated(1), 0);
   EXPECT_EQ(sr_pages_handle(1), 0);
+  EXPECT_EQ(kq_handle_count(), handles);  // the page-memory handles are given back
 }
 
 // Closing with keep after a partial read stores nothing: the kept pages stay as written
@@ -308,11 +310,15 @@ TEST_F(PagesTest, WorkFileOpenFailuresLeaveNoFileBehind) {
   EXPECT_TRUE(work_files().empty());
   EXPECT_EQ(sr_name(1)[0], '\0');
   EXPECT_EQ(sr_handle(1), 0);
-  // No name can be made: the work volume's product folder cannot be created.
-  KQFILE.vol[14] = 'Q';
-  EXPECT_EQ(C_trans_mbxopen(1), 261);
-  EXPECT_EQ(store_kind(), 0);
-  EXPECT_TRUE(work_files().empty());
+  // No name can be made: the work volume's product folder is missing, or the volume
+  // is not in the volume table.
+  for (char volume : {char{2}, char{9}, ' '}) {
+    KQFILE.vol[14] = volume;
+    EXPECT_EQ(C_trans_mbxopen(1), 261);
+    EXPECT_EQ(store_kind(), 0);
+    EXPECT_TRUE(work_files().empty());
+    EXPECT_TRUE(fs::is_empty(root_ / "q"));
+  }
 }
 
 // A work file replaced by a link between transfers is not followed.

@@ -20,7 +20,7 @@ class RecordsTest : public TransferTest {
  protected:
   void SetUp() override {
     TransferTest::SetUp();
-    C_cel_frcelall();
+    kq::trans::forget_own_cells();
     fakes::answers() = fakes::Answers{};
   }
 
@@ -228,6 +228,45 @@ TEST_F(RecordsTest, RandomCellsReadBackAsWritten) {
       }
     }
     EXPECT_EQ(index, cells.size());
+    ASSERT_EQ(C_trans_mbxclose(1), 0);
+    discard_all();
+  }
+}
+
+// A cell that fills its header page and its data page exactly: the next cell starts at
+// word 1 of page 2 in both streams, and the reader loads those pages on entering it.
+TEST_F(RecordsTest, CellAfterFullPagesStartsOnTheNextPages) {
+  std::vector<int32_t> first, second;
+  // 340 records of 10 data words (12 words each, 4080 words) and one of 14 data words
+  // (16 words) fill the data page exactly; 341 header records fill the header page.
+  for (int32_t k = 0; k < 340; ++k) first.push_back(model_.add(2, 0, 0, words(10, k)));
+  first.push_back(model_.add(2, 0, 0, words(14, 999)));
+  for (int32_t k = 0; k < 3; ++k) second.push_back(model_.add(3, 0, 0, words(2, k)));
+  for (const char* proc : {"mem", "file"}) {
+    SCOPED_TRACE(proc);
+    use_storage(proc);
+    ASSERT_EQ(C_trans_mbxopen(1), 0);
+    int32_t cell = 0;
+    write_cell(first, &cell);
+    EXPECT_EQ(next_word(1), 4093);
+    EXPECT_EQ(next_word(2), 4097);
+    auto w = write_cell(second, &cell);
+    EXPECT_EQ(w[0].hpos[0], 2);
+    EXPECT_EQ(w[0].hpos[1], 1);
+    EXPECT_EQ(w[0].dpos[0], 2);
+    EXPECT_EQ(w[0].dpos[1], 1);
+    ASSERT_EQ(C_trans_mbxclose(2), 0);
+    ASSERT_EQ(C_trans_mbxopen(2), 0);
+    int32_t rc = 0;
+    C_trans_mbxskip(&rc);
+    EXPECT_EQ(read_cell().size(), first.size());
+    EXPECT_EQ(page_number(1), 1);  // the end of cell 1 loads nothing more
+    C_trans_mbxskip(&rc);
+    auto r = read_cell();
+    ASSERT_EQ(r.size(), second.size());
+    for (size_t k = 0; k < r.size(); ++k) EXPECT_EQ(r[k].data, source_data(second[k]));
+    EXPECT_EQ(page_number(1), 2);
+    EXPECT_EQ(page_number(2), 2);
     ASSERT_EQ(C_trans_mbxclose(1), 0);
     discard_all();
   }

@@ -10,7 +10,12 @@
 // (view, detail, part) in the order written. Its positions (page and word of its first
 // and last header record, and of its first and latest data record) are kept in bytes
 // 576 to 607 of the outside cell-information record of the cell; the rest of that
-// record belongs to the caller.
+// record belongs to the caller. A process without the outside cell table keeps the
+// positions in a table of the buffer's own.
+//
+// The style, width, hidden-line, filing and pattern queries belong to layers a process
+// may not hold; an absent one answers "nothing there", so the element gets no extra
+// record and no pattern definition from it.
 //
 // Header stream: one 12-word record per element, the element's own header words from
 // the current model's header area, with word 4 replaced by the element's source
@@ -71,16 +76,44 @@ constexpr int kLastHeadPage = 146, kLastHeadWord = 147;
 constexpr int kDataStartPage = 148, kDataStartWord = 149;
 constexpr int kDataEndPage = 150, kDataEndWord = 151;
 
+// The buffer's own cell table, for a process without the outside one: the cell
+// positions of each cell (the caller's part of the record is not kept).
+std::vector<int32_t> g_own_cells;  // 8 position words per cell
+
+void own_cell_record(int32_t op, int32_t index, int32_t* w) {
+  auto at = static_cast<size_t>(index) * 8;
+  if (op == 1) {
+    if (at < g_own_cells.size()) std::memcpy(w + kHeadStartPage, &g_own_cells[at], 32);
+    return;
+  }
+  try {
+    while (g_own_cells.size() < at + 8) g_own_cells.push_back(0);
+  } catch (...) {
+    return;
+  }
+  std::memcpy(&g_own_cells[at], w + kHeadStartPage, 32);
+}
+
 struct CellRecord {
   int32_t w[kCellRecordWords] = {};
   int32_t cell = 0;
   void read(int32_t c) {
     cell = c;
     std::memset(w, 0, sizeof w);
-    if (c >= 1) C_cel_edcelinf(1, c - 1, w);
+    if (c < 1) return;
+    if (C_cel_edcelinf != nullptr) {
+      C_cel_edcelinf(1, c - 1, w);
+    } else {
+      own_cell_record(1, c - 1, w);
+    }
   }
   void write() {
-    if (cell >= 1) C_cel_edcelinf(2, cell - 1, w);
+    if (cell < 1) return;
+    if (C_cel_edcelinf != nullptr) {
+      C_cel_edcelinf(2, cell - 1, w);
+    } else {
+      own_cell_record(2, cell - 1, w);
+    }
   }
 };
 
@@ -117,7 +150,10 @@ int32_t source_link_word(const int32_t* element) {
   int32_t p = element[1];
   if (relinked_type(C_mgqry_getgt(element), C_mgqry_getsgt(element))) return p;
   int32_t setp = C_mgqry_getstptr(element);
-  if (setp == 0 || !data_extent_ok(setp, 4)) return 0;
+  // The set record is [size][owner][count][entries]; its word 4 is the first entry.
+  if (setp == 0 || !data_extent_ok(setp, 4) || kq_md4d(setp) < 4 || kq_md4d(setp + 2) < 1) {
+    return 0;
+  }
   int32_t named[2] = {element[0], kq_md4d(setp + 3)};
   int32_t status = 1;
   C_mgqry_ptrchk(named, &status);
@@ -148,6 +184,10 @@ int32_t C_trans_mbxputel_record(int32_t index, int32_t bit_from_top) {
 
 void put_double(int32_t* at, double v) { std::memcpy(at, &v, sizeof v); }
 
+void append(std::vector<int32_t>& block, const int32_t* words, int32_t count) {
+  for (int32_t k = 0; k < count; ++k) block.push_back(words[k]);
+}
+
 // Kind 4: the block of extra records 5001, 5002 and 5101.
 int32_t C_trans_mbxputel_extra_build(const int32_t* element);
 
@@ -164,23 +204,28 @@ int32_t C_trans_mbxputel_extra_build(const int32_t* element) {
 
   int32_t style = 0;
   double scale = 0.0;
-  if (C_styl2_getstyl(element, &style, &scale) == 0 && style >= 200 && scale != 0.0) {
+  if (C_styl2_getstyl != nullptr && C_styl2_getstyl(element, &style, &scale) == 0 &&
+      style >= 200 && scale != 0.0) {
     int32_t r[6] = {6, 5001, style, 0, 0, 0};
     put_double(&r[4], scale);
-    block.insert(block.end(), r, r + 6);
+    append(block, r, 6);
   }
 
   int32_t wkind = 0, third = 0;
   double width = 0.0;
-  if (C_mgqry_getwdth(element, &wkind, &third, &width) == 0 && wkind == 100 && width > 0.0) {
+  if (C_mgqry_getwdth != nullptr && C_mgqry_getwdth(element, &wkind, &third, &width) == 0 &&
+      wkind == 100 && width > 0.0) {
     int32_t r[6] = {6, 5002, 100, third, 0, 0};
     put_double(&r[4], width);
-    block.insert(block.end(), r, r + 6);
+    append(block, r, 6);
   }
 
   int32_t len = 0;
-  if (C_parts_adsublen(element, 1, 5101, &len) == 0 &&
-      (C_fkflcm_gtcmpmod() != 0 || (iobf2_word(kPafl) != 0 && C_parts_gtimppa() != 0))) {
+  bool composite = C_fkflcm_gtcmpmod != nullptr && C_fkflcm_gtcmpmod() != 0;
+  bool importing = C_parts_gtimppa != nullptr && C_parts_gtimppa() != 0;
+  if (C_parts_adsublen != nullptr && C_parts_gethdinf != nullptr &&
+      C_parts_adsublen(element, 1, 5101, &len) == 0 &&
+      (composite || (iobf2_word(kPafl) != 0 && importing))) {
     int32_t n = std::max(0, (len - 1) / 2);
     constexpr int32_t kLocalPairs = 1000;
     int32_t local[2 * kLocalPairs];
@@ -200,11 +245,11 @@ int32_t C_trans_mbxputel_extra_build(const int32_t* element) {
       st = kOutsideFailed;
     } else {
       int32_t head[4] = {2 * n + 4, 5101, value, 0};
-      block.insert(block.end(), head, head + 4);
+      append(block, head, 4);
       // The record carries n pairs; pairs the query did not fill are 0.
       int32_t filled = std::min(n, value);
-      block.insert(block.end(), pairs, pairs + 2 * filled);
-      block.insert(block.end(), static_cast<size_t>(2 * (n - filled)), 0);
+      append(block, pairs, 2 * filled);
+      for (int32_t k = 2 * filled; k < 2 * n; ++k) block.push_back(0);
     }
     if (pairs != local) std::free(pairs);
     if (st != kOk) return st;
@@ -288,6 +333,8 @@ int32_t words_left_on_data_page() { return page_size(2) - next_word(2) + 1; }
 }  // namespace
 
 namespace kq::trans {
+
+void forget_own_cells() { g_own_cells.clear(); }
 
 void decode_header_record(const int32_t* r, int32_t* hdr) {
   uint32_t w1 = static_cast<uint32_t>(r[0]);
@@ -385,10 +432,11 @@ KQ_EXPORT int32_t C_trans_mbxputdt(int32_t count, const int32_t* words) {
 }
 
 int32_t C_trans_mbxputel_pattarn(const int32_t* element) {
+  if (C_arf_getpatno == nullptr) return kOk;
   int32_t number = C_arf_getpatno(element);
   if (number < 100 || number > 199) return kOk;
   int32_t def[2] = {0, 0}, status = 1;
-  C_arf_chkpat2(number, def, &status);
+  if (C_arf_chkpat2 != nullptr) C_arf_chkpat2(number, def, &status);
   if (status == 0 && def[1] != 0) {
     int32_t d = C_mgqry_getdtptr(def);
     int32_t len = C_mgqry_getdleng(def);
