@@ -102,7 +102,7 @@ int32_t G3LineDecoder::decodeLine(int columns, uint16_t* out, size_t outCap, siz
     if (pos > columns) break;
     // A change of colour at pos: a white run reaching the edge opens nothing.
     if (!(pos == columns && !black)) {
-      if (e[n - 1] == pos) --n;
+      if (e[static_cast<ptrdiff_t>(n) - 1] == pos) --n;  // e[-1] is the sentinel
       else e[n++] = pos;
     }
     black = !black;

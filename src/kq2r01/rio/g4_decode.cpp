@@ -109,7 +109,8 @@ int32_t G4LineDecoder::decodeLine(int columns, uint16_t* out, size_t outCap, siz
     nbits = bits.nbits;
   };
   auto change = [&](int p) {
-    if (e[n - 1] == p) --n;  // an empty run, or a run meeting the one before
+    // e[-1] is the sentinel when n is 0; index signed so the address is not wrapped.
+    if (e[static_cast<ptrdiff_t>(n) - 1] == p) --n;  // an empty run, or a run meeting the one before
     else e[n++] = p;
   };
   // One run of the given colour: make-up codes, then a terminating code.
