@@ -167,10 +167,10 @@ KQ_HOST_ACTION(block, "block NAME OFFSET TYPE [COUNT]", "prints a field of a sha
 KQ_HOST_ACTION(set, "set NAME OFFSET TYPE VALUE [COUNT]", "writes a field of a shared block") {
   if (args.size() != 4 && args.size() != 5) return 1;
   // A text is written with its terminator, or into a zero-filled field of COUNT bytes.
-  kq::host::Args spec = {args[0], args[1], args[2]};
-  if (args[2] == "t") spec.push_back(args.size() == 5 ? args[4] : std::to_string(args[3].size() + 1));
+  kq::host::Args where = {args[0], args[1], args[2]};
+  if (args[2] == "t") where.push_back(args.size() == 5 ? args[4] : std::to_string(args[3].size() + 1));
   FieldRef f;
-  if (!field(ctx, spec, 3, f)) return 1;
+  if (!field(ctx, where, 3, f)) return 1;
   if (!store(f, args[3])) return ctx.fail("value %s does not fit the field", args[3].c_str());
   return 0;
 }
