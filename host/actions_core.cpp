@@ -11,7 +11,7 @@
 //   expect NAME OFFSET TYPE VALUE        fails unless the field holds the value
 //   lookup FILE KEY [WIDTH]              system-file lookup: main, main2, file, hc, dfx
 //   expect-lookup FILE KEY WIDTH VALUE   fails unless the lookup delivers the value
-//   crtpath VOLUME NAME                  product path of a file on a volume
+//   crtpath VOLUME NAME                  product path of a file on a volume (number)
 //   sysvol                               the system drive (C_init4_gtsysvol)
 //   attn KIND [ARGS]                     queues an attention: pick [MODEL ELEMENT],
 //                                        point X Y, key TEXT, yes, menu N, fkey [N],
@@ -209,10 +209,15 @@ KQ_HOST_ACTION(expect_lookup, "expect-lookup FILE KEY WIDTH VALUE|-", "checks a 
   return 0;
 }
 
-KQ_HOST_ACTION(crtpath, "crtpath VOLUME NAME", "product path of a file on a volume") {
-  if (args.size() != 2 || args[0].size() != 1) return 1;
+KQ_HOST_ACTION(crtpath, "crtpath VOLUME NAME", "product path of a file on a volume (a number or one character)") {
+  if (args.size() != 2 || args[0].empty()) return 1;
+  long long vol = 0;
+  if (!kq::host::parse_int(args[0], vol)) {
+    if (args[0].size() != 1) return ctx.fail("a volume is a number or one character");
+    vol = static_cast<unsigned char>(args[0][0]);
+  }
   char out[260];
-  int32_t n = C_crtpath(static_cast<unsigned char>(args[0][0]), args[1].c_str(), out);
+  int32_t n = C_crtpath(static_cast<int32_t>(vol), args[1].c_str(), out);
   ctx.say("crtpath %s %s = \"%s\" (%d)", args[0].c_str(), args[1].c_str(), out, n);
   return 0;
 }

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   const char* env = std::getenv("KQ_ROOT");
   ctx.root = argc == 3 ? argv[2] : (env != nullptr && *env != '\0' ? env : ".");
   kq_os_set_root(ctx.root.c_str());
+  setenv("KQ_ROOT", ctx.root.c_str(), 1);  // the drawing manager's store is in the root too
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   kq_trace_set_echo(stdout);
   int rc = kq::host::run_session(ctx, argv[1]);

@@ -38,4 +38,33 @@ KQ_EXPORT int32_t C_init4_gtsysvol(char* drive);
  * number of characters written (0 and an empty text when the volume has no drive). */
 KQ_EXPORT int32_t C_crtpath(int32_t volume, const char* name, char* out);
 
+/* Start-up and termination. C_kqinit runs the start-up steps in their fixed order and
+ * returns 0 when the system may start, -1 when it may not (the reasons are in the
+ * start-up error list of the system-file library). */
+KQ_EXPORT int32_t C_kqinit(void);
+KQ_EXPORT int32_t C_getkqf(void);
+KQ_EXPORT int32_t C_getkqh(void);
+KQ_EXPORT int32_t C_cinits(void);
+KQ_EXPORT int32_t C_cterms(void);
+KQ_EXPORT int32_t C_kqterm(void);
+
+/* Profile values: type 3 start-up, 4 re-read, 2 unit change, 12 rescale from the
+ * profile. status = 0, or -1 when the system-file library failed. */
+KQ_EXPORT void C_kqprst(int32_t type, int32_t* status);
+
+/* Model-size limits and the version record. */
+KQ_EXPORT void C_mdlint(void);
+KQ_EXPORT int32_t C_kqinf(void);
+KQ_EXPORT int32_t C_prodtype(void);
+KQ_EXPORT int32_t C_init4_mstype(int32_t type);
+KQ_EXPORT int32_t C_gtcinf(void);
+
+/* Code tables, switches and system-file settings. */
+KQ_EXPORT void C_codeset(void);
+KQ_EXPORT void C_initdccl(void);
+KQ_EXPORT void C_ckrcmd2(int32_t all, int32_t length, const char* list);
+KQ_EXPORT void C_cmdhml(void);
+KQ_EXPORT int32_t C_init4_showdup(void);
+KQ_EXPORT int32_t C_aiconv(const char* text, int32_t length);
+
 #endif

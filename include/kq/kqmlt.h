@@ -71,17 +71,6 @@ KQ_EXPORT int32_t C_mdlut_mdlcopy(int32_t model, int32_t* copy);
 KQ_EXPORT int32_t C_mdlut_mdlopn(void);
 KQ_EXPORT int32_t C_mdlut_ChgActive(int32_t flags);
 
-// ---- direct stores into the current model's areas ----
-// Area growth rule: makes area 0 (header) or 1 (data) of the current model hold word
-// i (1-based), reallocating it to exactly i words; 0, or 212 after message 4.
-KQ_EXPORT int32_t C_mdlut_mdgrow(int32_t area, int32_t i);
-// Grows as needed and stores the word; 0, or 212 (nothing stored).
-KQ_EXPORT int32_t C_mdlut_mdstor(int32_t area, int32_t i, int32_t value);
-// Erases the record at position p of the current model in place onto the MODEL word 3
-// chain (control word of its data block 0, first word the previous chain head, the
-// other eleven 0); 0, or 212 when a store could not be made.
-KQ_EXPORT int32_t C_mdlut_mderase(int32_t p);
-
 // ---- neighbours KQMLT calls ----
 KQ_EXPORT void C_init1_intsym(int32_t reset);
 KQ_EXPORT int32_t C_raster_rstrclos(int32_t model);

@@ -168,6 +168,31 @@ KQ_EXPORT int32_t C_merpl_telemcnt(const double* transform10, const int32_t* con
                                    int32_t* status);
 KQ_EXPORT int32_t C_geom_telem(const double* from, const double* to, const int32_t* e);
 
+// ---- walks over the current model, walk position stack, more links ----
+KQ_EXPORT int32_t C_mgqry_nexte3(const int32_t* previous, int32_t* next);
+KQ_EXPORT int32_t C_mgoper_rstnexte(int32_t op);
+KQ_EXPORT int32_t C_mgoper_activd(int32_t on, const int32_t* container);
+KQ_EXPORT int32_t C_meqry_getdthdr(const int32_t* ditto);
+KQ_EXPORT int32_t C_meqry_getpacnt(const int32_t* header);
+KQ_EXPORT int32_t C_meqry_getdtcnt(const int32_t* detail);
+KQ_EXPORT int32_t C_meqry_cmpchk(const int32_t* e, int32_t* owner_type, int32_t* flag);
+KQ_EXPORT int32_t C_mgqry_gethend1(const int32_t* e);
+KQ_EXPORT int32_t C_mgqry_gethend2(const int32_t* e);
+KQ_EXPORT int32_t C_mgrpl_chghend1(const int32_t* e, int32_t value);
+KQ_EXPORT int32_t C_mgrpl_chghend2(const int32_t* e, int32_t value);
+KQ_EXPORT void C_mgqry_mdlchkgd(int32_t on);
+KQ_EXPORT int32_t C_meoper_dcptbl(void);
+
+// ---- geometry helpers of the store ----
+// End points as stored (a curve at its stored range); status 0, or 300 for a type
+// without end points.
+KQ_EXPORT void C_mgqry_endpts(const int32_t* e, double* start, double* end, double* a,
+                              double* b, int32_t* status);
+// Arc angles into stored form: a1 in [0, 2 pi), a2 in (a1, a1 + 2 pi].
+KQ_EXPORT void C_merpl_fixcirc(double radius, double* a1, double* a2);
+// A boundary copy of a source element in the store target, with the boundary work bit.
+KQ_EXPORT void C_mecrt_bndmak(const int32_t* source, int32_t* copy, int32_t* status);
+
 // ---- checker (tests run it after every change of a model) ----
 KQ_EXPORT int32_t kq_store_check(int32_t model);
 KQ_EXPORT const char* kq_store_check_reason(void);

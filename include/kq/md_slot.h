@@ -40,4 +40,18 @@ KQ_EXPORT void kq_md_point_base(void);
 KQ_EXPORT int32_t* kq_md4h_base(void);  // first word of the header area, or null
 KQ_EXPORT int32_t* kq_md4d_base(void);
 
+
+// Direct stores into the current model's areas (the rules every library follows).
+// Area growth rule: makes area 0 (header) or 1 (data) of the current model hold word
+// i (1-based), reallocating it to exactly i words; 0, 212 after message 4, or 300
+// without a current model or for a bad area or index.
+KQ_EXPORT int32_t kq_md_grow(int32_t area, int32_t i);
+// Grows as needed and stores the word; 0, or 212 / 300 with nothing stored.
+KQ_EXPORT int32_t kq_md_store(int32_t area, int32_t i, int32_t value);
+// Erases the record at position p of the current model in place onto the MODEL word 3
+// chain (control word of its data block 0, first word the previous chain head, the
+// other eleven 0), extending the group list first; 0, or 212 when a store could not
+// be made (the chain head then moves only if the record's first word was stored).
+KQ_EXPORT int32_t kq_md_erase(int32_t p);
+
 #endif

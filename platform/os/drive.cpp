@@ -2,9 +2,11 @@
 //
 // The system names files by Windows-form paths and keeps those texts in its blocks
 // unchanged; this file is the one place that turns them into Linux paths. The
-// product root (kq_os_set_root, default $KQ_ROOT or ".") holds one folder per drive
-// letter, lower-case: "C:\KTOLVA\KQALT.TBL" is <root>/c/KTOLVA/KQALT.TBL, found
-// whatever the case of the names on disk. A backslash or a slash separates names;
+// product root (kq_os_set_root, default $KQ_ROOT or ".") holds one folder per drive,
+// named in lower case: "C:\KTOLVA\KQALT.TBL" is <root>/c/KTOLVA/KQALT.TBL, found
+// whatever the case of the names on disk. A drive is a letter, or the name of a
+// drawing-manager volume (a letter and up to 7 letters or digits: "V1:\KTOLVA" is
+// <root>/v1/KTOLVA). A backslash or a slash separates names;
 // "." is skipped and ".." steps back, but never above the drive's folder. After the
 // names are matched the real path is checked to lie inside the drive's folder, so a
 // link cannot lead out of it either.
@@ -46,6 +48,17 @@ State& state() {
 bool sjis_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The position of the ":" that ends a drive name (a letter, then at most 7 letters or
+// digits: "C:", "V1:"), or npos when the path names no drive.
+std::size_t drive_colon(std::string_view path) {
+  std::size_t i = 0;
+  while (i < path.size() && i < 8 &&
+         ((path[i] >= 'A' && path[i] <= 'Z') || (path[i] >= 'a' && path[i] <= 'z') ||
+          (i > 0 && path[i] >= '0' && path[i] <= '9')))
+    ++i;
+  return (i > 0 && i < path.size() && path[i] == ':') ? i : std::string_view::npos;
+}
 
 bool bad_name_char(unsigned char c) {
   return c < 0x20 || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|';
@@ -138,19 +151,21 @@ bool names_equal(std::string_view a, std::string_view b) {
 int32_t resolve(std::string_view path, std::string& linux_path) {
   State& s = state();
   if (path.empty() || path.size() > kMaxPath) return KQ_SYS_EOTHER;
-  char drive = s.cwd_drive;
+  std::string drive(1, s.cwd_drive);
   std::string_view rest = path;
-  if (path.size() >= 2 && path[1] == ':') {
-    char d = fold(path[0]);
-    if (d < 'A' || d > 'Z') return KQ_SYS_EOTHER;
-    drive = d;
-    rest = path.substr(2);
+  if (std::size_t colon = drive_colon(path); colon != std::string_view::npos) {
+    drive.clear();
+    for (std::size_t i = 0; i < colon; ++i) drive += fold(path[i]);
+    rest = path.substr(colon + 1);
+  } else if (path.find(':') != std::string_view::npos && path.find(':') < path.find_first_of("\\/")) {
+    return KQ_SYS_EOTHER;  // a drive that is not one
   }
   std::vector<std::string> names;
   bool absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
-  if (!absolute && drive == s.cwd_drive) names = s.cwd_names;
+  if (!absolute && drive.size() == 1 && drive[0] == s.cwd_drive) names = s.cwd_names;
   if (!apply_names(rest, names)) return KQ_SYS_EACCES;
-  std::string top = s.root + "/" + static_cast<char>(drive - 'A' + 'a');
+  std::string top = s.root + "/";
+  for (char c : drive) top += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   std::string out = top;
   for (const std::string& name : names) out += "/" + match_entry(out, name);
   if (!inside(top, out)) return KQ_SYS_EACCES;

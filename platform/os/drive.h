@@ -12,7 +12,7 @@ namespace kq::os {
 constexpr std::size_t kMaxPath = 259;
 
 // Turns a drive-form path into the Linux path under the product root. The drive
-// letter X is the folder "x" under the root; a path without a drive is on the drive
+// X (a letter, or a volume name such as "V1") is the folder "x" under the root; a path without a drive is on the drive
 // of the current directory, and one without a leading backslash is relative to the
 // current directory. Each name is matched case-insensitively against the folder's
 // entries (a name not present is kept as written). Returns 0, or the SYS error code:

@@ -340,11 +340,3 @@ KQ_EXPORT int32_t kq_os_open_count(void) {
   for (const auto& f : files()) n += f.fp != nullptr;
   return n;
 }
-
-KQ_EXPORT int32_t NLS_code_sjischk(const unsigned char* text) {
-  if (text == nullptr) return 0;
-  const unsigned char a = text[0], b = text[1];
-  const bool lead = (a >= 0x81 && a <= 0x9F) || (a >= 0xE0 && a <= 0xFC);
-  const bool trail = (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-  return lead && trail ? 1 : 0;
-}

@@ -5,7 +5,8 @@
 // line. A line is cut at its first "*" (comment); a line with an "=" gives a key (the
 // text before it, without blanks around it) and a value (the text after it, without
 // blanks around it). Keys are compared without regard to case, and a key given twice
-// takes its last value. Each known key has one field: its block, offset, kind and
+// takes its last value. A volume field takes a volume number of the drawing manager
+// (digits, 1 to 254) or one character. Each known key has one field: its block, offset, kind and
 // width. Values are checked against the field before anything is stored, so no field
 // is ever written past its end. The field table of the file-location file is the
 // KQFILE table of the shared blocks.
@@ -21,8 +22,17 @@
 #include <vector>
 
 #include "kq/blocks.h"
-#include "platform/dialogue/trace.h"
+#include "platform/os/trace.h"
 #include "platform/os/sys.h"
+
+// The blocks belong to KQINCL, above this layer: programs that link the stand-ins
+// without the system's libraries (the batch programs) load without them, and then the
+// reading refuses to run.
+#pragma weak KQFILE
+#pragma weak KQHC
+#pragma weak KQPRF
+#pragma weak KQPF2
+#pragma weak V2V3MD
 
 namespace {
 
@@ -42,13 +52,14 @@ enum class Kind { Volume, Path, Text, Padded, Int, Double };
 struct Field {
   const char* key;
   unsigned char* block;
+  std::size_t block_size;
   std::size_t offset;
   Kind kind;
   std::size_t width;  // bytes of the field (a Path holds width - 1 characters)
 };
 
-#define KQFILE_VOL(KEY, OFF) {KEY, KQFILE.b, OFF, Kind::Volume, 1}
-#define KQFILE_PATH(KEY, OFF) {KEY, KQFILE.b, OFF, Kind::Path, 50}
+#define KQFILE_VOL(KEY, OFF) {KEY, KQFILE.b, sizeof(KQFILE), OFF, Kind::Volume, 1}
+#define KQFILE_PATH(KEY, OFF) {KEY, KQFILE.b, sizeof(KQFILE), OFF, Kind::Path, 50}
 
 constexpr Field kFileFields[] = {
     KQFILE_VOL("KQGAIJI", 0),   KQFILE_VOL("KQCHAR1", 1),  KQFILE_VOL("KQALT", 2),
@@ -61,37 +72,36 @@ constexpr Field kFileFields[] = {
     KQFILE_PATH("KJFNT", 49),   KQFILE_PATH("UHBOX", 149), KQFILE_PATH("SETVAL", 549),
     KQFILE_PATH("ACCLST", 649), KQFILE_PATH("KQCOLOR", 749), KQFILE_PATH("UMNPTH", 1056),
     KQFILE_PATH("UFKPTH", 1106), KQFILE_PATH("PRFLST", 1184),
-    {"KQUSRID", KQFILE.b, 1160, Kind::Int, 4},
-    {"KQGRPID", KQFILE.b, 1164, Kind::Int, 4},
-    {"KQSCTMSK", KQFILE.b, 1168, Kind::Int, 4},
-    {"stdgrp", KQFILE.b, 1172, Kind::Text, 4},
+    {"KQUSRID", KQFILE.b, sizeof(KQFILE), 1160, Kind::Int, 4},
+    {"KQGRPID", KQFILE.b, sizeof(KQFILE), 1164, Kind::Int, 4},
+    {"KQSCTMSK", KQFILE.b, sizeof(KQFILE), 1168, Kind::Int, 4},
+    {"stdgrp", KQFILE.b, sizeof(KQFILE), 1172, Kind::Text, 4},
 };
 
 constexpr Field kMainFields[] = {
-    {"TXTHGT", KQPRF.b, 56, Kind::Double, 8},   {"DIMHGT", KQPRF.b, 72, Kind::Double, 8},
-    {"PRFUNIT", KQPRF.b, 128, Kind::Double, 8}, {"SHTUNIT", KQPRF.b, 168, Kind::Double, 8},
-    {"TXTWTH", KQPF2.b, 0, Kind::Double, 8},    {"TXTPCH", KQPF2.b, 8, Kind::Double, 8},
-    {"TXTLPC", KQPF2.b, 16, Kind::Double, 8},
+    {"TXTHGT", KQPRF.b, sizeof(KQPRF), 56, Kind::Double, 8},   {"DIMHGT", KQPRF.b, sizeof(KQPRF), 72, Kind::Double, 8},
+    {"PRFUNIT", KQPRF.b, sizeof(KQPRF), 128, Kind::Double, 8}, {"SHTUNIT", KQPRF.b, sizeof(KQPRF), 168, Kind::Double, 8},
+    {"TXTWTH", KQPF2.b, sizeof(KQPF2), 0, Kind::Double, 8},    {"TXTPCH", KQPF2.b, sizeof(KQPF2), 8, Kind::Double, 8},
+    {"TXTLPC", KQPF2.b, sizeof(KQPF2), 16, Kind::Double, 8},
+    {"MDLSIZE", V2V3MD.b, sizeof(V2V3MD), 24032, Kind::Int, 4},
 };
 
 constexpr Field kHardCopyFields[] = {
-    {"HCNAME", KQHC.b, 0, Kind::Padded, 20},    {"HCDIR", KQHC.b, 20, Kind::Path, 50},
-    {"HCDIR2", KQHC.b, 70, Kind::Path, 50},     {"PLTCNFG", KQHC.b, 370, Kind::Path, 50},
-    {"OFIBAT", KQHC.b, 420, Kind::Path, 50},    {"PLTDEV", KQHC.b, 470, Kind::Path, 50},
-    {"PLTDEV2", KQHC.b, 520, Kind::Path, 50},   {"PLTPORT", KQHC.b, 570, Kind::Path, 50},
-    {"PLTPORT2", KQHC.b, 620, Kind::Path, 50},  {"PLTPORT3", KQHC.b, 670, Kind::Path, 50},
+    {"HCNAME", KQHC.b, sizeof(KQHC), 0, Kind::Padded, 20},    {"HCDIR", KQHC.b, sizeof(KQHC), 20, Kind::Path, 50},
+    {"HCDIR2", KQHC.b, sizeof(KQHC), 70, Kind::Path, 50},     {"PLTCNFG", KQHC.b, sizeof(KQHC), 370, Kind::Path, 50},
+    {"OFIBAT", KQHC.b, sizeof(KQHC), 420, Kind::Path, 50},    {"PLTDEV", KQHC.b, sizeof(KQHC), 470, Kind::Path, 50},
+    {"PLTDEV2", KQHC.b, sizeof(KQHC), 520, Kind::Path, 50},   {"PLTPORT", KQHC.b, sizeof(KQHC), 570, Kind::Path, 50},
+    {"PLTPORT2", KQHC.b, sizeof(KQHC), 620, Kind::Path, 50},  {"PLTPORT3", KQHC.b, sizeof(KQHC), 670, Kind::Path, 50},
 };
 
 template <std::size_t N>
-constexpr bool fields_fit(const Field (&fields)[N], std::size_t block_size) {
+constexpr bool fields_fit(const Field (&fields)[N]) {
   for (const Field& f : fields)
-    if (f.offset + f.width > block_size) return false;
+    if (f.offset + f.width > f.block_size) return false;
   return true;
 }
-static_assert(fields_fit(kFileFields, sizeof(KQFILE)), "a KQFILE field lies past the block's end");
-static_assert(fields_fit(kMainFields, sizeof(KQPRF)) && fields_fit(kMainFields, sizeof(KQPF2)),
-              "a profile field lies past the block's end");
-static_assert(fields_fit(kHardCopyFields, sizeof(KQHC)), "a KQHC field lies past the block's end");
+static_assert(fields_fit(kFileFields) && fields_fit(kMainFields) && fields_fit(kHardCopyFields),
+              "a system-file field lies past its block's end");
 
 bool same_key(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -119,10 +129,20 @@ void refuse(const char* file, std::string_view key, const char* why) {
 void store(const char* file, const Field& f, std::string_view value) {
   unsigned char* at = f.block + f.offset;
   switch (f.kind) {
-    case Kind::Volume:
+    case Kind::Volume: {
+      // A volume number of the drawing manager (1 to 254), or one character that is
+      // the code itself.
+      const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string_view::npos;
+      if (digits) {
+        const long n = value.size() <= 3 ? std::strtol(std::string(value).c_str(), nullptr, 10) : 0;
+        if (n < 1 || n > 254) return refuse(file, f.key, "is not a volume number from 1 to 254");
+        *at = static_cast<unsigned char>(n);
+        return;
+      }
       if (value.size() != 1) return refuse(file, f.key, "is not one volume code");
       *at = static_cast<unsigned char>(value[0]);
       return;
+    }
     case Kind::Path:
       if (value.size() > f.width - 1) return refuse(file, f.key, "is longer than its field");
       std::memset(at, 0, f.width);
@@ -162,11 +182,33 @@ void store(const char* file, const Field& f, std::string_view value) {
 
 constexpr int32_t kLineLimit = 255;
 
+// The profile as it stood at the first reading of the main file (its defaults): every
+// reading starts from it, so the main file's values land on the same defaults at each
+// start-up and a second start-up gives the same blocks as the first.
+constexpr std::size_t kProfileBytes2 = 72;  // KQPF2 bytes 0-71: the profile fields
+struct ProfileDefaults {
+  bool kept = false;
+  unsigned char prf[sizeof(KQPRF)];
+  unsigned char pf2[kProfileBytes2];
+};
+
+void restore_profile() {
+  static ProfileDefaults d;
+  if (!d.kept) {
+    std::memcpy(d.prf, KQPRF.b, sizeof d.prf);
+    std::memcpy(d.pf2, KQPF2.b, sizeof d.pf2);
+    d.kept = true;
+  }
+  std::memcpy(KQPRF.b, d.prf, sizeof d.prf);
+  std::memcpy(KQPF2.b, d.pf2, sizeof d.pf2);
+}
+
 // Reads a system file into the fields of its table. 0 read, 1 not opened.
 template <std::size_t N>
-int32_t read_into(const char* path, const char* file, const Field (&fields)[N]) {
+int32_t read_into(const char* path, const char* file, const Field (&fields)[N], bool profile = false) {
   const int32_t fh = SYS_file_open(path, "r", 1);
   if (fh == 0) return 1;
+  if (profile) restore_profile();
   char line[kLineLimit + 2];
   bool in_long_line = false;
   int32_t rc;
@@ -217,10 +259,12 @@ KQ_EXPORT int32_t C_chkset_Error_Check(void) {
 KQ_EXPORT void C_chkset_InitSysFileRead(void) {}
 
 KQ_EXPORT int32_t C_chkset_InitSysFileMain(int32_t sel) {
+  if (&KQFILE == nullptr || &KQHC == nullptr || &KQPRF == nullptr || &KQPF2 == nullptr || &V2V3MD == nullptr)
+    return 1;
   try {
     switch (sel) {
       case 1:
-        return read_into("\\KTOLVA\\KTOLVA3.SYS", "KTOLVA3.SYS", kMainFields);
+        return read_into("\\KTOLVA\\KTOLVA3.SYS", "KTOLVA3.SYS", kMainFields, true);
       case 2:
         return read_into("\\KTOLVA\\KQFILE3.SYS", "KQFILE3.SYS", kFileFields);
       case 3:

@@ -10,8 +10,11 @@
  *
  * C_chkset_InitSysFileMain(sel) reads one system file into its blocks:
  *   1  "\KTOLVA\KTOLVA3.SYS" into the profile (KQPRF, KQPF2): TXTHGT, TXTWTH, TXTPCH,
- *      TXTLPC, DIMHGT, PRFUNIT, SHTUNIT (millimetres)
- *   2  "\KTOLVA\KQFILE3.SYS" into KQFILE by the key of each field
+ *      TXTLPC, DIMHGT, PRFUNIT, SHTUNIT (millimetres), over the profile defaults (the
+ *      profile as the first reading found it); MDLSIZE, the model size in kilowords
+ *      (V2V3MD byte 24032)
+ *   2  "\KTOLVA\KQFILE3.SYS" into KQFILE by the key of each field; a volume is a
+ *      volume number of the drawing manager (1 to 254) or one character
  *   3  "\KTOLVA\KQHC3.SYS" into KQHC: HCNAME, HCDIR, HCDIR2, PLTCNFG, OFIBAT, PLTDEV,
  *      PLTDEV2, PLTPORT, PLTPORT2, PLTPORT3
  * and returns 0, or 1 when the file cannot be opened (the blocks are then unchanged).

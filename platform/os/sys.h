@@ -69,6 +69,9 @@ KQ_EXPORT void SYS_mem_zsetb(void* word, int32_t k, int32_t value, int32_t size)
 /* Shift-JIS: 1 when the two bytes at text form a double-byte character. */
 KQ_EXPORT int32_t NLS_code_sjischk(const unsigned char* text);
 
+/* Re-reads the language parameters after the system file was read again; 0. */
+KQ_EXPORT int32_t NLS_ninit_InitialParm(void);
+
 /* Host and test set-up of the stand-in. */
 /* Sets the product root: drive X is the folder "x" under root. Returns 0. */
 KQ_EXPORT int32_t kq_os_set_root(const char* root);

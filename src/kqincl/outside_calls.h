@@ -11,7 +11,7 @@
 #include <cstdint>
 
 extern "C" {
-int32_t C_sgldbl_chgmdtyp(int32_t type) __attribute__((weak));
+void C_sgldbl_chgmdtyp(int32_t type) __attribute__((weak));
 int32_t C_parts_stpartcl(int32_t mode) __attribute__((weak));
 int32_t C_fkac1_clear_iuemtbl(void) __attribute__((weak));
 int32_t C_raster_kqrstr(int16_t operation, int32_t* model, char* text);

@@ -37,12 +37,12 @@ TEST(HostSession, RunsActionsAndPrintsTheTrace) {
   FreshRoot root(true);
   HostRun r = run_host(root, "# comment line\n\nreset   # reset the blocks\nlookup main VERSION\n"
                          "expect-lookup main2 \"KQSERVER\" 0 kqserver\nexpect KQRSTR 2976 w 60\n"
-                         "block MDFIL 292 t\ncrtpath C KQALT.TBL\n");
+                         "block MDFIL 292 t\ndm-open\ncrtpath 1 KQALT.TBL\n");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("call C_raster_kqrstr(0)\n"), std::string::npos);
   EXPECT_NE(r.out.find("lookup main VERSION = \"4.00\" (4)\n"), std::string::npos);
   EXPECT_NE(r.out.find("MDFIL 292 t = C:\\KTOLVA\\KQPLOT.SCH\n"), std::string::npos);
-  EXPECT_NE(r.out.find("crtpath C KQALT.TBL = \"C:\\KTOLVA\\KQALT.TBL\" (19)"), std::string::npos);
+  EXPECT_NE(r.out.find("crtpath 1 KQALT.TBL = \"V1:\\KTOLVA\\KQALT.TBL\" (20)"), std::string::npos);
 }
 
 TEST(HostSession, ErrorsNameTheLineAndStopTheSession) {

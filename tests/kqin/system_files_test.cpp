@@ -178,14 +178,17 @@ TEST_F(SystemFiles, SystemDriveFromKqvolOrTheCurrentDirectory) {
 
 TEST_F(SystemFiles, ProductPathsOfAVolume) {
   char out[260];
-  EXPECT_EQ(C_crtpath('D', "KQALT.TBL", out), 19);
-  EXPECT_STREQ(out, "D:\\KTOLVA\\KQALT.TBL");
+  EXPECT_EQ(C_crtpath(1, "KQALT.TBL", out), 0) << "no volume table before the manager is open";
+  EXPECT_STREQ(out, "");
+  FreshRoot share(true);
+  ASSERT_TRUE(share.dm_open());
+  EXPECT_EQ(C_crtpath(1, "KQALT.TBL", out), 20);
+  EXPECT_STREQ(out, "V1:\\KTOLVA\\KQALT.TBL");
+  EXPECT_EQ(C_crtpath(2, "X", out), 12);
+  EXPECT_STREQ(out, "V2:\\KTOLVA\\X");
   EXPECT_EQ(C_crtpath(' ', "KQALT.TBL", out), 0) << "a blank volume names no drive";
   EXPECT_STREQ(out, "");
-  kq_dm_set_volume('W', "E");
-  EXPECT_EQ(C_crtpath('W', "X", out), 11);
-  EXPECT_STREQ(out, "E:\\KTOLVA\\X");
-  EXPECT_EQ(C_crtpath('C', std::string(300, 'n').c_str(), out), 259) << "cut to the path limit";
+  EXPECT_EQ(C_crtpath(1, std::string(300, 'n').c_str(), out), 259) << "cut to the path limit";
   EXPECT_EQ(std::strlen(out), 259u);
 }
 

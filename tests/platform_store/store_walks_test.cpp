@@ -188,3 +188,84 @@ TEST_F(StoreWalks, ContextAxisAndTargetFollowTheWalkProtocol) {
 }
 
 }  // namespace
+
+namespace {
+
+class StoreMore : public kqtest::ModelTest {};
+constexpr double kqtest_pi() { return 3.14159265358979323846; }
+
+TEST_F(StoreMore, EndPointsLinksComponentsAndBoundaryCopies) {
+  using namespace kqtest;
+  int32_t m = open_model();
+  double s[2], e[2];
+  int32_t st = -1;
+  El l = make_line(1, 2, 4, 6);
+  C_mgqry_endpts(l.ep(), s, e, nullptr, nullptr, &st);
+  ASSERT_EQ(st, 0);
+  EXPECT_NEAR(s[0], 1, 1e-12);
+  EXPECT_NEAR(s[1], 2, 1e-12);
+  EXPECT_NEAR(e[0], 4, 1e-12);
+  EXPECT_NEAR(e[1], 6, 1e-12);
+  El poly = make_doubles(15, {1, 0.5, 2, 1, 0, 0, 2, 0, 2, 2}, 3);
+  C_mgqry_endpts(poly.ep(), s, e, nullptr, nullptr, &st);
+  EXPECT_NEAR(s[0], 1, 1e-12) << "half way along the first span";
+  EXPECT_NEAR(e[1], 2, 1e-12) << "end of the second span";
+  El text = make_doubles(1000, {0, 0, 0, 0});
+  C_mgqry_endpts(text.ep(), s, e, nullptr, nullptr, &st);
+  EXPECT_EQ(st, 300);
+  double a1 = -kqtest_pi(), a2 = 3 * kqtest_pi();
+  C_merpl_fixcirc(1, &a1, &a2);
+  EXPECT_NEAR(a1, kqtest_pi(), 1e-12);
+  EXPECT_NEAR(a2, 3 * kqtest_pi(), 1e-12) << "a full turn stays a full turn";
+  // A compound: a curve owning a line is not a container.
+  int32_t target[2] = {m, poly.p};
+  C_mecrt_ststoelm(target);
+  El piece = make_line(0, 0, 1, 0);
+  int32_t owner_type = 0, flag = 0;
+  C_meqry_cmpchk(piece.ep(), &owner_type, &flag);
+  EXPECT_EQ(owner_type, 15);
+  EXPECT_EQ(flag, 1);
+  int32_t top[2] = {m, 0};
+  C_mecrt_ststoelm(top);
+  C_meqry_cmpchk(l.ep(), &owner_type, &flag);
+  EXPECT_EQ(flag, 0);
+  El copy;
+  C_mecrt_bndmak(l.ep(), copy.ep(), &st);
+  ASSERT_EQ(st, 0);
+  EXPECT_EQ(C_mgqry_getwrkb(copy.ep()), 1);
+  EXPECT_EQ(C_mgqry_getwrkb(l.ep()), 0);
+  C_mgrpl_chghend1(l.ep(), -3);
+  C_mgrpl_chghend2(l.ep(), 7);
+  EXPECT_EQ(C_mgqry_gethend1(l.ep()), -3);
+  EXPECT_EQ(C_mgqry_gethend2(l.ep()), 7);
+  // Part elements name their header in data word 11; the count is derived.
+  El hdr = make_doubles(3410, {0}, 10);
+  std::vector<double> pe(6, 0.0);
+  El p1 = make_doubles(2003, pe, 10), p2 = make_doubles(2003, pe, 10);
+  ASSERT_EQ(C_merpl_chgpahdr(p1.ep(), hdr.p), 0);
+  ASSERT_EQ(C_merpl_chgpaptr(hdr.ep(), p2.p), 0);
+  EXPECT_EQ(C_meqry_getpacnt(hdr.ep()), 2);
+  EXPECT_EQ(C_meqry_getpahdr(p2.ep()), hdr.p);
+  EXPECT_EQ(C_meqry_getpaptr(hdr.ep()), p1.p);
+  expect_store_ok(m);
+}
+
+TEST_F(StoreMore, WalkPositionsNest) {
+  using namespace kqtest;
+  int32_t m = open_model();
+  El v = make_doubles(3005, {0});
+  int32_t in_view[2] = {m, v.p};
+  C_mecrt_ststoelm(in_view);
+  El a = make_point(1, 1);
+  C_meqry_stnexte(in_view);
+  ASSERT_EQ(C_mgoper_rstnexte(1), 0);
+  int32_t prev[2] = {0, 0}, next[2];
+  ASSERT_EQ(C_mgqry_nexte3(prev, next), 0);
+  EXPECT_EQ(next[1], v.p) << "nexte3 walks the whole model";
+  ASSERT_EQ(C_mgoper_rstnexte(2), 0);
+  ASSERT_EQ(C_mgqry_nexte(prev, next), 0);
+  EXPECT_EQ(next[1], a.p) << "the view walk is back";
+  EXPECT_EQ(C_mgoper_rstnexte(2), 1);
+}
+
+}  // namespace

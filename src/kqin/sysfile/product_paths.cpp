@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "kq/kqin.h"
-#include "platform/dm/startup.h"
+#include "kq/kqidm.h"
 #include "platform/os/sys.h"
 
 namespace {

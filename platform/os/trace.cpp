@@ -1,11 +1,11 @@
-// Dialogue stand-in: the trace.
+// Operating-system stand-in: the trace.
 //
 // Every stand-in records here what the system asked it to show (messages, dialogs,
 // menus, windows, redisplays, debug lines) and the outside calls that only change
 // state in a library we do not have. The log is a list of lines in call order; it
 // grows for a whole session (a few thousand lines at most) and is cleared by the
 // test fixture or the host between runs.
-#include "platform/dialogue/trace.h"
+#include "platform/os/trace.h"
 
 #include <cstdarg>
 #include <cstring>

@@ -3,7 +3,8 @@
  * areas, for the libraries that erase records in place, shrink tables, clear work
  * words and append words without going through the element store.
  *
- * Functions: C_mdlut_mdgrow, C_mdlut_mdstor, C_mdlut_mderase.
+ * Functions: kq_md_grow, kq_md_store, kq_md_erase. They are the rules of the model
+ * areas, shared by every library that stores directly (and by the element store).
  *
  * Area growth rule: before word i of an area is stored, an area whose capacity is
  * below i is reallocated to exactly i words; the slot, MODEL word 30 or 31 and the
@@ -17,7 +18,6 @@
  */
 #include <cstring>
 
-#include "kq/kqmlt.h"
 #include "kq/kqut.h"
 #include "kq/kqvmi.h"
 #include "kq/md_slot.h"
@@ -28,7 +28,7 @@ constexpr int32_t kNoMemory = 212;
 constexpr int32_t kBadArgument = 300;
 }  // namespace
 
-KQ_EXPORT int32_t C_mdlut_mdgrow(int32_t area, int32_t i) {
+KQ_EXPORT int32_t kq_md_grow(int32_t area, int32_t i) {
   int32_t m = MD.w[2];
   if (!kq_md_valid(m) || (area != 0 && area != 1) || i < 1) return kBadArgument;
   int32_t cap = kq_md_capacity(m, area);
@@ -46,25 +46,25 @@ KQ_EXPORT int32_t C_mdlut_mdgrow(int32_t area, int32_t i) {
   return 0;
 }
 
-KQ_EXPORT int32_t C_mdlut_mdstor(int32_t area, int32_t i, int32_t value) {
-  int32_t st = C_mdlut_mdgrow(area, i);
+KQ_EXPORT int32_t kq_md_store(int32_t area, int32_t i, int32_t value) {
+  int32_t st = kq_md_grow(area, i);
   if (st != 0) return st;
   (area == 0 ? kq_md4h(i) : kq_md4d(i)) = value;
   return 0;
 }
 
-KQ_EXPORT int32_t C_mdlut_mderase(int32_t p) {
+KQ_EXPORT int32_t kq_md_erase(int32_t p) {
   int32_t m = MD.w[2];
   if (!kq_md_valid(m) || p < 1 || (p - 1) % 12 != 0) return kBadArgument;
   int32_t failed = 0;
   int32_t e[2] = {m, p};
   int32_t d = C_mgqry_getdtptr(e);
-  if (d > 0 && C_mdlut_mdstor(1, d + 1, 0) != 0) failed = kNoMemory;
+  if (d > 0 && kq_md_store(1, d + 1, 0) != 0) failed = kNoMemory;
   bool head_stored = false;
   for (int32_t i = p; i <= p + 11; ++i) {
     C_group_extend(i / 12);  // a chunk that cannot be had: message 4, the store goes on
     int32_t v = i == p ? MODEL.w[3] : 0;
-    if (C_mdlut_mdstor(0, i, v) != 0) {
+    if (kq_md_store(0, i, v) != 0) {
       failed = kNoMemory;
       continue;
     }

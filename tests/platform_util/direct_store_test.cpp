@@ -10,14 +10,14 @@ class DirectStore : public ModelTest {};
 
 TEST_F(DirectStore, GrowsToExactlyTheIndexStored) {
   open_model();
-  ASSERT_EQ(C_mdlut_mdstor(1, 16384, 5), 0);
+  ASSERT_EQ(kq_md_store(1, 16384, 5), 0);
   EXPECT_EQ(MODEL.w[31], 16384) << "at capacity: no growth";
-  ASSERT_EQ(C_mdlut_mdstor(1, 16385, 6), 0);
+  ASSERT_EQ(kq_md_store(1, 16385, 6), 0);
   EXPECT_EQ(MODEL.w[31], 16385);
   EXPECT_EQ(kq_md_capacity(MD.w[2], 1), 16385);
   EXPECT_EQ(kq_md4d(16385), 6);
   EXPECT_EQ(kq_md4d(16384), 5);
-  ASSERT_EQ(C_mdlut_mdstor(0, 20000, 7), 0);
+  ASSERT_EQ(kq_md_store(0, 20000, 7), 0);
   EXPECT_EQ(MODEL.w[30], 20000);
   EXPECT_EQ(kq_md4h(20000), 7);
 }
@@ -26,12 +26,12 @@ TEST_F(DirectStore, AFailedGrowthGivesMessageFourAndStoresNothing) {
   open_model();
   int32_t msgs = kq_subcore_msgcount(4);
   kq_inject_fail("C_subcore_realloc", 0);
-  EXPECT_EQ(C_mdlut_mdstor(0, 16385, 1), 212);
+  EXPECT_EQ(kq_md_store(0, 16385, 1), 212);
   EXPECT_EQ(kq_subcore_msgcount(4), msgs + 1);
   EXPECT_EQ(MODEL.w[30], 16384);
-  EXPECT_EQ(C_mdlut_mdstor(0, 0, 1), 300);
+  EXPECT_EQ(kq_md_store(0, 0, 1), 300);
   C_mltmi_miclos(MD.w[2]);
-  EXPECT_EQ(C_mdlut_mdstor(0, 1, 1), 300) << "no current model: nothing is indexed";
+  EXPECT_EQ(kq_md_store(0, 1, 1), 300) << "no current model: nothing is indexed";
 }
 
 TEST_F(DirectStore, GroupListExtensionRule) {
@@ -57,8 +57,8 @@ TEST_F(DirectStore, TwoErasesInPlaceChain) {
   int32_t m = open_model();
   El a = make_point(1, 2), b = make_line(0, 0, 1, 1), c = make_point(5, 5);
   int32_t da = C_mgqry_getdtptr(a.ep());
-  ASSERT_EQ(C_mdlut_mderase(a.p), 0);
-  ASSERT_EQ(C_mdlut_mderase(c.p), 0);
+  ASSERT_EQ(kq_md_erase(a.p), 0);
+  ASSERT_EQ(kq_md_erase(c.p), 0);
   EXPECT_EQ(MODEL.w[3], c.p);
   EXPECT_EQ(kq_md4h(c.p), a.p);
   EXPECT_EQ(kq_md4h(a.p), 0);
@@ -80,7 +80,7 @@ TEST_F(DirectStore, TwoErasesInPlaceChain) {
 TEST_F(DirectStore, EraseInPlaceOfAHighElementExtendsTheGroupList) {
   open_model();
   int32_t p = 6400 * 12 + 1;  // element number 6400, in a second chunk
-  ASSERT_EQ(C_mdlut_mderase(p), 0);
+  ASSERT_EQ(kq_md_erase(p), 0);
   // Word p (element 6400) adds the second chunk; word p + 11 (element 6401) passes the
   // first element number of that chunk, so the rule adds a third.
   EXPECT_EQ(GPCOM2.w[0], 3);

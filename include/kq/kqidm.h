@@ -1,0 +1,168 @@
+/*
+ * kqidm.h - the drawing manager (KQIDM) and its volume and request library (KQCFU) as
+ * the batch programs and the front end call them.
+ *
+ * The records are the manager's own fixed layouts: the 64-byte drawing record, the
+ * drawing list header, the listing selector and page, the 18-byte log-on record and the
+ * 38-byte request identity. All results are int32: 1 = success unless said otherwise;
+ * the reason of a refusal is read back with IDM_idm_idmerr_get_error.
+ */
+#ifndef KQ_KQIDM_H
+#define KQ_KQIDM_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "kq/export.h"
+
+/* Drawing record, form 1: byte 0 volume, 1-5 group, 6-12 user, 13-63 drawing name. */
+typedef struct IDM_DWGREC {
+  unsigned char vol;
+  char group[5];
+  char user[7];
+  char name[51];
+} IDM_DWGREC;
+
+/* Drawing list: kind (1 = 64-byte records, 2 = 232-byte entries), capacity, count,
+ * a cursor word used by the record-array reader, and the entries. */
+typedef struct IDM_LIST {
+  int32_t kind;
+  int32_t capacity;
+  int32_t count;
+  int32_t cursor;
+  void* entries;
+} IDM_LIST;
+
+/* Listing selector: mode (0 all drawings of the user, 1 pattern), 0, and the pattern from
+ * byte 32 (also where IDM_idm_idmmodel_putModelnameS puts a name). 50 words in all. */
+typedef struct IDM_SELECTOR {
+  int32_t mode;
+  int32_t zero;
+  int32_t words[6];
+  char pattern[168];
+} IDM_SELECTOR;
+
+/* Listing page: first position and size. IDM_idm_model_listg moves start on. */
+typedef struct IDM_PAGE {
+  int32_t start;
+  int32_t size;
+} IDM_PAGE;
+
+/* Log-on record: user id and password, 8 characters and a terminator each. */
+typedef struct IDM_LOGON {
+  char userid[9];
+  char password[9];
+} IDM_LOGON;
+
+/* Request identity: volume 0-4, group 5-9, user 10-16, drawing 17-37. */
+enum { QUE_ID_VOL = 0, QUE_ID_GROUP = 5, QUE_ID_USER = 10, QUE_ID_DWG = 17, QUE_ID_SIZE = 38,
+       QUE_BLOCK_SIZE = 407, QUE_ENTRY_SIZE = 72, QUE_ENTRY_MAX = 10 };
+
+/* Installation's drawing-name fields: up to 8 fields of a width and a 2-character code. */
+typedef struct IDM_PNFIELDS {
+  int32_t count;
+  int32_t width[8];
+  char code[8][3];
+} IDM_PNFIELDS;
+
+/* The judge: called once per drawing with the entry, three ignored words and the
+ * manager's code for the drawing; answers 1 done, 0 not done, 3 go on, 2 stop. */
+typedef int32_t (*IDM_JUDGE)(void* entry, int32_t a, int32_t b, int32_t c, int32_t* code);
+
+/* Date record: year, day of the year, month, day, two spare words. */
+typedef struct IDM_DATE {
+  int32_t year;
+  int32_t yday;
+  int32_t month;
+  int32_t day;
+  int32_t spare[2];
+} IDM_DATE;
+
+/* Client, connection, errors, debug. */
+KQ_EXPORT int32_t IDM_idm_idmdebug_set(void);
+KQ_EXPORT int32_t IDM_idm_idmerr_query_debug(void);
+KQ_EXPORT int32_t IDMINI_idm_initial(void);
+KQ_EXPORT int32_t IDM_idm_system_kqsocket(int32_t op);
+KQ_EXPORT int32_t IDM_idm_idmerr_get_error(int32_t* code);
+
+/* Privileges and log-on. */
+KQ_EXPORT int32_t IDM_idm_system_chkprivilege(int32_t* mode);
+KQ_EXPORT int32_t IDM_idm_system_getprivilege(IDM_LOGON* rec);
+KQ_EXPORT int32_t IDM_idm_system_setprivilege(const IDM_LOGON* rec);
+KQ_EXPORT int32_t IDM_idm_system_getprivmode(int32_t* mode);
+
+/* Volume table. */
+KQ_EXPORT int32_t IDM_idm_vvtbl_vvfind(const char* name);
+KQ_EXPORT const char* IDM_idm_vvtbl_vvname(int32_t vol, int32_t form);
+KQ_EXPORT int32_t IDMINI_idm_cfinfo_cfgwvol(void);
+
+/* Lists and record arrays. */
+KQ_EXPORT int32_t IDM_idm_idmmem_init(IDM_LIST* list, int32_t kind);
+KQ_EXPORT int32_t IDM_idm_idmmem_allocate(IDM_LIST* list, int32_t n);
+KQ_EXPORT int32_t IDM_idm_idmmem_reallocate(IDM_LIST* list, int32_t n);
+KQ_EXPORT int32_t IDM_idm_idmmem_free(IDM_LIST* list);
+KQ_EXPORT int32_t IDM_idm_memarray_open(IDM_LIST* list);
+KQ_EXPORT int32_t IDM_idm_memarray_readsp(IDM_LIST* list, void* rec);
+KQ_EXPORT int32_t IDM_idm_memarray_writes(IDM_LIST* list, const void* rec, int32_t n);
+KQ_EXPORT int32_t IDM_idm_memarray_querytype(IDM_LIST* list);
+KQ_EXPORT int32_t IDM_idm_memarray_close(IDM_LIST* list);
+
+/* Record fields. */
+KQ_EXPORT int32_t IDM_idm_idmmodel_getVol(int32_t form, const void* rec);
+KQ_EXPORT const char* IDM_idm_idmmodel_getGroup(int32_t form, const void* rec);
+KQ_EXPORT const char* IDM_idm_idmmodel_getUser(int32_t form, const void* rec);
+KQ_EXPORT const char* IDM_idm_idmmodel_getModelname(int32_t form, const void* rec);
+KQ_EXPORT int32_t IDM_idm_idmmodel_putVol(int32_t form, void* rec, int32_t vol);
+KQ_EXPORT int32_t IDM_idm_idmmodel_putGroup(int32_t form, void* rec, const char* group);
+KQ_EXPORT int32_t IDM_idm_idmmodel_putUser(int32_t form, void* rec, const char* user);
+KQ_EXPORT int32_t IDM_idm_idmmodel_putModelname(int32_t form, void* rec, const char* name);
+KQ_EXPORT int32_t IDM_idm_idmmodel_putModelnameS(IDM_SELECTOR* sel, const char* name);
+
+/* Listings. */
+KQ_EXPORT int32_t IDM_idm_group_list(const IDM_DWGREC* rec, int32_t mode, IDM_LIST* list);
+KQ_EXPORT int32_t IDM_idm_user_list(const IDM_DWGREC* rec, int32_t mode, IDM_LIST* list);
+KQ_EXPORT int32_t IDM_idm_model_listm(const IDM_DWGREC* rec, const IDM_SELECTOR* sel, int32_t* total);
+KQ_EXPORT int32_t IDM_idm_model_listg(const IDM_DWGREC* rec, IDM_PAGE* page, IDM_LIST* list);
+KQ_EXPORT int32_t IDM_idm_model_listc(void);
+
+/* Operations with the judge. */
+KQ_EXPORT int32_t IDM_idm_model_updateflags(IDM_LIST* list, int32_t option, int32_t mode, IDM_JUDGE judge);
+KQ_EXPORT int32_t IDM_idm_model_delete(IDM_LIST* list, IDM_JUDGE judge);
+KQ_EXPORT int32_t IDM_idm_model_rename(IDM_LIST* oldlist, IDM_LIST* newlist, IDM_JUDGE judge);
+
+/* Drawing-name fields and identification. */
+KQ_EXPORT int32_t IDM_idm_system_pnfields(const IDM_DWGREC* rec, IDM_PNFIELDS* fields);
+KQ_EXPORT int32_t IDM_idm_system_setpnfield(const IDM_DWGREC* rec);
+KQ_EXPORT int32_t IDM_idm_system_pnfnck(char* name, char* out);
+KQ_EXPORT int32_t IDM_idm1_idmstr_filldwgname(const char* name, const IDM_PNFIELDS* fields, char* out);
+KQ_EXPORT int32_t IDM_idm1_idmstr_msgformat(int32_t form, const void* rec, char* out);
+
+/* Strings. Shift-JIS double-byte characters stay whole. */
+KQ_EXPORT char* IDM_idm1_idmstr_strupr(char* s);
+KQ_EXPORT int32_t IDM_idm1_idmstr_strccpy(char* d, const char* s, int32_t stop);
+KQ_EXPORT int32_t IDM_idm1_idmstr_chrsearch(const char* s, int32_t c);
+KQ_EXPORT int32_t IDM_idm1_idmstr_replace(char* s, int32_t from, int32_t to);
+KQ_EXPORT int32_t IDM_idm1_idmstr_euctosj(const char* in, char* out);
+KQ_EXPORT int32_t IDM_idm1_idmstr_sjtoeuc(const char* in, char* out);
+KQ_EXPORT char* IDM_idm1_strblnks_Strip_BlanksB(char* s);
+
+/* Dates and devices. */
+KQ_EXPORT int32_t IDM_idm1_idmdate_localidmdate(IDM_DATE* date);
+KQ_EXPORT int32_t IDM_idm1_idmdate_returndays(int32_t year, int32_t month);
+KQ_EXPORT int32_t IDM_idm1_idmdate_toidmdate(const int32_t* fields, IDM_DATE* out);
+KQ_EXPORT int32_t IDM_idm1_client_devcheck(const char* device, const char* path, int32_t* code);
+
+/* Request files: plain text, one record a line group. */
+KQ_EXPORT int32_t QUE_que_FileOpen(const char* name, int32_t mode);
+KQ_EXPORT int32_t QUE_que_GetQueue(int32_t h, int32_t* status, char* identity, char* block,
+                                   int32_t* count, char* entries);
+KQ_EXPORT int32_t QUE_que_PutQueue(int32_t h, int32_t status, const char* identity, const char* block,
+                                   int32_t count, const char* entries);
+KQ_EXPORT int32_t QUE_que_FileClose(int32_t h);
+
+/* Volumes and drives. */
+KQ_EXPORT int32_t CFU_init_chkdrv(const char* path, int32_t mode);
+KQ_EXPORT int32_t CFU_init_GetSvol(char* buf);
+KQ_EXPORT int32_t CFU_osut_getdrv(const char* path);
+
+#endif

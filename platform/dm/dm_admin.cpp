@@ -1,0 +1,274 @@
+// Drawing manager stand-in: setting a store up.
+//
+// A store is described by plain lines of commands (the bundled example store is such a
+// file, share/dm/example.kqdm); the same commands are what kqdmadmin takes on its
+// command line. Names are stored as BLOBs of Shift-JIS bytes; a drawing name is given in
+// its comma form and stored in the fixed-field form of the volume's name fields.
+// Passwords arrive already hashed: the description never holds a clear password.
+#include "platform/dm/dm_admin.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/dm/dm_internal.h"
+
+namespace kqdm::admin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSchema = R"SQL(
+CREATE TABLE config(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE volumes(vol_no INTEGER PRIMARY KEY CHECK(vol_no BETWEEN 1 AND 254),
+  name BLOB NOT NULL UNIQUE CHECK(length(name) BETWEEN 1 AND 4),
+  device BLOB NOT NULL, path BLOB NOT NULL);
+CREATE TABLE groups(vol_no INTEGER NOT NULL REFERENCES volumes(vol_no),
+  grp BLOB NOT NULL CHECK(length(grp) BETWEEN 1 AND 4), PRIMARY KEY(vol_no, grp));
+CREATE TABLE owners(vol_no INTEGER NOT NULL, grp BLOB NOT NULL,
+  usr BLOB NOT NULL CHECK(length(usr) BETWEEN 1 AND 6), PRIMARY KEY(vol_no, grp, usr),
+  FOREIGN KEY(vol_no, grp) REFERENCES groups(vol_no, grp));
+CREATE TABLE name_fields(vol_no INTEGER NOT NULL, grp BLOB NOT NULL, seq INTEGER NOT NULL
+  CHECK(seq BETWEEN 1 AND 8), width INTEGER NOT NULL CHECK(width BETWEEN 1 AND 50),
+  code TEXT NOT NULL, PRIMARY KEY(vol_no, grp, seq));
+CREATE TABLE drawings(dwg_id INTEGER PRIMARY KEY, vol_no INTEGER NOT NULL, grp BLOB NOT NULL,
+  usr BLOB NOT NULL, name BLOB NOT NULL CHECK(length(name) BETWEEN 1 AND 50),
+  protect INTEGER NOT NULL DEFAULT 1 CHECK(protect IN (1, 3, 4)),
+  pw_hash TEXT, protected INTEGER NOT NULL DEFAULT 0,
+  UNIQUE(vol_no, grp, usr, name),
+  FOREIGN KEY(vol_no, grp, usr) REFERENCES owners(vol_no, grp, usr));
+CREATE TABLE accounts(user_id BLOB PRIMARY KEY CHECK(length(user_id) BETWEEN 1 AND 8),
+  pw_hash TEXT NOT NULL, priv_mode INTEGER NOT NULL DEFAULT 1,
+  is_master INTEGER NOT NULL DEFAULT 0, os_login TEXT UNIQUE);
+CREATE TABLE privileges(user_id BLOB NOT NULL REFERENCES accounts(user_id) ON DELETE CASCADE,
+  vol_no INTEGER NOT NULL, grp BLOB NOT NULL, usr BLOB NOT NULL, rights INTEGER NOT NULL,
+  PRIMARY KEY(user_id, vol_no, grp, usr));
+CREATE TABLE device_faults(seq INTEGER PRIMARY KEY, vol_no INTEGER NOT NULL, name BLOB,
+  code INTEGER NOT NULL CHECK(code IN (108, 120, 121)), remaining INTEGER NOT NULL DEFAULT 1);
+INSERT INTO config VALUES('passmode', '1'), ('workvol', '1'), ('sysvol', '1');
+PRAGMA user_version = 1;
+)SQL";
+
+int hexval(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool fail(std::string* message, const std::string& text) {
+  if (message) *message = text;
+  return false;
+}
+
+int32_t volume_no(sqlite3* db, const std::string& name) {
+  Stmt q(db, "SELECT vol_no FROM volumes WHERE name = ?");
+  q.blob(1, name);
+  return q.row() ? static_cast<int32_t>(q.col_int(0)) : 0;
+}
+
+std::string all_or(const std::string& w) { return w == "*" ? std::string() : w; }
+
+bool done(Stmt& s, std::string* message, const char* what) {
+  int rc = s.step();
+  if (rc == SQLITE_DONE) return true;
+  return fail(message, std::string(what) + ": " + sqlite3_errstr(rc));
+}
+
+bool command(sqlite3* db, const std::string& root, const std::vector<std::string>& w, std::string* message) {
+  if (w.empty()) return true;
+  const std::string& c = w[0];
+  auto need = [&](size_t n) { return w.size() >= n ? true : fail(message, c + ": too few words"); };
+  if (c == "config") {
+    if (!need(3)) return false;
+    Stmt s(db, "INSERT OR REPLACE INTO config VALUES(?, ?)");
+    s.text(1, w[1]).text(2, w[2]);
+    return done(s, message, "config");
+  }
+  if (c == "volume") {
+    if (!need(5)) return false;
+    Stmt s(db, "INSERT INTO volumes VALUES(?, ?, ?, ?)");
+    s.integer(1, std::atoi(w[1].c_str())).blob(2, w[2]).blob(3, w[3]).blob(4, w[4]);
+    if (!done(s, message, "volume")) return false;
+    std::error_code ec;
+    fs::create_directories(volume_path(root, w[4]), ec);
+    return true;
+  }
+  int32_t vol = w.size() > 1 ? volume_no(db, w[1]) : 0;
+  auto need_vol = [&]() { return vol != 0 ? true : fail(message, c + ": no volume " + w[1]); };
+  if (c == "group") {
+    if (!need(3) || !need_vol()) return false;
+    Stmt s(db, "INSERT INTO groups VALUES(?, ?)");
+    s.integer(1, vol).blob(2, w[2]);
+    return done(s, message, "group");
+  }
+  if (c == "owner") {
+    if (!need(4) || !need_vol()) return false;
+    Stmt s(db, "INSERT INTO owners VALUES(?, ?, ?)");
+    s.integer(1, vol).blob(2, w[2]).blob(3, w[3]);
+    return done(s, message, "owner");
+  }
+  if (c == "fields") {
+    if (!need(5) || !need_vol()) return false;
+    for (size_t i = 3, seq = 1; i + 1 < w.size(); i += 2, ++seq) {
+      Stmt s(db, "INSERT OR REPLACE INTO name_fields VALUES(?, ?, ?, ?, ?)");
+      s.integer(1, vol).blob(2, all_or(w[2])).integer(3, static_cast<int64_t>(seq))
+          .integer(4, std::atoi(w[i].c_str())).text(5, w[i + 1]);
+      if (!done(s, message, "fields")) return false;
+    }
+    return true;
+  }
+  if (c == "account") {
+    if (!need(3)) return false;
+    bool master = false;
+    std::string os;
+    for (size_t i = 3; i < w.size(); ++i) {
+      if (w[i] == "master") master = true;
+      else if (w[i].rfind("os=", 0) == 0) os = w[i].substr(3);
+    }
+    Stmt s(db, "INSERT INTO accounts(user_id, pw_hash, is_master, os_login) VALUES(?, ?, ?, ?)");
+    s.blob(1, upper_sjis(w[1])).text(2, w[2]).integer(3, master ? 1 : 0);
+    if (os.empty()) sqlite3_bind_null(s.s, 4);
+    else s.text(4, upper_sjis(os));
+    return done(s, message, "account");
+  }
+  if (c == "grant") {
+    if (!need(6)) return false;
+    vol = volume_no(db, w[2]);
+    if (vol == 0) return fail(message, "grant: no volume " + w[2]);
+    Stmt s(db, "INSERT OR REPLACE INTO privileges VALUES(?, ?, ?, ?, ?)");
+    s.blob(1, upper_sjis(w[1])).integer(2, vol).blob(3, all_or(w[3])).blob(4, all_or(w[4]))
+        .integer(5, std::atoi(w[5].c_str()));
+    return done(s, message, "grant");
+  }
+  if (c == "drawing") {
+    if (!need(5) || !need_vol()) return false;
+    IDM_PNFIELDS f{};
+    load_fields_db(db, vol, w[2], &f);
+    std::string fixed;
+    if (!fixed_name(upper_sjis(w[4]), f, &fixed)) return fail(message, "drawing: name does not fit the fields");
+    int protect = 1, prot = 0;
+    std::string pw;
+    for (size_t i = 5; i < w.size(); ++i) {
+      if (w[i] == "RO") protect = 3;
+      else if (w[i] == "LK") protect = 4;
+      else if (w[i] == "RW") protect = 1;
+      else if (w[i] == "protected") prot = 1;
+      else if (w[i].rfind("password=", 0) == 0) pw = w[i].substr(9);
+    }
+    Stmt s(db, "INSERT INTO drawings(vol_no, grp, usr, name, protect, pw_hash, protected) VALUES(?,?,?,?,?,?,?)");
+    s.integer(1, vol).blob(2, w[2]).blob(3, w[3]).blob(4, fixed).integer(5, protect).integer(7, prot);
+    if (pw.empty()) sqlite3_bind_null(s.s, 6);
+    else s.text(6, pw);
+    if (!done(s, message, "drawing")) return false;
+    int64_t id = sqlite3_last_insert_rowid(db);
+    Stmt p(db, "SELECT path FROM volumes WHERE vol_no = ?");
+    p.integer(1, vol);
+    if (p.row()) {
+      std::ofstream out(drawing_file(volume_path(root, p.col_blob(0)), id), std::ios::binary);
+      out << "KQ drawing " << id << "\n";
+    }
+    return true;
+  }
+  if (c == "fault") {
+    if (!need(4) || !need_vol()) return false;
+    Stmt s(db, "INSERT INTO device_faults(vol_no, name, code, remaining) VALUES(?, ?, ?, ?)");
+    s.integer(1, vol).integer(3, std::atoi(w[3].c_str())).integer(4, w.size() > 4 ? std::atoi(w[4].c_str()) : 1);
+    if (w[2] == "*") {
+      sqlite3_bind_null(s.s, 2);
+    } else {
+      IDM_PNFIELDS f{};
+      default_fields(&f);
+      std::string fixed;
+      fixed_name(upper_sjis(w[2]), f, &fixed);
+      s.blob(2, fixed);
+    }
+    return done(s, message, "fault");
+  }
+  return fail(message, "unknown command " + c);
+}
+
+}  // namespace
+
+std::string volume_path(const std::string& root, const std::string& stored) {
+  fs::path p(stored);
+  if (p.is_relative() && !root.empty()) p = fs::path(root) / p;
+  return p.lexically_normal().string();
+}
+
+std::string drawing_file(const std::string& volume_folder, int64_t id) {
+  char name[32];
+  std::snprintf(name, sizeof name, "D%08lld.DWG", static_cast<long long>(id));
+  return (fs::path(volume_folder) / name).string();
+}
+
+std::vector<std::string> split_words(const std::string& line) {
+  std::vector<std::string> words;
+  std::string cur;
+  bool in = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char ch = line[i];
+    if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') {
+      if (in) words.push_back(cur);
+      cur.clear();
+      in = false;
+      continue;
+    }
+    in = true;
+    if (ch == '\\' && i + 1 < line.size()) {
+      if (line[i + 1] == 'x' && i + 3 < line.size() && hexval(line[i + 2]) >= 0 && hexval(line[i + 3]) >= 0) {
+        cur += static_cast<char>(hexval(line[i + 2]) * 16 + hexval(line[i + 3]));
+        i += 3;
+        continue;
+      }
+      cur += line[++i];
+      continue;
+    }
+    cur += ch;
+  }
+  if (in) words.push_back(cur);
+  return words;
+}
+
+int32_t create_schema(sqlite3* db, std::string* message) {
+  char* err = nullptr;
+  if (sqlite3_exec(db, kSchema, nullptr, nullptr, &err) != SQLITE_OK) {
+    if (message) *message = err ? err : "schema";
+    sqlite3_free(err);
+    return 1;
+  }
+  return 0;
+}
+
+int32_t run_command(sqlite3* db, const std::string& root, const std::vector<std::string>& words,
+                    std::string* message) {
+  exec(db, "PRAGMA foreign_keys=ON");
+  return command(db, root, words, message) ? 0 : 1;
+}
+
+int32_t load_description(sqlite3* db, const std::string& root, const std::string& text, std::string* message) {
+  exec(db, "PRAGMA foreign_keys=ON");
+  if (exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) return fail(message, "store busy"), 1;
+  std::istringstream in(text);
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    std::string why;
+    if (!command(db, root, split_words(line), &why)) {
+      exec(db, "ROLLBACK");
+      if (message) *message = "line " + std::to_string(n) + ": " + why;
+      return 1;
+    }
+  }
+  return exec(db, "COMMIT") == SQLITE_OK ? 0 : 1;
+}
+
+}  // namespace kqdm::admin

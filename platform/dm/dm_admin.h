@@ -1,0 +1,45 @@
+// Drawing manager stand-in: setting a store up (schema, description files, commands).
+// Used by IDMINI_idm_initial for the bundled example store, by the kqdmadmin tool and
+// by the tests' fixtures. Not exported from the library.
+#ifndef KQ_PLATFORM_DM_ADMIN_H
+#define KQ_PLATFORM_DM_ADMIN_H
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kqdm::admin {
+
+constexpr int kSchemaVersion = 1;
+
+// Creates every table; 0 or 1 with a message.
+int32_t create_schema(sqlite3* db, std::string* message);
+
+// Runs the lines of a description (one command a line, '#' remarks); 0 or 1 with a
+// message naming the line. Runs in one transaction: a bad line leaves nothing.
+int32_t load_description(sqlite3* db, const std::string& root, const std::string& text,
+                         std::string* message);
+
+// One command, already split into words (see the README's kqdmadmin section):
+//   config KEY VALUE | volume NO NAME DEVICE PATH | group VOL GRP | owner VOL GRP USR |
+//   fields VOL GRP|* W CODE ... | account ID HASH [master] [os=LOGIN] |
+//   grant ID VOL GRP|* USR|* RIGHTS | drawing VOL GRP USR NAME [RO|LK|RW] [password=HASH]
+//   [protected] | fault VOL NAME|* CODE [TIMES]
+// Words may hold \xHH escapes for Shift-JIS bytes.
+int32_t run_command(sqlite3* db, const std::string& root, const std::vector<std::string>& words,
+                    std::string* message);
+
+// A volume's folder: PATH as stored, made absolute against the product root.
+std::string volume_path(const std::string& root, const std::string& stored);
+
+// The file that holds drawing number id on a volume folder.
+std::string drawing_file(const std::string& volume_folder, int64_t id);
+
+// Splits a line into words at blanks; "\xHH" and "\\" escapes are decoded.
+std::vector<std::string> split_words(const std::string& line);
+
+}  // namespace kqdm::admin
+
+#endif

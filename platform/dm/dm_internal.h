@@ -1,0 +1,135 @@
+// Drawing manager stand-in: the state one process keeps, shared by the files of the
+// layer (store, log-on, listings, operations, names, request files, administration).
+//
+// The store is one SQLite database in the product root ($KQ_ROOT/kqdm.db, or the file
+// named by KQ_DM_DATABASE). Every name (volume, group, user, drawing, account) is a
+// BLOB of Shift-JIS bytes, bound as a parameter and compared as bytes; no SQL case or
+// pattern function ever sees one. Drawings are files in their volume's folder, named by
+// the drawing's stable number, so a rename changes only its row.
+//
+// One connection per process, opened by IDMINI_idm_initial (or kqsocket(1)) and closed
+// by kqsocket(2). Writes are short BEGIN IMMEDIATE transactions, one per drawing.
+#ifndef KQ_PLATFORM_DM_INTERNAL_H
+#define KQ_PLATFORM_DM_INTERNAL_H
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kq/kqidm.h"
+
+namespace kqdm {
+
+// Drawing-manager codes the stand-in produces.
+enum Code : int32_t {
+  kDone = 0,
+  kNoSpace = 108,
+  kInUse = 109,
+  kPermission = 106,
+  kDeviceNotReady = 120,
+  kDeviceProtected = 121,
+  kMemory = 140,
+  kNotConnected = 141,
+  kCancelled = 144,
+  kListEnd = 164,
+  kNoPrivilege = 180,
+  kPrivilegeBad = 181,
+  kBadUser = 182,
+  kBadPassword = 183,
+  kServerError = 185,
+  kNotInitialised = 189,
+  kBadConfig = 190,
+  kIoError = 194,
+  kNoVolume = 200,
+  kNoGroup = 203,
+  kNoUser = 206,
+  kNoDrawing = 212,
+  kReadOnly = 243,
+  kPasswordSet = 246,
+  kLocked = 249,
+  kExists = 252,
+  kProtected = 253,
+  kAlready = 254,
+};
+
+// Rights bits of a privilege row.
+enum Right : int32_t { kRightList = 1, kRightWrite = 2, kRightFlag = 4, kRightDelete = 8, kRightRename = 16 };
+
+struct Volume {
+  int32_t no = 0;
+  std::string name, device, path;  // path is absolute
+};
+
+struct State {
+  sqlite3* db = nullptr;
+  bool initialised = false;
+  std::string root;       // product root
+  std::string db_path;
+  int32_t last_error = 0;
+  int32_t debug_bits = 0;
+  std::vector<Volume> volumes;
+  std::string account;    // logged-on account ("" = none yet)
+  int32_t priv_mode = 0;
+  IDM_PNFIELDS fields{};  // the current drawing-name fields
+};
+
+State& state();
+void set_error(int32_t code);
+
+// Store access.
+std::string resolve_db_path();                  // "" when no product root is configured
+int32_t open_store(const std::string& path);    // 0 or a code
+void close_store();
+int32_t load_volumes();
+const Volume* find_volume(int32_t no);
+int32_t config_int(const char* key, int32_t fallback);
+int32_t create_store(const std::string& path, const std::string& root,
+                     const std::string& description, std::string* message);
+
+// Small SQLite helpers.
+struct Stmt {
+  sqlite3_stmt* s = nullptr;
+  Stmt(sqlite3* db, const char* sql);
+  ~Stmt();
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+  Stmt& blob(int i, std::string_view v);
+  Stmt& integer(int i, int64_t v);
+  Stmt& text(int i, std::string_view v);
+  int step();
+  bool row() { return step() == SQLITE_ROW; }
+  std::string col_blob(int i);
+  int64_t col_int(int i);
+};
+int32_t exec(sqlite3* db, const char* sql);     // 0 or an SQLite code
+int32_t sqlite_to_code(int rc);
+
+// Log-on.
+std::string current_account();
+int32_t rights_on(sqlite3* db, const std::string& account, int32_t vol, std::string_view grp,
+                  std::string_view usr);
+std::string hash_password(std::string_view upper_password);
+bool check_password(std::string_view upper_password, const std::string& hash);
+
+// Names.
+void default_fields(IDM_PNFIELDS* f);
+void load_fields(int32_t vol, std::string_view grp, IDM_PNFIELDS* f);
+void load_fields_db(sqlite3* db, int32_t vol, std::string_view grp, IDM_PNFIELDS* f);
+bool fixed_name(std::string_view comma_name, const IDM_PNFIELDS& f, std::string* out);
+std::string comma_name(std::string_view fixed, const IDM_PNFIELDS& f);
+bool pattern_match(std::string_view pattern, std::string_view fixed, const IDM_PNFIELDS& f);
+
+// Text helpers shared by the layer.
+std::string upper_sjis(std::string_view s);
+size_t sjis_char_len(const unsigned char* p, size_t left);
+std::string field_text(const char* p, size_t width);  // up to width bytes, stops at NUL
+
+// Devices.
+int32_t probe_device(const Volume& v);          // 0 ready, else 108/120/121
+
+}  // namespace kqdm
+
+#endif

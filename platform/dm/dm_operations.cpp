@@ -1,0 +1,165 @@
+// Drawing manager stand-in: flag, delete and rename with the per-drawing judge.
+//
+// Each drawing of the list is its own short write transaction: the drawing is looked up
+// by its key (it may have been renamed or deleted since it was listed: 212), the
+// logged-on account's right on its user is read from the store (flag 4, delete 8,
+// rename 16; else 106), its state is checked, and the change is committed. Only then is
+// the judge called, with no transaction open, so a judge that prints "deleted" prints
+// a fact, and a judge that waits on the operator's answer locks nobody out.
+//
+// Before each drawing the volume's device is checked (the volume folder: missing 120,
+// read-only 121, full 108; and the store's device_faults rows, each of which answers
+// its code a given number of times). After a device code, the judge's answer 3 ("go
+// on") retries the same drawing, at most kMaxRetries times; 2 ("stop") ends the call.
+//
+//   IDM_idm_model_updateflags, IDM_idm_model_delete, IDM_idm_model_rename
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/dm/dm_admin.h"
+#include "platform/dm/dm_internal.h"
+
+namespace kqdm {
+namespace {
+
+constexpr int kMaxRetries = 100;
+
+enum class Op { Flag, Delete, Rename };
+
+struct Key {
+  int32_t vol;
+  std::string grp, usr, name;
+};
+
+Key key_of(const void* rec) {
+  const IDM_DWGREC* r = static_cast<const IDM_DWGREC*>(rec);
+  return Key{r->vol, field_text(r->group, 4), field_text(r->user, 6), field_text(r->name, 50)};
+}
+
+// A scripted device fault for this drawing, consumed once; else the folder's state.
+int32_t device_code(const Volume& v, const std::string& name) {
+  sqlite3* db = state().db;
+  int32_t code = 0;
+  if (exec(db, "BEGIN IMMEDIATE") == SQLITE_OK) {
+    Stmt q(db,
+           "SELECT seq, code, remaining FROM device_faults WHERE vol_no = ? AND (name IS NULL OR name = ?) "
+           "ORDER BY seq LIMIT 1");
+    q.integer(1, v.no).blob(2, name);
+    if (q.row()) {
+      int64_t seq = q.col_int(0), left = q.col_int(2);
+      code = static_cast<int32_t>(q.col_int(1));
+      Stmt u(db, left > 1 ? "UPDATE device_faults SET remaining = remaining - 1 WHERE seq = ?"
+                          : "DELETE FROM device_faults WHERE seq = ?");
+      u.integer(1, seq);
+      u.step();
+    }
+    exec(db, "COMMIT");
+  }
+  return code != 0 ? code : probe_device(v);
+}
+
+// One drawing's change in its own transaction; the drawing-manager code.
+int32_t apply(Op op, int32_t option, const Key& k, const Key* to) {
+  sqlite3* db = state().db;
+  const Volume* v = find_volume(k.vol);
+  if (!v) return kNoVolume;
+  if (int32_t dev = device_code(*v, k.name)) return dev;
+  int rc = exec(db, "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) return sqlite_to_code(rc);
+  int32_t code = 0;
+  int64_t id = 0;
+  {
+    Stmt q(db,
+           "SELECT dwg_id, protect, pw_hash IS NOT NULL, protected FROM drawings "
+           "WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
+    q.integer(1, k.vol).blob(2, k.grp).blob(3, k.usr).blob(4, k.name);
+    if (!q.row()) {
+      code = kNoDrawing;
+    } else {
+      id = q.col_int(0);
+      int64_t protect = q.col_int(1);
+      bool pw = q.col_int(2) != 0, prot = q.col_int(3) != 0;
+      int32_t need = op == Op::Flag ? kRightFlag : op == Op::Delete ? kRightDelete : kRightRename;
+      if (!(rights_on(db, current_account(), k.vol, k.grp, k.usr) & need)) code = kPermission;
+      else if (op == Op::Flag && protect == option) code = kAlready;
+      else if (op != Op::Flag && protect == 3) code = kReadOnly;
+      else if (op != Op::Flag && protect == 4) code = kLocked;
+      else if (op != Op::Flag && pw) code = kPasswordSet;
+      else if (op != Op::Flag && prot) code = kProtected;
+    }
+  }
+  if (code == 0 && op == Op::Rename) {
+    Stmt q(db, "SELECT 1 FROM drawings WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
+    q.integer(1, to->vol).blob(2, to->grp).blob(3, to->usr).blob(4, to->name);
+    if (q.row() || to->vol != k.vol || to->grp != k.grp || to->usr != k.usr) code = kExists;
+  }
+  if (code == 0) {
+    Stmt w(db, op == Op::Flag     ? "UPDATE drawings SET protect = ?2 WHERE dwg_id = ?1"
+               : op == Op::Delete ? "DELETE FROM drawings WHERE dwg_id = ?1"
+                                  : "UPDATE drawings SET name = ?3 WHERE dwg_id = ?1");
+    w.integer(1, id);
+    if (op == Op::Flag) w.integer(2, option);
+    if (op == Op::Rename) w.blob(3, to->name);
+    rc = w.step();
+    if (rc != SQLITE_DONE) code = sqlite_to_code(rc);
+  }
+  if (code == 0) {
+    rc = exec(db, "COMMIT");
+    if (rc != SQLITE_OK) code = sqlite_to_code(rc);
+  }
+  if (code != 0) {
+    exec(db, "ROLLBACK");
+    return code;
+  }
+  if (op == Op::Delete) ::unlink(admin::drawing_file(v->path, id).c_str());
+  return 0;
+}
+
+bool device(int32_t c) { return c == kNoSpace || c == kDeviceNotReady || c == kDeviceProtected; }
+
+int32_t run(Op op, int32_t option, IDM_LIST* list, IDM_LIST* to, IDM_JUDGE judge) {
+  if (!state().db) return set_error(state().initialised ? kNotConnected : kNotInitialised), 0;
+  if (!list || list->count < 0 || (list->count > 0 && !list->entries) || list->count > list->capacity)
+    return set_error(kCancelled), 0;
+  if (to && (to->count < list->count || !to->entries)) return set_error(kCancelled), 0;
+  size_t es = list->kind == 2 ? 232 : 64, ts = to && to->kind == 2 ? 232 : 64;
+  bool all_done = true;
+  for (int32_t i = 0; i < list->count; ++i) {
+    void* e = static_cast<char*>(list->entries) + es * static_cast<size_t>(i);
+    Key k = key_of(e), t{};
+    if (to) t = key_of(static_cast<char*>(to->entries) + ts * static_cast<size_t>(i));
+    for (int attempt = 0;; ++attempt) {
+      int32_t code = apply(op, option, k, to ? &t : nullptr);
+      if (code != 0) set_error(code);
+      int32_t answer = judge ? judge(e, 0, 0, 0, &code) : (code == 0 ? 1 : 0);
+      if (answer == 2) return 0;
+      if (answer == 3 && device(code) && attempt < kMaxRetries) continue;
+      if (answer != 1) all_done = false;
+      break;
+    }
+  }
+  return all_done ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace kqdm
+
+using namespace kqdm;
+
+// Sets every drawing of the list to option 3 read-only, 4 locked or 1 read-write.
+KQ_EXPORT int32_t IDM_idm_model_updateflags(IDM_LIST* list, int32_t option, int32_t mode, IDM_JUDGE judge) {
+  (void)mode;
+  if (option != 1 && option != 3 && option != 4) return set_error(kCancelled), 0;
+  return run(Op::Flag, option, list, nullptr, judge);
+}
+
+KQ_EXPORT int32_t IDM_idm_model_delete(IDM_LIST* list, IDM_JUDGE judge) {
+  return run(Op::Delete, 0, list, nullptr, judge);
+}
+
+// Renames entry i of oldlist to entry i of newlist (same volume, group and user).
+KQ_EXPORT int32_t IDM_idm_model_rename(IDM_LIST* oldlist, IDM_LIST* newlist, IDM_JUDGE judge) {
+  if (!newlist) return set_error(kCancelled), 0;
+  return run(Op::Rename, 0, oldlist, newlist, judge);
+}

@@ -1,0 +1,287 @@
+// Drawing manager stand-in: the store, the client and the volume table.
+//
+// IDMINI_idm_initial finds the product root (KQ_ROOT) and its database kqdm.db (or the
+// file KQ_DM_DATABASE names). When the product folder has no database yet but holds the
+// bundled description dm/example.kqdm, the database is built from it first, into a
+// private file that is then linked into place, so two processes starting together never
+// see a half-built store. The connection runs in WAL mode with full syncs and a busy
+// timeout, so batch runs and the front end may work on one store at once.
+//
+// The volume table is read once per connection: volume numbers are 1-254 (one byte of
+// the drawing record; 0 means "not in the table").
+//
+//   IDMINI_idm_initial, IDM_idm_system_kqsocket, IDM_idm_idmerr_get_error,
+//   IDM_idm_idmdebug_set, IDM_idm_idmerr_query_debug, IDM_idm_vvtbl_vvfind,
+//   IDM_idm_vvtbl_vvname, IDMINI_idm_cfinfo_cfgwvol, CFU_init_chkdrv, CFU_init_GetSvol,
+//   CFU_osut_getdrv
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/dm/dm_admin.h"
+#include "platform/dm/dm_internal.h"
+
+namespace kqdm {
+
+namespace fs = std::filesystem;
+
+State& state() {
+  static State s;
+  return s;
+}
+
+void set_error(int32_t code) { state().last_error = code; }
+
+Stmt::Stmt(sqlite3* db, const char* sql) {
+  if (db) sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+}
+Stmt::~Stmt() { sqlite3_finalize(s); }
+Stmt& Stmt::blob(int i, std::string_view v) {
+  sqlite3_bind_blob(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+Stmt& Stmt::integer(int i, int64_t v) {
+  sqlite3_bind_int64(s, i, v);
+  return *this;
+}
+Stmt& Stmt::text(int i, std::string_view v) {
+  sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+int Stmt::step() { return s ? sqlite3_step(s) : SQLITE_MISUSE; }
+std::string Stmt::col_blob(int i) {
+  const void* p = sqlite3_column_blob(s, i);
+  int n = sqlite3_column_bytes(s, i);
+  return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+int64_t Stmt::col_int(int i) { return sqlite3_column_int64(s, i); }
+
+int32_t exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+int32_t sqlite_to_code(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_OK: case SQLITE_DONE: case SQLITE_ROW: return 0;
+    case SQLITE_FULL: return kNoSpace;
+    case SQLITE_READONLY: return kDeviceProtected;
+    case SQLITE_BUSY: case SQLITE_LOCKED: return kServerError;
+    case SQLITE_NOMEM: return kMemory;
+    case SQLITE_CONSTRAINT: return kExists;
+    default: return kIoError;
+  }
+}
+
+std::string resolve_db_path() {
+  if (const char* p = std::getenv("KQ_DM_DATABASE"); p && *p) return p;
+  if (const char* r = std::getenv("KQ_ROOT"); r && *r) return (fs::path(r) / "kqdm.db").string();
+  return {};
+}
+
+int32_t open_store(const std::string& path) {
+  State& st = state();
+  close_store();
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return kBadConfig;
+  }
+  sqlite3_busy_timeout(db, 5000);
+  exec(db, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+  {
+    Stmt v(db, "PRAGMA user_version");
+    if (!v.row() || v.col_int(0) != admin::kSchemaVersion) {
+      sqlite3_close(db);
+      return kBadConfig;
+    }
+  }
+  st.db = db;
+  st.db_path = path;
+  return load_volumes() ? 0 : kBadConfig;
+}
+
+void close_store() {
+  State& st = state();
+  if (st.db) sqlite3_close(st.db);
+  st.db = nullptr;
+  st.volumes.clear();
+}
+
+int32_t load_volumes() {
+  State& st = state();
+  st.volumes.clear();
+  Stmt q(st.db, "SELECT vol_no, name, device, path FROM volumes ORDER BY vol_no");
+  if (!q.s) return 0;
+  while (q.row()) {
+    Volume v;
+    v.no = static_cast<int32_t>(q.col_int(0));
+    v.name = q.col_blob(1);
+    v.device = q.col_blob(2);
+    v.path = admin::volume_path(st.root, q.col_blob(3));
+    st.volumes.push_back(v);
+  }
+  return 1;
+}
+
+const Volume* find_volume(int32_t no) {
+  for (const Volume& v : state().volumes)
+    if (v.no == no) return &v;
+  return nullptr;
+}
+
+int32_t config_int(const char* key, int32_t fallback) {
+  Stmt q(state().db, "SELECT value FROM config WHERE key = ?");
+  q.text(1, key);
+  if (!q.row()) return fallback;
+  return static_cast<int32_t>(std::strtol(reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0)), nullptr, 10));
+}
+
+int32_t create_store(const std::string& path, const std::string& root, const std::string& description,
+                     std::string* message) {
+  std::string tmp = path + ".new." + std::to_string(::getpid());
+  ::unlink(tmp.c_str());
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    if (message) *message = "cannot create " + tmp;
+    return 1;
+  }
+  int32_t rc = admin::create_schema(db, message);
+  if (rc == 0 && !description.empty()) rc = admin::load_description(db, root, description, message);
+  sqlite3_close(db);
+  if (rc == 0) {
+    ::chmod(tmp.c_str(), 0660);
+    if (::link(tmp.c_str(), path.c_str()) != 0) rc = errno == EEXIST ? 0 : 1;  // another process won
+  }
+  ::unlink(tmp.c_str());
+  return rc;
+}
+
+}  // namespace kqdm
+
+using namespace kqdm;
+
+KQ_EXPORT int32_t IDM_idm_idmdebug_set(void) {
+  if (const char* d = std::getenv("KQ_DM_DEBUG")) state().debug_bits = static_cast<int32_t>(std::atoi(d));
+  return 1;
+}
+
+KQ_EXPORT int32_t IDM_idm_idmerr_query_debug(void) { return state().debug_bits; }
+
+KQ_EXPORT int32_t IDM_idm_idmerr_get_error(int32_t* code) {
+  if (code) *code = state().last_error;
+  return state().last_error;
+}
+
+// Makes the client usable: finds the product root and opens its store, building the
+// store from the bundled description when the product folder has none. 1 or 0.
+KQ_EXPORT int32_t IDMINI_idm_initial(void) {
+  State& st = state();
+  st.initialised = false;
+  std::string path = resolve_db_path();
+  if (path.empty()) {
+    set_error(kBadConfig);
+    return 0;
+  }
+  const char* root = std::getenv("KQ_ROOT");
+  st.root = root && *root ? root : fs::path(path).parent_path().string();
+  struct stat sb {};
+  if (::stat(path.c_str(), &sb) != 0) {
+    fs::path example = fs::path(st.root) / "dm" / "example.kqdm";
+    std::ifstream in(example, std::ios::binary);
+    if (!in) {
+      set_error(kBadConfig);
+      return 0;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (create_store(path, st.root, text.str(), nullptr) != 0) {
+      set_error(kBadConfig);
+      return 0;
+    }
+  }
+  int32_t rc = open_store(path);
+  if (rc != 0) {
+    set_error(rc);
+    return 0;
+  }
+  st.initialised = true;
+  st.account.clear();
+  set_error(0);
+  return 1;
+}
+
+// 1 opens the connection (when initial has not already), 2 closes it.
+KQ_EXPORT int32_t IDM_idm_system_kqsocket(int32_t op) {
+  State& st = state();
+  if (op == 1) {
+    if (!st.db) {
+      std::string path = resolve_db_path();
+      if (path.empty() || open_store(path) != 0) {
+        set_error(kNotConnected);
+        return 0;
+      }
+    }
+    return 1;
+  }
+  if (op == 2) {
+    IDM_idm_model_listc();
+    close_store();
+    st.initialised = false;
+    st.account.clear();
+    return 1;
+  }
+  return 0;
+}
+
+// Volume number of a volume name, 0 when the table has none of that name.
+KQ_EXPORT int32_t IDM_idm_vvtbl_vvfind(const char* name) {
+  if (!name) return 0;
+  for (const Volume& v : state().volumes)
+    if (v.name == name) return v.no;
+  return 0;
+}
+
+// Form 0 the name, 1 the device, 2 the folder of a volume; null when there is none.
+KQ_EXPORT const char* IDM_idm_vvtbl_vvname(int32_t vol, int32_t form) {
+  const Volume* v = find_volume(vol);
+  if (!v) return nullptr;
+  switch (form) {
+    case 0: return v->name.c_str();
+    case 1: return v->device.c_str();
+    case 2: return v->path.c_str();
+    default: return nullptr;
+  }
+}
+
+KQ_EXPORT int32_t IDMINI_idm_cfinfo_cfgwvol(void) { return state().db ? config_int("workvol", 0) : 0; }
+
+// Non-zero when the folder is missing or not writable.
+KQ_EXPORT int32_t CFU_init_chkdrv(const char* path, int32_t mode) {
+  (void)mode;
+  if (!path) return 1;
+  struct stat sb {};
+  if (::stat(path, &sb) != 0 || !S_ISDIR(sb.st_mode)) return 1;
+  return ::access(path, W_OK) == 0 ? 0 : 1;
+}
+
+// The system volume's name; 0 when there is one.
+KQ_EXPORT int32_t CFU_init_GetSvol(char* buf) {
+  if (!buf) return 1;
+  buf[0] = 0;
+  const Volume* v = find_volume(state().db ? config_int("sysvol", 0) : 0);
+  if (!v) return 1;
+  std::memcpy(buf, v->name.c_str(), v->name.size() + 1);
+  return 0;
+}
+
+// The "drive" of a path written vol:path: its volume number, 0 when it names none.
+KQ_EXPORT int32_t CFU_osut_getdrv(const char* path) {
+  if (!path) return 0;
+  const char* colon = std::strchr(path, ':');
+  if (!colon) return 0;
+  return IDM_idm_vvtbl_vvfind(std::string(path, static_cast<size_t>(colon - path)).c_str());
+}

@@ -1,7 +1,0 @@
-// Stand-in for the drawing manager (KQIDM, KQCFU, KQDRM1, KQNET, KQPARTS2).
-//
-// The library's own functions live in the files beside this one; this file keeps the
-// library buildable while it has none.
-namespace {
-[[maybe_unused]] constexpr int kLibraryMarker = 0;
-}

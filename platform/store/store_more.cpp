@@ -1,0 +1,227 @@
+/*
+ * store_more.cpp - store calls that the part, boundary and analysis functions use
+ * beside the core interface: the walk over the current model and the saved walk
+ * positions, the detail context, ditto and placement links and counts, compound
+ * components, the header number fields, end points of the curve types, the stored form
+ * of arc angles and boundary copies.
+ *
+ * Links here are derived, not stored: a ditto (2001) and a part element (2003) name
+ * the detail or part header they place in data word 11, so the counts are scans of the
+ * model. A compound component is an element whose owner is not a container (view,
+ * detail, part header, top container).
+ */
+#include <cmath>
+#include <vector>
+
+#include "platform/store/store_internal.h"
+#include "platform/util/block_words.h"
+
+using namespace kqs;
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586476925;
+
+std::vector<int32_t>& walk_stack() {
+  static std::vector<int32_t> s;
+  return s;
+}
+
+bool is_container(int32_t gt) {
+  return gt == kGtView || gt == kGtDetail || gt == kGtPartHeader || gt == 3099;
+}
+
+int32_t word11(int32_t m, int32_t p) {
+  int32_t d = H(m, p + kHData);
+  return block_words(m, d) > 11 ? D(m, d + 2 + 11) : 0;
+}
+
+int32_t count_refs(const int32_t* target, int32_t gt) {
+  Ep x = live(target);
+  if (!x) return 0;
+  int32_t n = 0, end = mword(x.model, kMHeaderEnd);
+  for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords)
+    if (live_at(x.model, p) && gt_of(x.model, p) == gt && word11(x.model, p) == x.pos) ++n;
+  return n;
+}
+
+double dword(int32_t m, int32_t d, int32_t i) {
+  double v;
+  std::memcpy(&v, &D(m, d + 2 + 2 * i), sizeof v);
+  return v;
+}
+
+}  // namespace
+
+// The member walk over the whole current model, under the classes in force.
+KQ_EXPORT int32_t C_mgqry_nexte3(const int32_t* previous, int32_t* next) {
+  int32_t keep[2] = {ctx().walk_container[0], ctx().walk_container[1]};
+  ctx().walk_container[0] = kq::bw(MD, 2);
+  ctx().walk_container[1] = 0;
+  int32_t r = C_mgqry_nexte(previous, next);
+  ctx().walk_container[0] = keep[0];
+  ctx().walk_container[1] = keep[1];
+  return r;
+}
+
+// 1 saves the walk container, 2 restores the last saved (nested walks); 1 when the
+// stack is empty on a restore.
+KQ_EXPORT int32_t C_mgoper_rstnexte(int32_t op) {
+  auto& s = walk_stack();
+  if (op == 1) {
+    s.push_back(ctx().walk_container[0]);
+    s.push_back(ctx().walk_container[1]);
+    return 0;
+  }
+  if (op == 2) {
+    if (s.size() < 2) return 1;
+    ctx().walk_container[1] = s.back();
+    s.pop_back();
+    ctx().walk_container[0] = s.back();
+    s.pop_back();
+    return 0;
+  }
+  return kBadArgument;
+}
+
+// on 1: the container becomes the context and the walk container; 0: back to the
+// whole current model.
+KQ_EXPORT int32_t C_mgoper_activd(int32_t on, const int32_t* container) {
+  if (on == 0) {
+    ctx().container[0] = ctx().walk_container[0] = kq::bw(MD, 2);
+    ctx().container[1] = ctx().walk_container[1] = 0;
+    return 0;
+  }
+  return C_mgoper_activv(container);
+}
+
+KQ_EXPORT int32_t C_meqry_getdthdr(const int32_t* ditto) {
+  Ep x = live(ditto);
+  return x && gt_of(x.model, x.pos) == 2001 ? word11(x.model, x.pos) : 0;
+}
+KQ_EXPORT int32_t C_meqry_getpacnt(const int32_t* header) { return count_refs(header, kGtPartElement); }
+KQ_EXPORT int32_t C_meqry_getdtcnt(const int32_t* detail) { return count_refs(detail, 2001); }
+
+// Component check: 0, with *flag 1 and the owner's type when e is a component of a
+// compound (its owner is an element that is not a container); 150 for a bad pointer.
+KQ_EXPORT int32_t C_meqry_cmpchk(const int32_t* e, int32_t* owner_type, int32_t* flag) {
+  Ep x = live(e);
+  if (owner_type) *owner_type = 0;
+  if (flag) *flag = 0;
+  if (!x) return kBadPointer;
+  int32_t owner = H(x.model, x.pos + kHView);
+  if (owner == 0 || !live_at(x.model, owner)) return kOk;
+  int32_t gt = gt_of(x.model, owner);
+  if (owner_type) *owner_type = gt;
+  if (flag) *flag = is_container(gt) ? 0 : 1;
+  return kOk;
+}
+
+KQ_EXPORT int32_t C_mgqry_gethend1(const int32_t* e) {
+  Ep x = live(e);
+  return x ? (H(x.model, x.pos + kHEnds) >> 24) : 0;
+}
+KQ_EXPORT int32_t C_mgqry_gethend2(const int32_t* e) {
+  Ep x = live(e);
+  return x ? static_cast<int8_t>((H(x.model, x.pos + kHEnds) >> 16) & 0xff) : 0;
+}
+KQ_EXPORT int32_t C_mgrpl_chghend1(const int32_t* e, int32_t v) {
+  Ep x = live(e);
+  if (!x) return kBadPointer;
+  int32_t& w = H(x.model, x.pos + kHEnds);
+  w = static_cast<int32_t>((static_cast<uint32_t>(w) & 0x00ffffffu) | (static_cast<uint32_t>(v & 0xff) << 24));
+  return kOk;
+}
+KQ_EXPORT int32_t C_mgrpl_chghend2(const int32_t* e, int32_t v) {
+  Ep x = live(e);
+  if (!x) return kBadPointer;
+  int32_t& w = H(x.model, x.pos + kHEnds);
+  w = static_cast<int32_t>((static_cast<uint32_t>(w) & 0xff00ffffu) | (static_cast<uint32_t>(v & 0xff) << 16));
+  return kOk;
+}
+
+KQ_EXPORT void C_mgqry_mdlchkgd(int32_t /*on*/) {}
+KQ_EXPORT int32_t C_meoper_dcptbl(void) { return 0; }
+
+KQ_EXPORT void C_mgqry_endpts(const int32_t* e, double* start, double* end, double* /*a*/,
+                              double* /*b*/, int32_t* status) {
+  Ep x = live(e);
+  int32_t st = kOk;
+  double s[2] = {0, 0}, t[2] = {0, 0};
+  if (!x) {
+    st = kBadPointer;
+  } else {
+    int32_t m = x.model, d = H(m, x.pos + kHData), n = block_words(m, d);
+    int32_t gt = gt_of(m, x.pos), sgt = sgt_of(m, x.pos);
+    if (gt == 1 && n >= 4) {
+      s[0] = t[0] = dword(m, d, 0);
+      s[1] = t[1] = dword(m, d, 1);
+    } else if (gt == 2 && n >= 10) {
+      double a = dword(m, d, 0), b = dword(m, d, 1), c = dword(m, d, 2);
+      double u1 = dword(m, d, 3), u2 = dword(m, d, 4);
+      s[0] = c * a + u1 * b;
+      s[1] = c * b - u1 * a;
+      t[0] = c * a + u2 * b;
+      t[1] = c * b - u2 * a;
+    } else if (gt == 3 && n >= 10) {
+      double cx = dword(m, d, 0), cy = dword(m, d, 1), r = dword(m, d, 2);
+      double a1 = dword(m, d, 3), a2 = dword(m, d, 4);
+      s[0] = cx + r * std::cos(a1);
+      s[1] = cy + r * std::sin(a1);
+      t[0] = cx + r * std::cos(a2);
+      t[1] = cy + r * std::sin(a2);
+    } else if (gt == 15 && sgt == 3 && n >= 12) {
+      // Stored range: start span and parameter, end span and parameter; span k runs
+      // from point k to point k + 1 (counted from 1).
+      int32_t pts = (n - 8) / 4;
+      auto at = [&](double span, double param, double* out) {
+        int32_t k = static_cast<int32_t>(span);
+        if (k < 1) k = 1;
+        if (k > pts - 1) k = pts - 1;
+        double x0 = dword(m, d, 2 + 2 * k), y0 = dword(m, d, 3 + 2 * k);
+        double x1 = dword(m, d, 4 + 2 * k), y1 = dword(m, d, 5 + 2 * k);
+        out[0] = x0 + (x1 - x0) * param;
+        out[1] = y0 + (y1 - y0) * param;
+      };
+      if (pts >= 2) {
+        at(dword(m, d, 0), dword(m, d, 1), s);
+        at(dword(m, d, 2), dword(m, d, 3), t);
+      } else {
+        st = kBadArgument;
+      }
+    } else if (gt == 21 && n >= 6) {
+      int32_t pts = static_cast<int32_t>(dword(m, d, 0));
+      if (pts >= 1 && 2 + 4 * pts <= n) {
+        s[0] = dword(m, d, 1);
+        s[1] = dword(m, d, 2);
+        t[0] = dword(m, d, 2 * pts - 1);
+        t[1] = dword(m, d, 2 * pts);
+      } else {
+        st = kBadArgument;
+      }
+    } else {
+      st = kBadArgument;
+    }
+  }
+  if (start) start[0] = s[0], start[1] = s[1];
+  if (end) end[0] = t[0], end[1] = t[1];
+  if (status) *status = st;
+}
+
+KQ_EXPORT void C_merpl_fixcirc(double /*radius*/, double* a1, double* a2) {
+  if (a1 == nullptr || a2 == nullptr || !std::isfinite(*a1) || !std::isfinite(*a2)) return;
+  double s = std::fmod(*a1, kTwoPi);
+  if (s < 0) s += kTwoPi;
+  double sweep = std::fmod(*a2 - *a1, kTwoPi);
+  if (sweep <= 0) sweep += kTwoPi;
+  *a1 = s;
+  *a2 = s + sweep;
+}
+
+KQ_EXPORT void C_mecrt_bndmak(const int32_t* source, int32_t* copy, int32_t* status) {
+  static const double kIdentity[5] = {0, 0, 1, 0, 1};
+  int32_t st = kOk;
+  C_mgrpl_trelem(131, kIdentity, kIdentity, source, copy, &st);
+  if (st == kOk) C_mgrpl_setwrkb(1, copy);
+  if (status) *status = st;
+}

@@ -1,7 +1,0 @@
-// dwgflag: a batch program of the drawing manager, driven by KEYWORD=value words.
-#include <cstdio>
-
-int main() {
-  std::fprintf(stderr, "dwgflag: not available in this build\n");
-  return 2;
-}

@@ -1,7 +1,0 @@
-// dwgretitle: a batch program of the drawing manager, driven by KEYWORD=value words.
-#include <cstdio>
-
-int main() {
-  std::fprintf(stderr, "dwgretitle: not available in this build\n");
-  return 2;
-}

@@ -1,0 +1,155 @@
+// kqdmadmin: the administration command of the drawing-manager store.
+//
+//   kqdmadmin hash                      reads a password line, prints its salted hash
+//   kqdmadmin ROOT init [--empty]       creates ROOT/kqdm.db, from ROOT/dm/example.kqdm
+//                                       unless --empty
+//   kqdmadmin ROOT load FILE            runs the commands of a description file
+//   kqdmadmin ROOT account ID [master] [os=LOGIN]
+//                                       adds an account; its password is read from stdin
+//   kqdmadmin ROOT show                 lists volumes, owners, drawings and accounts
+//   kqdmadmin ROOT WORDS...             one description command (volume, group, owner,
+//                                       fields, grant, drawing, fault, config)
+// The store is ROOT/kqdm.db, or the file KQ_DM_DATABASE names.
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/dm/dm_admin.h"
+#include "platform/dm/dm_internal.h"
+
+namespace fs = std::filesystem;
+using namespace kqdm;
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: kqdmadmin hash\n"
+               "       kqdmadmin ROOT init [--empty]\n"
+               "       kqdmadmin ROOT load FILE\n"
+               "       kqdmadmin ROOT account ID [master] [os=LOGIN]   (password on stdin)\n"
+               "       kqdmadmin ROOT show\n"
+               "       kqdmadmin ROOT volume|group|owner|fields|grant|drawing|fault|config WORDS...\n");
+  return 2;
+}
+
+std::string read_password() {
+  std::string pw;
+  std::getline(std::cin, pw);
+  if (!pw.empty() && pw.back() == '\r') pw.pop_back();
+  return upper_sjis(pw);
+}
+
+std::string db_path(const std::string& root) {
+  if (const char* p = std::getenv("KQ_DM_DATABASE"); p && *p) return p;
+  return (fs::path(root) / "kqdm.db").string();
+}
+
+std::string printable(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x20 || c >= 0x7F) {
+      char b[5];
+      std::snprintf(b, sizeof b, "\\x%02X", c);
+      out += b;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+int show(sqlite3* db) {
+  Stmt v(db, "SELECT vol_no, name, device, path FROM volumes ORDER BY vol_no");
+  while (v.row())
+    std::printf("volume %lld %s %s %s\n", static_cast<long long>(v.col_int(0)), printable(v.col_blob(1)).c_str(),
+                printable(v.col_blob(2)).c_str(), printable(v.col_blob(3)).c_str());
+  Stmt o(db, "SELECT v.name, o.grp, o.usr FROM owners o JOIN volumes v USING(vol_no) ORDER BY 1, 2, 3");
+  while (o.row())
+    std::printf("owner %s %s %s\n", printable(o.col_blob(0)).c_str(), printable(o.col_blob(1)).c_str(),
+                printable(o.col_blob(2)).c_str());
+  Stmt d(db,
+         "SELECT v.name, d.grp, d.usr, d.name, d.protect, d.pw_hash IS NOT NULL, d.protected, d.dwg_id "
+         "FROM drawings d JOIN volumes v USING(vol_no) ORDER BY 1, 2, 3, 4");
+  while (d.row()) {
+    int64_t p = d.col_int(4);
+    std::printf("drawing %s %s %s \"%s\" %s%s%s #%lld\n", printable(d.col_blob(0)).c_str(),
+                printable(d.col_blob(1)).c_str(), printable(d.col_blob(2)).c_str(), printable(d.col_blob(3)).c_str(),
+                p == 3 ? "RO" : p == 4 ? "LK" : "RW", d.col_int(5) ? " password" : "", d.col_int(6) ? " protected" : "",
+                static_cast<long long>(d.col_int(7)));
+  }
+  Stmt a(db, "SELECT user_id, is_master, os_login FROM accounts ORDER BY 1");
+  while (a.row()) {
+    const unsigned char* os = sqlite3_column_text(a.s, 2);
+    std::printf("account %s%s%s%s\n", printable(a.col_blob(0)).c_str(), a.col_int(1) ? " master" : "",
+                os ? " os=" : "", os ? reinterpret_cast<const char*>(os) : "");
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "hash") {
+    std::string h = hash_password(read_password());
+    if (h.empty()) return 1;
+    std::printf("%s\n", h.c_str());
+    return 0;
+  }
+  if (argc < 3) return usage();
+  std::string root = argv[1], cmd = argv[2];
+  std::string path = db_path(root);
+  std::string message;
+  if (cmd == "init") {
+    std::string text;
+    if (!(argc > 3 && std::string(argv[3]) == "--empty")) {
+      std::ifstream in(fs::path(root) / "dm" / "example.kqdm", std::ios::binary);
+      if (!in) return std::fprintf(stderr, "kqdmadmin: no %s/dm/example.kqdm\n", root.c_str()), 1;
+      std::stringstream ss;
+      ss << in.rdbuf();
+      text = ss.str();
+    }
+    if (fs::exists(path)) return std::fprintf(stderr, "kqdmadmin: %s exists\n", path.c_str()), 1;
+    if (create_store(path, root, text, &message) != 0)
+      return std::fprintf(stderr, "kqdmadmin: %s\n", message.c_str()), 1;
+    return 0;
+  }
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "kqdmadmin: cannot open %s\n", path.c_str());
+    sqlite3_close(db);
+    return 1;
+  }
+  sqlite3_busy_timeout(db, 5000);
+  int rc = 0;
+  if (cmd == "show") {
+    rc = show(db);
+  } else if (cmd == "load" && argc == 4) {
+    std::ifstream in(argv[3], std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    rc = in ? admin::load_description(db, root, ss.str(), &message) : 1;
+  } else {
+    std::vector<std::string> words;
+    for (int i = 2; i < argc; ++i) words.push_back(argv[i]);
+    if (cmd == "account") {
+      if (words.size() < 2) return usage();
+      std::string h = hash_password(read_password());
+      if (h.empty()) return 1;
+      words.insert(words.begin() + 2, h);
+    }
+    std::string line;  // re-split so that \xHH escapes work on the command line too
+    for (const std::string& w : words) line += w + " ";
+    rc = admin::run_command(db, root, admin::split_words(line), &message);
+  }
+  sqlite3_close(db);
+  if (rc != 0) std::fprintf(stderr, "kqdmadmin: %s\n", message.empty() ? "failed" : message.c_str());
+  return rc == 0 ? 0 : 1;
+}
