@@ -291,7 +291,7 @@ TEST_P(RoundTrip, RotatedTransferFrameMovesElementsAndLeavesTheSource) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllStorages, RoundTrip,
-                         ::testing::Values(Storage::Memory, Storage::Files),
+                         ::testing::Values(Storage::Memory, Storage::Files, Storage::Lazy),
                          [](const auto& i) { return std::string(storage_name(i.param)); });
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "kq/kqvmi.h"
 #include "platform/os/fail.h"
 #include "platform/os/sys.h"
+#include "src/kqmlt/trans/lazy_engine.h"
 #include "src/kqmlt/trans/transfer_block.h"
 #include "src/kqmlt/trans/transfer_internal.h"
 #include "src/kqmlt/trans/transfer_writer.h"
@@ -74,6 +75,8 @@ class XferTest : public ::testing::Test {
     kq_store_reset_context();
   }
   void TearDown() override {
+    int32_t st = 0;
+    C_trans_bfclos(2, &st);  // the lazy engine's work files, if any
     kq_fail_clear();
     kq_inject_clear();
     discard_all();

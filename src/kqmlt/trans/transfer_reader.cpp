@@ -491,7 +491,7 @@ static int32_t C_trans_mbxget_dtin(Cell& c) {
     }
     int32_t nw[2] = {0, 0};
     if (is_compound(gt, hdr[1])) {
-      st = C_trans_mbxgetcm(c.mode, nw, hpos, dpos, hdr, &len, owner);
+      st = read_compound(c.mode, nw, hpos, dpos, hdr, &len, owner);
       if (st != kOk) break;
       continue;
     }
@@ -619,13 +619,8 @@ KQ_EXPORT int32_t C_trans_mbxgetel(int32_t mode, int32_t* new_element, int32_t* 
   return st;
 }
 
-KQ_EXPORT int32_t C_trans_mbxgetcm(int32_t mode, int32_t* nw, int32_t* hpos, int32_t* dpos,
-                                   int32_t* hdr, int32_t* length, int32_t* owner) {
-  if (lazy_engine_active() && C_trans_bfcpyc != nullptr && g_cell == nullptr) {
-    int32_t status = 0;
-    C_trans_bfcpyc(mode == 1 ? 2 : 12, nw, hpos, dpos, hdr, length, owner, &status);
-    return status;
-  }
+int32_t kq::trans::read_compound(int32_t mode, int32_t* nw, int32_t* hpos, int32_t* dpos,
+                                 int32_t* hdr, int32_t* length, int32_t* owner) {
   if (nw == nullptr || hpos == nullptr || dpos == nullptr || hdr == nullptr || length == nullptr)
     return kBadArgument;
   int32_t st = C_trans_mbxgetel(mode, nw, hpos, dpos, hdr, length, owner);
@@ -675,4 +670,14 @@ KQ_EXPORT int32_t C_trans_mbxgetcm(int32_t mode, int32_t* nw, int32_t* hpos, int
     }
   }
   return kOk;
+}
+
+KQ_EXPORT int32_t C_trans_mbxgetcm(int32_t mode, int32_t* nw, int32_t* hpos, int32_t* dpos,
+                                   int32_t* hdr, int32_t* length, int32_t* owner) {
+  if (lazy_engine_active() && C_trans_bfcpyc != nullptr && g_cell == nullptr) {
+    int32_t status = 0;
+    C_trans_bfcpyc(mode == 1 ? 2 : 12, nw, hpos, dpos, hdr, length, owner, &status);
+    return status;
+  }
+  return read_compound(mode, nw, hpos, dpos, hdr, length, owner);
 }

@@ -36,26 +36,6 @@ extern "C" void C_trans_bfcpyc(int32_t op, const int32_t* compound, int32_t* hea
                                int32_t* data_pos, int32_t* creation_header, int32_t* length,
                                int32_t* scratch, int32_t* status) __attribute__((weak));
 
-namespace kq::trans {
-
-constexpr double kIdentity[5] = {0.0, 0.0, 1.0, 0.0, 1.0};
-
-void bftel_get(double* from5, double* to5) {
-  if (from5 != nullptr) std::memcpy(from5, BFTEL.b, 40);
-  if (to5 != nullptr) std::memcpy(to5, BFTEL.b + 40, 40);
-}
-void bftel_set(const double* from5, const double* to5) {
-  if (from5 != nullptr) std::memcpy(BFTEL.b, from5, 40);
-  if (to5 != nullptr) std::memcpy(BFTEL.b + 40, to5, 40);
-}
-int32_t& bftel_flag() { return BFTEL.w[20]; }
-bool is_identity(const double* f) {
-  for (int i = 0; i < 5; ++i)
-    if (f[i] != kIdentity[i]) return false;
-  return true;
-}
-
-}  // namespace kq::trans
 
 namespace {
 

@@ -21,6 +21,11 @@ int32_t write_compound(int32_t kind, const int32_t* compound, int32_t* hpos, int
                        const Variant& v);
 // mode 1 or 2 (creation variant), as C_trans_mbxget.
 int32_t read_container(int32_t mode, const int32_t* container, const Variant& v);
+// A compound and its members, as C_trans_mbxgetcm (the cell being read decides the
+// variant).
+int32_t read_compound(int32_t mode, int32_t* new_element, int32_t* header_pos,
+                      int32_t* data_pos, int32_t* creation_header, int32_t* length,
+                      int32_t* owner);
 
 // BFTEL: source frame doubles 0-4, target frame doubles 5-9, flag at byte 80.
 void bftel_get(double* from5, double* to5);
