@@ -27,17 +27,37 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "host/session.h"
 #include "kq/blocks.h"
+#include "kq/handle.h"
 #include "kq/kqmlt.h"
 #include "kq/kqvmi.h"
+#include "kq/kqut.h"
 #include "kq/md_slot.h"
 
 namespace {
+
+// The host owns the models a session opens: whatever is still open when the host
+// ends is closed, and the group list chain given back.
+void close_models_at_exit() {
+  MD.w[0] = 1000;
+  for (int32_t n = 1; n <= 1000; ++n)
+    if (kq_md_valid(n)) C_mltmi_miclos(n);
+  C_group_freechain();
+}
+void own_models() {
+  static bool registered = false;
+  if (registered) return;
+  // The handle registry must outlive the closing: make sure it exists before the exit
+  // handler is registered (exit runs handlers and destructors in reverse order).
+  kq_handle_get(0);
+  registered = std::atexit(close_models_at_exit) == 0;
+}
 
 using kq::host::Args;
 using kq::host::Context;
@@ -97,6 +117,7 @@ int status_of(Context& ctx, const char* what, int32_t st) {
 KQ_HOST_ACTION(model_open, "model-open [HLIMIT DLIMIT]", "opens a model") {
   long long h = MODEL.w[18] > 0 ? MODEL.w[18] : (1 << 20), d = MODEL.w[19] > 0 ? MODEL.w[19] : (1 << 20);
   if (args.size() >= 2 && (!num(args[0], h) || !num(args[1], d))) return ctx.fail("bad limits");
+  own_models();
   int32_t n = C_mltmi_miopen(static_cast<int32_t>(h), static_cast<int32_t>(d));
   if (n == 0) return ctx.fail("no model could be opened");
   ctx.say("model %d", n);

@@ -217,7 +217,8 @@ KQ_EXPORT int32_t IDM_idm_idmmodel_putModelnameS(IDM_SELECTOR* sel, const char* 
 
 // The groups of the record's volume that the account may list, as kind-1 records.
 KQ_EXPORT int32_t IDM_idm_group_list(const IDM_DWGREC* rec, int32_t, IDM_LIST* list) {
-  if (!rec || !list || !connected()) return 0;
+  if (!rec || !list) return set_error(kCancelled), 0;
+  if (!connected()) return 0;
   if (int32_t c = check_owner(rec, false, false)) return set_error(c), 0;
   Stmt q(state().db,
          "SELECT g.grp FROM groups g WHERE g.vol_no = ?1 AND EXISTS (SELECT 1 FROM privileges p "
@@ -236,7 +237,8 @@ KQ_EXPORT int32_t IDM_idm_group_list(const IDM_DWGREC* rec, int32_t, IDM_LIST* l
 
 // The users of the record's group that the account may list.
 KQ_EXPORT int32_t IDM_idm_user_list(const IDM_DWGREC* rec, int32_t, IDM_LIST* list) {
-  if (!rec || !list || !connected()) return 0;
+  if (!rec || !list) return set_error(kCancelled), 0;
+  if (!connected()) return 0;
   if (int32_t c = check_owner(rec, true, false)) return set_error(c), 0;
   std::string g = field_text(rec->group, 4);
   Stmt q(state().db, "SELECT usr FROM owners WHERE vol_no = ? AND grp = ? ORDER BY usr");
@@ -258,7 +260,8 @@ KQ_EXPORT int32_t IDM_idm_model_listm(const IDM_DWGREC* rec, const IDM_SELECTOR*
   Listing& l = listing();
   l = Listing{};
   if (total) *total = 0;
-  if (!rec || !sel || !connected()) return 0;
+  if (!rec || !sel) return set_error(kCancelled), 0;
+  if (!connected()) return 0;
   if (int32_t c = check_owner(rec, true, true)) return set_error(c), 0;
   std::string g = field_text(rec->group, 4), u = field_text(rec->user, 6);
   if (!(rights_on(state().db, current_account(), rec->vol, g, u) & kRightList)) return set_error(kPermission), 0;
@@ -282,7 +285,7 @@ KQ_EXPORT int32_t IDM_idm_model_listm(const IDM_DWGREC* rec, const IDM_SELECTOR*
 KQ_EXPORT int32_t IDM_idm_model_listg(const IDM_DWGREC*, IDM_PAGE* page, IDM_LIST* list) {
   Listing& l = listing();
   if (!l.open) return set_error(kCancelled), 0;
-  if (!page || !list) return 0;
+  if (!page || !list) return set_error(kCancelled), 0;
   int32_t pos = std::max(page->start, l.cursor);
   int32_t left = static_cast<int32_t>(l.names.size()) - pos;
   int32_t n = std::min(left, page->size > 0 ? page->size : 1);

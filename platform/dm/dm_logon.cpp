@@ -101,7 +101,7 @@ KQ_EXPORT int32_t IDM_idm_system_chkprivilege(int32_t* mode) {
 // The current log-on: the account logged on, or in mode 0 the account of the
 // operating-system login. The password field is always empty.
 KQ_EXPORT int32_t IDM_idm_system_getprivilege(IDM_LOGON* rec) {
-  if (!rec) return 0;
+  if (!rec) return set_error(kBadUser), 0;
   std::memset(rec, 0, sizeof *rec);
   if (!state().db) {
     set_error(kNotConnected);
@@ -122,7 +122,7 @@ KQ_EXPORT int32_t IDM_idm_system_getprivilege(IDM_LOGON* rec) {
 // 182 no such account, 183 wrong password, 180 no privilege at all.
 KQ_EXPORT int32_t IDM_idm_system_setprivilege(const IDM_LOGON* rec) {
   State& st = state();
-  if (!rec) return 0;
+  if (!rec) return set_error(kBadUser), 0;
   if (!st.db) {
     set_error(st.initialised ? kNotConnected : kNotInitialised);
     return 0;

@@ -229,8 +229,7 @@ KQ_EXPORT int32_t IDM_idm_system_kqsocket(int32_t op) {
   }
   if (op == 2) {
     IDM_idm_model_listc();
-    close_store();
-    st.initialised = false;
+    close_store();  // the client stays initialised: later calls answer "not connected"
     st.account.clear();
     return 1;
   }

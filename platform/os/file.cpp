@@ -274,8 +274,15 @@ KQ_EXPORT double SYS_file_dspace(const char* path, int32_t /*flag*/) {
   if (kq_fail_take("SYS_file_dspace", &code)) return code;  // the injected free space
   std::string lpath;
   if (resolve_or_fail(path, lpath) != 0) return -1.0;
+  // The free space of the volume: a folder that does not exist yet is measured on
+  // its nearest existing folder of the same drive.
+  const std::string top = std::string(kq_os_root());
   struct statvfs vs;
-  if (::statvfs(lpath.c_str(), &vs) != 0) return fail(from_errno(errno)), -1.0;
+  while (::statvfs(lpath.c_str(), &vs) != 0) {
+    const std::size_t slash = lpath.find_last_of('/');
+    if (errno != ENOENT || slash == std::string::npos || slash <= top.size()) return fail(from_errno(errno)), -1.0;
+    lpath.resize(slash);
+  }
   return static_cast<double>(vs.f_bavail) * static_cast<double>(vs.f_frsize) / 1024.0;
 }
 

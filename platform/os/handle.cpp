@@ -19,9 +19,11 @@ struct Registry {
   uint32_t live = 0;
 };
 
+// Never destroyed: what the handles stand for (kept tables, model areas) lives until
+// the process ends, and stays reachable through the registry until then.
 Registry& registry() {
-  static Registry r;
-  return r;
+  static Registry* r = new Registry;
+  return *r;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 
 #include "kq/blocks.h"
 #include "platform/os/trace.h"
+#include "platform/os/fail.h"
 #include "platform/os/sys.h"
 
 // The blocks belong to KQINCL, above this layer: programs that link the stand-ins
@@ -259,6 +260,8 @@ KQ_EXPORT int32_t C_chkset_Error_Check(void) {
 KQ_EXPORT void C_chkset_InitSysFileRead(void) {}
 
 KQ_EXPORT int32_t C_chkset_InitSysFileMain(int32_t sel) {
+  int32_t code = 0;
+  if (kq_fail_take("C_chkset_InitSysFileMain", &code)) return 1;
   if (&KQFILE == nullptr || &KQHC == nullptr || &KQPRF == nullptr || &KQPF2 == nullptr || &V2V3MD == nullptr)
     return 1;
   try {

@@ -53,7 +53,9 @@ KQ_EXPORT int32_t SYS_file_chkdir(const char* path, int32_t flag);
 /* state[0] = 1 when the path exists, state[1] = 1 when it is a folder, state[2] the
  * size in bytes (capped at 2^31 - 1). Returns 0, or the error code. */
 KQ_EXPORT int32_t SYS_file_stat(const char* path, int32_t flag, int32_t state[4]);
-/* Free space of the volume that holds path, in kilobytes (1024 bytes); -1 on error. */
+/* Free space of the volume that holds path, in kilobytes (1024 bytes); a path that
+ * does not exist is measured on its nearest existing folder of the drive. -1 when the
+ * drive itself does not exist or the path is refused. */
 KQ_EXPORT double SYS_file_dspace(const char* path, int32_t flag);
 /* The current directory in drive form ("C:\WORK"), at most 259 characters. */
 KQ_EXPORT int32_t SYS_file_getcwd(char* buffer, int32_t flag);

@@ -4,7 +4,9 @@
  * member and parent lists, erasure of a record, and the model-invariant checker.
  *
  * Header records are taken from the erased-record chain (MODEL word 3) first, else
- * appended after the end of the used header area (word 4). Data blocks are always
+ * appended after the end of the used header area (word 4); a record taken from the
+ * chain is first removed from any set that still names it (an erase in place leaves
+ * the sets alone), which costs one scan of the header area. Data blocks are always
  * appended after the end of the used data area (word 5); an erased block keeps its
  * length and stays as a hole (control word 0), so the data area stays a gapless run of
  * blocks that the checker can walk. The area limits (words 18, 19) give status 100;
@@ -123,6 +125,11 @@ int32_t reserve_header(int32_t model, int32_t* p_out) {
       (H(model, head + kHStat) & kStLive) == 0) {
     p = head;
     mword(model, kMErased) = H(model, p);
+    // A record erased in place may still be named by a set; the new element must not
+    // inherit that membership.
+    for (int32_t q = 1; q + kRecordWords - 1 <= end; q += kRecordWords)
+      if ((H(model, q + kHStat) & kStLive) && is_set_type(gt_of(model, q)))
+        list_remove(model, H(model, q + kHSet), p);
   } else {
     p = end + 1;
     int32_t last = p + kRecordWords - 1;
@@ -286,8 +293,9 @@ int32_t fail(const std::string& why) {
 
 // Walks a model and verifies its areas: the used ends and capacities, the erased
 // chain, that every record is live or chained, that the data area is a gapless run of
-// blocks each owned by the record that names it, owners, and both directions of every
-// set link. Returns 0, or 1 with the reason in kq_store_check_reason().
+// blocks and every block a live record names is owned by it alone, owners, and both
+// directions of every set link (an entry may name a record erased in place). Returns
+// 0, or 1 with the reason in kq_store_check_reason().
 KQ_EXPORT int32_t kq_store_check(int32_t model) {
   g_reason.clear();
   if (!model_loaded(model)) return fail("model not loaded");
@@ -341,6 +349,8 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
       bool set = is_set_type(gt_of(model, p));
       for (int32_t k = 1; k <= n; ++k) {
         int32_t other = D(model, s + 2 + k);
+        if (other >= 1 && (other - 1) % kRecordWords == 0 && other <= hend && erased[(other - 1) / kRecordWords])
+          continue;  // a member or set erased in place by a direct store
         if (!live_at(model, other)) return fail("list entry not live, record " + std::to_string(p));
         if (set == is_set_type(gt_of(model, other)))
           return fail("set list names the wrong kind, record " + std::to_string(p));
@@ -363,10 +373,8 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
       }
     }
   }
-  for (int32_t d = 1; d <= dend; d += D(model, d)) {
-    if (block_owner[d] != 0 && refs[d] != 1)
-      return fail("live block not named by its owner, index " + std::to_string(d));
-  }
+  // A block whose owner does not name it (left by an erase in place, which clears only
+  // the data block's control word) is dead space, not an inconsistency.
   return 0;
 }
 

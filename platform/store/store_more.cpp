@@ -225,3 +225,20 @@ KQ_EXPORT void C_mecrt_bndmak(const int32_t* source, int32_t* copy, int32_t* sta
   if (st == kOk) C_mgrpl_setwrkb(1, copy);
   if (status) *status = st;
 }
+
+KQ_EXPORT int32_t C_meers_setutl(const int32_t* e, int32_t operation) {
+  Ep x = live(e);
+  if (!x) return kBadPointer;
+  if (operation != 1 && operation != 2) return kBadArgument;
+  std::vector<int32_t> all{x.pos};
+  for (size_t k = 0; k < all.size(); ++k) {
+    int32_t end = mword(x.model, kMHeaderEnd);
+    for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords)
+      if (live_at(x.model, p) && H(x.model, p + kHView) == all[k] && p != all[k]) all.push_back(p);
+  }
+  for (int32_t p : all) {
+    int32_t el[2] = {x.model, p};
+    C_mgrpl_sho(operation, el);
+  }
+  return kOk;
+}

@@ -61,6 +61,21 @@ TEST_F(Keywords, WordsMatchKeywordByKeywordFormByForm) {
   EXPECT_EQ(DMN_dmnbat1_parms_getparm(kOPT, 2, v), 0);  // no value 2
 }
 
+TEST_F(Keywords, UnknownKeywordsAndOverlongValuesArePassedOver) {
+  EXPECT_EQ(words({"FROM=V1:G1,U1", "DWG=A1", "OPTT=LK", "FROMX=V2", "QUE=" + std::string(128, 'q'), "DWG",
+                   "DWG=" + std::string(127, 'B')}),
+            0);  // the 127-character name is refused by its check (203): the usage list
+  EXPECT_EQ(values(kOPT), (V{"RO"}));
+  EXPECT_EQ(values(kFROM), (V{"V1", "G1", "U1"}));
+  EXPECT_EQ(DMN_dmnbat1_parms_used(kQUE), 0);
+  EXPECT_EQ(DMN_dmnbat1_parms_chkstatus(kDWG), 203);
+  char kw[9], val[DMN_VALUE_MAX];
+  EXPECT_EQ(DMN_dmnbat1_parms_break("KEYWORD8=x", kw, val), 1);
+  EXPECT_EQ(DMN_dmnbat1_parms_break("KEYWORD89=x", kw, val), 0);
+  EXPECT_EQ(DMN_dmnbat1_parms_break(("Q=" + std::string(128, 'v')).c_str(), kw, val), 0);
+  EXPECT_EQ(DMN_dmnbat1_parms_break("\x83=x", kw, val), 1);
+}
+
 TEST_F(Keywords, TheLastWordOfASingleValueWins) {
   words({"OPT=XX", "OPT=RO", "FROM=V1"});
   EXPECT_EQ(DMN_dmnbat1_parms_chkstatus(kOPT), 1);

@@ -23,7 +23,7 @@ struct RunResult {
   int status = -1;     // exit status, or -signal
 };
 
-struct RunSpec {
+struct RunRequest {
   std::string program;                 // dwgflag, dwgpurge, dwgretitle, kqdmadmin
   std::vector<std::string> args;
   std::vector<std::string> env;        // NAME=value, added to the test's environment
@@ -33,10 +33,10 @@ struct RunSpec {
   std::string cwd;
 };
 
-inline RunResult run_program(const RunSpec& spec) {
+inline RunResult run_program(const RunRequest& req) {
   int in[2], out[2];
   if (::pipe(in) != 0 || ::pipe(out) != 0) return {};
-  std::string path = std::string(KQ_BINARY_DIR) + "/bin/" + spec.program;
+  std::string path = std::string(KQ_BINARY_DIR) + "/bin/" + req.program;
   pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(in[0], 0);
@@ -44,11 +44,11 @@ inline RunResult run_program(const RunSpec& spec) {
     ::dup2(out[1], 2);
     ::close(in[1]);
     ::close(out[0]);
-    if (!spec.cwd.empty() && ::chdir(spec.cwd.c_str()) != 0) ::_exit(127);
-    for (const std::string& e : spec.env) ::putenv(const_cast<char*>(e.c_str()));
+    if (!req.cwd.empty() && ::chdir(req.cwd.c_str()) != 0) ::_exit(127);
+    for (const std::string& e : req.env) ::putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
-    for (const std::string& a : spec.args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : req.args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     ::execv(path.c_str(), argv.data());
     ::_exit(127);
@@ -56,24 +56,24 @@ inline RunResult run_program(const RunSpec& spec) {
   ::close(in[0]);
   ::close(out[1]);
   signal(SIGPIPE, SIG_IGN);
-  if (!spec.input.empty()) {
-    ssize_t w = ::write(in[1], spec.input.data(), spec.input.size());
+  if (!req.input.empty()) {
+    ssize_t w = ::write(in[1], req.input.data(), req.input.size());
     (void)w;
   }
-  if (!spec.keep_input_open) ::close(in[1]);
+  if (!req.keep_input_open) ::close(in[1]);
   RunResult r;
   char buf[4096];
   ssize_t n;
   bool killed = false;
   while ((n = ::read(out[0], buf, sizeof buf)) > 0) {
     r.out.append(buf, static_cast<size_t>(n));
-    if (!killed && !spec.kill_when.empty() && r.out.find(spec.kill_when) != std::string::npos) {
+    if (!killed && !req.kill_when.empty() && r.out.find(req.kill_when) != std::string::npos) {
       ::kill(pid, SIGKILL);
       killed = true;
     }
   }
   ::close(out[0]);
-  if (spec.keep_input_open) ::close(in[1]);
+  if (req.keep_input_open) ::close(in[1]);
   int st = 0;
   ::waitpid(pid, &st, 0);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -WTERMSIG(st);

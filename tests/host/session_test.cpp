@@ -89,3 +89,24 @@ TEST(HostSession, TheMainExampleRuns) {
   HostRun r = run_host(root, session);
   EXPECT_EQ(r.status, 0) << r.out;
 }
+
+TEST(HostSession, StartUpErrorsArePrintedAndTheHostExitsNonZero) {
+  FreshRoot root(true);
+  HostRun r = run_host(root, "dm-open\nfail SYS_file_dspace 10\nstart\necho ok\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("start-up result 0, 1 start-up errors\nstart-up error 12 kind 0\n"), std::string::npos) << r.out;
+  r = run_host(root, "start\necho not reached\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("start-up error 3 kind 1"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("the system may not start (start-up result -1)"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("not reached"), std::string::npos);
+}
+
+TEST(HostSession, TheErrorExampleRuns) {
+  FreshRoot root(true);
+  std::ifstream in(std::string(KQ_SOURCE_DIR) + "/examples/startup_errors.kqs");
+  std::string session((std::istreambuf_iterator<char>(in)), {});
+  HostRun r = run_host(root, session);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("start-up error 24 kind 0"), std::string::npos) << r.out;
+}

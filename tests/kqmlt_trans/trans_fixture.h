@@ -1,5 +1,6 @@
-// Fixture of the transfer-buffer tests: a fresh product root with a work volume W, an
-// empty IOBF2, no buffer kept, and the storage chosen from a TRANS_PROC value.
+// Fixture of the transfer-buffer tests: a fresh product root whose drawing manager
+// knows volume 1 "W" (the work volume, folder w) and volume 2 "Q", an empty IOBF2, no
+// buffer kept, and the storage chosen from a TRANS_PROC value.
 #ifndef KQ_TESTS_KQMLT_TRANS_TRANS_FIXTURE_H
 #define KQ_TESTS_KQMLT_TRANS_TRANS_FIXTURE_H
 
@@ -14,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "kq/kqidm.h"
 #include "kq/kqtrans.h"
+#include "platform/dm/dm_internal.h"
 #include "src/kqmlt/trans/transfer_block.h"
 #include "src/kqmlt/trans/transfer_internal.h"
 #include "tests/kqmlt_trans/outside_fakes.h"
@@ -36,17 +39,29 @@ class TransferTest : public ::testing::Test {
             ("kqtrans-" + std::to_string(::getpid()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
+    fs::create_directories(root_);
+    std::string message;
+    ASSERT_EQ(kqdm::create_store((root_ / "kqdm.db").string(), root_.string(),
+                                 "config workvol 1\nvolume 1 W DEVW w\nvolume 2 Q DEVQ q\n",
+                                 &message),
+              0)
+        << message;
     fs::create_directories(root_ / "w" / "KTOLVA");
+    ::setenv("KQ_ROOT", root_.c_str(), 1);
+    ::unsetenv("KQ_DM_DATABASE");
+    ASSERT_EQ(IDMINI_idm_initial(), 1);
+    ASSERT_EQ(IDM_idm_system_kqsocket(1), 1);
     fakes::set_root(root_.string());
     fakes::reset();
     discard_all();
     std::memset(iobf2_bytes(), 0, kIobf2Size);
-    KQFILE.vol[14] = 'W';
+    KQFILE.vol[14] = 1;  // volume W
     use_storage(std::nullopt);
   }
   void TearDown() override {
     fakes::reset();
     discard_all();
+    IDM_idm_system_kqsocket(2);
     ::unsetenv("TRANS_PROC");
     fs::remove_all(root_);
   }

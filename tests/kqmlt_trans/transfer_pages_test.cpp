@@ -310,11 +310,15 @@ TEST_F(PagesTest, WorkFileOpenFailuresLeaveNoFileBehind) {
   EXPECT_TRUE(work_files().empty());
   EXPECT_EQ(sr_name(1)[0], '\0');
   EXPECT_EQ(sr_handle(1), 0);
-  // No name can be made: the work volume's product folder cannot be created.
-  KQFILE.vol[14] = 'Q';
-  EXPECT_EQ(C_trans_mbxopen(1), 261);
-  EXPECT_EQ(store_kind(), 0);
-  EXPECT_TRUE(work_files().empty());
+  // No name can be made: the work volume's product folder is missing, or the volume
+  // is not in the volume table.
+  for (char volume : {char{2}, char{9}, ' '}) {
+    KQFILE.vol[14] = volume;
+    EXPECT_EQ(C_trans_mbxopen(1), 261);
+    EXPECT_EQ(store_kind(), 0);
+    EXPECT_TRUE(work_files().empty());
+    EXPECT_TRUE(fs::is_empty(root_ / "q"));
+  }
 }
 
 // A work file replaced by a link between transfers is not followed.

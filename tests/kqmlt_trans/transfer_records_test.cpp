@@ -20,7 +20,7 @@ class RecordsTest : public TransferTest {
  protected:
   void SetUp() override {
     TransferTest::SetUp();
-    C_cel_frcelall();
+    kq::trans::forget_own_cells();
     fakes::answers() = fakes::Answers{};
   }
 

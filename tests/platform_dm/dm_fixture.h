@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,10 @@ inline fs::path make_temp_root(const char* tag) {
 
 // Hashes are slow on purpose; the fixture's two passwords are hashed once per process.
 inline const std::string& hash_of(const std::string& upper) {
-  static std::vector<std::pair<std::string, std::string>> cache;
-  for (auto& [k, v] : cache)
-    if (k == upper) return v;
-  cache.emplace_back(upper, kqdm::hash_password(upper));
-  return cache.back().second;
+  static std::map<std::string, std::string> cache;  // nodes stay put: references stay valid
+  auto it = cache.find(upper);
+  if (it == cache.end()) it = cache.emplace(upper, kqdm::hash_password(upper)).first;
+  return it->second;
 }
 
 // The store of the tests: V1 with G1 (U1 with A000-A249 and B1, U2 empty) and G2 (U3

@@ -204,3 +204,22 @@ TEST(Requests, GarbledFilesAreReadErrors) {
   EXPECT_EQ(QUE_que_FileClose(0), 0);  // closing the null handle is harmless
   kqtest::fs::remove_all(dir);
 }
+
+TEST(Exports, TheLibraryExportsOnlyTheManagersNames) {
+  std::string lib = std::string(KQ_BINARY_DIR) + "/lib/libkqplat_dm.so";
+  FILE* p = ::popen(("nm -D --defined-only '" + lib + "'").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char line[512];
+  int exported = 0;
+  while (std::fgets(line, sizeof line, p)) {
+    char addr[64], type[8], name[400];
+    if (std::sscanf(line, "%63s %7s %399s", addr, type, name) != 3 || std::strcmp(type, "T") != 0) continue;
+    std::string n = name;
+    bool ours = n.rfind("IDM_", 0) == 0 || n.rfind("IDMINI_", 0) == 0 || n.rfind("QUE_", 0) == 0 ||
+                n.rfind("CFU_", 0) == 0;
+    EXPECT_TRUE(ours) << n;
+    ++exported;
+  }
+  ::pclose(p);
+  EXPECT_GT(exported, 60);
+}

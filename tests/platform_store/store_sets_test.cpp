@@ -172,3 +172,34 @@ TEST_F(StoreSets, ModelHeaderElementsAndSymbolTableFields) {
 }
 
 }  // namespace
+
+namespace {
+
+class StoreInPlace : public kqtest::ModelTest {};
+
+TEST_F(StoreInPlace, AMemberErasedInPlaceLeavesAConsistentModel) {
+  using namespace kqtest;
+  int32_t m = open_model();
+  El s;
+  int32_t st = -1, scratch = 0;
+  C_mecrt_makset(3011, 3, 2, &scratch, s.ep(), &st);
+  El a = make_point(1, 1), b = make_point(2, 2);
+  const int32_t rec[1] = {4};
+  C_mgrpl_repadta(a.ep(), 1, 5043, 1, rec);
+  C_merpl_addmem(s.ep(), 1, 0, a.ep(), &st);
+  C_merpl_addmem(s.ep(), 1, 0, b.ep(), &st);
+  ASSERT_EQ(kq_md_erase(a.p), 0);
+  expect_store_ok(m);
+  int32_t got[2];
+  ASSERT_EQ(C_meqry_getmem(s.ep(), 1, 1, got), 0);
+  C_mgqry_ptrchk(got, &st);
+  EXPECT_NE(st, 0) << "the set still names it; the pointer check tells";
+  El c = make_point(3, 3);
+  EXPECT_EQ(c.p, a.p) << "the record is reused";
+  expect_store_ok(m);
+  C_mgers_erasee(s.ep(), &st);
+  EXPECT_EQ(st, 0);
+  expect_store_ok(m);
+}
+
+}  // namespace

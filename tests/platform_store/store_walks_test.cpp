@@ -238,6 +238,11 @@ TEST_F(StoreMore, EndPointsLinksComponentsAndBoundaryCopies) {
   C_mgrpl_chghend2(l.ep(), 7);
   EXPECT_EQ(C_mgqry_gethend1(l.ep()), -3);
   EXPECT_EQ(C_mgqry_gethend2(l.ep()), 7);
+  ASSERT_EQ(C_meers_setutl(poly.ep(), 2), 0);
+  EXPECT_EQ(C_mgqry_getshob(piece.ep()), 0) << "the component is blanked with its compound";
+  EXPECT_EQ(C_mgqry_getshob(l.ep()), 1);
+  C_meers_setutl(poly.ep(), 1);
+  EXPECT_EQ(C_mgqry_getshob(piece.ep()), 1);
   // Part elements name their header in data word 11; the count is derived.
   El hdr = make_doubles(3410, {0}, 10);
   std::vector<double> pe(6, 0.0);

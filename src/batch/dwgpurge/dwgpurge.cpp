@@ -67,6 +67,7 @@ DMN_WALK walk_of() {
 extern "C" {
 
 int32_t DMN_dmnbat1_delparm_settbl(void) {
+  DMN_dmnbat1_parms_term();  // a table registered before gives its value buffers back
   DMN_KEYWORD* t = g_table;
   std::memset(t, 0, sizeof g_table);
   t[0].nforms = kCount;
@@ -89,7 +90,7 @@ int32_t DMN_dmnbat1_delparm_init(void) { return DMN_dmnbat1_parms_init(); }
 int32_t DMN_dmnbat1_delparm_term(void) { return DMN_dmnbat1_parms_term(); }
 
 int32_t DMN_dmnbat1_delparm_default(void) {
-  DMN_dmnbat1_parms_modparm(kBY, 1, "");
+  // Start values go into slot 1 before any word is read.
   g_table[kBY].values.used = 1;
   DMN_dmnbat1_parms_modparm(kBY, 1, "D");
   return 1;

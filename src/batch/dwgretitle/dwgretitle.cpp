@@ -69,6 +69,7 @@ int32_t one_entry(IDM_LIST* list, IDM_DWGREC rec, const std::string& name, const
 extern "C" {
 
 int32_t DMN_dmnbat1_renamprm_settbl(void) {
+  DMN_dmnbat1_parms_term();  // a table registered before gives its value buffers back
   DMN_KEYWORD* t = g_table;
   std::memset(t, 0, sizeof g_table);
   t[0].nforms = kCount;

@@ -99,8 +99,8 @@ inline int32_t& sr_allocated(int s) { return iobf2_word(kStreamRecord[s] + kSrAl
 inline int32_t& sr_cursor(int s) { return iobf2_word(kStreamRecord[s] + kSrCursor); }
 inline int32_t& sr_pages_handle(int s) { return iobf2_word(kStreamRecord[s] + kSrPages); }
 
-// The work volume letter (key WRKVOL) in KQFILE.
-inline char work_volume() { return KQFILE.vol[14]; }
+// The work volume (key WRKVOL): its volume code in KQFILE.
+inline int32_t work_volume() { return static_cast<unsigned char>(KQFILE.vol[14]); }
 
 }  // namespace kq::trans
 

@@ -18,7 +18,8 @@
 // present (any value) hands the whole transfer to the lazy-file engine. Page memory is
 // one block per stream from the core allocator, grown one page at a time and kept from
 // one transfer to the next until a discarding close. Work files are ".BFH" and ".BFD" in
-// the product folder of the work volume (KQFILE byte 14); the OS layer makes their names
+// the product folder of the work volume (its volume code in KQFILE byte 14, its drive
+// from the path builder or the volume table); the OS layer makes their names
 // by creating a new file exclusively, and a stream keeps its name until a discarding
 // close deletes the file, so a buffer written again after it was kept reuses its files.
 //
@@ -41,6 +42,7 @@
 
 #include <bit>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -190,6 +192,22 @@ void C_trns_mbxwritm_write(int32_t s, int32_t index) {
 void C_trns_mbxreadm_read(int32_t s, int32_t index) {
   std::memcpy(page_buffer(s), g.pages[s] + static_cast<size_t>(index) * kPageBytes,
               static_cast<size_t>(kPageBytes));
+}
+
+// The product folder on the work volume: the path builder's answer when the process
+// holds one, else "<drive>:\KTOLVA" with the volume's drive name from the volume table.
+// False when the volume is unknown.
+bool C_trans_mbxopenf_folder(char* out, size_t size) {
+  out[0] = '\0';
+  if (C_func2_rvpath != nullptr) {
+    C_func2_rvpath(out, work_volume(), kProductFolder, 0);
+    out[size - 1] = '\0';
+    return out[0] != '\0';
+  }
+  const char* drive = IDM_idm_vvtbl_vvname(work_volume(), 0);
+  if (drive == nullptr || drive[0] == '\0') return false;
+  int n = std::snprintf(out, size, "%s:\\%s", drive, kProductFolder);
+  return n > 0 && static_cast<size_t>(n) < size;
 }
 
 int32_t C_parts_mbxreadf_errorno(int32_t os_error) {
@@ -345,7 +363,7 @@ int32_t C_trans_mbxopenf_open(const char* fmode, int32_t stream, const char* ext
     char folder[kMadeNameBytes] = {};
     char made[kMadeNameBytes] = {};
     std::memset(name, 0, static_cast<size_t>(kSrNameBytes));
-    C_func2_rvpath(folder, work_volume(), kProductFolder, 0);
+    if (!C_trans_mbxopenf_folder(folder, sizeof folder)) return kNoRoom;
     if (SYS_file_wfname(folder, extension, 0, made) != 0) return kNoRoom;
     size_t length = strnlen(made, sizeof made);
     if (length == 0 || length >= static_cast<size_t>(kSrNameBytes)) {

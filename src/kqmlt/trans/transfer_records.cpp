@@ -10,7 +10,12 @@
 // (view, detail, part) in the order written. Its positions (page and word of its first
 // and last header record, and of its first and latest data record) are kept in bytes
 // 576 to 607 of the outside cell-information record of the cell; the rest of that
-// record belongs to the caller.
+// record belongs to the caller. A process without the outside cell table keeps the
+// positions in a table of the buffer's own.
+//
+// The style, width, hidden-line, filing and pattern queries belong to layers a process
+// may not hold; an absent one answers "nothing there", so the element gets no extra
+// record and no pattern definition from it.
 //
 // Header stream: one 12-word record per element, the element's own header words from
 // the current model's header area, with word 4 replaced by the element's source
@@ -41,6 +46,7 @@
 #include "src/kqmlt/trans/transfer_records.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -71,16 +77,44 @@ constexpr int kLastHeadPage = 146, kLastHeadWord = 147;
 constexpr int kDataStartPage = 148, kDataStartWord = 149;
 constexpr int kDataEndPage = 150, kDataEndWord = 151;
 
+// The buffer's own cell table, for a process without the outside one: the cell
+// positions of each cell (the caller's part of the record is not kept).
+std::vector<std::array<int32_t, 8>> g_own_cells;
+
+void own_cell_record(int32_t op, int32_t index, int32_t* w) {
+  auto i = static_cast<size_t>(index);
+  if (op == 1) {
+    if (i < g_own_cells.size()) std::memcpy(w + kHeadStartPage, g_own_cells[i].data(), 32);
+    return;
+  }
+  try {
+    if (i >= g_own_cells.size()) g_own_cells.resize(i + 1, std::array<int32_t, 8>{});
+  } catch (...) {
+    return;
+  }
+  std::memcpy(g_own_cells[i].data(), w + kHeadStartPage, 32);
+}
+
 struct CellRecord {
   int32_t w[kCellRecordWords] = {};
   int32_t cell = 0;
   void read(int32_t c) {
     cell = c;
     std::memset(w, 0, sizeof w);
-    if (c >= 1) C_cel_edcelinf(1, c - 1, w);
+    if (c < 1) return;
+    if (C_cel_edcelinf != nullptr) {
+      C_cel_edcelinf(1, c - 1, w);
+    } else {
+      own_cell_record(1, c - 1, w);
+    }
   }
   void write() {
-    if (cell >= 1) C_cel_edcelinf(2, cell - 1, w);
+    if (cell < 1) return;
+    if (C_cel_edcelinf != nullptr) {
+      C_cel_edcelinf(2, cell - 1, w);
+    } else {
+      own_cell_record(2, cell - 1, w);
+    }
   }
 };
 
@@ -167,7 +201,8 @@ int32_t C_trans_mbxputel_extra_build(const int32_t* element) {
 
   int32_t style = 0;
   double scale = 0.0;
-  if (C_styl2_getstyl(element, &style, &scale) == 0 && style >= 200 && scale != 0.0) {
+  if (C_styl2_getstyl != nullptr && C_styl2_getstyl(element, &style, &scale) == 0 &&
+      style >= 200 && scale != 0.0) {
     int32_t r[6] = {6, 5001, style, 0, 0, 0};
     put_double(&r[4], scale);
     block.insert(block.end(), r, r + 6);
@@ -175,15 +210,19 @@ int32_t C_trans_mbxputel_extra_build(const int32_t* element) {
 
   int32_t wkind = 0, third = 0;
   double width = 0.0;
-  if (C_mgqry_getwdth(element, &wkind, &third, &width) == 0 && wkind == 100 && width > 0.0) {
+  if (C_mgqry_getwdth != nullptr && C_mgqry_getwdth(element, &wkind, &third, &width) == 0 &&
+      wkind == 100 && width > 0.0) {
     int32_t r[6] = {6, 5002, 100, third, 0, 0};
     put_double(&r[4], width);
     block.insert(block.end(), r, r + 6);
   }
 
   int32_t len = 0;
-  if (C_parts_adsublen(element, 1, 5101, &len) == 0 &&
-      (C_fkflcm_gtcmpmod() != 0 || (iobf2_word(kPafl) != 0 && C_parts_gtimppa() != 0))) {
+  bool composite = C_fkflcm_gtcmpmod != nullptr && C_fkflcm_gtcmpmod() != 0;
+  bool importing = C_parts_gtimppa != nullptr && C_parts_gtimppa() != 0;
+  if (C_parts_adsublen != nullptr && C_parts_gethdinf != nullptr &&
+      C_parts_adsublen(element, 1, 5101, &len) == 0 &&
+      (composite || (iobf2_word(kPafl) != 0 && importing))) {
     int32_t n = std::max(0, (len - 1) / 2);
     constexpr int32_t kLocalPairs = 1000;
     int32_t local[2 * kLocalPairs];
@@ -292,6 +331,8 @@ int32_t words_left_on_data_page() { return page_size(2) - next_word(2) + 1; }
 
 namespace kq::trans {
 
+void forget_own_cells() { g_own_cells.clear(); }
+
 void decode_header_record(const int32_t* r, int32_t* hdr) {
   uint32_t w1 = static_cast<uint32_t>(r[0]);
   uint32_t w2 = static_cast<uint32_t>(r[1]);
@@ -388,10 +429,11 @@ KQ_EXPORT int32_t C_trans_mbxputdt(int32_t count, const int32_t* words) {
 }
 
 int32_t C_trans_mbxputel_pattarn(const int32_t* element) {
+  if (C_arf_getpatno == nullptr) return kOk;
   int32_t number = C_arf_getpatno(element);
   if (number < 100 || number > 199) return kOk;
   int32_t def[2] = {0, 0}, status = 1;
-  C_arf_chkpat2(number, def, &status);
+  if (C_arf_chkpat2 != nullptr) C_arf_chkpat2(number, def, &status);
   if (status == 0 && def[1] != 0) {
     int32_t d = C_mgqry_getdtptr(def);
     int32_t len = C_mgqry_getdleng(def);

@@ -15,6 +15,9 @@ namespace kq::trans {
 // header `hdr` (GT, SUBGT, SHOW, LS, LW, COLOR, END1, END2, work word, status bits).
 void decode_header_record(const int32_t* record, int32_t* hdr);
 
+// Empties the buffer's own cell table (used while no outside cell table is linked).
+void forget_own_cells();
+
 }  // namespace kq::trans
 
 #endif

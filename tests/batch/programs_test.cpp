@@ -1,0 +1,427 @@
+// dwgflag, dwgpurge and dwgretitle run as processes of their own against a fresh copy
+// of the bundled example store: console and message-file output, exit status, and the
+// store afterwards.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "batch/run_helper.h"
+#include "platform_dm/dm_fixture.h"
+
+namespace {
+
+namespace fs = kqtest::fs;
+using kqtest::RunResult;
+using kqtest::RunRequest;
+
+const std::string kAdmin = "ID=ADMIN,KQADMIN";
+
+class Programs : public ::testing::Test {
+ protected:
+  fs::path root, work;
+  std::string db;
+
+  void SetUp() override {
+    root = kqtest::make_temp_root("root");
+    work = kqtest::make_temp_root("work");
+    fs::copy(fs::path(KQ_SOURCE_DIR) / "share", root, fs::copy_options::recursive);
+    db = (root / "kqdm.db").string();
+  }
+  void TearDown() override {
+    if (fs::exists(db)) {
+      EXPECT_EQ(sql("PRAGMA integrity_check"), "ok");
+      EXPECT_EQ(sql("PRAGMA foreign_key_check"), "");
+    }
+    fs::remove_all(root);
+    fs::remove_all(work);
+  }
+
+  RunResult run(const std::string& program, std::vector<std::string> args, const std::string& input = "",
+                std::vector<std::string> env = {}) {
+    RunRequest s;
+    s.program = program;
+    s.args = std::move(args);
+    s.input = input;
+    s.cwd = work.string();
+    s.env = {"KQ_ROOT=" + root.string(), "KQ_XLANG=12", "KQ_DM_NOW=0", "TZ=UTC"};
+    for (auto& e : env) s.env.push_back(e);
+    return kqtest::run_program(s);
+  }
+  RunResult admin(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.begin(), root.string());
+    return run("kqdmadmin", args, input);
+  }
+  // Makes sure the store exists (the first run of any program builds it).
+  void store() {
+    if (!fs::exists(db)) {
+      ASSERT_EQ(admin({"init"}).status, 0);
+    }
+  }
+
+  // Rows of a query (columns joined by ",", rows by "|").
+  std::string sql(const std::string& q) {
+    sqlite3* c = nullptr;
+    sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(c, q.c_str(), -1, &s, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(s) == SQLITE_ROW) {
+        if (!out.empty()) out += "|";
+        for (int i = 0; i < sqlite3_column_count(s); ++i) {
+          const unsigned char* t = sqlite3_column_text(s, i);
+          out += (i ? "," : "") + std::string(t ? reinterpret_cast<const char*>(t) : "");
+        }
+      }
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(c);
+    return out;
+  }
+  // name,protect of every drawing of a user, by name.
+  std::string drawings(const char* grp, const char* usr) {
+    return sql(std::string("SELECT rtrim(CAST(name AS TEXT)), protect FROM drawings WHERE grp = CAST('") + grp +
+               "' AS BLOB) AND usr = CAST('" + usr + "' AS BLOB) ORDER BY name");
+  }
+  std::string snapshot() { return sql("SELECT dwg_id, hex(name), protect FROM drawings ORDER BY dwg_id"); }
+  std::string file(const char* name, const std::string& text) {
+    std::string p = (work / name).string();
+    std::ofstream(p, std::ios::binary) << text;
+    return p;
+  }
+};
+
+size_t occurrences(const std::string& s, const std::string& what) {
+  size_t n = 0;
+  for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + what.size())) ++n;
+  return n;
+}
+
+const char* kTitle = " COMMAND-->DWGFLAG V4.0    Thu Jan  1 00:00:00 1970\n\n\n";
+
+}  // namespace
+
+TEST_F(Programs, DwgflagFlagsTheMatchingDrawingsReadOnly) {
+  RunResult r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=A*", kAdmin});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string(kTitle) +
+                       " FROM   = V1:G1,U1\n"
+                       " BY     = D\n"
+                       " OPT    = RO\n"
+                       " MSG    = \n"
+                       " ID     = ADMIN\n"
+                       " DM     = \n"
+                       " DWG    = A*\n"
+                       "\n"
+                       "V1  :G1  ,U1    :A1  Set read only flag\n"
+                       "V1  :G1  ,U1    :A2  Set read only flag\n"
+                       "\n"
+                       " 2 Drawing(s) \n");
+  EXPECT_EQ(drawings("G1", "U1"), "A1,3|A2,3|B1,1|PLAN            SH1,1|SAFE1,4|\x90}\x96\xCA" "1,1");
+  // Checked once more with the sqlite3 shell.
+  EXPECT_EQ(kqtest::shell("sqlite3 '" + db +
+                          "' \"SELECT rtrim(CAST(name AS TEXT)) || '=' || protect FROM drawings WHERE protect = 3 "
+                          "ORDER BY name\""),
+            "A1=3\nA2=3\nC2=3\n");
+  r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=A*", kAdmin});
+  EXPECT_EQ(r.status, 104);  // nothing done: the last error is "already so"
+  EXPECT_NE(r.out.find("V1  :G1  ,U1    :A1  Already Read-Only flag\nV1  :G1  ,U1    :A2  Already Read-Only flag\n\n"
+                       " 0 Drawing(s) \n"),
+            std::string::npos)
+      << r.out;
+  r = run("dwgflag", {"FROM=V1:G1,U1", "BY=U", "OPT=RW", kAdmin});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(occurrences(r.out, " Reset protected flag"), 3u);  // A1, A2 and SAFE1
+  EXPECT_EQ(occurrences(r.out, " Already Read-Write flag"), 3u);
+  EXPECT_EQ(sql("SELECT count(*) FROM drawings WHERE protect != 1"), "1");  // C2 of U3
+}
+
+TEST_F(Programs, BadInputGivesItsErrorAndChangesNothing) {
+  store();
+  std::string before = snapshot();
+  std::string prm = file("a.prm", "DWG=A1\n");
+  std::string inner = file("inner.prm", "DWG=A2\n");
+  std::string nested = file("nested.prm", "PARM=" + inner + "\n");
+  std::string binary = file("binary.prm", std::string("DWG=A1\n\x01\x02\0\xFF\n", 11));
+  std::string que = file("q.que", "R\t0\tV1\tG1\tU1\tA*\n");
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    int status;
+    const char* text;  // in the output
+  } cases[] = {
+      {"dwgflag", {}, 104, "[QUE=request file name]"},
+      {"dwgflag", {"FROM=V1:G1,U1", "QUE=" + que, kAdmin}, 104, " Parameter input error"},
+      {"dwgflag", {"DWG=A1", kAdmin}, 104, " Parameter input error"},
+      {"dwgflag", {"QUE=" + que, "DWG=X", kAdmin}, 104, " Parameter input error"},
+      {"dwgflag", {"FROM=V1:G1,U1", kAdmin}, 104, " Parameter input error"},
+      {"dwgflag", {"FROM=V1:G1,U1", "DWG=A1", "OPT=XX", kAdmin}, 104, " Parameter input error"},
+      {"dwgflag", {"FROM=V1:G1,U1", "DWG=A1", "BY=X", kAdmin}, 104, " Parameter input error"},
+      {"dwgflag", {"FROM=VOLUME1:G1,U1", "DWG=A1", kAdmin}, 104, " Parameter input error"},
+      {"dwgflag", {"FROM=V1:G1,U1", "DWG=" + std::string(36, 'A'), "DWG=A1", kAdmin}, 104, " Parameter input error"},
+      {"dwgflag", {"FROM=V1:G1,U1", "DWG=A1", "ID=ADMINISTR,X"}, 104, " Parameter input error"},
+      {"dwgflag", {"FROM=V1:G1,U1", "DWG=A1", "MSG=log.txt,F,P60", kAdmin}, 101, " Message file is invalid"},
+      {"dwgflag", {"FROM=V1:G1,U1", "DWG=A1", "MSG=log.txt,X", kAdmin}, 101, " Message file is invalid"},
+      {"dwgflag", {"PARM=" + prm, "MSG=" + prm, "FROM=V1:G1,U1", kAdmin}, 104,
+       " No duplicate name for Message file and Parameter file"},
+      {"dwgflag", {"QUE=" + que, "MSG=" + (work / "." / "q.que").string(), kAdmin}, 104,
+       " No duplicate name for Message file and Queue file"},
+      {"dwgpurge", {"QUE=q.que", "MSG=" + que, kAdmin}, 104, " No duplicate name for Message file and Queue file"},
+      {"dwgflag", {"PARM=" + que, "QUE=" + que, kAdmin}, 104, " No duplicate name for Parameter file and Queue file"},
+      {"dwgflag", {"FROM=V1:G1,U1", "DWG=A1", "DM=*", kAdmin}, 102,
+       " '*' and '?' can not be used as space replacing character"},
+      {"dwgflag", {"FROM=V1:G1,U1", "DWG=A1", "DM=:", kAdmin}, 102, " Space replacing character is invalid"},
+      {"dwgflag", {"FROM=V1:G1,U1", "DWG=A1", "DM=__", kAdmin}, 104, " Parameter input error"},
+      {"dwgflag", {"PARM=" + (work / "none.prm").string(), "FROM=V1:G1,U1", kAdmin}, 103,
+       " Parameter file is invalid"},
+      {"dwgflag", {"PARM=" + binary, "FROM=V1:G1,U1", kAdmin}, 103, " Parameter file is invalid"},
+      {"dwgpurge", {"PARM=" + nested, "FROM=V1:G1,U1", kAdmin}, 104, " Impossible to define PARM in parameter file"},
+      {"dwgpurge", {"FROM=V1:G1,U1", "DWG=A1", "ID=ADMIN,WRONG"}, 100, " Invalid Password"},
+      {"dwgpurge", {"FROM=V1:G1,U1", "DWG=A1", "ID=NOBODY,X"}, 100, " Invalid User-ID"},
+      {"dwgpurge", {"FROM=V1:G1,U1", "DWG=A1"}, 100, " User-ID,Password USE MODE"},
+      {"dwgpurge", {"FROM=V1:G1,U1", "DWG=A1", "MSG=" + (work / "no" / "log.txt").string(), kAdmin}, 101,
+       " Impossible to create Message file"},
+      {"dwgretitle", {"FROM=V1:G1,U1", "DWG=A1", kAdmin}, 104, "NAME(NM)=new drawing name"},
+      {"dwgretitle", {"FROM=V1:G1,U1", "DWG=A1", "NAME=ABCDEFGHIJKLMNOPQ", kAdmin}, 104, " Drawing name is invalid"},
+      {"dwgretitle", {"FROM=V1:G1,U1", "DWG=A1", "NAME=A,B,C", kAdmin}, 104, " Drawing name is invalid"},
+      {"dwgretitle", {"FROM=V1:G1,U1", "DWG=A1", "NAME=A1'--", "ID=GUEST,GUEST"}, 104, " Permission error"},
+      {"dwgpurge", {"FROM=V1:G1,U1", "DWG=A*", "ID=GUEST,GUEST"}, 104, "V1  :G1  ,U1    :A1  Permission error"},
+      {"dwgpurge", {"FROM=V1:G1,U1", "DWG=O'NEIL", "DWG=%", "DWG=A_", "DWG=\xA4", kAdmin}, 104,
+       "V1  :G1  ,U1    :%  Drawing File not found"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run(c.program, c.args);
+    std::string words;
+    for (auto& a : c.args) words += a + " ";
+    EXPECT_EQ(r.status, c.status) << c.program << " " << words << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.text), std::string::npos) << c.program << " " << words << "\n" << r.out;
+    EXPECT_EQ(snapshot(), before) << c.program << " " << words;
+  }
+  EXPECT_EQ(kqtest::read_file(que), "R\t0\tV1\tG1\tU1\tA*\n");  // the request file was never truncated
+}
+
+TEST_F(Programs, DwgpurgeDeletesEveryDrawingOfAUserPageByPage) {
+  store();
+  std::string many;
+  for (int i = 0; i < 250; ++i) many += "drawing V1 G1 U2 N" + std::to_string(1000 + i) + "\n";
+  ASSERT_EQ(admin({"load", file("many.kqdm", many)}).status, 0);
+  RunResult r = run("dwgpurge", {"FROM=V1:G1,U2", "BY=U", kAdmin});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(occurrences(r.out, " Deleted\n"), 250u);
+  EXPECT_NE(r.out.find("\n 250 Drawing(s) deleted\n"), std::string::npos);
+  EXPECT_EQ(drawings("G1", "U2"), "");
+  size_t files = 0;
+  for (auto& e : fs::directory_iterator(root / "volumes" / "v1")) files += e.path().extension() == ".DWG";
+  EXPECT_EQ(files, 8u);  // the example's own drawings on V1
+  r = run("dwgpurge", {"FROM=V1:G1,U2", "BY=U", kAdmin});
+  EXPECT_EQ(r.status, 104);
+  EXPECT_NE(r.out.find("\n Drawing File not found\n\n\n 0 Drawing(s) deleted\n"), std::string::npos) << r.out;
+  // A group walk passes the empty user over without a word.
+  r = run("dwgflag", {"FROM=V1:G1", "BY=G", "OPT=LK", kAdmin});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" 5 Drawing(s) "), std::string::npos) << r.out;
+}
+
+TEST_F(Programs, TwoRunsAtOnceShareTheStore) {
+  store();
+  std::string many;
+  for (int i = 0; i < 250; ++i) many += "drawing V1 G1 U2 N" + std::to_string(1000 + i) + "\n";
+  ASSERT_EQ(admin({"load", file("many.kqdm", many)}).status, 0);
+  RunResult a, b;
+  std::thread ta([&] { a = run("dwgpurge", {"FROM=V1:G1,U2", "BY=U", kAdmin}); });
+  std::thread tb([&] { b = run("dwgpurge", {"FROM=V1:G1,U2", "BY=U", kAdmin}); });
+  ta.join();
+  tb.join();
+  // Every drawing is deleted exactly once; a run that comes second finds it gone, and
+  // neither run meets a busy store.
+  EXPECT_EQ(occurrences(a.out, " Deleted\n") + occurrences(b.out, " Deleted\n"), 250u);
+  for (const RunResult* r : {&a, &b}) {
+    EXPECT_TRUE(r->status == 0 || r->status == 104) << r->out;
+    EXPECT_EQ(r->out.find("KQ-Server"), std::string::npos) << r->out;
+  }
+  EXPECT_EQ(drawings("G1", "U2"), "");
+}
+
+TEST_F(Programs, MissingSourcesAreErrorsNotSuccess) {
+  store();
+  std::string before = snapshot();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* text;
+  } cases[] = {
+      {{"FROM=V1:G9", "BY=G", kAdmin}, 100, "\n Group not found or invalid group\n"},
+      {{"FROM=V1:G1,U9", "BY=U", kAdmin}, 100, " User not found or invalid user\n"},
+      {{"FROM=V1:G1", "BY=U", kAdmin}, 100, "\n User not found or invalid user\n"},
+      {{"FROM=ZZ:G1,U1", "BY=U", kAdmin}, 104, "\n Volume not found or invalid volume\n"},
+      {{"FROM=V2:G9", "BY=G", "ID=GUEST,GUEST"}, 104, " Permission error\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run("dwgpurge", c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[0] << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.text), std::string::npos) << c.args[0] << "\n" << r.out;
+  }
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(Programs, RequestFilesWalkTheirEntries) {
+  std::string que = file("walk.que",
+                         "R\t0\tV1\tG1\tU1\tA*\n"
+                         "R\t0\tV1\t\tU1\tB*\n"      // the group is the previous entry's
+                         "R\t1\tV1\tG2\tU3\tC1\n"    // passed over
+                         "R\t0\tZZ\tG1\tU1\tX\n"     // no such volume
+                         "R\t0\tV1\tG2\t*\t\n"       // every user of G2
+                         "R\t0\tV2\t*\t\t\n");       // every group of V2
+  RunResult r = run("dwgflag", {"QUE=" + que, kAdmin});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find(" QUE    = " + que + "\n"), std::string::npos);
+  EXPECT_NE(r.out.find(" Source  ZZ  :G1  ,U1    \n\n Volume not found or invalid volume\n\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("V1  :G2  ,U3    :C2  Already Read-Only flag"), std::string::npos);
+  EXPECT_NE(r.out.find("V2  :G9  ,U9    :X1  Set read only flag"), std::string::npos);
+  EXPECT_NE(r.out.find("\n 5 Drawing(s) \n"), std::string::npos) << r.out;
+  EXPECT_EQ(drawings("G1", "U1"), "A1,3|A2,3|B1,3|PLAN            SH1,1|SAFE1,4|\x90}\x96\xCA" "1,1");
+  EXPECT_EQ(drawings("G2", "U3"), "C1,3|C2,3");
+  // The same walk written by the request writer of the drawing manager reads the same.
+  r = run("dwgpurge", {"QUE=" + file("none.que", ""), kAdmin});
+  EXPECT_EQ(r.status, 104);  // nothing recorded, nothing done
+}
+
+TEST_F(Programs, ARequestFileThatBreaksIsAFailureEvenAfterADrawingWasDone) {
+  std::string que = file("broken.que", "R\t0\tV1\tG1\tU1\tA1\nR\t0\tV1\tG1\tU1\tTHIS_NAME_IS_FAR_TOO_LONG\n"
+                                       "R\t0\tV1\tG1\tU1\tA2\n");
+  RunResult r = run("dwgflag", {"QUE=" + que, kAdmin});
+  EXPECT_EQ(r.status, 104);  // 1103: requests were left undone
+  EXPECT_NE(r.out.find("A1  Set read only flag\n\n File read error\n\n 1 Drawing(s) \n"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(drawings("G1", "U1").substr(0, 10), "A1,3|A2,1|");
+}
+
+TEST_F(Programs, DwgretitleRenamesOneDrawing) {
+  store();
+  ASSERT_EQ(admin({"drawing", "V1", "G1", "U1", "A\\x20B"}).status, 0);
+  RunResult r = run("dwgretitle", {"FROM=V1:G1,U1", "DWG=B1", "NAME=NEW", kAdmin});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("\nV1  :G1  ,U1    :B1  has been changed to NEW\n\n"), std::string::npos) << r.out;
+  r = run("dwgretitle", {"FROM=V1:G1,U1", "DWG=NEW", "NAME=A1", kAdmin});
+  EXPECT_EQ(r.status, 109);
+  EXPECT_NE(r.out.find(":NEW  Already exist\n"), std::string::npos) << r.out;
+  r = run("dwgretitle", {"FROM=V1:G1,U1", "DWG=SAFE1", "NAME=S2", kAdmin});
+  EXPECT_EQ(r.status, 109);
+  EXPECT_NE(r.out.find(":SAFE1  Already Locked flag\n"), std::string::npos) << r.out;
+  r = run("dwgretitle", {"FROM=V1:G1,U1", "DM=_", "DWG=A_B", "NAME=A_C", kAdmin});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find(":A B  has been changed to A C\n"), std::string::npos) << r.out;
+  r = run("dwgretitle", {"FROM=V1:G1,U1", "DWG=GONE", "NAME=X", kAdmin});
+  EXPECT_EQ(r.status, 104);
+  EXPECT_NE(r.out.find(":GONE  Drawing File not found\n"), std::string::npos) << r.out;
+  EXPECT_EQ(drawings("G1", "U1"), "A C,1|A1,1|A2,1|NEW,1|PLAN            SH1,1|SAFE1,4|\x90}\x96\xCA" "1,1");
+}
+
+TEST_F(Programs, TheDeviceQuestionTakesYNAndTheEndOfInputAsN) {
+  struct Case {
+    std::string input;
+    size_t questions;
+    int status;
+    const char* summary;
+    const char* after;  // A1, A2, B1
+  } cases[] = {
+      {"X\nY\n", 2, 0, " 3 Drawing(s) ", "A1,3|A2,3|B1,3"},
+      {std::string(5000, 'x') + "\ny\n", 2, 0, " 3 Drawing(s) ", "A1,3|A2,3|B1,3"},
+      {"N\n", 1, 0, " 1 Drawing(s) ", "A1,3|A2,1|B1,1"},
+      {"", 1, 0, " 1 Drawing(s) ", "A1,3|A2,1|B1,1"},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    store();
+    ASSERT_EQ(admin({"fault", "V1", "A2", "120", "1"}).status, 0);
+    RunResult r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=A*", "DWG=B*", kAdmin}, c.input);
+    EXPECT_EQ(r.status, c.status) << r.out;
+    EXPECT_EQ(occurrences(r.out, " The device is not ready\n"), 1u) << r.out;
+    EXPECT_EQ(occurrences(r.out, " Continue ? <Y/N>  "), c.questions) << r.out;
+    EXPECT_NE(r.out.find(c.summary), std::string::npos) << r.out;
+    EXPECT_EQ(drawings("G1", "U1").substr(0, 14), c.after) << c.input.substr(0, 8);
+  }
+}
+
+TEST_F(Programs, AKilledRunLeavesDoneDrawingsDoneAndTheRestUntouched) {
+  store();
+  ASSERT_EQ(admin({"fault", "V1", "B1", "121", "1"}).status, 0);
+  RunRequest s;
+  s.program = "dwgpurge";
+  s.args = {"FROM=V1:G1,U1", "BY=U", kAdmin};
+  s.env = {"KQ_ROOT=" + root.string(), "KQ_XLANG=12"};
+  s.cwd = work.string();
+  s.keep_input_open = true;  // the run waits for the answer, and is killed there
+  s.kill_when = " Continue ? <Y/N> ";
+  RunResult r = kqtest::run_program(s);
+  EXPECT_EQ(r.status, -SIGKILL);
+  EXPECT_NE(r.out.find(":A1  Deleted\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" The device is protected\n"), std::string::npos) << r.out;
+  EXPECT_EQ(drawings("G1", "U1"), "B1,1|PLAN            SH1,1|SAFE1,4|\x90}\x96\xCA" "1,1");
+  // Nothing of the dead run holds the store: the next run works.
+  r = run("dwgpurge", {"FROM=V1:G1,U1", "DWG=B1", kAdmin});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(drawings("G1", "U1").substr(0, 5), "PLAN ");
+}
+
+TEST_F(Programs, MessageFilesAndThePasswordStayingSecret) {
+  RunResult r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=B1", kAdmin, "MSG=out.txt,F"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  std::string file_only = kqtest::read_file((work / "out.txt").string());
+  EXPECT_NE(file_only.find(" MSG    = out.txt,F\n"), std::string::npos) << file_only;
+  EXPECT_NE(file_only.find(":B1  Set read only flag\n\n 1 Drawing(s) \n"), std::string::npos) << file_only;
+  r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=B1", "OPT=RW", kAdmin, "MSG=both.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(kqtest::read_file((work / "both.txt").string()), r.out);
+  for (const std::string& text : {file_only, r.out}) EXPECT_EQ(text.find("KQADMIN"), std::string::npos);
+  EXPECT_EQ(kqtest::shell("grep -rl KQADMIN '" + work.string() + "' '" + db + "'"), "");
+}
+
+TEST_F(Programs, JapaneseRunsWriteShiftJis) {
+  RunResult r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=A*", kAdmin, "MSG=ja.txt"}, "", {"KQ_XLANG=11"});
+  EXPECT_EQ(r.status, 0);
+  std::string utf8 = kqtest::shell("iconv -f CP932 -t UTF-8 '" + (work / "ja.txt").string() + "'");
+  EXPECT_NE(utf8.find("V1  :G1  ,U1    :A1  読み込み専用にしました\n"), std::string::npos) << utf8;
+  EXPECT_NE(utf8.find("\n 2 枚の図面を読み込み専用にしました\n"), std::string::npos) << utf8;
+  r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=A*", "OPT=RW", kAdmin}, "", {"KQ_XLANG=10"});
+  utf8 = kqtest::shell("printf '%s' '" + r.out + "' | iconv -f CP932 -t UTF-8");
+  EXPECT_NE(utf8.find(" 2 枚の図面の図面保護属性を解除しました"), std::string::npos) << utf8;
+  // A double-byte drawing name keyed in EUC-JP finds the Shift-JIS drawing.
+  std::string euc = kqtest::shell("printf '図面*' | iconv -f UTF-8 -t EUC-JP");
+  r = run("dwgpurge", {"FROM=V1:G1,U1", "DWG=" + euc, kAdmin});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(sql("SELECT count(*) FROM drawings WHERE hex(name) LIKE '907D96CA%'"), "0");
+}
+
+TEST_F(Programs, WithoutAStoreTheClientDoesNotStart) {
+  fs::remove(root / "dm" / "example.kqdm");
+  RunResult r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=A*", kAdmin});
+  EXPECT_EQ(r.status, 150);
+  EXPECT_EQ(r.out, " Profile file is not correct\n");
+  EXPECT_FALSE(fs::exists(db));
+}
+
+TEST_F(Programs, WithoutPasswordModeTheLoginAccountIsTakenOver) {
+  store();
+  struct passwd* pw = ::getpwuid(::geteuid());
+  ASSERT_NE(pw, nullptr);
+  ASSERT_EQ(admin({"config", "passmode", "0"}).status, 0);
+  ASSERT_EQ(admin({"account", "OSUSER", std::string("os=") + pw->pw_name}, "ANY\n").status, 0);
+  ASSERT_EQ(admin({"grant", "OSUSER", "V1", "G2", "*", "5"}).status, 0);
+  RunResult r = run("dwgflag", {"FROM=V1:G2,U3", "DWG=C1", "OPT=LK"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find(" ID     = OSUSER\n"), std::string::npos) << r.out;
+  EXPECT_EQ(drawings("G2", "U3"), "C1,4|C2,3");
+  r = run("dwgpurge", {"FROM=V1:G2,U3", "DWG=C1", "ID=ADMIN,WRONG"});  // the login wins; no delete right
+  EXPECT_EQ(r.status, 104);
+  EXPECT_NE(r.out.find(":C1  Permission error"), std::string::npos) << r.out;
+}

@@ -1,0 +1,92 @@
+// The run frame's pieces in process: a rename the drawing manager refuses before any
+// judge call is a failure, and the judge protocol's bookkeeping.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "batch/run_helper.h"
+#include "platform_dm/dm_fixture.h"
+#include "src/batch/dwgretitle/dwgretitle.h"
+
+using kqtest::StoreTest;
+
+TEST_F(StoreTest, ARenameRefusedBeforeAnyJudgeCallIsAFailure) {
+  ::setenv("KQ_XLANG", "12", 1);
+  char none[4] = "";
+  DMN_dmnbat1_dmnlog_init(1, 1, DMN_dmnbat1_renammsg_message, none);
+  DMN_dmnbat1_renamprm_settbl();
+  ASSERT_EQ(DMN_dmnbat1_renamprm_init(), 1);
+  std::vector<std::string> ws = {"FROM=V1:G1,U1", "DWG=B1", "NAME=B2"};
+  std::vector<char*> p;
+  for (std::string& w : ws) p.push_back(w.data());
+  ASSERT_EQ(DMN_dmnbat1_renamprm_setparm(3, p.data()), 1);
+  logon("ADMIN", "SECRET");
+  IDM_DWGREC rec = owner("G1", "U1");
+  IDM_idm_system_kqsocket(2);  // the connection is gone: the manager refuses at once
+  ::testing::internal::CaptureStdout();
+  int32_t result = DMN_dmnbat1_dwgretitle_dwg(&rec);
+  std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(result, 1141);
+  EXPECT_EQ(DMN_dmnbat1_dwgretitle_exit(result), 200);
+  EXPECT_NE(out.find(" Has not been connected with network"), std::string::npos) << out;
+  DMN_dmnbat1_renamprm_term();
+  IDM_idm_system_kqsocket(1);
+  EXPECT_EQ(count("name = CAST('B1                  ' AS BLOB)"), 1);
+}
+
+namespace {
+IDM_DWGREC g_entry;
+}
+
+TEST_F(StoreTest, TheJudgeProtocolCountsDoneDrawingsAndRecordsErrors) {
+  ::setenv("KQ_XLANG", "12", 1);
+  char none[4] = "";
+  DMN_dmnbat1_dmnlog_init(1, 1, nullptr, none);
+  g_entry = owner("G1", "U1");
+  IDM_PNFIELDS f{};
+  kqdm::default_fields(&f);
+  IDM_idm1_idmstr_filldwgname("B1", &f, g_entry.name);
+  struct Case {
+    int32_t code, answer, count, error;
+    const char* line;
+  } cases[] = {
+      {0, 1, 1, 1000, "V1  :G1  ,U1    :B1  done\n"},
+      {1, 1, 2, 0, "V1  :G1  ,U1    :B1  done\n"},
+      {254, 0, 2, 1254, "V1  :G1  ,U1    :B1  already\n"},
+      {243, 0, 2, 1243, "V1  :G1  ,U1    :B1  Read only\n"},
+      {999, 0, 2, 0, "V1  :G1  ,U1    :B1 \n"},  // a code without a message: the identification only
+  };
+  DMN_dmnbat1_status_set_count(0);
+  for (const Case& c : cases) {
+    int32_t code = c.code;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(DMN_dmnbat1_judge_protocol(&g_entry, &code, " done", " already"), c.answer) << c.code;
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.line) << c.code;
+    EXPECT_EQ(DMN_dmnbat1_status_get_count(), c.count) << c.code;
+    EXPECT_EQ(DMN_dmnbat1_status_get_error(), c.error) << c.code;
+  }
+}
+
+TEST_F(StoreTest, TheLogsWorkFileLivesInTheWorkVolume) {
+  ::setenv("KQ_DM_NOW", "0", 1);  // day 1 of 1970 in UTC: the numbers start at 1
+  ::setenv("TZ", "UTC", 1);
+  tzset();
+  auto folder = root / "v1" / "KTOLVA";
+  kqtest::fs::create_directories(folder);
+  char name[1100];
+  for (int i = 1; i < 1001; ++i) {
+    std::snprintf(name, sizeof name, "%s/IDM%04d.WRK", folder.c_str(), i);
+    std::ofstream(name) << "\n";
+  }
+  char file[1100] = "";
+  EXPECT_EQ(DMN_dmnbat1_dmnlog_init(4, 1, nullptr, file), 1102);
+  kqtest::fs::remove(folder / "IDM0777.WRK");
+  EXPECT_EQ(DMN_dmnbat1_dmnlog_init(4, 1, nullptr, file), 1);
+  EXPECT_EQ(std::string(file), (folder / "IDM0777.WRK").string());
+  EXPECT_EQ(DMN_dmnbat1_dmnlog_print("to the work file"), 1);
+  DMN_dmnbat1_dmnlog_term();
+  EXPECT_EQ(kqtest::read_file(file), "to the work file\n");
+  ::unsetenv("KQ_DM_NOW");
+  char none[4] = "";
+  DMN_dmnbat1_dmnlog_init(1, 1, nullptr, none);
+}
