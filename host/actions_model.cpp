@@ -19,6 +19,8 @@
 //   move DX DY [DEGREES [SCALE]] [POS]  transforms POS (or every element) about the origin
 //   model-dump [N]                  headers and data of a model
 //   model-check [N]                 runs the model-invariant checker
+//   model-areas N FILE              writes the used words of both areas, byte by byte
+//                                   (little-endian), for comparison with cmp
 //   model-svg FILE                  draws the shown elements of the current model
 //
 // Created elements are printed as "element MODEL/POSITION". Text elements made here
@@ -373,6 +375,35 @@ KQ_HOST_ACTION(model_dump, "model-dump [N]", "prints the headers and data of a m
     if (len > 24) line += " ...";
     ctx.say("%s", line.c_str());
   }
+  return 0;
+}
+
+KQ_HOST_ACTION(model_areas, "model-areas N FILE", "writes the used words of a model's areas to a file") {
+  long long n;
+  if (args.size() < 2 || !num(args[0], n)) return ctx.fail("need N FILE");
+  int32_t m = static_cast<int32_t>(n);
+  if (!kq_md_valid(m)) return ctx.fail("model %d is not open", m);
+  auto* rec = reinterpret_cast<int32_t*>(kq_md_info(m));
+  bool cur = m == MD.w[2];
+  int32_t hend = cur ? MODEL.w[4] : rec[8], dend = cur ? MODEL.w[5] : rec[9];
+  hend = std::min(hend, kq_md_capacity(m, 0));
+  dend = std::min(dend, kq_md_capacity(m, 1));
+  FILE* f = std::fopen(args[1].c_str(), "wb");
+  if (f == nullptr) return ctx.fail("cannot write %s", args[1].c_str());
+  bool good = true;
+  for (int area = 0; area < 2; ++area) {
+    const int32_t* a = kq_md_area(m, area);
+    int32_t used = area == 0 ? hend : dend;
+    for (int32_t i = 0; i < used && good; ++i) {
+      uint32_t v = static_cast<uint32_t>(a[i]);
+      unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                            static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+      good = std::fwrite(b, 1, 4, f) == 4;
+    }
+  }
+  good = std::fclose(f) == 0 && good;
+  if (!good) return ctx.fail("cannot write %s", args[1].c_str());
+  ctx.say("model %d: %d header and %d data words into %s", m, hend, dend, args[1].c_str());
   return 0;
 }
 

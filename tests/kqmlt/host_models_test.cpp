@@ -1,6 +1,7 @@
 // kqhost end to end: the model session of examples/ runs on a fresh copy of the
-// bundled product folder; its picture is judged by ImageMagick (the frame's corner and
-// the circle's leftmost point are drawn, the circle's centre is blank).
+// bundled product folder; the areas written before the save and after the restore are
+// compared by cmp, and the picture is judged by ImageMagick (the frame's corner and the
+// circle's leftmost point are drawn, the circle's centre is blank).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -45,6 +46,10 @@ TEST(HostModels, ExampleSessionBuildsSavesRestoresAndDrawsTheModel) {
   EXPECT_NE(out.find("restore: 0"), std::string::npos);
   EXPECT_NE(out.find("model 3 consistent"), std::string::npos);
   EXPECT_NE(out.find("drew 9 elements of model 1"), std::string::npos) << out;
+  // The restore gives back the areas byte for byte: judged by cmp.
+  run("cmp " + (root.path() / "saved.bin").string() + " " + (root.path() / "restored.bin").string(), &st);
+  EXPECT_EQ(st, 0) << "restored areas differ from the saved ones";
+  EXPECT_GT(std::filesystem::file_size(root.path() / "saved.bin"), 500u);
   auto svg = root.path() / "model1.svg";
   ASSERT_TRUE(std::filesystem::exists(svg));
   auto png = (root.path() / "model1.png").string();
