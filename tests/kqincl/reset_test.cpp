@@ -2,6 +2,8 @@
 // outside calls in order, and the same bytes when it runs again.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -151,4 +153,25 @@ TEST_F(BlockReset, BindsTheHandlesThatLoadTimeAddressWordsName) {
   const auto* ja1 = static_cast<const unsigned char*>(kq_handle_get(static_cast<uint32_t>(japanese[0])));
   ASSERT_NE(ja1, nullptr);
   EXPECT_EQ(ja1[0], 0x83);  // Shift-JIS katakana lead byte
+}
+
+TEST_F(BlockReset, JapaneseStartUpTextsAreValidShiftJis) {
+  C_cinit();
+  auto* japanese = static_cast<const int32_t*>(kq_handle_get(static_cast<uint32_t>(IMSG.lang[1].table)));
+  ASSERT_NE(japanese, nullptr);
+  std::string all;
+  for (int i = 0; i < IMSG.lang[1].count; ++i) {
+    const char* text = static_cast<const char*>(kq_handle_get(static_cast<uint32_t>(japanese[i])));
+    ASSERT_NE(text, nullptr) << i;
+    all += std::string(text) + "\n";
+  }
+  const std::string path = ::testing::TempDir() + "imsg_ja.txt";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(all.data(), 1, all.size(), f);
+  std::fclose(f);
+  // iconv refuses a byte sequence that is not Shift-JIS.
+  const std::string cmd = "iconv -f SHIFT_JIS -t UTF-8 " + path + " > /dev/null 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  std::remove(path.c_str());
 }

@@ -217,6 +217,9 @@ TEST(Exports, TheLibraryExportsOnlyTheManagersNames) {
     std::string n = name;
     bool ours = n.rfind("IDM_", 0) == 0 || n.rfind("IDMINI_", 0) == 0 || n.rfind("QUE_", 0) == 0 ||
                 n.rfind("CFU_", 0) == 0;
+    // The start-up side of the layer (platform/dm/startup_*.cpp): the drawing connection
+    // and the parts library's system file and common values, with their test set-up.
+    ours = ours || n == "C_dwg_socket" || n.rfind("C_parts_", 0) == 0 || n.rfind("kq_parts_", 0) == 0;
     EXPECT_TRUE(ours) << n;
     ++exported;
   }
