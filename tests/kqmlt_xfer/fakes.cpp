@@ -1,6 +1,9 @@
 // Answers of the style and hatch-pattern queries for the transfer tests, and a record
 // of what the reader asked the style and pattern libraries to do.
+#include <array>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "tests/kqmlt_xfer/xfer_fixture.h"
 
@@ -70,3 +73,44 @@ int32_t C_arf_chgpnum(const char*, const int32_t*) {
 }
 
 }  // extern "C"
+
+// The cell information records of KQUT4: one table of 608-byte records.
+namespace {
+std::vector<std::array<unsigned char, 608>>& cells() {
+  static std::vector<std::array<unsigned char, 608>> c;
+  return c;
+}
+}  // namespace
+
+extern "C" {
+int32_t C_cel_edcelinf(int32_t op, int32_t index, void* record) {
+  if (record == nullptr || index < 0) return 1;
+  auto i = static_cast<size_t>(index);
+  if (op == 1) {
+    if (i >= cells().size()) {
+      std::memset(record, 0, 608);
+      return 1;
+    }
+    std::memcpy(record, cells()[i].data(), 608);
+    return 0;
+  }
+  if (i >= cells().size()) cells().resize(i + 1, std::array<unsigned char, 608>{});
+  std::memcpy(cells()[i].data(), record, 608);
+  return 0;
+}
+int32_t C_cel_gtcelcnt(void) { return static_cast<int32_t>(cells().size()); }
+void C_cel_frcelall(void) { cells().clear(); }
+void C_cel_clcelinf(int32_t, void* record) { std::memset(record, 0, 608); }
+int32_t C_cel_adcelinf(const void* record) {
+  std::array<unsigned char, 608> r{};
+  std::memcpy(r.data(), record, 608);
+  cells().push_back(r);
+  return 0;
+}
+}  // extern "C"
+
+// The product folder on a volume (KQUT4): volume code 1 is drive W.
+extern "C" int32_t C_func2_rvpath(char* out, int32_t volume, const char* folder, int32_t) {
+  std::snprintf(out, 256, "%c:\\%s", volume == 1 ? 'W' : '?', folder);
+  return 0;
+}

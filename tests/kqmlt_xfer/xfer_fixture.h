@@ -26,6 +26,8 @@
 #include "src/kqmlt/trans/transfer_internal.h"
 #include "src/kqmlt/trans/transfer_writer.h"
 
+extern "C" void C_cel_frcelall(void);
+
 namespace xfer {
 
 namespace fs = std::filesystem;
@@ -69,7 +71,7 @@ class XferTest : public ::testing::Test {
     std::memset(&BFTEL, 0, sizeof BFTEL);
     std::memset(&IUETRN, 0, sizeof IUETRN);
     std::memset(&SMTRN, 0, sizeof SMTRN);
-    KQFILE.vol[14] = 'W';
+    KQFILE.vol[14] = 1;  // the work volume, drive W
     C_cel_frcelall();
     fakes() = Fakes{};
     kq_store_reset_context();

@@ -24,6 +24,7 @@
 // after reading would store the page just read over the next kept page). An open for
 // writing first deletes the work files an older buffer left in DTFLE, so a kept buffer
 // that is never read leaves no orphan files behind.
+#include <cstdio>
 #include <cstring>
 
 #include "kq/kqtrans.h"
@@ -112,12 +113,28 @@ void delete_file(int s) {
   std::memset(path(s), 0, kPathBytes);
 }
 
+// The product folder on the work volume: from the path builder, or from the volume
+// table while no path builder is linked.
+bool work_folder(char* out, size_t size) {
+  out[0] = '\0';
+  int32_t volume = IOBF2.b[kVolumeByte];
+  if (C_func2_rvpath != nullptr) {
+    C_func2_rvpath(out, volume, "KTOLVA", 0);
+    out[size - 1] = '\0';
+    return out[0] != '\0';
+  }
+  const char* drive = IDM_idm_vvtbl_vvname(volume, 0);
+  if (drive == nullptr || drive[0] == '\0') return false;
+  int n = std::snprintf(out, size, "%s:\\KTOLVA", drive);
+  return n > 0 && static_cast<size_t>(n) < size;
+}
+
 // Makes the stream's work file when its first page is stored.
 int32_t make_file(int s) {
   delete_file(s);
   char folder[kPathBytes * 2] = {};
   char made[kPathBytes * 2] = {};
-  C_func2_rvpath(folder, static_cast<char>(IOBF2.b[kVolumeByte]), "KTOLVA", 0);
+  if (!work_folder(folder, sizeof folder)) return kNoRoom;
   if (SYS_file_wfname(folder, kExtension[s], 0, made) != 0) return kNoRoom;
   size_t n = strnlen(made, sizeof made);
   if (n == 0 || n >= static_cast<size_t>(kPathBytes)) {

@@ -50,10 +50,10 @@ bool write_symbol(int32_t source, int32_t number) {
   if (status != 0 || detail[1] == 0) return false;
   C_meqry_stnexte(detail);
   unsigned char rec[608] = {};
-  C_cel_clcelinf(-1, rec);
+  outside::C_cel_clcelinf(-1, rec);
   int32_t w[4] = {detail[1], 0, C_mgqry_getgt(detail), C_mgqry_getsgt(detail)};
   std::memcpy(rec, w, sizeof w);
-  if (C_cel_adcelinf(rec) != 0) return false;
+  if (outside::C_cel_adcelinf(rec) != 0) return false;
   if (C_trans_mbxmark(&g_cell) != kOk) return false;
   return C_trans_mbxput(1, detail) == kOk;
 }
@@ -82,13 +82,13 @@ KQ_EXPORT int32_t C_trans_dtsset(void) {
   if (n > sy(0)) n = sy(0);
   if (n < 1) return kOk;
   int32_t x[3] = {0, 0, 0};
-  int32_t st = C_fkdt1_spgsno(0, n, x);
+  int32_t st = outside::C_fkdt1_spgsno(0, n, x);
   if (st != kOk) return st;
   for (int32_t k = 0; k < n; ++k) {
     int32_t f[3] = {C_meqry_gtssydat(k, 2), C_meqry_gtssydat(k, 3), C_meqry_gtssydat(k, 4)};
     // The service keeps fields 1 to 3 of the entry: the sheet pair and the use count.
     int32_t fields[3] = {f[0], f[1], f[2]};
-    st = C_fkdt1_spgsno(1, k, fields);
+    st = outside::C_fkdt1_spgsno(1, k, fields);
     if (st != kOk) return st;
     if (f[0] >= 0 && f[1] > 0 && f[2] > 0) {
       SMTRN.w[0] = 1;
@@ -137,11 +137,11 @@ KQ_EXPORT void C_trans_getsym(int32_t kind, int32_t source, int32_t* page, int32
     if (k == 1 && status == 0) {
       sy(8) = found;
       *index = found;
-      C_fksy2_symchk(2, symbol_name(), page, number, result);
+      outside::C_fksy2_symchk(2, symbol_name(), page, number, result);
       finish();
       return;
     }
-    C_fksy1_qryspg(1, page, number, symbol_name(), &sy(24), &status);
+    outside::C_fksy1_qryspg(1, page, number, symbol_name(), &sy(24), &status);
     if (status != 0) {
       *result = kResultFailed;
       finish();
@@ -154,7 +154,7 @@ KQ_EXPORT void C_trans_getsym(int32_t kind, int32_t source, int32_t* page, int32
     double units[2];
     std::memcpy(units, UNITS.b, sizeof units);
     int32_t status = 0;
-    C_fksy1_getsy2(0, sy(32) & 0xFFFF, SYDTA.h[17], sy(38) >> 16, symbol_name(), &src, &status);
+    outside::C_fksy1_getsy2(0, sy(32) & 0xFFFF, SYDTA.h[17], sy(38) >> 16, symbol_name(), &src, &status);
     std::memcpy(UNITS.b, units, sizeof units);
     if (status == 200 || status == 300 || status == 65 || status == 10) {
       *result = status;
@@ -180,7 +180,7 @@ KQ_EXPORT void C_trans_getsym(int32_t kind, int32_t source, int32_t* page, int32
         return;
       }
       g_cell = 0;
-      C_cel_frcelall();
+      outside::C_cel_frcelall();
     }
     if (!write_symbol(src, *number)) {
       *result = kResultFailed;
@@ -214,7 +214,7 @@ KQ_EXPORT void C_trans_getsym(int32_t kind, int32_t source, int32_t* page, int32
   C_mltmi_mitrvs(1, 0, 1);
   C_mltmi_micrnt(MD.w[3]);
   int32_t symbol[2] = {0, 0}, status = 0;
-  C_fksy1_starts(page, number, symbol, index, &status);
+  outside::C_fksy1_starts(page, number, symbol, index, &status);
   if (status == kResultFull || status == kResultTableFull) {
     *result = status;
     discard_buffer();
@@ -226,9 +226,9 @@ KQ_EXPORT void C_trans_getsym(int32_t kind, int32_t source, int32_t* page, int32
   COLR.w[4] = 0;
   C_mecrt_ststoelm(symbol);
   bool creation_mode = MODEL.w[0] != 3 && C_init1_gtsymcnt() == 0;
-  if (creation_mode) C_fksy1_stcrtsym(1);
+  if (creation_mode) outside::C_fksy1_stcrtsym(1);
   int32_t st = C_trans_mbxget(1, symbol);
-  if (creation_mode) C_fksy1_stcrtsym(0);
+  if (creation_mode) outside::C_fksy1_stcrtsym(0);
   COLR.w[4] = colour;
   if (st == kOk) {
     if (k > 4) {

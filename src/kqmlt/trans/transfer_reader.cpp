@@ -32,6 +32,7 @@
 #include "src/kqmlt/trans/lazy_engine.h"
 #include "src/kqmlt/trans/transfer_block.h"
 #include "src/kqmlt/trans/transfer_internal.h"
+#include "src/kqmlt/trans/transfer_records.h"
 #include "src/kqmlt/trans/transfer_writer.h"
 
 extern "C" void C_trans_bfcpyd(int32_t op, const int32_t* container, int32_t zero,
@@ -118,7 +119,7 @@ int32_t take_record(std::vector<int32_t>* out) {
   return C_trans_mbxgetdt(size, out->data());
 }
 
-bool gate(const Cell& c, int32_t which) { return c.mode == 1 || C_styl2_gtinhert(which) != 0; }
+bool gate(const Cell& c, int32_t which) { return c.mode == 1 || outside::C_styl2_gtinhert(which) != 0; }
 
 int32_t container_word(const Cell& c, int32_t word) {
   if (C_mgqry_getdleng(c.container) <= word) return 0;
@@ -147,7 +148,7 @@ int32_t apply_attribute(Cell& c, const int32_t* e, const std::vector<int32_t>& r
   int16_t v[3];
   std::memcpy(v, b + 8, sizeof v);
   int32_t kind = v[1], length = v[2];
-  if (NLS_code_aspstxdm(kind) == 11) length = length == 0 ? 512 : 2 * length;
+  if (outside::NLS_code_aspstxdm(kind) == 11) length = length == 0 ? 512 : 2 * length;
   int64_t room = static_cast<int64_t>(r.size()) * 4 - 16;
   if (length < 0) length = 0;
   if (length > room) length = static_cast<int32_t>(room > 0 ? room : 0);
@@ -193,11 +194,11 @@ int32_t apply_extra(Cell& c, const int32_t* e) {
     if (code == 5001 && size >= 6 && gate(c, 0)) {
       double scale;
       std::memcpy(&scale, r + 4, sizeof scale);
-      if (C_styl2_chgstyl(e, r[2], scale) == kFull) return kFull;
+      if (outside::C_styl2_chgstyl(e, r[2], scale) == kFull) return kFull;
     } else if (code == 5002 && size >= 6 && gate(c, 2)) {
       double width;
       std::memcpy(&width, r + 4, sizeof width);
-      if (C_styl2_chgwdth(e, 100, r[3], width) == kFull) return kFull;
+      if (outside::C_styl2_chgwdth(e, 100, r[3], width) == kFull) return kFull;
     } else if (code == 5101 && size >= 4) {
       int32_t n = (size - 4) / 2;
       std::vector<int32_t> pairs;
@@ -206,11 +207,11 @@ int32_t apply_extra(Cell& c, const int32_t* e) {
       } catch (...) {
         return kNoMemory;
       }
-      int32_t v = C_parts_sethdinf(e, r[2], pairs.data());
+      int32_t v = outside::C_parts_sethdinf(e, r[2], pairs.data());
       if (v == -9) return kFull;
       if (v < 0) return kOutsideFailed;
-      if (C_parts_gethdsty(MD.current) < 0) {
-        int32_t s = C_parts_sethdsty(9);
+      if (outside::C_parts_gethdsty(MD.current) < 0) {
+        int32_t s = outside::C_parts_sethdsty(9);
         if (s == -6) return kFull;
         if (s < 0) return kOutsideFailed;
       }
@@ -227,12 +228,12 @@ int32_t& sy(int byte) { return SYDTA.w[byte / 4]; }
 int32_t reindex_symbol(Cell& c, const int32_t* e) {
   int32_t index = C_meqry_gtsymidx(e);
   int32_t pair[2] = {0, 0};
-  if (c.v.lazy && index > 100) C_fkdt1_spgsno(1, index - 1, pair);
-  C_fkdt1_spgsno(c.v.lazy ? 3 : 2, index - 1, pair);
-  if (c.v.lazy && index > 100) C_fkdt1_spgsno(4, index - 1, pair);
+  if (c.v.lazy && index > 100) outside::C_fkdt1_spgsno(1, index - 1, pair);
+  outside::C_fkdt1_spgsno(c.v.lazy ? 3 : 2, index - 1, pair);
+  if (c.v.lazy && index > 100) outside::C_fkdt1_spgsno(4, index - 1, pair);
   int32_t found = 0, a = 0, b = 0, st = 1;
   C_meqry_qrysym(4, &found, &a, &pair[0], &pair[1], &b, &st);
-  if (st == 0 || C_parts_gtcopypa() != 0) {
+  if (st == 0 || outside::C_parts_gtcopypa() != 0) {
     C_merpl_chsymidx(e, found);
     C_merpl_adscnt(e, 1);
     return kOk;
@@ -311,8 +312,8 @@ int32_t get_element(Cell& c, int32_t mode, int32_t* nw, int32_t* hdr, int32_t* l
   }
   if (hdr[8] != 0) C_mgrpl_chgwork(nw, hdr[8]);
   C_mgrpl_chgstats(nw, C_mgqry_getstats(nw) | (hdr[9] & ~kStatusDropped));
-  if (noset() == 1 || C_parts_gtgrptrn() != 0 || C_parts_gteditpa() != 0) C_mgrpl_setpdb(0, nw);
-  if (noset() == 1 || C_parts_gtshrdpa() != 0)
+  if (noset() == 1 || outside::C_parts_gtgrptrn() != 0 || outside::C_parts_gteditpa() != 0) C_mgrpl_setpdb(0, nw);
+  if (noset() == 1 || outside::C_parts_gtshrdpa() != 0)
     for (int32_t k = 1; k <= 4; ++k) C_mgrpl_setgrpb(k, 0, nw);
 
   if (gt == 2110 && len >= 1) {
@@ -330,24 +331,24 @@ int32_t get_element(Cell& c, int32_t mode, int32_t* nw, int32_t* hdr, int32_t* l
           char name[9] = {};
           std::memcpy(name, &def[3], 8);
           int32_t out = 0;
-          int32_t r = C_arf_mkupblk2(static_cast<int32_t>(def.size()) - 6, &def[6], name, &out);
+          int32_t r = outside::C_arf_mkupblk2(static_cast<int32_t>(def.size()) - 6, &def[6], name, &out);
           if (r == 3) {
             int32_t num = 0;
-            C_arf_chknpat(name, &num);
+            outside::C_arf_chknpat(name, &num);
           } else if (r != 0) {
             return r;
           }
-          C_arf_chgpnum(name, nw);
+          outside::C_arf_chgpnum(name, nw);
         }
       }
     } else {
-      int32_t k = C_arf_chkpat(number);
+      int32_t k = outside::C_arf_chkpat(number);
       if (k == 1 || k == 2) {
         int32_t block[256] = {};
-        int32_t count = C_arf_mkspblk(number, block);
+        int32_t count = outside::C_arf_mkspblk(number, block);
         if (count <= 1) return k;
         int32_t pattern[2] = {0, 0}, s = 0;
-        C_arfl_ptstelm(3111, block, count, pattern);
+        outside::C_arfl_ptstelm(3111, block, count, pattern);
         C_merpl_stptrn(number, pattern, &s);
         if (s != kOk) return s;
       }
@@ -356,7 +357,7 @@ int32_t get_element(Cell& c, int32_t mode, int32_t* nw, int32_t* hdr, int32_t* l
 
   // Follow-up records up to the cell's data end.
   int32_t w = 0;
-  while (noset() != 1 && C_parts_gtgrptrn() == 0 && !past_data_end(c) && peek_data(&w)) {
+  while (noset() != 1 && outside::C_parts_gtgrptrn() == 0 && !past_data_end(c) && peek_data(&w)) {
     uint32_t u = static_cast<uint32_t>(w);
     if ((u & kAttributeBit) != 0) {
       std::vector<int32_t> r;
@@ -410,14 +411,14 @@ void relink_curve(Cell& c, const int32_t* nw, int32_t sgt, int32_t old_pos) {
 // Ditto and part elements: the header they place must have come with the transfer.
 void relink_placement(const int32_t* nw, int32_t gt) {
   int32_t named = gt == 2001 ? C_meqry_getdthdr(nw) : C_meqry_getpahdr(nw);
-  if (gt == 2001 && C_parts_gtcopypa() != 0) {
+  if (gt == 2001 && outside::C_parts_gtcopypa() != 0) {
     C_merpl_addcnt(nw, 1);
     return;
   }
-  int32_t n = C_cel_gtcelcnt();
+  int32_t n = outside::C_cel_gtcelcnt();
   for (int32_t i = 0; i < n; ++i) {
     int32_t rec[152] = {};
-    if (C_cel_edcelinf(1, i, rec) != 0 || rec[1] == 0) break;
+    if (C_cel_edcelinf == nullptr || C_cel_edcelinf(1, i, rec) != 0 || rec[1] == 0) break;
     if (rec[0] == named) {
       set_data_word(nw, 11, rec[1]);
       if (gt == 2003) {
@@ -427,9 +428,9 @@ void relink_placement(const int32_t* nw, int32_t gt) {
       return;
     }
   }
-  C_parts_sttoppar(0);
+  outside::C_parts_sttoppar(0);
   erase(nw);
-  C_parts_sttoppar(1);
+  outside::C_parts_sttoppar(1);
 }
 
 void relink_view(Cell& c, int32_t* nw, int32_t sgt, const int32_t* owner, int32_t mode) {
@@ -549,11 +550,7 @@ int32_t read_container(int32_t mode, const int32_t* container, const Variant& v)
   c.v = v;
   c.container[0] = container[0];
   c.container[1] = container[1];
-  int32_t rec[152] = {};
-  if (curcell() >= 1 && C_cel_edcelinf(1, curcell() - 1, rec) == 0) {
-    c.end_page = rec[150];
-    c.end_word = rec[151];
-  }
+  if (curcell() >= 1) get_cell_data_end(curcell(), &c.end_page, &c.end_word);
   bool copy_mode = mode == 1;
   if (copy_mode) C_mgoper_modset(1, 15);
   c.wanted = IUETRN.w[4];
@@ -606,11 +603,7 @@ KQ_EXPORT int32_t C_trans_mbxgetel(int32_t mode, int32_t* new_element, int32_t* 
   Cell local;
   Cell& c = g_cell != nullptr ? *g_cell : local;
   if (g_cell == nullptr) {
-    int32_t rec[152] = {};
-    if (curcell() >= 1 && C_cel_edcelinf(1, curcell() - 1, rec) == 0) {
-      local.end_page = rec[150];
-      local.end_word = rec[151];
-    }
+    if (curcell() >= 1) get_cell_data_end(curcell(), &local.end_page, &local.end_word);
     local.v.lazy = lazy_engine_active();
   }
   int32_t old_pos = 0;

@@ -28,6 +28,7 @@
 #include "src/kqmlt/trans/lazy_engine.h"
 #include "src/kqmlt/trans/transfer_block.h"
 #include "src/kqmlt/trans/transfer_internal.h"
+#include "src/kqmlt/trans/transfer_records.h"
 #include "src/kqmlt/trans/transfer_writer.h"
 
 extern "C" void C_trans_bfcpyd(int32_t op, const int32_t* container, int32_t zero,
@@ -72,7 +73,7 @@ struct Walk {
     }
     int32_t n[2] = {0, 0};
     if (by_group) {
-      C_group_sbnxttmp(prev, n);
+      outside::C_group_sbnxttmp(prev, n);
     } else {
       C_mgqry_nexte(prev, n);
     }
@@ -171,7 +172,7 @@ static int32_t C_trans_mbxput_atrset(const int32_t* e, int32_t* hpos, int32_t* d
     int32_t st = put_record(2, att, hpos, dpos);
     if (st != kOk) return st;
   }
-  if (C_parts_gteditpa() != 0) return kOk;
+  if (outside::C_parts_gteditpa() != 0) return kOk;
   iobf2_word(kScridx) = C_mgqry_getstptr(e);
   if (iobf2_word(kScridx) == 0) return kOk;
   return put_record(3, e, hpos, dpos);
@@ -213,7 +214,7 @@ static int32_t C_trans_mbxput_setout(const int32_t* container, bool foreign, con
       if (st != kOk) return st;
     }
   }
-  if (C_parts_gteditpa() != 0) return kOk;
+  if (outside::C_parts_gteditpa() != 0) return kOk;
 
   int32_t header3131[2] = {0, 0};
   bool wrote3131 = false;
@@ -259,7 +260,7 @@ static Handling C_trans_mbxput_handling(const int32_t* e, bool foreign) {
   switch (gt) {
     case 1: case 2: case 3: case 15: case 21: case 25: case 2110: return Handling::Plain;
     case 1000:
-      return (sgt == 4 || sgt == 5 || NLS_code_aspstxiu(sgt) == 20) ? Handling::Skip
+      return (sgt == 4 || sgt == 5 || outside::NLS_code_aspstxiu(sgt) == 20) ? Handling::Skip
                                                                     : Handling::Plain;
     case 2000: return foreign ? Handling::Skip : Handling::Plain;
     case 2001: case 2003: return noset() == 1 ? Handling::Skip : Handling::Plain;
@@ -268,7 +269,7 @@ static Handling C_trans_mbxput_handling(const int32_t* e, bool foreign) {
       if (sgt == 1) return noset() == 1 ? Handling::Skip : Handling::Plain;
       return Handling::Plain;
     case 3011:
-      return (sgt == 2 && C_parts_gtcopypa() == 0) ? Handling::Compound : Handling::Skip;
+      return (sgt == 2 && outside::C_parts_gtcopypa() == 0) ? Handling::Compound : Handling::Skip;
     case 3014: case 3015: case 3016: case 3019: case 3020: case 3021: return Handling::Compound;
     case 3018: return (sgt == 5 && noset() == 1) ? Handling::Skip : Handling::Compound;
     default:
@@ -284,7 +285,7 @@ static int32_t C_trans_mbxput_plain(const int32_t* e) {
   int32_t st = put_record(1, e, hpos, dpos);
   restore_data(&saved);  // back before anything else, also after a failure
   if (st != kOk) return st;
-  if (noset() == 0 && C_parts_gtgrptrn() == 0) {
+  if (noset() == 0 && outside::C_parts_gtgrptrn() == 0) {
     st = C_trans_mbxput_atrset(e, hpos, dpos);
     if (st != kOk) return st;
   }
@@ -294,7 +295,7 @@ static int32_t C_trans_mbxput_plain(const int32_t* e) {
 static int32_t C_trans_mbxput_elmout(const int32_t* container, bool foreign, const Variant& v) {
   C_meqry_stnexte(container);
   Walk w{&v, container[0]};
-  w.by_group = C_parts_gtgrptrn() != 0;
+  w.by_group = outside::C_parts_gtgrptrn() != 0;
   int32_t e[2];
   while (!element_store_mode() && w.next(e)) {
     if (!valid(e) || component(e)) continue;
@@ -330,7 +331,7 @@ int32_t write_compound(int32_t kind, const int32_t* c, int32_t* hpos, int32_t* d
                        const Variant& /*v*/) {
   int32_t st = put_record(kind, c, hpos, dpos);
   if (st != kOk) return st;
-  if (noset() != 1 && C_parts_gtgrptrn() == 0) {
+  if (noset() != 1 && outside::C_parts_gtgrptrn() == 0) {
     if (C_mgqry_getatptr(c) != 0 || C_meqry_attcnt(c) > 0) {
       int32_t n = C_meqry_attcnt(c);
       for (int32_t k = 1; k <= n; ++k) {
@@ -341,7 +342,7 @@ int32_t write_compound(int32_t kind, const int32_t* c, int32_t* hpos, int32_t* d
         if (st != kOk) return st;
       }
     }
-    if (C_parts_gteditpa() == 0) {
+    if (outside::C_parts_gteditpa() == 0) {
       iobf2_word(kScridx) = C_mgqry_getstptr(c);
       if (iobf2_word(kScridx) != 0) {
         st = put_record(3, c, hpos, dpos);
@@ -371,7 +372,7 @@ int32_t write_container(const int32_t* container, const Variant& v) {
   C_mgoper_rstrvs();
   if (IUETRN.w[0] == 0 || v.lazy) {
     bftel_flag() = 0;
-    if (C_parts_gttranfl() == 0) {
+    if (outside::C_parts_gttranfl() == 0) {
       double axis[5] = {0, 0, 1, 0, 1};
       int32_t status = 1;
       C_meqry_getax(&status, axis);
@@ -396,18 +397,13 @@ int32_t write_container(const int32_t* container, const Variant& v) {
     C_meoper_ptrax(14, b);
     foreign = a[1] != b[1];
   }
-  if (noset() == 0 && C_parts_gtgrptrn() == 0) {
+  if (noset() == 0 && outside::C_parts_gtgrptrn() == 0) {
     int32_t st = C_trans_mbxput_setout(container, foreign, v);
     if (st != kOk) return st;
   }
   int32_t st = C_trans_mbxput_elmout(container, foreign, v);
   // The cell's data end: the word before the next data word.
-  int32_t rec[152] = {};
-  if (curcell() >= 1 && C_cel_edcelinf(1, curcell() - 1, rec) == 0) {
-    rec[150] = page_number(2);
-    rec[151] = next_word(2) - 1;
-    C_cel_edcelinf(2, curcell() - 1, rec);
-  }
+  if (curcell() >= 1) set_cell_data_end(curcell(), page_number(2), next_word(2) - 1);
   return st;
 }
 
