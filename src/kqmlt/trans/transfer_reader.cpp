@@ -25,7 +25,6 @@
 // or nothing, and an element whose re-link fails is erased.
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "kq/kqtrans.h"
@@ -81,7 +80,28 @@ struct Cell {
   int32_t container[2] = {0, 0};
   int32_t cgt = 0;
   int32_t end_page = 0, end_word = 0;   // the cell's data end
-  std::unordered_map<int32_t, int32_t> made;  // source position -> new position
+  // Source position p (1, 13, 25, ...) -> new position, at index p / 12; 0 = not made.
+  std::vector<int32_t> made;
+  void remember(int32_t old_pos, int32_t new_pos) {
+    if (old_pos < 1 || (old_pos - 1) % 12 != 0) return;
+    size_t i = static_cast<size_t>(old_pos / 12);
+    try {
+      if (i >= made.size()) made.resize(i + 1, 0);
+    } catch (...) {
+      return;  // not remembered: its set links are dropped
+    }
+    made[i] = new_pos;
+  }
+  int32_t made_from(int32_t old_pos) const {
+    if (old_pos < 1 || (old_pos - 1) % 12 != 0) return 0;
+    size_t i = static_cast<size_t>(old_pos / 12);
+    return i < made.size() ? made[i] : 0;
+  }
+  int32_t source_of(int32_t new_pos) const {
+    for (size_t i = 0; i < made.size(); ++i)
+      if (made[i] == new_pos) return static_cast<int32_t>(12 * i + 1);
+    return 0;
+  }
   int32_t result[2] = {0, 0};           // the element named by IUETRN word 4
   int32_t wanted = 0;
 };
@@ -169,9 +189,9 @@ int32_t apply_set_record(Cell& c, const int32_t* e, const std::vector<int32_t>& 
   if (gt == 3011 || gt == 3012 || r.size() < 3) return kOk;  // rebuilt from the members
   int32_t n = r[2];
   for (int32_t k = 0; k < n && 3 + static_cast<size_t>(k) < r.size(); ++k) {
-    auto it = c.made.find(r[3 + k]);
-    if (it == c.made.end()) continue;  // the set did not come with the cell
-    int32_t set[2] = {e[0], it->second}, st = 0;
+    int32_t made = c.made_from(r[3 + k]);
+    if (made == 0) continue;  // the set did not come with the cell
+    int32_t set[2] = {e[0], made}, st = 0;
     int32_t gts = C_mgqry_getgt(set);
     if (gts != 3011 && gts != 3012) continue;
     C_merpl_addmem(set, 1, C_meqry_memcnt(set) + 1, e, &st);
@@ -499,7 +519,7 @@ static int32_t C_trans_mbxget_dtin(Cell& c) {
     int32_t old_pos = 0;
     st = get_element(c, c.mode, nw, hdr, &len, owner, &old_pos);
     if (st != kOk) break;
-    c.made[old_pos] = nw[1];
+    c.remember(old_pos, nw[1]);
     if (c.v.lazy && IUETRN.w[0] != 0 && c.cgt == kGtView && bftel_flag() != 0) {
       double from[5], to[5];
       bftel_get(from, to);
@@ -608,7 +628,7 @@ KQ_EXPORT int32_t C_trans_mbxgetel(int32_t mode, int32_t* new_element, int32_t* 
   }
   int32_t old_pos = 0;
   int32_t st = get_element(c, mode, new_element, creation_header, length, owner, &old_pos);
-  if (st == kOk) c.made[old_pos] = new_element[1];
+  if (st == kOk) c.remember(old_pos, new_element[1]);
   return st;
 }
 
@@ -656,10 +676,7 @@ int32_t kq::trans::read_compound(int32_t mode, int32_t* nw, int32_t* hpos, int32
     C_merpl_addmem(nw, 1, k, m, &s);
     if (s == kFull) return s;
     if (mhdr[0] == 15 && g_cell != nullptr) {
-      int32_t old_pos = 0;
-      for (auto& kv : g_cell->made)
-        if (kv.second == m[1]) old_pos = kv.first;
-      relink_curve(*g_cell, m, mhdr[1], old_pos);
+      relink_curve(*g_cell, m, mhdr[1], g_cell->source_of(m[1]));
     }
   }
   return kOk;
