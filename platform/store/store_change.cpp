@@ -170,11 +170,17 @@ KQ_EXPORT int32_t C_mgrpl_chgstptr(const int32_t* e, int32_t v) {
   if (H(x.model, x.pos + kHSet) == v) return kOk;
   return set_word(e, kHSet, v);
 }
-// Owner change: the new owner must be 0 or a live element of the same model.
+// Owner change: the new owner must be 0 or a live element of the same model that is
+// not the element itself nor one of the elements it owns (no owner cycles).
 KQ_EXPORT int32_t C_mgrpl_chgvwptr(const int32_t* e, int32_t v) {
   Ep x = live(e);
   if (!x) return kBadPointer;
-  if (v != 0 && (!live_at(x.model, v) || v == x.pos)) return kBadArgument;
+  if (v != 0 && !live_at(x.model, v)) return kBadArgument;
+  int32_t limit = mword(x.model, kMHeaderEnd) / kRecordWords + 1;
+  for (int32_t up = v; up != 0 && limit-- > 0; up = H(x.model, up + kHView)) {
+    if (up == x.pos) return kBadArgument;
+    if (!live_at(x.model, up)) break;
+  }
   H(x.model, x.pos + kHView) = v;
   return kOk;
 }

@@ -5,8 +5,9 @@
  *
  * Header records are taken from the erased-record chain (MODEL word 3) first, else
  * appended after the end of the used header area (word 4); a record taken from the
- * chain is first removed from any set that still names it (an erase in place leaves
- * the sets alone), which costs one scan of the header area. Data blocks are always
+ * chain is first removed from any set that still names it, and elements that still
+ * name it as their owner go to the top level (an erase in place leaves both alone);
+ * that costs one scan of the header area. Data blocks are always
  * appended after the end of the used data area (word 5); an erased block keeps its
  * length and stays as a hole (control word 0), so the data area stays a gapless run of
  * blocks that the checker can walk. The area limits (words 18, 19) give status 100;
@@ -125,11 +126,14 @@ int32_t reserve_header(int32_t model, int32_t* p_out) {
       (H(model, head + kHStat) & kStLive) == 0) {
     p = head;
     mword(model, kMErased) = H(model, p);
-    // A record erased in place may still be named by a set; the new element must not
-    // inherit that membership.
-    for (int32_t q = 1; q + kRecordWords - 1 <= end; q += kRecordWords)
-      if ((H(model, q + kHStat) & kStLive) && is_set_type(gt_of(model, q)))
-        list_remove(model, H(model, q + kHSet), p);
+    // A record erased in place may still be named by a set or as an owner; the new
+    // element must not inherit that membership or those members (they go to the top
+    // level).
+    for (int32_t q = 1; q + kRecordWords - 1 <= end; q += kRecordWords) {
+      if (!(H(model, q + kHStat) & kStLive)) continue;
+      list_remove(model, H(model, q + kHSet), p);  // member list or parent list
+      if (H(model, q + kHView) == p) H(model, q + kHView) = 0;
+    }
   } else {
     p = end + 1;
     int32_t last = p + kRecordWords - 1;
@@ -235,10 +239,12 @@ void list_remove(int32_t model, int32_t d, int32_t entry) {
   D(model, d + 2) = out;
 }
 
-void erase_record(int32_t model, int32_t p) {
-  int32_t gt = gt_of(model, p);
+namespace {
+// Erases one record: its set links both ways, its blocks, and the record itself onto
+// the chain in the in-place layout (first word the previously erased position, the
+// other eleven words 0).
+void erase_one(int32_t model, int32_t p) {
   int32_t set = H(model, p + kHSet);
-  // Set links in both directions.
   if (set > 0) {
     int32_t n = list_count(model, set);
     for (int32_t k = 1; k <= n; ++k) {
@@ -247,21 +253,36 @@ void erase_record(int32_t model, int32_t p) {
     }
     free_block(model, set);
   }
-  (void)gt;
-  // Everything the element owns (members of a container, attached attributes).
-  int32_t end = mword(model, kMHeaderEnd);
-  for (int32_t q = 1; q + kRecordWords - 1 <= end; q += kRecordWords) {
-    if (q != p && (H(model, q + kHStat) & kStLive) && H(model, q + kHView) == p)
-      erase_record(model, q);
-  }
   free_block(model, H(model, p + kHData));
   free_block(model, H(model, p + kHData2));
   free_block(model, H(model, p + kHAttr));
-  // The erased record goes onto the chain in the in-place layout: first word the
-  // previously erased position, the other eleven words 0.
   H(model, p) = mword(model, kMErased);
   for (int k = 1; k < kRecordWords; ++k) H(model, p + k) = 0;
   mword(model, kMErased) = p;
+}
+}  // namespace
+
+std::vector<int32_t> owned_tree(int32_t model, int32_t p) {
+  int32_t end = mword(model, kMHeaderEnd);
+  std::vector<char> seen(static_cast<size_t>(end / kRecordWords) + 1, 0);
+  std::vector<int32_t> tree{p};
+  seen[static_cast<size_t>((p - 1) / kRecordWords)] = 1;
+  for (size_t k = 0; k < tree.size(); ++k)
+    for (int32_t q = 1; q + kRecordWords - 1 <= end; q += kRecordWords) {
+      size_t r = static_cast<size_t>((q - 1) / kRecordWords);
+      if (!seen[r] && (H(model, q + kHStat) & kStLive) && H(model, q + kHView) == tree[k]) {
+        seen[r] = 1;
+        tree.push_back(q);
+      }
+    }
+  return tree;
+}
+
+void erase_record(int32_t model, int32_t p) {
+  // Everything the element owns (members of a container, attached attributes), the
+  // innermost first; an owner cycle written directly into the area cannot loop.
+  std::vector<int32_t> tree = owned_tree(model, p);
+  for (size_t k = tree.size(); k-- > 0;) erase_one(model, tree[k]);
 }
 
 int32_t class_of(int32_t gt) {
@@ -341,7 +362,10 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
       if (++refs[d] > 1) return fail("block shared, index " + std::to_string(d));
     }
     int32_t owner = H(model, p + kHView);
-    if (owner != 0 && !live_at(model, owner)) return fail("owner not live, record " + std::to_string(p));
+    bool owner_erased = owner >= 1 && (owner - 1) % kRecordWords == 0 && owner <= hend &&
+                        erased[(owner - 1) / kRecordWords];
+    if (owner != 0 && !owner_erased && !live_at(model, owner))
+      return fail("owner not live, record " + std::to_string(p));
     int32_t s = H(model, p + kHSet);
     if (s != 0) {
       int32_t n = list_count(model, s);

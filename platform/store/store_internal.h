@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "kq/kqvmi.h"
 #include "kq/md_slot.h"
@@ -141,6 +142,8 @@ void target(int32_t* model, int32_t* owner);
 
 // Erasure of one record and everything it owns.
 void erase_record(int32_t model, int32_t p);
+// p and everything it owns, parents before children, each once.
+std::vector<int32_t> owned_tree(int32_t model, int32_t p);
 
 // Store state that is not part of a model (one per process).
 struct Context {

@@ -12,6 +12,7 @@
  * a copy is made whole or not at all.
  */
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "kq/kqut.h"
@@ -128,13 +129,10 @@ void transform_one(int32_t m, int32_t p, const Similarity& t) {
   }
 }
 
+// What p owns (not p itself), each once.
 void owned(int32_t m, int32_t p, std::vector<int32_t>* out) {
-  int32_t end = mword(m, kMHeaderEnd);
-  for (int32_t q = 1; q + kRecordWords - 1 <= end; q += kRecordWords)
-    if (q != p && live_at(m, q) && H(m, q + kHView) == p) {
-      out->push_back(q);
-      owned(m, q, out);
-    }
+  std::vector<int32_t> tree = owned_tree(m, p);
+  out->insert(out->end(), tree.begin() + 1, tree.end());
 }
 
 void transform_tree(int32_t m, int32_t p, const Similarity& t) {
@@ -158,34 +156,55 @@ std::vector<int32_t> block_copy(int32_t m, int32_t d) {
   return std::vector<int32_t>(&D(m, d + 2), &D(m, d + 2) + block_words(m, d));
 }
 
-// Copies source record sp of model sm under owner `owner` of model tm; returns the
-// new position. Room has been made sure of.
-int32_t copy_record(int32_t sm, int32_t sp, int32_t tm, int32_t owner) {
+// Copies one source record sp of model sm under owner `owner` of model tm (without
+// what it owns); returns the new position, 0 when the record could not be made.
+int32_t copy_one(int32_t sm, int32_t sp, int32_t tm, int32_t owner) {
   std::vector<int32_t> head(&H(sm, sp), &H(sm, sp) + kRecordWords);
   std::vector<int32_t> data = block_copy(sm, head[kHData]);
   std::vector<int32_t> data2 = block_copy(sm, head[kHData2]);
   std::vector<int32_t> attr = block_copy(sm, head[kHAttr]);
   const int32_t t[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   int32_t p = 0;
-  create_in(tm, owner, t, static_cast<int32_t>(data.size()), data.data(), head[kHData] != 0, &p);
+  if (create_in(tm, owner, t, static_cast<int32_t>(data.size()), data.data(), head[kHData] != 0, &p) != kOk)
+    return 0;
   for (int w : {kHType, kHEnds, kHStyle, kHWork, kHStat}) H(tm, p + w) = head[w];
   H(tm, p + kHStat) &= ~kStModelHdr;
-  if (head[kHData2]) {
-    grow_block(tm, p, kHData2, static_cast<int32_t>(data2.size()));
-    if (!data2.empty())
-      std::memcpy(&D(tm, H(tm, p + kHData2) + 2), data2.data(), data2.size() * 4);
-  }
-  if (head[kHAttr]) {
-    grow_block(tm, p, kHAttr, static_cast<int32_t>(attr.size()));
-    if (!attr.empty())
-      std::memcpy(&D(tm, H(tm, p + kHAttr) + 2), attr.data(), attr.size() * 4);
-  }
-  std::vector<int32_t> kids;
-  int32_t end = mword(sm, kMHeaderEnd);
-  for (int32_t q = 1; q + kRecordWords - 1 <= end; q += kRecordWords)
-    if (q != sp && live_at(sm, q) && H(sm, q + kHView) == sp) kids.push_back(q);
-  for (int32_t q : kids) copy_record(sm, q, tm, p);
+  if (head[kHData2] && grow_block(tm, p, kHData2, static_cast<int32_t>(data2.size())) == kOk && !data2.empty())
+    std::memcpy(&D(tm, H(tm, p + kHData2) + 2), data2.data(), data2.size() * 4);
+  if (head[kHAttr] && grow_block(tm, p, kHAttr, static_cast<int32_t>(attr.size())) == kOk && !attr.empty())
+    std::memcpy(&D(tm, H(tm, p + kHAttr) + 2), attr.data(), attr.size() * 4);
   return p;
+}
+
+// The source tree of sp (sp first, then what it owns, parents before children),
+// gathered before anything is copied, so that copies made inside the tree itself are
+// never copied again.
+struct TreeNode {
+  int32_t pos;
+  int32_t parent;  // index in the tree, -1 for the root
+};
+std::vector<TreeNode> source_tree(int32_t sm, int32_t sp) {
+  std::vector<int32_t> order = owned_tree(sm, sp);
+  std::unordered_map<int32_t, int32_t> index;
+  std::vector<TreeNode> tree;
+  for (int32_t q : order) {
+    auto it = q == sp ? index.end() : index.find(H(sm, q + kHView));
+    tree.push_back({q, it == index.end() ? -1 : it->second});
+    index[q] = static_cast<int32_t>(tree.size() - 1);
+  }
+  return tree;
+}
+
+// Copies the tree under `owner` of model tm; returns the new root, 0 on failure.
+int32_t copy_record(int32_t sm, int32_t sp, int32_t tm, int32_t owner) {
+  std::vector<TreeNode> tree = source_tree(sm, sp);
+  std::vector<int32_t> made(tree.size(), 0);
+  for (size_t k = 0; k < tree.size(); ++k) {
+    int32_t under = tree[k].parent < 0 ? owner : made[static_cast<size_t>(tree[k].parent)];
+    made[k] = copy_one(sm, tree[k].pos, tm, under);
+    if (made[k] == 0) return 0;
+  }
+  return made[0];
 }
 
 }  // namespace
@@ -220,8 +239,12 @@ KQ_EXPORT int32_t C_mgrpl_trelem(int32_t op, const double* from, const double* t
     }
     if (st == kOk) {
       int32_t p = copy_record(x.model, x.pos, tm, owner);
-      transform_tree(tm, p, t);
-      result = {tm, p};
+      if (p == 0) {
+        st = kNoMemory;
+      } else {
+        transform_tree(tm, p, t);
+        result = {tm, p};
+      }
     }
   } else if (st == kOk) {
     transform_tree(x.model, x.pos, t);

@@ -203,3 +203,56 @@ TEST_F(StoreInPlace, AMemberErasedInPlaceLeavesAConsistentModel) {
 }
 
 }  // namespace
+
+namespace {
+
+class StoreOwners : public kqtest::ModelTest {};
+
+TEST_F(StoreOwners, OwnerCyclesAreRefusedAndACopyIntoItselfIsFinite) {
+  using namespace kqtest;
+  int32_t m = open_model();
+  El view = make_doubles(3005, {0});
+  C_mecrt_ststoelm(view.ep());
+  El inner = make_doubles(3007, {0});
+  EXPECT_EQ(C_mgrpl_chgvwptr(view.ep(), inner.p), 300) << "a view cannot go inside its own detail";
+  EXPECT_EQ(C_mgrpl_chgvwptr(view.ep(), view.p), 300);
+  // Copy the view into itself: the copy holds one detail, and nothing loops.
+  static const double id[5] = {0, 0, 1, 0, 1};
+  int32_t out[2], st = -1;
+  ASSERT_EQ(C_mgrpl_trelem(131, id, id, view.ep(), out, &st), 0);
+  EXPECT_EQ(C_mgqry_getvwptr(out), view.p);
+  int32_t cont[2] = {m, out[1]}, prev[2] = {0, 0}, next[2];
+  C_meqry_stnexte(cont);
+  int32_t n = 0;
+  while (C_mgqry_nexte(prev, next) == 0) {
+    ++n;
+    prev[0] = next[0];
+    prev[1] = next[1];
+  }
+  EXPECT_EQ(n, 1);
+  expect_store_ok(m);
+  C_mgers_erasee(view.ep(), &st);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(MODEL.w[3] != 0, true);
+  C_mgqry_ptrchk(out, &st);
+  EXPECT_NE(st, 0) << "the copy inside the view went with it";
+  expect_store_ok(m);
+}
+
+TEST_F(StoreOwners, MembersOfAContainerErasedInPlaceDoNotFollowItsReuse) {
+  using namespace kqtest;
+  int32_t m = open_model();
+  El view = make_doubles(3005, {0});
+  C_mecrt_ststoelm(view.ep());
+  El member = make_point(1, 1);
+  int32_t top[2] = {m, 0};
+  C_mecrt_ststoelm(top);
+  ASSERT_EQ(kq_md_erase(view.p), 0);
+  expect_store_ok(m);
+  El other = make_doubles(3005, {0});
+  ASSERT_EQ(other.p, view.p);
+  EXPECT_EQ(C_mgqry_getvwptr(member.ep()), 0) << "the orphan went to the top level";
+  expect_store_ok(m);
+}
+
+}  // namespace

@@ -46,7 +46,6 @@
 #include "src/kqmlt/trans/transfer_records.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -79,20 +78,20 @@ constexpr int kDataEndPage = 150, kDataEndWord = 151;
 
 // The buffer's own cell table, for a process without the outside one: the cell
 // positions of each cell (the caller's part of the record is not kept).
-std::vector<std::array<int32_t, 8>> g_own_cells;
+std::vector<int32_t> g_own_cells;  // 8 position words per cell
 
 void own_cell_record(int32_t op, int32_t index, int32_t* w) {
-  auto i = static_cast<size_t>(index);
+  auto at = static_cast<size_t>(index) * 8;
   if (op == 1) {
-    if (i < g_own_cells.size()) std::memcpy(w + kHeadStartPage, g_own_cells[i].data(), 32);
+    if (at < g_own_cells.size()) std::memcpy(w + kHeadStartPage, &g_own_cells[at], 32);
     return;
   }
   try {
-    if (i >= g_own_cells.size()) g_own_cells.resize(i + 1, std::array<int32_t, 8>{});
+    while (g_own_cells.size() < at + 8) g_own_cells.push_back(0);
   } catch (...) {
     return;
   }
-  std::memcpy(g_own_cells[i].data(), w + kHeadStartPage, 32);
+  std::memcpy(&g_own_cells[at], w + kHeadStartPage, 32);
 }
 
 struct CellRecord {
@@ -185,6 +184,10 @@ int32_t C_trans_mbxputel_record(int32_t index, int32_t bit_from_top) {
 
 void put_double(int32_t* at, double v) { std::memcpy(at, &v, sizeof v); }
 
+void append(std::vector<int32_t>& block, const int32_t* words, int32_t count) {
+  for (int32_t k = 0; k < count; ++k) block.push_back(words[k]);
+}
+
 // Kind 4: the block of extra records 5001, 5002 and 5101.
 int32_t C_trans_mbxputel_extra_build(const int32_t* element);
 
@@ -205,7 +208,7 @@ int32_t C_trans_mbxputel_extra_build(const int32_t* element) {
       style >= 200 && scale != 0.0) {
     int32_t r[6] = {6, 5001, style, 0, 0, 0};
     put_double(&r[4], scale);
-    block.insert(block.end(), r, r + 6);
+    append(block, r, 6);
   }
 
   int32_t wkind = 0, third = 0;
@@ -214,7 +217,7 @@ int32_t C_trans_mbxputel_extra_build(const int32_t* element) {
       wkind == 100 && width > 0.0) {
     int32_t r[6] = {6, 5002, 100, third, 0, 0};
     put_double(&r[4], width);
-    block.insert(block.end(), r, r + 6);
+    append(block, r, 6);
   }
 
   int32_t len = 0;
@@ -242,11 +245,11 @@ int32_t C_trans_mbxputel_extra_build(const int32_t* element) {
       st = kOutsideFailed;
     } else {
       int32_t head[4] = {2 * n + 4, 5101, value, 0};
-      block.insert(block.end(), head, head + 4);
+      append(block, head, 4);
       // The record carries n pairs; pairs the query did not fill are 0.
       int32_t filled = std::min(n, value);
-      block.insert(block.end(), pairs, pairs + 2 * filled);
-      block.insert(block.end(), static_cast<size_t>(2 * (n - filled)), 0);
+      append(block, pairs, 2 * filled);
+      for (int32_t k = 2 * filled; k < 2 * n; ++k) block.push_back(0);
     }
     if (pairs != local) std::free(pairs);
     if (st != kOk) return st;
