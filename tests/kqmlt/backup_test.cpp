@@ -77,6 +77,16 @@ TEST_F(Backup, RestoreReportsFailedRecordCopies) {
   EXPECT_EQ(kq_cel_total(), 0);
 }
 
+TEST_F(Backup, RestoringUnderTheModelsOwnKeyChangesNothing) {
+  int32_t a = open_model();
+  make_point(1, 1);
+  C_mltmi_miattr(a, 1, 7001);
+  EXPECT_EQ(C_mdlut_mdlrstr(a, 7001), 1);
+  EXPECT_TRUE(kq_md_valid(a)) << "the model is not swapped with itself and closed";
+  EXPECT_EQ(C_mltmi_miqatr(a, 1), 7001);
+  EXPECT_EQ(C_mdlut_mdlrstr(99, 7001), 1);
+}
+
 TEST_F(Backup, SaveFailuresLeaveNoNewModel) {
   int32_t a = open_model();
   kq_cel_add(a, 1, 2);
