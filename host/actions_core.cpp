@@ -7,7 +7,8 @@
 //   env NAME [VALUE]                     sets (or, without a value, unsets) a variable
 //   reset                                resets the shared blocks (C_cinit)
 //   block NAME OFFSET TYPE [COUNT]       prints a block field (types below)
-//   set NAME OFFSET TYPE VALUE           writes a block field
+//   set NAME OFFSET TYPE VALUE [COUNT]   writes a block field (a text with its
+//                                        terminator, or in a field of COUNT bytes)
 //   expect NAME OFFSET TYPE VALUE        fails unless the field holds the value
 //   lookup FILE KEY [WIDTH]              system-file lookup: main, main2, file, hc, dfx
 //   expect-lookup FILE KEY WIDTH VALUE   fails unless the lookup delivers the value
@@ -109,7 +110,7 @@ bool store(const FieldRef& f, const std::string& text) {
     case 'b': if (!kq::host::parse_int(text, i)) return false; f.at[0] = static_cast<unsigned char>(i); return true;
     case 'd': if (!kq::host::parse_double(text, d)) return false; std::memcpy(f.at, &d, 8); return true;
     case 't':
-      if (text.size() > f.size) return false;
+      if (text.size() >= f.size) return false;  // room for the terminator
       std::memset(f.at, 0, f.size);
       std::memcpy(f.at, text.data(), text.size());
       return true;
@@ -163,10 +164,13 @@ KQ_HOST_ACTION(block, "block NAME OFFSET TYPE [COUNT]", "prints a field of a sha
   return 0;
 }
 
-KQ_HOST_ACTION(set, "set NAME OFFSET TYPE VALUE", "writes a field of a shared block") {
-  if (args.size() != 4) return 1;
+KQ_HOST_ACTION(set, "set NAME OFFSET TYPE VALUE [COUNT]", "writes a field of a shared block") {
+  if (args.size() != 4 && args.size() != 5) return 1;
+  // A text is written with its terminator, or into a zero-filled field of COUNT bytes.
+  kq::host::Args spec = {args[0], args[1], args[2]};
+  if (args[2] == "t") spec.push_back(args.size() == 5 ? args[4] : std::to_string(args[3].size() + 1));
   FieldRef f;
-  if (!field(ctx, args, 99, f)) return 1;
+  if (!field(ctx, spec, 3, f)) return 1;
   if (!store(f, args[3])) return ctx.fail("value %s does not fit the field", args[3].c_str());
   return 0;
 }

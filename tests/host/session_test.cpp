@@ -50,7 +50,8 @@ TEST(HostSession, ErrorsNameTheLineAndStopTheSession) {
   struct { std::string session; const char* message; } cases[] = {
       {"echo a\nnosuch x\necho b\n", "session.kqs:2: unknown action \"nosuch\""},
       {"block MD 28280 w\n", "session.kqs:1: MD byte 28280 (4 bytes) lies past the block's end (28280 bytes)"},
-      {"set KQVER 0 t \"" + std::string(41, 'v') + "\"\n", "does not fit the field"},
+      {"set KQVER 0 t \"" + std::string(40, 'v') + "\"\n", "lies past the block's end"},
+      {"set KQVER 0 t abcdef 4\n", "does not fit the field"},
       {"echo \"open\n", "session.kqs:1: unclosed quote"},
       {"expect KQRSTR 2976 w 61\n", "holds \"0\", not \"61\""},
       {"expect-trace never-shown\n", "no trace line holds"},
@@ -61,6 +62,14 @@ TEST(HostSession, ErrorsNameTheLineAndStopTheSession) {
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("\nb\n"), std::string::npos) << "nothing after the failing line runs";
   }
+}
+
+TEST(HostSession, SetWritesOnlyItsField) {
+  FreshRoot root(true);
+  HostRun r = run_host(root, "set KQFILE 49 t D:\\K.FNT\nexpect KQFILE 49 t D:\\K.FNT\n"
+                             "expect KQFILE 149 t C:\\KTOLVA\\UHB.DAT\nset KQVER 0 t 5 6\nexpect KQVER 6 t 4.00\n"
+                             "set UNITS 0 d 1.5\nexpect UNITS 0 d 1.5\nset MD 0 w 999\nexpect MD 0 w 999\n");
+  EXPECT_EQ(r.status, 0) << r.out;
 }
 
 TEST(HostSession, FailureInjectionAndAttentionsFromASession) {
