@@ -136,6 +136,43 @@ TEST_P(Volume, MemoryExhaustedInTheMiddleOfAReadGives212) {
   for (auto& e : got) EXPECT_EQ(e.data.size(), 10u);
 }
 
+TEST_P(Volume, AModelSetComesWithItsMembers) {
+  src_ = open_model();
+  target(src_, 0);
+  int32_t view = add(3005, 0, std::vector<int32_t>(32, 0));
+  target(src_, view);
+  int32_t a = add(2, 0, doubles({1, 0, 1, 0, 1}));
+  int32_t b = add(2, 0, doubles({0, 1, 2, 0, 1}));
+  int32_t scratch[2] = {}, set[2] = {}, st = -1;
+  C_mecrt_makset(3011, 2, 2, scratch, set, &st);
+  ASSERT_EQ(st, 0);
+  for (int32_t p : {a, b}) {
+    const int32_t e[2] = {src_, p};
+    C_merpl_addmem(set, 1, C_meqry_memcnt(set) + 1, e, &st);
+    ASSERT_EQ(st, 0);
+  }
+  add(1, 0, doubles({5, 5}));
+  ASSERT_EQ(write_view(view), 0);
+  int32_t m = 0, v = 0;
+  ASSERT_EQ(read_into(&m, &v), 0);
+  EXPECT_EQ(kq_store_check(m), 0) << kq_store_check_reason();
+  C_mltmi_micrnt(m);
+  auto got = members(m, v);
+  int32_t sets = 0, lines = 0, points = 0;
+  for (auto& e : got) {
+    if (e.gt == 3011) {
+      ++sets;
+      const int32_t se[2] = {m, e.pos};
+      EXPECT_EQ(C_meqry_memcnt(se), 2);
+    }
+    lines += e.gt == 2;
+    points += e.gt == 1;
+  }
+  EXPECT_EQ(sets, 1);
+  EXPECT_EQ(lines, 2);
+  EXPECT_EQ(points, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllStorages, Volume,
                          ::testing::Values(Storage::Memory, Storage::Files, Storage::Lazy),
                          [](const auto& i) { return std::string(storage_name(i.param)); });
@@ -183,8 +220,13 @@ TEST_P(LazyFiles, AKeptBufferThatIsNeverReadLeavesNoFilesAtTheNextOpen) {
   EXPECT_EQ(C_trans_mbxclose(1), 0);
 }
 
-TEST_P(LazyFiles, AFailedPageStoreIsReportedByTheWriter) {
+TEST_P(LazyFiles, AFailedPageStoreIsReportedByTheWriterAndTheSourceIsRestored) {
   int32_t view = make_source(800);
+  // A turned axis: the failing element is in the transfer frame when the store fails.
+  int32_t axis[12] = {};
+  double frame[5] = {3.0, 4.0, 0.6, 0.8, 2.0};
+  std::memcpy(axis + 2, frame, sizeof frame);
+  C_meoper_ptrax(3, axis);
   C_mltmi_micrnt(src_);
   std::vector<int32_t> before = areas();
   int32_t cell = 0;

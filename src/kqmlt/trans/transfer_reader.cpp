@@ -103,6 +103,7 @@ struct Cell {
     return 0;
   }
   int32_t result[2] = {0, 0};           // the element named by IUETRN word 4
+  int32_t set_count = 0;                // member count in the last set's own set record
   int32_t wanted = 0;
 };
 
@@ -186,7 +187,13 @@ int32_t apply_set_record(Cell& c, const int32_t* e, const std::vector<int32_t>& 
     std::memcpy(&iobf2_word(kScrrec), r.data(), r.size() * 4);
   }
   int32_t gt = C_mgqry_getgt(e);
-  if (gt == 3011 || gt == 3012 || r.size() < 3) return kOk;  // rebuilt from the members
+  if (gt == 3011 || gt == 3012) {
+    // A set's own record is its member list: the members follow (a model set) or
+    // re-link themselves from their side (a named set).
+    if (r.size() >= 3) c.set_count = r[2];
+    return kOk;
+  }
+  if (r.size() < 3) return kOk;
   int32_t n = r[2];
   for (int32_t k = 0; k < n && 3 + static_cast<size_t>(k) < r.size(); ++k) {
     int32_t made = c.made_from(r[3 + k]);
@@ -303,6 +310,7 @@ int32_t reindex_symbol(Cell& c, const int32_t* e) {
 int32_t get_element(Cell& c, int32_t mode, int32_t* nw, int32_t* hdr, int32_t* length,
                     const int32_t* owner, int32_t* old_pos) {
   if (mode != 1 && mode != 2) return kBadArgument;
+  c.set_count = 0;
   next_word(1) += 12;
   std::vector<int32_t> rec;
   int32_t st = take_record(&rec);
@@ -638,9 +646,16 @@ int32_t kq::trans::read_compound(int32_t mode, int32_t* nw, int32_t* hpos, int32
     return kBadArgument;
   int32_t st = C_trans_mbxgetel(mode, nw, hpos, dpos, hdr, length, owner);
   if (st != kOk) return st;
+  // The member count: data word 0 of a compound; a model set keeps its members in its
+  // member list, whose count came with its set record.
   int32_t count = 0;
-  C_mgqry_retrve_l(nw, 1, 0, &count);
   int32_t len = C_mgqry_getdleng(nw);
+  if (hdr[0] == 3011 || hdr[0] == 3012) {
+    count = g_cell != nullptr ? g_cell->set_count : 0;
+    len = 0;
+  } else if (len > 0) {
+    C_mgqry_retrve_l(nw, 1, 0, &count);
+  }
   if (len > 0) {
     std::vector<int32_t> zero(static_cast<size_t>(len), 0);
     C_mgrpl_replce_l(nw, len, 0, zero.data());
