@@ -86,7 +86,7 @@ struct Cell {
     if (old_pos < 1 || (old_pos - 1) % 12 != 0) return;
     size_t i = static_cast<size_t>(old_pos / 12);
     try {
-      if (i >= made.size()) made.resize(i + 1, 0);
+      if (i >= made.size()) made.resize(i + 1);  // new entries 0
     } catch (...) {
       return;  // not remembered: its set links are dropped
     }
@@ -230,7 +230,8 @@ int32_t apply_extra(Cell& c, const int32_t* e) {
       int32_t n = (size - 4) / 2;
       std::vector<int32_t> pairs;
       try {
-        pairs.assign(r + 4, r + 4 + 2 * n);
+        pairs.resize(static_cast<size_t>(2 * n) + 1);
+        std::memcpy(pairs.data(), r + 4, static_cast<size_t>(2 * n) * 4);
       } catch (...) {
         return kNoMemory;
       }
