@@ -79,3 +79,59 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace xfer
+
+namespace xfer {
+namespace {
+
+class ExplicitList : public XferTest {};
+
+// Explicit-list mode writes only the elements on the pointer stack; the reader hands
+// back the new pointer of the element IUETRN word 4 names.
+TEST_F(ExplicitList, OnlyListedElementsGoAndTheNamedOneComesBack) {
+  use_storage(Storage::Memory);
+  int32_t s = open_model();
+  target(s, 0);
+  int32_t view = add(3005, 0, std::vector<int32_t>(32, 0));
+  target(s, view);
+  add(2, 0, doubles({1, 0, 1, 0, 1}));
+  int32_t b = add(2, 0, doubles({0, 1, 2, 0, 1}));
+  int32_t c = add(1, 0, doubles({7, 8}));
+  int32_t idx = 0, value = 9;
+  C_trans_stoptr(9, &idx, &value);
+  for (int32_t p : {b, c}) {
+    value = p;
+    ASSERT_EQ(C_trans_stoptr(1, &idx, &value), 0);
+  }
+  IUETRN.w[0] = IUETRN.w[2] = 4;
+  C_mltmi_micrnt(s);
+  int32_t cell = 0;
+  ASSERT_EQ(C_trans_mbxopen(1), 0);
+  ASSERT_EQ(C_trans_mbxmark(&cell), 0);
+  const int32_t v[2] = {s, view};
+  ASSERT_EQ(C_trans_mbxput(1, v), 0);
+  ASSERT_EQ(C_trans_mbxclose(2), 0);
+  C_trans_stoptr(9, &idx, &value);
+
+  int32_t t = open_model();
+  target(t, 0);
+  int32_t tv = add(3005, 0, std::vector<int32_t>(32, 0));
+  target(t, tv);
+  IUETRN.w[2] = 0;
+  IUETRN.w[4] = c;
+  ASSERT_EQ(C_trans_mbxopen(2), 0);
+  cell = 0;
+  C_trans_mbxskip(&cell);
+  const int32_t tve[2] = {t, tv};
+  ASSERT_EQ(C_trans_mbxget(1, tve), 0);
+  ASSERT_EQ(C_trans_mbxclose(1), 0);
+  C_mltmi_micrnt(t);
+  auto got = members(t, tv);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].data, doubles({0, 1, 2, 0, 1}));
+  EXPECT_EQ(IUETRN.w[3], t);
+  EXPECT_EQ(IUETRN.w[4], got[1].pos);
+  EXPECT_EQ(got[1].gt, 1);
+}
+
+}  // namespace
+}  // namespace xfer
