@@ -47,4 +47,21 @@ KQ_EXPORT void C_trans_modptr(int32_t op, const int32_t* old_ptr, int32_t* new_p
                               int32_t* error);
 KQ_EXPORT int32_t C_trans_stoptr(int32_t op, int32_t* index, int32_t* value);
 
+/* Element writer and reader, symbol transfer (a container is an element pointer; a
+ * creation header is ten int32). */
+KQ_EXPORT int32_t C_trans_mbxput(int32_t mode, const int32_t* container);
+KQ_EXPORT int32_t C_trans_mbxputcm(int32_t kind, const int32_t* compound, int32_t* header_pos,
+                                   int32_t* data_pos, const int32_t* creation_header,
+                                   int32_t length);
+KQ_EXPORT int32_t C_trans_mbxget(int32_t mode, const int32_t* container);
+KQ_EXPORT int32_t C_trans_mbxgetel(int32_t mode, int32_t* new_element, int32_t* header_pos,
+                                   int32_t* data_pos, int32_t* creation_header,
+                                   int32_t* length, int32_t* owner);
+KQ_EXPORT int32_t C_trans_mbxgetcm(int32_t mode, int32_t* new_element, int32_t* header_pos,
+                                   int32_t* data_pos, int32_t* creation_header,
+                                   int32_t* length, int32_t* owner);
+KQ_EXPORT int32_t C_trans_dtsset(void);
+KQ_EXPORT void C_trans_getsym(int32_t kind, int32_t source_model, int32_t* page,
+                              int32_t* number, int32_t* index, int32_t* result);
+
 #endif

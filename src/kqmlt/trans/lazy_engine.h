@@ -23,6 +23,9 @@ __attribute__((weak)) void C_trans_bfcpye(int32_t op, const int32_t* element,
                                           int32_t* header_pos, int32_t* data_pos,
                                           int32_t* creation_header, int32_t* length,
                                           int32_t* owner, int32_t* status);
+// The first failure of the engine's page stores and loads since the last call (0 none);
+// the page storage returns it from C_trans_mbxwrite and C_trans_mbxread.
+__attribute__((weak)) int32_t C_trans_bfnxtb_status(void);
 }
 
 #endif

@@ -320,7 +320,7 @@ KQ_EXPORT int32_t C_trans_mbxclose(int32_t mode) {
 KQ_EXPORT int32_t C_trans_mbxwrite(int32_t stream) {
   if (lazy_engine_active() && C_trans_bfnxtb != nullptr) {
     if (valid_stream(stream)) C_trans_bfnxtb(1, stream, 1);
-    return kOk;
+    return C_trans_bfnxtb_status != nullptr ? C_trans_bfnxtb_status() : kOk;
   }
   if (!valid_stream(stream)) return kBadArgument;
   if (store_kind() == kStoreMemory) return C_trans_mbxwritm(stream);
@@ -331,7 +331,7 @@ KQ_EXPORT int32_t C_trans_mbxwrite(int32_t stream) {
 KQ_EXPORT int32_t C_trans_mbxread(int32_t stream) {
   if (lazy_engine_active() && C_trans_bfnxtb != nullptr) {
     if (valid_stream(stream)) C_trans_bfnxtb(2, stream, 1);
-    return kOk;
+    return C_trans_bfnxtb_status != nullptr ? C_trans_bfnxtb_status() : kOk;
   }
   if (!valid_stream(stream)) return kBadArgument;
   if (store_kind() == kStoreMemory) return C_trans_mbxreadm(stream);

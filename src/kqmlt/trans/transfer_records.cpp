@@ -336,6 +336,21 @@ namespace kq::trans {
 
 void forget_own_cells() { g_own_cells.clear(); }
 
+void set_cell_data_end(int32_t cell, int32_t page, int32_t word) {
+  CellRecord rec;
+  rec.read(cell);
+  rec.w[kDataEndPage] = page;
+  rec.w[kDataEndWord] = word;
+  rec.write();
+}
+
+void get_cell_data_end(int32_t cell, int32_t* page, int32_t* word) {
+  CellRecord rec;
+  rec.read(cell);
+  *page = rec.w[kDataEndPage];
+  *word = rec.w[kDataEndWord];
+}
+
 void decode_header_record(const int32_t* r, int32_t* hdr) {
   uint32_t w1 = static_cast<uint32_t>(r[0]);
   uint32_t w2 = static_cast<uint32_t>(r[1]);

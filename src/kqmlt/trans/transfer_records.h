@@ -15,6 +15,11 @@ namespace kq::trans {
 // header `hdr` (GT, SUBGT, SHOW, LS, LW, COLOR, END1, END2, work word, status bits).
 void decode_header_record(const int32_t* record, int32_t* hdr);
 
+// The data end of a cell (page and word of its last data word), kept with the cell's
+// positions in whichever cell table is in use.
+void set_cell_data_end(int32_t cell, int32_t page, int32_t word);
+void get_cell_data_end(int32_t cell, int32_t* page, int32_t* word);
+
 // Empties the buffer's own cell table (used while no outside cell table is linked).
 void forget_own_cells();
 
