@@ -101,6 +101,29 @@ bool parse_mode(const char* mode, std::string& out, bool& text) {
   return true;
 }
 
+// Opens the resolved path with the fopen mode. A file opened for writing (work files,
+// buffers, logs) is never reached through a link: a link planted at its name, even one
+// inside the drive's folder, makes the open fail instead of writing elsewhere.
+std::FILE* open_stream(const std::string& lpath, const std::string& fmode) {
+  const bool plus = fmode.find('+') != std::string::npos;
+  int flags = O_CLOEXEC;
+  switch (fmode[0]) {
+    case 'r': flags |= plus ? O_RDWR : O_RDONLY; break;
+    case 'w': flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+    default: flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+  }
+  if (fmode[0] != 'r' || plus) flags |= O_NOFOLLOW;
+  int fd = ::open(lpath.c_str(), flags, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* fp = ::fdopen(fd, fmode.c_str());
+  if (fp == nullptr) {
+    int e = errno;
+    ::close(fd);
+    errno = e;
+  }
+  return fp;
+}
+
 int32_t resolve_or_fail(const char* path, std::string& out) {
   if (path == nullptr) return fail(KQ_SYS_EOTHER);
   try {
@@ -122,7 +145,7 @@ KQ_EXPORT int32_t SYS_file_open(const char* path, const char* mode, int32_t /*fl
   if (resolve_or_fail(path, lpath) != 0) return 0;
   struct stat st;
   if (::stat(lpath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fail(KQ_SYS_EACCES), 0;
-  std::FILE* fp = std::fopen(lpath.c_str(), fmode.c_str());
+  std::FILE* fp = open_stream(lpath, fmode);
   if (fp == nullptr) return fail(from_errno(errno)), 0;
   try {
     auto& t = files();

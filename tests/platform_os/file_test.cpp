@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -131,6 +132,23 @@ TEST_F(Files, WorkFileNamesAreNewAndPrivate) {
   ASSERT_EQ(::stat((root.path() / rel).c_str(), &st), 0) << "the name is taken at once";
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_NE(SYS_file_wfname("C:\\NONE", ".BFH", 0, a), 0);
+}
+
+TEST_F(Files, WritingNeverFollowsALinkAtTheName) {
+  root.write("c/KTOLVA/KEEP.DAT", "kept");
+  ASSERT_EQ(::symlink((root.path() / "c/KTOLVA/KEEP.DAT").c_str(),
+                      (root.path() / "c/KTOLVA/WORK.BFH").c_str()), 0);
+  for (const char* mode : {"wb", "w+b", "ab", "r+b"})
+    EXPECT_EQ(SYS_file_open("C:\\KTOLVA\\WORK.BFH", mode, 0), 0) << mode;
+  int32_t h = SYS_file_open("C:\\KTOLVA\\WORK.BFH", "rb", 0);
+  EXPECT_NE(h, 0) << "reading through a link inside the drive stays allowed";
+  SYS_file_close(h);
+  char buf[16] = {};
+  h = SYS_file_open("C:\\KTOLVA\\KEEP.DAT", "rb", 0);
+  ASSERT_NE(h, 0);
+  ASSERT_EQ(SYS_file_getln(h, buf, sizeof buf), 0);
+  EXPECT_STREQ(buf, "kept") << "the link's target is untouched";
+  SYS_file_close(h);
 }
 
 TEST_F(Files, InjectedFailuresHitTheNextCallOnly) {
