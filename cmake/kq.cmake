@@ -19,6 +19,8 @@ function(kq_component NAME)
   target_link_libraries(${NAME}_core PUBLIC ${NAME}_obj ${A_LIBS})
   add_library(${NAME} SHARED $<TARGET_OBJECTS:${NAME}_obj>)
   target_link_libraries(${NAME} PRIVATE ${A_DEPS} ${A_LIBS})
+  target_link_options(${NAME} PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map)
+  set_property(TARGET ${NAME} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/exports.map)
   set_target_properties(${NAME} PROPERTIES OUTPUT_NAME ${NAME}
                         LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
   set(KQ_ALL_CORES ${KQ_ALL_CORES} ${NAME}_core CACHE INTERNAL "")
