@@ -137,6 +137,37 @@ bool tileRange(const TPicture* p, int row, int first, int last, int& c0, int& c1
 
 }  // namespace
 
+void tpScaleBitmapStringToNumbers(const uint32_t* source, const int16_t* index, uint32_t* out) {
+  // Each byte's reduced bits end at a known output pixel; they are ORed straight into
+  // the two number words they can span, with no window to keep. Regular words (four
+  // bytes whose bits follow each other) go in one piece, as in ScaleBitmapString.
+  const uint8_t* src = reinterpret_cast<const uint8_t*>(source);
+  auto put = [out](uint32_t bits, int width, int end) {
+    const int start = end - width;
+    const uint64_t x = static_cast<uint64_t>(bits) << (64 - width - (start & 31));
+    out[start >> 5] |= static_cast<uint32_t>(x >> 32);
+    out[(start >> 5) + 1] |= static_cast<uint32_t>(x);
+  };
+  for (; *index >= 0; ++index) {
+    const int first = *index;
+    if (first > kScaleTableBytes - 4) break;
+    uint32_t w;
+    std::memcpy(&w, src + first, 4);
+    if (!w) continue;
+    if (const int n = word_groups[first >> 2]) {
+      put(reduceWord(tpWordToNumber(w), n) >> (32 - 4 * n), 4 * n, scale_entries[first + 3].end);
+      continue;
+    }
+    for (int b = 0; b < 4; ++b) {
+      const int j = first + b;
+      const uint8_t byte = src[j];
+      const ScaleEntry e = scale_entries[j];
+      if (!byte || !e.n) continue;
+      put(kReduce.t[e.n][byte], e.n, e.end);
+    }
+  }
+}
+
 BitmapScaleTables tpBitmapScaleTables() { return {nr_bits_table, shift_table, out_ptr_shift_table}; }
 
 const uint8_t* tpByteReduction(int n) { return kReduce.t[std::clamp(n, 0, 8)]; }

@@ -42,6 +42,12 @@ int AndMaskTPictureBitmapString(TPicture* picture, int row, int firstTile, const
 uint32_t AndMaskTPictureLongword(TPicture* picture, int row, int tile, uint32_t mask, uint32_t* out);
 }
 
+// ScaleBitmapString into a string of numbers (pixel 0 of each word as bit 31, see
+// tpWordToNumber) rather than row words: the same pixels, for callers that convert the
+// words as they store them. out is zeroed by the caller and holds two words more than
+// the output.
+void tpScaleBitmapStringToNumbers(const uint32_t* source, const int16_t* index, uint32_t* out);
+
 // The scale tables of the last SetUpBitmapScaling, for tests.
 struct BitmapScaleTables {
   const uint8_t* nr_bits;

@@ -60,6 +60,9 @@ Work<int16_t> Data_present;           // its index list
 Work<uint32_t> Canvas_bitmap_string;  // output-width string
 Work<sline> Image_sline;              // source or scaled runs
 Work<sline> Canvas_sline;             // output runs when the caller gives none
+Work<int32_t> Tile_columns;           // per source tile row, its non-white tile columns
+Work<int32_t> Tile_row_start;         // where each tile row's columns start in it
+Work<uint32_t> Canvas_numbers;        // output-width string of numbers
 TPictureInterruptFunction displayInterrupt = nullptr;
 sline* Display_sline = nullptr;
 int Current_display_sline_width = -1;
@@ -71,11 +74,101 @@ void releaseWork() {
   Canvas_bitmap_string.release();
   Image_sline.release();
   Canvas_sline.release();
+  Tile_columns.release();
+  Tile_row_start.release();
+  Canvas_numbers.release();
 }
 
 inline void zero(uint32_t* s, size_t words) { std::memset(s, 0, words * 4); }
 
 // ---- ScaleTPicture -------------------------------------------------------------
+
+
+// Reduction in both directions (row and column factors below 1), the common case of
+// overviews and prints. Each output row is the OR of source rows first..last (three
+// overlapping rows at a halving), shrunk in width through the byte scale tables,
+// exactly as merging the rows into a string and scaling it would give; but only
+// non-white slots are visited: the non-white tile columns of every tile row are
+// listed once, an output row whose tile rows hold none stays white untouched, the
+// work strings are cleared where they were written, and only black output words are
+// stored (each output row is written once into a white picture, so a white word
+// changes nothing). Returns false when memory runs out.
+bool reduceRows(TPicture* p, TPicture* n, double rs, int newRows, size_t srcWords,
+                size_t outWords) {
+  const int cols = static_cast<int>(p->columns), rows = static_cast<int>(p->rows);
+  const uint32_t tilerows = p->tilerows, tilecols = p->tilecols;
+  if (!Tile_columns.ensure(size_t(tilerows) * tilecols + 1) ||
+      !Tile_row_start.ensure(size_t(tilerows) + 1) || !Canvas_numbers.ensure(outWords + 4))
+    return false;
+  int32_t* list = Tile_columns.data;
+  int32_t* start = Tile_row_start.data;
+  int32_t used = 0;
+  for (uint32_t tr = 0; tr < tilerows; ++tr) {
+    start[tr] = used;
+    const TPictureSlot* slots = p->rowtab[tr];
+    for (uint32_t c = 0; c < tilecols; ++c)
+      if (!slotIsWhite(slots[c])) list[used++] = static_cast<int32_t>(c);
+  }
+  start[tilerows] = used;
+  uint32_t* src = Image_bitmap_string.data;
+  int16_t* index = Data_present.data;
+  uint32_t* out = Canvas_numbers.data;
+  zero(src, srcWords);
+  zero(out, outWords + 4);
+  const uint32_t lastColumnMask = ~TPictureStartMask[((cols - 1) & 31) + 1];
+  const int outCount = std::min(CalcBitmapStringSize(static_cast<int>(n->columns)),
+                                static_cast<int>(n->tilecols));
+  double t = 0;
+  for (int k = 0; t < rows && k < newRows; ++k, t = rs + t) {
+    const int first = static_cast<int>(t);
+    const int last = std::min(static_cast<int>(rs + t), rows - 1);
+    const int tr0 = first >> 5, tr1 = last >> 5;
+    if (start[tr0] == start[tr1 + 1]) continue;  // white source band
+    int listed = 0;
+    for (int tr = tr0; tr <= tr1; ++tr) {
+      const TPictureSlot* slots = p->rowtab[tr];
+      const int a = std::max(first, tr << 5) & 31, b = std::min(last, (tr << 5) + 31) & 31;
+      for (int32_t i = start[tr]; i < start[tr + 1]; ++i) {
+        const int c = list[i];
+        const TPictureSlot s = slots[c];
+        uint32_t acc;
+        if (slotIsBlack(s)) {
+          acc = 0xFFFFFFFFu;
+        } else {
+          const uint32_t* w = slotTile(s);
+          acc = w[a];
+          for (int r = a + 1; r <= b; ++r) acc |= w[r];
+        }
+        if (!acc) continue;
+        if (!src[c]) index[listed++] = static_cast<int16_t>(c * 4);
+        src[c] |= acc;
+      }
+    }
+    if (!listed) continue;
+    src[tilecols - 1] &= lastColumnMask;
+    if (tr1 > tr0) std::sort(index, index + listed);
+    index[listed] = -1;
+    tpScaleBitmapStringToNumbers(src, index, out);
+    for (int i = 0; i < listed; ++i) src[index[i] >> 2] = 0;
+    TPictureSlot* slots = n->rowtab[k >> 5];
+    const int r = k & 31;
+    for (int c = 0; c < outCount; ++c) {
+      const uint32_t v = out[c];
+      if (!v) continue;
+      out[c] = 0;
+      TPictureSlot& s = slots[c];
+      if (slotIsWhite(s)) {
+        uint32_t* tile = AllocTPictureTile(0);
+        if (!tile) return false;
+        s = tileSlot(tile);
+      }
+      slotTile(s)[r] = tpNumberToWord(v);
+    }
+    for (size_t c = size_t(outCount); c < outWords + 4; ++c) out[c] = 0;
+  }
+  return true;
+}
+
 
 TPicture* scalePicture(TPicture* p, double fy, double fx, int keep) {
   const double rs = 1 / fy, cs = 1 / fx;
@@ -109,7 +202,10 @@ TPicture* scalePicture(TPicture* p, double fy, double fx, int keep) {
   auto insertRow = [&](int k, const uint32_t* s, size_t words) {
     return InsertBitmapStringTPicture(n, k, 0, s, static_cast<int>(words)) != 0;
   };
-  if (ok && rs > 1) {
+  if (ok && rs > 1 && cs > 1) {
+    ok = reduceRows(p, n, rs, newRows, srcWords, outWords);
+    if (!ok) rastLogerr(kRasterErrMemory, "ScaleTPicture");
+  } else if (ok && rs > 1) {
     double t = 0;
     for (int k = 0; ok && t < rows && k < newRows; ++k, t = rs + t) {
       const int first = static_cast<int>(t);
