@@ -135,7 +135,17 @@ TEST(PictureScaleReduce, NumberScalerMatchesTheWordScaler) {
     index.push_back(-1);
     std::vector<uint32_t> words1(size_t(CalcBitmapStringSize(outw)) + 4, 0), numbers(words1.size(), 0);
     ScaleBitmapString(src.data(), index.data(), words1.data());
-    tpScaleBitmapStringToNumbers(src.data(), index.data(), numbers.data());
+    std::vector<uint32_t> listedNumbers(words1.size(), 0);
+    std::vector<int32_t> written(words1.size() + 1, -1);
+    EXPECT_EQ(tpScaleBitmapStringToNumbers(src.data(), index.data(), numbers.data(), nullptr), 0);
+    const int count = tpScaleBitmapStringToNumbers(src.data(), index.data(), listedNumbers.data(), written.data());
+    ASSERT_EQ(listedNumbers, numbers);
+    // The list names every non-zero word once.
+    std::vector<int32_t> nonZero, got(written.begin(), written.begin() + count);
+    for (size_t i = 0; i < numbers.size(); ++i)
+      if (numbers[i]) nonZero.push_back(int32_t(i));
+    std::sort(got.begin(), got.end());
+    ASSERT_EQ(got, nonZero);
     for (uint32_t& v : numbers) v = tpNumberToWord(v);
     ASSERT_EQ(numbers, words1) << inw << " -> " << outw;
   }

@@ -137,16 +137,27 @@ bool tileRange(const TPicture* p, int row, int first, int last, int& c0, int& c1
 
 }  // namespace
 
-void tpScaleBitmapStringToNumbers(const uint32_t* source, const int16_t* index, uint32_t* out) {
+namespace {
+
+template <bool kList>
+int scaleToNumbers(const uint32_t* source, const int16_t* index, uint32_t* out, int32_t* written) {
   // Each byte's reduced bits end at a known output pixel; they are ORed straight into
   // the two number words they can span, with no window to keep. Regular words (four
   // bytes whose bits follow each other) go in one piece, as in ScaleBitmapString.
   const uint8_t* src = reinterpret_cast<const uint8_t*>(source);
-  auto put = [out](uint32_t bits, int width, int end) {
+  int listed = 0;
+  auto orInto = [&](int q, uint32_t v) {
+    if constexpr (kList) {
+      if (!v) return;
+      if (!out[q]) written[listed++] = q;
+    }
+    out[q] |= v;
+  };
+  auto put = [&](uint32_t bits, int width, int end) {
     const int start = end - width;
     const uint64_t x = static_cast<uint64_t>(bits) << (64 - width - (start & 31));
-    out[start >> 5] |= static_cast<uint32_t>(x >> 32);
-    out[(start >> 5) + 1] |= static_cast<uint32_t>(x);
+    orInto(start >> 5, static_cast<uint32_t>(x >> 32));
+    orInto((start >> 5) + 1, static_cast<uint32_t>(x));
   };
   for (; *index >= 0; ++index) {
     const int first = *index;
@@ -166,6 +177,15 @@ void tpScaleBitmapStringToNumbers(const uint32_t* source, const int16_t* index, 
       put(kReduce.t[e.n][byte], e.n, e.end);
     }
   }
+  return listed;
+}
+
+}  // namespace
+
+int tpScaleBitmapStringToNumbers(const uint32_t* source, const int16_t* index, uint32_t* out,
+                                 int32_t* written) {
+  return written ? scaleToNumbers<true>(source, index, out, written)
+                 : scaleToNumbers<false>(source, index, out, nullptr);
 }
 
 BitmapScaleTables tpBitmapScaleTables() { return {nr_bits_table, shift_table, out_ptr_shift_table}; }

@@ -45,8 +45,10 @@ uint32_t AndMaskTPictureLongword(TPicture* picture, int row, int tile, uint32_t 
 // ScaleBitmapString into a string of numbers (pixel 0 of each word as bit 31, see
 // tpWordToNumber) rather than row words: the same pixels, for callers that convert the
 // words as they store them. out is zeroed by the caller and holds two words more than
-// the output.
-void tpScaleBitmapStringToNumbers(const uint32_t* source, const int16_t* index, uint32_t* out);
+// the output. With written, the positions of the words it turned from zero to non-zero
+// are listed there (each once) and their count returned; else 0.
+int tpScaleBitmapStringToNumbers(const uint32_t* source, const int16_t* index, uint32_t* out,
+                                 int32_t* written);
 
 // The scale tables of the last SetUpBitmapScaling, for tests.
 struct BitmapScaleTables {

@@ -63,6 +63,7 @@ Work<sline> Canvas_sline;             // output runs when the caller gives none
 Work<int32_t> Tile_columns;           // per source tile row, its non-white tile columns
 Work<int32_t> Tile_row_start;         // where each tile row's columns start in it
 Work<uint32_t> Canvas_numbers;        // output-width string of numbers
+Work<int32_t> Written_words;          // its words made black by one row
 TPictureInterruptFunction displayInterrupt = nullptr;
 sline* Display_sline = nullptr;
 int Current_display_sline_width = -1;
@@ -77,6 +78,7 @@ void releaseWork() {
   Tile_columns.release();
   Tile_row_start.release();
   Canvas_numbers.release();
+  Written_words.release();
 }
 
 inline void zero(uint32_t* s, size_t words) { std::memset(s, 0, words * 4); }
@@ -98,10 +100,12 @@ bool reduceRows(TPicture* p, TPicture* n, double rs, int newRows, size_t srcWord
   const int cols = static_cast<int>(p->columns), rows = static_cast<int>(p->rows);
   const uint32_t tilerows = p->tilerows, tilecols = p->tilecols;
   if (!Tile_columns.ensure(size_t(tilerows) * tilecols + 1) ||
-      !Tile_row_start.ensure(size_t(tilerows) + 1) || !Canvas_numbers.ensure(outWords + 4))
+      !Tile_row_start.ensure(size_t(tilerows) + 1) || !Canvas_numbers.ensure(outWords + 4) ||
+      !Written_words.ensure(2 * srcWords * 4 + 8))
     return false;
   int32_t* list = Tile_columns.data;
   int32_t* start = Tile_row_start.data;
+  int32_t* written = Written_words.data;
   int32_t used = 0;
   for (uint32_t tr = 0; tr < tilerows; ++tr) {
     start[tr] = used;
@@ -148,14 +152,16 @@ bool reduceRows(TPicture* p, TPicture* n, double rs, int newRows, size_t srcWord
     src[tilecols - 1] &= lastColumnMask;
     if (tr1 > tr0) std::sort(index, index + listed);
     index[listed] = -1;
-    tpScaleBitmapStringToNumbers(src, index, out);
+    // A row of few black words lists them as it scales; a busy row is scanned.
+    const bool few = listed * 8 < outCount;
+    const int count = tpScaleBitmapStringToNumbers(src, index, out, few ? written : nullptr);
     for (int i = 0; i < listed; ++i) src[index[i] >> 2] = 0;
     TPictureSlot* slots = n->rowtab[k >> 5];
     const int r = k & 31;
-    for (int c = 0; c < outCount; ++c) {
+    auto store = [&](int c) {
       const uint32_t v = out[c];
-      if (!v) continue;
       out[c] = 0;
+      if (!v || c >= outCount) return true;
       TPictureSlot& s = slots[c];
       if (slotIsWhite(s)) {
         uint32_t* tile = AllocTPictureTile(0);
@@ -163,12 +169,18 @@ bool reduceRows(TPicture* p, TPicture* n, double rs, int newRows, size_t srcWord
         s = tileSlot(tile);
       }
       slotTile(s)[r] = tpNumberToWord(v);
+      return true;
+    };
+    if (few) {
+      for (int i = 0; i < count; ++i)
+        if (!store(written[i])) return false;
+    } else {
+      for (int c = 0; c < static_cast<int>(outWords) + 4; ++c)
+        if (!store(c)) return false;
     }
-    for (size_t c = size_t(outCount); c < outWords + 4; ++c) out[c] = 0;
   }
   return true;
 }
-
 
 TPicture* scalePicture(TPicture* p, double fy, double fx, int keep) {
   const double rs = 1 / fy, cs = 1 / fx;
