@@ -146,14 +146,14 @@ int scaleToNumbers(const uint32_t* source, const int16_t* index, uint32_t* out, 
   // bytes whose bits follow each other) go in one piece, as in ScaleBitmapString.
   const uint8_t* src = reinterpret_cast<const uint8_t*>(source);
   int listed = 0;
-  auto orInto = [&](int q, uint32_t v) {
+  auto orInto = [&](int q, uint32_t v) __attribute__((always_inline)) {
     if constexpr (kList) {
       if (!v) return;
       if (!out[q]) written[listed++] = q;
     }
     out[q] |= v;
   };
-  auto put = [&](uint32_t bits, int width, int end) {
+  auto put = [&](uint32_t bits, int width, int end) __attribute__((always_inline)) {
     const int start = end - width;
     const uint64_t x = static_cast<uint64_t>(bits) << (64 - width - (start & 31));
     orInto(start >> 5, static_cast<uint32_t>(x >> 32));
@@ -165,9 +165,19 @@ int scaleToNumbers(const uint32_t* source, const int16_t* index, uint32_t* out, 
     uint32_t w;
     std::memcpy(&w, src + first, 4);
     if (!w) continue;
-    if (const int n = word_groups[first >> 2]) {
-      put(reduceWord(tpWordToNumber(w), n) >> (32 - 4 * n), 4 * n, scale_entries[first + 3].end);
-      continue;
+    // The bit count as a constant, so that each case compiles to straight shifts.
+    switch (word_groups[first >> 2]) {
+      case 4:
+        put(reduceWord(tpWordToNumber(w), 4) >> 16, 16, scale_entries[first + 3].end);
+        continue;
+      case 2:
+        put(reduceWord(tpWordToNumber(w), 2) >> 24, 8, scale_entries[first + 3].end);
+        continue;
+      case 1:
+        put(reduceWord(tpWordToNumber(w), 1) >> 28, 4, scale_entries[first + 3].end);
+        continue;
+      default:
+        break;
     }
     for (int b = 0; b < 4; ++b) {
       const int j = first + b;

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "src/kq2r01/picture/bitmap_string.h"
 #include "src/kq2r01/rast/raster_error.h"
@@ -64,6 +65,7 @@ Work<int32_t> Tile_columns;           // per source tile row, its non-white tile
 Work<int32_t> Tile_row_start;         // where each tile row's columns start in it
 Work<uint32_t> Canvas_numbers;        // output-width string of numbers
 Work<int32_t> Written_words;          // its words made black by one row
+Work<int16_t> All_columns;            // an index of every source word
 TPictureInterruptFunction displayInterrupt = nullptr;
 sline* Display_sline = nullptr;
 int Current_display_sline_width = -1;
@@ -79,6 +81,7 @@ void releaseWork() {
   Tile_row_start.release();
   Canvas_numbers.release();
   Written_words.release();
+  All_columns.release();
 }
 
 inline void zero(uint32_t* s, size_t words) { std::memset(s, 0, words * 4); }
@@ -101,11 +104,14 @@ bool reduceRows(TPicture* p, TPicture* n, double rs, int newRows, size_t srcWord
   const uint32_t tilerows = p->tilerows, tilecols = p->tilecols;
   if (!Tile_columns.ensure(size_t(tilerows) * tilecols + 1) ||
       !Tile_row_start.ensure(size_t(tilerows) + 1) || !Canvas_numbers.ensure(outWords + 4) ||
-      !Written_words.ensure(2 * srcWords * 4 + 8))
+      !Written_words.ensure(2 * srcWords * 4 + 8) || !All_columns.ensure(size_t(tilecols) + 1))
     return false;
   int32_t* list = Tile_columns.data;
   int32_t* start = Tile_row_start.data;
   int32_t* written = Written_words.data;
+  int16_t* allColumns = All_columns.data;
+  for (uint32_t c = 0; c < tilecols; ++c) allColumns[c] = static_cast<int16_t>(c * 4);
+  allColumns[tilecols] = -1;
   int32_t used = 0;
   for (uint32_t tr = 0; tr < tilerows; ++tr) {
     start[tr] = used;
@@ -128,34 +134,71 @@ bool reduceRows(TPicture* p, TPicture* n, double rs, int newRows, size_t srcWord
     const int last = std::min(static_cast<int>(rs + t), rows - 1);
     const int tr0 = first >> 5, tr1 = last >> 5;
     if (start[tr0] == start[tr1 + 1]) continue;  // white source band
+    // A band where most tile columns hold pixels is merged without an index of its
+    // own: the scaler takes every column (and skips white words) and the string is
+    // cleared whole; a sparse band lists the words it sets.
+    const bool busy = (start[tr1 + 1] - start[tr0]) * 2 > static_cast<int32_t>(tilecols) * (tr1 - tr0 + 1);
     int listed = 0;
     for (int tr = tr0; tr <= tr1; ++tr) {
       const TPictureSlot* slots = p->rowtab[tr];
       const int a = std::max(first, tr << 5) & 31, b = std::min(last, (tr << 5) + 31) & 31;
-      for (int32_t i = start[tr]; i < start[tr + 1]; ++i) {
-        const int c = list[i];
-        const TPictureSlot s = slots[c];
-        uint32_t acc;
-        if (slotIsBlack(s)) {
-          acc = 0xFFFFFFFFu;
-        } else {
-          const uint32_t* w = slotTile(s);
-          acc = w[a];
-          for (int r = a + 1; r <= b; ++r) acc |= w[r];
+      const int32_t* from = list + start[tr];
+      const int32_t* to = list + start[tr + 1];
+      // The rows a..b of every listed tile ORed together, the row count a constant for
+      // the usual spans.
+      auto mergeBand = [&](auto span) {
+        for (const int32_t* i = from; i < to; ++i) {
+          const int c = *i;
+          const TPictureSlot s = slots[c];
+          uint32_t acc;
+          if (slotIsBlack(s)) {
+            acc = 0xFFFFFFFFu;
+          } else {
+            const uint32_t* w = slotTile(s) + a;
+            if constexpr (decltype(span)::value > 0) {
+              acc = w[0];
+              for (int r = 1; r < decltype(span)::value; ++r) acc |= w[r];
+            } else {
+              acc = w[0];
+              for (int r = 1; r <= b - a; ++r) acc |= w[r];
+            }
+          }
+          if (busy) {
+            src[c] |= acc;
+            continue;
+          }
+          if (!acc) continue;
+          if (!src[c]) index[listed++] = static_cast<int16_t>(c * 4);
+          src[c] |= acc;
         }
-        if (!acc) continue;
-        if (!src[c]) index[listed++] = static_cast<int16_t>(c * 4);
-        src[c] |= acc;
+      };
+      switch (b - a + 1) {
+        case 1: mergeBand(std::integral_constant<int, 1>()); break;
+        case 2: mergeBand(std::integral_constant<int, 2>()); break;
+        case 3: mergeBand(std::integral_constant<int, 3>()); break;
+        case 5: mergeBand(std::integral_constant<int, 5>()); break;
+        case 9: mergeBand(std::integral_constant<int, 9>()); break;
+        default: mergeBand(std::integral_constant<int, 0>()); break;
       }
     }
-    if (!listed) continue;
-    src[tilecols - 1] &= lastColumnMask;
-    if (tr1 > tr0) std::sort(index, index + listed);
-    index[listed] = -1;
+    if (busy) {
+      src[tilecols - 1] &= lastColumnMask;
+      tpScaleBitmapStringToNumbers(src, allColumns, out, nullptr);
+      zero(src, tilecols);
+      listed = static_cast<int>(tilecols);
+    } else {
+      if (!listed) continue;
+      src[tilecols - 1] &= lastColumnMask;
+      if (tr1 > tr0) std::sort(index, index + listed);
+      index[listed] = -1;
+    }
     // A row of few black words lists them as it scales; a busy row is scanned.
-    const bool few = listed * 8 < outCount;
-    const int count = tpScaleBitmapStringToNumbers(src, index, out, few ? written : nullptr);
-    for (int i = 0; i < listed; ++i) src[index[i] >> 2] = 0;
+    const bool few = !busy && listed * 8 < outCount;
+    int count = 0;
+    if (!busy) {
+      count = tpScaleBitmapStringToNumbers(src, index, out, few ? written : nullptr);
+      for (int i = 0; i < listed; ++i) src[index[i] >> 2] = 0;
+    }
     TPictureSlot* slots = n->rowtab[k >> 5];
     const int r = k & 31;
     auto store = [&](int c) {
