@@ -140,6 +140,10 @@ TEST(PictureScaleReduce, NumberScalerMatchesTheWordScaler) {
     EXPECT_EQ(tpScaleBitmapStringToNumbers(src.data(), index.data(), numbers.data(), nullptr), 0);
     const int count = tpScaleBitmapStringToNumbers(src.data(), index.data(), listedNumbers.data(), written.data());
     ASSERT_EQ(listedNumbers, numbers);
+    // Scaling the whole string: the unlisted words are white, so the same pixels.
+    std::vector<uint32_t> whole(words1.size(), 0);
+    tpScaleWholeBitmapStringToNumbers(src.data(), words, whole.data());
+    ASSERT_EQ(whole, numbers) << inw << " -> " << outw;
     // The list names every non-zero word once.
     std::vector<int32_t> nonZero, got(written.begin(), written.begin() + count);
     for (size_t i = 0; i < numbers.size(); ++i)

@@ -192,6 +192,49 @@ int scaleToNumbers(const uint32_t* source, const int16_t* index, uint32_t* out, 
 
 }  // namespace
 
+void tpScaleWholeBitmapStringToNumbers(const uint32_t* source, int words, uint32_t* out) {
+  // Every word in turn; white words add nothing. Two neighbouring halving words are
+  // reduced together in one 64-bit number: the masks of each step drop whatever the
+  // shifts carry across the middle, so each half comes out as it would alone.
+  const int n = std::min(words, kScaleTableBytes / 4);
+  auto put = [out](uint32_t bits, int width, int end) __attribute__((always_inline)) {
+    const int start = end - width;
+    const uint64_t x = static_cast<uint64_t>(bits) << (64 - width - (start & 31));
+    out[start >> 5] |= static_cast<uint32_t>(x >> 32);
+    out[(start >> 5) + 1] |= static_cast<uint32_t>(x);
+  };
+  const uint8_t* src = reinterpret_cast<const uint8_t*>(source);
+  for (int c = 0; c < n;) {
+    const int g = word_groups[c];
+    if (g == 4 && c + 1 < n && word_groups[c + 1] == 4) {
+      uint64_t x = (uint64_t(tpWordToNumber(source[c])) << 32) | tpWordToNumber(source[c + 1]);
+      x = ((x | (x << 1)) & 0xAAAAAAAAAAAAAAAAull) >> 1;
+      x = (x | (x >> 1)) & 0x3333333333333333ull;
+      x = (x | (x >> 2)) & 0x0F0F0F0F0F0F0F0Full;
+      x = (x | (x >> 4)) & 0x00FF00FF00FF00FFull;
+      x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+      put(static_cast<uint32_t>(x >> 32), 16, scale_entries[4 * c + 3].end);
+      put(static_cast<uint32_t>(x), 16, scale_entries[4 * c + 7].end);
+      c += 2;
+      continue;
+    }
+    const uint32_t w = source[c];
+    if (w) {
+      if (g) {
+        put(reduceWord(tpWordToNumber(w), g) >> (32 - 4 * g), 4 * g, scale_entries[4 * c + 3].end);
+      } else {
+        for (int b = 0; b < 4; ++b) {
+          const int j = 4 * c + b;
+          const ScaleEntry e = scale_entries[j];
+          if (!src[j] || !e.n) continue;
+          put(kReduce.t[e.n][src[j]], e.n, e.end);
+        }
+      }
+    }
+    ++c;
+  }
+}
+
 int tpScaleBitmapStringToNumbers(const uint32_t* source, const int16_t* index, uint32_t* out,
                                  int32_t* written) {
   return written ? scaleToNumbers<true>(source, index, out, written)

@@ -49,6 +49,8 @@ uint32_t AndMaskTPictureLongword(TPicture* picture, int row, int tile, uint32_t 
 // are listed there (each once) and their count returned; else 0.
 int tpScaleBitmapStringToNumbers(const uint32_t* source, const int16_t* index, uint32_t* out,
                                  int32_t* written);
+// The same for every word of a string of `words` words, with no index: for busy rows.
+void tpScaleWholeBitmapStringToNumbers(const uint32_t* source, int words, uint32_t* out);
 
 // The scale tables of the last SetUpBitmapScaling, for tests.
 struct BitmapScaleTables {

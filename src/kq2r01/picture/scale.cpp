@@ -65,7 +65,6 @@ Work<int32_t> Tile_columns;           // per source tile row, its non-white tile
 Work<int32_t> Tile_row_start;         // where each tile row's columns start in it
 Work<uint32_t> Canvas_numbers;        // output-width string of numbers
 Work<int32_t> Written_words;          // its words made black by one row
-Work<int16_t> All_columns;            // an index of every source word
 TPictureInterruptFunction displayInterrupt = nullptr;
 sline* Display_sline = nullptr;
 int Current_display_sline_width = -1;
@@ -81,7 +80,6 @@ void releaseWork() {
   Tile_row_start.release();
   Canvas_numbers.release();
   Written_words.release();
-  All_columns.release();
 }
 
 inline void zero(uint32_t* s, size_t words) { std::memset(s, 0, words * 4); }
@@ -104,14 +102,11 @@ bool reduceRows(TPicture* p, TPicture* n, double rs, int newRows, size_t srcWord
   const uint32_t tilerows = p->tilerows, tilecols = p->tilecols;
   if (!Tile_columns.ensure(size_t(tilerows) * tilecols + 1) ||
       !Tile_row_start.ensure(size_t(tilerows) + 1) || !Canvas_numbers.ensure(outWords + 4) ||
-      !Written_words.ensure(2 * srcWords * 4 + 8) || !All_columns.ensure(size_t(tilecols) + 1))
+      !Written_words.ensure(2 * srcWords * 4 + 8))
     return false;
   int32_t* list = Tile_columns.data;
   int32_t* start = Tile_row_start.data;
   int32_t* written = Written_words.data;
-  int16_t* allColumns = All_columns.data;
-  for (uint32_t c = 0; c < tilecols; ++c) allColumns[c] = static_cast<int16_t>(c * 4);
-  allColumns[tilecols] = -1;
   int32_t used = 0;
   for (uint32_t tr = 0; tr < tilerows; ++tr) {
     start[tr] = used;
@@ -134,9 +129,9 @@ bool reduceRows(TPicture* p, TPicture* n, double rs, int newRows, size_t srcWord
     const int last = std::min(static_cast<int>(rs + t), rows - 1);
     const int tr0 = first >> 5, tr1 = last >> 5;
     if (start[tr0] == start[tr1 + 1]) continue;  // white source band
-    // A band where most tile columns hold pixels is merged without an index of its
-    // own: the scaler takes every column (and skips white words) and the string is
-    // cleared whole; a sparse band lists the words it sets.
+    // A band where most tile columns hold pixels is merged without an index: the
+    // scaler takes every word and the string is cleared whole; a sparse band lists the
+    // words it sets.
     const bool busy = (start[tr1 + 1] - start[tr0]) * 2 > static_cast<int32_t>(tilecols) * (tr1 - tr0 + 1);
     int listed = 0;
     for (int tr = tr0; tr <= tr1; ++tr) {
@@ -183,7 +178,7 @@ bool reduceRows(TPicture* p, TPicture* n, double rs, int newRows, size_t srcWord
     }
     if (busy) {
       src[tilecols - 1] &= lastColumnMask;
-      tpScaleBitmapStringToNumbers(src, allColumns, out, nullptr);
+      tpScaleWholeBitmapStringToNumbers(src, static_cast<int>(tilecols), out);
       zero(src, tilecols);
       listed = static_cast<int>(tilecols);
     } else {
