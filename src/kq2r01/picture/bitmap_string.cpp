@@ -83,6 +83,37 @@ inline uint32_t reduceWord(uint32_t x, int n) {
   }
 }
 
+// reduceWord on two words at once, the first in the high half of x: each half's 4n
+// pixels in the low bits of that half. The steps are reduceWord's with the masks
+// doubled; every bit a shift carries across the middle lands on a masked-off position,
+// so each half comes out as it would alone.
+inline uint64_t reducePair(uint64_t x, int n) {
+  switch (n) {
+    case 4: {
+      uint64_t t = ((x | (x << 1)) & 0xAAAAAAAAAAAAAAAAull) >> 1;
+      t = (t | (t >> 1)) & 0x3333333333333333ull;
+      t = (t | (t >> 2)) & 0x0F0F0F0F0F0F0F0Full;
+      t = (t | (t >> 4)) & 0x00FF00FF00FF00FFull;
+      return (t | (t >> 8)) & 0x0000FFFF0000FFFFull;
+    }
+    case 2: {
+      uint64_t t = x | (x << 1);
+      t = ((t | (t << 2)) & 0x8888888888888888ull) >> 3;
+      t = (t | (t >> 3)) & 0x0303030303030303ull;
+      t = (t | (t >> 6)) & 0x000F000F000F000Full;
+      return (t | (t >> 12)) & 0x000000FF000000FFull;
+    }
+    default: {
+      uint64_t t = x;
+      t |= t << 1;
+      t |= t << 2;
+      t = ((t | (t << 4)) & 0x8080808080808080ull) >> 7;
+      t = (t | (t >> 7)) & 0x0003000300030003ull;
+      return (t | (t >> 14)) & 0x0000000F0000000Full;
+    }
+  }
+}
+
 // Byte reduction tables: kReduce[n][b] is byte b reduced to n bits (in the low bits).
 struct ReduceTables {
   uint8_t t[9][256];
@@ -193,9 +224,8 @@ int scaleToNumbers(const uint32_t* source, const int16_t* index, uint32_t* out, 
 }  // namespace
 
 void tpScaleWholeBitmapStringToNumbers(const uint32_t* source, int words, uint32_t* out) {
-  // Every word in turn; white words add nothing. Two neighbouring halving words are
-  // reduced together in one 64-bit number: the masks of each step drop whatever the
-  // shifts carry across the middle, so each half comes out as it would alone.
+  // Every word in turn; white words add nothing. Two neighbouring regular words of the
+  // same bit count are reduced together in one 64-bit number.
   const int n = std::min(words, kScaleTableBytes / 4);
   auto put = [out](uint32_t bits, int width, int end) __attribute__((always_inline)) {
     const int start = end - width;
@@ -206,15 +236,11 @@ void tpScaleWholeBitmapStringToNumbers(const uint32_t* source, int words, uint32
   const uint8_t* src = reinterpret_cast<const uint8_t*>(source);
   for (int c = 0; c < n;) {
     const int g = word_groups[c];
-    if (g == 4 && c + 1 < n && word_groups[c + 1] == 4) {
-      uint64_t x = (uint64_t(tpWordToNumber(source[c])) << 32) | tpWordToNumber(source[c + 1]);
-      x = ((x | (x << 1)) & 0xAAAAAAAAAAAAAAAAull) >> 1;
-      x = (x | (x >> 1)) & 0x3333333333333333ull;
-      x = (x | (x >> 2)) & 0x0F0F0F0F0F0F0F0Full;
-      x = (x | (x >> 4)) & 0x00FF00FF00FF00FFull;
-      x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
-      put(static_cast<uint32_t>(x >> 32), 16, scale_entries[4 * c + 3].end);
-      put(static_cast<uint32_t>(x), 16, scale_entries[4 * c + 7].end);
+    if (g && c + 1 < n && word_groups[c + 1] == g) {
+      const uint64_t x = (uint64_t(tpWordToNumber(source[c])) << 32) | tpWordToNumber(source[c + 1]);
+      const uint64_t t = reducePair(x, g);
+      put(static_cast<uint32_t>(t >> 32), 4 * g, scale_entries[4 * c + 3].end);
+      put(static_cast<uint32_t>(t), 4 * g, scale_entries[4 * c + 7].end);
       c += 2;
       continue;
     }
