@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "src/kq2r01/rast/raster_error.h"
 
@@ -238,9 +239,20 @@ void tpScaleWholeBitmapStringToNumbers(const uint32_t* source, int words, uint32
     const int g = word_groups[c];
     if (g && c + 1 < n && word_groups[c + 1] == g) {
       const uint64_t x = (uint64_t(tpWordToNumber(source[c])) << 32) | tpWordToNumber(source[c + 1]);
-      const uint64_t t = reducePair(x, g);
-      put(static_cast<uint32_t>(t >> 32), 4 * g, scale_entries[4 * c + 3].end);
-      put(static_cast<uint32_t>(t), 4 * g, scale_entries[4 * c + 7].end);
+      const int e0 = scale_entries[4 * c + 3].end, e1 = scale_entries[4 * c + 7].end;
+      // The bit count as a constant, so that each case compiles to straight shifts.
+      auto pair = [&](auto bits) __attribute__((always_inline)) {
+        constexpr int k = decltype(bits)::value;
+        const uint64_t t = reducePair(x, k);
+        put(static_cast<uint32_t>(t >> 32), 4 * k, e0);
+        put(static_cast<uint32_t>(t), 4 * k, e1);
+      };
+      if (g == 4)
+        pair(std::integral_constant<int, 4>());
+      else if (g == 2)
+        pair(std::integral_constant<int, 2>());
+      else
+        pair(std::integral_constant<int, 1>());
       c += 2;
       continue;
     }
