@@ -86,7 +86,6 @@ inline void zero(uint32_t* s, size_t words) { std::memset(s, 0, words * 4); }
 
 // ---- ScaleTPicture -------------------------------------------------------------
 
-
 // Reduction in both directions (row and column factors below 1), the common case of
 // overviews and prints. Each output row is the OR of source rows first..last (three
 // overlapping rows at a halving), shrunk in width through the byte scale tables,
@@ -180,7 +179,6 @@ bool reduceRows(TPicture* p, TPicture* n, double rs, int newRows, size_t srcWord
       src[tilecols - 1] &= lastColumnMask;
       tpScaleWholeBitmapStringToNumbers(src, static_cast<int>(tilecols), out);
       zero(src, tilecols);
-      listed = static_cast<int>(tilecols);
     } else {
       if (!listed) continue;
       src[tilecols - 1] &= lastColumnMask;
