@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "src/kq2r01/rast/raster_error.h"
 
@@ -79,6 +80,37 @@ inline uint32_t reduceWord(uint32_t x, int n) {
       t = (t | (t >> 7)) & 0x00030003u;
       t = (t | (t >> 14)) & 0x0000000Fu;
       return t << 28;
+    }
+  }
+}
+
+// reduceWord on two words at once, the first in the high half of x: each half's 4n
+// pixels in the low bits of that half. The steps are reduceWord's with the masks
+// doubled; every bit a shift carries across the middle lands on a masked-off position,
+// so each half comes out as it would alone.
+inline uint64_t reducePair(uint64_t x, int n) {
+  switch (n) {
+    case 4: {
+      uint64_t t = ((x | (x << 1)) & 0xAAAAAAAAAAAAAAAAull) >> 1;
+      t = (t | (t >> 1)) & 0x3333333333333333ull;
+      t = (t | (t >> 2)) & 0x0F0F0F0F0F0F0F0Full;
+      t = (t | (t >> 4)) & 0x00FF00FF00FF00FFull;
+      return (t | (t >> 8)) & 0x0000FFFF0000FFFFull;
+    }
+    case 2: {
+      uint64_t t = x | (x << 1);
+      t = ((t | (t << 2)) & 0x8888888888888888ull) >> 3;
+      t = (t | (t >> 3)) & 0x0303030303030303ull;
+      t = (t | (t >> 6)) & 0x000F000F000F000Full;
+      return (t | (t >> 12)) & 0x000000FF000000FFull;
+    }
+    default: {
+      uint64_t t = x;
+      t |= t << 1;
+      t |= t << 2;
+      t = ((t | (t << 4)) & 0x8080808080808080ull) >> 7;
+      t = (t | (t >> 7)) & 0x0003000300030003ull;
+      return (t | (t >> 14)) & 0x0000000F0000000Full;
     }
   }
 }
@@ -136,6 +168,116 @@ bool tileRange(const TPicture* p, int row, int first, int last, int& c0, int& c1
 }
 
 }  // namespace
+
+namespace {
+
+template <bool kList>
+int scaleToNumbers(const uint32_t* source, const int16_t* index, uint32_t* out, int32_t* written) {
+  // Each byte's reduced bits end at a known output pixel; they are ORed straight into
+  // the two number words they can span, with no window to keep. Regular words (four
+  // bytes whose bits follow each other) go in one piece, as in ScaleBitmapString.
+  const uint8_t* src = reinterpret_cast<const uint8_t*>(source);
+  int listed = 0;
+  auto orInto = [&](int q, uint32_t v) __attribute__((always_inline)) {
+    if constexpr (kList) {
+      if (!v) return;
+      if (!out[q]) written[listed++] = q;
+    }
+    out[q] |= v;
+  };
+  auto put = [&](uint32_t bits, int width, int end) __attribute__((always_inline)) {
+    const int start = end - width;
+    const uint64_t x = static_cast<uint64_t>(bits) << (64 - width - (start & 31));
+    orInto(start >> 5, static_cast<uint32_t>(x >> 32));
+    orInto((start >> 5) + 1, static_cast<uint32_t>(x));
+  };
+  for (; *index >= 0; ++index) {
+    const int first = *index;
+    if (first > kScaleTableBytes - 4) break;
+    uint32_t w;
+    std::memcpy(&w, src + first, 4);
+    if (!w) continue;
+    // The bit count as a constant, so that each case compiles to straight shifts.
+    switch (word_groups[first >> 2]) {
+      case 4:
+        put(reduceWord(tpWordToNumber(w), 4) >> 16, 16, scale_entries[first + 3].end);
+        continue;
+      case 2:
+        put(reduceWord(tpWordToNumber(w), 2) >> 24, 8, scale_entries[first + 3].end);
+        continue;
+      case 1:
+        put(reduceWord(tpWordToNumber(w), 1) >> 28, 4, scale_entries[first + 3].end);
+        continue;
+      default:
+        break;
+    }
+    for (int b = 0; b < 4; ++b) {
+      const int j = first + b;
+      const uint8_t byte = src[j];
+      const ScaleEntry e = scale_entries[j];
+      if (!byte || !e.n) continue;
+      put(kReduce.t[e.n][byte], e.n, e.end);
+    }
+  }
+  return listed;
+}
+
+}  // namespace
+
+void tpScaleWholeBitmapStringToNumbers(const uint32_t* source, int words, uint32_t* out) {
+  // Every word in turn; white words add nothing. Two neighbouring regular words of the
+  // same bit count are reduced together in one 64-bit number.
+  const int n = std::min(words, kScaleTableBytes / 4);
+  auto put = [out](uint32_t bits, int width, int end) __attribute__((always_inline)) {
+    const int start = end - width;
+    const uint64_t x = static_cast<uint64_t>(bits) << (64 - width - (start & 31));
+    out[start >> 5] |= static_cast<uint32_t>(x >> 32);
+    out[(start >> 5) + 1] |= static_cast<uint32_t>(x);
+  };
+  const uint8_t* src = reinterpret_cast<const uint8_t*>(source);
+  for (int c = 0; c < n;) {
+    const int g = word_groups[c];
+    if (g && c + 1 < n && word_groups[c + 1] == g) {
+      const uint64_t x = (uint64_t(tpWordToNumber(source[c])) << 32) | tpWordToNumber(source[c + 1]);
+      const int e0 = scale_entries[4 * c + 3].end, e1 = scale_entries[4 * c + 7].end;
+      // The bit count as a constant, so that each case compiles to straight shifts.
+      auto pair = [&](auto bits) __attribute__((always_inline)) {
+        constexpr int k = decltype(bits)::value;
+        const uint64_t t = reducePair(x, k);
+        put(static_cast<uint32_t>(t >> 32), 4 * k, e0);
+        put(static_cast<uint32_t>(t), 4 * k, e1);
+      };
+      if (g == 4)
+        pair(std::integral_constant<int, 4>());
+      else if (g == 2)
+        pair(std::integral_constant<int, 2>());
+      else
+        pair(std::integral_constant<int, 1>());
+      c += 2;
+      continue;
+    }
+    const uint32_t w = source[c];
+    if (w) {
+      if (g) {
+        put(reduceWord(tpWordToNumber(w), g) >> (32 - 4 * g), 4 * g, scale_entries[4 * c + 3].end);
+      } else {
+        for (int b = 0; b < 4; ++b) {
+          const int j = 4 * c + b;
+          const ScaleEntry e = scale_entries[j];
+          if (!src[j] || !e.n) continue;
+          put(kReduce.t[e.n][src[j]], e.n, e.end);
+        }
+      }
+    }
+    ++c;
+  }
+}
+
+int tpScaleBitmapStringToNumbers(const uint32_t* source, const int16_t* index, uint32_t* out,
+                                 int32_t* written) {
+  return written ? scaleToNumbers<true>(source, index, out, written)
+                 : scaleToNumbers<false>(source, index, out, nullptr);
+}
 
 BitmapScaleTables tpBitmapScaleTables() { return {nr_bits_table, shift_table, out_ptr_shift_table}; }
 

@@ -42,6 +42,16 @@ int AndMaskTPictureBitmapString(TPicture* picture, int row, int firstTile, const
 uint32_t AndMaskTPictureLongword(TPicture* picture, int row, int tile, uint32_t mask, uint32_t* out);
 }
 
+// ScaleBitmapString into a string of numbers (pixel 0 of each word as bit 31, see
+// tpWordToNumber) rather than row words: the same pixels, for callers that convert the
+// words as they store them. out is zeroed by the caller and holds two words more than
+// the output. With written, the positions of the words it turned from zero to non-zero
+// are listed there (each once) and their count returned; else 0.
+int tpScaleBitmapStringToNumbers(const uint32_t* source, const int16_t* index, uint32_t* out,
+                                 int32_t* written);
+// The same for every word of a string of `words` words, with no index: for busy rows.
+void tpScaleWholeBitmapStringToNumbers(const uint32_t* source, int words, uint32_t* out);
+
 // The scale tables of the last SetUpBitmapScaling, for tests.
 struct BitmapScaleTables {
   const uint8_t* nr_bits;

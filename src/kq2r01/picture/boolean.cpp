@@ -142,13 +142,20 @@ int combinePictures(TPicture* dst, TPicture* src, bool consume, Op op, const cha
     TPictureSlot* drow = dst->rowtab[tr];
     TPictureSlot* srow = src->rowtab[tr];
     for (uint32_t tc = 0; tc < cols; ++tc) {
+      // d op white = d: runs of white source slots (most of a line drawing) are passed
+      // over in a tight scan, without prefetching for them.
+      if (op != Op::And) {
+        while (tc < cols && slotIsWhite(srow[tc])) ++tc;
+        if (tc == cols) break;
+      }
       if (tc + kPrefetchAhead < cols) {
         prefetchTile(srow[tc + kPrefetchAhead]);
         prefetchTile(drow[tc + kPrefetchAhead]);
       }
       TPictureSlot& s = srow[tc];
-      if (op != Op::And && slotIsWhite(s)) continue;  // d op white = d
       TPictureSlot& d = drow[tc];
+      // white AND s = white AND NOT s = white; only consume has the source slot to free.
+      if ((op == Op::And || op == Op::AndNot) && !consume && slotIsWhite(d)) continue;
       if (!rec && slotIsTile(d) && slotIsTile(s)) {  // the dense case, inline
         combineTileInline(op, slotTile(d), slotTile(s));
         if (consume) {

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "src/kq2r01/picture/bitmap_string.h"
 #include "src/kq2r01/rast/raster_error.h"
@@ -60,6 +61,10 @@ Work<int16_t> Data_present;           // its index list
 Work<uint32_t> Canvas_bitmap_string;  // output-width string
 Work<sline> Image_sline;              // source or scaled runs
 Work<sline> Canvas_sline;             // output runs when the caller gives none
+Work<int32_t> Tile_columns;           // per source tile row, its non-white tile columns
+Work<int32_t> Tile_row_start;         // where each tile row's columns start in it
+Work<uint32_t> Canvas_numbers;        // output-width string of numbers
+Work<int32_t> Written_words;          // its words made black by one row
 TPictureInterruptFunction displayInterrupt = nullptr;
 sline* Display_sline = nullptr;
 int Current_display_sline_width = -1;
@@ -71,11 +76,147 @@ void releaseWork() {
   Canvas_bitmap_string.release();
   Image_sline.release();
   Canvas_sline.release();
+  Tile_columns.release();
+  Tile_row_start.release();
+  Canvas_numbers.release();
+  Written_words.release();
 }
 
 inline void zero(uint32_t* s, size_t words) { std::memset(s, 0, words * 4); }
 
 // ---- ScaleTPicture -------------------------------------------------------------
+
+// Reduction in both directions (row and column factors below 1), the common case of
+// overviews and prints. Each output row is the OR of source rows first..last (three
+// overlapping rows at a halving), shrunk in width through the byte scale tables,
+// exactly as merging the rows into a string and scaling it would give; but only
+// non-white slots are visited: the non-white tile columns of every tile row are
+// listed once, an output row whose tile rows hold none stays white untouched, the
+// work strings are cleared where they were written, and only black output words are
+// stored (each output row is written once into a white picture, so a white word
+// changes nothing). Returns false when memory runs out.
+bool reduceRows(TPicture* p, TPicture* n, double rs, int newRows, size_t srcWords,
+                size_t outWords) {
+  const int cols = static_cast<int>(p->columns), rows = static_cast<int>(p->rows);
+  const uint32_t tilerows = p->tilerows, tilecols = p->tilecols;
+  if (!Tile_columns.ensure(size_t(tilerows) * tilecols + 1) ||
+      !Tile_row_start.ensure(size_t(tilerows) + 1) || !Canvas_numbers.ensure(outWords + 4) ||
+      !Written_words.ensure(2 * srcWords * 4 + 8))
+    return false;
+  int32_t* list = Tile_columns.data;
+  int32_t* start = Tile_row_start.data;
+  int32_t* written = Written_words.data;
+  int32_t used = 0;
+  for (uint32_t tr = 0; tr < tilerows; ++tr) {
+    start[tr] = used;
+    const TPictureSlot* slots = p->rowtab[tr];
+    for (uint32_t c = 0; c < tilecols; ++c)
+      if (!slotIsWhite(slots[c])) list[used++] = static_cast<int32_t>(c);
+  }
+  start[tilerows] = used;
+  uint32_t* src = Image_bitmap_string.data;
+  int16_t* index = Data_present.data;
+  uint32_t* out = Canvas_numbers.data;
+  zero(src, srcWords);
+  zero(out, outWords + 4);
+  const uint32_t lastColumnMask = ~TPictureStartMask[((cols - 1) & 31) + 1];
+  const int outCount = std::min(CalcBitmapStringSize(static_cast<int>(n->columns)),
+                                static_cast<int>(n->tilecols));
+  double t = 0;
+  for (int k = 0; t < rows && k < newRows; ++k, t = rs + t) {
+    const int first = static_cast<int>(t);
+    const int last = std::min(static_cast<int>(rs + t), rows - 1);
+    const int tr0 = first >> 5, tr1 = last >> 5;
+    if (start[tr0] == start[tr1 + 1]) continue;  // white source band
+    // A band where most tile columns hold pixels is merged without an index: the
+    // scaler takes every word and the string is cleared whole; a sparse band lists the
+    // words it sets.
+    const bool busy = (start[tr1 + 1] - start[tr0]) * 2 > static_cast<int32_t>(tilecols) * (tr1 - tr0 + 1);
+    int listed = 0;
+    for (int tr = tr0; tr <= tr1; ++tr) {
+      const TPictureSlot* slots = p->rowtab[tr];
+      const int a = std::max(first, tr << 5) & 31, b = std::min(last, (tr << 5) + 31) & 31;
+      const int32_t* from = list + start[tr];
+      const int32_t* to = list + start[tr + 1];
+      // The rows a..b of every listed tile ORed together, the row count a constant for
+      // the usual spans.
+      auto mergeBand = [&](auto span) {
+        for (const int32_t* i = from; i < to; ++i) {
+          const int c = *i;
+          const TPictureSlot s = slots[c];
+          uint32_t acc;
+          if (slotIsBlack(s)) {
+            acc = 0xFFFFFFFFu;
+          } else {
+            const uint32_t* w = slotTile(s) + a;
+            if constexpr (decltype(span)::value > 0) {
+              acc = w[0];
+              for (int r = 1; r < decltype(span)::value; ++r) acc |= w[r];
+            } else {
+              acc = w[0];
+              for (int r = 1; r <= b - a; ++r) acc |= w[r];
+            }
+          }
+          if (busy) {
+            src[c] |= acc;
+            continue;
+          }
+          if (!acc) continue;
+          if (!src[c]) index[listed++] = static_cast<int16_t>(c * 4);
+          src[c] |= acc;
+        }
+      };
+      switch (b - a + 1) {
+        case 1: mergeBand(std::integral_constant<int, 1>()); break;
+        case 2: mergeBand(std::integral_constant<int, 2>()); break;
+        case 3: mergeBand(std::integral_constant<int, 3>()); break;
+        case 5: mergeBand(std::integral_constant<int, 5>()); break;
+        case 9: mergeBand(std::integral_constant<int, 9>()); break;
+        default: mergeBand(std::integral_constant<int, 0>()); break;
+      }
+    }
+    if (busy) {
+      src[tilecols - 1] &= lastColumnMask;
+      tpScaleWholeBitmapStringToNumbers(src, static_cast<int>(tilecols), out);
+      zero(src, tilecols);
+    } else {
+      if (!listed) continue;
+      src[tilecols - 1] &= lastColumnMask;
+      if (tr1 > tr0) std::sort(index, index + listed);
+      index[listed] = -1;
+    }
+    // A row of few black words lists them as it scales; a busy row is scanned.
+    const bool few = !busy && listed * 8 < outCount;
+    int count = 0;
+    if (!busy) {
+      count = tpScaleBitmapStringToNumbers(src, index, out, few ? written : nullptr);
+      for (int i = 0; i < listed; ++i) src[index[i] >> 2] = 0;
+    }
+    TPictureSlot* slots = n->rowtab[k >> 5];
+    const int r = k & 31;
+    auto store = [&](int c) {
+      const uint32_t v = out[c];
+      out[c] = 0;
+      if (!v || c >= outCount) return true;
+      TPictureSlot& s = slots[c];
+      if (slotIsWhite(s)) {
+        uint32_t* tile = AllocTPictureTile(0);
+        if (!tile) return false;
+        s = tileSlot(tile);
+      }
+      slotTile(s)[r] = tpNumberToWord(v);
+      return true;
+    };
+    if (few) {
+      for (int i = 0; i < count; ++i)
+        if (!store(written[i])) return false;
+    } else {
+      for (int c = 0; c < static_cast<int>(outWords) + 4; ++c)
+        if (!store(c)) return false;
+    }
+  }
+  return true;
+}
 
 TPicture* scalePicture(TPicture* p, double fy, double fx, int keep) {
   const double rs = 1 / fy, cs = 1 / fx;
@@ -109,7 +250,10 @@ TPicture* scalePicture(TPicture* p, double fy, double fx, int keep) {
   auto insertRow = [&](int k, const uint32_t* s, size_t words) {
     return InsertBitmapStringTPicture(n, k, 0, s, static_cast<int>(words)) != 0;
   };
-  if (ok && rs > 1) {
+  if (ok && rs > 1 && cs > 1) {
+    ok = reduceRows(p, n, rs, newRows, srcWords, outWords);
+    if (!ok) rastLogerr(kRasterErrMemory, "ScaleTPicture");
+  } else if (ok && rs > 1) {
     double t = 0;
     for (int k = 0; ok && t < rows && k < newRows; ++k, t = rs + t) {
       const int first = static_cast<int>(t);

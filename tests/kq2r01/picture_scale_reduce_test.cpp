@@ -1,0 +1,156 @@
+// Reduction of a picture in both directions: the slot-skipping path against the plain
+// row-by-row route (merge the rows into a string, scale it, store every word), kept
+// here as the reference. The two must give the same picture word for word.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "src/kq2r01/picture/bitmap_string.h"
+#include "src/kq2r01/picture/scale.h"
+#include "support/plain_picture.h"
+
+namespace {
+
+// The row-by-row reduction: for every output row the source rows first..last are ORed
+// into a string over the whole width, the string is shrunk through the scale tables and
+// every output word is stored.
+TPicture* referenceReduce(TPicture* p, double fy, double fx) {
+  const double rs = 1 / fy, cs = 1 / fx;
+  const double nr = std::trunc(p->rows / rs + 1), nc = std::trunc(p->columns / cs + 1);
+  TPicture* n = AllocTPicture(uint32_t(nr), uint32_t(nc));
+  n->xres = p->xres;
+  n->yres = p->yres;
+  const int cols = int(p->columns), rows = int(p->rows);
+  const size_t srcWords = size_t(CalcBitmapStringSize(cols)) + 2;
+  const size_t outWords = size_t(CalcBitmapStringSize(int(nc))) + 2;
+  std::vector<uint32_t> src(srcWords), out(std::max(outWords, srcWords));
+  std::vector<int16_t> index(srcWords * 2 + 2);
+  SetUpBitmapScaling(0, int16_t(cols - 1), 0, int16_t(std::trunc((cols - 1) / cs)));
+  double t = 0;
+  for (int k = 0; t < rows && k < int(nr); ++k, t = rs + t) {
+    const int first = int(t), last = std::min(int(rs + t), rows - 1);
+    std::fill(src.begin(), src.end(), 0u);
+    if (first == last)
+      ReadTPictureBitmapString(p, first, 0, cols - 1, index.data(), src.data());
+    else
+      MergeTPictureBitmapString(p, first, last, 0, cols - 1, index.data(), src.data());
+    std::fill(out.begin(), out.end(), 0u);
+    ScaleBitmapString(src.data(), index.data(), out.data());
+    EXPECT_EQ(InsertBitmapStringTPicture(n, k, 0, out.data(), int(outWords - 2)), 1);
+  }
+  ++n->whitepack;
+  ++n->blackpack;
+  return n;
+}
+
+// Same size, same slot kinds, same words (edge padding included), same counters.
+void expectSamePicture(TPicture* a, TPicture* b, const char* what) {
+  ASSERT_EQ(a->rows, b->rows) << what;
+  ASSERT_EQ(a->columns, b->columns) << what;
+  ASSERT_EQ(a->tilecount, b->tilecount) << what;
+  EXPECT_EQ(a->whitepack, b->whitepack) << what;
+  EXPECT_EQ(a->blackpack, b->blackpack) << what;
+  for (uint32_t i = 0; i < a->tilecount; ++i) {
+    const TPictureSlot sa = tpSlots(a)[i], sb = tpSlots(b)[i];
+    ASSERT_EQ(slotIsTile(sa), slotIsTile(sb)) << what << " slot " << i;
+    if (!slotIsTile(sa)) {
+      ASSERT_EQ(sa, sb) << what << " slot " << i;
+      continue;
+    }
+    ASSERT_EQ(std::memcmp(slotTile(sa), slotTile(sb), kTileBytes), 0) << what << " slot " << i;
+  }
+}
+
+// A random picture with black slots at the edges and noise in the edge tiles' padding
+// (pixels beyond the last row and column exist in storage and must not leak in).
+TPicture* randomPicture(int rows, int cols, std::mt19937& rng, double density) {
+  PlainPicture plain = PlainPicture::random(rows, cols, rng, density);
+  TPicture* p = plain.toTPicture();
+  for (uint32_t tr = 0; tr < p->tilerows; ++tr)
+    for (uint32_t tc = 0; tc < p->tilecols; ++tc) {
+      const bool edge = tr + 1 == p->tilerows || tc + 1 == p->tilecols;
+      if (!edge) continue;
+      TPictureSlot& s = *tpSlot(p, tr, tc);
+      if (rng() % 5 == 0) {
+        tpSlotFreeTile(s);
+        s = kTPictureBlackSlot;
+      } else if (slotIsTile(s)) {
+        uint32_t* t = slotTile(s);
+        for (int r = 0; r < 32; ++r) {
+          const int y = int(tr) * 32 + r, x0 = int(tc) * 32;
+          uint32_t pad = 0;
+          if (y >= rows) pad = 0xFFFFFFFFu;
+          else if (x0 + 32 > cols) pad = TPictureStartMask[cols - x0];
+          t[r] |= pad & static_cast<uint32_t>(rng());
+        }
+      }
+    }
+  return p;
+}
+
+}  // namespace
+
+TEST(PictureScaleReduce, MatchesTheRowByRowReduction) {
+  std::mt19937 rng(21);
+  // The benchmark's factors, odd and fractional ones, and different ones per direction.
+  const double factors[][2] = {{0.5, 0.5},   {0.25, 0.25}, {0.125, 0.125}, {1.0 / 3, 1.0 / 3},
+                               {0.2, 0.2},   {1.0 / 7, 1.0 / 7}, {0.3, 0.7}, {0.9, 0.45},
+                               {1.0 / 40, 1.0 / 40}, {0.05, 0.6}, {0.6, 0.05}};
+  const int sizes[][2] = {{1, 1}, {33, 65}, {95, 130}, {200, 47}, {257, 301}, {70, 1100}};
+  for (const auto& f : factors)
+    for (const auto& sz : sizes)
+      for (double density : {0.5, 0.02}) {
+        TPicture* p = randomPicture(sz[0], sz[1], rng, density);
+        TPicture* want = referenceReduce(p, f[0], f[1]);
+        TPicture* got = ScaleTPicture(p, f[0], f[1], 1);
+        ASSERT_NE(got, nullptr);
+        const std::string what = std::to_string(sz[0]) + "x" + std::to_string(sz[1]) + " by " +
+                                 std::to_string(f[0]) + "," + std::to_string(f[1]);
+        expectSamePicture(got, want, what.c_str());
+        FreeTPicture(got);
+        FreeTPicture(want);
+        FreeTPicture(p);
+      }
+}
+
+// The number-order scaler writes the same pixels as the row-word scaler.
+TEST(PictureScaleReduce, NumberScalerMatchesTheWordScaler) {
+  std::mt19937 rng(22);
+  for (int trial = 0; trial < 200; ++trial) {
+    const int inw = 1 + int(rng() % 3000);
+    const int outw = trial % 2 ? 1 + int(rng() % uint32_t(inw)) : (inw - 1) / (2 << (trial % 6)) + 1;
+    SetUpBitmapScaling(0, int16_t(inw - 1), 0, int16_t(outw - 1));
+    const int words = CalcBitmapStringSize(inw);
+    std::vector<uint32_t> src(size_t(words) + 1, 0);
+    std::vector<int16_t> index;
+    for (int k = 0; k < words; ++k) {
+      if (rng() % 3 == 0) continue;
+      src[size_t(k)] = trial % 3 ? rng() & rng() : 0xFFFFFFFFu;
+      index.push_back(int16_t(k * 4));
+    }
+    index.push_back(-1);
+    std::vector<uint32_t> words1(size_t(CalcBitmapStringSize(outw)) + 4, 0), numbers(words1.size(), 0);
+    ScaleBitmapString(src.data(), index.data(), words1.data());
+    std::vector<uint32_t> listedNumbers(words1.size(), 0);
+    std::vector<int32_t> written(words1.size() + 1, -1);
+    EXPECT_EQ(tpScaleBitmapStringToNumbers(src.data(), index.data(), numbers.data(), nullptr), 0);
+    const int count = tpScaleBitmapStringToNumbers(src.data(), index.data(), listedNumbers.data(), written.data());
+    ASSERT_EQ(listedNumbers, numbers);
+    // Scaling the whole string: the unlisted words are white, so the same pixels.
+    std::vector<uint32_t> whole(words1.size(), 0);
+    tpScaleWholeBitmapStringToNumbers(src.data(), words, whole.data());
+    ASSERT_EQ(whole, numbers) << inw << " -> " << outw;
+    // The list names every non-zero word once.
+    std::vector<int32_t> nonZero, got(written.begin(), written.begin() + count);
+    for (size_t i = 0; i < numbers.size(); ++i)
+      if (numbers[i]) nonZero.push_back(int32_t(i));
+    std::sort(got.begin(), got.end());
+    ASSERT_EQ(got, nonZero);
+    for (uint32_t& v : numbers) v = tpNumberToWord(v);
+    ASSERT_EQ(numbers, words1) << inw << " -> " << outw;
+  }
+}
