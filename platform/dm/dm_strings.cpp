@@ -14,18 +14,12 @@
 #include <cstring>
 #include <string>
 
+#include "kq/sjis.h"
 #include "platform/dm/dm_internal.h"
 
 namespace kqdm {
 
-size_t sjis_char_len(const unsigned char* p, size_t left) {
-  unsigned c = p[0];
-  bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-  unsigned t = left >= 2 ? p[1] : 0;
-  bool trail = (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC);
-  if (lead && trail) return 2;
-  return 1;
-}
+size_t sjis_char_len(const unsigned char* p, size_t left) { return kq_sjis_char_len(p, left); }
 
 std::string upper_sjis(std::string_view s) {
   std::string out(s);

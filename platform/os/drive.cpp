@@ -13,6 +13,7 @@
 //
 // The current directory is a drive letter and a list of names (default C:\); it is
 // the stand-in's own, not the process's, so tests and the host can set it freely.
+#include "kq/sjis.h"
 #include "platform/os/drive.h"
 
 #include <dirent.h>
@@ -45,7 +46,7 @@ State& state() {
   return s;
 }
 
-bool sjis_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool sjis_lead(unsigned char c) { return kq_sjis_lead(c) != 0; }
 
 char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 

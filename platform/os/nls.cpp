@@ -2,17 +2,14 @@
 //
 // Texts are Shift-JIS bytes. A double-byte character is a lead byte 0x81-0x9F or
 // 0xE0-0xFC followed by a trail byte 0x40-0x7E or 0x80-0xFC.
+#include "kq/sjis.h"
 #include "platform/os/trace.h"
 #include "platform/os/sys.h"
 
 KQ_EXPORT int32_t NLS_code_sjischk(const unsigned char* text) {
   if (text == nullptr) return 0;
-  const unsigned char a = text[0];
-  const bool lead = (a >= 0x81 && a <= 0x9F) || (a >= 0xE0 && a <= 0xFC);
-  if (!lead) return 0;
-  const unsigned char b = text[1];
-  const bool trail = (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-  return trail ? 1 : 0;
+  if (!kq_sjis_lead(text[0])) return 0;
+  return kq_sjis_trail(text[1]) ? 1 : 0;
 }
 
 KQ_EXPORT int32_t NLS_ninit_InitialParm(void) {
