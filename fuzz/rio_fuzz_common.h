@@ -44,4 +44,36 @@ inline void rio_fuzz_read(const uint8_t* data, size_t size, int32_t type) {
   std::fclose(f);
 }
 
+// Writes the input as lines of a file of the given type and width: the bytes are the
+// 16-bit entries of the lines, split at each terminator. The writer must stay inside its
+// buffers whatever it is given.
+inline void rio_fuzz_write(const uint8_t* data, size_t size, int32_t type, int32_t columns) {
+  FILE* f = std::tmpfile();
+  if (f == nullptr) return;
+  Stream* s = stream_open(f, "w");
+  int32_t error = 0;
+  if (RCB* rcb = rioOpenWrite(s, columns, type, &error)) {
+    rio_set_rows_limit(rcb, 50);
+    const int32_t capacity = rcb->slinebytes / 2;
+    size_t p = 0;
+    while (p + 1 < size) {
+      sline* line = rio_get_cur_sline(rcb);
+      int32_t n = 0;
+      while (p + 1 < size && n + 2 < capacity) {
+        const sline v = static_cast<sline>(data[p] << 8 | data[p + 1]);
+        p += 2;
+        if (v == -1) break;
+        line[n++] = v;
+      }
+      line[n & ~1] = -1;
+      line[(n & ~1) + 1] = -1;
+      rioWriteRasterSline(rcb);
+      rioRotateSline(rcb);
+    }
+    rioClose(rcb);
+  }
+  stream_close(s);
+  std::fclose(f);
+}
+
 #endif
