@@ -21,6 +21,11 @@ KQ_EXPORT int32_t kq_inject_hit(const char* call);  // 1 when this call must fai
 KQ_EXPORT void* C_subcore_malloc(size_t bytes);
 KQ_EXPORT void* C_subcore_realloc(void* block, size_t bytes);
 KQ_EXPORT void C_subcore_msgflg(int32_t code);
+// The abort box: op 0 opens it with text num, 1 polls (2: the user asked to stop),
+// 2 closes it; 0 done. Poll answers are queued by kq_subcore_abort_answer (else 0).
+KQ_EXPORT int32_t C_subcore_abort(int32_t op, int32_t num);
+KQ_EXPORT void kq_subcore_abort_answer(int32_t answer);
+KQ_EXPORT void kq_subcore_abort_clear(void);
 KQ_EXPORT int32_t kq_subcore_msgcount(int32_t code);  // messages given with a code so far
 
 // Temporary group list: the chunk chain from GPLIST.

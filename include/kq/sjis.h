@@ -20,4 +20,27 @@ static inline size_t kq_sjis_char_len(const unsigned char* p, size_t left) {
   return (left >= 2 && kq_sjis_lead(p[0]) && kq_sjis_trail(p[1])) ? 2 : 1;
 }
 
+/* The longest prefix of the first len bytes of p that holds at most max bytes and
+ * ends on a whole character. */
+static inline size_t kq_sjis_cut_len(const unsigned char* p, size_t len, size_t max) {
+  size_t at = 0;
+  while (at < len) {
+    size_t n = kq_sjis_char_len(p + at, len - at);
+    if (at + n > max) break;
+    at += n;
+  }
+  return at;
+}
+
+/* The first n bytes of p without a lead byte left alone at their end (its trail byte
+ * was cut off). */
+static inline size_t kq_sjis_whole_len(const unsigned char* p, size_t n) {
+  size_t at = 0;
+  while (at < n) {
+    if (kq_sjis_lead(p[at]) && at + 1 == n) break;
+    at += kq_sjis_char_len(p + at, n - at);
+  }
+  return at;
+}
+
 #endif

@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "platform/dialogue/dialogue.h"
+#include "platform/dialogue/pop_state.h"
 #include "platform/dialogue/trace.h"
 
 namespace {
@@ -66,6 +67,7 @@ KQ_EXPORT int32_t kq_attn_allowed(int32_t mask, int32_t kind) {
 
 KQ_EXPORT int32_t DLM_attn_attn(int32_t mask, int32_t* record) {
   auto& q = queue();
+  kq::pop::clear_event();
   while (!q.empty()) {
     kq_attention a = q.front();
     q.pop_front();
@@ -73,6 +75,8 @@ KQ_EXPORT int32_t DLM_attn_attn(int32_t mask, int32_t* record) {
       kq_trace("attn", "%d skipped (mask 0x%X)", a.kind, static_cast<unsigned>(mask));
       continue;
     }
+    // A pop-up event reaches only a shown window's visible, enabled object.
+    if (a.kind == KQ_ATTN_POPUP && !kq::pop::accept_event(a)) continue;
     last() = a;
     kq_trace("attn", "%d number=%d", a.kind, a.number);
     if (record != nullptr) {
@@ -100,3 +104,33 @@ KQ_EXPORT int32_t DLM_attn_ind(double* point) {
   point[1] = last().y;
   return 0;
 }
+
+namespace {
+bool picked(int32_t* element) {
+  if (element == nullptr || (last().kind != KQ_ATTN_PICK && last().kind != KQ_ATTN_POPUP)) return false;
+  if (last().model == 0 && last().element == 0) return false;
+  element[0] = last().model;
+  element[1] = last().element;
+  return true;
+}
+}  // namespace
+
+KQ_EXPORT int32_t DLM_attn_select(int32_t* element, int32_t* type, int32_t* a, int32_t* b, double* point) {
+  if (!picked(element)) return 1;
+  if (type != nullptr) type[0] = type[1] = 0;
+  if (a != nullptr) *a = 0;
+  if (b != nullptr) *b = 0;
+  if (point != nullptr) {
+    point[0] = last().x;
+    point[1] = last().y;
+  }
+  return 0;
+}
+
+KQ_EXPORT int32_t DLM_attn_selpart(int32_t* element, int32_t* type) {
+  if (!picked(element)) return 1;
+  if (type != nullptr) type[0] = type[1] = 0;
+  return 0;
+}
+
+KQ_EXPORT int32_t DLM_msg_detect(int32_t* element) { return picked(element) ? 0 : 1; }

@@ -43,6 +43,7 @@ struct kq_attention {
   int32_t model;    /* picked element: model and header position */
   int32_t element;
   char text[KQ_ATTN_TEXT_MAX + 1];  /* keyed-in text */
+  int32_t line;     /* pop-up list event: the line chosen (1-based) */
 };
 
 /* Queues an attention at the end; 0 done. */
@@ -60,6 +61,14 @@ KQ_EXPORT int32_t kq_attn_allowed(int32_t mask, int32_t kind);
 KQ_EXPORT int32_t DLM_attn_attn(int32_t mask, int32_t* record);
 /* The point of the last attention, two doubles. */
 KQ_EXPORT int32_t DLM_attn_ind(double* point);
+/* The element the last pick chose (model, position), its type pair (0, 0 here: the
+ * store answers the type), two words accepted and the point; 0, or 1 when the last
+ * attention picked nothing. */
+KQ_EXPORT int32_t DLM_attn_select(int32_t* element, int32_t* type, int32_t* a, int32_t* b, double* point);
+/* The same element as the pick's part choice. */
+KQ_EXPORT int32_t DLM_attn_selpart(int32_t* element, int32_t* type);
+/* The element the last pick chose; 0, or 1 when none. */
+KQ_EXPORT int32_t DLM_msg_detect(int32_t* element);
 
 /* Dialog answers: queues the button (1 to 6) that the next dialog answers. */
 KQ_EXPORT void kq_dialog_answer(int32_t button);
@@ -70,6 +79,13 @@ KQ_EXPORT void kq_dialog_clear(void);
 KQ_EXPORT int32_t DLM_msg_pcmsgxb(int32_t block, int32_t number, const int32_t* inserts, int32_t flag);
 /* Shows a dialog; returns the bit of the chosen button (1, 2, 4, 8, 16, 32), or 0. */
 KQ_EXPORT int32_t DLM_msg_msgboxxb(int32_t block, int32_t number, int32_t set, int32_t dflt, int32_t flag);
+/* Clears message line n; clears the field of message (block, number); refreshes. */
+KQ_EXPORT int32_t DLM_msg_clrlin(int32_t line);
+KQ_EXPORT int32_t DLM_msg_clrfldb(int32_t block, int32_t number);
+KQ_EXPORT int32_t DLM_msg_mmdisp(void);
+/* The lit item of a menu field (0 none, -1 another menu); kq_menu_light sets it. */
+KQ_EXPORT int32_t DLM_menu_query(int32_t field);
+KQ_EXPORT void kq_menu_light(int32_t field, int32_t item);
 /* Menu-bar item: what 0 sets the check mark, what 1 enables (on 1) or greys (on 0). */
 KQ_EXPORT int32_t DLM_mbar_atchange(int32_t item, int32_t what, int32_t on);
 
@@ -78,7 +94,8 @@ KQ_EXPORT int32_t DLM_mbar_atchange(int32_t item, int32_t what, int32_t on);
 KQ_EXPORT void DLM_debug_printf(int32_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 KQ_EXPORT void kq_debug_set_levels(int32_t mask);
 
-/* A fresh start for a test: clears the trace, the attentions and the dialog answers. */
+/* A fresh start for a test: clears the trace, the attentions, the dialog answers,
+ * the lit menu items and the pop-up windows (kq_pop_reset). */
 KQ_EXPORT void kq_dialogue_reset(void);
 
 #endif

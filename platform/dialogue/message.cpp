@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <string>
 
 #include "platform/dialogue/dialogue.h"
+#include "platform/dialogue/pop_state.h"
+#include "platform/dialogue/popup.h"
 #include "platform/dialogue/trace.h"
 #include "platform/os/fail.h"
 
@@ -26,8 +29,15 @@ int32_t& debug_levels() {
   return mask;
 }
 
-// The inserts of a message as "a|b|c"; at most 16 inserts are read.
-std::string format_inserts(const int32_t* ins) {
+std::map<int32_t, int32_t>& lit_items() {
+  static std::map<int32_t, int32_t> m;
+  return m;
+}
+
+}  // namespace
+
+// The inserts of a message or text as "a|b|c"; at most 16 inserts are read.
+std::string kq::pop::format_inserts(const int32_t* ins) {
   std::string out;
   if (ins == nullptr) return out;
   for (int k = 0; k < 16 && ins[0] != 0; ++k) {
@@ -62,7 +72,6 @@ std::string format_inserts(const int32_t* ins) {
   return out;
 }
 
-}  // namespace
 
 KQ_EXPORT void kq_dialog_answer(int32_t button) {
   try {
@@ -75,7 +84,7 @@ KQ_EXPORT void kq_dialog_clear(void) { answers().clear(); }
 
 KQ_EXPORT int32_t DLM_msg_pcmsgxb(int32_t block, int32_t number, const int32_t* inserts, int32_t /*flag*/) {
   try {
-    kq_trace("msg", "%d/%d [%s]", block, number, format_inserts(inserts).c_str());
+    kq_trace("msg", "%d/%d [%s]", block, number, kq::pop::format_inserts(inserts).c_str());
   } catch (...) {
   }
   return 0;
@@ -100,6 +109,34 @@ KQ_EXPORT int32_t DLM_msg_msgboxxb(int32_t block, int32_t number, int32_t set, i
 KQ_EXPORT int32_t DLM_mbar_atchange(int32_t item, int32_t what, int32_t on) {
   kq_trace("menu", "%d %s=%d", item, what == 0 ? "check" : "enable", on);
   return 0;
+}
+
+KQ_EXPORT int32_t DLM_msg_clrlin(int32_t line) {
+  kq_trace("msg", "clear-line %d", line);
+  return 0;
+}
+
+KQ_EXPORT int32_t DLM_msg_clrfldb(int32_t block, int32_t number) {
+  kq_trace("msg", "clear %d/%d", block, number);
+  return 0;
+}
+
+KQ_EXPORT int32_t DLM_msg_mmdisp(void) {
+  kq_trace("msg", "refresh");
+  return 0;
+}
+
+KQ_EXPORT int32_t DLM_menu_query(int32_t field) {
+  auto it = lit_items().find(field);
+  return it == lit_items().end() ? 0 : it->second;
+}
+
+KQ_EXPORT void kq_menu_light(int32_t field, int32_t item) {
+  try {
+    lit_items()[field] = item;
+    kq_trace("menu", "field %d lit=%d", field, item);
+  } catch (...) {
+  }
 }
 
 KQ_EXPORT void DLM_debug_printf(int32_t level, const char* format, ...) {
@@ -128,4 +165,6 @@ KQ_EXPORT void kq_dialogue_reset(void) {
   kq_attn_clear();
   kq_dialog_clear();
   debug_levels() = -1;
+  lit_items().clear();
+  kq_pop_reset();
 }

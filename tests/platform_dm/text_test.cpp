@@ -220,6 +220,9 @@ TEST(Exports, TheLibraryExportsOnlyTheManagersNames) {
     // The start-up side of the layer (platform/dm/startup_*.cpp): the drawing connection
     // and the parts library's system file and common values, with their test set-up.
     ours = ours || n == "C_dwg_socket" || n.rfind("C_parts_", 0) == 0 || n.rfind("kq_parts_", 0) == 0;
+    // The second parts library's window side and the drawing manager's window display
+    // (platform/dm/parts2.cpp).
+    ours = ours || n.rfind("C_dwgut_", 0) == 0 || n.rfind("kq_parts2_", 0) == 0;
     EXPECT_TRUE(ours) << n;
     ++exported;
   }

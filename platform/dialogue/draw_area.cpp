@@ -1,0 +1,222 @@
+// Dialogue stand-in: drawing areas and picture menus of pop-up windows, and the two
+// views of a window that the host shows (a dump of its objects, an SVG picture).
+//
+// A drawing area keeps its draw-parameter record, its expose callback and its picture
+// menu; the drawing target (ChgDrawActive) names the area that drawing, redisplay and
+// highlighting go to, (0, 0) the drafting window. Picture menus hold entries 1..n
+// whose picture numbers are 1000 * object + entry, so GetPtr and GetNo are inverse.
+#include <cmath>
+#include <cstdio>
+
+#include "platform/dialogue/pop_state.h"
+#include "platform/dialogue/trace.h"
+
+using namespace kq::pop;
+
+KQ_EXPORT int32_t DLM_pop_ChgDrawActive(int32_t w, int32_t o) {
+  if (w == 0 && o == 0) {
+    set_draw_target(0, 0);
+    kq_trace("pop", "draw-target 0/0");
+    return 0;
+  }
+  Object* obj;
+  if (int32_t r = area_door("DLM_pop_ChgDrawActive", w, o, obj, true)) return r;
+  set_draw_target(w, o);
+  kq_trace("pop", "draw-target %d/%d", w, o);
+  return 0;
+}
+
+KQ_EXPORT int32_t DLM_pop_SetDrawParms(int32_t w, int32_t o, kq_pop_drawparms rec) {
+  Object* obj;
+  if (int32_t r = area_door("DLM_pop_SetDrawParms", w, o, obj, true)) return r;
+  if (!(rec.scale > 0) || !std::isfinite(rec.scale) || !std::isfinite(rec.cx) || !std::isfinite(rec.cy)) {
+    kq_trace("pop", "refused DLM_pop_SetDrawParms(%d, %d): scale %g", w, o, rec.scale);
+    return KQ_POP_E_ARG;
+  }
+  obj->parms = rec;
+  obj->has_parms = true;
+  kq_trace("pop", "draw-parms %d/%d centre %g %g scale %g", w, o, rec.cx, rec.cy, rec.scale);
+  return 0;
+}
+
+KQ_EXPORT int32_t DLM_pop_GetDrawParms(int32_t w, int32_t o, kq_pop_drawparms* rec) {
+  Object* obj;
+  if (int32_t r = area_door("DLM_pop_GetDrawParms", w, o, obj, true)) return r;
+  if (rec == nullptr || !obj->has_parms) return KQ_POP_E_ARG;
+  *rec = obj->parms;
+  return 0;
+}
+
+KQ_EXPORT int32_t DLM_pop_GetWindowAllParm(const int32_t* pixels, const double* extent, double,
+                                           kq_pop_drawparms* rec) {
+  if (pixels == nullptr || extent == nullptr || rec == nullptr) return KQ_POP_E_ARG;
+  if (pixels[0] <= 0 || pixels[1] <= 0 || !(extent[2] > 0) || !(extent[3] > 0)) return KQ_POP_E_ARG;
+  rec->cx = extent[0];
+  rec->cy = extent[1];
+  rec->third = extent[4];
+  rec->scale = std::fmin(pixels[0] / extent[2], pixels[1] / extent[3]);
+  return 0;
+}
+
+KQ_EXPORT int32_t DLM_pop_SetExposeCallback(int32_t w, int32_t o, kq_pop_expose_fn handler) {
+  Object* obj;
+  if (int32_t r = area_door("DLM_pop_SetExposeCallback", w, o, obj, true)) return r;
+  obj->expose = handler;
+  kq_trace("pop", "expose-handler %d/%d %s", w, o, handler != nullptr ? "set" : "none");
+  return 0;
+}
+
+KQ_EXPORT int32_t DLM_pop_FreeDrawArea(int32_t w, int32_t o) {
+  Object* obj;
+  if (int32_t r = area_door("DLM_pop_FreeDrawArea", w, o, obj, true)) return r;
+  obj->allocated = false;
+  obj->has_parms = false;
+  obj->expose = nullptr;
+  obj->pictures = 0;
+  if (draw_target() == std::make_pair(w, o)) set_draw_target(0, 0);
+  kq_trace("pop", "free-area %d/%d", w, o);
+  return 0;
+}
+
+KQ_EXPORT int32_t DLM_pop_VisualMenuAllocate(int32_t w, int32_t o, int32_t n) {
+  Object* obj;
+  if (int32_t r = area_door("DLM_pop_VisualMenuAllocate", w, o, obj, true)) return r;
+  if (n < 1 || n > 64) return KQ_POP_E_ARG;
+  obj->allocated = true;
+  obj->pictures = 8;  // the style menus show eight pictures
+  kq_trace("pop", "picture-menu %d/%d %d", w, o, obj->pictures);
+  return 0;
+}
+
+KQ_EXPORT int32_t DLM_pop_VisualMenuGetPtr(int32_t w, int32_t o, int32_t entry, int32_t* picture) {
+  Object* obj;
+  if (int32_t r = area_door("DLM_pop_VisualMenuGetPtr", w, o, obj, true)) return r;
+  if (picture == nullptr || entry < 1 || entry > obj->pictures) return KQ_POP_E_ARG;
+  *picture = 1000 * o + entry;
+  return 0;
+}
+
+KQ_EXPORT int32_t DLM_pop_VisualMenuGetNo(int32_t w, int32_t o, int32_t picture, int32_t* entry) {
+  Object* obj;
+  if (int32_t r = area_door("DLM_pop_VisualMenuGetNo", w, o, obj, true)) return r;
+  int32_t e = picture - 1000 * o;
+  if (entry == nullptr || e < 1 || e > obj->pictures) return KQ_POP_E_ARG;
+  *entry = e;
+  return 0;
+}
+
+KQ_EXPORT int32_t DLM_pop_VisualMenuSelect(int32_t* picture) {
+  const kq_attention* ev = current_event();
+  if (picture == nullptr || ev == nullptr) return KQ_POP_E_ARG;
+  *picture = ev->element;
+  return 0;
+}
+
+KQ_EXPORT int32_t kq_pop_expose(int32_t w, int32_t o) {
+  Object* obj;
+  if (int32_t r = area_door("kq_pop_expose", w, o, obj, true)) return r;
+  kq_trace("pop", "expose %d/%d", w, o);
+  if (obj->expose == nullptr) return 0;
+  return obj->expose(0, w, o);
+}
+
+namespace {
+
+const char* kind_word(int32_t kind) {
+  switch (kind) {
+    case KQ_POP_TA: return "TA";
+    case KQ_POP_PBT: return "PBT";
+    case KQ_POP_RBT: return "RBT";
+    case KQ_POP_PA: return "PA";
+    case KQ_POP_KEY: return "KEY";
+    case KQ_POP_LST: return "LST";
+    case KQ_POP_DA: return "DA";
+    default: return "FRAME";
+  }
+}
+
+std::string xml(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      default:
+        if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F) out += c;
+        else out += '?';  // the picture shows ASCII only
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+KQ_EXPORT int32_t kq_pop_dump(int32_t w, FILE* out) {
+  try {
+    const Window* win = window(w);
+    if (win == nullptr || out == nullptr) return KQ_POP_E_WINDOW;
+    std::fprintf(out, "window %d %s %s\n", w, win->shown ? "shown" : "made", shown(win->label).c_str());
+    for (const auto& [n, o] : win->objects) {
+      std::fprintf(out, "  %d %s %d %d %d %d%s%s %s", n, kind_word(o.kind), o.rect.x, o.rect.y, o.rect.w, o.rect.h,
+                   o.visible ? "" : " hidden", o.enabled ? "" : " grey", shown(o.label).c_str());
+      if (o.kind == KQ_POP_KEY) std::fprintf(out, " keyin=%s", shown(o.keyin).c_str());
+      if (o.kind == KQ_POP_LST) {
+        std::fprintf(out, " lines=%zu chosen=%d top=%d highlights=", o.lines.size(), o.chosen, o.top);
+        bool first = true;
+        for (int32_t h : o.highlights) {
+          std::fprintf(out, "%s%d", first ? "" : ",", h);
+          first = false;
+        }
+        if (first) std::fprintf(out, "-");
+      }
+      if (o.kind == KQ_POP_DA && o.has_parms) std::fprintf(out, " scale=%g", o.parms.scale);
+      std::fprintf(out, "\n");
+      if (o.kind == KQ_POP_LST)
+        for (std::size_t i = 0; i < o.lines.size(); ++i) std::fprintf(out, "    %zu %s\n", i + 1, shown(o.lines[i]).c_str());
+    }
+    return 0;
+  } catch (...) {
+    return KQ_POP_E_ARG;
+  }
+}
+
+KQ_EXPORT int32_t kq_pop_svg(int32_t w, const char* path) {
+  try {
+    const Window* win = window(w);
+    if (win == nullptr || path == nullptr) return KQ_POP_E_WINDOW;
+    const Rect frame = win->objects.count(0) != 0 ? win->objects.at(0).rect : Rect{0, 0, 400, 300};
+    FILE* f = std::fopen(path, "w");
+    if (f == nullptr) return KQ_POP_E_ARG;
+    std::fprintf(f, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\">\n", frame.w, frame.h);
+    std::fprintf(f, "<rect x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" fill=\"#eeeeee\" stroke=\"black\"/>\n", frame.w, frame.h);
+    std::fprintf(f, "<text x=\"4\" y=\"14\" font-size=\"12\">%s</text>\n", xml(win->label).c_str());
+    for (const auto& [n, o] : win->objects) {
+      if (n == 0 || !o.visible) continue;
+      const char* fill = o.kind == KQ_POP_DA ? "white" : o.kind == KQ_POP_PBT || o.kind == KQ_POP_RBT ? "#cccccc" : "none";
+      std::fprintf(f, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\" stroke=\"%s\"/>\n", o.rect.x,
+                   o.rect.y, o.rect.w, o.rect.h, fill, o.enabled ? "black" : "gray");
+      const char* colour = o.enabled ? "black" : "gray";
+      std::string text = o.kind == KQ_POP_KEY ? o.keyin : o.label;
+      std::fprintf(f, "<text x=\"%d\" y=\"%d\" font-size=\"11\" fill=\"%s\">%s</text>\n", o.rect.x + 2, o.rect.y + 12,
+                   colour, xml(text).c_str());
+      if (o.kind == KQ_POP_LST) {
+        for (std::size_t i = static_cast<std::size_t>(o.top - 1); i < o.lines.size(); ++i) {
+          int32_t y = o.rect.y + 14 * static_cast<int32_t>(i - static_cast<std::size_t>(o.top - 1) + 1) + 12;
+          if (y > o.rect.y + o.rect.h) break;
+          bool lit = o.highlights.count(static_cast<int32_t>(i + 1)) != 0;
+          if (lit)
+            std::fprintf(f, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"14\" fill=\"#99ccff\"/>\n", o.rect.x + 1,
+                         y - 11, o.rect.w - 2);
+          std::fprintf(f, "<text x=\"%d\" y=\"%d\" font-size=\"11\">%s</text>\n", o.rect.x + 4, y,
+                       xml(o.lines[i].substr(0, 120)).c_str());
+        }
+      }
+    }
+    std::fprintf(f, "</svg>\n");
+    return std::fclose(f) == 0 ? 0 : KQ_POP_E_ARG;
+  } catch (...) {
+    return KQ_POP_E_ARG;
+  }
+}

@@ -1,0 +1,100 @@
+// The pop-up layer's state inside the dialogue stand-in: window definitions and the
+// text catalogue as read from the product folder, the live windows and the current
+// pop-up event. Tests reach it through the library's static core.
+#ifndef KQ_PLATFORM_DIALOGUE_POP_STATE_H
+#define KQ_PLATFORM_DIALOGUE_POP_STATE_H
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dialogue/dialogue.h"
+#include "platform/dialogue/popup.h"
+
+namespace kq::pop {
+
+struct Rect {
+  int32_t x = 0, y = 0, w = 0, h = 0;
+};
+
+struct Object {
+  int32_t kind = KQ_POP_TA;
+  Rect rect;
+  std::string label;
+  bool visible = true;
+  bool enabled = true;
+  int32_t button = 0;
+  // key-in
+  std::string keyin;
+  int32_t keyin_max = KQ_POP_KEYIN_MAX;
+  int32_t nls = 0, edit = 1;
+  // list
+  bool multi = false;  // choice mode: several lines highlighted at once
+  std::vector<std::string> lines;
+  std::set<int32_t> highlights;
+  int32_t top = 1, width = 0, chosen = 0;
+  int32_t event = 0;  // registered event (13 list choices, 14 drawing-area events)
+  // drawing area
+  bool allocated = false;
+  kq_pop_drawparms parms{0, 0, 0, 0};
+  bool has_parms = false;
+  kq_pop_expose_fn expose = nullptr;
+  int32_t pictures = 0;  // picture-menu entries, 0 when none
+};
+
+struct WindowDef {
+  int32_t number = 0;
+  std::string title;
+  Rect frame;
+  std::map<int32_t, Object> objects;  // object 0 is the frame
+  int line = 0;                       // where it was defined
+};
+
+struct Window {
+  int32_t number = 0;
+  std::string label;
+  bool shown = false;
+  std::map<int32_t, Object> objects;
+};
+
+using Definitions = std::map<int32_t, WindowDef>;
+// (block, number) -> text
+using Catalogue = std::map<std::pair<int32_t, int32_t>, std::string>;
+
+// The checked readers of the resource files. False with "NAME:LINE: what" in error,
+// and the definitions or catalogue untouched, when the text is malformed.
+bool parse_windows(std::string_view text, const std::string& name, Definitions& out, std::string& error);
+bool parse_texts(std::string_view text, const std::string& name, Catalogue& out, std::string& error);
+
+const Definitions& definitions();
+const Catalogue& catalogue();
+// The live window w (0 is the screen), or null.
+const Window* window(int32_t w);
+// The kind of an object as an event type (0 for kinds that raise none).
+int32_t event_type(int32_t kind);
+// Called by the attention wait for a kind-10 attention: true when the event reaches
+// a shown window and a visible, enabled object (then its payload is applied and it
+// becomes the current event); false when it is dropped (traced).
+bool accept_event(const kq_attention& a);
+// Forgets the current event (a new wait begins).
+void clear_event();
+// The current drawing target (0, 0 for the drafting window).
+std::pair<int32_t, int32_t> draw_target();
+// The door of the drawing-area calls (need_area: the object must be a drawing area).
+int32_t area_door(const char* fn, int32_t w, int32_t o, Object*& obj, bool need_area);
+void set_draw_target(int32_t w, int32_t o);
+// The current pop-up event, or null.
+const kq_attention* current_event();
+// Closes every open text block.
+void reset_blocks();
+// A text shown in a trace line: quoted and cut.
+std::string shown(std::string_view text);
+// The inserts of a message or text as "a|b|c".
+std::string format_inserts(const int32_t* inserts);
+
+}  // namespace kq::pop
+
+#endif

@@ -1,0 +1,159 @@
+/*
+ * popup.h - the pop-up layer of the dialogue stand-in (KQPOP1), its text catalogue and
+ * screen queries (KQDLM text and ulib calls), as the system and the tests see it.
+ * The design note is platform/dialogue/DESIGN.md.
+ *
+ * Windows are instances of window definitions read from the product folder
+ * (dlg/windows.dlg); window w and object o are numbers of those definitions, object 0
+ * is the frame. Window 0 is the drafting screen: always there, never made or closed.
+ * Every call returns 0 for success; a refusal returns one of the KQ_POP_E codes below
+ * and changes nothing. Everything shown is traced as "pop ..." or "text ..." lines.
+ */
+#ifndef KQ_PLATFORM_DIALOGUE_POPUP_H
+#define KQ_PLATFORM_DIALOGUE_POPUP_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include "kq/export.h"
+
+/* Refusals. */
+#define KQ_POP_E_WINDOW 1  /* no definition, or the window is not made (or already made) */
+#define KQ_POP_E_OBJECT 2  /* no such object in the window */
+#define KQ_POP_E_KIND 3    /* the object's kind does not take the call */
+#define KQ_POP_E_ARG 4     /* a null address or a value out of range */
+#define KQ_POP_E_FULL 5    /* a list takes no more lines */
+
+/* Object kinds of the definitions and their event types. */
+#define KQ_POP_TA 1   /* label */
+#define KQ_POP_PBT 2  /* push button, event type 4 */
+#define KQ_POP_RBT 3  /* radio button, event type 4 */
+#define KQ_POP_PA 4   /* panel */
+#define KQ_POP_KEY 5  /* key-in field, event type 6 */
+#define KQ_POP_LST 6  /* list, event type 7 */
+#define KQ_POP_DA 7   /* drawing area, event type 11 */
+#define KQ_POP_FRAME 8
+
+#define KQ_POP_KEYIN_MAX 256   /* key-in text; buffers are 257 bytes */
+#define KQ_POP_LINE_MAX 26000  /* a list line; SelListItem's buffer is 26001 bytes */
+#define KQ_POP_LIST_MAX 5000   /* lines a list takes */
+
+/* The draw-parameter record of a drawing area (32 bytes). */
+struct kq_pop_drawparms {
+  double cx, cy, third, scale;
+};
+
+typedef int32_t (*kq_pop_expose_fn)(int32_t ignored, int32_t window, int32_t object);
+
+
+/* ---- windows ---- */
+KQ_EXPORT int32_t DLM_pop_MakeWindow(int32_t w);
+KQ_EXPORT int32_t DLM_pop_DisplayWindow(int32_t w);
+KQ_EXPORT int32_t DLM_pop_CloseWindow(int32_t w);
+KQ_EXPORT int32_t DLM_pop_SetWindowLabel(int32_t w, const char* text);
+
+/* ---- objects ---- rect: x, y, width, height */
+KQ_EXPORT int32_t DLM_pop_GetObjectSize(int32_t w, int32_t o, int32_t* rect);
+KQ_EXPORT int32_t DLM_pop_SetObjectSize(int32_t w, int32_t o, int32_t x, int32_t y, int32_t width, int32_t height);
+KQ_EXPORT int32_t DLM_pop_SetLabel(int32_t w, int32_t o, const char* text);
+/* 0 shows, 1 hides. */
+KQ_EXPORT int32_t DLM_pop_SetVisibleFlag(int32_t w, int32_t o, int32_t flag);
+/* 1 enables, 0 greys. */
+KQ_EXPORT int32_t DLM_pop_SetEnabledFlag(int32_t w, int32_t o, int32_t flag);
+KQ_EXPORT int32_t DLM_pop_SetButtonFlag(int32_t w, int32_t o, int32_t flag);
+/* Copies kind, rectangle, label, flags and key-in settings of o to the free number n. */
+KQ_EXPORT int32_t DLM_pop_CopyObject(int32_t w, int32_t o, int32_t n);
+KQ_EXPORT int32_t DLM_pop_DeleteObject(int32_t w, int32_t o);
+/* 13 asks for a list's choice events, 14 for a drawing area's events. */
+KQ_EXPORT int32_t DLM_pop_SetObjectEvent(int32_t w, int32_t o, int32_t event);
+
+/* ---- key-in fields ---- */
+KQ_EXPORT int32_t DLM_pop_SetKeyinText(int32_t w, int32_t o, const char* text);
+KQ_EXPORT int32_t DLM_pop_GetKeyinText(int32_t w, int32_t o, char* buffer257);
+/* The field read as one number; KQ_POP_E_ARG when it is not one. */
+KQ_EXPORT int32_t DLM_pop_GetKeyinValue(int32_t w, int32_t o, double* value);
+/* The field read as an angle in degrees (a and b are accepted and not read). */
+KQ_EXPORT int32_t DLM_pop_GetKeyinAngle(int32_t w, int32_t o, int32_t a, double* value, int32_t b);
+KQ_EXPORT int32_t DLM_pop_SetKeyinMax(int32_t w, int32_t o, int32_t n);
+KQ_EXPORT int32_t DLM_pop_SetKeyinNLSFlag(int32_t w, int32_t o, int32_t flag);
+KQ_EXPORT int32_t DLM_pop_SetKeyinEditFlag(int32_t w, int32_t o, int32_t flag);
+KQ_EXPORT int32_t DLM_pop_ChangeFocus(int32_t w, int32_t o);
+
+/* ---- lists (lines 1-based) ---- */
+/* KQ_POP_E_FULL when the list holds KQ_POP_LIST_MAX lines or the line is longer
+ * than KQ_POP_LINE_MAX. */
+KQ_EXPORT int32_t DLM_pop_LBoxAddEnd(int32_t w, int32_t o, const char* text);
+/* (0, 0) empties the list; (n, 0) deletes line n. */
+KQ_EXPORT int32_t DLM_pop_DelListItem(int32_t w, int32_t o, int32_t first, int32_t count);
+/* The chosen line (0 when none) and its text into buffer (KQ_POP_LINE_MAX + 1 bytes). */
+KQ_EXPORT int32_t DLM_pop_SelListItem(int32_t w, int32_t o, int32_t* line, char* buffer);
+/* how 3 highlights the line, 8 removes its highlight. */
+KQ_EXPORT int32_t DLM_pop_SetListHighlight(int32_t w, int32_t o, int32_t how, const int32_t* line);
+KQ_EXPORT int32_t DLM_pop_GetListHighlightCount(int32_t w, int32_t o, int32_t* count);
+/* The first highlighted line, -1 when none. */
+KQ_EXPORT int32_t DLM_pop_GetListHighlight(int32_t w, int32_t o, int32_t* line);
+/* Makes line the top line shown (mode and b are accepted and traced). */
+KQ_EXPORT int32_t DLM_pop_SetListPosition(int32_t w, int32_t o, int32_t mode, int32_t b, const int32_t* line);
+KQ_EXPORT int32_t DLM_pop_SetListWidth(int32_t w, int32_t o, int32_t pixels);
+
+/* ---- events ---- */
+/* The current pop-up event (the last kind-10 attention delivered): window, object,
+ * object type (4 button, 6 key-in, 7 list, 11 drawing area); returns the detail. The
+ * same answer until the next DLM_attn_attn; 0 and zeros when there is none. */
+KQ_EXPORT int32_t DLM_pop_QryEventType(int32_t* w, int32_t* o, int32_t* type);
+
+/* ---- drawing areas ---- */
+/* Makes (w, o) the target of drawing, redisplay and highlight; (0, 0) the drafting window. */
+KQ_EXPORT int32_t DLM_pop_ChgDrawActive(int32_t w, int32_t o);
+/* A scale <= 0 is refused (KQ_POP_E_ARG). */
+KQ_EXPORT int32_t DLM_pop_SetDrawParms(int32_t w, int32_t o, struct kq_pop_drawparms rec);
+KQ_EXPORT int32_t DLM_pop_GetDrawParms(int32_t w, int32_t o, struct kq_pop_drawparms* rec);
+/* The record that fits extent (centre x, centre y, size x, size y, third) into pixels
+ * (width, height): centre kept, third passed through, scale = min(pw/sx, ph/sy);
+ * KQ_POP_E_ARG when a size is not positive. */
+KQ_EXPORT int32_t DLM_pop_GetWindowAllParm(const int32_t* pixels, const double* extent, double mm_per_inch,
+                                           struct kq_pop_drawparms* rec);
+KQ_EXPORT int32_t DLM_pop_SetExposeCallback(int32_t w, int32_t o, kq_pop_expose_fn handler);
+KQ_EXPORT int32_t DLM_pop_FreeDrawArea(int32_t w, int32_t o);
+/* Picture menus: entries 1..8, each with a distinct picture number. */
+KQ_EXPORT int32_t DLM_pop_VisualMenuAllocate(int32_t w, int32_t o, int32_t n);
+KQ_EXPORT int32_t DLM_pop_VisualMenuGetPtr(int32_t w, int32_t o, int32_t entry, int32_t* picture);
+KQ_EXPORT int32_t DLM_pop_VisualMenuGetNo(int32_t w, int32_t o, int32_t picture, int32_t* entry);
+/* The picture the current drawing-area event picked (its element word). */
+KQ_EXPORT int32_t DLM_pop_VisualMenuSelect(int32_t* picture);
+
+/* ---- texts of the message catalogue ---- */
+/* Blocks are opened and closed as a stack; closing a block that is not the innermost
+ * open one is refused (1). */
+KQ_EXPORT int32_t DLM_text_setblock(int32_t block);
+KQ_EXPORT int32_t DLM_text_endblock(int32_t block);
+/* Text num of the innermost open block, cut to max bytes (a double-byte character is
+ * never split), into buffer (max + 1 bytes). A text the catalogue lacks reads as
+ * "T<block>.<num>"; with no block open the call is refused (1, empty buffer). */
+KQ_EXPORT int32_t DLM_text_gettext(int32_t num, int32_t max, char* buffer);
+/* The same, followed by the inserts (as DLM_msg_pcmsgxb takes them) as " [a|b]". */
+KQ_EXPORT int32_t DLM_text_gettextx(int32_t num, int32_t max, char* buffer, const int32_t* inserts, int32_t flag);
+
+/* ---- the screen ---- */
+KQ_EXPORT int32_t DLM_ulib_QryDisplaySize(int32_t* width, int32_t* height);
+KQ_EXPORT int32_t DLM_ulib_qrycrpos(int32_t* x, int32_t* y);
+
+/* ---- control by tests and the host ---- */
+/* Reads the window definitions and the catalogue of a folder (dlg/ of a product
+ * folder); 0, or the number of the line that is wrong (error text: kq_pop_load_error). */
+KQ_EXPORT int32_t kq_pop_load(const char* folder);
+KQ_EXPORT const char* kq_pop_load_error(void);
+KQ_EXPORT void kq_pop_set_display(int32_t width, int32_t height);
+KQ_EXPORT void kq_pop_set_cursor(int32_t x, int32_t y);
+/* Runs the expose callback of a drawing area, as a redisplay of the screen would. */
+KQ_EXPORT int32_t kq_pop_expose(int32_t w, int32_t o);
+/* Writes the state of window w, one object a line. */
+KQ_EXPORT int32_t kq_pop_dump(int32_t w, FILE* out);
+/* Writes window w as an SVG picture: every shown object at its rectangle. */
+KQ_EXPORT int32_t kq_pop_svg(int32_t w, const char* path);
+/* Closes every window and forgets the event, the draw target and the open blocks
+ * (the definitions stay read). */
+KQ_EXPORT void kq_pop_reset(void);
+
+
+#endif
