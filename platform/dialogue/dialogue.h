@@ -12,8 +12,8 @@
  * Mask bits: 0x01 pick, 0x02 point, 0x04 key-in, 0x08 yes key, 0x40 pop-up events;
  * 0x200000 allows every kind; menu items (5) and the function key (6) always come.
  *
- * Dialogs. Tests queue the buttons (1 to 6) that the next dialogs answer; a dialog
- * with no queued answer is answered with its default button. Every dialog, message
+ * Dialogs. Tests queue the buttons (1 to 6, button b answers bit 1 << (b - 1)) that the
+ * next dialogs answer; a dialog with no queued answer is answered with its default. Every dialog, message
  * and menu change is traced (trace.h).
  */
 #ifndef KQ_PLATFORM_DIALOGUE_DIALOGUE_H
@@ -77,7 +77,8 @@ KQ_EXPORT void kq_dialog_clear(void);
 /* Shows a message with inserts: a type word, then 1 a text pointer in two words, 2 an
  * int32 value, 3 a double in two words; a type 0 ends the list. */
 KQ_EXPORT int32_t DLM_msg_pcmsgxb(int32_t block, int32_t number, const int32_t* inserts, int32_t flag);
-/* Shows a dialog; returns the bit of the chosen button (1, 2, 4, 8, 16, 32), or 0. */
+/* Shows a dialog; returns the bit of the chosen button (1, 2, 4, 8, 16, 32), or 0.
+ * The default is a button's bit; the queued answer, else the default, is chosen. */
 KQ_EXPORT int32_t DLM_msg_msgboxxb(int32_t block, int32_t number, int32_t set, int32_t dflt, int32_t flag);
 /* Clears message line n; clears the field of message (block, number); refreshes. */
 KQ_EXPORT int32_t DLM_msg_clrlin(int32_t line);

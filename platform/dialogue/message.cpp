@@ -96,7 +96,10 @@ KQ_EXPORT int32_t DLM_msg_msgboxxb(int32_t block, int32_t number, int32_t set, i
     kq_trace("dialog", "%d/%d not shown", block, number);
     return 0;
   }
-  int32_t button = dflt >= 1 && dflt <= 6 ? dflt : 1;
+  // The default is given as a button's bit; anything else defaults to the first button.
+  int32_t button = 1;
+  for (int32_t b = 1; b <= 6; ++b)
+    if (dflt == 1 << (b - 1)) button = b;
   if (!answers().empty()) {
     button = answers().front();
     answers().pop_front();

@@ -1,0 +1,53 @@
+// What the libraries of the set export: the parts windows' entry points leave KQPARTS1
+// while the window layer's own functions stay inside, and no name is exported by two
+// libraries (the host would bind one of them at random).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+std::set<std::string> exported(const std::filesystem::path& lib) {
+  std::set<std::string> names;
+  FILE* p = ::popen(("nm -D --defined-only '" + lib.string() + "'").c_str(), "r");
+  if (p == nullptr) return names;
+  char line[1024];
+  while (std::fgets(line, sizeof line, p)) {
+    char addr[64], type[8], name[900];
+    if (std::sscanf(line, "%63s %7s %899s", addr, type, name) != 3) continue;
+    if (type[0] == 'T' || type[0] == 'D' || type[0] == 'B' || type[0] == 'R') names.insert(name);
+  }
+  ::pclose(p);
+  return names;
+}
+
+}  // namespace
+
+TEST(Exports, PartsWindowEntriesLeaveKqparts1AndTheWindowLayerStaysInside) {
+  const auto names = exported(std::filesystem::path(KQ_BINARY_DIR) / "lib" / "libKQPARTS1.so");
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.count("C_parts_winadmin"), 1u);
+  EXPECT_EQ(names.count("C_parts_dsperror"), 1u);
+  for (const std::string& n : names) {
+    EXPECT_NE(n.rfind("PARTS_POP_", 0), 0u) << n;
+    EXPECT_NE(n, "C_parts_wincreat");
+    EXPECT_NE(n, "C_parts_dspdlg");
+  }
+}
+
+TEST(Exports, NoNameIsExportedByTwoLibraries) {
+  std::map<std::string, std::string> owner;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(KQ_BINARY_DIR) / "lib")) {
+    if (entry.path().extension() != ".so") continue;
+    for (const std::string& n : exported(entry.path())) {
+      if (n.rfind("_", 0) == 0) continue;  // _init, _fini and the like of every object
+      auto [it, fresh] = owner.emplace(n, entry.path().filename().string());
+      EXPECT_TRUE(fresh) << n << " in " << it->second << " and " << entry.path().filename().string();
+    }
+  }
+  EXPECT_GT(owner.size(), 100u);
+}
