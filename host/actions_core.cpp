@@ -16,7 +16,7 @@
 //   sysvol                               the system drive (C_init4_gtsysvol)
 //   attn KIND [ARGS]                     queues an attention: pick [MODEL ELEMENT],
 //                                        point X Y, key TEXT, yes, menu N, fkey [N],
-//                                        popup WINDOW OBJECT DETAIL
+//                                        popup WINDOW OBJECT DETAIL [LINE|TEXT]
 //   answer BUTTON                        the next dialog answers BUTTON (1 to 6)
 //   fail FUNCTION [CODE]                 the next call of FUNCTION fails with CODE
 //   trace-mark                           later expect-trace looks after this point
@@ -233,7 +233,8 @@ KQ_HOST_ACTION(sysvol, "sysvol", "the system drive and whether its product folde
   return 0;
 }
 
-KQ_HOST_ACTION(attn, "attn pick|point|key|yes|menu|fkey|popup [ARGS]", "queues an attention") {
+KQ_HOST_ACTION(attn, "attn pick|point|key|yes|menu|fkey|popup [ARGS]",
+               "queues an attention (popup WINDOW OBJECT DETAIL [LINE|TEXT])") {
   if (args.empty()) return 1;
   kq_attention a{};
   const std::string& k = args[0];
@@ -265,11 +266,28 @@ KQ_HOST_ACTION(attn, "attn pick|point|key|yes|menu|fkey|popup [ARGS]", "queues a
     if (!ints(1)) return 1;
     a.number = static_cast<int32_t>(n[0]);
   } else if (k == "popup") {
+    // popup WINDOW OBJECT DETAIL [LINE|TEXT]: a whole number is the list line chosen,
+    // anything else the text a key-in field completes with.
     a.kind = KQ_ATTN_POPUP;
-    if (!ints(3)) return 1;
+    std::string payload;
+    kq::host::Args head = args;
+    if (head.size() == 5) {
+      payload = head.back();
+      head.pop_back();
+    }
+    for (std::size_t i = 0; i < 3 && i + 1 < head.size(); ++i)
+      if (!kq::host::parse_int(head[i + 1], n[i])) return ctx.fail("attn popup needs WINDOW OBJECT DETAIL [LINE|TEXT]");
+    if (head.size() != 4) return ctx.fail("attn popup needs WINDOW OBJECT DETAIL [LINE|TEXT]");
     a.number = static_cast<int32_t>(n[0]);
     a.object = static_cast<int32_t>(n[1]);
     a.detail = static_cast<int32_t>(n[2]);
+    long long line = 0;
+    if (!payload.empty() && kq::host::parse_int(payload, line)) {
+      a.line = static_cast<int32_t>(line);
+    } else if (!payload.empty()) {
+      if (payload.size() > KQ_ATTN_TEXT_MAX) return ctx.fail("attn popup text longer than 256 characters");
+      std::memcpy(a.text, payload.c_str(), payload.size() + 1);
+    }
   } else {
     return ctx.fail("no attention kind %s", k.c_str());
   }

@@ -1,0 +1,71 @@
+// kqhost end to end: the pop-up example session, checked on its output, with the
+// window picture it draws read back by ImageMagick.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tests/platform_os/fresh_root.h"
+
+namespace {
+
+std::string run(const std::string& cmd, int* status) {
+  std::string out;
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+  int st = pclose(p);
+  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+}  // namespace
+
+TEST(HostSession, ThePopupExampleRuns) {
+  FreshRoot root(true);
+  std::ifstream in(std::string(KQ_SOURCE_DIR) + "/examples/popup.kqs");
+  std::string session((std::istreambuf_iterator<char>(in)), {});
+  const std::string svg = (root.path() / "tree.svg").string();
+  const std::size_t at = session.find("pop-svg 67 tree.svg");
+  ASSERT_NE(at, std::string::npos);
+  session.replace(at, std::string("pop-svg 67 tree.svg").size(), "pop-svg 67 " + svg);
+  const auto file = root.path() / "popup.kqs";
+  std::ofstream(file) << session;
+  int status = -1;
+  const std::string out =
+      run(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + file.string() + " " + root.path().string(), &status);
+  EXPECT_EQ(status, 0) << out;
+  const char* expected[] = {
+      "pop event dropped 67/4 detail=0: object greyed\npop event 67/2 type=7 detail=13 line=3\n",
+      "chosen line 3 \"2  BOLT-M8.2\"\n",
+      "lines=4 chosen=1 top=1 highlights=1,3\n",
+      "pop event dropped 67/5 detail=0: window not made\nattn 6 (queue empty)\n",
+      "pop make 67\npop window-label 67 \"TREE\"\npop close 67\ntext block 8 closed\nwinadmin 0x10001 -> 3003\n",
+      "winadmin 0x20000 -> 3003\n",
+      "pop failed DLM_pop_MakeWindow(65)\ntext block 8 closed\nwinadmin 0x100001 -> 3003\n",
+      "dialog 7/3002 set=4 default=4 -> 1\nmsg C_subcore_msgflg(9)\n",
+      "dialog 7/3001 not shown\nmsg clear-line 2\nmsg clear-line 3\nmsg 7/30 []\nattn 4 number=0\nmsg clear 7/30\n",
+      "parts-error 3 -> 6\n",
+  };
+  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  // The picture has the window's frame size.
+  EXPECT_EQ(run("identify -format '%wx%h' '" + svg + "'", &status), "600x400");
+  EXPECT_EQ(status, 0);
+}
+
+TEST(HostSession, PopupActionsRefuseMalformedLines) {
+  FreshRoot root(true);
+  const char* bad[] = {"pop make", "pop label 67 1", "pop flag 67 4 colour 1", "attn popup 67 2", "wait",
+                       "winadmin 0x10001 1 2", "pop nosuch 1 2"};
+  for (const char* line : bad) {
+    const auto file = root.path() / "bad.kqs";
+    std::ofstream(file) << line << "\n";
+    int status = -1;
+    const std::string out =
+        run(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + file.string() + " " + root.path().string(), &status);
+    EXPECT_EQ(status, 1) << line << "\n" << out;
+    EXPECT_NE(out.find("bad.kqs:1"), std::string::npos) << line << "\n" << out;
+  }
+}
