@@ -331,3 +331,46 @@ TEST_F(Popup, ScreenSizeAndCursorAreSettable) {
   ASSERT_EQ(DLM_pop_GetObjectSize(0, 0, rect), 0);
   EXPECT_EQ(rect[2], 1280) << "the drafting area of the definitions";
 }
+
+namespace {
+int32_t g_exposed = 0;
+int32_t count_expose(int32_t, int32_t w, int32_t o) {
+  g_exposed += 1000 * w + o;
+  return 0;
+}
+}  // namespace
+
+TEST_F(Popup, ExposeHandlersAndPictureMenusOfDrawingAreas) {
+  ASSERT_EQ(DLM_pop_MakeWindow(127), 0);
+  g_exposed = 0;
+  ASSERT_EQ(DLM_pop_SetExposeCallback(127, 1, count_expose), 0);
+  ASSERT_EQ(kq_pop_expose(127, 1), 0);
+  EXPECT_EQ(g_exposed, 127001) << "called with its window and object";
+  ASSERT_EQ(DLM_pop_VisualMenuAllocate(127, 1, 5), 0);
+  for (int32_t entry = 1; entry <= 8; ++entry) {
+    int32_t pic = 0, back = 0;
+    ASSERT_EQ(DLM_pop_VisualMenuGetPtr(127, 1, entry, &pic), 0);
+    ASSERT_EQ(DLM_pop_VisualMenuGetNo(127, 1, pic, &back), 0);
+    EXPECT_EQ(back, entry);
+  }
+  int32_t pic = 0;
+  EXPECT_EQ(DLM_pop_VisualMenuGetPtr(127, 1, 9, &pic), KQ_POP_E_ARG);
+  ASSERT_EQ(DLM_pop_DisplayWindow(127), 0);
+  kq_attention a{};
+  a.kind = KQ_ATTN_POPUP;
+  a.number = 127;
+  a.object = 1;
+  a.detail = 1;
+  a.element = 1003;
+  ASSERT_EQ(kq_attn_push(&a), 0);
+  int32_t rec[4];
+  ASSERT_EQ(DLM_attn_attn(0x40, rec), KQ_ATTN_POPUP);
+  ASSERT_EQ(DLM_pop_VisualMenuSelect(&pic), 0);
+  int32_t entry = 0;
+  ASSERT_EQ(DLM_pop_VisualMenuGetNo(127, 1, pic, &entry), 0);
+  EXPECT_EQ(entry, 3);
+  ASSERT_EQ(DLM_pop_FreeDrawArea(127, 1), 0);
+  g_exposed = 0;
+  ASSERT_EQ(kq_pop_expose(127, 1), 0);
+  EXPECT_EQ(g_exposed, 0) << "a freed area has no handler";
+}
