@@ -215,6 +215,11 @@ TEST(PPicture, LongRandomRunsAgreeWithThePlainPictureAfterEveryCall) {
       if (r >= 0 && r < rows) {
         ASSERT_EQ(Show(RowOf(p.get(), r)), Show(plain.RowRuns(r))) << "call " << i;
       }
+      if (i % 50 == 0) {  // and no other row was touched
+        for (int other = 0; other < rows; ++other) {
+          ASSERT_EQ(Show(RowOf(p.get(), other)), Show(plain.RowRuns(other))) << "call " << i << " row " << other;
+        }
+      }
     }
     for (int r = 0; r < rows; ++r) EXPECT_EQ(Show(RowOf(p.get(), r)), Show(plain.RowRuns(r)));
     // Reading returns every run in row order.
@@ -261,6 +266,14 @@ TEST(PPicture, TranspositionEqualsThePlainPictureTransposed) {
         ASSERT_EQ(got.px[size_t(r)][size_t(c)], want) << rows << "x" << width << " at " << r << "," << c;
       }
   }
+  // A target too small keeps the part that fits and is written nowhere else.
+  const Plain plain = RandomPlain(rng, 30, 50, 0.5);
+  Picture src = FromPlain(plain), small = Make(20, 10);
+  ASSERT_EQ(MirrorPPicture(src.get(), small.get()), 1);
+  ASSERT_STREQ(PPictureCheck(small.get()), "");
+  const Plain got = ToPlain(small.get());
+  for (int r = 0; r < 20; ++r)
+    for (int c = 0; c < 10; ++c) ASSERT_EQ(got.px[size_t(r)][size_t(c)], plain.px[size_t(c)][size_t(r)]);
 }
 
 #ifdef KQ_HAVE_LEPTONICA

@@ -55,7 +55,7 @@ extern "C" {
 
 void geomGetEllipseEquation(const GeomEllipse* ellipse, GeomEllipseEquation* eq) {
   double theta = ellipse->rot;
-  if (theta > kGeomPi) theta -= kGeomPi;
+  if (Above(theta, kGeomPi)) theta -= kGeomPi;
   const double phi = Below(theta, kGeomHalfPi) ? kGeomHalfPi - theta : kGeomThreeHalfPi - theta;
   const double sn = std::sin(phi), cs = std::cos(phi);
   const double a2 = ellipse->a * ellipse->a, b2 = ellipse->b * ellipse->b;
