@@ -373,6 +373,10 @@ TEST_F(Refusal, PictureAndSliceRefusalsAreReportedAndLeaveTheRowAsItWas) {
   RecogHeapRefuseAfter(0);
   EXPECT_EQ(AllocPPicture(5, 5), nullptr);
   ExpectReported("AllocPPicture");
+  RasterErrorStatus = 0;
+  EXPECT_EQ(AllocPPicture(-1, 5), nullptr);  // a negative size is refused, not allocated
+  EXPECT_EQ(RasterErrorStatus, 8);
+  EXPECT_STREQ(kq2r01::RasterErrorLastName(), "AllocPPicture");
 
   RasterErrorStatus = 0;
   Picture p = Make(3, 40);
