@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "src/kq2r01/geom/geom.h"
 
@@ -206,6 +207,32 @@ TEST(GeomCircles, RandomFiguresSatisfyTheirClosedForms) {
     }
     EXPECT_LE(arcsq, best + 1e-9);
     EXPECT_GE(arcsq, best - 2 * c.r * (sweep / 2000) * (std::sqrt(best) + c.r));
+  }
+}
+
+// Circle and arc polylines: every vertex on the circle, arc vertices on the arc at equal
+// steps from the start to the end, the last vertex the figure's end.
+TEST(GeomCircles, PolylineVerticesLieOnTheirFigures) {
+  std::mt19937_64 rng(125);
+  std::uniform_real_distribution<double> coord(-500, 500), radius(0.5, 400), angle(0, 2 * kPi);
+  std::vector<GeomPoint> pts(201);
+  for (int i = 0; i < 500; ++i) {
+    const int count = 1 + int(rng() % 200);
+    const GeomCircle c{coord(rng), coord(rng), radius(rng)};
+    GeomPolyline pl{{}, 0, 0, pts.data()};
+    ASSERT_EQ(geomCircleToPolyline(&c, count, &pl), 1);
+    ASSERT_EQ(pl.count, count + 1);
+    for (int k = 0; k < pl.count; ++k) EXPECT_NEAR(std::hypot(pts[k].x - c.cx, pts[k].y - c.cy), c.r, 1e-9);
+    EXPECT_EQ(pts[count].x, c.cx + c.r);
+    const GeomArc arc{c.cx, c.cy, c.r, angle(rng), angle(rng)};
+    ASSERT_EQ(geomArcToPolyline(&arc, count, &pl), 1);
+    double sweep = arc.end - arc.start;
+    if (sweep < 0) sweep += 2 * kPi;
+    for (int k = 0; k < pl.count; ++k) {
+      const double t = arc.start + sweep * k / count;
+      EXPECT_NEAR(pts[k].x, c.cx + c.r * std::cos(t), 1e-9);
+      EXPECT_NEAR(pts[k].y, c.cy + c.r * std::sin(t), 1e-9);
+    }
   }
 }
 
