@@ -2,18 +2,23 @@
  * kqsheet - the drawing test sheet of the tiled picture engine, for a person to look at.
  *
  *   kqsheet SHEET.pbm [SHEET.png]
+ *   kqsheet --figures FIGURES.png [FIGURES.pbm]
  *
  * Paints every kind of figure (rectangles, thin and fat lines, discs, circles, rings,
  * arcs, polygons, clipped segments and polygons, white on black, figures across the
  * sheet's edges) into one 1200 x 900 picture and writes it as a raw PBM image and, when
- * a second name is given, as a 1-bit PNG. Exit status 0 on success, 1 on a failure
- * (with a message on standard error), 2 on a usage error.
+ * a second name is given, as a 1-bit PNG. With --figures it draws the geometry's figure
+ * sheet instead (circles, arcs, ellipses and elliptic arcs as polylines, with extents,
+ * tangent points and intersections marked) and writes it as PNG and, when asked, PBM.
+ * Exit status 0 on success, 1 on a failure (with a message on standard error), 2 on a
+ * usage error.
  */
 #include <png.h>
 
 #include <cstdio>
 #include <string>
 
+#include "src/kq2r01/geom/figure_sheet.h"
 #include "src/kq2r01/picture/draw_sheet.h"
 #include "src/kq2r01/picture/sline.h"
 
@@ -63,22 +68,25 @@ bool WritePng(const char* path, TPicture* picture) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: kqsheet SHEET.pbm [SHEET.png]\n");
+  const bool figures = argc >= 2 && std::string(argv[1]) == "--figures";
+  if (figures ? (argc < 3 || argc > 4) : (argc < 2 || argc > 3)) {
+    std::fprintf(stderr, "usage: kqsheet SHEET.pbm [SHEET.png]\n       kqsheet --figures FIGURES.png [FIGURES.pbm]\n");
     return 2;
   }
-  TPicture* sheet = kq2r01::DrawTestSheet();
+  TPicture* sheet = figures ? kq2r01::DrawFigureSheet() : kq2r01::DrawTestSheet();
   if (!sheet) {
     std::fprintf(stderr, "kqsheet: painting the sheet failed\n");
     return 1;
   }
+  const char* pbm = figures ? (argc == 4 ? argv[3] : nullptr) : argv[1];
+  const char* png = figures ? argv[2] : (argc == 3 ? argv[2] : nullptr);
   int status = 0;
-  if (!WriteFile(argv[1], kq2r01::PictureToPbm(sheet))) {
-    std::fprintf(stderr, "kqsheet: cannot write %s\n", argv[1]);
+  if (pbm && !WriteFile(pbm, kq2r01::PictureToPbm(sheet))) {
+    std::fprintf(stderr, "kqsheet: cannot write %s\n", pbm);
     status = 1;
   }
-  if (argc == 3 && !WritePng(argv[2], sheet)) {
-    std::fprintf(stderr, "kqsheet: cannot write %s\n", argv[2]);
+  if (png && !WritePng(png, sheet)) {
+    std::fprintf(stderr, "kqsheet: cannot write %s\n", png);
     status = 1;
   }
   FreeTPicture(sheet);

@@ -2,11 +2,20 @@
  * raster_error.cpp - the raster error hook, the raster error number and the folding of
  * layer results into editing API result codes. See raster_error.h.
  *
- *   rastLogerr, RGetError, RasterErrorIsLogged       the error number
+ *   rastLogerr, RGetError, RasterErrorIsLogged       the error number (and the last
+ *                                                    reporting name)
  *   defErrorFunction, RSetErrorFunction              the stored error callback
  *   RasterPickError, RasterDrawError, RasterLoadError result folding
  */
 #include "src/kq2r01/rast/raster_error.h"
+
+#include <cstdio>
+
+namespace {
+char last_name[64];
+}
+
+const char* kq2r01::RasterErrorLastName() { return last_name; }
 
 extern "C" {
 
@@ -15,7 +24,10 @@ RasterErrorFunction ErrorRunFunction = defErrorFunction;
 
 void defErrorFunction(void) {}
 
-void rastLogerr(int32_t code, const char* /*name*/) { RasterErrorStatus = code; }
+void rastLogerr(int32_t code, const char* name) {
+  RasterErrorStatus = code;
+  std::snprintf(last_name, sizeof last_name, "%s", name ? name : "");
+}
 
 int32_t RGetError(void) { return RasterErrorStatus; }
 

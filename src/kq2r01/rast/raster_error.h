@@ -64,7 +64,7 @@ extern RasterErrorFunction ErrorRunFunction;
 
 void defErrorFunction(void);
 // The error hook: stores code in RasterErrorStatus. name is the reporting
-// operation's function name; it is not recorded.
+// operation's function name; the last one is kept for tests (RasterErrorLastName).
 void rastLogerr(int32_t code, const char* name);
 int32_t RGetError(void);
 int32_t RasterErrorIsLogged(int32_t code);
@@ -74,5 +74,10 @@ int32_t RasterPickError(int32_t r);
 int32_t RasterDrawError(int32_t r);
 int32_t RasterLoadError(int32_t r);
 }
+
+namespace kq2r01 {
+// The name given with the last report ("" before the first); library-internal.
+const char* RasterErrorLastName();
+}  // namespace kq2r01
 
 #endif

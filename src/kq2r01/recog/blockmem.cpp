@@ -1,0 +1,111 @@
+/*
+ * blockmem.cpp - the block pool (see blockmem.h) and the recognition heap.
+ *
+ *   blockmem_init, blockmem_alloc, blockmem_free, blockmem_block_alloc, blockmem_purge
+ *   RecogHeapAlloc, RecogHeapFree, RecogHeapRefuseAfter
+ *
+ * Pools serve the small nodes of recognition (slices of a slice picture, segments,
+ * object records): thousands per picking, freed together when the picking ends. Handing
+ * out never-used items of the newest block before freed ones keeps a growing set of
+ * nodes contiguous; the free list only matters once a block is used up.
+ */
+#include "src/kq2r01/recog/blockmem.h"
+
+#include <cassert>
+#include <cstdlib>
+#include <cstring>
+
+#include "src/kq2r01/recog/recog_heap.h"
+
+namespace kq2r01::recog {
+namespace {
+long refuse_after = -1;
+}
+
+void* RecogHeapAlloc(size_t bytes) {
+  if (refuse_after == 0) {
+    refuse_after = -1;
+    return nullptr;
+  }
+  if (refuse_after > 0) --refuse_after;
+  return std::malloc(bytes);
+}
+
+void RecogHeapFree(void* p) { std::free(p); }
+
+void RecogHeapRefuseAfter(long granted) { refuse_after = granted < 0 ? -1 : granted; }
+
+}  // namespace kq2r01::recog
+
+using kq2r01::recog::RecogHeapAlloc;
+using kq2r01::recog::RecogHeapFree;
+
+namespace {
+
+void* NextBlock(void* block) {
+  void* next;
+  std::memcpy(&next, block, sizeof next);
+  return next;
+}
+
+void SetLink(void* at, void* link) { std::memcpy(at, &link, sizeof link); }
+
+char* Item(void* block, int32_t index, int32_t size) {
+  return static_cast<char*>(block) + sizeof(void*) + size_t(index) * size_t(size);
+}
+
+}  // namespace
+
+extern "C" {
+
+blockmem* blockmem_init(blockmem* pool, int32_t size) {
+  assert(size >= 1 && size_t(size) <= kBlockmemUsable);
+  pool->first = pool->last = nullptr;
+  pool->freelist = nullptr;
+  pool->size = size;
+  pool->perblock = int32_t(kBlockmemUsable / size_t(size));
+  pool->next = pool->perblock;
+  return pool;
+}
+
+void* blockmem_alloc(blockmem* pool) {
+  if (pool->last && pool->next < pool->perblock) return Item(pool->last, pool->next++, pool->size);
+  if (pool->freelist) {
+    void* item = pool->freelist;
+    pool->freelist = NextBlock(item);
+    return item;
+  }
+  void* block = blockmem_block_alloc(pool);
+  if (!block) return nullptr;
+  pool->next = 1;
+  return Item(block, 0, pool->size);
+}
+
+void blockmem_free(blockmem* pool, void* item) {
+  if (!item || size_t(pool->size) < sizeof(void*)) return;
+  SetLink(item, pool->freelist);
+  pool->freelist = item;
+}
+
+void* blockmem_block_alloc(blockmem* pool) {
+  void* block = RecogHeapAlloc(kBlockmemBlockBytes);
+  if (!block) return nullptr;
+  SetLink(block, nullptr);
+  if (pool->last)
+    SetLink(pool->last, block);
+  else
+    pool->first = block;
+  pool->last = block;
+  return block;
+}
+
+void blockmem_purge(blockmem* pool) {
+  for (void* block = pool->first; block;) {
+    void* next = NextBlock(block);
+    RecogHeapFree(block);
+    block = next;
+  }
+  blockmem_init(pool, pool->size);
+}
+
+}  // extern "C"
