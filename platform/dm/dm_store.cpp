@@ -91,12 +91,14 @@ int32_t open_store(const std::string& path) {
   }
   sqlite3_busy_timeout(db, 5000);
   exec(db, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+  bool store = false;
   {
     Stmt v(db, "PRAGMA user_version");
-    if (!v.row() || v.col_int(0) != admin::kSchemaVersion) {
-      sqlite3_close(db);
-      return kStoreUnusable;
-    }
+    store = v.row() && v.col_int(0) == admin::kSchemaVersion;
+  }  // the statement is finalised before the connection may close
+  if (!store) {
+    sqlite3_close(db);
+    return kStoreUnusable;
   }
   st.db = db;
   st.db_path = path;

@@ -1,7 +1,9 @@
 // Window toolkit: the hooks of uiloom_hooks.h (scripted answers, what a person does,
 // read-back and window grabs).
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -89,6 +91,16 @@ KQ_EXPORT void uiloom_hook_process_events(void) {
   if (!QCoreApplication::instance()) return;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+KQ_EXPORT void uiloom_hook_wait(int32_t milliseconds) {
+  if (!QCoreApplication::instance()) return;
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < milliseconds) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
 }
 
 KQ_EXPORT int32_t uiloom_hook_activate(UI_HANDLE window, int32_t object) {

@@ -76,6 +76,7 @@ struct Window {
   std::string title;
   int geometry[4] = {0, 0, 0, 0};
   bool geometry_set = false;
+  bool placed = false;  // given a place on its first showing
   UI_HANDLE parent = 0;
   std::string cursor_named;
   std::string cursor_shown;

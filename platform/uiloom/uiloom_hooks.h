@@ -40,6 +40,8 @@ KQ_EXPORT void uiloom_hook_resource_dir(const char* folder);
 KQ_EXPORT void uiloom_hook_event_driver(int32_t (*driver)(void*), void* datum);
 /* Runs pending events (posted answers, deferred deletions). */
 KQ_EXPORT void uiloom_hook_process_events(void);
+/* Runs events for a number of milliseconds. */
+KQ_EXPORT void uiloom_hook_wait(int32_t milliseconds);
 
 /* What a person does. Each gives 0, or -1 when the window or object does not exist,
  * is not shown or is insensitive. */

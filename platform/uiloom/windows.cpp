@@ -36,6 +36,7 @@
 #include <iconv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -659,6 +660,24 @@ KQ_EXPORT int32_t UI_uiapi_MapObject(UI_HANDLE window) {
   if (!w || !w->initialised || !w->top) return -1;
   log_call("MapObject(window %d)", w->number);
   w->mapped = true;
+  if (!w->geometry_set && !w->placed) {
+    // A first showing without a place of its own: modal windows in the middle of the
+    // screen, others below the windows already shown, so none hides another.
+    QRect area(0, 0, 1280, 1024);
+    if (QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
+    QPoint at = area.topLeft();
+    if (w->def->modal) {
+      at = area.center() - QPoint(w->top->width() / 2, w->top->height() / 2);
+    } else {
+      for (auto& [h, other] : tk().windows)
+        if (other.get() != w && other->mapped && other->top && !other->def->modal) {
+          QRect g = other->top->geometry();
+          at = QPoint(std::max(at.x(), g.x() + 40), std::max(at.y(), g.y() + g.height() + 10));
+        }
+    }
+    w->top->move(at);
+    w->placed = true;
+  }
   w->top->show();
   w->top->raise();
   if (!w->def->modal || w->loop) return 0;  // a modal window already looping is only raised
