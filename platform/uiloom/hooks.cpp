@@ -5,7 +5,10 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QGuiApplication>
+#include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QPixmap>
 
@@ -196,6 +199,20 @@ KQ_EXPORT int32_t uiloom_hook_list_selected(UI_HANDLE list, int32_t position) {
   Object* o = find_object(list);
   if (!o || position < 0 || position >= static_cast<int32_t>(o->lines.size())) return -1;
   return o->lines[position].selected ? 1 : 0;
+}
+
+KQ_EXPORT const char* uiloom_hook_screen_text(UI_HANDLE object) {
+  static std::string shown;
+  shown.clear();
+  Object* o = find_object(object);
+  if (!o || !o->widget) return shown.c_str();
+  QString text;
+  if (auto* b = qobject_cast<QAbstractButton*>(o->widget.data())) text = b->text();
+  else if (auto* l = qobject_cast<QLabel*>(o->widget.data())) text = l->text();
+  else if (auto* e = qobject_cast<QLineEdit*>(o->widget.data())) text = e->text();
+  else if (auto* t = qobject_cast<QPlainTextEdit*>(o->widget.data())) text = t->toPlainText();
+  shown = text.toUtf8().toStdString();
+  return shown.c_str();
 }
 
 KQ_EXPORT int32_t uiloom_hook_window_number(UI_HANDLE window) {

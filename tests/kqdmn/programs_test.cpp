@@ -83,3 +83,19 @@ TEST_F(FrontEnd, TheRealWindowsShowUnderAnXServer) {
   const std::string spread = output_of("convert '" + shot.string() + "' -colorspace Gray -format '%[fx:standard_deviation]' info:");
   EXPECT_GT(std::atof(spread.c_str()), 0.05) << spread;
 }
+
+TEST(Layering, OnlyTheFrontEndNeedsTheToolkitAndItNeedsNoLibraryOfTheSet) {
+  auto needed = [](const std::string& program) {
+    return output_of("readelf -d '" + std::string(KQ_BINARY_DIR) + "/bin/" + program + "' | grep NEEDED");
+  };
+  const std::string front = needed("KQDMN");
+  EXPECT_NE(front.find("libkqplat_uiloom.so"), std::string::npos) << front;
+  EXPECT_NE(front.find("libkqplat_dmui.so"), std::string::npos) << front;
+  for (const char* set_library : {"libKQINCL", "libKQIN", "libKQMLT", "libKQ2R01", "libKQPARTS1"})
+    EXPECT_EQ(front.find(set_library), std::string::npos) << set_library;
+  for (const char* batch : {"dwgflag", "dwgpurge", "dwgretitle"}) {
+    const std::string n = needed(batch);
+    EXPECT_EQ(n.find("Qt6"), std::string::npos) << batch << ": " << n;
+    EXPECT_EQ(n.find("uiloom"), std::string::npos) << batch;
+  }
+}

@@ -340,6 +340,13 @@ TEST_F(FrontEnd, TheFileDialogRemembersItsFolder) {
     kq_trace_clear();
     EXPECT_EQ(dmnwin_file_dialog(ctx().resource, ctx().main, "T", "F", "N", 1, 2, nullptr, out, sizeof out), 1);
     EXPECT_TRUE(traced("any name 0"));
+    // A chosen path longer than the caller's buffer is refused, never cut.
+    char small[16];
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, (d2 / "a-rather-long-name.que").c_str());
+    kq_trace_clear();
+    EXPECT_EQ(dmnwin_file_dialog(ctx().resource, ctx().main, "T", "F", "N", 0, 0, nullptr, small, sizeof small), 0);
+    EXPECT_STREQ(small, "");
+    EXPECT_TRUE(traced(std::string("MessageDialog(\"") + str(92)));
   });
 }
 

@@ -369,3 +369,18 @@ TEST_F(Toolkit, AShownWindowIsGrabbedAsAPng) {
   EXPECT_STREQ(fmt, "PNG");
   EXPECT_GE(width, 300);
 }
+
+TEST_F(Toolkit, ShiftJisNamesStayBytesAndShowAsTheirCharacters) {
+  UI_HANDLE w = win(1);
+  UI_uiapi_InitWindow(w);
+  // A drawing name as the drawing manager keeps it: Shift-JIS bytes.
+  const char sjis[] = "\x90\x7D\x96\xCA" "1";  // the characters for "drawing" and "1"
+  UI_uiapi_VaSetValues(obj(w, 1), UI_AT_TEXT, reinterpret_cast<intptr_t>(sjis), 0);
+  const char* kept = nullptr;
+  UI_uiapi_VaGetValues(obj(w, 1), UI_AT_TEXT, &kept, 0);
+  EXPECT_STREQ(kept, sjis);
+  EXPECT_STREQ(uiloom_hook_screen_text(obj(w, 1)), "\xE5\x9B\xB3\xE9\x9D\xA2" "1");
+  // UTF-8 resource texts are shown as they are.
+  UI_uiapi_VaSetValues(obj(w, 1), UI_AT_TEXT, reinterpret_cast<intptr_t>("\xE5\x9B\xB3 A"), 0);
+  EXPECT_STREQ(uiloom_hook_screen_text(obj(w, 1)), "\xE5\x9B\xB3 A");
+}
