@@ -1,8 +1,7 @@
 // kqhost: the core actions of a session: the environment of the run, the blocks,
-// the system-file lookups, attentions and dialog answers, failure injection and
-// checks on the trace.
+// the system-file lookups, attentions and dialog answers (echo, fail, trace-mark and
+// expect-trace are the session runner's own: host/actions_session.cpp).
 //
-//   echo TEXT...                         prints the text
 //   cwd DRIVE-PATH                       sets the current directory ("C:\WORK")
 //   env NAME [VALUE]                     sets (or, without a value, unsets) a variable
 //   reset                                resets the shared blocks (C_cinit)
@@ -18,9 +17,6 @@
 //                                        point X Y, key TEXT, yes, menu N, fkey [N],
 //                                        popup WINDOW OBJECT DETAIL [LINE|TEXT]
 //   answer BUTTON                        the next dialog answers BUTTON (1 to 6)
-//   fail FUNCTION [CODE]                 the next call of FUNCTION fails with CODE
-//   trace-mark                           later expect-trace looks after this point
-//   expect-trace TEXT                    fails unless a trace line since the mark holds TEXT
 //   errors                               lists the start-up error list
 //
 // Field types: w int32, h int16, b byte, d double, t text (COUNT bytes at most, to
@@ -40,8 +36,6 @@
 #include "platform/os/sys.h"
 
 namespace {
-
-int32_t g_trace_mark = 0;
 
 std::size_t type_size(char t) {
   switch (t) {
@@ -130,13 +124,6 @@ Lookup lookup_fn(const std::string& file) {
 }
 
 }  // namespace
-
-KQ_HOST_ACTION(echo, "echo TEXT...", "prints the text") {
-  std::string text;
-  for (const auto& a : args) text += (text.empty() ? "" : " ") + a;
-  ctx.say("%s", text.c_str());
-  return 0;
-}
 
 KQ_HOST_ACTION(cwd, "cwd DRIVE-PATH", "sets the current directory") {
   if (args.size() != 1) return 1;
@@ -298,25 +285,6 @@ KQ_HOST_ACTION(answer, "answer BUTTON", "the next dialog answers BUTTON (1 to 6)
   long long b = 0;
   if (args.size() != 1 || !kq::host::parse_int(args[0], b) || b < 1 || b > 6) return 1;
   kq_dialog_answer(static_cast<int32_t>(b));
-  return 0;
-}
-
-KQ_HOST_ACTION(fail, "fail FUNCTION [CODE]", "the next call of FUNCTION fails with CODE") {
-  long long code = 0;
-  if (args.empty() || args.size() > 2 || (args.size() == 2 && !kq::host::parse_int(args[1], code))) return 1;
-  kq_fail_next(args[0].c_str(), static_cast<int32_t>(code));
-  return 0;
-}
-
-KQ_HOST_ACTION(trace_mark, "trace-mark", "later expect-trace looks after this point") {
-  g_trace_mark = kq_trace_count();
-  return 0;
-}
-
-KQ_HOST_ACTION(expect_trace, "expect-trace TEXT", "checks that a trace line since the mark holds TEXT") {
-  if (args.size() != 1) return 1;
-  if (kq_trace_find(args[0].c_str(), g_trace_mark) < 0) return ctx.fail("no trace line holds \"%s\"", args[0].c_str());
-  ctx.say("ok trace \"%s\"", args[0].c_str());
   return 0;
 }
 

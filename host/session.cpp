@@ -1,9 +1,11 @@
-// kqhost: the session runner and the action registry.
+// The session runner and the action registry, shared by kqhost and the project's
+// tools that run sessions (kqdmnrun).
 //
 // The registry is a list filled by the static registrars of the action files before
-// main runs (the only code that runs at load, and it is the host's, not a library's).
+// main runs (the only code that runs at load, and it is the program's, not a library's).
 // A session runs line by line; the first failing action ends it with an error that
-// names the file and line.
+// names the file and line. An action may run the rest of the session inside itself
+// (run_rest): a program whose event loop is the session does so.
 #include "host/session.h"
 
 #include <cerrno>
@@ -102,15 +104,21 @@ int run_session(Context& ctx, const std::string& file) {
   std::ifstream in(file);
   ctx.session_file = file;
   ctx.line = 0;
+  ctx.lines.clear();
+  ctx.next = 0;
   if (!in) {
-    std::fprintf(stderr, "kqhost: cannot read session %s\n", file.c_str());
+    std::fprintf(stderr, "cannot read session %s\n", file.c_str());
     return 2;
   }
-  std::string line;
+  for (std::string line; std::getline(in, line);) ctx.lines.push_back(line);
+  return run_rest(ctx);
+}
+
+int run_rest(Context& ctx) {
   Args words;
-  while (std::getline(in, line)) {
-    ++ctx.line;
-    if (!split_line(line, words)) return ctx.fail("unclosed quote");
+  while (ctx.next < ctx.lines.size()) {
+    ctx.line = static_cast<int>(++ctx.next);
+    if (!split_line(ctx.lines[ctx.next - 1], words)) return ctx.fail("unclosed quote");
     if (words.empty()) continue;
     const ActionInfo* a = find_action(words[0]);
     if (a == nullptr) return ctx.fail("unknown action \"%s\"", words[0].c_str());

@@ -1,4 +1,4 @@
-// kqhost: sessions and the registry of host actions.
+// Sessions and the registry of actions (kqhost, kqdmnrun).
 //
 // A session is a plain text file of one action a line ("name arg arg ..."). Each
 // action is a function registered under its name by a static registrar, so a file of
@@ -28,6 +28,8 @@ struct Context {
   std::string session_file;  // the file being run
   int line = 0;              // the line being run
   FILE* out = stdout;
+  std::vector<std::string> lines;  // the session's lines
+  std::size_t next = 0;            // the next line to run (0-based)
   // Prints one result line of an action, printf-style.
   void say(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Prints an error of the action at the current line; returns 1 for "return ctx.fail(...)".
@@ -59,6 +61,8 @@ bool split_line(const std::string& line, Args& words);
 
 // Runs a session file; returns 0 when every action succeeded.
 int run_session(Context& ctx, const std::string& file);
+// Runs the session's remaining lines (from inside an action); 0 when all succeeded.
+int run_rest(Context& ctx);
 
 // Parsing helpers for actions: false when the text is not a whole number.
 bool parse_int(const std::string& text, long long& value);

@@ -58,6 +58,14 @@ typedef struct IDM_LOGON {
 enum { QUE_ID_VOL = 0, QUE_ID_GROUP = 5, QUE_ID_USER = 10, QUE_ID_DWG = 17, QUE_ID_SIZE = 38,
        QUE_BLOCK_SIZE = 407, QUE_ENTRY_SIZE = 72, QUE_ENTRY_MAX = 10 };
 
+/* The manager's defaults: the first 36 bytes are the manager's own, from byte 36 the
+ * folder where operating-system files are looked for first (the store's config key
+ * "osfolder"; empty when none). */
+typedef struct IDM_DEFAULTS {
+  char reserved[36];
+  char os_folder[1025];
+} IDM_DEFAULTS;
+
 /* Installation's drawing-name fields: up to 8 fields of a width and a 2-character code. */
 typedef struct IDM_PNFIELDS {
   int32_t count;
@@ -95,6 +103,8 @@ KQ_EXPORT int32_t IDM_idm_system_getprivmode(int32_t* mode);
 KQ_EXPORT int32_t IDM_idm_vvtbl_vvfind(const char* name);
 KQ_EXPORT const char* IDM_idm_vvtbl_vvname(int32_t vol, int32_t form);
 KQ_EXPORT int32_t IDMINI_idm_cfinfo_cfgwvol(void);
+/* The manager's defaults for the front end; non-zero = filled. */
+KQ_EXPORT int32_t IDMINI_idm_system_get_defaults(IDM_DEFAULTS* defaults);
 
 /* Lists and record arrays. */
 KQ_EXPORT int32_t IDM_idm_idmmem_init(IDM_LIST* list, int32_t kind);

@@ -41,7 +41,9 @@ enum Code : int32_t {
   kBadPassword = 183,
   kServerError = 185,
   kNotInitialised = 189,
+  kNoVolumes = 188,     // the store defines no volume
   kBadConfig = 190,
+  kStoreUnusable = 191, // the store file is not a store of this version, or not writable
   kIoError = 194,
   kNoVolume = 200,
   kNoGroup = 203,

@@ -10,7 +10,7 @@
 // The volume table is read once per connection: volume numbers are 1-254 (one byte of
 // the drawing record; 0 means "not in the table").
 //
-//   IDMINI_idm_initial, IDM_idm_system_kqsocket, IDM_idm_idmerr_get_error,
+//   IDMINI_idm_initial, IDMINI_idm_system_get_defaults, IDM_idm_system_kqsocket, IDM_idm_idmerr_get_error,
 //   IDM_idm_idmdebug_set, IDM_idm_idmerr_query_debug, IDM_idm_vvtbl_vvfind,
 //   IDM_idm_vvtbl_vvname, IDMINI_idm_cfinfo_cfgwvol, CFU_init_chkdrv, CFU_init_GetSvol,
 //   CFU_osut_getdrv
@@ -87,16 +87,18 @@ int32_t open_store(const std::string& path) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     sqlite3_close(db);
-    return kBadConfig;
+    return kStoreUnusable;
   }
   sqlite3_busy_timeout(db, 5000);
   exec(db, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+  bool store = false;
   {
     Stmt v(db, "PRAGMA user_version");
-    if (!v.row() || v.col_int(0) != admin::kSchemaVersion) {
-      sqlite3_close(db);
-      return kBadConfig;
-    }
+    store = v.row() && v.col_int(0) == admin::kSchemaVersion;
+  }  // the statement is finalised before the connection may close
+  if (!store) {
+    sqlite3_close(db);
+    return kStoreUnusable;
   }
   st.db = db;
   st.db_path = path;
@@ -177,7 +179,10 @@ KQ_EXPORT int32_t IDM_idm_idmerr_get_error(int32_t* code) {
 }
 
 // Makes the client usable: finds the product root and opens its store, building the
-// store from the bundled description when the product folder has none. 1 or 0.
+// store from the bundled description when the product folder has none. 1 or 0; the
+// failures: 190 no product root or store to be found or built, 191 a store file that
+// cannot be opened for writing or is not a store of this version, 188 a store that
+// defines no volume.
 KQ_EXPORT int32_t IDMINI_idm_initial(void) {
   State& st = state();
   st.initialised = false;
@@ -206,6 +211,11 @@ KQ_EXPORT int32_t IDMINI_idm_initial(void) {
   int32_t rc = open_store(path);
   if (rc != 0) {
     set_error(rc);
+    return 0;
+  }
+  if (st.volumes.empty()) {  // nothing to work on: no volume is defined
+    close_store();
+    set_error(kNoVolumes);
     return 0;
   }
   st.initialised = true;
@@ -254,6 +264,18 @@ KQ_EXPORT const char* IDM_idm_vvtbl_vvname(int32_t vol, int32_t form) {
     case 2: return v->path.c_str();
     default: return nullptr;
   }
+}
+
+KQ_EXPORT int32_t IDMINI_idm_system_get_defaults(IDM_DEFAULTS* defaults) {
+  if (!defaults) return 0;
+  std::memset(defaults, 0, sizeof *defaults);
+  if (!state().db) return 0;
+  Stmt q(state().db, "SELECT value FROM config WHERE key = 'osfolder'");
+  if (q.row()) {
+    std::string folder = q.col_blob(0);
+    if (folder.size() < sizeof defaults->os_folder) std::memcpy(defaults->os_folder, folder.data(), folder.size());
+  }
+  return 1;
 }
 
 KQ_EXPORT int32_t IDMINI_idm_cfinfo_cfgwvol(void) { return state().db ? config_int("workvol", 0) : 0; }

@@ -34,6 +34,7 @@ struct State {
   char cwd_drive = 'C';
   std::vector<std::string> cwd_names;
   bool root_set = false;
+  bool linux_paths = false;  // "/..." taken as given (a process outside the host)
 };
 
 State& state() {
@@ -152,6 +153,10 @@ bool names_equal(std::string_view a, std::string_view b) {
 int32_t resolve(std::string_view path, std::string& linux_path) {
   State& s = state();
   if (path.empty() || path.size() > kMaxPath) return KQ_SYS_EOTHER;
+  if (s.linux_paths && path[0] == '/') {
+    linux_path = std::string(path);
+    return 0;
+  }
   std::string drive(1, s.cwd_drive);
   std::string_view rest = path;
   if (std::size_t colon = drive_colon(path); colon != std::string_view::npos) {
@@ -186,6 +191,8 @@ std::string cwd_drive_form() {
 }
 
 }  // namespace kq::os
+
+KQ_EXPORT void kq_os_set_linux_paths(int32_t on) { kq::os::state().linux_paths = on != 0; }
 
 KQ_EXPORT int32_t kq_os_set_root(const char* root) {
   auto& s = kq::os::state();

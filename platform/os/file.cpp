@@ -269,7 +269,18 @@ KQ_EXPORT int32_t SYS_file_chkfile(const char* path, int32_t /*flag*/) {
   return ::stat(lpath.c_str(), &st) == 0 ? 0 : 1;
 }
 
-KQ_EXPORT int32_t SYS_file_chkdir(const char* path, int32_t /*flag*/) {
+KQ_EXPORT int32_t SYS_file_chkdir(const char* path, int32_t flag) {
+  if (flag == 0) {  // the folder of a file path: non-zero = usable
+    if (injected("SYS_file_chkdir", KQ_SYS_ENOENT)) return 0;
+    std::string_view p = path ? path : "";
+    std::size_t sep = p.find_last_of("\\/");
+    if (sep == std::string_view::npos) return 0;
+    std::string folder(p.substr(0, (sep == 0 || p[sep - 1] == ':') ? sep + 1 : sep));
+    std::string lpath;
+    if (resolve_or_fail(folder.c_str(), lpath) != 0) return 0;
+    struct stat st;
+    return ::stat(lpath.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
+  }
   if (injected("SYS_file_chkdir", KQ_SYS_ENOENT)) return last_error();
   std::string lpath;
   if (int32_t rc = resolve_or_fail(path, lpath); rc != 0) return rc;

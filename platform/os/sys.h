@@ -48,7 +48,12 @@ KQ_EXPORT int32_t SYS_file_length(int32_t handle);
 KQ_EXPORT int32_t SYS_file_delete(const char* path, int32_t flag);
 /* 1 when no file of that name exists (the name is free), 0 when one does. */
 KQ_EXPORT int32_t SYS_file_chkfile(const char* path, int32_t flag);
-/* 0 when the folder exists. */
+/* Folder checks by flag:
+ *   flag 0: the folder of the file path (everything up to its last separator) exists
+ *           and is a folder: non-zero when usable, 0 when not (the front end's check
+ *           of a chosen file);
+ *   other flags: the path itself is a folder: 0 when it exists, the error code when
+ *           not (the start-up's check of the product folders). */
 KQ_EXPORT int32_t SYS_file_chkdir(const char* path, int32_t flag);
 /* state[0] = 1 when the path exists, state[1] = 1 when it is a folder, state[2] the
  * size in bytes (capped at 2^31 - 1). Returns 0, or the error code. */
@@ -77,6 +82,9 @@ KQ_EXPORT int32_t NLS_ninit_InitialParm(void);
 /* Host and test set-up of the stand-in. */
 /* Sets the product root: drive X is the folder "x" under root. Returns 0. */
 KQ_EXPORT int32_t kq_os_set_root(const char* root);
+/* A process outside the drafting host (the window front end) speaks Linux paths: with
+ * on = 1 a path beginning with "/" is taken as given, not mapped onto a drive. */
+KQ_EXPORT void kq_os_set_linux_paths(int32_t on);
 KQ_EXPORT const char* kq_os_root(void);
 /* Sets the current directory in drive form ("C:\", "D:\WORK"); 0 done, -1 refused. */
 KQ_EXPORT int32_t kq_os_set_cwd(const char* drive_path);

@@ -1,7 +1,4 @@
 // KQDMN: the window front end of the drawing manager.
-#include <cstdio>
+#include "src/kqdmn/dmnwin/dmnwin.h"
 
-int main() {
-  std::fprintf(stderr, "KQDMN: not available in this build\n");
-  return 2;
-}
+int main(int argc, char** argv) { return dmnwin_main(argc, argv); }

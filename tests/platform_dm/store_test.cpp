@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 
 #include "platform_dm/dm_fixture.h"
@@ -426,4 +427,53 @@ TEST(Client, WithoutAStoreTheClientIsNotUsable) {
   int32_t mode = 0;
   EXPECT_EQ(IDM_idm_system_chkprivilege(&mode), 0);
   kqtest::fs::remove_all(root);
+}
+
+TEST(Client, InitialNamesWhyAStoreCannotBeUsed) {
+  struct Case {
+    const char* name;
+    int32_t code;
+  } cases[] = {{"no volume", 188}, {"not a store", 191}, {"another version", 191}};
+  for (const Case& c : cases) {
+    auto root = kqtest::make_temp_root("initial");
+    const std::string db = (root / "kqdm.db").string();
+    const std::string name = c.name;
+    if (name == "no volume") {
+      ASSERT_EQ(kqdm::create_store(db, root.string(), "config passmode 1\n", nullptr), 0);
+    } else if (name == "not a store") {
+      std::ofstream(db) << "plain text, not a database\n";
+    } else {
+      ASSERT_EQ(kqdm::create_store(db, root.string(), "volume 1 V1 DEV1 v1\n", nullptr), 0);
+      sqlite3* h = nullptr;
+      ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
+      sqlite3_exec(h, "PRAGMA user_version = 999", nullptr, nullptr, nullptr);
+      sqlite3_close(h);
+    }
+    ::setenv("KQ_ROOT", root.c_str(), 1);
+    ::unsetenv("KQ_DM_DATABASE");
+    EXPECT_EQ(IDMINI_idm_initial(), 0) << c.name;
+    int32_t code = 0;
+    IDM_idm_idmerr_get_error(&code);
+    EXPECT_EQ(code, c.code) << c.name;
+    int32_t mode = 0;
+    EXPECT_EQ(IDM_idm_system_chkprivilege(&mode), 0) << c.name;  // nothing left open
+    kqtest::fs::remove_all(root);
+  }
+}
+
+TEST_F(StoreTest, DefaultsHoldTheOperatingSystemFolderAtByte36) {
+  static_assert(offsetof(IDM_DEFAULTS, os_folder) == 36);
+  IDM_DEFAULTS d;
+  std::memset(&d, 'x', sizeof d);
+  ASSERT_NE(IDMINI_idm_system_get_defaults(&d), 0);
+  EXPECT_STREQ(d.os_folder, "");  // none configured
+  EXPECT_EQ(d.reserved[0], 0);
+  EXPECT_EQ(query("SELECT 1"), "1");
+  sqlite3* h = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
+  sqlite3_exec(h, "INSERT INTO config VALUES('osfolder', '/srv/drawings')", nullptr, nullptr, nullptr);
+  sqlite3_close(h);
+  ASSERT_NE(IDMINI_idm_system_get_defaults(&d), 0);
+  EXPECT_STREQ(d.os_folder, "/srv/drawings");
+  EXPECT_EQ(IDMINI_idm_system_get_defaults(nullptr), 0);
 }

@@ -191,3 +191,25 @@ TEST(ShiftJis, LeadAndTrailBytes) {
   for (const auto& c : cases)
     EXPECT_EQ(NLS_code_sjischk(reinterpret_cast<const unsigned char*>(c.text)), c.want) << c.text;
 }
+
+TEST_F(Files, FolderCheckOfAFilePathAndLinuxPaths) {
+  root.write("c/KTOLVA/X.SYS", "12345");
+  const std::string outside = (root.path() / "outside").string();
+  ASSERT_EQ(::mkdir(outside.c_str(), 0700), 0);
+  struct Case {
+    const char* path;
+    int32_t usable;
+  } drive_cases[] = {{"C:\\KTOLVA\\NEW.QUE", 1}, {"C:\\KTOLVA\\X.SYS", 1}, {"C:\\NONE\\X.QUE", 0},
+                     {"C:\\KTOLVA\\X.SYS\\Y", 0}, {"NOSEPARATOR", 0}, {"C:\\..\\X", 0}};
+  for (const Case& c : drive_cases) EXPECT_EQ(SYS_file_chkdir(c.path, 0) != 0, c.usable == 1) << c.path;
+  // A process outside the host speaks Linux paths: "/..." is taken as given.
+  const std::string in_outside = outside + "/r.que";
+  EXPECT_EQ(SYS_file_chkdir(in_outside.c_str(), 0), 0);  // mapped onto drive C: no such folder there
+  kq_os_set_linux_paths(1);
+  EXPECT_NE(SYS_file_chkdir(in_outside.c_str(), 0), 0);
+  EXPECT_EQ(SYS_file_chkdir((outside + "/none/r.que").c_str(), 0), 0);
+  EXPECT_NE(SYS_file_chkdir("/r.que", 0), 0);  // the root folder
+  EXPECT_NE(SYS_file_chkdir("C:\\KTOLVA\\NEW.QUE", 0), 0);  // drive paths still map
+  EXPECT_EQ(SYS_file_chkdir(outside.c_str(), 2), 0);         // flag 2: the folder itself, 0 = exists
+  kq_os_set_linux_paths(0);
+}

@@ -1,0 +1,208 @@
+// Window toolkit: the message, file and print dialogs, printing, help and cursors.
+//
+//   UI_uiapi_MessageDialog, UI_uiapi_FileDialog, UI_uiapi_PrintSetupDialog,
+//   UI_uiapi_PrintObject, UI_uiapi_HelpControl, UI_uiapi_ObjectSetCursor,
+//   UI_uiapi_ObjectUseCursor
+//
+// In scripted mode each dialog takes its answer from its queue (uiloom_hooks.h) and
+// shows nothing; otherwise it is the platform's own dialog. Printing writes the
+// object's text: to a plain UTF-8 file (the print-to-file record) or as a PDF page set
+// (the print settings). Help files are HTML beside the resource file, with one anchor
+// per topic: "contents" and "w<window number>".
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPdfWriter>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
+#include <QPainter>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/uiloom/toolkit.h"
+#include "platform/uiloom/uiloom_hooks.h"
+
+using namespace kq::ui;
+
+namespace {
+
+QWidget* parent_widget(UI_HANDLE h) {
+  Window* w = find_window(h);
+  return w ? w->top.data() : nullptr;
+}
+
+}  // namespace
+
+KQ_EXPORT int32_t UI_uiapi_MessageDialog(UI_MESSAGE* rec) {
+  if (!rec || !rec->text) return -1;
+  Toolkit& t = tk();
+  int answer = UI_BTN_CANCEL;
+  const char* how = "shown";
+  if (t.scripted) {
+    Answer a;
+    if (take_answer(UI_ANSWER_MESSAGE, a)) {
+      answer = a.value;
+      how = "answered";
+    } else {
+      how = "no answer";
+    }
+  } else {
+    QMessageBox box(rec->buttons == 4 ? QMessageBox::Question : QMessageBox::Information, "KQDMN",
+                    screen_text(rec->text), QMessageBox::NoButton, parent_widget(rec->parent));
+    if (rec->buttons == 4)
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    else
+      box.setStandardButtons(QMessageBox::Ok);
+    int r = box.exec();
+    answer = r == QMessageBox::Yes ? UI_BTN_YES : r == QMessageBox::No ? UI_BTN_NO
+           : r == QMessageBox::Ok ? UI_BTN_OK : UI_BTN_CANCEL;
+  }
+  rec->answer = answer;
+  log_call("MessageDialog(\"%s\", buttons %d, parent %s) -> %d (%s)", rec->text, rec->buttons,
+           rec->parent ? "yes" : "none", answer, how);
+  return 0;
+}
+
+KQ_EXPORT int32_t UI_uiapi_FileDialog(UI_FILEREC* rec) {
+  if (!rec) return -1;
+  Toolkit& t = tk();
+  rec->chosen = nullptr;
+  t.file_chosen.clear();
+  bool chosen = false;
+  if (t.scripted) {
+    Answer a;
+    if (take_answer(UI_ANSWER_FILE, a) && a.has_text) {
+      t.file_chosen = a.text;
+      chosen = true;
+    }
+  } else {
+    QString title = screen_text(rec->title ? rec->title : "");
+    QString dir = screen_text(rec->folder ? rec->folder : "");
+    if (rec->name && *rec->name) dir = dir.isEmpty() ? screen_text(rec->name) : dir + "/" + screen_text(rec->name);
+    QString filter = screen_text(rec->filter ? rec->filter : "");
+    QString p = rec->any_name == 3 ? QFileDialog::getSaveFileName(parent_widget(rec->parent), title, dir, filter)
+                                   : QFileDialog::getOpenFileName(parent_widget(rec->parent), title, dir, filter);
+    if (!p.isEmpty()) {
+      t.file_chosen = p.toUtf8().toStdString();
+      chosen = true;
+    }
+  }
+  if (chosen) rec->chosen = t.file_chosen.c_str();
+  log_call("FileDialog(title \"%s\", folder \"%s\", any name %d) -> %s", rec->title ? rec->title : "",
+           rec->folder ? rec->folder : "", rec->any_name, chosen ? t.file_chosen.c_str() : "cancelled");
+  return 0;
+}
+
+KQ_EXPORT int32_t UI_uiapi_PrintSetupDialog(int32_t mode, UI_PRINTSETTINGS* settings) {
+  if (!settings) return -1;
+  Toolkit& t = tk();
+  bool ok = false;
+  if (t.scripted) {
+    Answer a;
+    if (take_answer(UI_ANSWER_PRINT, a) && a.value == 1) {
+      ok = true;
+      std::snprintf(settings->output, sizeof settings->output, "%s", a.text.c_str());
+    }
+  } else {
+    QString p = QFileDialog::getSaveFileName(nullptr, "PDF", QString(), "PDF (*.pdf)");
+    if (!p.isEmpty()) {
+      ok = true;
+      std::snprintf(settings->output, sizeof settings->output, "%s", p.toUtf8().constData());
+    }
+  }
+  if (ok) settings->chosen = 1;
+  log_call("PrintSetupDialog(%d) -> %s", mode, ok ? settings->output : "cancelled");
+  return ok ? 0 : 1;
+}
+
+KQ_EXPORT int32_t UI_uiapi_PrintObject(UI_HANDLE object, void* record) {
+  Object* o = find_object(object);
+  if (!o || !record) return -1;
+  const int32_t first = *static_cast<const int32_t*>(record);
+  if (first == 1) {  // print to a file: the text as it stands, UTF-8
+    const UI_PRINTFILE* pf = static_cast<const UI_PRINTFILE*>(record);
+    char path[sizeof pf->path];
+    std::memcpy(path, pf->path, sizeof path);
+    path[sizeof path - 1] = 0;
+    FILE* f = std::fopen(path, "wb");
+    bool ok = f && std::fwrite(o->text.data(), 1, o->text.size(), f) == o->text.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    log_call("PrintObject(object %d, file %s) -> %d", o->number, path, ok ? 0 : -1);
+    return ok ? 0 : -1;
+  }
+  const UI_PRINTSETTINGS* ps = static_cast<const UI_PRINTSETTINGS*>(record);
+  char out[sizeof ps->output];
+  std::memcpy(out, ps->output, sizeof out);
+  out[sizeof out - 1] = 0;
+  if (!out[0]) {
+    log_call("PrintObject(object %d, printer) -> -1 (no printer)", o->number);
+    return -1;
+  }
+  QPdfWriter pdf(QString::fromUtf8(out));
+  QTextDocument doc;
+  doc.setPlainText(screen_text(o->text));
+  doc.setPageSize(QSizeF(pdf.width(), pdf.height()));
+  QPainter painter(&pdf);
+  doc.drawContents(&painter);
+  painter.end();
+  log_call("PrintObject(object %d, pdf %s) -> 0", o->number, out);
+  return 0;
+}
+
+KQ_EXPORT int32_t UI_uiapi_HelpControl(UI_HANDLE window, const char* file, int32_t mode, int32_t /*zero*/) {
+  Toolkit& t = tk();
+  Window* w = find_window(window);
+  if (!w || !file || !*file || std::strchr(file, '/')) return -1;
+  std::string path = resource_folder(w->resource) + "/" + file;
+  std::string anchor = mode == 5 ? "contents" : "w" + std::to_string(w->number);
+  log_call("HelpControl(window %d, %s, %d)", w->number, file, mode);
+  if (!QFileInfo::exists(QString::fromUtf8(path.c_str()))) {
+    log_call("help file %s not found", file);
+    return -1;
+  }
+  t.help_shown = path + "#" + anchor;
+  if (!t.scripted) {
+    auto* b = qobject_cast<QTextBrowser*>(t.help_viewer);
+    if (!b) {
+      b = new QTextBrowser;
+      b->resize(600, 500);
+      t.help_viewer = b;
+    }
+    QUrl url = QUrl::fromLocalFile(QString::fromUtf8(path.c_str()));
+    url.setFragment(QString::fromStdString(anchor));
+    b->setSource(url);
+    b->show();
+    b->raise();
+  }
+  return 0;
+}
+
+KQ_EXPORT int32_t UI_uiapi_ObjectSetCursor(UI_HANDLE window, const char* name) {
+  Window* w = find_window(window);
+  if (!w || !name) return -1;
+  w->cursor_named = name;
+  log_call("ObjectSetCursor(window %d, %s)", w->number, name);
+  return 0;
+}
+
+KQ_EXPORT int32_t UI_uiapi_ObjectUseCursor(UI_HANDLE window, const char* name) {
+  Window* w = find_window(window);
+  if (!w || !name) return -1;
+  w->cursor_shown = name;
+  apply_cursor(*w);
+  log_call("ObjectUseCursor(window %d, %s)", w->number, name);
+  return 0;
+}
+
+KQ_EXPORT char* UI_uiapi_Strcpy(char* to, const char* from) { return to && from ? std::strcpy(to, from) : to; }
+KQ_EXPORT char* UI_uiapi_Strcat(char* to, const char* from) { return to && from ? std::strcat(to, from) : to; }
+KQ_EXPORT int32_t UI_uiapi_Strlen(const char* text) { return text ? static_cast<int32_t>(std::strlen(text)) : 0; }
+KQ_EXPORT int32_t UI_uiapi_Atoi(const char* text) {
+  return text ? static_cast<int32_t>(std::strtol(text, nullptr, 10)) : 0;
+}
+KQ_EXPORT char* UI_uiapi_Itoa(int32_t value, char* buffer) {
+  if (buffer) std::snprintf(buffer, 12, "%d", value);
+  return buffer;
+}

@@ -1,0 +1,236 @@
+// Window toolkit: the hooks of uiloom_hooks.h (scripted answers, what a person does,
+// read-back and window grabs).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QGuiApplication>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QListWidget>
+#include <QPixmap>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/uiloom/toolkit.h"
+#include "platform/uiloom/uiloom_hooks.h"
+
+namespace kq::ui {
+
+bool take_answer(int kind, Answer& out) {
+  auto& q = tk().answers;
+  for (auto it = q.begin(); it != q.end(); ++it)
+    if (it->kind == kind) {
+      out = *it;
+      q.erase(it);
+      return true;
+    }
+  return false;
+}
+
+void run_window_answers(UI_HANDLE h) {
+  for (;;) {
+    Window* w = find_window(h);
+    if (!w || !w->loop) return;
+    Answer a;
+    if (!take_answer(UI_ANSWER_WINDOW, a)) {
+      log_call("window %d: no answer, closed", w->number);
+      close_request(h);
+      if (Window* still = find_window(h); still && still->loop) UI_uiapi_UnmapObject(h);
+      return;
+    }
+    if (a.has_text) {
+      uiloom_hook_type(h, a.value, a.text.c_str());
+    } else if (a.value == 0) {
+      close_request(h);
+    } else if (uiloom_hook_activate(h, a.value) != 0) {
+      log_call("window %d: object %d cannot be activated", w->number, a.value);
+    }
+  }
+}
+
+}  // namespace kq::ui
+
+using namespace kq::ui;
+
+namespace {
+
+Object* object_in(UI_HANDLE window, int32_t number) {
+  return find_object(UI_uiapi_FindObjectByWin(window, number));
+}
+
+}  // namespace
+
+KQ_EXPORT void uiloom_hook_scripted(int32_t on) {
+  tk().scripted = on != 0;
+  if (!on) tk().answers.clear();
+}
+
+KQ_EXPORT void uiloom_hook_answer(int32_t kind, int32_t value, const char* text) {
+  Answer a;
+  a.kind = kind;
+  a.value = value;
+  a.has_text = text != nullptr;
+  if (text) a.text = text;
+  tk().answers.push_back(a);
+}
+
+KQ_EXPORT int32_t uiloom_hook_answers_left(void) { return static_cast<int32_t>(tk().answers.size()); }
+
+KQ_EXPORT void uiloom_hook_resource_dir(const char* folder) {
+  tk().resource_dir_set = folder != nullptr;
+  tk().resource_dir = folder ? folder : "";
+}
+
+KQ_EXPORT void uiloom_hook_event_driver(int32_t (*driver)(void*), void* datum) {
+  tk().driver = driver;
+  tk().driver_datum = datum;
+}
+
+KQ_EXPORT void uiloom_hook_process_events(void) {
+  if (!QCoreApplication::instance()) return;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+KQ_EXPORT void uiloom_hook_wait(int32_t milliseconds) {
+  if (!QCoreApplication::instance()) return;
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < milliseconds) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+}
+
+KQ_EXPORT int32_t uiloom_hook_activate(UI_HANDLE window, int32_t object) {
+  Window* w = find_window(window);
+  if (!w || !w->initialised) return -1;
+  Object* o = object_in(window, object);
+  if (!o || !o->sensitive) return -1;
+  if (o->kind == Kind::Item) {
+    if (Object* m = find_object(o->menu); m && !m->sensitive) return -1;
+  }
+  if (o->kind == Kind::Radio) {
+    UI_uiapi_VaSetValues(o->handle, UI_AT_RADIO_ON, 1, 0);
+  }
+  log_call("activate window %d object %d", w->number, object);
+  UI_EVENT ev{};
+  dispatch(o->handle, UI_EV_ACTIVATE, ev);
+  return 0;
+}
+
+// Activates a menu item made at run time (it has no number): by its handle.
+KQ_EXPORT int32_t uiloom_hook_activate_item(UI_HANDLE item) {
+  Object* o = find_object(item);
+  if (!o || o->kind != Kind::Item || !o->sensitive) return -1;
+  UI_EVENT ev{};
+  dispatch(item, UI_EV_ACTIVATE, ev);
+  return 0;
+}
+
+KQ_EXPORT int32_t uiloom_hook_close(UI_HANDLE window) {
+  if (!find_window(window)) return -1;
+  close_request(window);
+  return 0;
+}
+
+KQ_EXPORT int32_t uiloom_hook_help_key(UI_HANDLE window) {
+  if (!find_window(window)) return -1;
+  help_key(window);
+  return 0;
+}
+
+KQ_EXPORT int32_t uiloom_hook_type(UI_HANDLE window, int32_t object, const char* text) {
+  Object* o = object_in(window, object);
+  if (!o || !text || (o->kind != Kind::Field && o->kind != Kind::Password) || !o->sensitive) return -1;
+  o->text = text;
+  if (auto* e = qobject_cast<QLineEdit*>(o->widget.data())) e->setText(screen_text(o->text));
+  if (o->kind == Kind::Password)
+    log_call("type window %d object %d: %zu characters", find_window(window)->number, object, o->text.size());
+  else
+    log_call("type window %d object %d: \"%s\"", find_window(window)->number, object, text);
+  return 0;
+}
+
+KQ_EXPORT int32_t uiloom_hook_select(UI_HANDLE window, int32_t object, const int32_t* positions, int32_t count) {
+  Object* o = object_in(window, object);
+  if (!o || o->kind != Kind::List || count < 0 || (count > 0 && !positions)) return -1;
+  for (Line& l : o->lines) l.selected = false;
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t p = positions[i];
+    if (p < 0 || p >= static_cast<int32_t>(o->lines.size()) || o->lines[p].heading) return -1;
+    o->lines[p].selected = true;
+  }
+  sync_list(*o);
+  return 0;
+}
+
+KQ_EXPORT int32_t uiloom_hook_mapped(UI_HANDLE window) {
+  Window* w = find_window(window);
+  return w && w->mapped ? 1 : 0;
+}
+
+KQ_EXPORT int32_t uiloom_hook_initialised(UI_HANDLE window) {
+  Window* w = find_window(window);
+  return w && w->initialised ? 1 : 0;
+}
+
+KQ_EXPORT const char* uiloom_hook_cursor(UI_HANDLE window) {
+  Window* w = find_window(window);
+  return w ? w->cursor_shown.c_str() : "";
+}
+
+KQ_EXPORT int32_t uiloom_hook_list_count(UI_HANDLE list) {
+  Object* o = find_object(list);
+  return o ? static_cast<int32_t>(o->lines.size()) : -1;
+}
+
+KQ_EXPORT const char* uiloom_hook_list_line(UI_HANDLE list, int32_t position) {
+  Object* o = find_object(list);
+  if (!o || position < 0 || position >= static_cast<int32_t>(o->lines.size())) return nullptr;
+  return o->lines[position].text.c_str();
+}
+
+KQ_EXPORT int32_t uiloom_hook_list_selected(UI_HANDLE list, int32_t position) {
+  Object* o = find_object(list);
+  if (!o || position < 0 || position >= static_cast<int32_t>(o->lines.size())) return -1;
+  return o->lines[position].selected ? 1 : 0;
+}
+
+KQ_EXPORT const char* uiloom_hook_screen_text(UI_HANDLE object) {
+  static std::string shown;
+  shown.clear();
+  Object* o = find_object(object);
+  if (!o || !o->widget) return shown.c_str();
+  QString text;
+  if (auto* b = qobject_cast<QAbstractButton*>(o->widget.data())) text = b->text();
+  else if (auto* l = qobject_cast<QLabel*>(o->widget.data())) text = l->text();
+  else if (auto* e = qobject_cast<QLineEdit*>(o->widget.data())) text = e->text();
+  else if (auto* t = qobject_cast<QPlainTextEdit*>(o->widget.data())) text = t->toPlainText();
+  shown = text.toUtf8().toStdString();
+  return shown.c_str();
+}
+
+KQ_EXPORT int32_t uiloom_hook_window_number(UI_HANDLE window) {
+  Window* w = find_window(window);
+  return w ? w->number : 0;
+}
+
+KQ_EXPORT const char* uiloom_hook_help_shown(void) { return tk().help_shown.c_str(); }
+
+KQ_EXPORT int32_t uiloom_hook_grab(UI_HANDLE window, const char* png_path) {
+  Window* w = find_window(window);
+  if (!w || !w->top || !w->mapped || !png_path) return -1;
+  QPixmap pm = w->top->grab();
+  return pm.save(QString::fromUtf8(png_path), "PNG") ? 0 : -1;
+}
+
+KQ_EXPORT int32_t uiloom_hook_platform(char* name, int32_t size) {
+  if (!QGuiApplication::instance()) return 0;
+  if (name && size > 0) std::snprintf(name, static_cast<size_t>(size), "%s", QGuiApplication::platformName().toUtf8().constData());
+  return 1;
+}

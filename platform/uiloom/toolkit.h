@@ -1,0 +1,156 @@
+// Window toolkit: the model the UI_uiapi_ calls work on (internal to the toolkit).
+//
+// The model holds every window instance and object, their handlers, attributes and
+// list lines; widgets are only a view of it, built by InitWindow and taken down by
+// UninitWindow. So attributes set before a window is built, and lines added while it
+// is not, are there when it is shown, and a handler that takes down its own window
+// (a button ending its dialog) only schedules the widgets' deletion.
+//
+// Handles are numbers from one counter that never goes back, so a stale handle finds
+// nothing. The model lives on the heap for the whole process, so no exit path frees
+// it under a running handler.
+#ifndef KQ_PLATFORM_UILOOM_TOOLKIT_H
+#define KQ_PLATFORM_UILOOM_TOOLKIT_H
+
+#include <QPointer>
+#include <QWidget>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kq/uiloom.h"
+#include "platform/uiloom/resource.h"
+
+class QAction;
+class QButtonGroup;
+class QEventLoop;
+class QMenu;
+
+namespace kq::ui {
+
+struct Handler {
+  UI_HANDLER fn = nullptr;
+  void* datum = nullptr;
+};
+
+struct Line {
+  std::string text;
+  void* data = nullptr;
+  bool heading = false;
+  bool selected = false;
+};
+
+struct Object {
+  UI_HANDLE handle = 0;
+  UI_HANDLE window = 0;
+  int number = 0;
+  Kind kind = Kind::Button;
+  ObjectDef def;
+  std::map<int, Handler> handlers;
+  bool sensitive = true;
+  bool radio_on = false;
+  std::string text;  // label, static text or field text
+  std::vector<Line> lines;
+  int position = -1;
+  // Menus: items added at run time, as (position, item handle), in menu order.
+  std::vector<UI_HANDLE> inserted;
+  UI_HANDLE menu = 0;  // items: the menu object they sit in
+  bool separator = false;
+  QPointer<QWidget> widget;
+  QPointer<QAction> action;
+  QPointer<QMenu> qmenu;
+};
+
+struct Window {
+  UI_HANDLE handle = 0;
+  int resource = 0;
+  int number = 0;
+  const WindowDef* def = nullptr;
+  std::vector<UI_HANDLE> objects;
+  std::map<int, Handler> handlers;
+  bool initialised = false;
+  bool mapped = false;
+  std::string title;
+  int geometry[4] = {0, 0, 0, 0};
+  bool geometry_set = false;
+  bool placed = false;  // given a place on its first showing
+  UI_HANDLE parent = 0;
+  std::string cursor_named;
+  std::string cursor_shown;
+  QPointer<QWidget> top;
+  QEventLoop* loop = nullptr;
+  std::vector<QButtonGroup*> groups;
+};
+
+struct Resource {
+  std::string path;
+  ResourceDef def;
+  std::map<int, UI_HANDLE> windows;  // window number -> its first instance
+};
+
+struct Answer {
+  int kind = 0;
+  int value = 0;
+  bool has_text = false;
+  std::string text;
+};
+
+struct Toolkit {
+  bool env = false;
+  bool scripted = false;
+  int handler_depth = 0;
+  std::string resource_dir;  // hook override
+  bool resource_dir_set = false;
+  int32_t (*driver)(void*) = nullptr;
+  void* driver_datum = nullptr;
+  UI_HELP_VALIDATE help_validate = nullptr;
+  int help_validate_mode = 0;
+  std::string help_shown;
+  std::string file_chosen;
+  std::vector<std::unique_ptr<Resource>> resources;
+  std::map<UI_HANDLE, std::unique_ptr<Window>> windows;  // in creation order (handles rise)
+  std::map<UI_HANDLE, std::unique_ptr<Object>> objects;
+  std::deque<Answer> answers;
+  UI_HANDLE next_handle = 1;
+  bool quit = false;
+  QWidget* help_viewer = nullptr;
+};
+
+Toolkit& tk();
+Window* find_window(UI_HANDLE h);
+Object* find_object(UI_HANDLE h);
+// The window instance made for a window definition, with an object for each of its objects.
+UI_HANDLE make_instance(int resource, const WindowDef* def);
+// Sends an event to the handler registered on target; false when there is none.
+bool dispatch(UI_HANDLE target, int kind, UI_EVENT& ev);
+// The window-manager close of a window: asks its close handler, or unmaps it.
+void close_request(UI_HANDLE window);
+// Takes the next answer of a kind; false when none is queued.
+bool take_answer(int kind, Answer& out);
+// The screen text of a byte text: UTF-8 as it is, anything else read as Shift-JIS.
+QString screen_text(const std::string& bytes);
+std::string bytes_of(const QString& text, bool sjis);
+// Hands the data of every line of a list back to its handler (UI_EV_ITEM_FREED).
+void free_line_data(Object& list);
+// Ends every nested loop running for the window.
+void end_loop(Window& w);
+// Builds and syncs widgets of an object of an initialised window.
+void sync_object(Object& o);
+void sync_list(Object& o);
+void sync_menu(Object& menu);
+void apply_cursor(Window& w);
+// The help key pressed in a window: validated, then sent as UI_EV_HELP.
+void help_key(UI_HANDLE window);
+// Scripted mode: plays the queued window answers into a modal window just mapped.
+void run_window_answers(UI_HANDLE window);
+// The log line of a call.
+void log_call(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The folder the resource file was read from ("" when none).
+std::string resource_folder(int resource);
+
+}  // namespace kq::ui
+
+#endif

@@ -1,0 +1,76 @@
+/*
+ * uiloom_hooks.h - the window toolkit's hooks for tests and scripted runs.
+ *
+ * Scripted mode: every modal dialog (message dialog, file dialog, print set-up, a
+ * modal window) takes its answer from a queue instead of waiting for a person. The
+ * answers of each dialog kind form their own queue, taken in order; a dialog whose
+ * queue is empty gets the answer a window-manager close gives (message: cancel, file:
+ * cancelled, modal window: closed) and the call log says so, so a script never hangs.
+ *
+ * The call log: every UI_uiapi_ call goes to the trace (platform/os/trace.h) as one
+ * line "ui NAME(ARGS) -> RESULT"; a text set into a password field shows only as its
+ * length.
+ */
+#ifndef KQ_PLATFORM_UILOOM_HOOKS_H
+#define KQ_PLATFORM_UILOOM_HOOKS_H
+
+#include <stdint.h>
+
+#include "kq/export.h"
+#include "kq/uiloom.h"
+
+enum {
+  UI_ANSWER_MESSAGE = 1, /* value: the button code */
+  UI_ANSWER_FILE = 2,    /* text: the chosen path, null: cancel */
+  UI_ANSWER_WINDOW = 3,  /* value: the object of the modal window to activate, 0: close it;
+                            with text: the text typed into object value (the window stays) */
+  UI_ANSWER_PRINT = 4    /* value: 1 accept, 0 cancel; text: the output file (PDF) */
+};
+
+/* Scripted mode on (1) or off (0); off also empties every answer queue. */
+KQ_EXPORT void uiloom_hook_scripted(int32_t on);
+KQ_EXPORT void uiloom_hook_answer(int32_t kind, int32_t value, const char* text);
+/* Number of answers not yet taken. */
+KQ_EXPORT int32_t uiloom_hook_answers_left(void);
+
+/* Looks resource files up in this folder only (null: the normal places again). */
+KQ_EXPORT void uiloom_hook_resource_dir(const char* folder);
+/* UI_uiapi_EventHandler calls driver(datum) instead of waiting for events, and returns
+ * when it returns (null: wait for events). */
+KQ_EXPORT void uiloom_hook_event_driver(int32_t (*driver)(void*), void* datum);
+/* Runs pending events (posted answers, deferred deletions). */
+KQ_EXPORT void uiloom_hook_process_events(void);
+/* Runs events for a number of milliseconds. */
+KQ_EXPORT void uiloom_hook_wait(int32_t milliseconds);
+
+/* What a person does. Each gives 0, or -1 when the window or object does not exist,
+ * is not shown or is insensitive. */
+KQ_EXPORT int32_t uiloom_hook_activate(UI_HANDLE window, int32_t object);
+/* Activates a menu item made at run time (it has no number), by its handle. */
+KQ_EXPORT int32_t uiloom_hook_activate_item(UI_HANDLE item);
+KQ_EXPORT int32_t uiloom_hook_close(UI_HANDLE window);
+KQ_EXPORT int32_t uiloom_hook_help_key(UI_HANDLE window);
+KQ_EXPORT int32_t uiloom_hook_type(UI_HANDLE window, int32_t object, const char* text);
+/* Selects the given list positions (and only those). */
+KQ_EXPORT int32_t uiloom_hook_select(UI_HANDLE window, int32_t object, const int32_t* positions, int32_t count);
+
+/* Read-back. */
+KQ_EXPORT int32_t uiloom_hook_mapped(UI_HANDLE window);
+KQ_EXPORT int32_t uiloom_hook_initialised(UI_HANDLE window);
+/* The cursor a window shows ("" when never set). */
+KQ_EXPORT const char* uiloom_hook_cursor(UI_HANDLE window);
+KQ_EXPORT int32_t uiloom_hook_list_count(UI_HANDLE list);
+KQ_EXPORT const char* uiloom_hook_list_line(UI_HANDLE list, int32_t position);
+KQ_EXPORT int32_t uiloom_hook_list_selected(UI_HANDLE list, int32_t position);
+/* The text a built object shows on the screen, as UTF-8 ("" when not built). */
+KQ_EXPORT const char* uiloom_hook_screen_text(UI_HANDLE object);
+/* Number of the window instance (its resource window number), 0 when none. */
+KQ_EXPORT int32_t uiloom_hook_window_number(UI_HANDLE window);
+/* The help file and topic last shown ("" when none): "PATH#ANCHOR". */
+KQ_EXPORT const char* uiloom_hook_help_shown(void);
+/* Grabs a shown window as a PNG file; 0 done. */
+KQ_EXPORT int32_t uiloom_hook_grab(UI_HANDLE window, const char* png_path);
+/* 1 when the toolkit's platform plugin is loaded and a window can be built. */
+KQ_EXPORT int32_t uiloom_hook_platform(char* name, int32_t size);
+
+#endif

@@ -1,0 +1,102 @@
+// Fixture of the front-end tests: a fresh product root whose drawing-manager store is
+// built from the bundled example (with changes a test asks for), the resource files
+// of the build, scripted dialogs, and a run of the front end whose event loop is the
+// test's own body.
+#ifndef KQ_TESTS_KQDMN_FRONT_FIXTURE_H
+#define KQ_TESTS_KQDMN_FRONT_FIXTURE_H
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "kq/uiloom.h"
+#include "platform/os/trace.h"
+#include "platform/uiloom/uiloom_hooks.h"
+#include "src/kqdmn/dmnwin/dmnwin.h"
+
+namespace kqtest {
+
+namespace fs = std::filesystem;
+
+inline std::function<void()>& body() {
+  static std::function<void()> b;
+  return b;
+}
+
+inline int32_t run_body(void*) {
+  if (body()) body()();
+  return 0;
+}
+
+inline std::string login_name() {
+  struct passwd* pw = ::getpwuid(::getuid());
+  std::string n = pw ? pw->pw_name : "";
+  for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return n.substr(0, 8);
+}
+
+class FrontEnd : public ::testing::Test {
+ protected:
+  fs::path root;
+  void SetUp() override {
+    char t[] = "/tmp/kq_kqdmn_XXXXXX";
+    root = ::mkdtemp(t);
+    fs::create_directories(root / "dm");
+    std::ifstream in(fs::path(KQ_SOURCE_DIR) / "share/dm/example.kqdm");
+    std::stringstream s;
+    s << in.rdbuf();
+    description = s.str();
+    ::setenv("KQ_ROOT", root.c_str(), 1);
+    ::unsetenv("KQ_DM_DATABASE");
+    uiloom_hook_resource_dir((fs::path(KQ_BINARY_DIR) / "bin").c_str());
+    uiloom_hook_scripted(1);
+    kq_trace_clear();
+  }
+  void TearDown() override {
+    uiloom_hook_scripted(0);
+    uiloom_hook_event_driver(nullptr, nullptr);
+    fs::remove_all(root);
+  }
+  std::string description;
+  // Replaces a line of the example store's description ("config passmode 1" ...).
+  void set_line(const std::string& from, const std::string& to) {
+    std::size_t at = description.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    description.replace(at, from.size(), to);
+  }
+  void no_password_mode() {
+    set_line("config passmode 1", "config passmode 0");
+    description += "account " + login_name() + " $y$j9T$x$y os=" + login_name() + "\ngrant " + login_name() +
+                   " V1 * * 31\n";
+  }
+  void write_store() { std::ofstream(root / "dm" / "example.kqdm") << description; }
+  // Answers the log-on dialog with the example's administrator.
+  static void answer_logon() {
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "ADMIN");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, "KQADMIN");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
+  }
+  // Runs the front end; body runs in place of its event loop.
+  void run(std::function<void()> b) {
+    write_store();
+    body() = std::move(b);
+    uiloom_hook_event_driver(run_body, nullptr);
+    dmnwin_main(0, nullptr);
+    body() = nullptr;
+  }
+  static bool traced(const std::string& text) { return kq_trace_find(text.c_str(), 0) >= 0; }
+  static DmnContext& ctx() { return dmnwin_context(); }
+  static UI_HANDLE main_object(int n) { return UI_uiapi_FindObjectByWin(ctx().main, n); }
+  static const char* str(int n) { return UI_uiapi_FindStringById(ctx().resource, n); }
+};
+
+}  // namespace kqtest
+
+#endif
