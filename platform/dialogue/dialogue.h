@@ -78,6 +78,16 @@ KQ_EXPORT int32_t DLM_mbar_atchange(int32_t item, int32_t what, int32_t on);
 KQ_EXPORT void DLM_debug_printf(int32_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 KQ_EXPORT void kq_debug_set_levels(int32_t mask);
 
+/* Messages of the current message block (the one the calling command opened), traced
+ * as "current/<number>" with their inserts; pcmsgc takes one terminated text. */
+KQ_EXPORT void DLM_msg_pcmsg(int32_t number);
+KQ_EXPORT void DLM_msg_pcmsgi(int32_t number, int32_t count, const int32_t* values);
+KQ_EXPORT void DLM_msg_pcmsgd(int32_t number, int32_t count, const double* values);
+KQ_EXPORT void DLM_msg_pcmsgc(int32_t number, int32_t count, const char* text);
+/* The function key that started the current command (set by the host); 0 none. */
+KQ_EXPORT int32_t DLM_attn_pfk(void);
+KQ_EXPORT void kq_attn_set_pfk(int32_t key);
+
 /* A fresh start for a test: clears the trace, the attentions and the dialog answers. */
 KQ_EXPORT void kq_dialogue_reset(void);
 
