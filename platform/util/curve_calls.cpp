@@ -207,7 +207,8 @@ KQ_EXPORT void C_splin_prjrp(const double* point, const int32_t* curve, int32_t 
     if (pieces.empty()) st = 2;
   }
   if (st == 0) {
-    auto found = kq::curve::feet(c, pieces, {point[0], point[1]});
+    auto found = kq::curve::feet(c, pieces, {point[0], point[1]},
+                                 kq::curve::whole_ellipse(c, pieces));
     int32_t n = 0;
     for (const auto& f : found) {
       if (n == maximum) break;
@@ -225,7 +226,9 @@ KQ_EXPORT void C_splin_ptxrp(const int32_t* curve, const double* point, double* 
   int32_t st = load(curve, c);
   if (st == 0 && (point == nullptr || !finite_all(point, 2))) st = 2;
   if (st == 0) {
-    auto found = kq::curve::feet(c, kq::curve::range_pieces(c, c.range), {point[0], point[1]});
+    auto pieces = kq::curve::range_pieces(c, c.range);
+    auto found = kq::curve::feet(c, pieces, {point[0], point[1]},
+                                 kq::curve::whole_ellipse(c, pieces));
     if (found.empty()) {
       st = 2;
     } else {

@@ -503,7 +503,14 @@ bool move_along(const Curve& c, int32_t sense, double length, int32_t bay, doubl
 
 // ---- feet ----
 
-std::vector<Foot> feet(const Curve& c, const std::vector<Piece>& pieces, const Pt& q) {
+bool whole_ellipse(const Curve& c, const std::vector<Piece>& pieces) {
+  if (c.sub != 1 || pieces.empty()) return false;
+  return pieces.front().bay == 1 && pieces.front().t0 <= 0 && pieces.back().bay == c.n() &&
+         pieces.back().t1 >= 1 && static_cast<int32_t>(pieces.size()) == c.n();
+}
+
+std::vector<Foot> feet(const Curve& c, const std::vector<Piece>& pieces, const Pt& q,
+                       bool cyclic) {
   std::vector<Foot> out;
   double tol = touch_tolerance(c);
   auto g = [&](int32_t bay, double t) {
@@ -517,14 +524,15 @@ std::vector<Foot> feet(const Curve& c, const std::vector<Piece>& pieces, const P
     out.push_back({p, bay, t, dist(p, q)});
   };
   bool first = true;
-  double prev_end = 0;
+  double prev_end = 0, first_start = 0;
   for (size_t j = 0; j < pieces.size(); ++j) {
     const Piece& pc = pieces[j];
     auto f = [&](double t) { return g(pc.bay, t); };
     int m = pc.t1 > pc.t0 ? samples_for(pc) : 0;
     double fa = f(pc.t0);
     if (first) {
-      if (fa > 0) add(pc.bay, pc.t0);  // the distance grows away from the range start
+      first_start = fa;
+      if (fa > 0 && !cyclic) add(pc.bay, pc.t0);  // the distance grows away from the start
     } else if (prev_end < 0 && fa > 0) {
       add(pc.bay, pc.t0);  // a corner between bays
     }
@@ -538,7 +546,8 @@ std::vector<Foot> feet(const Curve& c, const std::vector<Piece>& pieces, const P
       f_prev = ft;
     }
     prev_end = f_prev;
-    if (j + 1 == pieces.size() && f_prev <= 0) add(pc.bay, pc.t1);
+    if (j + 1 == pieces.size() && f_prev <= 0 && (!cyclic || first_start > 0))
+      add(pc.bay, pc.t1);
   }
   return out;
 }

@@ -93,8 +93,12 @@ struct Foot {
   double dist;
 };
 // Local minima of the distance from q over the pieces (range ends included when the
-// distance grows away from them), in walking order.
-std::vector<Foot> feet(const Curve& c, const std::vector<Piece>& pieces, const Pt& q);
+// distance grows away from them), in walking order. A cyclic list (the whole of a
+// closed ellipse) has no ends: its seam counts only where it is a minimum.
+std::vector<Foot> feet(const Curve& c, const std::vector<Piece>& pieces, const Pt& q,
+                       bool cyclic = false);
+// True when the pieces cover the whole of a closed ellipse.
+bool whole_ellipse(const Curve& c, const std::vector<Piece>& pieces);
 
 struct Hit {
   Pt p;
