@@ -43,6 +43,7 @@ KQ_EXPORT int32_t C_bnd_chkcronp(const double* circle, const double* point);
 KQ_EXPORT int32_t C_bnd_chkelon(const int32_t* element, const double* point);
 KQ_EXPORT int32_t C_bnd_chkelon2(const int32_t* element, const double* point);
 KQ_EXPORT int32_t C_bnd_chkelonp(const int32_t* element, const int32_t* point_element);
+KQ_EXPORT int32_t C_bnd_nextbnd(const int32_t* element, int32_t* next);
 KQ_EXPORT void C_intsc_lnxlna(int32_t mode, const double* line1, const double* line2,
                               double* point, int32_t* status);
 KQ_EXPORT double C_calbnd(int32_t quiet, int32_t count, const int32_t* elements, double start);

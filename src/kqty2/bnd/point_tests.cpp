@@ -8,6 +8,7 @@
 //   positions   C_bnd_chklnonp, C_bnd_chkcrinp (angle range), C_bnd_chkcronp,
 //               C_bnd_chkelon, C_bnd_chkelon2, C_bnd_chkelonp, C_bnd_getpxcr,
 //               C_bnd_getmlxpt
+//   walk        C_bnd_nextbnd
 //   crossing    C_intsc_lnxlna
 //   perimeter   C_calbnd, C_bnd_calpt
 //
@@ -18,6 +19,7 @@
 #include <initializer_list>
 
 #include "kq/kqcurve.h"
+#include "kq/kqvmi_bnd.h"
 #include "platform/dialogue/dialogue.h"
 #include "src/kqty2/bnd/boundary_internal.h"
 
@@ -204,6 +206,26 @@ KQ_EXPORT int32_t C_bnd_chkelonp(const int32_t* e, const int32_t* point_element)
   double p[2];
   if (!point_of(point_element, p)) return 1;
   return C_bnd_chkelon(e, p) != 0 ? 1 : 0;
+}
+
+// The next element of a boundary search: with function key 7 the current model under
+// the classes in force, otherwise every model of the traversal setting. Boundary
+// copies (boundary work bit set) are stepped over, so that a search never meets the
+// copies of boundaries already made. 0 and the next element, 1 and (0, 0) at the end.
+KQ_EXPORT int32_t C_bnd_nextbnd(const int32_t* e, int32_t* next) {
+  if (next == nullptr) return 1;
+  int32_t prev[2] = {e ? e[0] : 0, e ? e[1] : 0};
+  bool current_only = DLM_attn_pfk() == 7;
+  for (;;) {
+    int32_t r = current_only ? C_mgqry_nexte3(prev, next) : C_mgqry_nextall2(4, prev, next);
+    if (r != 0 || next[1] == 0) {
+      next[0] = next[1] = 0;
+      return 1;
+    }
+    if (C_mgqry_getwrkb(next) == 0) return 0;
+    prev[0] = next[0];
+    prev[1] = next[1];
+  }
 }
 
 KQ_EXPORT void C_intsc_lnxlna(int32_t mode, const double* l1, const double* l2, double* point,
