@@ -174,8 +174,9 @@ KQ_EXPORT void C_mgqry_endpts(const int32_t* e, double* start, double* end, doub
     } else if (gt == 15) {
       st = curve_range_ends(m, d, sgt, s, t);
     } else if (gt == 21 && n >= 6) {
-      int32_t pts = static_cast<int32_t>(dword(m, d, 0));
-      if (pts >= 1 && 2 + 4 * pts <= n) {
+      double count = dword(m, d, 0);  // a count the data cannot hold is refused
+      int32_t pts = count >= 1 && 2 + 4 * count <= n ? static_cast<int32_t>(count) : 0;
+      if (pts >= 1) {
         s[0] = dword(m, d, 1);
         s[1] = dword(m, d, 2);
         t[0] = dword(m, d, 2 * pts - 1);

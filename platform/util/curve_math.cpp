@@ -432,6 +432,7 @@ double gl16(const Curve& c, int32_t bay, double a, double b) {
 double adaptive(const Curve& c, int32_t bay, double a, double b, double whole, int depth) {
   double m = 0.5 * (a + b);
   double l = gl16(c, bay, a, m), r = gl16(c, bay, m, b);
+  if (!std::isfinite(l + r)) return l + r;  // overflowing data: no refinement helps
   if (depth >= 24 || std::fabs(l + r - whole) <= 1e-13 * (1 + std::fabs(l + r)))
     return l + r;
   return adaptive(c, bay, a, m, l, depth + 1) + adaptive(c, bay, m, b, r, depth + 1);

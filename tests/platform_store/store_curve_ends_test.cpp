@@ -89,3 +89,44 @@ TEST_F(StoreCurveEnds, OffsetCountAndParentLiveInTheCurveLayoutsRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StoreCurveEnds, CurvesMoveWithTheirElementsUnderATransform) {
+  int32_t m = open_model();
+  El spline = make_spline({0, 0, 3, 4, 7, 2});
+  El ellipse = make_ellipse(1, 1, 4, 2, 0.3);
+  std::vector<int32_t> w(12);
+  kq_curve_offset_data(spline.p, 2, 1.0, w.data(), 12);
+  El offset = make_words(15, 2, w);
+  // Many points claimed, few stored: the transform moves only the stored ones.
+  El multi = make_doubles(21, {1e15, 1, 1, 2, 2});
+  const double id[5] = {0, 0, 1, 0, 1}, to[5] = {10, -5, 0.6, 0.8, 2.0};
+  auto place = [&](const std::vector<double>& p) {
+    return std::vector<double>{10 + 2 * (0.6 * p[0] - 0.8 * p[1]), -5 + 2 * (0.8 * p[0] + 0.6 * p[1])};
+  };
+  auto before_s = point_at(spline, 2, 0.3), before_e = point_at(ellipse, 3, 0.7);
+  double base_len = C_splin_sparcl(spline.ep(), 1, 0, 2, 1);
+  int32_t out[2], st = -1;
+  for (El* e : {&spline, &ellipse, &offset, &multi}) {
+    C_mgrpl_trelem(10, id, to, e->ep(), out, &st);
+    ASSERT_EQ(st, 0);
+  }
+  auto want_s = place(before_s), want_e = place(before_e);
+  auto got_s = point_at(spline, 2, 0.3), got_e = point_at(ellipse, 3, 0.7);
+  EXPECT_NEAR(got_s[0], want_s[0], 1e-9);
+  EXPECT_NEAR(got_s[1], want_s[1], 1e-9);
+  EXPECT_NEAR(got_e[0], want_e[0], 1e-9);
+  EXPECT_NEAR(got_e[1], want_e[1], 1e-9);
+  EXPECT_NEAR(C_splin_sparcl(spline.ep(), 1, 0, 2, 1), 2 * base_len, 1e-9);
+  double form = 0;
+  C_splin_spinfo(offset.ep(), nullptr, nullptr, nullptr, nullptr, nullptr, &form);
+  EXPECT_EQ(form, 2.0);  // the offset distance scales too
+  double pts[5];
+  C_mgqry_retrve(multi.ep(), 5, 0, pts);
+  EXPECT_EQ(pts[0], 1e15);  // the count is left as stored
+  EXPECT_NEAR(pts[1], 10 + 2 * (0.6 - 0.8), 1e-12);
+  expect_store_ok(m);
+}
+
+}  // namespace

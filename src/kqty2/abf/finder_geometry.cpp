@@ -40,7 +40,7 @@ void probe_point(const int32_t* curve, double bay, double t, double* q) {
     bay -= 1;
     t += 1.0;
   }
-  C_abf_baytopt(curve, static_cast<int32_t>(bay), t, q);
+  C_abf_baytopt(curve, to_int(bay), t, q);
 }
 
 // Points of a polyline (from double 4) or multi-line (from double 1) and their count.
@@ -282,8 +282,9 @@ double C_abf_mlleng(const int32_t* e, const double* a, const double* b) {
   int32_t n = static_cast<int32_t>(xy.size() / 2) - 1;  // segments
   if (n >= 100) return -2.0;
   if (n < 1 || !std::isfinite(a[0]) || !std::isfinite(b[0])) return 0.0;
-  int32_t first = static_cast<int32_t>(a[0]) - 1;
-  int32_t last = static_cast<int32_t>(a[0]) + static_cast<int32_t>(b[0] - a[0]) - 1;
+  if (std::fabs(a[0]) > 1e6 || std::fabs(b[0]) > 1e6) return 0.0;  // no such segments
+  int32_t first = to_int(a[0]) - 1;
+  int32_t last = to_int(a[0]) + to_int(b[0] - a[0]) - 1;
   double sum = 0;
   for (int32_t i = first; i <= last; ++i) {
     if (i < 0 || i >= n) continue;
@@ -308,7 +309,7 @@ int32_t C_abf_spalong(int32_t sense, const int32_t* curve, double length, const 
                       double* out) {
   int32_t bay = 0, st = 1;
   double t = 0;
-  C_splin_spalng(sense, curve, length, static_cast<int32_t>(p[0]), p[1], 0, &bay, &t, &st);
+  C_splin_spalng(sense, curve, length, to_int(p[0]), p[1], 0, &bay, &t, &st);
   if (st == 0) return C_abf_baytopt(curve, bay, t, out);
   if (type_of(curve) != 15 || C_mgqry_getsgt(curve) != 1) return -1;
   // The closed ellipse: a move off one end continues from the seam's other side.

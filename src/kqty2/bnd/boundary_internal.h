@@ -25,6 +25,15 @@ inline double angtol() {                        // angle-equality tolerance of t
 }
 inline double tol(int32_t k) { return C_bnd_gettoler(k); }
 
+// A bay number or count read as a double, as an integer: its integer part, clamped to
+// the int32 range (NaN gives 0), so that no conversion overflows.
+inline int32_t to_int(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483647.0) return -2147483647;
+  return static_cast<int32_t>(v);
+}
+
 inline double dist(const double* p, const double* q) {
   return std::hypot(p[0] - q[0], p[1] - q[1]);
 }

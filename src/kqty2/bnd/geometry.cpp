@@ -79,11 +79,11 @@ KQ_EXPORT int32_t C_bnd_getlsgmt(int32_t reverse, const int32_t* e, int32_t n, d
     if (n < 1 || n > points - 1 || !doubles(e, 4, 0, r) || !doubles(e, 4, 2 * n + 2, pq))
       return 1;
     const double p[2] = {pq[0], pq[1]}, q[2] = {pq[2], pq[3]};
-    if (std::isfinite(r[0]) && n == static_cast<int32_t>(r[0]) && r[1] > 0.0) {
+    if (n == to_int(r[0]) && r[1] > 0.0) {
       pq[0] = (1 - r[1]) * p[0] + r[1] * q[0];
       pq[1] = (1 - r[1]) * p[1] + r[1] * q[1];
     }
-    if (std::isfinite(r[2]) && n == static_cast<int32_t>(r[2]) && r[3] < 1.0) {
+    if (n == to_int(r[2]) && r[3] < 1.0) {
       pq[2] = (1 - r[3]) * p[0] + r[3] * q[0];
       pq[3] = (1 - r[3]) * p[1] + r[3] * q[1];
     }
