@@ -125,6 +125,10 @@ TEST_F(StoreCurveEnds, CurvesMoveWithTheirElementsUnderATransform) {
   double pts[5];
   C_mgqry_retrve(multi.ep(), 5, 0, pts);
   EXPECT_EQ(pts[0], 1e15);  // the count is left as stored
+  double s[2] = {7, 7}, e[2];
+  C_mgqry_endpts(multi.ep(), s, e, nullptr, nullptr, &st);
+  EXPECT_NE(st, 0);  // ends of a multi-line whose count belies its data: refused
+  EXPECT_EQ(s[0], 0.0);
   EXPECT_NEAR(pts[1], 10 + 2 * (0.6 - 0.8), 1e-12);
   expect_store_ok(m);
 }
