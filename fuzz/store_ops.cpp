@@ -2,7 +2,11 @@
 // one small model (create the common types inside containers, erase, move between
 // containers, sets and members, attribute records, erase in place, copy, transform);
 // after every operation the model must pass the invariant checker, and at the end the
-// model is closed with nothing left behind (the sanitizers judge the rest).
+// model is closed with nothing left behind (the sanitizers judge the rest). Curve
+// elements with lengths that fit or belie the curve layout and numbers taken from the
+// input (NaN, infinities, huge values) go through the curve library, the store's end
+// points and the boundary library's tests, which must answer without reading past
+// the data.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,10 +14,13 @@
 #include <vector>
 
 #include "kq/blocks.h"
+#include "kq/kqcurve.h"
 #include "kq/kqmlt.h"
+#include "kq/kqty2.h"
 #include "kq/kqut.h"
 #include "kq/kqvmi.h"
 #include "kq/md_slot.h"
+#include "src/kqty2/abf/finder_geometry.h"
 
 namespace {
 
@@ -26,6 +33,48 @@ struct Reader {
     return *p++;
   }
 };
+
+// Every curve and boundary call on an element, with arguments from the input.
+void curve_calls(const int32_t* e, const int32_t* f, uint8_t a, uint8_t b) {
+  int32_t n = 0, sb = 0, eb = 0, st = 0, bay = 0, count = 0;
+  double stt = 0, et = 0, fv = 0, t = 0, rec[KQ_SPAN_RECORD], form[KQ_SPAN_FORM], p[4];
+  const double q[2] = {a * 0.1 - 5, b * 0.1 - 5};
+  C_splin_spinfo(e, &n, &sb, &stt, &eb, &et, &fv);
+  if (C_splin_getbay(e, a % 6 - 1, rec) == 0) {
+    C_splin_blnbay(rec, form);
+    C_splin_baypt(b / 255.0, form, fv, p, p + 2);
+  }
+  C_splin_sparcl(e, a % 5, 0.3, b % 5, 0.7);
+  C_splin_spalng(a % 2 ? 1 : -1, e, b * 0.05, a % 4, 0.5, 0, &bay, &t, &st);
+  kq_foot_record feet[4];
+  C_splin_prjrp(q, e, a % 4, b % 4, 0.0, 1.0, fv, 4, &count, feet, &st);
+  double foot[2], d = 0;
+  C_splin_ptxrp(e, q, foot, &bay, &t, &d, &st);
+  double line[5], pts[8] = {b % 2 ? 4.0 : 8.0}, pos[8];
+  const double far[2] = {a * 0.2 - 20, b * 0.3 - 30};
+  C_geom_ptlpt(q, far, line, &st);
+  if (st == 0) C_intsc_spxln2(e, nullptr, line, pts, pos);
+  const double circle[5] = {q[0], q[1], 1.0 + b % 7, -1.0, 2.5};
+  pts[0] = 8.0;
+  C_intsc_spxcr2(e, nullptr, circle, pts, pos);
+  kq_curve_hit hits[4];
+  C_splin_intrp(e, 1, a % 4 + 1, 0, 1, 0, f, 1, b % 4 + 1, 0, 1, 0, 4, &count, hits, &st);
+  double s[2], z[2];
+  C_mgqry_endpts(e, s, z, nullptr, nullptr, &st);
+  double ends[4], r[2] = {static_cast<double>(a % 5), 0.5}, r2[2] = {static_cast<double>(b % 9), 0.25};
+  C_abf_bayends(e, b % 25 - 2, ends);
+  C_abf_baytopt(e, a % 7 - 1, b / 128.0 - 0.5, p);
+  C_abf_mlleng(e, r, r2);
+  C_abf_spalong(a % 2 ? 1 : -1, e, 0.01, r, p);
+  C_abf_elincpt(e, q);
+  C_bnd_getptbay(e, q, &bay, &t);
+  C_bnd_getbaypt(e, a % 5, 0.5, p);
+  C_bnd_getlsgmt(a % 2, e, b % 6 - 1, line);
+  C_bnd_chkelon(e, q);
+  C_bnd_chkelon2(e, q);
+  C_bnd_chkcnct(e, q);
+  C_bnd_getmlxpt(e, q);
+}
 
 void check(int32_t m) {
   if (kq_store_check(m) != 0) {
@@ -49,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<int32_t> made;
   auto pick = [&](uint8_t b) -> int32_t { return made.empty() ? 1 : made[b % made.size()]; };
   for (int step = 0; step < 200 && r.n > 0; ++step) {
-    uint8_t op = r.byte() % 12, a = r.byte(), b = r.byte();
+    uint8_t op = r.byte() % 14, a = r.byte(), b = r.byte();
     int32_t st = 0, scratch = 0, out[2] = {0, 0};
     int32_t e[2] = {m, pick(a)}, f[2] = {m, pick(b)};
     switch (op) {
@@ -88,6 +137,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (live == 0) kq_md_erase(e[1]);
         break;
       }
+      case 12: {
+        // A curve: sub type 0 to 4 (or a multi-line), a length that fits the layout or
+        // misses it by a few words, data from the input.
+        static const int32_t lengths[] = {36, 56, 76, 12, 16, 20, 34, 54, 10, 14, 6, 0};
+        int32_t len = lengths[b % 12] + (a % 3 == 0 ? 0 : 2 * (a % 3) - 3);
+        if (len < 0) len = 0;
+        std::vector<int32_t> words(static_cast<size_t>(len));
+        for (int32_t& w : words) w = static_cast<int32_t>(r.byte() | (r.byte() << 8) | (r.byte() << 16) | (r.byte() << 24));
+        // Mostly sane numbers: small doubles in every other pair of words.
+        for (size_t k = 0; k + 1 < words.size() && a % 4 != 0; k += 2) {
+          double v = (static_cast<int32_t>(words[k]) % 2000) * 0.01;
+          std::memcpy(&words[k], &v, 8);
+        }
+        if (len > 10 && b % 5 == 0) words[10] = pick(a);
+        int32_t t[8] = {a % 7 == 0 ? 21 : 15, a % 5, 1, 0, 0, 0, 0, 0};
+        C_mgcrt_stoelm_l(t, len, words.data(), &scratch, out, &st);
+        if (st == 0) made.push_back(out[1]);
+        break;
+      }
+      case 13: curve_calls(e, f, a, b); break;
     }
     check(m);
     int32_t all[2] = {m, 0}, prev[2] = {0, 0}, next[2];

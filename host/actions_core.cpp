@@ -221,7 +221,7 @@ KQ_HOST_ACTION(sysvol, "sysvol", "the system drive and whether its product folde
 }
 
 KQ_HOST_ACTION(attn, "attn pick|point|key|yes|menu|fkey|popup [ARGS]",
-               "queues an attention (popup WINDOW OBJECT DETAIL [LINE|TEXT])") {
+               "queues an attention (pick MODEL POS [X Y]; popup WINDOW OBJECT DETAIL [LINE|TEXT])") {
   if (args.empty()) return 1;
   kq_attention a{};
   const std::string& k = args[0];
@@ -234,7 +234,12 @@ KQ_HOST_ACTION(attn, "attn pick|point|key|yes|menu|fkey|popup [ARGS]",
   };
   if (k == "pick") {
     a.kind = KQ_ATTN_PICK;
-    if (!ints(2)) return 1;
+    // The pick point follows the element when given.
+    bool with_point = args.size() == 5;
+    if (with_point && (!kq::host::parse_double(args[3], a.x) || !kq::host::parse_double(args[4], a.y)))
+      return 1;
+    if (!with_point && !ints(2)) return 1;
+    if (with_point && (!kq::host::parse_int(args[1], n[0]) || !kq::host::parse_int(args[2], n[1]))) return 1;
     a.model = static_cast<int32_t>(n[0]);
     a.element = static_cast<int32_t>(n[1]);
   } else if (k == "point") {

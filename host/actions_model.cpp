@@ -21,12 +21,15 @@
 //   model-check [N]                 runs the model-invariant checker
 //   model-areas N FILE              writes the used words of both areas, byte by byte
 //                                   (little-endian), for comparison with cmp
-//   model-svg FILE                  draws the shown elements of the current model
+//   model-svg FILE [X Y]            draws the shown elements of the current model
+//                                   (curves by their spans, highlighted elements in red
+//                                   on top, and a marked point at X Y when given)
 //
 // Created elements are printed as "element MODEL/POSITION". Text elements made here
 // keep their text after the position: data word 0 the text length, words 3-6 the
 // position (two doubles), the text from word 7.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +40,7 @@
 #include "host/session.h"
 #include "kq/blocks.h"
 #include "kq/handle.h"
+#include "kq/kqcurve.h"
 #include "kq/kqmlt.h"
 #include "kq/kqvmi.h"
 #include "kq/kqut.h"
@@ -479,6 +483,29 @@ void draw(Svg& svg, const int32_t* e, int32_t gt, int32_t sgt, int32_t len) {
                     -(cy + r * std::sin(a2)));
     }
     svg.items.push_back(buf);
+  } else if (gt == 15 && sgt != 3) {
+    // A curve by its spans over its stored range, 16 chords a span.
+    int32_t n = 0, sb = 0, eb = 0;
+    double st = 0, et = 0, fv = 0;
+    if (C_splin_spinfo(e, &n, &sb, &st, &eb, &et, &fv) != 0) return;
+    std::vector<std::array<double, 3>> pieces;  // bay, t0, t1
+    bool wrapped = eb + et < sb + st;
+    for (int32_t k = sb; k <= (wrapped ? n : eb); ++k)
+      pieces.push_back({static_cast<double>(k), k == sb ? st : 0.0, (!wrapped && k == eb) ? et : 1.0});
+    for (int32_t k = 1; wrapped && k <= eb; ++k) pieces.push_back({static_cast<double>(k), 0.0, k == eb ? et : 1.0});
+    std::string pts;
+    for (const auto& pc : pieces) {
+      double rec[KQ_SPAN_RECORD], form[KQ_SPAN_FORM], q[2], tan[2];
+      if (C_splin_getbay(e, static_cast<int32_t>(pc[0]), rec) != 0) continue;
+      C_splin_blnbay(rec, form);
+      for (int i = 0; i <= 16; ++i) {
+        C_splin_baypt(pc[1] + (pc[2] - pc[1]) * i / 16, form, fv, q, tan);
+        svg.extend(q[0], q[1]);
+        std::snprintf(buf, sizeof buf, "%s%.6g %.6g", pts.empty() ? "M " : " L ", q[0], -q[1]);
+        pts += buf;
+      }
+    }
+    if (!pts.empty()) svg.items.push_back("<path d=\"" + pts + "\"/>");
   } else if ((gt == 15 && sgt == 3 && len >= 12) || (gt == 21 && len >= 6)) {
     auto d = read_doubles(e, len);
     size_t first = gt == 15 ? 4 : 1;
@@ -506,11 +533,12 @@ void draw(Svg& svg, const int32_t* e, int32_t gt, int32_t sgt, int32_t len) {
 
 }  // namespace
 
-KQ_HOST_ACTION(model_svg, "model-svg FILE", "draws the current model as an SVG picture") {
+KQ_HOST_ACTION(model_svg, "model-svg FILE [X Y]", "draws the current model as an SVG picture") {
   if (args.empty()) return ctx.fail("need FILE");
   int32_t m = MD.w[2];
   if (!kq_md_valid(m)) return ctx.fail("no current model");
   Svg svg;
+  std::vector<std::string> bright;  // highlighted elements, drawn last in their own colour
   int32_t all[2] = {m, 0}, prev[2] = {0, 0}, next[2];
   C_mgoper_rsttrv(1);
   C_mgoper_rstrvs();
@@ -524,8 +552,15 @@ KQ_HOST_ACTION(model_svg, "model-svg FILE", "draws the current model as an SVG p
     size_t before = svg.items.size();
     draw(svg, next, gt, C_mgqry_getsgt(next), C_mgqry_getdleng(next));
     shown += svg.items.size() > before ? 1 : 0;
+    if (svg.items.size() > before && C_mgqry_getbrtb(next) == 1) {
+      bright.push_back(svg.items.back());
+      svg.items.pop_back();
+    }
   }
   C_mgoper_rsttrv(2);
+  double mark[2];
+  bool marked = args.size() >= 3 && dbl(args[1], mark[0]) && dbl(args[2], mark[1]);
+  if (marked) svg.extend(mark[0], mark[1]);
   if (svg.items.empty()) svg.extend(0, 0), svg.extend(100, 100);
   double pad = std::max(1.0, 0.05 * std::max(svg.maxx - svg.minx, svg.maxy - svg.miny));
   double x0 = svg.minx - pad, y0 = -(svg.maxy + pad), w = svg.maxx - svg.minx + 2 * pad, h = svg.maxy - svg.miny + 2 * pad;
@@ -538,7 +573,13 @@ KQ_HOST_ACTION(model_svg, "model-svg FILE", "draws the current model as an SVG p
   std::fprintf(f, "<rect x=\"%.6g\" y=\"%.6g\" width=\"%.6g\" height=\"%.6g\" fill=\"white\"/>\n", x0, y0, w, h);
   std::fprintf(f, "<g fill=\"none\" stroke=\"black\" stroke-width=\"%.4g\" font-size=\"%.4g\">\n", w / 400, w / 40);
   for (const std::string& item : svg.items) std::fprintf(f, "%s\n", item.c_str());
-  std::fprintf(f, "</g>\n</svg>\n");
+  std::fprintf(f, "</g>\n");
+  std::fprintf(f, "<g fill=\"none\" stroke=\"red\" stroke-width=\"%.4g\">\n", w / 200);
+  for (const std::string& item : bright) std::fprintf(f, "%s\n", item.c_str());
+  std::fprintf(f, "</g>\n");
+  if (marked)
+    std::fprintf(f, "<circle cx=\"%.6g\" cy=\"%.6g\" r=\"%.4g\" fill=\"blue\"/>\n", mark[0], -mark[1], w / 100);
+  std::fprintf(f, "</svg>\n");
   bool good = std::fclose(f) == 0;
   if (!good) return ctx.fail("cannot write %s", args[0].c_str());
   ctx.say("drew %d elements of model %d into %s", shown, m, args[0].c_str());

@@ -52,6 +52,8 @@ KQ_EXPORT int32_t kq_attn_push(const kq_attention* a) {
 
 KQ_EXPORT int32_t kq_attn_pending(void) { return static_cast<int32_t>(queue().size()); }
 
+KQ_EXPORT int32_t kq_attn_front_kind(void) { return queue().empty() ? 0 : queue().front().kind; }
+
 KQ_EXPORT void kq_attn_clear(void) {
   queue().clear();
   last() = kq_attention{};

@@ -49,6 +49,8 @@ struct kq_attention {
 /* Queues an attention at the end; 0 done. */
 KQ_EXPORT int32_t kq_attn_push(const struct kq_attention* a);
 KQ_EXPORT int32_t kq_attn_pending(void);
+/* Kind of the attention at the front of the queue, 0 when it is empty. */
+KQ_EXPORT int32_t kq_attn_front_kind(void);
 KQ_EXPORT void kq_attn_clear(void);
 /* The attention last delivered (kind 0 before any). */
 KQ_EXPORT const struct kq_attention* kq_attn_last(void);
@@ -94,6 +96,23 @@ KQ_EXPORT int32_t DLM_mbar_atchange(int32_t item, int32_t what, int32_t on);
  * is one of the levels switched on (kq_debug_set_levels; all on by default). */
 KQ_EXPORT void DLM_debug_printf(int32_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 KQ_EXPORT void kq_debug_set_levels(int32_t mask);
+
+/* Messages of the current message block (the one the calling command opened), traced
+ * as "current/<number>" with their inserts; pcmsgc takes one terminated text. */
+KQ_EXPORT void DLM_msg_pcmsg(int32_t number);
+KQ_EXPORT void DLM_msg_pcmsgi(int32_t number, int32_t count, const int32_t* values);
+KQ_EXPORT void DLM_msg_pcmsgd(int32_t number, int32_t count, const double* values);
+KQ_EXPORT void DLM_msg_pcmsgc(int32_t number, int32_t count, const char* text);
+/* The function key that started the current command (set by the host); 0 none. */
+KQ_EXPORT int32_t DLM_attn_pfk(void);
+/* The element picked by the last attention (model, position), its type, two words not
+ * used (0) and the pick point; 0, or 1 (and zeros) when the last attention was no pick. */
+KQ_EXPORT int32_t DLM_attn_select(int32_t* element, int32_t* type, int32_t* a, int32_t* b,
+                                  double* point);
+/* Break poll: with mask bit 0x100000, 1 when a function key or escape (a break) waits at
+ * the front of the queue; the attention stays queued. */
+KQ_EXPORT int32_t DLM_attn_peek(int32_t mask);
+KQ_EXPORT void kq_attn_set_pfk(int32_t key);
 
 /* A fresh start for a test: clears the trace, the attentions, the dialog answers,
  * the lit menu items and the pop-up windows (kq_pop_reset). */

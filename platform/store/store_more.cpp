@@ -13,6 +13,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/store/store_boundary.h"
 #include "platform/store/store_internal.h"
 #include "platform/util/block_words.h"
 
@@ -170,28 +171,12 @@ KQ_EXPORT void C_mgqry_endpts(const int32_t* e, double* start, double* end, doub
       s[1] = cy + r * std::sin(a1);
       t[0] = cx + r * std::cos(a2);
       t[1] = cy + r * std::sin(a2);
-    } else if (gt == 15 && sgt == 3 && n >= 12) {
-      // Stored range: start span and parameter, end span and parameter; span k runs
-      // from point k to point k + 1 (counted from 1).
-      int32_t pts = (n - 8) / 4;
-      auto at = [&](double span, double param, double* out) {
-        int32_t k = static_cast<int32_t>(span);
-        if (k < 1) k = 1;
-        if (k > pts - 1) k = pts - 1;
-        double x0 = dword(m, d, 2 + 2 * k), y0 = dword(m, d, 3 + 2 * k);
-        double x1 = dword(m, d, 4 + 2 * k), y1 = dword(m, d, 5 + 2 * k);
-        out[0] = x0 + (x1 - x0) * param;
-        out[1] = y0 + (y1 - y0) * param;
-      };
-      if (pts >= 2) {
-        at(dword(m, d, 0), dword(m, d, 1), s);
-        at(dword(m, d, 2), dword(m, d, 3), t);
-      } else {
-        st = kBadArgument;
-      }
+    } else if (gt == 15) {
+      st = curve_range_ends(m, d, sgt, s, t);
     } else if (gt == 21 && n >= 6) {
-      int32_t pts = static_cast<int32_t>(dword(m, d, 0));
-      if (pts >= 1 && 2 + 4 * pts <= n) {
+      double count = dword(m, d, 0);  // a count the data cannot hold is refused
+      int32_t pts = count >= 1 && 2 + 4 * count <= n ? static_cast<int32_t>(count) : 0;
+      if (pts >= 1) {
         s[0] = dword(m, d, 1);
         s[1] = dword(m, d, 2);
         t[0] = dword(m, d, 2 * pts - 1);

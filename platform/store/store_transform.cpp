@@ -6,7 +6,8 @@
  * placement A to placement B maps a point through A's inverse, then B: a similarity
  * with scale sB / sA and rotation B - A. The geometry of the common types is rewritten
  * by type (point, line in normal form, circle and arc, polyline, multi-line, text
- * position, symbol, ditto and part placements); other types keep their data. A copy
+ * position, symbol, ditto and part placements, curves in the curve library's layout);
+ * other types keep their data. A copy
  * (operation 131) re-creates the element with everything it owns in the store target
  * and then transforms the copy; the room for the whole copy is made sure of first, so
  * a copy is made whole or not at all.
@@ -15,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kq/kqcurve.h"
 #include "kq/kqut.h"
 #include "platform/store/store_internal.h"
 #include "platform/util/block_words.h"
@@ -102,12 +104,25 @@ void transform_one(int32_t m, int32_t p, const Similarity& t) {
       }
       break;
     case 15:
-      if (sgt == 3)
+      if (sgt == 3) {
         for (int32_t w = 8; w + 4 <= n; w += 4) point_at(m, d, w, t);
+      } else if (sgt == 2) {
+        // Offset curve: its distance scales with the curve (the base moves by itself).
+        if (kq_curve_spans(2, n) == 0) set_d(m, d, 8, get_d(m, d, 8) * t.k);
+      } else if (int32_t spans = kq_curve_spans(sgt, n); spans >= 1) {
+        // Spanned curve: the four control points of every span record and the end
+        // point; weights and the stored range stay.
+        for (int32_t k = 1; k <= spans; ++k)
+          for (int32_t q = 0; q < 4; ++q) point_at(m, d, 2 * (10 * k - 6) + 4 * q, t);
+        point_at(m, d, 2 * (4 + 10 * spans), t);
+      }
       break;
     case 21:
       if (n >= 2) {
-        int32_t pts = static_cast<int32_t>(get_d(m, d, 0));
+        // The point count as stored; a count the data cannot hold is cut to the data.
+        double count = get_d(m, d, 0);
+        int32_t room = (n - 2) / 4;
+        int32_t pts = count >= 0 && count <= room ? static_cast<int32_t>(count) : (count > room ? room : 0);
         for (int32_t j = 0; j < pts && 2 + 4 * j + 4 <= n; ++j) point_at(m, d, 2 + 4 * j, t);
       }
       break;

@@ -7,13 +7,16 @@
  * Data layouts these calls own (see DESIGN.md, "Transfer support"):
  *   2001, 2002, 2003  data word 10: the ditto or part count (2001, 2003), the symbol
  *                     index (2002, an entry of the symbol table counted from 1)
- *   15 SUBGT 0, 1, 4  data word 0: the number of offset curves that take a span of it
- *   15 SUBGT 2        data word 0: the header position of its parent curve
+ *   15 SUBGT 0, 1, 4  data word length - 4: the number of offset curves that take a
+ *                     span of it (the curve layout's offset-count word)
+ *   15 SUBGT 2        data word 10: the header position of its parent curve
+ *                     (the curve layout is described in platform/util/CURVES.md)
  *   3007              data word 0: the detail number
  *   3004              the symbol table: 4 words per entry (reference, sheet pair, use
  *                     count), block length 2 + 4 n
  */
 #include "platform/store/store_internal.h"
+#include "kq/kqcurve.h"
 #include "platform/util/block_words.h"
 
 using namespace kqs;
@@ -42,6 +45,17 @@ bool spanned_curve(const Ep& x) {
 }
 bool offset_curve(const Ep& x) {
   return gt_of(x.model, x.pos) == 15 && sgt_of(x.model, x.pos) == 2;
+}
+
+// The offset-count word of a spanned curve and the parent word of an offset curve, in
+// the curve layout; -1 when the data length belies the layout (nothing is read or
+// written then, so the range words stay the range).
+int32_t offset_count_word(const Ep& x) {
+  int32_t n = block_words(x.model, H(x.model, x.pos + kHData));
+  return kq_curve_spans(sgt_of(x.model, x.pos), n) >= 1 ? n - 4 : -1;
+}
+int32_t parent_word(const Ep& x) {
+  return kq_curve_spans(2, block_words(x.model, H(x.model, x.pos + kHData))) == 0 ? 10 : -1;
 }
 
 // Entries of the current model's symbol table.
@@ -111,24 +125,25 @@ KQ_EXPORT int32_t C_merpl_adscnt(const int32_t* e, int32_t add) {
 
 KQ_EXPORT int32_t C_meqry_getoffsp(const int32_t* curve) {
   Ep x = live(curve);
-  return x && spanned_curve(x) ? data_word(x, 0) : 0;
+  return x && spanned_curve(x) && offset_count_word(x) >= 0 ? data_word(x, offset_count_word(x))
+                                                            : 0;
 }
 
 KQ_EXPORT int32_t C_meqry_getparsp(const int32_t* curve) {
   Ep x = live(curve);
-  return x && offset_curve(x) ? data_word(x, 0) : 0;
+  return x && offset_curve(x) && parent_word(x) >= 0 ? data_word(x, parent_word(x)) : 0;
 }
 
 KQ_EXPORT int32_t C_merpl_chgoffsp(const int32_t* curve, int32_t a, int32_t /*b*/) {
   Ep x = live(curve);
   if (!x || !spanned_curve(x)) return kBadPointer;
-  return set_data_word(x, 0, a) ? kOk : kBadArgument;
+  return set_data_word(x, offset_count_word(x), a) ? kOk : kBadArgument;
 }
 
 KQ_EXPORT int32_t C_merpl_chgparsp(const int32_t* curve, const int32_t* parent) {
   Ep x = live(curve), p = live(parent);
   if (!x || !offset_curve(x) || !p || p.model != x.model || !spanned_curve(p)) return kBadPointer;
-  return set_data_word(x, 0, p.pos) ? kOk : kBadArgument;
+  return set_data_word(x, parent_word(x), p.pos) ? kOk : kBadArgument;
 }
 
 // Counts the offset curve on its parent's offset spans.
@@ -136,9 +151,10 @@ KQ_EXPORT int32_t C_merpl_addosp(const int32_t* curve, int32_t* status) {
   Ep x = live(curve);
   int32_t st = kBadPointer;
   if (x && offset_curve(x)) {
-    int32_t par[2] = {x.model, data_word(x, 0)};
+    int32_t par[2] = {x.model, parent_word(x) >= 0 ? data_word(x, parent_word(x)) : 0};
     Ep p = live(par);
-    if (p && spanned_curve(p)) st = set_data_word(p, 0, data_word(p, 0) + 1) ? kOk : kBadArgument;
+    int32_t w = p && spanned_curve(p) ? offset_count_word(p) : -1;
+    if (w >= 0) st = set_data_word(p, w, data_word(p, w) + 1) ? kOk : kBadArgument;
   }
   if (status) *status = st;
   return st;

@@ -74,7 +74,10 @@ KQ_EXPORT int32_t C_group_chunks(void) {
   return n;
 }
 
+void kq_group_lists_forget();  // group_lists.cpp
+
 KQ_EXPORT void C_group_freechain(void) {
+  kq_group_lists_forget();
   int32_t h = first_chunk()->fwd;
   while (chunk_of(h) != nullptr) {
     GroupChunk* c = chunk_of(h);

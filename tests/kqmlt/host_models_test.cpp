@@ -9,19 +9,11 @@
 #include <string>
 
 #include "tests/platform_os/fresh_root.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
-std::string run(const std::string& cmd, int* status) {
-  std::string out;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-  int st = pclose(p);
-  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
-}
+std::string run(const std::string& cmd, int* status) { return kqtest::run_command(cmd, status); }
 
 // Darkest grey level (0 black .. 65535 white) of a 5x5 patch of the picture.
 long darkest(const std::string& png, int x, int y) {

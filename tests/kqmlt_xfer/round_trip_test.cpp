@@ -4,6 +4,7 @@
 // absent, and the source model is byte-identical afterwards.
 #include <cmath>
 
+#include "kq/kqcurve.h"
 #include "tests/kqmlt_xfer/xfer_fixture.h"
 
 namespace xfer {
@@ -58,8 +59,14 @@ class RoundTrip : public XferTest, public ::testing::WithParamInterface<Storage>
     EXPECT_EQ(st, 0);
     s.text = add(1000, 4, std::vector<int32_t>(10, 3));
     s.hatch = add(2110, 0, {150, 1, 2, 3});
-    s.curve = add(15, 0, {1, 100, 200, 300});
-    s.offset = add(15, 2, {s.curve, 5, 6});
+    std::vector<int32_t> spline(36);
+    const double through[4] = {0.0, 0.0, 10.0, 5.0};
+    spline.resize(static_cast<size_t>(kq_curve_spline_data(through, 2, spline.data(), 36)));
+    spline[spline.size() - 4] = 1;  // one offset curve takes a span of it
+    s.curve = add(15, 0, spline);
+    std::vector<int32_t> off(12);
+    kq_curve_offset_data(s.curve, 1, 2.0, off.data(), 12);
+    s.offset = add(15, 2, off);
     std::vector<int32_t> dit = doubles({1.0, 2.0, 1.0, 0.0, 1.0});
     dit.push_back(0);
     dit.push_back(s.detail);
@@ -199,8 +206,12 @@ TEST_P(RoundTrip, TargetHoldsTheSameElementsRelinkedAndTheSourceIsUnchanged) {
   const Seen* offset = find(got, 15, 2);
   ASSERT_NE(curve, nullptr);
   ASSERT_NE(offset, nullptr);
-  EXPECT_EQ(offset->data[0], curve->pos);
-  EXPECT_EQ(data_of(t.model, curve->pos)[0], 1);
+  EXPECT_EQ(offset->data[10], curve->pos);
+  auto cd = data_of(t.model, curve->pos);
+  EXPECT_EQ(cd[cd.size() - 4], 1);  // the offset-count word of the curve layout
+  double start_bay = 0;
+  std::memcpy(&start_bay, cd.data(), sizeof start_bay);
+  EXPECT_EQ(start_bay, 1.0);  // the stored range is left alone
 
   // The symbol got a new entry; the full table of 10 grew by 2 entries, 8 words.
   const Seen* sym = find(got, 2002, 0);

@@ -1,0 +1,32 @@
+/*
+ * kqgroup.h - the temporary group list and the temporary sub-group of the utility
+ * stand-in (platform/util/group_lists.cpp): bit lists over the element numbers of one
+ * model on the chunk chain; GPCOM2.tmpcnt (byte 64) and GPCOM2.sbcnt (byte 88) count
+ * their elements. Adds give 0, 1 (not an element of the list's model) or 212 (the
+ * chain could not grow; nothing changed); walks go from (0, 0) in position order and
+ * end with (0, 0) and 1.
+ */
+#ifndef KQ_KQGROUP_H
+#define KQ_KQGROUP_H
+
+#include <stdint.h>
+
+#include "kq/export.h"
+
+KQ_EXPORT int32_t C_group_addtmp(const int32_t* e);
+KQ_EXPORT int32_t C_group_deltmp(const int32_t* e);
+KQ_EXPORT int32_t C_group_nxttmp(const int32_t* previous, int32_t* next);
+KQ_EXPORT void C_group_chktmp(int32_t* state);  /* 1 holds elements, 0 empty */
+KQ_EXPORT void C_group_cltmplst(void);
+
+KQ_EXPORT int32_t C_group_sbaddtmp(const int32_t* e);
+KQ_EXPORT int32_t C_group_sbdeltmp(const int32_t* e);
+KQ_EXPORT int32_t C_group_sbinqtmp(const int32_t* e);  /* 1 a member, 0 not */
+KQ_EXPORT int32_t C_group_sbnxttmp(const int32_t* previous, int32_t* next);
+KQ_EXPORT void C_group_sbchktmp(int32_t* state);
+KQ_EXPORT void C_group_sbclrtmp(void);
+
+KQ_EXPORT int32_t C_group_grpvumod(void);
+KQ_EXPORT void C_group_setgrpmd(int32_t mode, int32_t flag);
+
+#endif

@@ -1,0 +1,58 @@
+/*
+ * kqty2.h - what the boundary library KQTY2 exports: the boundary tolerances and
+ * geometry functions, the point and element tests, and the junction helpers built so
+ * far. Points are two doubles; line form (a, b, c, s1, s2) and circle form
+ * (cx, cy, r, a1, a2) as in the curve library (platform/util/CURVES.md); element
+ * pointers are two words (model, position).
+ */
+#ifndef KQ_KQTY2_H
+#define KQ_KQTY2_H
+
+#include <stdint.h>
+
+#include "kq/export.h"
+
+/* ---- boundary geometry functions ---- */
+KQ_EXPORT double C_bnd_gettoler(int32_t k);
+KQ_EXPORT void C_ptvpt(const double* p1, const double* p2, double* distance);
+KQ_EXPORT int32_t C_bnd_getbndmx(int32_t mode);
+KQ_EXPORT void C_bnd_getlnend(const double* line, double* start, double* end);
+KQ_EXPORT void C_bnd_getcrend(double* circle, double* start, double* end);
+KQ_EXPORT int32_t C_bnd_getlsgmt(int32_t reverse, const int32_t* element, int32_t n,
+                                 double* line);
+KQ_EXPORT int32_t C_bnd_getbaypt(const int32_t* curve, int32_t bay, double t, double* point);
+KQ_EXPORT int32_t C_bnd_getptbay(const int32_t* curve, const double* point, int32_t* bay,
+                                 double* t);
+KQ_EXPORT int32_t C_crpt3(const double* points, double* out);
+KQ_EXPORT double C_cktlsc(const double* circle, const double* form, double form_value, double t1,
+                          double t2);
+KQ_EXPORT double C_cktlsl(const double* line, const double* form, double form_value, double t1,
+                          double t2);
+KQ_EXPORT int32_t C_getcr(const double* form, double form_value, double t1, double t2,
+                          double tolerance, double* reached, double* out);
+KQ_EXPORT void C_bnd_crxcr2(const double* circle1, const double* circle2, double* p1, double* p2,
+                            int32_t* status);
+
+/* ---- point and element tests ---- */
+KQ_EXPORT int32_t C_bnd_chktoler(int32_t k, const double* p1, const double* p2);
+KQ_EXPORT int32_t C_bnd_chkdistp(int32_t unused, const double* p1, const double* p2);
+KQ_EXPORT int32_t C_bnd_chkcnct(const int32_t* element, const double* point);
+KQ_EXPORT int32_t C_bnd_chklnonp(const double* line, const double* point, double* foot);
+KQ_EXPORT int32_t C_bnd_chkcrinp(const double* circle, const double* point);
+KQ_EXPORT int32_t C_bnd_chkcronp(const double* circle, const double* point);
+KQ_EXPORT int32_t C_bnd_chkelon(const int32_t* element, const double* point);
+KQ_EXPORT int32_t C_bnd_chkelon2(const int32_t* element, const double* point);
+KQ_EXPORT int32_t C_bnd_chkelonp(const int32_t* element, const int32_t* point_element);
+KQ_EXPORT int32_t C_bnd_nextbnd(const int32_t* element, int32_t* next);
+KQ_EXPORT void C_intsc_lnxlna(int32_t mode, const double* line1, const double* line2,
+                              double* point, int32_t* status);
+KQ_EXPORT double C_calbnd(int32_t quiet, int32_t count, const int32_t* elements, double start);
+KQ_EXPORT void C_bnd_calpt(int32_t count, const int32_t* elements, const int32_t* ends,
+                           double* points);
+KQ_EXPORT int32_t C_crspnt(const double* p1, const double* p2, int32_t* result);
+
+/* ---- junction helpers ---- */
+KQ_EXPORT int32_t C_bnd_getpxcr(const double* point, const double* circle, double* on_circle);
+KQ_EXPORT int32_t C_bnd_getmlxpt(const int32_t* element, const double* point);
+
+#endif

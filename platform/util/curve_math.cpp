@@ -1,0 +1,707 @@
+// Curve library, span mathematics (no element store here).
+//
+// Contents, in order:
+//   spans        record <-> homogeneous control points <-> power form, evaluation,
+//                restriction of a span to a parameter interval
+//   curves       reading curve data words (spanned curves, polylines, offset curves)
+//   positions    normalising positions, the pieces of a stored range or of a run
+//   lengths      arc length by adaptive Gauss-Legendre, moves along the curve
+//   feet         local minima of the distance from a point
+//   crossings    with a line, with a circle (sampled sign changes refined by
+//                bisection, touching points by a golden-section search), and of two
+//                curves (subdivision of control hulls, Newton at the leaves)
+//
+// Every span is a rational cubic with end weights 1 and both inner weights equal, so
+// the curve lies inside the convex hull of its control points and the weight is a
+// quadratic in t. Curves are small (a few to a few hundred spans); every search is
+// local to a span, so its cost is linear in the span count. Accuracy targets are in
+// CURVES.md: positions to about 1e-9 of the curve's extent, lengths to 1e-12 relative.
+#include "platform/util/curve_math.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace kq::curve {
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586476925286766559;
+constexpr int kSamplesPerSpan = 64;
+
+double dget(const int32_t* words, int32_t i) {
+  double d;
+  std::memcpy(&d, words + 2 * i, sizeof d);
+  return d;
+}
+
+Pt lerp(const Pt& a, const Pt& b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+double dist(const Pt& a, const Pt& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// de Casteljau in homogeneous coordinates: splits at t, keeping the left or right part.
+Bez split_left(const Bez& b, double t) {
+  double p[4][3];
+  std::memcpy(p, b.h, sizeof p);
+  Bez out{};
+  for (int k = 0; k < 3; ++k) out.h[0][k] = p[0][k];
+  for (int r = 1; r < 4; ++r) {
+    for (int i = 0; i < 4 - r; ++i)
+      for (int k = 0; k < 3; ++k) p[i][k] = p[i][k] + (p[i + 1][k] - p[i][k]) * t;
+    for (int k = 0; k < 3; ++k) out.h[r][k] = p[0][k];
+  }
+  return out;
+}
+Bez split_right(const Bez& b, double t) {
+  double p[4][3];
+  std::memcpy(p, b.h, sizeof p);
+  Bez out{};
+  for (int k = 0; k < 3; ++k) out.h[3][k] = p[3][k];
+  for (int r = 1; r < 4; ++r) {
+    for (int i = 0; i < 4 - r; ++i)
+      for (int k = 0; k < 3; ++k) p[i][k] = p[i][k] + (p[i + 1][k] - p[i][k]) * t;
+    for (int k = 0; k < 3; ++k) out.h[3 - r][k] = p[3 - r][k];
+  }
+  return out;
+}
+
+struct Box {
+  double x0, y0, x1, y1;
+};
+Box hull_box(const Bez& b, double grow) {
+  Box r{1e300, 1e300, -1e300, -1e300};
+  for (const auto& h : b.h) {
+    double x = h[0] / h[2], y = h[1] / h[2];
+    r.x0 = std::min(r.x0, x);
+    r.y0 = std::min(r.y0, y);
+    r.x1 = std::max(r.x1, x);
+    r.y1 = std::max(r.y1, y);
+  }
+  r.x0 -= grow;
+  r.y0 -= grow;
+  r.x1 += grow;
+  r.y1 += grow;
+  return r;
+}
+bool overlap(const Box& a, const Box& b) {
+  return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+// The samples of a piece: kSamplesPerSpan steps scaled to the piece's width (at least 4).
+int samples_for(const Piece& p) {
+  return std::max(4, static_cast<int>(std::ceil(kSamplesPerSpan * (p.t1 - p.t0))));
+}
+
+// Refines a root of f bracketed by [a, b] (f(a) and f(b) of opposite signs or zero).
+template <class F>
+double bisect(F f, double a, double b, double fa) {
+  for (int i = 0; i < 200 && b - a > 0; ++i) {
+    double m = 0.5 * (a + b);
+    if (m <= a || m >= b) break;
+    double fm = f(m);
+    if (fm == 0) return m;
+    if ((fm < 0) == (fa < 0)) {
+      a = m;
+      fa = fm;
+    } else {
+      b = m;
+    }
+  }
+  return 0.5 * (a + b);
+}
+
+// Minimises |f| on [a, b] by golden section.
+template <class F>
+double golden_min(F f, double a, double b) {
+  const double g = 0.6180339887498949;
+  double c = b - g * (b - a), d = a + g * (b - a);
+  double fc = std::fabs(f(c)), fd = std::fabs(f(d));
+  for (int i = 0; i < 120 && b - a > 1e-15; ++i) {
+    if (fc < fd) {
+      b = d;
+      d = c;
+      fd = fc;
+      c = b - g * (b - a);
+      fc = std::fabs(f(c));
+    } else {
+      a = c;
+      c = d;
+      fc = fd;
+      d = a + g * (b - a);
+      fd = std::fabs(f(d));
+    }
+  }
+  return 0.5 * (a + b);
+}
+
+// Roots of a distance-like function g over the pieces, with touching points where |g|
+// has a local minimum below `touch`.
+template <class G>
+std::vector<Hit> roots(const Curve& c, const std::vector<Piece>& pieces, G g, double touch) {
+  std::vector<Hit> out;
+  auto add = [&](int32_t bay, double t) {
+    Pt p = c.at(bay, t);
+    for (const Hit& h : out)
+      if (dist(h.p, p) <= touch) return;
+    out.push_back({p, bay, t});
+  };
+  for (const Piece& pc : pieces) {
+    auto f = [&](double t) { return g(pc.bay, t); };
+    if (pc.t1 <= pc.t0) {
+      if (std::fabs(f(pc.t0)) <= touch) add(pc.bay, pc.t0);
+      continue;
+    }
+    int m = samples_for(pc);
+    std::vector<double> ts(m + 1), fs(m + 1);
+    for (int i = 0; i <= m; ++i) {
+      ts[i] = i == m ? pc.t1 : pc.t0 + (pc.t1 - pc.t0) * i / m;
+      fs[i] = f(ts[i]);
+    }
+    for (int i = 0; i <= m; ++i) {
+      if (fs[i] == 0) {
+        add(pc.bay, ts[i]);
+        continue;
+      }
+      if (i < m && fs[i + 1] != 0 && (fs[i] < 0) != (fs[i + 1] < 0)) {
+        add(pc.bay, bisect(f, ts[i], ts[i + 1], fs[i]));
+        continue;
+      }
+      // A touching point: |g| smallest here, no sign change around.
+      double fl = i > 0 ? fs[i - 1] : fs[i], fr = i < m ? fs[i + 1] : fs[i];
+      if (std::fabs(fs[i]) <= std::fabs(fl) && std::fabs(fs[i]) <= std::fabs(fr) &&
+          (fl < 0) == (fs[i] < 0) && (fr < 0) == (fs[i] < 0)) {
+        double a = i > 0 ? ts[i - 1] : ts[i], b = i < m ? ts[i + 1] : ts[i];
+        double t = golden_min(f, a, b);
+        if (std::fabs(f(t)) <= touch) add(pc.bay, t);
+      }
+    }
+  }
+  return out;
+}
+
+double touch_tolerance(const Curve& c) { return 1e-9 * (1.0 + c.extent()); }
+
+}  // namespace
+
+// ---- spans ----
+
+Bez bez_from_record(const double* r) {
+  double w = r[8];
+  Bez b{};
+  const double pts[4][2] = {{r[0], r[1]}, {r[4], r[5]}, {r[6], r[7]}, {r[2], r[3]}};
+  const double ws[4] = {1.0, w, w, 1.0};
+  for (int i = 0; i < 4; ++i) {
+    b.h[i][0] = pts[i][0] * ws[i];
+    b.h[i][1] = pts[i][1] * ws[i];
+    b.h[i][2] = ws[i];
+  }
+  return b;
+}
+
+void record_from_bez_points(const Pt& p0, const Pt& p1, const Pt& p2, const Pt& p3, double w,
+                            double* r) {
+  const double v[10] = {p0.x, p0.y, p3.x, p3.y, p1.x, p1.y, p2.x, p2.y, w, 0.0};
+  std::memcpy(r, v, sizeof v);
+}
+
+void power_form(const Bez& b, double* f) {
+  for (int k = 0; k < 3; ++k) {
+    double h0 = b.h[0][k], h1 = b.h[1][k], h2 = b.h[2][k], h3 = b.h[3][k];
+    f[0 + k] = -h0 + 3 * h1 - 3 * h2 + h3;
+    f[3 + k] = 3 * h0 - 6 * h1 + 3 * h2;
+    f[6 + k] = -3 * h0 + 3 * h1;
+    f[9 + k] = h0;
+  }
+}
+
+Bez bez_from_form(const double* f) {
+  Bez b{};
+  for (int k = 0; k < 3; ++k) {
+    double c3 = f[k], c2 = f[3 + k], c1 = f[6 + k], c0 = f[9 + k];
+    b.h[0][k] = c0;
+    b.h[1][k] = c0 + c1 / 3;
+    b.h[2][k] = c0 + 2 * c1 / 3 + c2 / 3;
+    b.h[3][k] = c0 + c1 + c2 + c3;
+  }
+  return b;
+}
+
+Pt form_point(const double* f, double t) {
+  double X = ((f[0] * t + f[3]) * t + f[6]) * t + f[9];
+  double Y = ((f[1] * t + f[4]) * t + f[7]) * t + f[10];
+  double W = ((f[2] * t + f[5]) * t + f[8]) * t + f[11];
+  return {X / W, Y / W};
+}
+
+void form_derivs(const double* f, double t, Pt* p, Pt* d1, Pt* d2) {
+  double v[3], v1[3], v2[3];
+  for (int k = 0; k < 3; ++k) {
+    v[k] = ((f[k] * t + f[3 + k]) * t + f[6 + k]) * t + f[9 + k];
+    v1[k] = (3 * f[k] * t + 2 * f[3 + k]) * t + f[6 + k];
+    v2[k] = 6 * f[k] * t + 2 * f[3 + k];
+  }
+  double w = v[2];
+  Pt P{v[0] / w, v[1] / w};
+  Pt D{(v1[0] - P.x * v1[2]) / w, (v1[1] - P.y * v1[2]) / w};
+  if (p) *p = P;
+  if (d1) *d1 = D;
+  if (d2) {
+    d2->x = (v2[0] - P.x * v2[2] - 2 * D.x * v1[2]) / w;
+    d2->y = (v2[1] - P.y * v2[2] - 2 * D.y * v1[2]) / w;
+  }
+}
+
+Bez sub_bez(const Bez& b, double a, double t1) {
+  if (a <= 0 && t1 >= 1) return b;
+  Bez right = a > 0 ? split_right(b, a) : b;
+  if (t1 >= 1) return right;
+  double u = (t1 - a) / (1 - a);
+  return split_left(right, u);
+}
+
+// ---- curves ----
+
+Pt Curve::at(int32_t bay, double t) const {
+  double f[12];
+  power_form(spans[bay - 1], f);
+  if (offset == 0) return form_point(f, t);
+  Pt p, d;
+  form_derivs(f, t, &p, &d, nullptr);
+  double len = std::hypot(d.x, d.y);
+  if (len == 0) return p;
+  return {p.x - offset * d.y / len, p.y + offset * d.x / len};
+}
+
+Pt Curve::deriv(int32_t bay, double t) const {
+  double f[12];
+  power_form(spans[bay - 1], f);
+  Pt p, d, dd;
+  form_derivs(f, t, &p, &d, &dd);
+  if (offset == 0) return d;
+  double s = std::hypot(d.x, d.y);
+  if (s == 0) return d;
+  double kappa = (d.x * dd.y - d.y * dd.x) / (s * s * s);
+  return {d.x * (1 - offset * kappa), d.y * (1 - offset * kappa)};
+}
+
+double Curve::extent() const {
+  double e = 0;
+  for (const Bez& b : spans)
+    for (const auto& h : b.h) e = std::max({e, std::fabs(h[0] / h[2]), std::fabs(h[1] / h[2])});
+  return e + std::fabs(offset);
+}
+
+int32_t span_count(int32_t sub, int32_t words) {
+  if (sub == 3) {
+    if (words < kRangeWords + 8 || (words - kRangeWords) % 4 != 0) return -1;
+    return (words - kRangeWords) / 4 - 1;
+  }
+  if (sub == 2) return words == kOffsetCurveWords ? 0 : -1;
+  int32_t body = words - kRangeWords - kTailWords;
+  if (body < kSpanWords || body % kSpanWords != 0) return -1;
+  return body / kSpanWords;
+}
+
+bool parse_curve(int32_t sub, const int32_t* words, int32_t n_words, Curve& out) {
+  if (sub == 2 || words == nullptr) return false;
+  int32_t n = span_count(sub, n_words);
+  if (n < 1) return false;
+  out = Curve{};
+  out.sub = sub;
+  for (int i = 0; i < 4; ++i) {
+    out.range[i] = dget(words, i);
+    if (!std::isfinite(out.range[i])) return false;
+  }
+  out.spans.reserve(static_cast<size_t>(n));
+  if (sub == 3) {
+    for (int32_t k = 1; k <= n; ++k) {
+      Pt p0{dget(words, 2 + 2 * k), dget(words, 3 + 2 * k)};
+      Pt p3{dget(words, 4 + 2 * k), dget(words, 5 + 2 * k)};
+      if (!std::isfinite(p0.x) || !std::isfinite(p0.y) || !std::isfinite(p3.x) ||
+          !std::isfinite(p3.y))
+        return false;
+      double r[10];
+      record_from_bez_points(p0, lerp(p0, p3, 1.0 / 3), lerp(p0, p3, 2.0 / 3), p3, 1.0, r);
+      out.spans.push_back(bez_from_record(r));
+    }
+    return true;
+  }
+  for (int32_t k = 1; k <= n; ++k) {
+    double r[10];
+    std::memcpy(r, words + 2 * (10 * k - 6), sizeof r);
+    for (double v : r)
+      if (!std::isfinite(v)) return false;
+    if (!(r[8] > 0) || r[8] > 1e6) return false;
+    out.spans.push_back(bez_from_record(r));
+  }
+  return true;
+}
+
+bool parse_offset(const int32_t* words, int32_t n_words, const int32_t* base, int32_t base_words,
+                  int32_t base_sub, Curve& out) {
+  if (words == nullptr || n_words != kOffsetCurveWords) return false;
+  if (base_sub == 2 || !parse_curve(base_sub, base, base_words, out)) return false;
+  out.sub = 2;
+  for (int i = 0; i < 4; ++i) {
+    out.range[i] = dget(words, i);
+    if (!std::isfinite(out.range[i])) return false;
+  }
+  out.offset = dget(words, 4);
+  return std::isfinite(out.offset);
+}
+
+// ---- positions ----
+
+void normalise(const Curve& c, double bay, double t, int32_t* b, double* tt) {
+  int32_t n = c.n();
+  if (!(t >= 0)) t = 0;  // NaN too
+  if (t > 1) t = 1;
+  if (!(bay >= 1)) {
+    *b = 1;
+    *tt = bay < 1 ? 0.0 : t;
+    return;
+  }
+  if (bay > n) {
+    *b = n;
+    *tt = 1.0;
+    return;
+  }
+  *b = static_cast<int32_t>(bay);
+  *tt = t;
+}
+
+std::vector<Piece> range_pieces(const Curve& c, const double* range) {
+  std::vector<Piece> out;
+  int32_t n = c.n();
+  if (n < 1) return out;
+  int32_t sb, eb;
+  double st, et;
+  normalise(c, range[0], range[1], &sb, &st);
+  normalise(c, range[2], range[3], &eb, &et);
+  double ps = sb + st, pe = eb + et;
+  if (pe >= ps) {
+    if (sb == eb) {
+      out.push_back({sb, st, et});
+      return out;
+    }
+    out.push_back({sb, st, 1.0});
+    for (int32_t k = sb + 1; k < eb; ++k) out.push_back({k, 0.0, 1.0});
+    out.push_back({eb, 0.0, et});
+    return out;
+  }
+  // Wrapped: to the end of the last bay, then from the start of bay 1.
+  out.push_back({sb, st, 1.0});
+  for (int32_t k = sb + 1; k <= n; ++k) out.push_back({k, 0.0, 1.0});
+  for (int32_t k = 1; k < eb; ++k) out.push_back({k, 0.0, 1.0});
+  out.push_back({eb, 0.0, et});
+  return out;
+}
+
+std::vector<Piece> run_pieces(const Curve& c, int32_t first, int32_t count, double t_first,
+                              double t_last) {
+  std::vector<Piece> out;
+  int32_t n = c.n();
+  if (count < 1 || first < 1 || first > n) return out;
+  int32_t last = std::min(n, first + count - 1);
+  auto clamp01 = [](double t) { return t >= 0 ? (t <= 1 ? t : 1.0) : 0.0; };
+  for (int32_t k = first; k <= last; ++k) {
+    double a = k == first ? clamp01(t_first) : 0.0, b = k == last ? clamp01(t_last) : 1.0;
+    if (b < a) std::swap(a, b);
+    out.push_back({k, a, b});
+  }
+  return out;
+}
+
+// ---- lengths ----
+
+namespace {
+constexpr double kGL[8][2] = {
+    {0.0950125098376374, 0.1894506104550685}, {0.2816035507792589, 0.1826034150449236},
+    {0.4580167776572274, 0.1691565193950025}, {0.6178762444026438, 0.1495959888165767},
+    {0.7554044083550030, 0.1246289712555339}, {0.8656312023878318, 0.0951585116824928},
+    {0.9445750230732326, 0.0622535239386479}, {0.9894009349916499, 0.0271524594117541}};
+
+double gl16(const Curve& c, int32_t bay, double a, double b) {
+  double m = 0.5 * (a + b), h = 0.5 * (b - a), s = 0;
+  for (const auto& g : kGL) {
+    Pt d1 = c.deriv(bay, m - h * g[0]), d2 = c.deriv(bay, m + h * g[0]);
+    s += g[1] * (std::hypot(d1.x, d1.y) + std::hypot(d2.x, d2.y));
+  }
+  return s * h;
+}
+
+double adaptive(const Curve& c, int32_t bay, double a, double b, double whole, int depth) {
+  double m = 0.5 * (a + b);
+  double l = gl16(c, bay, a, m), r = gl16(c, bay, m, b);
+  if (!std::isfinite(l + r)) return l + r;  // overflowing data: no refinement helps
+  if (depth >= 24 || std::fabs(l + r - whole) <= 1e-13 * (1 + std::fabs(l + r)))
+    return l + r;
+  return adaptive(c, bay, a, m, l, depth + 1) + adaptive(c, bay, m, b, r, depth + 1);
+}
+}  // namespace
+
+double arc_length(const Curve& c, int32_t bay, double t0, double t1) {
+  if (bay < 1 || bay > c.n() || !(t1 > t0)) return 0.0;
+  return adaptive(c, bay, t0, t1, gl16(c, bay, t0, t1), 0);
+}
+
+double length_between(const Curve& c, int32_t bay_a, double t_a, int32_t bay_b, double t_b) {
+  int32_t n = c.n();
+  if (n < 1) return 0.0;
+  auto clamp = [&](int32_t& b, double& t) {
+    if (!(t >= 0)) t = 0;
+    if (t > 1) t = 1;
+    if (b < 1) b = 1, t = 0;
+    if (b > n) b = n, t = 1;
+  };
+  clamp(bay_a, t_a);
+  clamp(bay_b, t_b);
+  if (bay_b < bay_a || (bay_b == bay_a && t_b < t_a)) {
+    std::swap(bay_a, bay_b);
+    std::swap(t_a, t_b);
+  }
+  if (bay_a == bay_b) return arc_length(c, bay_a, t_a, t_b);
+  double s = arc_length(c, bay_a, t_a, 1.0);
+  for (int32_t k = bay_a + 1; k < bay_b; ++k) s += arc_length(c, k, 0.0, 1.0);
+  return s + arc_length(c, bay_b, 0.0, t_b);
+}
+
+bool move_along(const Curve& c, int32_t sense, double length, int32_t bay, double t,
+                int32_t* bay_out, double* t_out) {
+  int32_t n = c.n();
+  if (n < 1 || !std::isfinite(length) || !std::isfinite(t) || bay < 1 || bay > n) return false;
+  if (t < 0) t = 0;
+  if (t > 1) t = 1;
+  if (length < 0) {
+    length = -length;
+    sense = -sense;
+  }
+  double left = length;
+  int32_t k = bay;
+  double from = t;
+  for (;;) {
+    double room = sense > 0 ? arc_length(c, k, from, 1.0) : arc_length(c, k, 0.0, from);
+    if (room >= left) {
+      // Parameter where the length from `from` equals `left`.
+      double lo = sense > 0 ? from : 0.0, hi = sense > 0 ? 1.0 : from;
+      for (int i = 0; i < 100 && hi - lo > 1e-16; ++i) {
+        double m = 0.5 * (lo + hi);
+        double l = sense > 0 ? arc_length(c, k, from, m) : arc_length(c, k, m, from);
+        if ((l < left) == (sense > 0))
+          lo = m;
+        else
+          hi = m;
+      }
+      *bay_out = k;
+      *t_out = 0.5 * (lo + hi);
+      return true;
+    }
+    left -= room;
+    k += sense > 0 ? 1 : -1;
+    if (k < 1 || k > n) return false;
+    from = sense > 0 ? 0.0 : 1.0;
+  }
+}
+
+// ---- feet ----
+
+bool whole_ellipse(const Curve& c, const std::vector<Piece>& pieces) {
+  if (c.sub != 1 || pieces.empty()) return false;
+  return pieces.front().bay == 1 && pieces.front().t0 <= 0 && pieces.back().bay == c.n() &&
+         pieces.back().t1 >= 1 && static_cast<int32_t>(pieces.size()) == c.n();
+}
+
+std::vector<Foot> feet(const Curve& c, const std::vector<Piece>& pieces, const Pt& q,
+                       bool cyclic) {
+  std::vector<Foot> out;
+  double tol = touch_tolerance(c);
+  auto g = [&](int32_t bay, double t) {
+    Pt p = c.at(bay, t), d = c.deriv(bay, t);
+    return (p.x - q.x) * d.x + (p.y - q.y) * d.y;
+  };
+  auto add = [&](int32_t bay, double t) {
+    Pt p = c.at(bay, t);
+    for (const Foot& f : out)
+      if (dist(f.p, p) <= tol) return;
+    out.push_back({p, bay, t, dist(p, q)});
+  };
+  bool first = true;
+  double prev_end = 0, first_start = 0;
+  for (size_t j = 0; j < pieces.size(); ++j) {
+    const Piece& pc = pieces[j];
+    auto f = [&](double t) { return g(pc.bay, t); };
+    int m = pc.t1 > pc.t0 ? samples_for(pc) : 0;
+    double fa = f(pc.t0);
+    if (first) {
+      first_start = fa;
+      if (fa > 0 && !cyclic) add(pc.bay, pc.t0);  // the distance grows away from the start
+    } else if (prev_end < 0 && fa > 0) {
+      add(pc.bay, pc.t0);  // a corner between bays
+    }
+    first = false;
+    double t_prev = pc.t0, f_prev = fa;
+    for (int i = 1; i <= m; ++i) {
+      double t = i == m ? pc.t1 : pc.t0 + (pc.t1 - pc.t0) * i / m;
+      double ft = f(t);
+      if (f_prev <= 0 && ft > 0) add(pc.bay, f_prev == 0 ? t_prev : bisect(f, t_prev, t, f_prev));
+      t_prev = t;
+      f_prev = ft;
+    }
+    prev_end = f_prev;
+    if (j + 1 == pieces.size() && f_prev <= 0 && (!cyclic || first_start > 0))
+      add(pc.bay, pc.t1);
+  }
+  return out;
+}
+
+// ---- crossings ----
+
+std::vector<Hit> line_hits(const Curve& c, const std::vector<Piece>& pieces, const double* ln,
+                           bool bounded) {
+  double a = ln[0], b = ln[1], cc = ln[2];
+  double tol = touch_tolerance(c);
+  auto g = [&](int32_t bay, double t) {
+    Pt p = c.at(bay, t);
+    return a * p.x + b * p.y - cc;
+  };
+  std::vector<Hit> all = roots(c, pieces, g, tol), out;
+  double lo = std::min(ln[3], ln[4]) - tol, hi = std::max(ln[3], ln[4]) + tol;
+  for (const Hit& h : all) {
+    double u = b * h.p.x - a * h.p.y;
+    if (!bounded || (u >= lo && u <= hi)) out.push_back(h);
+  }
+  return out;
+}
+
+std::vector<Hit> circle_hits(const Curve& c, const std::vector<Piece>& pieces, const double* cr,
+                             bool bounded) {
+  double cx = cr[0], cy = cr[1], r = cr[2];
+  double tol = touch_tolerance(c);
+  auto g = [&](int32_t bay, double t) {
+    Pt p = c.at(bay, t);
+    return std::hypot(p.x - cx, p.y - cy) - r;
+  };
+  std::vector<Hit> all = roots(c, pieces, g, tol), out;
+  double slack = r > 0 ? tol / r : 0;
+  for (const Hit& h : all) {
+    double th = full_angle(h.p.y - cy, h.p.x - cx);
+    if (!bounded || angle_in_arc(th, cr[3], cr[4], slack)) out.push_back(h);
+  }
+  return out;
+}
+
+namespace {
+struct PairSearch {
+  const Curve& a;
+  const Curve& b;
+  bool same;
+  double tol;
+  std::vector<Hit2>& out;
+  long budget = 400000;
+  bool gave_up = false;
+
+  void add(const Pt& p, int32_t ba, double ta, int32_t bb, double tb) {
+    if (same) {
+      // Neighbouring positions (a joint of two bays, or the seam of a closed curve)
+      // are one point of the curve, not a crossing.
+      double pa = ba + ta, pb = bb + tb, ends = a.n() + 1.0;
+      if (std::fabs(pa - pb) < 1e-7) return;
+      if ((std::fabs(pa - 1) < 1e-7 && std::fabs(pb - ends) < 1e-7) ||
+          (std::fabs(pb - 1) < 1e-7 && std::fabs(pa - ends) < 1e-7))
+        return;
+    }
+    for (const Hit2& h : out) {
+      if (dist(h.p, p) > 10 * tol) continue;
+      if (!same) return;
+      // On one curve a point met twice at the same two positions is one crossing.
+      bool direct = h.bay1 == ba && std::fabs(h.t1 - ta) < 1e-7 && h.bay2 == bb &&
+                    std::fabs(h.t2 - tb) < 1e-7;
+      bool swapped = h.bay1 == bb && std::fabs(h.t1 - tb) < 1e-7 && h.bay2 == ba &&
+                     std::fabs(h.t2 - ta) < 1e-7;
+      if (direct || swapped) return;
+    }
+    out.push_back({p, ba, ta, bb, tb});
+  }
+
+  void newton(int32_t ba, double a0, double a1, int32_t bb, double b0, double b1) {
+    double s = 0.5 * (a0 + a1), t = 0.5 * (b0 + b1);
+    for (int i = 0; i < 40; ++i) {
+      Pt pa = a.at(ba, s), pb = b.at(bb, t), da = a.deriv(ba, s), db = b.deriv(bb, t);
+      double fx = pa.x - pb.x, fy = pa.y - pb.y;
+      if (std::hypot(fx, fy) <= 1e-3 * tol) break;
+      double det = -da.x * db.y + db.x * da.y;
+      if (std::fabs(det) < 1e-300) break;
+      double ds = (-fx * -db.y + db.x * -fy) / det;
+      double dt = (da.x * -fy - -fx * da.y) / det;
+      s += ds;
+      t += dt;
+      if (!std::isfinite(s) || !std::isfinite(t)) return;
+    }
+    double wa = a1 - a0, wb = b1 - b0;
+    if (s < a0 - wa || s > a1 + wa || t < b0 - wb || t > b1 + wb) return;
+    s = std::clamp(s, 0.0, 1.0);
+    t = std::clamp(t, 0.0, 1.0);
+    Pt pa = a.at(ba, s), pb = b.at(bb, t);
+    if (dist(pa, pb) <= tol) add(lerp(pa, pb, 0.5), ba, s, bb, t);
+  }
+
+  void run(int32_t ba, double a0, double a1, int32_t bb, double b0, double b1, int depth) {
+    if (gave_up) return;
+    if (--budget < 0) {
+      gave_up = true;
+      return;
+    }
+    Box xa = hull_box(sub_bez(a.spans[ba - 1], a0, a1), std::fabs(a.offset) + tol);
+    Box xb = hull_box(sub_bez(b.spans[bb - 1], b0, b1), std::fabs(b.offset) + tol);
+    if (!overlap(xa, xb)) return;
+    double sa = std::max(xa.x1 - xa.x0, xa.y1 - xa.y0), sb = std::max(xb.x1 - xb.x0, xb.y1 - xb.y0);
+    bool leaf_a = a1 - a0 < 1.0 / 2048 || sa < 4 * tol, leaf_b = b1 - b0 < 1.0 / 2048 || sb < 4 * tol;
+    if ((leaf_a && leaf_b) || depth > 60) {
+      newton(ba, a0, a1, bb, b0, b1);
+      return;
+    }
+    if (!leaf_a && (leaf_b || (a1 - a0) * sa >= (b1 - b0) * sb)) {
+      double m = 0.5 * (a0 + a1);
+      run(ba, a0, m, bb, b0, b1, depth + 1);
+      run(ba, m, a1, bb, b0, b1, depth + 1);
+    } else {
+      double m = 0.5 * (b0 + b1);
+      run(ba, a0, a1, bb, b0, m, depth + 1);
+      run(ba, a0, a1, bb, m, b1, depth + 1);
+    }
+  }
+};
+}  // namespace
+
+bool curve_hits(const Curve& a, const std::vector<Piece>& pa, const Curve& b,
+                const std::vector<Piece>& pb, bool same_curve, std::vector<Hit2>& out) {
+  double tol = 1e-9 * (1.0 + std::max(a.extent(), b.extent()));
+  PairSearch s{a, b, same_curve, tol, out};
+  for (const Piece& x : pa)
+    for (const Piece& y : pb) {
+      if (same_curve && x.bay == y.bay) continue;  // a span does not cross itself here
+      s.run(x.bay, x.t0, x.t1, y.bay, y.t0, y.t1, 0);
+    }
+  return !s.gave_up;
+}
+
+// ---- angles ----
+
+double full_angle(double dy, double dx) {
+  if (dy == 0 && dx == 0) return 0.0;
+  double a = std::atan2(dy, dx);
+  if (a < 0) a += kTwoPi;
+  if (a >= kTwoPi) a = 0.0;
+  return a;
+}
+
+bool angle_in_arc(double th, double a1, double a2, double slack) {
+  if (a2 < a1) a2 += kTwoPi;
+  if (a2 - a1 >= kTwoPi - 1e-12) return true;
+  for (int k = -3; k <= 3; ++k) {
+    double v = th + k * kTwoPi;
+    if (v >= a1 - slack && v <= a2 + slack) return true;
+  }
+  return false;
+}
+
+}  // namespace kq::curve

@@ -1,0 +1,159 @@
+/*
+ * group_lists.cpp - the temporary group list and the temporary sub-group on the chunk
+ * chain of group_chain.cpp.
+ *
+ *   temporary group   C_group_addtmp, C_group_deltmp, C_group_nxttmp, C_group_chktmp,
+ *                     C_group_cltmplst (GPCOM2.tmpcnt, byte 64, counts its elements)
+ *   sub-group         C_group_sbaddtmp, C_group_sbdeltmp, C_group_sbinqtmp,
+ *                     C_group_sbnxttmp, C_group_sbchktmp, C_group_sbclrtmp
+ *                     (GPCOM2.sbcnt, byte 88)
+ *   group mode        C_group_grpvumod, C_group_setgrpmd
+ *
+ * Each list is one bit per element number in a bit plane of the chunks: plane 0 the
+ * temporary group, plane 1 the sub-group. Element number n = (header position - 1) / 12
+ * + 1; its bit is bit (n - 1) mod 32 of word ((n - 1) mod 6400) / 32 of chunk
+ * (n - 1) / 6400. The lists hold elements of one model, the model of their first
+ * element (a list that becomes empty forgets it); an element of another model is
+ * refused with 1. When the chain is given back both lists are emptied. Adding first extends the chain to the element's chunk; when that
+ * fails (212) neither list nor count changes. Walks go in position order from (0, 0)
+ * and end with (0, 0) and 1.
+ */
+#include <cstring>
+
+#include "kq/kqgroup.h"
+#include "kq/handle.h"
+#include "kq/kqut.h"
+#include "platform/util/block_words.h"
+
+namespace {
+
+constexpr int32_t kTmpCountWord = 16;  // GPCOM2 byte 64
+constexpr int32_t kSubCountWord = 22;  // GPCOM2 byte 88
+constexpr int32_t kRecordWords = 12;
+
+struct List {
+  int plane;
+  int32_t count_word;
+  int32_t model = 0;
+};
+List g_tmp{0, kTmpCountWord};
+List g_sub{1, kSubCountWord};
+int32_t g_group_mode = 0;
+
+GroupChunk* first_chunk() { return reinterpret_cast<GroupChunk*>(kq::block_bytes(GPLIST)); }
+GroupChunk* chunk_at(int32_t index) {
+  GroupChunk* c = first_chunk();
+  for (int32_t k = 0; k < index && c != nullptr; ++k)
+    c = static_cast<GroupChunk*>(kq_handle_get(static_cast<uint32_t>(c->fwd)));
+  return c;
+}
+
+int32_t number_of(int32_t pos) {
+  if (pos < 1 || (pos - 1) % kRecordWords != 0) return 0;
+  return (pos - 1) / kRecordWords + 1;
+}
+
+// The word and bit of element number n in a plane; null when the chain does not reach it.
+uint32_t* bit_word(const List& l, int32_t n, uint32_t* bit) {
+  int32_t i = n - 1;
+  GroupChunk* c = chunk_at(i / kGroupChunkElements);
+  if (c == nullptr) return nullptr;
+  int32_t in = i % kGroupChunkElements;
+  *bit = 1u << (in % 32);
+  return &c->planes[l.plane][in / 32];
+}
+
+int32_t& count(const List& l) { return kq::bw(GPCOM2, l.count_word); }
+
+int32_t add(List& l, const int32_t* e) {
+  int32_t n = e ? number_of(e[1]) : 0;
+  if (n == 0 || e[0] <= 0) return 1;
+  if (count(l) > 0 && l.model != e[0]) return 1;
+  if (int32_t st = C_group_extend(n); st != 0) return st;
+  uint32_t bit = 0, *w = bit_word(l, n, &bit);
+  if (w == nullptr) return 212;
+  if ((*w & bit) == 0) {
+    *w |= bit;
+    if (count(l) <= 0) l.model = e[0];
+    ++count(l);
+  }
+  return 0;
+}
+
+int32_t del(List& l, const int32_t* e) {
+  int32_t n = e ? number_of(e[1]) : 0;
+  if (n == 0 || count(l) <= 0 || e[0] != l.model) return 1;
+  uint32_t bit = 0, *w = bit_word(l, n, &bit);
+  if (w == nullptr || (*w & bit) == 0) return 1;
+  *w &= ~bit;
+  if (--count(l) <= 0) l.model = 0;
+  return 0;
+}
+
+bool holds(const List& l, const int32_t* e) {
+  int32_t n = e ? number_of(e[1]) : 0;
+  if (n == 0 || count(l) <= 0 || e[0] != l.model) return false;
+  uint32_t bit = 0, *w = bit_word(l, n, &bit);
+  return w != nullptr && (*w & bit) != 0;
+}
+
+int32_t next(const List& l, const int32_t* prev, int32_t* out) {
+  if (out == nullptr) return 1;
+  out[0] = out[1] = 0;
+  if (count(l) <= 0) return 1;
+  int32_t from = prev && prev[1] > 0 ? number_of(prev[1]) : 0;
+  if (prev && prev[1] > 0 && (from == 0 || prev[0] != l.model)) return 1;
+  int32_t index = 0;
+  for (GroupChunk* c = first_chunk(); c != nullptr;
+       c = static_cast<GroupChunk*>(kq_handle_get(static_cast<uint32_t>(c->fwd))), ++index) {
+    for (int32_t word = 0; word < 200; ++word) {
+      uint32_t v = c->planes[l.plane][word];
+      while (v != 0) {
+        int32_t b = __builtin_ctz(v);
+        v &= v - 1;
+        int32_t n = index * kGroupChunkElements + word * 32 + b + 1;
+        if (n <= from) continue;
+        out[0] = l.model;
+        out[1] = (n - 1) * kRecordWords + 1;
+        return 0;
+      }
+    }
+  }
+  return 1;
+}
+
+void clear(List& l) {
+  for (GroupChunk* c = first_chunk(); c != nullptr;
+       c = static_cast<GroupChunk*>(kq_handle_get(static_cast<uint32_t>(c->fwd))))
+    std::memset(c->planes[l.plane], 0, sizeof c->planes[l.plane]);
+  count(l) = 0;
+  l.model = 0;
+}
+
+}  // namespace
+
+// The chain is given back (every chunk after the first): the lists start empty.
+void kq_group_lists_forget() {
+  clear(g_tmp);
+  clear(g_sub);
+}
+
+KQ_EXPORT int32_t C_group_addtmp(const int32_t* e) { return add(g_tmp, e); }
+KQ_EXPORT int32_t C_group_deltmp(const int32_t* e) { return del(g_tmp, e); }
+KQ_EXPORT int32_t C_group_nxttmp(const int32_t* prev, int32_t* out) { return next(g_tmp, prev, out); }
+KQ_EXPORT void C_group_chktmp(int32_t* state) {
+  if (state) *state = count(g_tmp) > 0 ? 1 : 0;
+}
+KQ_EXPORT void C_group_cltmplst(void) { clear(g_tmp); }
+
+KQ_EXPORT int32_t C_group_sbaddtmp(const int32_t* e) { return add(g_sub, e); }
+KQ_EXPORT int32_t C_group_sbdeltmp(const int32_t* e) { return del(g_sub, e); }
+KQ_EXPORT int32_t C_group_sbinqtmp(const int32_t* e) { return holds(g_sub, e) ? 1 : 0; }
+KQ_EXPORT int32_t C_group_sbnxttmp(const int32_t* prev, int32_t* out) { return next(g_sub, prev, out); }
+KQ_EXPORT void C_group_sbchktmp(int32_t* state) {
+  if (state) *state = count(g_sub) > 0 ? 1 : 0;
+}
+KQ_EXPORT void C_group_sbclrtmp(void) { clear(g_sub); }
+
+KQ_EXPORT int32_t C_group_grpvumod(void) { return g_group_mode; }
+KQ_EXPORT void C_group_setgrpmd(int32_t mode, int32_t /*flag*/) { g_group_mode = mode; }

@@ -1,7 +1,0 @@
-// KQTY2: boundary definition and the automatic boundary finder.
-//
-// The library's own functions live in the files beside this one; this file keeps the
-// library buildable while it has none.
-namespace {
-[[maybe_unused]] constexpr int kLibraryMarker = 0;
-}

@@ -1,0 +1,50 @@
+// KQTY2 exports exactly the boundary calls built so far, with C linkage; the finder's
+// primitives stay inside the library. The curve library's calls come from the utility
+// stand-in.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+namespace {
+
+std::set<std::string> exported(const std::string& lib) {
+  std::set<std::string> names;
+  std::string cmd = "nm -D --defined-only " + std::string(KQ_BINARY_DIR) + "/lib/" + lib + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return names;
+  char line[512];
+  while (std::fgets(line, sizeof line, p) != nullptr) {
+    char addr[64], type[8], name[400];
+    if (std::sscanf(line, "%63s %7s %399s", addr, type, name) == 3) names.insert(name);
+  }
+  pclose(p);
+  return names;
+}
+
+TEST(Kqty2Exports, ExactlyTheBoundaryCallsBuilt) {
+  const std::set<std::string> want = {
+      "C_bnd_gettoler", "C_bnd_getbndmx", "C_ptvpt",        "C_bnd_getlnend", "C_bnd_getcrend",
+      "C_bnd_getlsgmt", "C_bnd_getbaypt", "C_bnd_getptbay", "C_crpt3",        "C_cktlsc",
+      "C_cktlsl",       "C_getcr",        "C_bnd_crxcr2",   "C_bnd_chktoler", "C_bnd_chkdistp",
+      "C_bnd_chkcnct",  "C_bnd_chklnonp", "C_bnd_chkcrinp", "C_bnd_chkcronp", "C_bnd_chkelon",
+      "C_bnd_chkelon2", "C_bnd_chkelonp", "C_bnd_nextbnd",  "C_intsc_lnxlna", "C_calbnd",
+      "C_bnd_calpt",    "C_crspnt",       "C_bnd_getpxcr",  "C_bnd_getmlxpt"};
+  EXPECT_EQ(exported("libKQTY2.so"), want);
+}
+
+TEST(Kqty2Exports, CurveLibraryComesFromTheUtilityLayer) {
+  auto names = exported("libkqplat_util.so");
+  for (const char* n : {"C_splin_spinfo", "C_splin_getbay", "C_splin_blnbay", "C_splin_baypt",
+                        "C_splin_sparcl", "C_splin_spalng", "C_splin_prjrp", "C_splin_ptxrp",
+                        "C_splin_intrp", "C_intsc_spxln2", "C_intsc_spxcr2", "C_intsc_lnxln",
+                        "C_intsc_lnxln2", "C_intsc_lnxcr2", "C_intsc_lnxcr3", "C_intsc_crxcr",
+                        "C_intsc_ptxln", "C_func1_atanx", "C_func1_nint", "C_geom_ptlpt",
+                        "C_geom_v2dist", "C_geom_v2sto", "C_geom_nearpt", "C_func2_zsetb",
+                        "C_tool1_dpsto"})
+    EXPECT_EQ(names.count(n), 1u) << n;
+  EXPECT_EQ(exported("libkqplat_store.so").count("C_mgqry_nextall2"), 1u);
+}
+
+}  // namespace
