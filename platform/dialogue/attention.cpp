@@ -117,16 +117,23 @@ bool picked(int32_t* element) {
 }
 }  // namespace
 
+// The element type of a picked element, from the store when it is loaded beside us.
+extern "C" int32_t C_mgqry_getgt(const int32_t* e) __attribute__((weak));
+
+// The element of the last pick (or pop-up pick) with its type and the pick point; on
+// anything else 1, with the element and the point zeroed.
 KQ_EXPORT int32_t DLM_attn_select(int32_t* element, int32_t* type, int32_t* a, int32_t* b, double* point) {
-  if (!picked(element)) return 1;
-  if (type != nullptr) type[0] = type[1] = 0;
+  int32_t e[2] = {0, 0};
+  bool pick = picked(e);
+  if (element != nullptr) element[0] = e[0], element[1] = e[1];
+  if (type != nullptr) *type = pick && C_mgqry_getgt != nullptr ? C_mgqry_getgt(e) : 0;
   if (a != nullptr) *a = 0;
   if (b != nullptr) *b = 0;
   if (point != nullptr) {
-    point[0] = last().x;
-    point[1] = last().y;
+    point[0] = pick ? last().x : 0.0;
+    point[1] = pick ? last().y : 0.0;
   }
-  return 0;
+  return pick ? 0 : 1;
 }
 
 KQ_EXPORT int32_t DLM_attn_selpart(int32_t* element, int32_t* type) {

@@ -61,22 +61,6 @@ KQ_EXPORT void DLM_msg_pcmsgc(int32_t number, int32_t count, const char* text) {
   }
 }
 
-// The element type of a picked element, from the store when it is loaded beside us.
-extern "C" int32_t C_mgqry_getgt(const int32_t* e) __attribute__((weak));
-
-KQ_EXPORT int32_t DLM_attn_select(int32_t* element, int32_t* type, int32_t* a, int32_t* b,
-                                  double* point) {
-  const kq_attention* last = kq_attn_last();
-  bool pick = last->kind == KQ_ATTN_PICK;
-  int32_t e[2] = {pick ? last->model : 0, pick ? last->element : 0};
-  if (element) element[0] = e[0], element[1] = e[1];
-  if (type) *type = pick && C_mgqry_getgt != nullptr ? C_mgqry_getgt(e) : 0;
-  if (a) *a = 0;
-  if (b) *b = 0;
-  if (point) point[0] = pick ? last->x : 0.0, point[1] = pick ? last->y : 0.0;
-  return pick ? 0 : 1;
-}
-
 KQ_EXPORT int32_t DLM_attn_peek(int32_t mask) {
   if ((mask & 0x100000) == 0) return 0;
   return kq_attn_front_kind() == KQ_ATTN_FKEY ? 1 : 0;

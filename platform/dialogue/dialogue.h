@@ -63,9 +63,9 @@ KQ_EXPORT int32_t kq_attn_allowed(int32_t mask, int32_t kind);
 KQ_EXPORT int32_t DLM_attn_attn(int32_t mask, int32_t* record);
 /* The point of the last attention, two doubles. */
 KQ_EXPORT int32_t DLM_attn_ind(double* point);
-/* The element the last pick chose (model, position), its type pair (0, 0 here: the
- * store answers the type), two words accepted and the point; 0, or 1 when the last
- * attention picked nothing. */
+/* The element the last pick chose (model, position), its element type (asked of the
+ * store when it is loaded), two words not used (0) and the pick point; 0, or 1 (with the
+ * element and the point zeroed) when the last attention picked nothing. */
 KQ_EXPORT int32_t DLM_attn_select(int32_t* element, int32_t* type, int32_t* a, int32_t* b, double* point);
 /* The same element as the pick's part choice. */
 KQ_EXPORT int32_t DLM_attn_selpart(int32_t* element, int32_t* type);
@@ -105,10 +105,6 @@ KQ_EXPORT void DLM_msg_pcmsgd(int32_t number, int32_t count, const double* value
 KQ_EXPORT void DLM_msg_pcmsgc(int32_t number, int32_t count, const char* text);
 /* The function key that started the current command (set by the host); 0 none. */
 KQ_EXPORT int32_t DLM_attn_pfk(void);
-/* The element picked by the last attention (model, position), its type, two words not
- * used (0) and the pick point; 0, or 1 (and zeros) when the last attention was no pick. */
-KQ_EXPORT int32_t DLM_attn_select(int32_t* element, int32_t* type, int32_t* a, int32_t* b,
-                                  double* point);
 /* Break poll: with mask bit 0x100000, 1 when a function key or escape (a break) waits at
  * the front of the queue; the attention stays queued. */
 KQ_EXPORT int32_t DLM_attn_peek(int32_t mask);
