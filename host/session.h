@@ -28,6 +28,7 @@ struct Context {
   std::string session_file;  // the file being run
   int line = 0;              // the line being run
   FILE* out = stdout;
+  bool reported = false;     // the running action has printed its error (fail)
   // Prints one result line of an action, printf-style.
   void say(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Prints an error of the action at the current line; returns 1 for "return ctx.fail(...)".
