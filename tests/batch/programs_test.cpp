@@ -149,6 +149,9 @@ TEST_F(Programs, BadInputGivesItsErrorAndChangesNothing) {
   std::string nested = file("nested.prm", "PARM=" + inner + "\n");
   std::string binary = file("binary.prm", std::string("DWG=A1\n\x01\x02\0\xFF\n", 11));
   std::string que = file("q.que", "R\t0\tV1\tG1\tU1\tA*\n");
+  // Values too long to hold: on the command line and as a 1 MB line of a parameter file.
+  std::string huge = file("huge.prm", "OPT=" + std::string(1 << 20, 'R') + "\n");
+  const std::string long_opt = "OPT=RW" + std::string(122, 'W');
   struct Case {
     const char* program;
     std::vector<std::string> args;
@@ -186,6 +189,13 @@ TEST_F(Programs, BadInputGivesItsErrorAndChangesNothing) {
       {"dwgpurge", {"FROM=V1:G1,U1", "DWG=A1"}, 100, " User-ID,Password USE MODE"},
       {"dwgpurge", {"FROM=V1:G1,U1", "DWG=A1", "MSG=" + (work / "no" / "log.txt").string(), kAdmin}, 101,
        " Impossible to create Message file"},
+      {"dwgflag", {"FROM=V1:G1,U1", "DWG=A*", long_opt, kAdmin}, 104, " Parameter input error"},
+      {"dwgflag", {"FROM=V1:G1,U1", "DWG=A*", "OPT=RW", long_opt, kAdmin}, 104, " Parameter input error"},
+      {"dwgflag", {"FROM=V1:G1,U1", "DWG=A*", "PARM=" + huge, kAdmin}, 104, " Parameter input error"},
+      {"dwgpurge", {"FROM=V1:G1,U1", "DWG=" + std::string(128, 'A'), kAdmin}, 104, " Parameter input error"},
+      {"dwgflag", {"PARM=" + std::string(128, 'p'), "FROM=V1:G1,U1", kAdmin}, 103, " Parameter file is invalid"},
+      {"dwgretitle", {"FROM=V1:G1,U1", "DWG=A1", "NAME=*", kAdmin}, 104, " Drawing name is invalid"},
+      {"dwgretitle", {"FROM=V1:G1,U1", "DWG=A1", "NAME=A?", kAdmin}, 104, " Drawing name is invalid"},
       {"dwgretitle", {"FROM=V1:G1,U1", "DWG=A1", kAdmin}, 104, "NAME(NM)=new drawing name"},
       {"dwgretitle", {"FROM=V1:G1,U1", "DWG=A1", "NAME=ABCDEFGHIJKLMNOPQ", kAdmin}, 104, " Drawing name is invalid"},
       {"dwgretitle", {"FROM=V1:G1,U1", "DWG=A1", "NAME=A,B,C", kAdmin}, 104, " Drawing name is invalid"},
