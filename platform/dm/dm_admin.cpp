@@ -125,6 +125,8 @@ bool command(sqlite3* db, const std::string& root, const std::vector<std::string
   }
   if (c == "account") {
     if (!need(3)) return false;
+    // Only a salted hash is a password: an account without one is never made.
+    if (w[2].size() < 4 || w[2][0] != '$') return fail(message, "account: no password hash given");
     bool master = false;
     std::string os;
     for (size_t i = 3; i < w.size(); ++i) {

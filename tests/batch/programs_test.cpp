@@ -435,3 +435,43 @@ TEST_F(Programs, WithoutPasswordModeTheLoginAccountIsTakenOver) {
   EXPECT_EQ(r.status, 104);
   EXPECT_NE(r.out.find(":C1  Permission error"), std::string::npos) << r.out;
 }
+
+// An account is made only with a password the log-on can take: an empty one, one longer
+// than the log-on's 8 bytes or one holding a NUL byte is refused with a message, and no
+// account is made; the hash command refuses the same.
+TEST_F(Programs, AccountPasswordsTheLogOnCannotTakeAreRefused) {
+  store();
+  struct Case {
+    const char* what;
+    std::string input;
+    const char* message;
+  } cases[] = {
+      {"empty standard input", "", "no password"},
+      {"an empty line", "\n", "no password"},
+      {"a CR only", "\r\n", "no password"},
+      {"nine bytes", "ABCDEFGHI\n", "longer than 8 bytes"},
+      {"a long line", std::string(100000, 'x') + "\n", "longer than 8 bytes"},
+      {"a NUL byte", std::string("AB\0CD\n", 6), "NUL byte"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = admin({"account", "NEWONE"}, c.input);
+    EXPECT_EQ(r.status, 1) << c.what << ": " << r.out;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << ": " << r.out;
+    EXPECT_EQ(sql("SELECT count(*) FROM accounts WHERE user_id = CAST('NEWONE' AS BLOB)"), "0") << c.what;
+    r = run("kqdmadmin", {"hash"}, c.input);
+    EXPECT_EQ(r.status, 1) << c.what << ": " << r.out;
+    EXPECT_EQ(r.out.find("$y$"), std::string::npos) << c.what;
+  }
+  // A description line with no hash makes no account either.
+  RunResult r = admin({"account", "NOHASH", "master"}, "");
+  EXPECT_EQ(r.status, 1);
+  r = admin({"load", file("d.kqdm", "account NOHASH \"\" master\n")});
+  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(sql("SELECT count(*) FROM accounts WHERE user_id = CAST('NOHASH' AS BLOB)"), "0");
+  // Eight bytes are taken, and the account logs on with them.
+  r = admin({"account", "EIGHT"}, "abcdefgh\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(admin({"grant", "EIGHT", "V1", "G1", "U1", "5"}).status, 0);
+  r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=A1", "ID=EIGHT,ABCDEFGH"});
+  EXPECT_EQ(r.status, 0) << r.out;
+}
