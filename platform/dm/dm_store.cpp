@@ -141,22 +141,31 @@ int32_t config_int(const char* key, int32_t fallback) {
 
 int32_t create_store(const std::string& path, const std::string& root, const std::string& description,
                      std::string* message) {
-  std::string tmp = path + ".new." + std::to_string(::getpid());
-  ::unlink(tmp.c_str());
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    if (message) *message = "cannot create " + tmp;
+  // The store is built in a private folder (0700, a name nobody can guess or plant a
+  // link at) beside its place, and linked into place only when complete; link never
+  // follows or replaces anything at the store's name.
+  std::string dir = path + ".new.XXXXXX";
+  if (::mkdtemp(dir.data()) == nullptr) {
+    if (message) *message = "cannot create a folder beside " + path;
     return 1;
   }
-  int32_t rc = admin::create_schema(db, message);
+  const std::string tmp = dir + "/kqdm.db";
+  sqlite3* db = nullptr;
+  int32_t rc = 0;
+  if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+      SQLITE_OK) {
+    if (message) *message = "cannot create " + tmp;
+    rc = 1;
+  }
+  if (rc == 0) rc = admin::create_schema(db, message);
   if (rc == 0 && !description.empty()) rc = admin::load_description(db, root, description, message);
   sqlite3_close(db);
   if (rc == 0) {
     ::chmod(tmp.c_str(), 0660);
     if (::link(tmp.c_str(), path.c_str()) != 0) rc = errno == EEXIST ? 0 : 1;  // another process won
   }
-  ::unlink(tmp.c_str());
+  std::error_code ec;
+  fs::remove_all(dir, ec);
   return rc;
 }
 

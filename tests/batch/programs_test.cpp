@@ -475,3 +475,80 @@ TEST_F(Programs, AccountPasswordsTheLogOnCannotTakeAreRefused) {
   r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=A1", "ID=EIGHT,ABCDEFGH"});
   EXPECT_EQ(r.status, 0) << r.out;
 }
+
+// Files the store makes are never reached through a link at their name: a link planted
+// at a drawing's predictable file name, or on the way to a volume folder, makes the call
+// fail and the file it points at stays untouched. Volume folders and names that would
+// lead out of the product folder are refused.
+TEST_F(Programs, PlantedLinksAndPathsOutOfTheProductFolderAreRefused) {
+  const fs::path outside = work / "outside.txt";
+  std::ofstream(outside) << "keep me";
+  fs::create_directories(root / "volumes" / "v1");
+  // The first run builds the store from the bundled description: its first drawing's
+  // file name is known in advance.
+  fs::create_symlink(outside, root / "volumes" / "v1" / "D00000001.DWG");
+  RunResult r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=A1", kAdmin});
+  EXPECT_EQ(r.status, 150) << r.out;
+  EXPECT_FALSE(fs::exists(db));
+  EXPECT_EQ(kqtest::read_file(outside.string()), "keep me");
+  fs::remove(root / "volumes" / "v1" / "D00000001.DWG");
+  store();
+  // A later drawing: the link at its name fails the command, and no row is left.
+  const std::string next = sql("SELECT printf('D%08d.DWG', max(dwg_id) + 1) FROM drawings");
+  fs::create_symlink(outside, root / "volumes" / "v1" / next);
+  r = admin({"drawing", "V1", "G1", "U1", "NEWONE"});
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("cannot create"), std::string::npos) << r.out;
+  EXPECT_EQ(sql("SELECT count(*) FROM drawings WHERE name LIKE 'NEWONE%'"), "0");
+  EXPECT_EQ(kqtest::read_file(outside.string()), "keep me");
+  // Volume folders and names that lead out.
+  fs::create_directories(work / "elsewhere");
+  fs::create_directory_symlink(work / "elsewhere", root / "volumes" / "link");
+  struct Case {
+    std::vector<std::string> words;
+    const char* message;
+  } cases[] = {
+      {{"volume", "9", "V9", "DEV9", (work / "abs").string()}, "is not a folder inside the product folder"},
+      {{"volume", "9", "V9", "DEV9", "../v9"}, "is not a folder inside the product folder"},
+      {{"volume", "9", "V9", "DEV9", "volumes/../../v9"}, "is not a folder inside the product folder"},
+      {{"volume", "9", "V9", "DEV9", "volumes/link"}, "leads out of the product folder"},
+      {{"volume", "9", "V9", "DEV9", "volumes/link/deeper"}, "leads out of the product folder"},
+      {{"volume", "9", "..", "DEV9", "volumes/v9"}, "cannot be a drive name"},
+      {{"volume", "9", "V/9", "DEV9", "volumes/v9"}, "cannot be a drive name"},
+      {{"volume", "9", "V:", "DEV9", "volumes/v9"}, "cannot be a drive name"},
+  };
+  for (const Case& c : cases) {
+    r = admin(c.words);
+    EXPECT_EQ(r.status, 1) << c.words[4] << ": " << r.out;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    EXPECT_EQ(sql("SELECT count(*) FROM volumes WHERE vol_no = 9"), "0");
+  }
+  EXPECT_FALSE(fs::exists(work / "abs"));
+  EXPECT_FALSE(fs::exists(work / "elsewhere" / "deeper"));
+  ASSERT_EQ(admin({"volume", "9", "V9", "DEV9", "volumes/v9"}).status, 0);
+  // A volume folder swapped for a link out of the product folder is no device of
+  // the store: nothing is deleted through it.
+  fs::rename(root / "volumes" / "v1", root / "volumes" / "v1.real");
+  fs::create_directory_symlink(work / "elsewhere", root / "volumes" / "v1");
+  std::ofstream(work / "elsewhere" / "D00000001.DWG") << "not ours";
+  r = run("dwgpurge", {"FROM=V1:G1,U1", "DWG=A1", kAdmin}, "N\n");
+  EXPECT_NE(r.out.find(" The device is not ready"), std::string::npos) << r.out;
+  EXPECT_EQ(kqtest::read_file((work / "elsewhere" / "D00000001.DWG").string()), "not ours");
+  EXPECT_EQ(sql("SELECT count(*) FROM drawings WHERE dwg_id = 1"), "1");
+}
+
+// The message file is never written through a link at its name.
+TEST_F(Programs, AMessageFileIsNeverWrittenThroughALink) {
+  store();
+  const fs::path outside = work / "outside.txt";
+  std::ofstream(outside) << "keep me";
+  fs::create_symlink(outside, work / "log.txt");
+  std::string before = snapshot();
+  for (const char* msg : {"MSG=log.txt", "MSG=log.txt,F"}) {
+    RunResult r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=A1", msg, kAdmin});
+    EXPECT_EQ(r.status, 101) << r.out;
+    EXPECT_NE(r.out.find(" Impossible to create Message file"), std::string::npos) << r.out;
+    EXPECT_EQ(kqtest::read_file(outside.string()), "keep me");
+    EXPECT_EQ(snapshot(), before);
+  }
+}

@@ -79,7 +79,15 @@ extern "C" {
 int32_t DMN_dmnbat1_fileio_open(const char* name, int32_t mode) {
   const char* m = mode == 1 ? "r" : mode == 3 ? "r+" : mode == 7 ? "w+" : mode == 11 ? "a+" : nullptr;
   if (!m || !name) return 0;
-  FILE* f = std::fopen(name, m);
+  // A file opened for writing (the message file, a log) is never reached through a
+  // link at its name: a planted link makes the open fail instead of writing elsewhere.
+  const int flags = mode == 1 ? O_RDONLY
+                    : mode == 3 ? O_RDWR | O_NOFOLLOW
+                    : mode == 7 ? O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW
+                                : O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW;
+  const int fd = ::open(name, flags | O_CLOEXEC, 0666);
+  FILE* f = fd >= 0 ? ::fdopen(fd, m) : nullptr;
+  if (!f && fd >= 0) ::close(fd);
   if (!f) {
     if (debug_files()) std::printf("fileio open ERROR  filename %s\n", name);
     return 0;
