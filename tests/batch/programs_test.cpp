@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -551,4 +552,115 @@ TEST_F(Programs, AMessageFileIsNeverWrittenThroughALink) {
     EXPECT_EQ(kqtest::read_file(outside.string()), "keep me");
     EXPECT_EQ(snapshot(), before);
   }
+}
+
+namespace {
+
+// Overwrites page n (counted from 1, 4096 bytes) of a database file past its page header
+// with a byte pattern, as a damaged disk would.
+void damage_page(const std::string& db, int n) {
+  std::fstream f(db, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(static_cast<std::streamoff>(n - 1) * 4096 + 12);
+  std::string junk(4096 - 12, '\0');
+  for (size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>((i * 37 + 11) & 0xFF);
+  f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+
+}  // namespace
+
+// A damaged store is the store's failure, never "not found", "no right" or "wrong
+// password": every damage gives exit 150 with the store's message, and nothing else is
+// reported done.
+TEST_F(Programs, ADamagedStoreIsTheStoresFailure) {
+  store();
+  fs::copy_file(db, work / "good.db");
+  const std::string root_pages = sql("SELECT group_concat(name || '=' || rootpage) FROM sqlite_master");
+  auto page_of = [&](const std::string& name) {
+    const std::string key = name + "=";
+    size_t at = root_pages.find(key);
+    return std::atoi(root_pages.c_str() + at + key.size());
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+  } cases[] = {
+      {"drawings table", [&] { damage_page(db, page_of("drawings")); }},
+      {"drawings index", [&] { damage_page(db, page_of("sqlite_autoindex_drawings_1")); }},
+      {"accounts table", [&] { damage_page(db, page_of("accounts")); }},
+      {"accounts index", [&] { damage_page(db, page_of("sqlite_autoindex_accounts_1")); }},
+      {"privileges table", [&] { damage_page(db, page_of("privileges")); }},
+      {"privileges index", [&] { damage_page(db, page_of("sqlite_autoindex_privileges_1")); }},
+      {"truncated", [&] { fs::resize_file(db, fs::file_size(db) / 2); }},
+      {"garbage", [&] { std::ofstream(db, std::ios::binary | std::ios::trunc) << std::string(20000, '\x5A'); }},
+  };
+  for (const Case& c : cases) {
+    fs::copy_file(work / "good.db", db, fs::copy_options::overwrite_existing);
+    c.damage();
+    for (const char* program : {"dwgflag", "dwgpurge"}) {
+      RunResult r = run(program, {"FROM=V1:G1,U1", "DWG=A*", kAdmin});
+      EXPECT_EQ(r.status, 150) << c.what << " " << program << "\n" << r.out;
+      EXPECT_TRUE(r.out.find(" KQ-Server execution error") != std::string::npos ||
+                  r.out.find(" Profile file is not correct") != std::string::npos)
+          << c.what << "\n" << r.out;
+      for (const char* wrong : {"not found", "Permission", "Invalid", "Set read only", " 1 Drawing", " 2 Drawing"})
+        EXPECT_EQ(r.out.find(wrong), std::string::npos) << c.what << " " << program << "\n" << r.out;
+    }
+    RunResult r = run("dwgretitle", {"FROM=V1:G1,U1", "DWG=A1", "NAME=A9", kAdmin});
+    EXPECT_EQ(r.status, 150) << c.what << "\n" << r.out;
+  }
+  fs::copy_file(work / "good.db", db, fs::copy_options::overwrite_existing);
+}
+
+// Damage met part-way through a walk stops the run there with 150: the drawings before
+// it were changed and reported, none after it is touched.
+TEST_F(Programs, DamageMetPartWayStopsTheRunBeforeTheNextDrawing) {
+  store();
+  std::string more;
+  for (int i = 1; i <= 50; ++i) more += "drawing V1 G1 U1 N" + std::to_string(100 + i) + "\n";
+  for (int i = 1; i <= 50; ++i) more += "drawing V1 G1 U1 P" + std::to_string(100 + i) + "\n";
+  for (int i = 1; i <= 250; ++i) more += "drawing V1 G1 U1 O" + std::to_string(100 + i) + "\n";
+  ASSERT_EQ(admin({"load", file("more.kqdm", more)}).status, 0);
+  // The drawings' rows fill leaf pages in the order they were made; the name index that
+  // the listing reads stays sound. The last leaf holds only O drawings made last, so the
+  // walk (in name order) meets the damage after the N drawings and before the P ones.
+  auto ids = [&](const char* first) {
+    return sql(std::string("SELECT min(dwg_id) || ' AND ' || max(dwg_id) FROM drawings WHERE name >= CAST('") + first +
+               "1' AS BLOB) AND name < CAST('" + first + "2' AS BLOB)");
+  };
+  const std::string n_ids = ids("N"), p_ids = ids("P");
+  const std::string leaf = kqtest::shell("sqlite3 '" + db +
+                                         "' \"SELECT pageno FROM dbstat WHERE name = 'drawings' AND pagetype = 'leaf' "
+                                         "ORDER BY path DESC LIMIT 1\"");
+  ASSERT_FALSE(leaf.empty()) << "the sqlite3 shell has no dbstat table";
+  damage_page(db, std::atoi(leaf.c_str()));
+  RunResult r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=*", kAdmin});
+  EXPECT_EQ(r.status, 150) << r.out;
+  EXPECT_EQ(occurrences(r.out, " KQ-Server execution error"), 1u) << r.out;
+  EXPECT_NE(r.out.find(":N150  Set read only flag"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(":O101  Set read only flag"), std::string::npos) << r.out;
+  // The line of the damaged drawing is the last one before the count.
+  const size_t failed = r.out.find(" KQ-Server execution error");
+  EXPECT_EQ(r.out.find("Set read only flag", failed), std::string::npos) << r.out;
+  EXPECT_EQ(sql("SELECT count(*) FROM drawings WHERE dwg_id BETWEEN " + n_ids + " AND protect = 3"), "50");
+  EXPECT_EQ(sql("SELECT count(*) FROM drawings WHERE dwg_id BETWEEN " + p_ids + " AND protect = 1"), "50");
+  fs::remove(db);  // too damaged for the integrity check at the end
+}
+
+// A store that cannot be written is reported as the store's failure (the programs stop
+// with 150, kqdmadmin says the store is read-only), not as a device that is not ready.
+TEST_F(Programs, AReadOnlyStoreIsReportedAsSuch) {
+  store();
+  ASSERT_EQ(run("dwgflag", {"FROM=V1:G1,U1", "DWG=B1", kAdmin}).status, 0);  // in WAL mode now
+  if (std::system(("chattr +i '" + db + "' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "chattr +i is not allowed here";
+  const std::string before = snapshot();
+  RunResult r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=A*", kAdmin});
+  RunResult a = admin({"group", "V1", "G7"});
+  EXPECT_EQ(std::system(("chattr -i '" + db + "'").c_str()), 0);
+  EXPECT_EQ(r.status, 150) << r.out;
+  EXPECT_NE(r.out.find(":A1  KQ-Server execution error"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("device"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(":A2"), std::string::npos) << "the run stops at the first refused write\n" << r.out;
+  EXPECT_EQ(a.status, 1);
+  EXPECT_NE(a.out.find("readonly database"), std::string::npos) << a.out;
+  EXPECT_EQ(snapshot(), before);
 }
