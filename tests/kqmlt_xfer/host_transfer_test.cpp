@@ -65,14 +65,15 @@ INSTANTIATE_TEST_SUITE_P(Storages, HostTransfer,
 
 // strace judges how the file storage opens its work files: each is created once,
 // exclusively and private (O_CREAT|O_EXCL, 0600, no link followed), and every later
-// open of its name neither creates nor truncates it.
+// open of its name neither creates nor truncates it. (The leak checker cannot run under
+// strace; the other host tests check for leaks.)
 TEST(HostTransferFiles, EachWorkFileIsCreatedOnceAndPrivate) {
   if (std::system("command -v strace >/dev/null") != 0) GTEST_SKIP() << "strace not installed";
   fs::path dir = fs::temp_directory_path() / ("kqxfer-strace-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::copy(std::string(KQ_SOURCE_DIR) + "/share", dir / "share", fs::copy_options::recursive);
-  std::string out = run("cd '" + dir.string() + "' && env -u TRANS_V3SIM TRANS_PROC=file strace -f -qq -e trace=open,openat -o trace.txt '" +
+  std::string out = run("cd '" + dir.string() + "' && env -u TRANS_V3SIM TRANS_PROC=file ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=open,openat -o trace.txt '" +
                         KQ_BINARY_DIR + "/bin/kqhost' '" + KQ_SOURCE_DIR + "/examples/transfer.kqs' share 2>&1");
   ASSERT_NE(out.find("exit 0"), std::string::npos) << out;
   std::ifstream trace(dir / "trace.txt");
