@@ -21,7 +21,7 @@
 //
 // Field types: w int32, h int16, b byte, d double, t text (COUNT bytes at most, to
 // the first NUL), x COUNT bytes in hexadecimal. Offsets are bytes; a field that would
-// lie past the block's end is refused.
+// lie past the block's end is refused, and so is a value its field cannot hold.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -62,14 +62,19 @@ bool field(kq::host::Context& ctx, const kq::host::Args& args, std::size_t count
   if (!kq::host::parse_int(args[1], off) || off < 0) return ctx.fail("bad offset %s", args[1].c_str()) == 0;
   f.type = args[2][0];
   f.size = type_size(f.type);
+  if (f.size == 0 && f.type != 't' && f.type != 'x') return ctx.fail("bad type %s", args[2].c_str()) == 0;
+  // Offset and length are checked apart, so no sum can wrap past the block's end (a
+  // text without a count reaches to the end, at least one byte).
+  const auto block_size = static_cast<unsigned long long>(b->size);
+  const auto offset = static_cast<unsigned long long>(off);
+  const unsigned long long room = offset < block_size ? block_size - offset : 0;
   if (f.type == 't' || f.type == 'x') {
-    long long n = f.type == 't' ? static_cast<long long>(b->size) - off : 16;
+    long long n = f.type == 't' ? static_cast<long long>(room > 0 ? room : 1) : 16;
     if (count_arg < args.size() && (!kq::host::parse_int(args[count_arg], n) || n <= 0))
       return ctx.fail("bad count") == 0;
     f.size = static_cast<std::size_t>(n);
   }
-  if (f.size == 0) return ctx.fail("bad type %s", args[2].c_str()) == 0;
-  if (static_cast<unsigned long long>(off) + f.size > b->size)
+  if (f.size > room)
     return ctx.fail("%s byte %lld (%zu bytes) lies past the block's end (%zu bytes)", b->name, off, f.size,
                     b->size) == 0;
   f.at = static_cast<unsigned char*>(b->address) + off;
@@ -95,13 +100,21 @@ std::string show(const FieldRef& f) {
   }
 }
 
+// A whole number fits a field of n bytes when it is in its signed or its unsigned range
+// (so 0xFFFFFFFF and -1 both fill a word); anything else is refused, never cut.
+bool whole_fits(const std::string& text, std::size_t n, long long& i) {
+  if (!kq::host::parse_int(text, i)) return false;
+  const long long low = -(1LL << (8 * n - 1)), high = (1LL << (8 * n)) - 1;
+  return i >= low && i <= high;
+}
+
 bool store(const FieldRef& f, const std::string& text) {
   long long i = 0;
   double d = 0;
   switch (f.type) {
-    case 'w': { if (!kq::host::parse_int(text, i)) return false; int32_t v = static_cast<int32_t>(i); std::memcpy(f.at, &v, 4); return true; }
-    case 'h': { if (!kq::host::parse_int(text, i)) return false; int16_t v = static_cast<int16_t>(i); std::memcpy(f.at, &v, 2); return true; }
-    case 'b': if (!kq::host::parse_int(text, i)) return false; f.at[0] = static_cast<unsigned char>(i); return true;
+    case 'w': { if (!whole_fits(text, 4, i)) return false; uint32_t v = static_cast<uint32_t>(i); std::memcpy(f.at, &v, 4); return true; }
+    case 'h': { if (!whole_fits(text, 2, i)) return false; uint16_t v = static_cast<uint16_t>(i); std::memcpy(f.at, &v, 2); return true; }
+    case 'b': if (!whole_fits(text, 1, i)) return false; f.at[0] = static_cast<unsigned char>(i); return true;
     case 'd': if (!kq::host::parse_double(text, d)) return false; std::memcpy(f.at, &d, 8); return true;
     case 't':
       if (text.size() >= f.size) return false;  // room for the terminator

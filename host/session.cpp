@@ -8,6 +8,8 @@
 // (run_rest): a program whose event loop is the session does so.
 #include "host/session.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -43,6 +45,7 @@ void Context::say(const char* format, ...) {
 }
 
 int Context::fail(const char* format, ...) {
+  reported = true;
   std::fflush(out);
   std::fprintf(stderr, "%s:%d: ", session_file.c_str(), line);
   va_list ap;
@@ -101,11 +104,18 @@ bool parse_double(const std::string& text, double& value) {
 }
 
 int run_session(Context& ctx, const std::string& file) {
-  std::ifstream in(file);
   ctx.session_file = file;
   ctx.line = 0;
+  // A session is a file to read to its end: a folder or a device is refused before it
+  // is opened (a folder would read as an empty session, a device might never end).
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))) {
+    std::fprintf(stderr, "session %s is not a file\n", file.c_str());
+    return 2;
+  }
   ctx.lines.clear();
   ctx.next = 0;
+  std::ifstream in(file);
   if (!in) {
     std::fprintf(stderr, "cannot read session %s\n", file.c_str());
     return 2;
@@ -124,11 +134,15 @@ int run_rest(Context& ctx) {
     if (a == nullptr) return ctx.fail("unknown action \"%s\"", words[0].c_str());
     Args args(words.begin() + 1, words.end());
     int rc = 1;
+    ctx.reported = false;
     try {
       rc = a->fn(ctx, args);
     } catch (...) {
       return ctx.fail("%s failed", a->name);
     }
+    // An action that said why it failed (a store status, a refused value) keeps that
+    // reason as the last word; the usage is shown only when it gave none.
+    if (rc != 0 && ctx.reported) return ctx.fail("session stopped at %s", a->name);
     if (rc != 0) return ctx.fail("session stopped (usage: %s)", a->usage);
   }
   return 0;

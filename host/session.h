@@ -30,6 +30,7 @@ struct Context {
   FILE* out = stdout;
   std::vector<std::string> lines;  // the session's lines
   std::size_t next = 0;            // the next line to run (0-based)
+  bool reported = false;     // the running action has printed its error (fail)
   // Prints one result line of an action, printf-style.
   void say(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Prints an error of the action at the current line; returns 1 for "return ctx.fail(...)".

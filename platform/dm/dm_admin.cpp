@@ -7,10 +7,15 @@
 // Passwords arrive already hashed: the description never holds a clear password.
 #include "platform/dm/dm_admin.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -80,6 +85,45 @@ bool done(Stmt& s, std::string* message, const char* what) {
   return fail(message, std::string(what) + ": " + sqlite3_errstr(rc));
 }
 
+// A volume name becomes a drive and a folder name of the product: it may not hold a
+// path separator, a drive colon or a blank, nor be "." or "..".
+bool plain_volume_name(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of("/\\: \t") == std::string::npos;
+}
+
+// A volume folder as stored: relative to the product root, with no ".." in it.
+bool plain_relative(const std::string& stored) {
+  if (stored.empty() || stored.find('\0') != std::string::npos) return false;
+  fs::path p(stored);
+  if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+  for (const fs::path& part : p)
+    if (part == "..") return false;
+  return true;
+}
+
+// Creates a drawing's file in its volume folder: never through a link at its name and
+// never truncating what is there (a regular file of that name, left by an earlier store
+// or built by a process starting at the same moment, is kept as it stands).
+bool create_drawing_file(const std::string& root, const std::string& folder, int64_t id, std::string* message) {
+  if (!inside_root(root, folder)) return fail(message, "drawing: the volume folder lies outside the product folder");
+  const std::string name = drawing_file(folder, id);
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0640);
+  if (fd < 0) {
+    struct stat st {};
+    if (errno == EEXIST && ::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+    return fail(message, "drawing: cannot create " + name + ": " + std::strerror(errno));
+  }
+  const std::string text = "KQ drawing " + std::to_string(id) + "\n";
+  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  if (::close(fd) != 0) ok = false;
+  if (!ok) {
+    ::unlink(name.c_str());
+    return fail(message, "drawing: cannot write " + name);
+  }
+  return true;
+}
+
 bool command(sqlite3* db, const std::string& root, const std::vector<std::string>& w, std::string* message) {
   if (w.empty()) return true;
   const std::string& c = w[0];
@@ -92,11 +136,21 @@ bool command(sqlite3* db, const std::string& root, const std::vector<std::string
   }
   if (c == "volume") {
     if (!need(5)) return false;
+    if (!plain_volume_name(w[2])) return fail(message, "volume: the name " + w[2] + " cannot be a drive name");
+    if (!plain_relative(w[4]))
+      return fail(message, "volume: the folder " + w[4] + " is not a folder inside the product folder");
     Stmt s(db, "INSERT INTO volumes VALUES(?, ?, ?, ?)");
     s.integer(1, std::atoi(w[1].c_str())).blob(2, w[2]).blob(3, w[3]).blob(4, w[4]);
     if (!done(s, message, "volume")) return false;
     std::error_code ec;
-    fs::create_directories(volume_path(root, w[4]), ec);
+    const std::string folder = volume_path(root, w[4]);
+    fs::path existing = folder;  // nothing is made outside: the part that exists is checked first
+    while (!existing.empty() && !fs::exists(existing, ec) && existing.has_parent_path()) existing = existing.parent_path();
+    if (!inside_root(root, existing.string()))
+      return fail(message, "volume: the folder " + w[4] + " leads out of the product folder");
+    fs::create_directories(folder, ec);
+    if (!inside_root(root, folder))
+      return fail(message, "volume: the folder " + w[4] + " leads out of the product folder");
     return true;
   }
   int32_t vol = w.size() > 1 ? volume_no(db, w[1]) : 0;
@@ -125,6 +179,8 @@ bool command(sqlite3* db, const std::string& root, const std::vector<std::string
   }
   if (c == "account") {
     if (!need(3)) return false;
+    // Only a salted hash is a password: an account without one is never made.
+    if (w[2].size() < 4 || w[2][0] != '$') return fail(message, "account: no password hash given");
     bool master = false;
     std::string os;
     for (size_t i = 3; i < w.size(); ++i) {
@@ -169,11 +225,8 @@ bool command(sqlite3* db, const std::string& root, const std::vector<std::string
     int64_t id = sqlite3_last_insert_rowid(db);
     Stmt p(db, "SELECT path FROM volumes WHERE vol_no = ?");
     p.integer(1, vol);
-    if (p.row()) {
-      std::ofstream out(drawing_file(volume_path(root, p.col_blob(0)), id), std::ios::binary);
-      out << "KQ drawing " << id << "\n";
-    }
-    return true;
+    if (!p.row()) return fail(message, "drawing: no volume folder");
+    return create_drawing_file(root, volume_path(root, p.col_blob(0)), id, message);
   }
   if (c == "fault") {
     if (!need(4) || !need_vol()) return false;
@@ -199,6 +252,16 @@ std::string volume_path(const std::string& root, const std::string& stored) {
   fs::path p(stored);
   if (p.is_relative() && !root.empty()) p = fs::path(root) / p;
   return p.lexically_normal().string();
+}
+
+bool inside_root(const std::string& root, const std::string& folder) {
+  std::error_code e1, e2;
+  fs::path r = fs::canonical(root.empty() ? fs::path(".") : fs::path(root), e1);
+  fs::path f = fs::canonical(folder, e2);
+  if (e1 || e2) return false;
+  auto [ri, fi] = std::mismatch(r.begin(), r.end(), f.begin(), f.end());
+  (void)fi;
+  return ri == r.end();
 }
 
 std::string drawing_file(const std::string& volume_folder, int64_t id) {
@@ -248,7 +311,14 @@ int32_t create_schema(sqlite3* db, std::string* message) {
 int32_t run_command(sqlite3* db, const std::string& root, const std::vector<std::string>& words,
                     std::string* message) {
   exec(db, "PRAGMA foreign_keys=ON");
-  return command(db, root, words, message) ? 0 : 1;
+  // One command is all or nothing: a row whose folder or file could not be made goes.
+  if (exec(db, "SAVEPOINT command") != SQLITE_OK) return fail(message, "store busy"), 1;
+  if (!command(db, root, words, message)) {
+    exec(db, "ROLLBACK TO command");
+    exec(db, "RELEASE command");
+    return 1;
+  }
+  return exec(db, "RELEASE command") == SQLITE_OK ? 0 : 1;
 }
 
 int32_t load_description(sqlite3* db, const std::string& root, const std::string& text, std::string* message) {

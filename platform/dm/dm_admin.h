@@ -34,6 +34,10 @@ int32_t run_command(sqlite3* db, const std::string& root, const std::vector<std:
 // A volume's folder: PATH as stored, made absolute against the product root.
 std::string volume_path(const std::string& root, const std::string& stored);
 
+// True when the existing folder lies inside the product root once every link on the
+// way is resolved (volume folders never lead out of the product folder).
+bool inside_root(const std::string& root, const std::string& folder);
+
 // The file that holds drawing number id on a volume folder.
 std::string drawing_file(const std::string& volume_folder, int64_t id);
 

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/dm/dm_admin.h"
 #include "platform/dm/dm_internal.h"
 
 namespace kqdm {
@@ -22,6 +23,9 @@ namespace kqdm {
 int32_t probe_device(const Volume& v) {
   struct stat st {};
   if (v.path.empty() || ::stat(v.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDeviceNotReady;
+  // A volume folder that leads out of the product folder (a link planted on the way) is
+  // not this product's device: nothing is done on it.
+  if (!admin::inside_root(state().root, v.path)) return kDeviceNotReady;
   struct statvfs fs {};
   if (::statvfs(v.path.c_str(), &fs) == 0) {
     if (fs.f_flag & ST_RDONLY) return kDeviceProtected;

@@ -76,6 +76,7 @@ struct State {
   std::string account;    // logged-on account ("" = none yet)
   int32_t priv_mode = 0;
   IDM_PNFIELDS fields{};  // the current drawing-name fields
+  int32_t store_rc = 0;   // the first SQLite failure of the running call (see StoreCall)
 };
 
 State& state();
@@ -108,6 +109,22 @@ struct Stmt {
 };
 int32_t exec(sqlite3* db, const char* sql);     // 0 or an SQLite code
 int32_t sqlite_to_code(int rc);
+
+// A damaged, unreadable or read-only store is the store's own failure, never "not
+// found" or "no right": every SQLite result other than a row, done, busy, locked, a
+// constraint (an existing name), a full disk or no memory is noted by Stmt and exec,
+// and the call that met it fails with kServerError. An exported call that reads or
+// writes the store opens a StoreCall at its door and asks failed() before it answers.
+void note_sqlite(int rc);
+struct StoreCall {
+  StoreCall() { state().store_rc = 0; }
+  bool failed() const { return state().store_rc != 0; }
+  // Records the store's failure as the call's error; returns 0 for "return call.fail();".
+  int32_t fail() const {
+    set_error(kServerError);
+    return 0;
+  }
+};
 
 // Log-on.
 std::string current_account();

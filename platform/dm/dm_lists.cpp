@@ -219,7 +219,10 @@ KQ_EXPORT int32_t IDM_idm_idmmodel_putModelnameS(IDM_SELECTOR* sel, const char* 
 KQ_EXPORT int32_t IDM_idm_group_list(const IDM_DWGREC* rec, int32_t, IDM_LIST* list) {
   if (!rec || !list) return set_error(kCancelled), 0;
   if (!connected()) return 0;
-  if (int32_t c = check_owner(rec, false, false)) return set_error(c), 0;
+  StoreCall call;
+  int32_t owner = check_owner(rec, false, false);
+  if (call.failed()) return call.fail();
+  if (owner) return set_error(owner), 0;
   Stmt q(state().db,
          "SELECT g.grp FROM groups g WHERE g.vol_no = ?1 AND EXISTS (SELECT 1 FROM privileges p "
          "WHERE p.user_id = ?2 AND p.vol_no = g.vol_no AND (p.grp = g.grp OR p.grp = x'') "
@@ -227,10 +230,13 @@ KQ_EXPORT int32_t IDM_idm_group_list(const IDM_DWGREC* rec, int32_t, IDM_LIST* l
   q.integer(1, rec->vol).blob(2, current_account());
   std::vector<std::string> names;
   while (q.row()) names.push_back(q.col_blob(0));
+  if (call.failed()) return call.fail();
   if (names.empty() && rights_on(state().db, current_account(), rec->vol, "", "") == 0) {
     Stmt any(state().db, "SELECT 1 FROM privileges WHERE user_id = ? AND vol_no = ?");
     any.blob(1, current_account()).integer(2, rec->vol);
-    if (!any.row()) return set_error(kPermission), 0;
+    const bool some = any.row();
+    if (call.failed()) return call.fail();
+    if (!some) return set_error(kPermission), 0;
   }
   return fill(list, *rec, names, false);
 }
@@ -239,7 +245,10 @@ KQ_EXPORT int32_t IDM_idm_group_list(const IDM_DWGREC* rec, int32_t, IDM_LIST* l
 KQ_EXPORT int32_t IDM_idm_user_list(const IDM_DWGREC* rec, int32_t, IDM_LIST* list) {
   if (!rec || !list) return set_error(kCancelled), 0;
   if (!connected()) return 0;
-  if (int32_t c = check_owner(rec, true, false)) return set_error(c), 0;
+  StoreCall call;
+  int32_t owner = check_owner(rec, true, false);
+  if (call.failed()) return call.fail();
+  if (owner) return set_error(owner), 0;
   std::string g = field_text(rec->group, 4);
   Stmt q(state().db, "SELECT usr FROM owners WHERE vol_no = ? AND grp = ? ORDER BY usr");
   q.integer(1, rec->vol).blob(2, g);
@@ -250,6 +259,7 @@ KQ_EXPORT int32_t IDM_idm_user_list(const IDM_DWGREC* rec, int32_t, IDM_LIST* li
     any = true;
     if (rights_on(state().db, current_account(), rec->vol, g, u) & kRightList) names.push_back(u);
   }
+  if (call.failed()) return call.fail();
   if (any && names.empty()) return set_error(kPermission), 0;
   return fill(list, *rec, names, true);
 }
@@ -262,9 +272,14 @@ KQ_EXPORT int32_t IDM_idm_model_listm(const IDM_DWGREC* rec, const IDM_SELECTOR*
   if (total) *total = 0;
   if (!rec || !sel) return set_error(kCancelled), 0;
   if (!connected()) return 0;
-  if (int32_t c = check_owner(rec, true, true)) return set_error(c), 0;
+  StoreCall call;
+  int32_t owner = check_owner(rec, true, true);
+  if (call.failed()) return call.fail();
+  if (owner) return set_error(owner), 0;
   std::string g = field_text(rec->group, 4), u = field_text(rec->user, 6);
-  if (!(rights_on(state().db, current_account(), rec->vol, g, u) & kRightList)) return set_error(kPermission), 0;
+  const int32_t rights = rights_on(state().db, current_account(), rec->vol, g, u);
+  if (call.failed()) return call.fail();
+  if (!(rights & kRightList)) return set_error(kPermission), 0;
   IDM_PNFIELDS f{};
   load_fields(rec->vol, g, &f);
   std::string pattern = field_text(sel->pattern, sizeof sel->pattern - 1);
@@ -273,6 +288,10 @@ KQ_EXPORT int32_t IDM_idm_model_listm(const IDM_DWGREC* rec, const IDM_SELECTOR*
   while (q.row()) {
     std::string name = q.col_blob(0);
     if (sel->mode == 0 || pattern_match(pattern, name, f)) l.names.push_back(name);
+  }
+  if (call.failed()) {
+    l = Listing{};
+    return call.fail();
   }
   if (sel->mode != 0 && l.names.empty()) return set_error(kNoDrawing), 0;
   l.open = true;

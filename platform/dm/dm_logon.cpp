@@ -94,7 +94,10 @@ KQ_EXPORT int32_t IDM_idm_system_chkprivilege(int32_t* mode) {
     set_error(state().initialised ? kNotConnected : kNotInitialised);
     return 0;
   }
-  if (mode) *mode = config_int("passmode", 1) == 0 ? 0 : 1;
+  StoreCall call;
+  const int32_t passmode = config_int("passmode", 1);
+  if (call.failed()) return call.fail();
+  if (mode) *mode = passmode == 0 ? 0 : 1;
   return 1;
 }
 
@@ -107,7 +110,9 @@ KQ_EXPORT int32_t IDM_idm_system_getprivilege(IDM_LOGON* rec) {
     set_error(kNotConnected);
     return 0;
   }
+  StoreCall call;
   std::string id = current_account();
+  if (call.failed()) return call.fail();
   if (id.empty()) {
     set_error(kBadUser);
     return 0;
@@ -127,15 +132,23 @@ KQ_EXPORT int32_t IDM_idm_system_setprivilege(const IDM_LOGON* rec) {
     set_error(st.initialised ? kNotConnected : kNotInitialised);
     return 0;
   }
+  StoreCall call;
   std::string id = upper_sjis(field_text(rec->userid, 8));
   std::string pw = upper_sjis(field_text(rec->password, 8));
   Stmt q(st.db, "SELECT pw_hash, priv_mode FROM accounts WHERE user_id = ?");
   q.blob(1, id);
-  if (id.empty() || !q.row()) {
+  const bool found = !id.empty() && q.row();
+  if (call.failed()) {
+    explicit_bzero(pw.data(), pw.size());
+    return call.fail();
+  }
+  if (!found) {
+    explicit_bzero(pw.data(), pw.size());
     set_error(kBadUser);
     return 0;
   }
-  std::string hash(reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0)));
+  const unsigned char* stored = sqlite3_column_text(q.s, 0);
+  std::string hash(stored ? reinterpret_cast<const char*>(stored) : "");
   int32_t mode = static_cast<int32_t>(q.col_int(1));
   bool ok = check_password(pw, hash);
   explicit_bzero(pw.data(), pw.size());
@@ -145,7 +158,9 @@ KQ_EXPORT int32_t IDM_idm_system_setprivilege(const IDM_LOGON* rec) {
   }
   Stmt any(st.db, "SELECT 1 FROM privileges WHERE user_id = ? LIMIT 1");
   any.blob(1, id);
-  if (!any.row()) {
+  const bool some = any.row();
+  if (call.failed()) return call.fail();
+  if (!some) {
     set_error(kNoPrivilege);
     return 0;
   }

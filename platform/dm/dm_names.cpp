@@ -153,15 +153,17 @@ using namespace kqdm;
 // The installation's name fields for the record's volume and group.
 KQ_EXPORT int32_t IDM_idm_system_pnfields(const IDM_DWGREC* rec, IDM_PNFIELDS* fields) {
   if (!rec || !fields) return 0;
+  StoreCall call;
   load_fields(rec->vol, field_text(rec->group, 4), fields);
-  return 1;
+  return call.failed() ? call.fail() : 1;
 }
 
 // Makes the record's name fields the current ones.
 KQ_EXPORT int32_t IDM_idm_system_setpnfield(const IDM_DWGREC* rec) {
   if (!rec) return 0;
+  StoreCall call;
   load_fields(rec->vol, field_text(rec->group, 4), &state().fields);
-  return 1;
+  return call.failed() ? call.fail() : 1;
 }
 
 // 1 when the comma-form name fits the current fields; the name is rewritten in place

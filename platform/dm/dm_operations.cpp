@@ -125,14 +125,20 @@ int32_t run(Op op, int32_t option, IDM_LIST* list, IDM_LIST* to, IDM_JUDGE judge
   if (to && (to->count < list->count || !to->entries)) return set_error(kCancelled), 0;
   size_t es = list->kind == 2 ? 232 : 64, ts = to && to->kind == 2 ? 232 : 64;
   bool all_done = true;
+  StoreCall call;
   for (int32_t i = 0; i < list->count; ++i) {
     void* e = static_cast<char*>(list->entries) + es * static_cast<size_t>(i);
     Key k = key_of(e), t{};
     if (to) t = key_of(static_cast<char*>(to->entries) + ts * static_cast<size_t>(i));
     for (int attempt = 0;; ++attempt) {
       int32_t code = apply(op, option, k, to ? &t : nullptr);
+      // A damaged store is the store's failure (whatever a failed read made of the
+      // drawing), and the call stops: no further drawing is touched.
+      const bool damaged = call.failed();
+      if (damaged) code = kServerError;
       if (code != 0) set_error(code);
       int32_t answer = judge ? judge(e, 0, 0, 0, &code) : (code == 0 ? 1 : 0);
+      if (damaged) return call.fail();
       if (answer == 2) return 0;
       if (answer == 3 && device(code) && attempt < kMaxRetries) continue;
       if (answer != 1) all_done = false;

@@ -10,6 +10,9 @@
 // most 4, 4, 6 and 20 bytes; a longer field, an unknown line or bad hex is a read error.
 //
 //   QUE_que_FileOpen, QUE_que_GetQueue, QUE_que_PutQueue, QUE_que_FileClose
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -135,7 +138,13 @@ KQ_EXPORT int32_t QUE_que_FileOpen(const char* name, int32_t mode) {
   if (!m) return 0;
   for (int32_t h = 1; h <= kMaxFiles; ++h) {
     if (g_files[h].f) continue;
-    FILE* f = std::fopen(name, m);
+    // Written request files are never reached through a link at their name.
+    const int flags = mode == 1 ? O_RDONLY
+                      : mode == 2 ? O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW
+                                  : O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW;
+    const int fd = ::open(name, flags | O_CLOEXEC, 0666);
+    FILE* f = fd >= 0 ? ::fdopen(fd, m) : nullptr;
+    if (!f && fd >= 0) ::close(fd);
     if (!f) return 0;
     g_files[h] = QueFile{};
     g_files[h].f = f;

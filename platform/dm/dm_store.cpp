@@ -37,8 +37,18 @@ State& state() {
 
 void set_error(int32_t code) { state().last_error = code; }
 
+void note_sqlite(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_OK: case SQLITE_ROW: case SQLITE_DONE: case SQLITE_BUSY: case SQLITE_LOCKED:
+    case SQLITE_CONSTRAINT: case SQLITE_FULL: case SQLITE_NOMEM:
+      return;
+    default:
+      if (state().store_rc == 0) state().store_rc = rc;
+  }
+}
+
 Stmt::Stmt(sqlite3* db, const char* sql) {
-  if (db) sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+  if (db) note_sqlite(sqlite3_prepare_v2(db, sql, -1, &s, nullptr));
 }
 Stmt::~Stmt() { sqlite3_finalize(s); }
 Stmt& Stmt::blob(int i, std::string_view v) {
@@ -53,7 +63,12 @@ Stmt& Stmt::text(int i, std::string_view v) {
   sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
   return *this;
 }
-int Stmt::step() { return s ? sqlite3_step(s) : SQLITE_MISUSE; }
+int Stmt::step() {
+  if (!s) return SQLITE_MISUSE;
+  int rc = sqlite3_step(s);
+  note_sqlite(rc);
+  return rc;
+}
 std::string Stmt::col_blob(int i) {
   const void* p = sqlite3_column_blob(s, i);
   int n = sqlite3_column_bytes(s, i);
@@ -61,17 +76,20 @@ std::string Stmt::col_blob(int i) {
 }
 int64_t Stmt::col_int(int i) { return sqlite3_column_int64(s, i); }
 
-int32_t exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int32_t exec(sqlite3* db, const char* sql) {
+  int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  if (db) note_sqlite(rc);
+  return rc;
+}
 
 int32_t sqlite_to_code(int rc) {
   switch (rc & 0xFF) {
     case SQLITE_OK: case SQLITE_DONE: case SQLITE_ROW: return 0;
     case SQLITE_FULL: return kNoSpace;
-    case SQLITE_READONLY: return kDeviceProtected;
     case SQLITE_BUSY: case SQLITE_LOCKED: return kServerError;
     case SQLITE_NOMEM: return kMemory;
     case SQLITE_CONSTRAINT: return kExists;
-    default: return kIoError;
+    default: return kServerError;  // damaged, unreadable or read-only: the store's failure
   }
 }
 
@@ -102,7 +120,11 @@ int32_t open_store(const std::string& path) {
   }
   st.db = db;
   st.db_path = path;
-  return load_volumes() ? 0 : kBadConfig;
+  if (!load_volumes()) {
+    close_store();
+    return kBadConfig;
+  }
+  return 0;
 }
 
 void close_store() {
@@ -115,6 +137,7 @@ void close_store() {
 int32_t load_volumes() {
   State& st = state();
   st.volumes.clear();
+  StoreCall call;
   Stmt q(st.db, "SELECT vol_no, name, device, path FROM volumes ORDER BY vol_no");
   if (!q.s) return 0;
   while (q.row()) {
@@ -125,7 +148,7 @@ int32_t load_volumes() {
     v.path = admin::volume_path(st.root, q.col_blob(3));
     st.volumes.push_back(v);
   }
-  return 1;
+  return call.failed() ? 0 : 1;
 }
 
 const Volume* find_volume(int32_t no) {
@@ -143,22 +166,31 @@ int32_t config_int(const char* key, int32_t fallback) {
 
 int32_t create_store(const std::string& path, const std::string& root, const std::string& description,
                      std::string* message) {
-  std::string tmp = path + ".new." + std::to_string(::getpid());
-  ::unlink(tmp.c_str());
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    if (message) *message = "cannot create " + tmp;
+  // The store is built in a private folder (0700, a name nobody can guess or plant a
+  // link at) beside its place, and linked into place only when complete; link never
+  // follows or replaces anything at the store's name.
+  std::string dir = path + ".new.XXXXXX";
+  if (::mkdtemp(dir.data()) == nullptr) {
+    if (message) *message = "cannot create a folder beside " + path;
     return 1;
   }
-  int32_t rc = admin::create_schema(db, message);
+  const std::string tmp = dir + "/kqdm.db";
+  sqlite3* db = nullptr;
+  int32_t rc = 0;
+  if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+      SQLITE_OK) {
+    if (message) *message = "cannot create " + tmp;
+    rc = 1;
+  }
+  if (rc == 0) rc = admin::create_schema(db, message);
   if (rc == 0 && !description.empty()) rc = admin::load_description(db, root, description, message);
   sqlite3_close(db);
   if (rc == 0) {
     ::chmod(tmp.c_str(), 0660);
     if (::link(tmp.c_str(), path.c_str()) != 0) rc = errno == EEXIST ? 0 : 1;  // another process won
   }
-  ::unlink(tmp.c_str());
+  std::error_code ec;
+  fs::remove_all(dir, ec);
   return rc;
 }
 

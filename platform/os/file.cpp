@@ -36,6 +36,38 @@ std::vector<OpenFile>& files() {
   return table;
 }
 
+// A work file made by SYS_file_wfname: the file it created (device and inode) and, until
+// the first open takes it over, the descriptor of that creation. A work-file name is
+// never created again: each later open must find the same file at the name, so a file
+// swapped in or a name removed in between fails the open, and the file stays 0600.
+struct WorkFile {
+  std::string lpath;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  int fd = -1;  // the creation's descriptor, -1 once taken over
+};
+
+std::vector<WorkFile>& work_files() {
+  static std::vector<WorkFile> table;
+  return table;
+}
+
+WorkFile* find_work_file(const std::string& lpath) {
+  for (auto& w : work_files())
+    if (w.lpath == lpath) return &w;
+  return nullptr;
+}
+
+void forget_work_file(const std::string& lpath) {
+  auto& t = work_files();
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i].lpath != lpath) continue;
+    if (t[i].fd >= 0) ::close(t[i].fd);
+    t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+}
+
 int32_t& last_error() {
   static int32_t code = 0;
   return code;
@@ -101,6 +133,38 @@ bool parse_mode(const char* mode, std::string& out, bool& text) {
   return true;
 }
 
+// A work file made by SYS_file_wfname is opened through the descriptor of its creation
+// the first time (no second open at all) and later only without creating it and only
+// when the name still holds the same file.
+int open_work_file(WorkFile& w, int flags) {
+  int fd = -1;
+  if (w.fd >= 0) {
+    struct stat now;
+    if (::lstat(w.lpath.c_str(), &now) != 0 || now.st_dev != w.dev || now.st_ino != w.ino) {
+      errno = EACCES;
+      return -1;
+    }
+    fd = w.fd;  // read-write; fdopen sets the append mode an "a" open asks for
+    w.fd = -1;
+  } else {
+    fd = ::open(w.lpath.c_str(), (flags & ~(O_CREAT | O_TRUNC)) | O_NOFOLLOW, 0600);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_dev != w.dev || st.st_ino != w.ino) {
+      ::close(fd);
+      errno = EACCES;
+      return -1;
+    }
+  }
+  if ((flags & O_TRUNC) && ::ftruncate(fd, 0) != 0) {  // only once it is known to be ours
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+    return -1;
+  }
+  return fd;
+}
+
 // Opens the resolved path with the fopen mode. A file opened for writing (work files,
 // buffers, logs) is never reached through a link: a link planted at its name, even one
 // inside the drive's folder, makes the open fail instead of writing elsewhere.
@@ -113,7 +177,8 @@ std::FILE* open_stream(const std::string& lpath, const std::string& fmode) {
     default: flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
   }
   if (fmode[0] != 'r' || plus) flags |= O_NOFOLLOW;
-  int fd = ::open(lpath.c_str(), flags, 0666);
+  WorkFile* w = find_work_file(lpath);
+  int fd = w != nullptr ? open_work_file(*w, flags) : ::open(lpath.c_str(), flags, 0666);
   if (fd < 0) return nullptr;
   std::FILE* fp = ::fdopen(fd, fmode.c_str());
   if (fp == nullptr) {
@@ -258,6 +323,7 @@ KQ_EXPORT int32_t SYS_file_delete(const char* path, int32_t /*flag*/) {
   if (injected("SYS_file_delete", KQ_SYS_EACCES)) return last_error();
   std::string lpath;
   if (int32_t rc = resolve_or_fail(path, lpath); rc != 0) return rc;
+  forget_work_file(lpath);
   if (::unlink(lpath.c_str()) != 0) return fail(from_errno(errno));
   return 0;
 }
@@ -345,9 +411,22 @@ KQ_EXPORT int32_t SYS_file_wfname(const char* folder, const char* ext, int32_t /
       if (dpath.size() > kq::os::kMaxPath) return fail(KQ_SYS_EOTHER);
       std::string lpath;
       if (int32_t rc = kq::os::resolve(dpath, lpath); rc != 0) return fail(rc);
-      int fd = ::open(lpath.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+      int fd = ::open(lpath.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd >= 0) {
-        ::close(fd);
+        struct stat st;
+        if (::fstat(fd, &st) != 0) {
+          ::close(fd);
+          ::unlink(lpath.c_str());
+          return fail(from_errno(errno));
+        }
+        forget_work_file(lpath);
+        try {
+          work_files().push_back({lpath, st.st_dev, st.st_ino, fd});
+        } catch (...) {
+          ::close(fd);
+          ::unlink(lpath.c_str());
+          throw;
+        }
         std::memcpy(out, dpath.c_str(), dpath.size() + 1);
         return 0;
       }
@@ -374,6 +453,9 @@ KQ_EXPORT void kq_os_close_all(void) {
     if (f.fp != nullptr) std::fclose(f.fp);
     f.fp = nullptr;
   }
+  for (auto& w : work_files())
+    if (w.fd >= 0) ::close(w.fd);
+  work_files().clear();
 }
 
 KQ_EXPORT int32_t kq_os_open_count(void) {

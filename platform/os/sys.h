@@ -66,7 +66,10 @@ KQ_EXPORT double SYS_file_dspace(const char* path, int32_t flag);
 KQ_EXPORT int32_t SYS_file_getcwd(char* buffer, int32_t flag);
 /* Makes a new work-file name in folder with extension ext (".BFH") and creates the
  * file exclusively (so the name cannot be taken or pre-placed by another); writes
- * the drive-form path to out (room for 260 bytes). 0 done. */
+ * the drive-form path to out (room for 260 bytes). 0 done. The file stays mode 0600:
+ * the first SYS_file_open of the name takes over the descriptor of its creation, and
+ * later opens never create it again and fail unless the name still holds that same
+ * file (a file swapped in or a name removed in between is refused with -102). */
 KQ_EXPORT int32_t SYS_file_wfname(const char* folder, const char* ext, int32_t flag, char* out);
 KQ_EXPORT int32_t SYS_file_error(void);
 /* Sets bit k of the word, counted from the most significant bit (k = 0 is bit 31);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -149,6 +150,9 @@ TEST_F(Programs, BadInputGivesItsErrorAndChangesNothing) {
   std::string nested = file("nested.prm", "PARM=" + inner + "\n");
   std::string binary = file("binary.prm", std::string("DWG=A1\n\x01\x02\0\xFF\n", 11));
   std::string que = file("q.que", "R\t0\tV1\tG1\tU1\tA*\n");
+  // Values too long to hold: on the command line and as a 1 MB line of a parameter file.
+  std::string huge = file("huge.prm", "OPT=" + std::string(1 << 20, 'R') + "\n");
+  const std::string long_opt = "OPT=RW" + std::string(122, 'W');
   struct Case {
     const char* program;
     std::vector<std::string> args;
@@ -186,6 +190,13 @@ TEST_F(Programs, BadInputGivesItsErrorAndChangesNothing) {
       {"dwgpurge", {"FROM=V1:G1,U1", "DWG=A1"}, 100, " User-ID,Password USE MODE"},
       {"dwgpurge", {"FROM=V1:G1,U1", "DWG=A1", "MSG=" + (work / "no" / "log.txt").string(), kAdmin}, 101,
        " Impossible to create Message file"},
+      {"dwgflag", {"FROM=V1:G1,U1", "DWG=A*", long_opt, kAdmin}, 104, " Parameter input error"},
+      {"dwgflag", {"FROM=V1:G1,U1", "DWG=A*", "OPT=RW", long_opt, kAdmin}, 104, " Parameter input error"},
+      {"dwgflag", {"FROM=V1:G1,U1", "DWG=A*", "PARM=" + huge, kAdmin}, 104, " Parameter input error"},
+      {"dwgpurge", {"FROM=V1:G1,U1", "DWG=" + std::string(128, 'A'), kAdmin}, 104, " Parameter input error"},
+      {"dwgflag", {"PARM=" + std::string(128, 'p'), "FROM=V1:G1,U1", kAdmin}, 103, " Parameter file is invalid"},
+      {"dwgretitle", {"FROM=V1:G1,U1", "DWG=A1", "NAME=*", kAdmin}, 104, " Drawing name is invalid"},
+      {"dwgretitle", {"FROM=V1:G1,U1", "DWG=A1", "NAME=A?", kAdmin}, 104, " Drawing name is invalid"},
       {"dwgretitle", {"FROM=V1:G1,U1", "DWG=A1", kAdmin}, 104, "NAME(NM)=new drawing name"},
       {"dwgretitle", {"FROM=V1:G1,U1", "DWG=A1", "NAME=ABCDEFGHIJKLMNOPQ", kAdmin}, 104, " Drawing name is invalid"},
       {"dwgretitle", {"FROM=V1:G1,U1", "DWG=A1", "NAME=A,B,C", kAdmin}, 104, " Drawing name is invalid"},
@@ -424,4 +435,232 @@ TEST_F(Programs, WithoutPasswordModeTheLoginAccountIsTakenOver) {
   r = run("dwgpurge", {"FROM=V1:G2,U3", "DWG=C1", "ID=ADMIN,WRONG"});  // the login wins; no delete right
   EXPECT_EQ(r.status, 104);
   EXPECT_NE(r.out.find(":C1  Permission error"), std::string::npos) << r.out;
+}
+
+// An account is made only with a password the log-on can take: an empty one, one longer
+// than the log-on's 8 bytes or one holding a NUL byte is refused with a message, and no
+// account is made; the hash command refuses the same.
+TEST_F(Programs, AccountPasswordsTheLogOnCannotTakeAreRefused) {
+  store();
+  struct Case {
+    const char* what;
+    std::string input;
+    const char* message;
+  } cases[] = {
+      {"empty standard input", "", "no password"},
+      {"an empty line", "\n", "no password"},
+      {"a CR only", "\r\n", "no password"},
+      {"nine bytes", "ABCDEFGHI\n", "longer than 8 bytes"},
+      {"a long line", std::string(100000, 'x') + "\n", "longer than 8 bytes"},
+      {"a NUL byte", std::string("AB\0CD\n", 6), "NUL byte"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = admin({"account", "NEWONE"}, c.input);
+    EXPECT_EQ(r.status, 1) << c.what << ": " << r.out;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << ": " << r.out;
+    EXPECT_EQ(sql("SELECT count(*) FROM accounts WHERE user_id = CAST('NEWONE' AS BLOB)"), "0") << c.what;
+    r = run("kqdmadmin", {"hash"}, c.input);
+    EXPECT_EQ(r.status, 1) << c.what << ": " << r.out;
+    EXPECT_EQ(r.out.find("$y$"), std::string::npos) << c.what;
+  }
+  // A description line with no hash makes no account either.
+  RunResult r = admin({"account", "NOHASH", "master"}, "");
+  EXPECT_EQ(r.status, 1);
+  r = admin({"load", file("d.kqdm", "account NOHASH \"\" master\n")});
+  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(sql("SELECT count(*) FROM accounts WHERE user_id = CAST('NOHASH' AS BLOB)"), "0");
+  // Eight bytes are taken, and the account logs on with them.
+  r = admin({"account", "EIGHT"}, "abcdefgh\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(admin({"grant", "EIGHT", "V1", "G1", "U1", "5"}).status, 0);
+  r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=A1", "ID=EIGHT,ABCDEFGH"});
+  EXPECT_EQ(r.status, 0) << r.out;
+}
+
+// Files the store makes are never reached through a link at their name: a link planted
+// at a drawing's predictable file name, or on the way to a volume folder, makes the call
+// fail and the file it points at stays untouched. Volume folders and names that would
+// lead out of the product folder are refused.
+TEST_F(Programs, PlantedLinksAndPathsOutOfTheProductFolderAreRefused) {
+  const fs::path outside = work / "outside.txt";
+  std::ofstream(outside) << "keep me";
+  fs::create_directories(root / "volumes" / "v1");
+  // The first run builds the store from the bundled description: its first drawing's
+  // file name is known in advance.
+  fs::create_symlink(outside, root / "volumes" / "v1" / "D00000001.DWG");
+  RunResult r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=A1", kAdmin});
+  EXPECT_EQ(r.status, 150) << r.out;
+  EXPECT_FALSE(fs::exists(db));
+  EXPECT_EQ(kqtest::read_file(outside.string()), "keep me");
+  fs::remove(root / "volumes" / "v1" / "D00000001.DWG");
+  store();
+  // A later drawing: the link at its name fails the command, and no row is left.
+  const std::string next = sql("SELECT printf('D%08d.DWG', max(dwg_id) + 1) FROM drawings");
+  fs::create_symlink(outside, root / "volumes" / "v1" / next);
+  r = admin({"drawing", "V1", "G1", "U1", "NEWONE"});
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("cannot create"), std::string::npos) << r.out;
+  EXPECT_EQ(sql("SELECT count(*) FROM drawings WHERE name LIKE 'NEWONE%'"), "0");
+  EXPECT_EQ(kqtest::read_file(outside.string()), "keep me");
+  // Volume folders and names that lead out.
+  fs::create_directories(work / "elsewhere");
+  fs::create_directory_symlink(work / "elsewhere", root / "volumes" / "link");
+  struct Case {
+    std::vector<std::string> words;
+    const char* message;
+  } cases[] = {
+      {{"volume", "9", "V9", "DEV9", (work / "abs").string()}, "is not a folder inside the product folder"},
+      {{"volume", "9", "V9", "DEV9", "../v9"}, "is not a folder inside the product folder"},
+      {{"volume", "9", "V9", "DEV9", "volumes/../../v9"}, "is not a folder inside the product folder"},
+      {{"volume", "9", "V9", "DEV9", "volumes/link"}, "leads out of the product folder"},
+      {{"volume", "9", "V9", "DEV9", "volumes/link/deeper"}, "leads out of the product folder"},
+      {{"volume", "9", "..", "DEV9", "volumes/v9"}, "cannot be a drive name"},
+      {{"volume", "9", "V/9", "DEV9", "volumes/v9"}, "cannot be a drive name"},
+      {{"volume", "9", "V:", "DEV9", "volumes/v9"}, "cannot be a drive name"},
+  };
+  for (const Case& c : cases) {
+    r = admin(c.words);
+    EXPECT_EQ(r.status, 1) << c.words[4] << ": " << r.out;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    EXPECT_EQ(sql("SELECT count(*) FROM volumes WHERE vol_no = 9"), "0");
+  }
+  EXPECT_FALSE(fs::exists(work / "abs"));
+  EXPECT_FALSE(fs::exists(work / "elsewhere" / "deeper"));
+  ASSERT_EQ(admin({"volume", "9", "V9", "DEV9", "volumes/v9"}).status, 0);
+  // A volume folder swapped for a link out of the product folder is no device of
+  // the store: nothing is deleted through it.
+  fs::rename(root / "volumes" / "v1", root / "volumes" / "v1.real");
+  fs::create_directory_symlink(work / "elsewhere", root / "volumes" / "v1");
+  std::ofstream(work / "elsewhere" / "D00000001.DWG") << "not ours";
+  r = run("dwgpurge", {"FROM=V1:G1,U1", "DWG=A1", kAdmin}, "N\n");
+  EXPECT_NE(r.out.find(" The device is not ready"), std::string::npos) << r.out;
+  EXPECT_EQ(kqtest::read_file((work / "elsewhere" / "D00000001.DWG").string()), "not ours");
+  EXPECT_EQ(sql("SELECT count(*) FROM drawings WHERE dwg_id = 1"), "1");
+}
+
+// The message file is never written through a link at its name.
+TEST_F(Programs, AMessageFileIsNeverWrittenThroughALink) {
+  store();
+  const fs::path outside = work / "outside.txt";
+  std::ofstream(outside) << "keep me";
+  fs::create_symlink(outside, work / "log.txt");
+  std::string before = snapshot();
+  for (const char* msg : {"MSG=log.txt", "MSG=log.txt,F"}) {
+    RunResult r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=A1", msg, kAdmin});
+    EXPECT_EQ(r.status, 101) << r.out;
+    EXPECT_NE(r.out.find(" Impossible to create Message file"), std::string::npos) << r.out;
+    EXPECT_EQ(kqtest::read_file(outside.string()), "keep me");
+    EXPECT_EQ(snapshot(), before);
+  }
+}
+
+namespace {
+
+// Overwrites page n (counted from 1, 4096 bytes) of a database file past its page header
+// with a byte pattern, as a damaged disk would.
+void damage_page(const std::string& db, int n) {
+  std::fstream f(db, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(static_cast<std::streamoff>(n - 1) * 4096 + 12);
+  std::string junk(4096 - 12, '\0');
+  for (size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>((i * 37 + 11) & 0xFF);
+  f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+
+}  // namespace
+
+// A damaged store is the store's failure, never "not found", "no right" or "wrong
+// password": every damage gives exit 150 with the store's message, and nothing else is
+// reported done.
+TEST_F(Programs, ADamagedStoreIsTheStoresFailure) {
+  store();
+  fs::copy_file(db, work / "good.db");
+  const std::string root_pages = sql("SELECT group_concat(name || '=' || rootpage) FROM sqlite_master");
+  auto page_of = [&](const std::string& name) {
+    const std::string key = name + "=";
+    size_t at = root_pages.find(key);
+    return std::atoi(root_pages.c_str() + at + key.size());
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+  } cases[] = {
+      {"drawings table", [&] { damage_page(db, page_of("drawings")); }},
+      {"drawings index", [&] { damage_page(db, page_of("sqlite_autoindex_drawings_1")); }},
+      {"accounts table", [&] { damage_page(db, page_of("accounts")); }},
+      {"accounts index", [&] { damage_page(db, page_of("sqlite_autoindex_accounts_1")); }},
+      {"privileges table", [&] { damage_page(db, page_of("privileges")); }},
+      {"privileges index", [&] { damage_page(db, page_of("sqlite_autoindex_privileges_1")); }},
+      {"truncated", [&] { fs::resize_file(db, fs::file_size(db) / 2); }},
+      {"garbage", [&] { std::ofstream(db, std::ios::binary | std::ios::trunc) << std::string(20000, '\x5A'); }},
+  };
+  for (const Case& c : cases) {
+    fs::copy_file(work / "good.db", db, fs::copy_options::overwrite_existing);
+    c.damage();
+    for (const char* program : {"dwgflag", "dwgpurge"}) {
+      RunResult r = run(program, {"FROM=V1:G1,U1", "DWG=A*", kAdmin});
+      EXPECT_EQ(r.status, 150) << c.what << " " << program << "\n" << r.out;
+      EXPECT_TRUE(r.out.find(" KQ-Server execution error") != std::string::npos ||
+                  r.out.find(" Profile file is not correct") != std::string::npos)
+          << c.what << "\n" << r.out;
+      for (const char* wrong : {"not found", "Permission", "Invalid", "Set read only", " 1 Drawing", " 2 Drawing"})
+        EXPECT_EQ(r.out.find(wrong), std::string::npos) << c.what << " " << program << "\n" << r.out;
+    }
+    RunResult r = run("dwgretitle", {"FROM=V1:G1,U1", "DWG=A1", "NAME=A9", kAdmin});
+    EXPECT_EQ(r.status, 150) << c.what << "\n" << r.out;
+  }
+  fs::copy_file(work / "good.db", db, fs::copy_options::overwrite_existing);
+}
+
+// Damage met part-way through a walk stops the run there with 150: the drawings before
+// it were changed and reported, none after it is touched.
+TEST_F(Programs, DamageMetPartWayStopsTheRunBeforeTheNextDrawing) {
+  store();
+  std::string more;
+  for (int i = 1; i <= 50; ++i) more += "drawing V1 G1 U1 N" + std::to_string(100 + i) + "\n";
+  for (int i = 1; i <= 50; ++i) more += "drawing V1 G1 U1 P" + std::to_string(100 + i) + "\n";
+  for (int i = 1; i <= 250; ++i) more += "drawing V1 G1 U1 O" + std::to_string(100 + i) + "\n";
+  ASSERT_EQ(admin({"load", file("more.kqdm", more)}).status, 0);
+  // The drawings' rows fill leaf pages in the order they were made; the name index that
+  // the listing reads stays sound. The last leaf holds only O drawings made last, so the
+  // walk (in name order) meets the damage after the N drawings and before the P ones.
+  auto ids = [&](const char* first) {
+    return sql(std::string("SELECT min(dwg_id) || ' AND ' || max(dwg_id) FROM drawings WHERE name >= CAST('") + first +
+               "1' AS BLOB) AND name < CAST('" + first + "2' AS BLOB)");
+  };
+  const std::string n_ids = ids("N"), p_ids = ids("P");
+  const std::string leaf = kqtest::shell("sqlite3 '" + db +
+                                         "' \"SELECT pageno FROM dbstat WHERE name = 'drawings' AND pagetype = 'leaf' "
+                                         "ORDER BY path DESC LIMIT 1\"");
+  ASSERT_FALSE(leaf.empty()) << "the sqlite3 shell has no dbstat table";
+  damage_page(db, std::atoi(leaf.c_str()));
+  RunResult r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=*", kAdmin});
+  EXPECT_EQ(r.status, 150) << r.out;
+  EXPECT_EQ(occurrences(r.out, " KQ-Server execution error"), 1u) << r.out;
+  EXPECT_NE(r.out.find(":N150  Set read only flag"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(":O101  Set read only flag"), std::string::npos) << r.out;
+  // The line of the damaged drawing is the last one before the count.
+  const size_t failed = r.out.find(" KQ-Server execution error");
+  EXPECT_EQ(r.out.find("Set read only flag", failed), std::string::npos) << r.out;
+  EXPECT_EQ(sql("SELECT count(*) FROM drawings WHERE dwg_id BETWEEN " + n_ids + " AND protect = 3"), "50");
+  EXPECT_EQ(sql("SELECT count(*) FROM drawings WHERE dwg_id BETWEEN " + p_ids + " AND protect = 1"), "50");
+  fs::remove(db);  // too damaged for the integrity check at the end
+}
+
+// A store that cannot be written is reported as the store's failure (the programs stop
+// with 150, kqdmadmin says the store is read-only), not as a device that is not ready.
+TEST_F(Programs, AReadOnlyStoreIsReportedAsSuch) {
+  store();
+  ASSERT_EQ(run("dwgflag", {"FROM=V1:G1,U1", "DWG=B1", kAdmin}).status, 0);  // in WAL mode now
+  if (std::system(("chattr +i '" + db + "' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "chattr +i is not allowed here";
+  const std::string before = snapshot();
+  RunResult r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=A*", kAdmin});
+  RunResult a = admin({"group", "V1", "G7"});
+  EXPECT_EQ(std::system(("chattr -i '" + db + "'").c_str()), 0);
+  EXPECT_EQ(r.status, 150) << r.out;
+  EXPECT_NE(r.out.find(":A1  KQ-Server execution error"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("device"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(":A2"), std::string::npos) << "the run stops at the first refused write\n" << r.out;
+  EXPECT_EQ(a.status, 1);
+  EXPECT_NE(a.out.find("readonly database"), std::string::npos) << a.out;
+  EXPECT_EQ(snapshot(), before);
 }

@@ -55,6 +55,20 @@ TEST(HostSession, ErrorsNameTheLineAndStopTheSession) {
       {"echo \"open\n", "session.kqs:1: unclosed quote"},
       {"expect KQRSTR 2976 w 61\n", "holds \"0\", not \"61\""},
       {"expect-trace never-shown\n", "no trace line holds"},
+      // Offsets far past a block: the offset and the length are checked apart, so no
+      // sum wraps and nothing is read or written outside the block.
+      {"block MD 100000 t\n", "MD byte 100000 (1 bytes) lies past the block's end (28280 bytes)"},
+      {"block MD 29000 t\n", "MD byte 29000 (1 bytes) lies past the block's end"},
+      {"block MD 28279 t 18446744073709551615\n", "bad count"},
+      {"block MD 28279 t 9223372036854775807\n", "lies past the block's end"},
+      {"expect MD 100000 t x\n", "lies past the block's end"},
+      {"set MD 100000 t abc\n", "lies past the block's end"},
+      {"block MD 28276 x\n", "MD byte 28276 (16 bytes) lies past"},
+      // Values their field cannot hold are refused, not cut.
+      {"set MD 100 h 70000\n", "value 70000 does not fit the field"},
+      {"set MD 100 h -32769\n", "value -32769 does not fit the field"},
+      {"set MD 100 b 256\n", "value 256 does not fit the field"},
+      {"set MD 100 w 0x100000000\n", "value 0x100000000 does not fit the field"},
   };
   for (const auto& c : cases) {
     HostRun r = run_host(root, c.session);
@@ -70,6 +84,43 @@ TEST(HostSession, SetWritesOnlyItsField) {
                              "expect KQFILE 149 t C:\\KTOLVA\\UHB.DAT\nset KQVER 0 t 5 6\nexpect KQVER 6 t 4.00\n"
                              "set UNITS 0 d 1.5\nexpect UNITS 0 d 1.5\nset MD 0 w 999\nexpect MD 0 w 999\n");
   EXPECT_EQ(r.status, 0) << r.out;
+}
+
+TEST(HostSession, FieldsTakeEveryValueTheirTypeHolds) {
+  FreshRoot root(true);
+  HostRun r = run_host(root, "set MD 100 h 65535\nexpect MD 100 h -1\nset MD 100 h -32768\nexpect MD 100 h -32768\n"
+                             "set MD 100 b -1\nexpect MD 100 b 255\nset MD 100 w 0xFFFFFFFF\nexpect MD 100 w -1\n"
+                             "set MD 28276 w 7\nexpect MD 28276 w 7\nblock MD 28279 t\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+}
+
+// An action that fails for the store's reason ends the session with that reason, not
+// with its usage.
+TEST(HostSession, AStoreRefusalIsReportedAsTheStoresStatus) {
+  FreshRoot root(true);
+  HostRun r = run_host(root, "model-open 40 40\nline 0 0 1 1\nline 0 0 2 2\nline 0 0 3 3\nline 0 0 4 4\necho after\n");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("session.kqs:5: store status 100\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("usage"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("after"), std::string::npos) << r.out;
+  // An action that gives no reason of its own still shows its usage.
+  r = run_host(root, "reset now\n");
+  EXPECT_NE(r.out.find("usage: reset"), std::string::npos) << r.out;
+}
+
+TEST(HostSession, ASessionMustBeAFile) {
+  FreshRoot root(true);
+  for (std::string path : {root.path().string(), std::string("/dev/zero"), std::string("/dev/null")}) {
+    std::string cmd = std::string(KQ_BINARY_DIR) + "/bin/kqhost " + path + " " + root.path().string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+    int st = pclose(p);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 2) << path << ": " << out;
+    EXPECT_NE(out.find("is not a file"), std::string::npos) << out;
+  }
 }
 
 TEST(HostSession, FailureInjectionAndAttentionsFromASession) {

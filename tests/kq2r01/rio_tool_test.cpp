@@ -2,6 +2,12 @@
 // compared by netpbm's own tools; info on a recognised file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -69,4 +75,55 @@ TEST_F(RioTool, InfoReportsTheHeaderAndFailures) {
   EXPECT_NE(bad.find("Stream I/O error"), std::string::npos) << bad;
   EXPECT_NE(bad.find("status 1"), std::string::npos);
   EXPECT_NE(run(kTool + " nonsense").find("status 2"), std::string::npos);
+}
+
+// An input that never ends is refused after the bytes recognition reads (one stream
+// block), never read to its end: the bytes a writer gets into a FIFO before the tool
+// lets go of it are counted, with no clock involved.
+TEST_F(RioTool, AnEndlessInputIsRefusedAfterItsFirstBytes) {
+  const std::string fifo = dir + "/endless";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execl(kTool.c_str(), kTool.c_str(), "info", fifo.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+  const int fd = ::open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  const int pipe_size = ::fcntl(fd, F_SETPIPE_SZ, 4096) > 0 ? ::fcntl(fd, F_GETPIPE_SZ) : 65536;
+  static const char zeros[4096] = {};
+  const long long cap = 64LL << 20;
+  long long written = 0;
+  while (written < cap) {
+    const ssize_t n = ::write(fd, zeros, sizeof zeros);
+    if (n <= 0) break;  // the reader let go: EPIPE
+    written += n;
+  }
+  ::close(fd);
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1);
+  EXPECT_LE(written, 16384 + pipe_size + static_cast<long long>(sizeof zeros)) << "bytes taken from the FIFO";
+  // /dev/zero itself ends the same way.
+  EXPECT_NE(run(kTool + " info /dev/zero").find("bad header data (0x80000009)\n\nstatus 1"), std::string::npos);
+}
+
+// Output that cannot be written gives a message and a non-zero exit; a full disk while
+// writing is a write error in every format.
+TEST_F(RioTool, OutputThatCannotBeWrittenIsAWriteError) {
+  std::ofstream(dir + "/x.pbm") << "P1\n16 2\n1 0 1 0 1 0 1 0 1 1 1 1 0 0 0 0\n0 1 0 1 0 1 0 1 0 0 0 0 1 1 1 1\n";
+  for (int type : {1, 3, 5, 6, 7, 8, 9, 10, 11}) {
+    const std::string out = run(kTool + " frompbm " + dir + "/x.pbm /dev/full --type " + std::to_string(type));
+    EXPECT_NE(out.find("/dev/full: Stream I/O error (0x80000006)\n\nstatus 1"), std::string::npos)
+        << "type " << type << ": " << out;
+  }
+  std::string out = run(kTool + " frompbm " + dir + "/x.pbm " + dir + "/none/x.g4 --type 5");
+  EXPECT_NE(out.find("none/x.g4: No such file or directory\n\nstatus 2"), std::string::npos) << out;
+  ASSERT_NE(run(kTool + " frompbm " + dir + "/x.pbm " + dir + "/x.g4 --type 5").find("status 0"), std::string::npos);
+  out = run(kTool + " topbm " + dir + "/x.g4 /dev/full");
+  EXPECT_NE(out.find("/dev/full: cannot write the bitmap\n\nstatus 2"), std::string::npos) << out;
 }

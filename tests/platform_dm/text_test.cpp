@@ -202,6 +202,13 @@ TEST(Requests, GarbledFilesAreReadErrors) {
   QUE_que_FileClose(h);
   EXPECT_EQ(QUE_que_FileOpen((dir / "none.que").c_str(), 1), 0);
   EXPECT_EQ(QUE_que_FileClose(0), 0);  // closing the null handle is harmless
+  // A request file is never written through a link at its name.
+  std::ofstream(dir / "outside.txt") << "keep me";
+  kqtest::fs::create_symlink(dir / "outside.txt", dir / "linked.que");
+  for (int32_t mode : {2, 3}) EXPECT_EQ(QUE_que_FileOpen((dir / "linked.que").c_str(), mode), 0) << mode;
+  std::string kept;
+  std::getline(std::ifstream(dir / "outside.txt"), kept);
+  EXPECT_EQ(kept, "keep me");
   kqtest::fs::remove_all(dir);
 }
 

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "platform/os/fail.h"
@@ -132,6 +134,74 @@ TEST_F(Files, WorkFileNamesAreNewAndPrivate) {
   ASSERT_EQ(::stat((root.path() / rel).c_str(), &st), 0) << "the name is taken at once";
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_NE(SYS_file_wfname("C:\\NONE", ".BFH", 0, a), 0);
+}
+
+// A work file is opened through the descriptor of its creation: whatever takes its
+// name between the making of the name and the open (a link, another file, nothing) is
+// refused and left as it is, and the file is never made again with wider rights.
+TEST_F(Files, WorkFilesAreUsedOnlyAsCreated) {
+  root.write("c/KTOLVA/OUTSIDE.DAT", "outside");
+  const auto linux_of = [&](const char* made) { return root.path() / ("c/KTOLVA/" + std::string(made + 10)); };
+  const auto outside = (root.path() / "c/KTOLVA/OUTSIDE.DAT").string();
+  struct Case {
+    const char* what;
+    void (*swap)(const std::string& name, const std::string& outside);
+  } cases[] = {
+      {"a link planted at the name",
+       [](const std::string& n, const std::string& o) { ASSERT_EQ(::unlink(n.c_str()), 0); ASSERT_EQ(::symlink(o.c_str(), n.c_str()), 0); }},
+      {"another file moved over the name",
+       [](const std::string& n, const std::string&) {
+         std::string other = n + ".other";
+         FILE* f = std::fopen(other.c_str(), "w");
+         std::fputs("other", f);
+         std::fclose(f);
+         ASSERT_EQ(::rename(other.c_str(), n.c_str()), 0);
+       }},
+      {"the name removed", [](const std::string& n, const std::string&) { ASSERT_EQ(::unlink(n.c_str()), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* mode : {"w+b", "r+b"}) {
+      char made[260];
+      ASSERT_EQ(SYS_file_wfname("C:\\KTOLVA", ".BFH", 0, made), 0);
+      const std::string name = linux_of(made).string();
+      struct stat before {};
+      bool there = ::lstat(name.c_str(), &before) == 0;
+      c.swap(name, outside);
+      EXPECT_EQ(SYS_file_open(made, mode, 0), 0) << mode;
+      EXPECT_EQ(SYS_file_error(), KQ_SYS_EACCES);
+      struct stat after {};
+      if (std::string(c.what) == "the name removed")
+        EXPECT_NE(::lstat(name.c_str(), &after), 0) << "a removed work file is not made again";
+      else
+        EXPECT_TRUE(there && ::lstat(name.c_str(), &after) == 0 && after.st_ino != before.st_ino);
+      std::ifstream in(outside);
+      std::string text;
+      std::getline(in, text);
+      EXPECT_EQ(text, "outside");
+      SYS_file_delete(made, 0);
+    }
+  }
+  // The sound path: written, closed, opened again for reading, still 0600.
+  char made[260];
+  ASSERT_EQ(SYS_file_wfname("C:\\KTOLVA", ".BFD", 0, made), 0);
+  int32_t h = SYS_file_open(made, "w+b", 0);
+  ASSERT_NE(h, 0);
+  ASSERT_EQ(SYS_file_write(h, "page", 4), 4);
+  ASSERT_EQ(SYS_file_close(h), 0);
+  h = SYS_file_open(made, "r+b", 0);
+  ASSERT_NE(h, 0);
+  char buf[8] = {};
+  EXPECT_EQ(SYS_file_read(h, buf, 8), 4);
+  EXPECT_STREQ(buf, "page");
+  SYS_file_close(h);
+  struct stat st {};
+  ASSERT_EQ(::stat(linux_of(made).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // Removed by hand after use, a later open for writing does not make it anew.
+  ASSERT_EQ(::unlink(linux_of(made).c_str()), 0);
+  EXPECT_EQ(SYS_file_open(made, "w+b", 0), 0);
+  EXPECT_NE(::lstat(linux_of(made).c_str(), &st), 0);
 }
 
 TEST_F(Files, WritingNeverFollowsALinkAtTheName) {

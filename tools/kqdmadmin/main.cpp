@@ -11,6 +11,7 @@
 //                                       fields, grant, drawing, fault, config)
 // The store is ROOT/kqdm.db, or the file KQ_DM_DATABASE names.
 #include <sqlite3.h>
+#include <string.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,11 +41,31 @@ int usage() {
   return 2;
 }
 
-std::string read_password() {
+// The log-on record holds a password of at most this many bytes.
+constexpr std::size_t kPasswordMax = sizeof(IDM_LOGON{}.password) - 1;
+
+// Reads one password line from standard input into out (upper-cased, as the log-on
+// compares it). An empty password, one longer than the log-on can type or one holding a
+// NUL byte is refused with a message: an account is never made with a password nobody
+// can give.
+bool read_password(std::string* out) {
   std::string pw;
-  std::getline(std::cin, pw);
+  int c;
+  bool nul = false;
+  while ((c = std::getchar()) != EOF) {
+    if (c == '\n') break;
+    if (c == 0) nul = true;
+    if (pw.size() <= kPasswordMax + 1) pw += static_cast<char>(c);
+  }
   if (!pw.empty() && pw.back() == '\r') pw.pop_back();
-  return upper_sjis(pw);
+  const char* why = nullptr;
+  if (nul) why = "the password holds a NUL byte";
+  else if (pw.empty()) why = "no password given on standard input";
+  else if (pw.size() > kPasswordMax) why = "the password is longer than 8 bytes, more than the log-on takes";
+  if (!why) *out = upper_sjis(pw);
+  explicit_bzero(pw.data(), pw.size());
+  if (why) std::fprintf(stderr, "kqdmadmin: %s\n", why);
+  return why == nullptr;
 }
 
 std::string db_path(const std::string& root) {
@@ -98,7 +119,10 @@ int show(sqlite3* db) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "hash") {
-    std::string h = hash_password(read_password());
+    std::string pw;
+    if (!read_password(&pw)) return 1;
+    std::string h = hash_password(pw);
+    explicit_bzero(pw.data(), pw.size());
     if (h.empty()) return 1;
     std::printf("%s\n", h.c_str());
     return 0;
@@ -141,8 +165,17 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) words.push_back(argv[i]);
     if (cmd == "account") {
       if (words.size() < 2) return usage();
-      std::string h = hash_password(read_password());
-      if (h.empty()) return 1;
+      std::string pw;
+      if (!read_password(&pw)) {
+        sqlite3_close(db);
+        return 1;
+      }
+      std::string h = hash_password(pw);
+      explicit_bzero(pw.data(), pw.size());
+      if (h.empty()) {
+        sqlite3_close(db);
+        return 1;
+      }
       words.insert(words.begin() + 2, h);
     }
     std::string line;  // re-split so that \xHH escapes work on the command line too

@@ -90,6 +90,15 @@ struct PageRead {
   RunImage image;
 };
 
+// Ends a read stream without reading the rest of its file: the tool is done with the
+// input, and an input that never ends (a device, a pipe) would otherwise be read for
+// ever. The file is detached first, so the close has nothing left to read.
+void close_read_stream(Stream* s) {
+  if (s == nullptr) return;
+  s->file = nullptr;
+  stream_close(s);
+}
+
 int read_file(const std::string& path, int32_t type, PageRead& page) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) {
@@ -100,7 +109,7 @@ int read_file(const std::string& path, int32_t type, PageRead& page) {
   int32_t error = 0;
   RCB* rcb = s ? rioOpenRead(s, type, &error) : nullptr;
   if (rcb == nullptr) {
-    if (s) stream_close(s);
+    close_read_stream(s);
     std::fclose(f);
     return rio_failure(path.c_str(), s ? error : kRioNoMemory);
   }
@@ -122,7 +131,7 @@ int read_file(const std::string& path, int32_t type, PageRead& page) {
   page.error = rio_get_error(rcb);
   page.warning = rio_get_warning(rcb);
   rioClose(rcb);
-  stream_close(s);
+  close_read_stream(s);
   std::fclose(f);
   return 0;
 }
@@ -165,10 +174,12 @@ int write_file(const std::string& path, int32_t type, const RunImage& image, con
   const int32_t warning = rio_get_warning(rcb);
   const int32_t closed = rioClose(rcb);
   if (failure == 0) failure = closed;
-  const int32_t complete = stream_close(s);
-  std::fclose(f);
+  const bool complete = stream_close(s) == 1;
+  const bool written = std::ferror(f) == 0 && std::fclose(f) == 0;
+  // A file that could not be written out (a full disk) is a write error, whatever a
+  // format module made of the failed writes it saw.
+  if (!complete || !written) return rio_failure(path.c_str(), kRioStreamIO);
   if (failure != 0) return rio_failure(path.c_str(), failure);
-  if (!complete) return rio_failure(path.c_str(), kRioStreamIO);
   if (warning != 0) std::fprintf(stderr, "kqraster: %s: warning: %s\n", path.c_str(), rio_strerror(warning));
   return 0;
 }
@@ -226,7 +237,9 @@ int cmd_topbm(const Args& a) {
     return 2;
   }
   const bool ok = kqraster::write_pbm(f, p.image);
-  return (std::fclose(f) == 0 && ok) ? 0 : 2;
+  if (std::fclose(f) == 0 && ok) return 0;
+  std::fprintf(stderr, "kqraster: %s: cannot write the bitmap\n", a.files[1].c_str());
+  return 2;
 }
 
 int cmd_frompbm(const Args& a) {

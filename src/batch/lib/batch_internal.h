@@ -18,6 +18,11 @@ std::string upper(std::string_view s);       // Shift-JIS aware
 int32_t language_code();                     // the system language code (10/11 Japanese)
 std::string euc_to_sjis(std::string_view s, bool* ok);
 std::string sjis_to_euc(std::string_view s, bool* ok);
+// Result codes of the store's own failure (exit status 150); recording one as the run's
+// error also sets the stop request. store_failure() is the first one of the walk.
+bool store_failure_code(int32_t code);
+int32_t store_failure();
+void clear_store_failure();
 
 }  // namespace dmnbat1
 

@@ -156,7 +156,7 @@ int32_t DMN_dmnbat1_judge_protocol(void* entry, int32_t* c, const char* done_tex
   int32_t rc = DMN_dmnbat1_dmnrcode_idmapi(code);
   DMN_dmnbat1_status_set_error(rc);
   if (print_result(entry, message_of(rc).c_str()) != 1) DMN_dmnbat1_status_set_error(1104);
-  return 0;
+  return dmnbat1::store_failure_code(rc) ? 2 : 0;  // the store failed: stop
 }
 
 int32_t DMN_dmnbat1_judge_copy(int32_t vol, const char* group, const char* user, int32_t, const char* name,

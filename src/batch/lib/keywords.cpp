@@ -59,6 +59,19 @@ bool add_slot(DMN_VALUES* d) {
   return DMN_dmnbat1_parms_reallocate(d, d->used + 1) == 1;
 }
 
+// The status of a keyword whose value is longer than a value slot can hold.
+constexpr int32_t kValueTooLong = 205;
+
+// True when word is form=value with a value too long to be a keyword word.
+bool too_long_for(const char* word, const char* form) {
+  const char* eq = std::strchr(word, '=');
+  if (!eq || eq - word > 8 || std::strlen(eq + 1) < DMN_VALUE_MAX) return false;
+  char kw[9] = {};
+  std::memcpy(kw, word, static_cast<size_t>(eq - word));
+  IDM_idm1_idmstr_strupr(kw);
+  return kw[0] != 0 && std::strcmp(kw, form) == 0;
+}
+
 }  // namespace dmnbat1
 
 using namespace dmnbat1;
@@ -142,9 +155,17 @@ int32_t DMN_dmnbat1_parms_setparm(int32_t count, char** words) {
     for (int32_t s = 0; s < e->nforms && s < 3; ++s) {
       for (int32_t i = 0; i < count; ++i) {
         char kw[9], val[DMN_VALUE_MAX];
-        if (!words[i] || !DMN_dmnbat1_parms_break(words[i], kw, val)) continue;
-        if (kw[0] == 0 || std::strcmp(kw, e->forms[s]) != 0 || !e->check) continue;
-        int32_t r = e->check(val, &e->values);
+        if (!words[i]) continue;
+        int32_t r = 0;
+        if (!DMN_dmnbat1_parms_break(words[i], kw, val)) {
+          // A value too long to hold is refused, not passed over: otherwise a mistyped
+          // value would leave the keyword at its start value and the run go on with it.
+          if (!too_long_for(words[i], e->forms[s])) continue;
+          r = kValueTooLong;
+        } else {
+          if (kw[0] == 0 || std::strcmp(kw, e->forms[s]) != 0 || !e->check) continue;
+          r = e->check(val, &e->values);
+        }
         if (e->values.maxvals == 0 && e->status != 1) continue;  // a list keeps its first refusal
         e->status = r;
       }

@@ -40,6 +40,7 @@ int32_t g_file = 0;
 int32_t g_lineno = 0;
 
 int32_t g_count = 0, g_error = 1, g_terminate = 0;
+int32_t g_store_failure = 0;  // the first store failure of the walk (a result code), or 0
 
 int32_t add_file(FILE* f) {
   for (int32_t h = 1; h <= kMaxFiles; ++h) {
@@ -74,12 +75,26 @@ std::string val(int32_t k, int32_t n) {
 
 }  // namespace
 
+namespace dmnbat1 {
+bool store_failure_code(int32_t code) { return code == 1185 || code == 1187 || code == 1189; }
+int32_t store_failure() { return g_store_failure; }
+void clear_store_failure() { g_store_failure = 0; }
+}  // namespace dmnbat1
+
 extern "C" {
 
 int32_t DMN_dmnbat1_fileio_open(const char* name, int32_t mode) {
   const char* m = mode == 1 ? "r" : mode == 3 ? "r+" : mode == 7 ? "w+" : mode == 11 ? "a+" : nullptr;
   if (!m || !name) return 0;
-  FILE* f = std::fopen(name, m);
+  // A file opened for writing (the message file, a log) is never reached through a
+  // link at its name: a planted link makes the open fail instead of writing elsewhere.
+  const int flags = mode == 1 ? O_RDONLY
+                    : mode == 3 ? O_RDWR | O_NOFOLLOW
+                    : mode == 7 ? O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW
+                                : O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW;
+  const int fd = ::open(name, flags | O_CLOEXEC, 0666);
+  FILE* f = fd >= 0 ? ::fdopen(fd, m) : nullptr;
+  if (!f && fd >= 0) ::close(fd);
   if (!f) {
     if (debug_files()) std::printf("fileio open ERROR  filename %s\n", name);
     return 0;
@@ -339,7 +354,15 @@ int32_t DMN_dmnbat1_getparm_msg(int32_t k, int32_t* mode, int32_t* page, char* f
 int32_t DMN_dmnbat1_status_set_count(int32_t n) { return g_count = n, 1; }
 int32_t DMN_dmnbat1_status_increase_count(void) { return ++g_count, 1; }
 int32_t DMN_dmnbat1_status_get_count(void) { return g_count; }
-int32_t DMN_dmnbat1_status_set_error(int32_t code) { return g_error = code, 1; }
+// A failure of the store itself (damaged, unreadable, not started) stops the run: no
+// further drawing is touched, and it stays the run's result whatever was done before.
+int32_t DMN_dmnbat1_status_set_error(int32_t code) {
+  if (dmnbat1::store_failure_code(code)) {
+    if (g_store_failure == 0) g_store_failure = code;
+    g_terminate = 1;
+  }
+  return g_error = code, 1;
+}
 int32_t DMN_dmnbat1_status_get_error(void) { return g_error; }
 int32_t DMN_dmnbat1_status_set_terminate(int32_t flag) { return g_terminate = flag, 1; }
 int32_t DMN_dmnbat1_status_get_terminate(void) { return g_terminate; }

@@ -41,6 +41,7 @@ void summary(const DMN_WALK* w) {
 }
 
 void reset_status(const DMN_WALK* w) {
+  dmnbat1::clear_store_failure();
   DMN_dmnbat1_judge_set(w->judge);
   DMN_dmnbat1_status_set_count(0);
   DMN_dmnbat1_status_set_error(1);
@@ -142,6 +143,7 @@ int32_t DMN_dmnbat1_walk_from(DMN_WALK* w) {
   else if (w->by_bits & 4) DMN_dmnbat1_walk_user(w, &rec);
   else if (w->by_bits & 8) DMN_dmnbat1_walk_dwg(w, &rec);
   summary(w);
+  if (int32_t failed = dmnbat1::store_failure()) return failed;
   return DMN_dmnbat1_status_get_count() > 0 ? 1 : DMN_dmnbat1_status_get_error();
 }
 
@@ -216,6 +218,7 @@ int32_t DMN_dmnbat1_walk_queue(DMN_WALK* w) {
   }
   QUE_que_FileClose(h);
   summary(w);
+  if (int32_t failed = dmnbat1::store_failure()) return failed;
   if (read_error) return 1103;  // requests were left undone: never a success
   if (DMN_dmnbat1_status_get_count() >= 1) return 1;
   int32_t e = DMN_dmnbat1_status_get_error();
