@@ -235,6 +235,21 @@ TEST(ValueChecks, TableOfCases) {
       {"CF", DMN_dmnbat1_ckparm_from_cf, 2, 1026, "V1:/tmp/x", 1, {"V1", "/tmp/x"}},
       {"GUD", DMN_dmnbat1_ckparm_byGUD, 1, 4, "gud", 1, {"GUD"}},
       {"GUD", DMN_dmnbat1_ckparm_byGUD, 1, 4, "DG", 206, {}},
+      {"123", DMN_dmnbat1_ckparm_opt123, 1, 2, "3", 1, {"3"}},
+      {"123", DMN_dmnbat1_ckparm_opt123, 1, 2, "4", 207, {}},
+      {"12", DMN_dmnbat1_ckparm_opt12, 1, 2, "1", 1, {"1"}},
+      {"12", DMN_dmnbat1_ckparm_opt12, 1, 2, "3", 207, {}},
+      {"123L", DMN_dmnbat1_ckparm_opt123L, 2, 2, "2", 1, {"2"}},
+      {"123L", DMN_dmnbat1_ckparm_opt123L, 2, 2, "1,L", 1, {"1", "L"}},
+      {"123L", DMN_dmnbat1_ckparm_opt123L, 2, 2, "1,M", 207, {}},
+      {"SR", DMN_dmnbat1_ckparm_optSR, 1, 2, "R", 1, {"R"}},
+      {"SR", DMN_dmnbat1_ckparm_optSR, 1, 2, "T", 207, {}},
+      {"CU", DMN_dmnbat1_ckparm_optCU, 1, 3, "UC", 1, {"UC"}},
+      {"CU", DMN_dmnbat1_ckparm_optCU, 1, 3, "CU", 207, {}},
+      {"DOS", DMN_dmnbat1_ckparm_dos, 1, 129, "Dir\\File.txt", 1, {"Dir\\File.txt"}},  // kept as typed
+      {"TYPE", DMN_dmnbat1_ckparm_type, 0, 3, "V3", 1, {"V3"}},
+      {"TYPE", DMN_dmnbat1_ckparm_type, 0, 3, "SD", 1, {"SD"}},
+      {"TYPE", DMN_dmnbat1_ckparm_type, 0, 3, "V4", 216, {}},
   };
   for (const CheckCase& c : cases) {
     int32_t result = 0;
