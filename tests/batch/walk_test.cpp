@@ -162,3 +162,22 @@ TEST_F(StoreTest, TheWalksGoThroughTheProgramsSteps) {
   EXPECT_EQ(count("1"), 252) << "the counting operation changed nothing";
   DMN_dmnbat1_delparm_term();
 }
+
+// The device check of a volume: a volume whose folder is there is ready (1000); one whose
+// folder has gone gives the drawing manager's device code converted to a result, as for
+// any drawing-manager failure.
+TEST_F(StoreTest, TheDeviceCheckOfAVolume) {
+  EXPECT_EQ(DMN_dmnbat1_check_device(1), 1000);
+  const std::string folder = IDM_idm_vvtbl_vvname(1, 2);
+  ASSERT_FALSE(folder.empty());
+  std::error_code ec;
+  kqtest::fs::rename(folder, folder + ".gone", ec);
+  ASSERT_FALSE(ec) << folder;
+  int32_t code = 0;
+  EXPECT_EQ(IDM_idm1_client_devcheck(IDM_idm_vvtbl_vvname(1, 1), folder.c_str(), &code), 0);
+  EXPECT_NE(code, 0);
+  const int32_t result = DMN_dmnbat1_check_device(1);
+  EXPECT_NE(result, 1000);
+  EXPECT_EQ(result, DMN_dmnbat1_dmnrcode_idmapi(code));
+  kqtest::fs::rename(folder + ".gone", folder, ec);
+}
