@@ -235,6 +235,21 @@ TEST(ValueChecks, TableOfCases) {
       {"CF", DMN_dmnbat1_ckparm_from_cf, 2, 1026, "V1:/tmp/x", 1, {"V1", "/tmp/x"}},
       {"GUD", DMN_dmnbat1_ckparm_byGUD, 1, 4, "gud", 1, {"GUD"}},
       {"GUD", DMN_dmnbat1_ckparm_byGUD, 1, 4, "DG", 206, {}},
+      {"123", DMN_dmnbat1_ckparm_opt123, 1, 2, "3", 1, {"3"}},
+      {"123", DMN_dmnbat1_ckparm_opt123, 1, 2, "4", 207, {}},
+      {"12", DMN_dmnbat1_ckparm_opt12, 1, 2, "1", 1, {"1"}},
+      {"12", DMN_dmnbat1_ckparm_opt12, 1, 2, "3", 207, {}},
+      {"123L", DMN_dmnbat1_ckparm_opt123L, 2, 2, "2", 1, {"2"}},
+      {"123L", DMN_dmnbat1_ckparm_opt123L, 2, 2, "1,L", 1, {"1", "L"}},
+      {"123L", DMN_dmnbat1_ckparm_opt123L, 2, 2, "1,M", 207, {}},
+      {"SR", DMN_dmnbat1_ckparm_optSR, 1, 2, "R", 1, {"R"}},
+      {"SR", DMN_dmnbat1_ckparm_optSR, 1, 2, "T", 207, {}},
+      {"CU", DMN_dmnbat1_ckparm_optCU, 1, 3, "UC", 1, {"UC"}},
+      {"CU", DMN_dmnbat1_ckparm_optCU, 1, 3, "CU", 207, {}},
+      {"DOS", DMN_dmnbat1_ckparm_dos, 1, 129, "Dir\\File.txt", 1, {"Dir\\File.txt"}},  // kept as typed
+      {"TYPE", DMN_dmnbat1_ckparm_type, 0, 3, "V3", 1, {"V3"}},
+      {"TYPE", DMN_dmnbat1_ckparm_type, 0, 3, "SD", 1, {"SD"}},
+      {"TYPE", DMN_dmnbat1_ckparm_type, 0, 3, "V4", 216, {}},
   };
   for (const CheckCase& c : cases) {
     int32_t result = 0;
@@ -266,4 +281,73 @@ TEST(ValueChecks, AfterMatchingChecks) {
       EXPECT_EQ(n, c.count) << c.text;
     }
   }
+}
+
+// The typed readers no program calls, over a table of their own keywords: each gives
+// the value its keyword's words mean, and 0 for a keyword without a value.
+TEST(TypedReaders, ValuesTheWordsMean) {
+  enum : int32_t { kSR = 1, kCU, kL, kM, kBY, kTYPE, kATTR, kLO, kSHT, kDOS, kDM, kTXT, kCount = kTXT };
+  static DMN_KEYWORD table[kCount + 1];
+  const DMN_KEYROW rows[] = {
+      {kSR, "OPTSR", "OS", "S/R", DMN_dmnbat1_ckparm_optSR, 1, 2},
+      {kCU, "OPTCU", nullptr, "CP/UC", DMN_dmnbat1_ckparm_optCU, 1, 3},
+      {kL, "OPTL", nullptr, "1/2/3[,L]", DMN_dmnbat1_ckparm_opt123L, 2, 2},
+      {kM, "OPTM", nullptr, "1/2/3[,M]", DMN_dmnbat1_ckparm_opt123M, 2, 2},
+      DMN_dmnbat1_table_common(kBY, "BY"),
+      {kTYPE, "TYPE", nullptr, "V2/V3/SD", DMN_dmnbat1_ckparm_type, 0, 3},
+      {kATTR, "ATTR", nullptr, "P/R", DMN_dmnbat1_ckparm_attr, 2, 2},
+      {kLO, "LO", nullptr, "layout", DMN_dmnbat1_ckparm_lo, 1, 3},
+      {kSHT, "SHT", nullptr, "C/J", DMN_dmnbat1_ckparm_sht, 1, 2},
+      {kDOS, "DOS", nullptr, "file", DMN_dmnbat1_ckparm_dos, 1, 129},
+      DMN_dmnbat1_table_common(kDM, "DM"),
+      {kTXT, "TXT", nullptr, "text", DMN_dmnbat1_ckparm_txt, 1, 60},
+  };
+  ASSERT_EQ(DMN_dmnbat1_table_settbl(table, kCount, " COMMAND-->READERS", rows, kCount), 1);
+  ASSERT_EQ(DMN_dmnbat1_parms_init(), 1);
+  std::vector<std::string> ws = {"OS=S",   "OPTCU=UC", "OPTL=3,L", "OPTM=2",   "BY=U",      "TYPE=V2",
+                                 "TYPE=SD", "ATTR=R,P", "LO=2D",   "SHT=J",    "DOS=A\\b.c", "DM=_"};
+  std::vector<char*> p;
+  for (std::string& w : ws) p.push_back(w.data());
+  DMN_dmnbat1_parms_setparm(static_cast<int32_t>(p.size()), p.data());
+  int32_t k = 0, code = 0;
+  ASSERT_NE(DMN_dmnbat1_parms_chkparm(&k, &code), 0) << "keyword " << k << " refused with " << code;
+  struct Case {
+    const char* what;
+    int32_t (*read)(int32_t, int32_t*);
+    int32_t key, result, value;
+  };
+  const Case cases[] = {
+      {"S", DMN_dmnbat1_getparm_optSR, kSR, 1, 1},
+      {"UC", DMN_dmnbat1_getparm_optCU, kCU, 1, 1},
+      {"3,L: 4 plus 16", DMN_dmnbat1_getparm_opt123L, kL, 1, 20},
+      {"2", DMN_dmnbat1_getparm_opt123M, kM, 1, 2},
+      {"U", DMN_dmnbat1_getparm_by, kBY, 1, 4},
+      {"V2 and SD", DMN_dmnbat1_getparm_type, kTYPE, 1, 23},
+      {"R,P", DMN_dmnbat1_getparm_attr, kATTR, 1, 6},
+      {"2D", DMN_dmnbat1_getparm_lo, kLO, 1, 22},
+      {"J", DMN_dmnbat1_getparm_sht, kSHT, 1, 1},
+      {"TXT not given", DMN_dmnbat1_getparm_sht, kTXT, 0, -1},
+  };
+  for (const Case& c : cases) {
+    int32_t v = -1;
+    EXPECT_EQ(c.read(c.key, &v), c.result) << c.what;
+    if (c.result == 1) {
+      EXPECT_EQ(v, c.value) << c.what;
+    }
+  }
+  char out[1100] = "x";
+  EXPECT_EQ(DMN_dmnbat1_getparm_dos(kDOS, out), 1);
+  EXPECT_STREQ(out, "A\\b.c") << "kept as typed";
+  EXPECT_EQ(DMN_dmnbat1_getparm_dm(kDM, out), 1);
+  EXPECT_STREQ(out, "_");
+  EXPECT_EQ(DMN_dmnbat1_getparm_txt(kTXT, out), 0) << "no value";
+  EXPECT_EQ(DMN_dmnbat1_getparm_text(kCU, out), 1);
+  EXPECT_STREQ(out, "CP/UC");
+  int32_t count = 0;
+  char forms[27] = {};
+  EXPECT_EQ(DMN_dmnbat1_getparm_keyword(kSR, &count, forms), 1);
+  EXPECT_EQ(count, 2);
+  EXPECT_STREQ(forms, "OPTSR");
+  EXPECT_STREQ(forms + 9, "OS");
+  DMN_dmnbat1_parms_term();
 }

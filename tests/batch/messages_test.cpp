@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "batch/run_helper.h"
@@ -299,6 +300,44 @@ TEST_F(Log, TitleAndEchoLines) {
             "          B?\n"
             "\n");
   EXPECT_EQ(echo.second.find("SECRET"), std::string::npos);
+}
+
+// The log functions no program calls: the line counter and the page feed, plain text,
+// message texts into a buffer, the option and type echo forms, file deletion, and the
+// program message function's registration.
+TEST_F(Log, LineCounterPageFeedTextsAndEchoForms) {
+  std::vector<std::string> ws = {"FROM=V1:G1,U1", "DWG=A*", "DWG=B?", "OPT=LK"};
+  std::vector<char*> p;
+  for (std::string& w : ws) p.push_back(w.data());
+  ASSERT_EQ(DMN_dmnbat1_setparm_setparm(static_cast<int32_t>(p.size()), p.data()), 1);
+  char text[DMN_TEXT_MAX] = "";
+  ASSERT_EQ(DMN_dmnbat1_dmnlog_getmsg(61, text), 1);
+  ASSERT_NE(text[0], 0);
+  auto out = logged(2, [] {
+    EXPECT_EQ(DMN_dmnbat1_dmnlog_getlineno(), 0) << "0 after the start of the log";
+    EXPECT_EQ(DMN_dmnbat1_dmnlog_pagefeed(1), 1);  // counter 0: nothing
+    DMN_dmnbat1_dmnlog_setlineno(12);
+    EXPECT_EQ(DMN_dmnbat1_dmnlog_getlineno(), 12);
+    EXPECT_EQ(DMN_dmnbat1_dmnlog_pagefeed(0), 1);  // flag 0: nothing
+    EXPECT_EQ(DMN_dmnbat1_dmnlog_pagefeed(1), 1);  // a form feed
+    EXPECT_EQ(DMN_dmnbat1_dmnlog_getlineno(), 12) << "only setlineno changes the counter";
+    EXPECT_EQ(DMN_dmnbat1_dmnlog_puttext("plain text"), 1);
+    EXPECT_EQ(DMN_dmnbat1_dmnlog_putmsg(61), 1);
+    EXPECT_EQ(DMN_dmnbat1_dmnlog_shoopt(7), 1);   // OPT
+    EXPECT_EQ(DMN_dmnbat1_dmnlog_shotype(4), 1);  // DWG, a list
+  });
+  EXPECT_EQ(out.second, std::string("\f\nplain text\n") + text + "\n OPT    = LK\n DWG    = A*\n          B?\n");
+  const std::string victim = (dir / "victim").string();
+  std::ofstream(victim) << "x";
+  EXPECT_EQ(DMN_dmnbat1_dmnlog_delete(victim.c_str()), 1);
+  EXPECT_FALSE(kqtest::fs::exists(victim));
+  EXPECT_EQ(DMN_dmnbat1_dmnlog_delete(victim.c_str()), 0) << "nothing to delete";
+  DMN_MSGF f = nullptr;
+  DMN_dmnbat1_dmnmsg_setmsgf(nullptr);
+  EXPECT_EQ(DMN_dmnbat1_dmnmsg_getmsgf(&f), 0) << "none registered";
+  DMN_dmnbat1_dmnmsg_setmsgf(DMN_dmnbat1_setmsg_message);
+  EXPECT_NE(DMN_dmnbat1_dmnmsg_getmsgf(&f), 0);
+  EXPECT_EQ(f, DMN_dmnbat1_setmsg_message);
 }
 
 TEST_F(Log, WorkFilesAreCreatedExclusively) {

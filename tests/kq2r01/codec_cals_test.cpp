@@ -308,3 +308,53 @@ TEST(CodecCals, DamagedType1BodiesAreErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bytes cals2_read gives for tile k until it reports the tile's end.
+Bytes readTile(Cals2State* st, size_t k, size_t at_most) {
+  Bytes out;
+  st->current = k;
+  uint8_t b = 0;
+  while (out.size() < at_most && cals2_read(st, &b) == 0) out.push_back(b);
+  return out;
+}
+
+}  // namespace
+
+TEST(CodecCals, TileBytesComeFromEachTilesOwnPosition) {
+  std::mt19937 rng(61);
+  const int w = 1000, h = 600;
+  codectest::Picture pic = codectest::randomPicture(rng, w, h);
+  const std::string path = codectest::tempPath("bytes.cal");
+  writeFile(path, cals2File(pic, w));
+  FILE* f = std::fopen(path.c_str(), "rb");
+  Cals2State* st = cals2_open(f);
+  ASSERT_NE(st, nullptr);
+  ASSERT_EQ(st->tiles.size(), 4u);
+  std::vector<Bytes> want;
+  for (int tr = 0; tr < 2; ++tr)
+    for (int tc = 0; tc < 2; ++tc) want.push_back(tileBody(pic, w, tr, tc));
+  // Interleaved reads: a few bytes of each tile in turn, so every read but the first of
+  // a turn must first go back to where that tile stopped.
+  std::vector<Bytes> got(4);
+  bool more = true;
+  while (more) {
+    more = false;
+    for (size_t k = 0; k < 4; ++k) {
+      Bytes part = readTile(st, k, 7);
+      got[k].insert(got[k].end(), part.begin(), part.end());
+      more = more || part.size() == 7;
+    }
+  }
+  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(got[k], want[k]) << "tile " << k;
+  uint8_t b = 0xAA;
+  st->current = 1;
+  EXPECT_EQ(cals2_read(st, &b), -1) << "a tile read to its end";
+  st->current = 4;
+  EXPECT_EQ(cals2_read(st, &b), -1) << "no such tile";
+  EXPECT_EQ(b, 0xAA);
+  EXPECT_EQ(cals2_read(nullptr, &b), -1);
+  cals2_close(st);
+  std::fclose(f);
+}

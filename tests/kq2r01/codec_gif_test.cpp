@@ -306,4 +306,54 @@ TEST(CodecGif, TwoFilesOpenAtOnceKeepTheirOwnRows) {
   std::fclose(fb);
 }
 
+// The path form of the GIF library: it opens and closes the file itself. A page written
+// through it is what ImageMagick reads, and it reads the page back row by row.
+TEST(CodecGif, PathFormOpensAndClosesItsOwnFile) {
+  std::mt19937 rng(67);
+  const int w = 150, h = 40;
+  codectest::Picture pic = codectest::randomPicture(rng, w, h);
+  const std::string path = codectest::tempPath("path.gif");
+  GifState* out = gif_open(path.c_str(), "w");
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out->ownsfile, 1);
+  ASSERT_EQ(gif_set_scale(out, w, h), 0);
+  ASSERT_EQ(gif_write_header(out), 0);
+  for (const auto& row : pic) {
+    std::vector<uint16_t> s = codectest::withEnd(row);
+    ASSERT_EQ(gif_write_sline(out, reinterpret_cast<const sline*>(s.data())), 0);
+  }
+  ASSERT_EQ(gif_close(out), 0);  // closes the file: everything is on disk now
+  std::string grey = codectest::runCommand(std::string(kConvert) + " " + path + " -depth 8 gray:- 2>/dev/null");
+  ASSERT_EQ(grey.size(), static_cast<size_t>(w * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      bool black = false;
+      const auto& r = pic[static_cast<size_t>(y)];
+      for (size_t i = 0; i + 1 < r.size(); i += 2) black = black || (x >= r[i] && x < r[i + 1]);
+      ASSERT_EQ(static_cast<uint8_t>(grey[static_cast<size_t>(y * w + x)]) < 128, black) << x << "," << y;
+    }
+  GifState* in = gif_open(path.c_str(), "r");
+  ASSERT_NE(in, nullptr);
+  ASSERT_EQ(gif_read_header(in), 0);
+  int32_t gw = 0, gh = 0;
+  ASSERT_EQ(gif_get_scale(in, &gw, &gh), 0);
+  EXPECT_EQ(gw, w);
+  EXPECT_EQ(gh, h);
+  for (int y = 0; y < h; ++y) {
+    sline* row = nullptr;
+    ASSERT_EQ(gif_read_sline(in, &row), 0) << y;
+    codectest::Sline got;
+    for (int i = 0; row[i] != -1; ++i) got.push_back(static_cast<uint16_t>(row[i]));
+    EXPECT_EQ(got, pic[static_cast<size_t>(y)]) << y;
+  }
+  sline* row = nullptr;
+  EXPECT_EQ(gif_read_sline(in, &row), 1) << "after the last row";
+  EXPECT_EQ(gif_close(in), 0);
+  // Refusals: no path, a mode that is neither reading nor writing, a missing file.
+  EXPECT_EQ(gif_open(nullptr, "r"), nullptr);
+  EXPECT_EQ(gif_open(path.c_str(), "a"), nullptr);
+  EXPECT_EQ(gif_open((path + ".missing").c_str(), "r"), nullptr);
+  EXPECT_EQ(gif_close(nullptr), -1);
+}
+
 }  // namespace

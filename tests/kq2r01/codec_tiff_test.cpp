@@ -67,13 +67,18 @@ TEST(CodecTiff, ReadsEveryAcceptedBilevelCoding) {
   codectest::Picture pic = codectest::randomPicture(rng, w, h);
   for (uint16_t c : {COMPRESSION_NONE, COMPRESSION_PACKBITS, COMPRESSION_LZW, COMPRESSION_CCITTRLE,
                      COMPRESSION_CCITTFAX3, COMPRESSION_CCITTFAX4}) {
-    Read r = read_page(libtiffFile(w, h, packed(pic, w), c), 0, h + 5);
-    ASSERT_EQ(r.open_error, 0) << c;
-    EXPECT_EQ(r.type, kRioTypeTIFF);
-    EXPECT_EQ(r.columns, w);
-    EXPECT_EQ(r.rows, h);
-    EXPECT_EQ(r.lines, toPage(pic)) << "compression " << c;
-    EXPECT_EQ(r.error, kRioEOP) << c;  // after the last row
+    for (uint16_t fill : {FILLORDER_MSB2LSB, FILLORDER_LSB2MSB}) {
+      // 45 rows in strips of 16: the last strip holds 13.
+      Read r = read_page(libtiffFile(w, h, packed(pic, w), c,
+                                     [&](TIFF* t) { TIFFSetField(t, TIFFTAG_FILLORDER, fill); }),
+                         0, h + 5);
+      ASSERT_EQ(r.open_error, 0) << c << " fill order " << fill;
+      EXPECT_EQ(r.type, kRioTypeTIFF);
+      EXPECT_EQ(r.columns, w);
+      EXPECT_EQ(r.rows, h);
+      EXPECT_EQ(r.lines, toPage(pic)) << "compression " << c << " fill order " << fill;
+      EXPECT_EQ(r.error, kRioEOP) << c;  // after the last row
+    }
   }
 }
 
@@ -151,36 +156,116 @@ TEST(CodecTiff, RefusesWhatIsNoSingleBilevelStripImage) {
   EXPECT_EQ(read_page(bilevel, 0, 50).open_error, 0);
 }
 
+// Where the strips of a file lie: offsets and byte counts as the directory gives them.
+struct Strips {
+  std::vector<uint64_t> offsets, counts;
+};
+
+Strips stripsOf(const Bytes& file) {
+  std::string path = codectest::tempPath("strips.tif");
+  writeFile(path, file);
+  Strips s;
+  TIFF* t = TIFFOpen(path.c_str(), "r");
+  if (t == nullptr) return s;
+  uint64_t* offsets = nullptr;
+  uint64_t* counts = nullptr;
+  if (TIFFGetField(t, TIFFTAG_STRIPOFFSETS, &offsets) && TIFFGetField(t, TIFFTAG_STRIPBYTECOUNTS, &counts)) {
+    const uint32_t n = TIFFNumberOfStrips(t);
+    s.offsets.assign(offsets, offsets + n);
+    s.counts.assign(counts, counts + n);
+  }
+  TIFFClose(t);
+  return s;
+}
+
+// Rewrites the value for strip `strip` of a strip tag (offsets or byte counts) in the
+// directory of a little-endian classic TIFF (the files libtiffFile makes).
+void setStripValue(Bytes& file, uint16_t tag, size_t strip, uint32_t value) {
+  auto u16 = [&](size_t at) { return static_cast<uint32_t>(file[at] | file[at + 1] << 8); };
+  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  const size_t ifd = u32(4);
+  const uint32_t entries = u16(ifd);
+  for (uint32_t i = 0; i < entries; ++i) {
+    const size_t e = ifd + 2 + 12 * i;
+    if (u16(e) != tag) continue;
+    const uint32_t type = u16(e + 2), n = u32(e + 4);
+    const size_t width = type == 3 ? 2 : 4;
+    const size_t values = n * width <= 4 ? e + 8 : u32(e + 8);
+    const size_t at = values + strip * width;
+    for (size_t b = 0; b < width; ++b) file[at + b] = static_cast<uint8_t>(value >> (8 * b));
+    return;
+  }
+  ADD_FAILURE() << "no tag " << tag;
+}
+
+// What libtiff's own copying tool says about a file (its errors and warnings).
+std::string tiffcpSays(const Bytes& file) {
+  std::string in = codectest::tempPath("judged.tif"), out = codectest::tempPath("judged-copy.tif");
+  writeFile(in, file);
+  return codectest::runCommand("tiffcp -c none " + in + " " + out + " 2>&1; echo exit=$?");
+}
+
 TEST(CodecTiff, DamagedStripsAreErrorsNotCompletePages) {
   std::mt19937 rng(37);
   const int w = 400, h = 64;
-  codectest::Picture pic = codectest::randomPicture(rng, w, h);
+  // Every row drawn afresh, so every row of a strip costs codes and cutting a strip in
+  // half loses rows.
+  codectest::Picture pic;
+  for (int y = 0; y < h; ++y) pic.push_back(codectest::randomPicture(rng, w, 1)[0]);
+  const Page whole = toPage(pic);
+  // CutShort: the directory gives the strip half its bytes. PastTheEnd: the strip keeps
+  // its byte count but starts so near the end of the file that half of it is missing
+  // (an uncompressed strip's byte count is recomputed by the library, so only a file
+  // that ends early can cut it).
+  enum class Damage { Overwrite, FlipBit, CutShort, PastTheEnd };
   struct Case {
     const char* what;
     uint16_t compression;
-    Bytes garbage;
+    Damage damage;
+    const char* judge;  // what tiffcp reports for the same file
   };
   const Case cases[] = {
-      {"LZW codes beyond the table", COMPRESSION_LZW, {0xFF, 0xFF, 0xFF, 0xFF}},
+      {"LZW codes beyond the table", COMPRESSION_LZW, Damage::Overwrite, "not yet in table"},
+      {"Group 4, a bit flipped", COMPRESSION_CCITTFAX4, Damage::FlipBit, "Line length mismatch"},
+      {"Group 4, strip cut short", COMPRESSION_CCITTFAX4, Damage::CutShort, "Premature EO"},
+      {"Group 3, a bit flipped", COMPRESSION_CCITTFAX3, Damage::FlipBit, "Line length mismatch"},
+      {"Group 3, strip cut short", COMPRESSION_CCITTFAX3, Damage::CutShort, "Premature EO"},
+      {"modified Huffman, strip cut short", COMPRESSION_CCITTRLE, Damage::CutShort, "Premature EO"},
+      {"LZW, strip cut short", COMPRESSION_LZW, Damage::CutShort, "LZWDecode"},
+      {"PackBits, strip cut short", COMPRESSION_PACKBITS, Damage::CutShort, "PackBitsDecode"},
+      {"no compression, file ending inside a strip", COMPRESSION_NONE, Damage::PastTheEnd, "Read error"},
+      {"PackBits, file ending inside a strip", COMPRESSION_PACKBITS, Damage::PastTheEnd, "Read error"},
   };
   for (const Case& c : cases) {
     Bytes bad = libtiffFile(w, h, packed(pic, w), c.compression);
-    // Overwrite the second strip (rows 16..31).
-    std::string path = codectest::tempPath("strips.tif");
-    writeFile(path, bad);
-    TIFF* t = TIFFOpen(path.c_str(), "r");
-    ASSERT_NE(t, nullptr);
-    uint64_t* offsets = nullptr;
-    uint64_t* counts = nullptr;
-    ASSERT_TRUE(TIFFGetField(t, TIFFTAG_STRIPOFFSETS, &offsets));
-    ASSERT_TRUE(TIFFGetField(t, TIFFTAG_STRIPBYTECOUNTS, &counts));
-    const size_t from = static_cast<size_t>(offsets[1]), n = static_cast<size_t>(counts[1]);
-    TIFFClose(t);
-    for (size_t i = 0; i < n; ++i) bad[from + i] = c.garbage[i % c.garbage.size()];
+    ASSERT_EQ(read_page(bad, 0, h).lines, whole) << c.what << ": the sound file reads exactly";
+    const Strips s = stripsOf(bad);
+    ASSERT_GE(s.offsets.size(), 4u) << c.what;
+    // The second strip (rows 16..31) is damaged.
+    const size_t from = static_cast<size_t>(s.offsets[1]), n = static_cast<size_t>(s.counts[1]);
+    switch (c.damage) {
+      case Damage::Overwrite:
+        for (size_t i = 0; i < n; ++i) bad[from + i] = 0xFF;
+        break;
+      case Damage::FlipBit:
+        bad[from + n / 3] ^= 0x10;
+        break;
+      case Damage::CutShort:
+        setStripValue(bad, TIFFTAG_STRIPBYTECOUNTS, 1, static_cast<uint32_t>(n / 2));
+        break;
+      case Damage::PastTheEnd:
+        setStripValue(bad, TIFFTAG_STRIPOFFSETS, 1, static_cast<uint32_t>(bad.size() - n / 2));
+        break;
+    }
+    const std::string judge = tiffcpSays(bad);
+    EXPECT_NE(judge.find(c.judge), std::string::npos) << c.what << ": tiffcp finds no damage\n" << judge;
     Read r = read_page(bad, 0, h);
     ASSERT_EQ(r.open_error, 0) << c.what;
     EXPECT_EQ(r.error, kRioBadData) << c.what;
-    EXPECT_EQ(r.lines.size(), 16u) << c.what;
+    // The rows of the sound first strip come out; the page never completes.
+    ASSERT_GE(r.lines.size(), 16u) << c.what;
+    EXPECT_LT(r.lines.size(), 32u) << c.what;
+    EXPECT_EQ(Page(whole.begin(), whole.begin() + 16), Page(r.lines.begin(), r.lines.begin() + 16)) << c.what;
   }
 }
 

@@ -22,6 +22,10 @@ TEST(DrawUndo, EveryPainterRefusesWhileRecording) {
       {"DrawFilledCircleTPicture", [](TPicture* p) { return DrawFilledCircleTPicture(p, 30, 30, 20, 1); }},
       {"DrawThinCircleTPicture", [](TPicture* p) { return DrawThinCircleTPicture(p, 30, 30, 20, 1); }},
       {"DrawCircleTPicture", [](TPicture* p) { return DrawCircleTPicture(p, 30, 30, 50, 30, 3, 0, 0, 0, 0, 1); }},
+      {"DrawDashedCircleTPicture", [](TPicture* p) {
+         const int16_t dashes[] = {6, -3};
+         return DrawDashedCircleTPicture(p, 30, 30, 50, 30, 3, 0, 0, 0, 0, dashes, 2, 1);
+       }},
       {"FillPolygonTPicture", [&poly](TPicture* p) { return FillPolygonTPicture(p, poly, 6, 1); }},
       {"FillParallelogramTPicture", [&edges](TPicture* p) {
          TPictureSpanEdges e = edges;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "src/kq2r01/picture/import_export.h"
@@ -224,16 +225,90 @@ TEST_F(PictureImport, ExportWindowsAndFailingStreams) {
   EXPECT_TRUE(tpPixel(q, 20, 5));
   EXPECT_FALSE(tpPixel(q, 21, 5));
   FreeTPicture(q);
-  f = std::fopen("/dev/full", "wb");
-  ASSERT_NE(f, nullptr);
-  RasterErrorStatus = 0;
-  EXPECT_EQ(ExportTPicture(f, p, kRioTypeRNL), 0);
-  EXPECT_TRUE(RasterErrorStatus == 15 || RasterErrorStatus == 17) << RasterErrorStatus;
-  std::fclose(f);
+  // A full disk: the rows go into the stream's buffer, and what cannot be written shows
+  // when the file is closed: error 15 (a failed close), for a picture of a few rows and
+  // for one of 3000 rows alike.
+  TPicture* large = AllocTPicture(3000, 3000);
+  for (int y = 0; y < 3000; y += 2) ASSERT_TRUE(WriteSliceTPicture(large, y, y % 7, 2999 - y % 5, 1));
+  struct Full {
+    const char* what;
+    TPicture* picture;
+    int32_t error;
+  };
+  for (const Full& c : {Full{"small", p, 15}, Full{"large", large, 15}}) {
+    f = std::fopen("/dev/full", "wb");
+    ASSERT_NE(f, nullptr);
+    RasterErrorStatus = 0;
+    EXPECT_EQ(ExportTPicture(f, c.picture, kRioTypeRNL), 0) << c.what;
+    EXPECT_EQ(RasterErrorStatus, c.error) << c.what;
+    std::fclose(f);
+  }
+  FreeTPicture(large);
   ASSERT_EQ(DumpTPicture(p, path("dump").c_str()), 1);
   q = importFrom(path("dump"), kRioTypeRNL);
   ASSERT_NE(q, nullptr);
   EXPECT_EQ(PlainPicture::fromTPicture(q), PlainPicture::fromTPicture(p));
   FreeTPicture(q);
+  FreeTPicture(p);
+}
+
+// Raster file errors as the engine's errors.
+TEST(PictureImportErrors, RasterFileErrorsBecomeEngineErrors) {
+  struct Case {
+    int32_t rio;
+    int32_t engine;  // 0: nothing logged
+  };
+  const Case cases[] = {
+      {0, 0},
+      {kRioEOP, 0},
+      {kRioBadType, 11},
+      {kRioBadHeader, 11},
+      {kRioNoMemory, 1},
+      {kRioStreamIO, 17},
+      {kRioUnexpectedEOF, 17},
+      {kRioBadData, 13},
+      {kRioBadColumns, 9},
+      {kRioBadRows, 9},
+      {kRioNotImplemented, 10},
+      {kRioBadParam, 18},
+      {kRioNoExtension, 18},
+      {kRioInternal, 18},
+      {5, 18},  // an errno
+  };
+  for (const Case& c : cases) {
+    RasterErrorStatus = -1;
+    logRioError(c.rio, "ImportTPicture");
+    EXPECT_EQ(RasterErrorStatus, c.engine == 0 ? -1 : c.engine) << std::hex << c.rio;
+  }
+}
+
+// The reference-view import is the import: same picture, same refusals.
+TEST_F(PictureImport, ViewImportIsTheImport) {
+  std::mt19937 rng(77);
+  const PlainPicture plain = PlainPicture::random(45, 70, rng);
+  TPicture* p = plain.toTPicture();
+  ASSERT_TRUE(exportTo(path("v.rnl"), p, kRioTypeRNL));
+  std::ofstream(path("junk"), std::ios::binary) << "not a raster file at all";
+  for (const char* name : {"v.rnl", "junk"}) {
+    for (int type : {0, int(kRioTypeRNL)}) {
+      FILE* f = std::fopen(path(name).c_str(), "rb");
+      RasterErrorStatus = 0;
+      TPicture* a = ImportTPicture(f, type);
+      const int32_t ea = RasterErrorStatus;
+      std::rewind(f);
+      RasterErrorStatus = 0;
+      TPicture* b = ImportViewTPicture(f, type);
+      EXPECT_EQ(RasterErrorStatus, ea) << name << " " << type;
+      std::fclose(f);
+      ASSERT_EQ(a == nullptr, b == nullptr) << name << " " << type;
+      if (a != nullptr) {
+        EXPECT_EQ(PlainPicture::fromTPicture(a), PlainPicture::fromTPicture(b));
+        EXPECT_EQ(PlainPicture::fromTPicture(a), plain);
+        EXPECT_EQ(a->xres, b->xres);
+        FreeTPicture(a);
+        FreeTPicture(b);
+      }
+    }
+  }
   FreeTPicture(p);
 }

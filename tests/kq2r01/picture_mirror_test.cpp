@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "src/kq2r01/picture/mirror.h"
 #include "src/kq2r01/picture/rotate.h"
@@ -89,6 +90,47 @@ TEST(PictureMirror, RefusedWhileRecording) {
   RasterErrorStatus = 0;
   EXPECT_EQ(RotateTPicture(p, 1.0, 0), nullptr);
   EXPECT_EQ(RasterErrorStatus, 3);
+  FreeTPicture(p);
+}
+
+// The header-only transpose: sizes, tile counts and resolutions exchanged as the full
+// transpose exchanges them, the row pointers rebuilt over the same slot array, slots
+// and tiles left in place; twice gives the header back; refused while recording.
+TEST(PictureMirror, PanicTransposeExchangesOnlyTheHeader) {
+  std::mt19937 rng(61);
+  const PlainPicture plain = PlainPicture::random(70, 150, rng);
+  TPicture* p = plain.toTPicture();
+  p->xres = 300;
+  p->yres = 200;
+  TPicture* full = CopyTPicture(p);
+  ASSERT_NE(full, nullptr);
+  ASSERT_EQ(MirrorDiagonalTPicture(full), 1);
+  TPictureSlot* const slots = tpSlots(p);
+  const std::vector<TPictureSlot> before(slots, slots + p->tilecount);
+  MirrorDiagonalTPicturePanic(p);
+  EXPECT_EQ(p->rows, full->rows);
+  EXPECT_EQ(p->columns, full->columns);
+  EXPECT_EQ(p->tilerows, full->tilerows);
+  EXPECT_EQ(p->tilecols, full->tilecols);
+  EXPECT_EQ(p->tilecount, full->tilecount);
+  EXPECT_EQ(p->xres, 200.0f);
+  EXPECT_EQ(p->yres, 300.0f);
+  EXPECT_EQ(p->rows, 150u);
+  EXPECT_EQ(p->tilecols, 3u);
+  EXPECT_EQ(tpSlots(p), slots) << "the slot array stays";
+  EXPECT_EQ(std::vector<TPictureSlot>(slots, slots + p->tilecount), before) << "slots stay in place";
+  for (uint32_t r = 0; r < p->tilerows; ++r) EXPECT_EQ(p->rowtab[r], slots + r * p->tilecols) << r;
+  MirrorDiagonalTPicturePanic(p);
+  EXPECT_EQ(p->rows, 70u);
+  EXPECT_EQ(p->columns, 150u);
+  EXPECT_EQ(p->xres, 300.0f);
+  EXPECT_EQ(PlainPicture::fromTPicture(p), plain) << "twice: the picture as it was";
+  ASSERT_TRUE(UndoProtectTPicture(p));
+  RasterErrorStatus = 0;
+  MirrorDiagonalTPicturePanic(p);
+  EXPECT_EQ(RasterErrorStatus, 3);
+  EXPECT_EQ(p->rows, 70u);
+  FreeTPicture(full);
   FreeTPicture(p);
 }
 

@@ -114,3 +114,42 @@ TEST(RioRtl, RunsPastTheRowOrOutOfOrderStayInsideTheRow) {
 TEST(RioRtl, ReadingIsNotImplemented) {
   EXPECT_EQ(read_page({0x1b, '%', '1', 'A'}, kRioTypeRTL).open_error, kRioNotImplemented);
 }
+
+// The output-only formats refuse every reading operation of their module row with
+// "function not implemented", stored as the RCB's first error; PostScript also refuses
+// an open for anything but writing type 9.
+TEST(RioOutputOnly, EveryReadingOperationIsRefused) {
+  struct Case {
+    const char* what;
+    const RioFormatOps* ops;
+    int32_t type;
+  };
+  const Case cases[] = {{"HP RTL", &rio_ops_rtl, kRioTypeRTL}, {"PostScript", &rio_ops_ps, kRioTypePS}};
+  for (const Case& c : cases) {
+    const std::pair<const char*, RioOperation> reads[] = {
+        {"readHeader", c.ops->readHeader}, {"readSline", c.ops->readSline}, {"readEOP", c.ops->readEOP}};
+    for (const auto& [name, op] : reads) {
+      int32_t error = 0;
+      RCB* rcb = rio_common_open(&error);
+      ASSERT_NE(rcb, nullptr);
+      rcb->reading = 1;
+      rcb->intype = c.type;
+      EXPECT_EQ(op(rcb), kRioNotImplemented) << c.what << " " << name;
+      EXPECT_EQ(rio_get_error(rcb), kRioNotImplemented) << c.what << " " << name;
+      // The first error stays first.
+      EXPECT_EQ(op(rcb), kRioNotImplemented);
+      rioClose(rcb);
+    }
+  }
+  int32_t error = 0;
+  RCB* rcb = rio_common_open(&error);
+  ASSERT_NE(rcb, nullptr);
+  rcb->reading = 1;
+  rcb->intype = kRioTypePS;
+  EXPECT_EQ(rio_ops_ps.open(rcb), kRioNotImplemented) << "reading as PostScript";
+  rcb->reading = 0;
+  rcb->writing = 1;
+  rcb->outtype = kRioTypeTIFF;
+  EXPECT_EQ(rio_ops_ps.open(rcb), kRioNotImplemented) << "writing another type";
+  rioClose(rcb);
+}

@@ -1,5 +1,6 @@
 // kqraster end to end: a netpbm bitmap through every writable run format and back,
-// compared by netpbm's own tools; info on a recognised file.
+// compared by netpbm's own tools; info on a recognised file; files never written that
+// their reader would refuse; a page shorter than its header.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -126,4 +127,65 @@ TEST_F(RioTool, OutputThatCannotBeWrittenIsAWriteError) {
   ASSERT_NE(run(kTool + " frompbm " + dir + "/x.pbm " + dir + "/x.g4 --type 5").find("status 0"), std::string::npos);
   out = run(kTool + " topbm " + dir + "/x.g4 /dev/full");
   EXPECT_NE(out.find("/dev/full: cannot write the bitmap\n\nstatus 2"), std::string::npos) << out;
+}
+
+TEST_F(RioTool, NeverLeavesAFileItsReaderWouldRefuse) {
+  // A bitmap of no rows: nothing is written in any type (each reader refuses such a
+  // file or reads it as no page). A type whose writer fails leaves no file behind.
+  std::ofstream(dir + "/empty.pbm") << "P1\n5 0\n";
+  std::ofstream(dir + "/one.pbm") << "P1\n1 1\n1\n";
+  struct Case {
+    const char* pbm;
+    int type;
+    bool written;
+  };
+  const Case cases[] = {
+      {"empty", 1, false}, {"empty", 3, false},  {"empty", 5, false},  {"empty", 6, false},
+      {"empty", 7, false}, {"empty", 8, false},  {"empty", 9, false},  {"empty", 10, false},
+      {"empty", 11, false}, {"one", 4, false},   {"one", 12, false},   {"one", 1, true},
+      {"one", 3, true},    {"one", 7, true},     {"one", 10, true},    {"one", 11, true},
+  };
+  for (const Case& c : cases) {
+    const std::string type = std::to_string(c.type), out = dir + "/" + c.pbm + "." + type;
+    const std::string said = run(kTool + " frompbm " + dir + "/" + c.pbm + ".pbm " + out + " --type " + type);
+    struct stat st;
+    const bool exists = ::stat(out.c_str(), &st) == 0;
+    EXPECT_EQ(exists, c.written) << c.pbm << " as type " << type << "\n" << said;
+    EXPECT_EQ(said.find("status 0") != std::string::npos, c.written) << said;
+    if (!c.written) continue;
+    // What was written reads back as the one black pixel (run-pair and RLC files carry
+    // no signature and are read as their type).
+    const std::string named = c.type == 1 || c.type == 7 ? " --type " + type : "";
+    const std::string runs = run(kTool + " runs " + out + named);
+    EXPECT_NE(runs.find("0: 0-1\n"), std::string::npos) << type << "\n" << runs;
+  }
+  EXPECT_NE(run(kTool + " frompbm " + dir + "/empty.pbm " + dir + "/x --type 3").find("0 rows is not written"),
+            std::string::npos);
+}
+
+TEST_F(RioTool, APageEndingBeforeItsRowsGetsTheReadersWarning) {
+  std::ofstream(dir + "/five.pbm") << "P1\n8 5\n11110000\n00001111\n11000011\n00111100\n10101010\n";
+  for (int type : {3, 5}) {
+    const std::string t = std::to_string(type), f = dir + "/five." + t, cut = dir + "/ten." + t;
+    ASSERT_NE(run(kTool + " frompbm " + dir + "/five.pbm " + f + " --type " + t).find("status 0"),
+              std::string::npos);
+    // The header's rows field (4 bytes at offset 26) now promises 10 rows.
+    std::ifstream in(f, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 30u);
+    ASSERT_EQ(bytes.substr(26, 4), std::string("\0\0\0\5", 4)) << type;
+    bytes[29] = 10;
+    std::ofstream(cut, std::ios::binary) << bytes;
+    const std::string info = run(kTool + " info " + cut);
+    EXPECT_NE(info.find("rows:        10\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("rows read:   5\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("warning:     too many or too few rows"), std::string::npos) << info;
+    // The complete file carries no warning.
+    EXPECT_EQ(run(kTool + " info " + f).find("warning"), std::string::npos) << type;
+    // Converting says so too, and writes the five rows there are.
+    const std::string conv = run(kTool + " convert " + cut + " " + dir + "/out.tif --type 10");
+    EXPECT_NE(conv.find("warning: too many or too few rows"), std::string::npos) << conv;
+    EXPECT_NE(conv.find("status 0"), std::string::npos) << conv;
+    EXPECT_NE(run("tiffinfo " + dir + "/out.tif").find("Image Length: 5"), std::string::npos);
+  }
 }

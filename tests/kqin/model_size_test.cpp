@@ -64,4 +64,5 @@ TEST(VersionRecord, BytesOfTheRecord) {
   EXPECT_EQ(C_init4_mstype(0), 1);
   EXPECT_EQ(C_init4_mstype(2), 2);
   EXPECT_EQ(C_init4_mstype(5), 2);
+  C_init4_mstype(1);  // as the process started, for the tests after this one
 }

@@ -38,9 +38,21 @@ bool all_dirt(const void* blk, std::size_t off, std::size_t n) {
   return bytes_at(blk, off, n) == std::string(n, static_cast<char>(kDirt));
 }
 
+// Every test leaves the blocks as it found them, so the load-time values hold for the
+// tests after it when all run in one process.
 class BlockReset : public ::testing::Test {
  protected:
-  void SetUp() override { kq_dialogue_reset(); }
+  void SetUp() override {
+    kq_dialogue_reset();
+    saved_ = snapshot();
+  }
+  void TearDown() override {
+    for (std::size_t i = 0; i < saved_.size(); ++i)
+      std::memcpy(kBlocks[i].address, saved_[i].data(), saved_[i].size());
+  }
+
+ private:
+  std::vector<std::string> saved_;
 };
 
 }  // namespace

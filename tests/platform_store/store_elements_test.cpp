@@ -281,3 +281,46 @@ TEST_F(StoreElements, ExpandingDataInsertsAppendsAndMakesSetBlocks) {
 }
 
 }  // namespace
+
+// The link words that only the transfer reader and writer set or read: the set pointer,
+// the previous and next links of a member chain, and a part header's contour element
+// (data word 28). Each setter is read back by its query, refuses a bad pointer without
+// writing, and leaves the model consistent once the links are given back.
+TEST_F(StoreElements, LinkWordsAreSetReadBackAndRefusedForBadPointers) {
+  int32_t m = open_model();
+  El a = make_point(1, 2), b = make_point(3, 4);
+  struct Link {
+    const char* what;
+    int32_t (*set)(const int32_t*, int32_t);
+    int32_t (*get)(const int32_t*);
+  };
+  const Link links[] = {{"set pointer", C_mgrpl_chgstptr, C_mgqry_getstptr},
+                        {"previous member", C_mgrpl_chgupptr, C_mgqry_getupptr},
+                        {"next member", C_mgrpl_chgdwptr, C_mgqry_getdwptr}};
+  for (const Link& l : links) {
+    const int32_t was = l.get(a.ep());
+    EXPECT_EQ(l.set(a.ep(), b.p), 0) << l.what;
+    EXPECT_EQ(l.get(a.ep()), b.p) << l.what;
+    EXPECT_EQ(l.get(b.ep()), 0) << l.what << ": the other element keeps its own";
+    const Snapshot before = snap(m);
+    El bad{m, 999999};
+    EXPECT_NE(l.set(bad.ep(), 5), 0) << l.what;
+    El none{0, b.p};
+    EXPECT_NE(l.set(none.ep(), 5), 0) << l.what;
+    EXPECT_EQ(snap(m), before) << l.what << ": a refused change writes nothing";
+    EXPECT_EQ(l.set(a.ep(), was), 0) << l.what;
+    EXPECT_EQ(l.get(a.ep()), was) << l.what;
+  }
+  // A part header of 30 data words whose word 28 names the contour element.
+  std::vector<double> words(15, 0.0);
+  const int64_t contour = b.p;
+  std::memcpy(&words[14], &contour, sizeof contour);  // words 28 and 29: b.p, 0
+  El header = make_doubles(3410, words);
+  ASSERT_NE(header.p, 0);
+  EXPECT_EQ(C_meqry_gtcntptr(header.ep()), b.p);
+  El small = make_doubles(3410, {0.0, 0.0});
+  EXPECT_EQ(C_meqry_gtcntptr(small.ep()), 0) << "a header too short to hold word 28";
+  El bad{m, 999999};
+  EXPECT_EQ(C_meqry_gtcntptr(bad.ep()), 0);
+  expect_store_ok(m);
+}

@@ -14,7 +14,14 @@
  * 8 HP RTL, 9 PostScript, 10 TIFF, 11 GIF, 12 JPEG; formats not built in this program's
  * library answer "function not implemented". Exit status: 0 success, 1 a raster I/O
  * failure (its text is printed), 2 a usage or file error.
+ *
+ * A page that ends before the rows its header gives is read as far as it goes, with the
+ * reader's warning "too many or too few rows". A picture of no rows or columns is never
+ * written, and a file whose writing failed is removed (a regular file only).
  */
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -130,13 +137,28 @@ int read_file(const std::string& path, int32_t type, PageRead& page) {
   }
   page.error = rio_get_error(rcb);
   page.warning = rio_get_warning(rcb);
+  // The page ended before the rows its header gives: the reader's rows warning (some
+  // readers store it only when closing, where the RCB goes with it). Run-pair files
+  // carry no size.
+  if (page.error == kRioEOP && page.type != kRioTypeCR && page.warning == 0 &&
+      static_cast<int64_t>(page.image.rows.size()) < page.rows)
+    page.warning = kRioBadRows;
   rioClose(rcb);
   close_read_stream(s);
   std::fclose(f);
   return 0;
 }
 
-int write_file(const std::string& path, int32_t type, const RunImage& image, const PageRead* from) {
+bool page_complete(const PageRead& p) { return p.error == 0 || p.error == kRioEOP; }
+
+// Removes an output file that must not stay: only a regular file (never a device such
+// as /dev/full, nor what a link points to).
+void remove_output(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+}
+
+int write_page(const std::string& path, int32_t type, const RunImage& image, const PageRead* from) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) {
     std::perror(path.c_str());
@@ -184,7 +206,20 @@ int write_file(const std::string& path, int32_t type, const RunImage& image, con
   return 0;
 }
 
-bool page_complete(const PageRead& p) { return p.error == 0 || p.error == kRioEOP; }
+// Writes the picture as type `type`. A picture of no rows or columns (which no reader
+// takes back) is refused before anything is created; a failed write is removed.
+int write_file(const std::string& path, int32_t type, const RunImage& image, const PageRead* from) {
+  if (image.rows.empty() || image.columns <= 0) {
+    std::fprintf(stderr, "kqraster: %s: a picture of %d columns and %zu rows is not written\n", path.c_str(),
+                 image.columns, image.rows.size());
+    return 1;
+  }
+  if (int r = write_page(path, type, image, from)) {
+    if (r == 1) remove_output(path);
+    return r;
+  }
+  return 0;
+}
 
 int cmd_info(const Args& a) {
   if (a.files.size() != 1) return usage();
@@ -223,6 +258,7 @@ int cmd_convert(const Args& a) {
   PageRead p;
   if (int r = read_file(a.files[0], a.intype, p)) return r;
   if (!page_complete(p)) return rio_failure(a.files[0].c_str(), p.error);
+  if (p.warning != 0) std::fprintf(stderr, "kqraster: %s: warning: %s\n", a.files[0].c_str(), rio_strerror(p.warning));
   return write_file(a.files[1], a.type, p.image, &p);
 }
 

@@ -19,22 +19,16 @@ enum : int32_t { kPARM = 1, kDM, kFROM, kDWG, kID, kNAME, kMSG, kCount = kMSG };
 DMN_KEYWORD g_table[kCount + 1];
 std::string g_new_name;  // the new name as the result line shows it
 
-struct Text {
-  int32_t number;
-  const char* english;
-  const char* japanese;
-};
-
-constexpr Text kMessages[] = {
+constexpr DMN_TEXT kMessages[] = {
     {201, " has been changed to %s",
      " \x82\xF0%s\x82\xC9\x95\xCF\x8DX\x82\xB5\x82\xDC\x82\xB5\x82\xBD"},  // を%sに変更しました
 };
 
-const char* value(int32_t k, int32_t n) {
-  static char buf[4][1100];
-  static int next = 0;
-  char* b = buf[next++ & 3];
-  return DMN_dmnbat1_parms_getparm(k, n, b) ? b : nullptr;
+constexpr DMN_TABLEKEYS kKeys = {kPARM, kDM, kFROM, kDWG, 0, kMSG, 0};
+
+// FROM, DWG and NAME are all needed.
+int32_t required() {
+  return DMN_dmnbat1_parms_used(kFROM) && DMN_dmnbat1_parms_used(kDWG) && DMN_dmnbat1_parms_used(kNAME) ? 1 : 0;
 }
 
 void blank() { DMN_dmnbat1_dmnlog_print(""); }
@@ -72,22 +66,16 @@ int32_t one_entry(IDM_LIST* list, IDM_DWGREC rec, const std::string& name, const
 extern "C" {
 
 int32_t DMN_dmnbat1_renamprm_settbl(void) {
-  DMN_dmnbat1_parms_term();  // a table registered before gives its value buffers back
-  DMN_KEYWORD* t = g_table;
-  std::memset(t, 0, sizeof g_table);
-  t[0].nforms = kCount;
-  std::snprintf(t[0].help, sizeof t[0].help, "%s", " COMMAND-->DWGRETITLE V4.0");
-  DMN_dmnbat1_keyword_fill(&t[kPARM], "PARM", "P", "parameter file name", DMN_dmnbat1_ckparm_parm, 1, 129);
-  DMN_dmnbat1_keyword_fill(&t[kDM], "DM", nullptr, "change character to space", DMN_dmnbat1_ckparm_dm, 1, 3);
-  DMN_dmnbat1_keyword_fill(&t[kFROM], "FROM", "F", "vol:group,user", DMN_dmnbat1_ckparm_from, 3, 7);
-  DMN_dmnbat1_keyword_fill(&t[kDWG], "DWG", "DW", "old drawing name", DMN_dmnbat1_ckparm_dwg, 1, 36);
-  DMN_dmnbat1_keyword_fill(&t[kID], "ID", "I", "userid,password", DMN_dmnbat1_ckparm_id, 2, 9);
-  DMN_dmnbat1_keyword_fill(&t[kNAME], "NAME", "NM", "new drawing name", DMN_dmnbat1_ckparm_dwg, 1, 36);
-  DMN_dmnbat1_keyword_fill(&t[kMSG], "MSG", "M", "msg file name,F", DMN_dmnbat1_ckparm_msg, 2, 129);
-  DMN_TBLHD* head = DMN_dmnbat1_parms_gettblhd();
-  head->table = t;
-  head->valid = 1;
-  return 1;
+  const DMN_KEYROW rows[] = {
+      DMN_dmnbat1_table_common(kPARM, "PARM"),
+      DMN_dmnbat1_table_common(kDM, "DM"),
+      DMN_dmnbat1_table_common(kFROM, "FROM"),
+      {kDWG, "DWG", "DW", "old drawing name", DMN_dmnbat1_ckparm_dwg, 1, 36},
+      DMN_dmnbat1_table_common(kID, "ID"),
+      {kNAME, "NAME", "NM", "new drawing name", DMN_dmnbat1_ckparm_dwg, 1, 36},
+      DMN_dmnbat1_table_common(kMSG, "MSG"),
+  };
+  return DMN_dmnbat1_table_settbl(g_table, kCount, " COMMAND-->DWGRETITLE V4.0", rows, kCount);
 }
 
 int32_t DMN_dmnbat1_renamprm_init(void) { return DMN_dmnbat1_parms_init(); }
@@ -95,30 +83,12 @@ int32_t DMN_dmnbat1_renamprm_term(void) { return DMN_dmnbat1_parms_term(); }
 int32_t DMN_dmnbat1_renamprm_default(void) { return 1; }
 
 int32_t DMN_dmnbat1_renamprm_setparm(int32_t count, char** words) {
-  if (count <= 0) return 0;
-  DMN_dmnbat1_parms_setparm(count, words);
-  int32_t k = 0, code = 1;
-  if (DMN_dmnbat1_parms_chkparm(&k, &code) == 0) {
-    if (k == kPARM) return code == 220 ? 2011 : 2006;
-    if (k == kMSG) return 2009;
-    return 0;
-  }
-  if (!DMN_dmnbat1_parms_used(kFROM) || !DMN_dmnbat1_parms_used(kDWG) || !DMN_dmnbat1_parms_used(kNAME)) return 0;
-  if (const char* dm = value(kDM, 1)) {
-    int32_t r = DMN_dmnbat1_check_dm(dm);
-    if (r != 1) return r;
-  }
-  if (DMN_dmnbat1_same_file(value(kPARM, 1), value(kMSG, 1))) return 2001;
-  return 1;
+  return DMN_dmnbat1_table_setparm(count, words, &kKeys, required);
 }
 
 int32_t DMN_dmnbat1_dwgretitle_inputerr(int32_t result) {
-  if (result == 0) {
-    static constexpr int32_t kUsage[] = {kFROM, kDWG, kNAME, kID, kMSG, kDM, kPARM};
-    return DMN_dmnbat1_dmnlog_inputerr(kUsage, 7, 4);
-  }
-  blank();
-  return DMN_dmnbat1_dmnlog_putmsg(DMN_dmnbat1_dmnrcode_dmnmsg(result));
+  static constexpr int32_t kUsage[] = {kFROM, kDWG, kNAME, kID, kMSG, kDM, kPARM};
+  return DMN_dmnbat1_table_inputerr(result, kUsage, 7, 4);
 }
 
 int32_t DMN_dmnbat1_dwgretitle_shoparm(void) {
@@ -204,7 +174,7 @@ int32_t DMN_dmnbat1_dwgretitle_process(void) { return DMN_dmnbat1_dwgretitle_fro
 int32_t DMN_dmnbat1_renammsg_message(int32_t n, char* out) {
   if (!out) return 0;
   out[0] = 0;
-  for (const Text& t : kMessages) {
+  for (const DMN_TEXT& t : kMessages) {
     if (t.number == n) {
       const char* fmt = DMN_dmnbat1_dmnmsg_getlang() == 2 ? t.japanese : t.english;
       std::snprintf(out, DMN_TEXT_MAX, fmt, g_new_name.c_str());

@@ -200,6 +200,14 @@ typedef struct DMN_WALK {
   int32_t summary_msg;
   int32_t source_msg; /* 204 */
   int32_t by_bits;
+  /* The program's walk steps (DMN_dmnbat1_dwgflag_from and kin), through which the walks
+   * go from level to level; a null step is the library's own. */
+  int32_t (*from)(void);
+  int32_t (*queue)(void);
+  int32_t (*volume)(IDM_DWGREC* rec);
+  int32_t (*group)(IDM_DWGREC* rec);
+  int32_t (*user)(IDM_DWGREC* rec);
+  int32_t (*dwg)(IDM_DWGREC* rec);
 } DMN_WALK;
 
 int32_t DMN_dmnbat1_walk_process(DMN_WALK* w);
@@ -220,6 +228,50 @@ int32_t DMN_dmnbat1_same_file(const char* a, const char* b);
 /* A table with the common keyword kinds, for the programs' settbl steps. */
 void DMN_dmnbat1_keyword_fill(DMN_KEYWORD* e, const char* f1, const char* f2, const char* help,
                               DMN_CHECK check, int32_t maxvals, int32_t width);
+
+/* The programs' keyword tables (table.cpp). A row: the keyword's index in the table,
+ * its forms, help text, check, value count and width. */
+typedef struct DMN_KEYROW {
+  int32_t key;
+  const char* form1;
+  const char* form2;
+  const char* help;
+  DMN_CHECK check;
+  int32_t maxvals, width;
+} DMN_KEYROW;
+/* The indices of the shared keywords in a program's table (0: not in the table). */
+typedef struct DMN_TABLEKEYS {
+  int32_t parm, dm, from, dwg, by, msg, que;
+} DMN_TABLEKEYS;
+/* A program text in both languages. */
+typedef struct DMN_TEXT {
+  int32_t number;
+  const char* english;
+  const char* japanese;
+} DMN_TEXT;
+/* The shared row of keyword name (PARM, DM, FROM, DWG, ID, BY, MSG, QUE) at index key. */
+DMN_KEYROW DMN_dmnbat1_table_common(int32_t key, const char* name);
+/* Registers table (count keywords after the header) with its title and rows. */
+int32_t DMN_dmnbat1_table_settbl(DMN_KEYWORD* table, int32_t count, const char* title, const DMN_KEYROW* rows,
+                                 int32_t nrows);
+/* Value n of keyword k copied into one of four buffers used in turn, or null. */
+const char* DMN_dmnbat1_table_value(int32_t k, int32_t n);
+/* A program's setparm step: matching (file errors 2006, 2011, 2009; another refusal 0),
+ * then own (a result other than 1 ends the step with it), the DM value, and PARM, MSG
+ * and QUE naming the same file (2001, 2003, 2002). 1 when the words can be run. */
+int32_t DMN_dmnbat1_table_setparm(int32_t count, char** words, const DMN_TABLEKEYS* keys, int32_t (*own)(void));
+/* The sources of dwgflag and dwgpurge: FROM or QUE (not both), no DWG with QUE, a DWG
+ * for BY=D: 1, else 0. */
+int32_t DMN_dmnbat1_table_sources(const DMN_TABLEKEYS* keys);
+/* Text n of the program's texts in the run's language ("" when there is none); 1. */
+int32_t DMN_dmnbat1_table_message(const DMN_TEXT* texts, int32_t ntexts, int32_t n, char* out);
+/* A program's inputerr step: the usage list for result 0, else an empty line and the
+ * result's message. */
+int32_t DMN_dmnbat1_table_inputerr(int32_t result, const int32_t* usage, int32_t nusage, int32_t required);
+/* The echo of dwgflag and dwgpurge: the title, PARM when given, QUE or FROM and BY, the
+ * option keyword opt (0: none), MSG, ID, and for a FROM run with BY=D also DM and the
+ * DWG list, then an empty line; 1, or 1104 when a line cannot be written. */
+int32_t DMN_dmnbat1_table_echo(const DMN_TABLEKEYS* keys, int32_t id, int32_t opt);
 
 #ifdef __cplusplus
 }

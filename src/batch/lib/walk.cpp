@@ -22,6 +22,16 @@ using namespace dmnbat1;
 
 namespace {
 
+// The steps from level to level go through the program's own steps when it gives them
+// (dwgflag's DMN_dmnbat1_dwgflag_group and kin, which walk the program's current walk),
+// else straight to the library's.
+int32_t step_from(DMN_WALK* w) { return w->from ? w->from() : DMN_dmnbat1_walk_from(w); }
+int32_t step_queue(DMN_WALK* w) { return w->queue ? w->queue() : DMN_dmnbat1_walk_queue(w); }
+int32_t step_volume(DMN_WALK* w, IDM_DWGREC* r) { return w->volume ? w->volume(r) : DMN_dmnbat1_walk_volume(w, r); }
+int32_t step_group(DMN_WALK* w, IDM_DWGREC* r) { return w->group ? w->group(r) : DMN_dmnbat1_walk_group(w, r); }
+int32_t step_user(DMN_WALK* w, IDM_DWGREC* r) { return w->user ? w->user(r) : DMN_dmnbat1_walk_user(w, r); }
+int32_t step_dwg(DMN_WALK* w, IDM_DWGREC* r) { return w->dwg ? w->dwg(r) : DMN_dmnbat1_walk_dwg(w, r); }
+
 void blank() { DMN_dmnbat1_dmnlog_print(""); }
 
 void show_code(int32_t code) { DMN_dmnbat1_dmnlog_putmsg(DMN_dmnbat1_dmnrcode_dmnmsg(code)); }
@@ -69,10 +79,10 @@ int32_t walk_list(DMN_WALK* w, IDM_DWGREC* rec, bool groups) {
     IDM_DWGREC copy = *rec;
     if (groups) {
       IDM_idm_idmmodel_putGroup(1, &copy, IDM_idm_idmmodel_getGroup(1, &e));
-      result = DMN_dmnbat1_walk_group(w, &copy);
+      result = step_group(w, &copy);
     } else {
       IDM_idm_idmmodel_putUser(1, &copy, IDM_idm_idmmodel_getUser(1, &e));
-      result = DMN_dmnbat1_walk_user(w, &copy);
+      result = step_user(w, &copy);
     }
     if (DMN_dmnbat1_status_get_terminate()) break;
   }
@@ -121,7 +131,7 @@ void copy_field(char* dst, size_t width, const char* src) {
 extern "C" {
 
 int32_t DMN_dmnbat1_walk_process(DMN_WALK* w) {
-  return dmnbat1::value(w->k_que, 1) ? DMN_dmnbat1_walk_queue(w) : DMN_dmnbat1_walk_from(w);
+  return dmnbat1::value(w->k_que, 1) ? step_queue(w) : step_from(w);
 }
 
 int32_t DMN_dmnbat1_walk_from(DMN_WALK* w) {
@@ -139,9 +149,9 @@ int32_t DMN_dmnbat1_walk_from(DMN_WALK* w) {
   }
   DMN_dmnbat1_getparm_by(w->k_by, &w->by_bits);
   reset_status(w);
-  if (w->by_bits & 2) DMN_dmnbat1_walk_group(w, &rec);
-  else if (w->by_bits & 4) DMN_dmnbat1_walk_user(w, &rec);
-  else if (w->by_bits & 8) DMN_dmnbat1_walk_dwg(w, &rec);
+  if (w->by_bits & 2) step_group(w, &rec);
+  else if (w->by_bits & 4) step_user(w, &rec);
+  else if (w->by_bits & 8) step_dwg(w, &rec);
   summary(w);
   if (int32_t failed = dmnbat1::store_failure()) return failed;
   return DMN_dmnbat1_status_get_count() > 0 ? 1 : DMN_dmnbat1_status_get_error();
@@ -210,10 +220,10 @@ int32_t DMN_dmnbat1_walk_queue(DMN_WALK* w) {
       char* p = word.data();
       DMN_dmnbat1_parms_setparm(1, &p);
     }
-    if (level == 1) DMN_dmnbat1_walk_volume(w, &rec);
-    else if (level == 2) DMN_dmnbat1_walk_group(w, &rec);
-    else if (level == 4) DMN_dmnbat1_walk_user(w, &rec);
-    else DMN_dmnbat1_walk_dwg(w, &rec);
+    if (level == 1) step_volume(w, &rec);
+    else if (level == 2) step_group(w, &rec);
+    else if (level == 4) step_user(w, &rec);
+    else step_dwg(w, &rec);
     if (DMN_dmnbat1_status_get_terminate()) break;
   }
   QUE_que_FileClose(h);

@@ -2,9 +2,12 @@
  * circle_ring.cpp - circles and arcs of a given line width: outlines, rings, discs and
  * their sectors.
  *
- *   TraceCircle, DrawCircleTPicture     the whole operation
+ *   DrawCircleTPicture, DrawDashedCircleTPicture   the whole operation
  *   CircleTracer (shift_circle, circ_bresenham)   one circle as an eight-connected walk
+ *   lt_circle                           paints the tables, plain or with a dash pattern
+ *   clip_circle                         paints the tables' rows, limited to the arc
  *   ArcSector                           which directions from the centre an arc keeps
+ *   DashPattern                         which directions a dash pattern draws
  *
  * The circle of outer radius R is walked once, as one eight-connected path, by a
  * midpoint tracer with second-order differences in fixed point (1024 units per pixel):
@@ -22,6 +25,13 @@
  * column direction toward the row direction, clockwise as displayed). The test is exact
  * (integer cross products, the centre pixel counting as inside); each row's span is cut
  * where the two boundary lines cross the row, and the pieces inside are painted whole.
+ *
+ * A dash pattern (DrawDashedCircleTPicture, lt_circle) is laid along the circle through
+ * the given point, from the arc's start direction round in increasing angle: its
+ * entries are lengths in pixels, positive ones drawn, negative ones gaps, repeating.
+ * Each pixel the plain figure paints is kept when the point of its direction on that
+ * circle falls in a drawn entry, so a dashed circle is the plain circle filtered by the
+ * pattern; runs of kept pixels are painted as spans.
  *
  * Work and memory grow with R: 2 pi R tracer steps and four tables of 2R + 3 entries;
  * radii above kDrawCircleMaxRadius are refused with raster error 8.
@@ -139,6 +149,11 @@ struct ExtentTables {
         inner_left(2 * r + 3, INT32_MAX),
         inner_right(2 * r + 3, INT32_MIN) {}
   size_t Index(int64_t dy) const { return static_cast<size_t>(dy + R + 1); }
+  // The tables as lt_circle and clip_circle take them; no inner extents for a disc.
+  TPictureCircleTables View(bool inner) {
+    return TPictureCircleTables{static_cast<int32_t>(outer_left.size()), outer_left.data(), outer_right.data(),
+                                inner ? inner_left.data() : nullptr, inner ? inner_right.data() : nullptr};
+  }
 };
 
 // Records a walk's smallest and largest x per row into left and right.
@@ -235,10 +250,115 @@ bool PaintSectorSpan(kq2r01::SpanSink& sink, const ArcSector& sector, int64_t cx
   return true;
 }
 
-// The circle or arc of DrawCircleTPicture after its special cases, for outer radius R.
-// Returns false when the sink stopped it; throws std::bad_alloc when the tables fail.
-bool TraceCircle(int64_t cx, int64_t cy, int64_t R, int64_t width, const ArcSector& sector,
+// Paints the first `rows` rows of the tables (index i is row cy + i - R - 1 where the
+// tables hold 2R + 3 rows), limited to the sector: with inner extents the parts from the outer left to the inner left x and
+// from the inner right to the outer right x, else the whole row from left to right.
+bool PaintTables(const TPictureCircleTables& t, int64_t rows, int64_t cx, int64_t cy, const ArcSector& sector,
                  kq2r01::SpanSink& sink) {
+  if (t.rows < 1 || t.outer_left == nullptr || t.outer_right == nullptr) return true;
+  rows = std::min<int64_t>(rows, t.rows);
+  const int64_t R = (int64_t{t.rows} - 3) / 2;
+  const bool inner = t.inner_left != nullptr && t.inner_right != nullptr;
+  std::vector<int64_t> breaks;
+  const int64_t dy0 = std::max(-R - 1, sink.FirstRow() - cy);
+  const int64_t dy1 = std::min(rows - R - 2, sink.LastRow() - cy);
+  for (int64_t dy = dy0; dy <= dy1; ++dy) {
+    const size_t i = static_cast<size_t>(dy + R + 1);
+    if (t.outer_left[i] > t.outer_right[i]) continue;
+    if (inner && t.inner_left[i] <= t.inner_right[i]) {
+      if (!PaintSectorSpan(sink, sector, cx, cy, dy, t.outer_left[i], t.inner_left[i], breaks) ||
+          !PaintSectorSpan(sink, sector, cx, cy, dy, std::max(t.inner_right[i], t.inner_left[i] + 1),
+                           t.outer_right[i], breaks))
+        return false;
+    } else if (!PaintSectorSpan(sink, sector, cx, cy, dy, t.outer_left[i], t.outer_right[i], breaks)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A dash pattern laid along the circle of a radius, from the arc's start direction (the
+// column direction for a whole circle) round in increasing angle: entries are lengths
+// in pixels along the circumference, a positive one drawn, a negative one a gap, 0
+// nothing; the pattern repeats. A pixel is drawn when the point of its direction on that
+// circle falls in a drawn entry.
+class DashPattern {
+ public:
+  DashPattern(const int16_t* pattern, int count, double radius, double start) : radius_(radius), start_(start) {
+    for (int k = 0; pattern != nullptr && k < count; ++k) {
+      if (pattern[k] == 0) continue;
+      entries_.push_back({std::abs(static_cast<double>(pattern[k])), pattern[k] > 0});
+      total_ += entries_.back().length;
+    }
+  }
+  // A pattern with no length at all is no pattern: the circle is plain.
+  bool Plain() const { return total_ <= 0; }
+  bool Drawn(int64_t dx, int64_t dy) const {
+    double rel = Direction(static_cast<double>(dx), static_cast<double>(dy)) - start_;
+    if (rel < 0) rel += 2 * M_PI;
+    double at = std::fmod(rel * radius_, total_);
+    for (const Entry& e : entries_) {
+      if (at < e.length) return e.drawn;
+      at -= e.length;
+    }
+    return entries_.back().drawn;  // rounding at the very end of the cycle
+  }
+  // The direction of an offset from the centre in [0, 2 pi), from the column direction
+  // toward the row direction.
+  static double Direction(double dx, double dy) {
+    const double a = std::atan2(dy, dx);
+    return a < 0 ? a + 2 * M_PI : a;
+  }
+
+ private:
+  struct Entry {
+    double length;
+    bool drawn;
+  };
+  std::vector<Entry> entries_;
+  double total_ = 0, radius_, start_;
+};
+
+// Hands on the drawn pieces of every span, cut to the picture's columns first.
+class DashSink final : public kq2r01::SpanSink {
+ public:
+  DashSink(kq2r01::SpanSink& out, const DashPattern& dash, int64_t cx, int64_t cy, int64_t columns)
+      : out_(out), dash_(dash), cx_(cx), cy_(cy), columns_(columns) {}
+  bool Span(int64_t row, int64_t first, int64_t last) override {
+    first = std::max<int64_t>(first, 0);
+    last = std::min(last, columns_ - 1);
+    if (first > last) return true;
+    int64_t from = first;
+    bool drawn = dash_.Drawn(first - cx_, row - cy_);
+    for (int64_t x = first + 1; x <= last + 1; ++x) {
+      const bool d = x <= last && dash_.Drawn(x - cx_, row - cy_);
+      if (x <= last && d == drawn) continue;
+      if (drawn && !out_.Span(row, from, x - 1)) return false;
+      from = x;
+      drawn = d;
+    }
+    return true;
+  }
+  int64_t FirstRow() const override { return out_.FirstRow(); }
+  int64_t LastRow() const override { return out_.LastRow(); }
+
+ private:
+  kq2r01::SpanSink& out_;
+  const DashPattern& dash_;
+  int64_t cx_, cy_, columns_;
+};
+
+ArcSector SectorOf(const TPictureArcEnds* arc, int64_t cx, int64_t cy) {
+  return arc != nullptr ? ArcSector(int64_t{arc->sx} - cx, int64_t{arc->sy} - cy, int64_t{arc->ex} - cx,
+                                    int64_t{arc->ey} - cy)
+                        : ArcSector();
+}
+
+// The circle or arc of DrawCircleTPicture after its special cases, for outer radius R,
+// painted through lt_circle. Returns lt_circle's result; throws std::bad_alloc when
+// the tables cannot be had.
+int TraceCircle(TPicture* picture, int cx, int cy, int64_t R, int64_t width, const TPictureArcEnds* arc,
+                const int16_t* pattern, int count, int radius, int colour) {
   ExtentTables t(R);
   const auto outer = CirclePath(R);
   RecordExtents(outer, t, t.outer_left, t.outer_right);
@@ -253,21 +373,38 @@ bool TraceCircle(int64_t cx, int64_t cy, int64_t R, int64_t width, const ArcSect
   } else {
     inner = false;
   }
-  std::vector<int64_t> breaks;
-  const int64_t dy0 = std::max(-R - 1, sink.FirstRow() - cy), dy1 = std::min(R + 1, sink.LastRow() - cy);
-  for (int64_t dy = dy0; dy <= dy1; ++dy) {
-    const size_t i = t.Index(dy);
-    if (t.outer_left[i] > t.outer_right[i]) continue;
-    if (inner && t.inner_left[i] <= t.inner_right[i]) {
-      if (!PaintSectorSpan(sink, sector, cx, cy, dy, t.outer_left[i], t.inner_left[i], breaks) ||
-          !PaintSectorSpan(sink, sector, cx, cy, dy, std::max(t.inner_right[i], t.inner_left[i] + 1),
-                           t.outer_right[i], breaks))
-        return false;
-    } else if (!PaintSectorSpan(sink, sector, cx, cy, dy, t.outer_left[i], t.outer_right[i], breaks)) {
-      return false;
-    }
+  const TPictureCircleTables view = t.View(inner);
+  return lt_circle(picture, arc, pattern, count, cx, cy, &view, radius, colour);
+}
+
+// DrawCircleTPicture and DrawDashedCircleTPicture under the name of the entry.
+int DrawCircle(const char* name, TPicture* picture, int cx, int cy, int px, int py, int width, int sx, int sy,
+               int ex, int ey, const int16_t* pattern, int count, int colour) {
+  if (kq2r01::RefuseWhileRecording(picture, name)) return 0;
+  kq2r01::PictureSpanSink sink(picture, colour);
+  if (px == cx && py == cy) return sink.Span(cy, cx, cx) ? 1 : 0;
+  const bool arc = sx != 0 || sy != 0 || ex != 0 || ey != 0;
+  if (arc && ((sx == cx && sy == cy) || (ex == cx && ey == cy))) return 1;
+  const double ddx = static_cast<double>(px) - cx, ddy = static_cast<double>(py) - cy;
+  const double dist = std::floor(std::sqrt(ddx * ddx + ddy * ddy));
+  const double radius = dist + static_cast<double>(static_cast<unsigned>(width) / 2u);
+  if (!(radius <= kDrawCircleMaxRadius)) {
+    rastLogerr(kRasterErrRange, name);
+    return 0;
   }
-  return true;
+  const int64_t R = static_cast<int64_t>(radius);
+  const TPictureArcEnds ends{sx, sy, ex, ey};
+  int ok;
+  try {
+    ok = TraceCircle(picture, cx, cy, R, width, arc ? &ends : nullptr, pattern, count, static_cast<int>(dist),
+                     colour);
+  } catch (const std::bad_alloc&) {
+    rastLogerr(kRasterErrMemory, name);
+    return 0;
+  }
+  if (!ok) return 0;
+  kq2r01::CountPaint(picture, colour);
+  return 1;
 }
 
 }  // namespace
@@ -281,32 +418,45 @@ extern "C" {
  * radius exceeds kDrawCircleMaxRadius (error 8) or a tile fails. */
 int DrawCircleTPicture(TPicture* picture, int cx, int cy, int px, int py, int width, int sx, int sy,
                        int ex, int ey, int colour) {
-  static const char kName[] = "DrawCircleTPicture";
-  if (kq2r01::RefuseWhileRecording(picture, kName)) return 0;
-  kq2r01::PictureSpanSink sink(picture, colour);
-  if (px == cx && py == cy) return sink.Span(cy, cx, cx) ? 1 : 0;
-  const bool arc = sx != 0 || sy != 0 || ex != 0 || ey != 0;
-  if (arc && ((sx == cx && sy == cy) || (ex == cx && ey == cy))) return 1;
-  const double ddx = static_cast<double>(px) - cx, ddy = static_cast<double>(py) - cy;
-  const double dist = std::floor(std::sqrt(ddx * ddx + ddy * ddy));
-  const double radius = dist + static_cast<double>(static_cast<unsigned>(width) / 2u);
-  if (!(radius <= kDrawCircleMaxRadius)) {
-    rastLogerr(kRasterErrRange, kName);
-    return 0;
-  }
-  const int64_t R = static_cast<int64_t>(radius);
-  const ArcSector sector = arc ? ArcSector(int64_t{sx} - cx, int64_t{sy} - cy, int64_t{ex} - cx, int64_t{ey} - cy)
-                               : ArcSector();
-  bool ok;
+  return DrawCircle("DrawCircleTPicture", picture, cx, cy, px, py, width, sx, sy, ex, ey, nullptr, 0, colour);
+}
+
+int DrawDashedCircleTPicture(TPicture* picture, int cx, int cy, int px, int py, int width, int sx, int sy,
+                             int ex, int ey, const int16_t* pattern, int count, int colour) {
+  return DrawCircle("DrawDashedCircleTPicture", picture, cx, cy, px, py, width, sx, sy, ex, ey, pattern, count,
+                    colour);
+}
+
+int lt_circle(TPicture* picture, const TPictureArcEnds* arc, const int16_t* pattern, int count, int cx, int cy,
+              const TPictureCircleTables* tables, int radius, int colour) {
+  if (picture == nullptr || tables == nullptr) return 0;
+  const ArcSector sector = SectorOf(arc, cx, cy);
+  const double start =
+      arc != nullptr && !sector.Whole()
+          ? DashPattern::Direction(static_cast<double>(arc->sx) - cx, static_cast<double>(arc->sy) - cy)
+          : 0.0;
+  const DashPattern dash(pattern, count, radius, start);
+  if (dash.Plain()) return clip_circle(picture, arc, cx, cy, tables, tables->rows, colour);
+  kq2r01::PictureSpanSink paint(picture, colour);
+  DashSink sink(paint, dash, cx, cy, picture->columns);
   try {
-    ok = TraceCircle(cx, cy, R, width, sector, sink);
+    return PaintTables(*tables, tables->rows, cx, cy, sector, sink) ? 1 : 0;
   } catch (const std::bad_alloc&) {
-    rastLogerr(kRasterErrMemory, kName);
+    rastLogerr(kRasterErrMemory, "lt_circle");
     return 0;
   }
-  if (!ok) return 0;
-  kq2r01::CountPaint(picture, colour);
-  return 1;
+}
+
+int clip_circle(TPicture* picture, const TPictureArcEnds* arc, int cx, int cy, const TPictureCircleTables* tables,
+                int rows, int colour) {
+  if (picture == nullptr || tables == nullptr) return 0;
+  kq2r01::PictureSpanSink sink(picture, colour);
+  try {
+    return PaintTables(*tables, rows, cx, cy, SectorOf(arc, cx, cy), sink) ? 1 : 0;
+  } catch (const std::bad_alloc&) {
+    rastLogerr(kRasterErrMemory, "clip_circle");
+    return 0;
+  }
 }
 
 }  // extern "C"

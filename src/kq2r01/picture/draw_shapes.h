@@ -36,6 +36,24 @@ struct TPictureCenteredArc {
   double cx, cy, radius, start, end;
 };
 
+// The per-row extent tables of a circle of outer radius R (DrawCircleTPicture traces
+// them): rows = 2R + 3 entries each, entry i for row centre row + i - R - 1; outer left
+// and right x as offsets from the centre column (left > right: no pixel in the row) and,
+// for a ring or an outline, inner left and right x (both null for a disc).
+struct TPictureCircleTables {
+  int32_t rows;
+  int32_t* outer_left;
+  int32_t* outer_right;
+  int32_t* inner_left;
+  int32_t* inner_right;
+};
+
+// The ends of an arc: the sector from the direction of the start point to that of the
+// end point, round in increasing angle (clockwise as displayed).
+struct TPictureArcEnds {
+  int32_t sx, sy, ex, ey;
+};
+
 extern "C" {
 int FillRectangleTPicture(TPicture* picture, int x0, int y0, int x1, int y1, int colour);
 int DrawThinLineTPicture(TPicture* picture, int x0, int y0, int x1, int y1, int colour);
@@ -49,6 +67,20 @@ int DrawFilledCircleTPicture(TPicture* picture, int cx, int cy, int16_t radius, 
 int DrawThinCircleTPicture(TPicture* picture, int cx, int cy, int16_t radius, int colour);
 int DrawCircleTPicture(TPicture* picture, int cx, int cy, int px, int py, int width, int sx, int sy,
                        int ex, int ey, int colour);
+// DrawCircleTPicture with a dash pattern of count lengths along the circle through
+// (px, py): positive lengths drawn, negative ones gaps, repeating from the arc's start
+// (the column direction for a whole circle). No pattern (or one of no length) paints
+// the plain circle.
+int DrawDashedCircleTPicture(TPicture* picture, int cx, int cy, int px, int py, int width, int sx, int sy,
+                             int ex, int ey, const int16_t* pattern, int count, int colour);
+// Paints the tables of a circle round (cx, cy), limited to the arc when one is given
+// (null: the whole circle), with the dash pattern laid along the circle of the radius
+// when one is given, else through clip_circle. 1, or 0 when a tile fails.
+int lt_circle(TPicture* picture, const TPictureArcEnds* arc, const int16_t* pattern, int count, int cx, int cy,
+              const TPictureCircleTables* tables, int radius, int colour);
+// Paints the first `rows` rows of the tables, limited to the arc when one is given.
+int clip_circle(TPicture* picture, const TPictureArcEnds* arc, int cx, int cy, const TPictureCircleTables* tables,
+                int rows, int colour);
 int CenteredArcToThreePoints(const TPictureCenteredArc* arc, int16_t* x1, int16_t* y1, int16_t* x2,
                              int16_t* y2, int16_t* x3, int16_t* y3);
 // Paints the span between x and xx on the row, limited to columns a .. b (inside flag

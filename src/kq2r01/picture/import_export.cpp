@@ -20,9 +20,10 @@
  * or columns, or whose scaled rows or columns, lie outside 1..32767 with error 9 before
  * anything is allocated.
  *
- * Writing goes row by row from the picture's runs; a file whose last rows, directory or
- * buffers could not be written (a full disk) fails the export, as does a stream that
- * cannot be flushed at close (error 15). The native format written carries 38 zero
+ * Writing goes row by row from the picture's runs; a row that cannot be written (a full
+ * disk) fails the export with error 17; a file whose last rows, directory or buffers
+ * could not be written when it is closed fails it with error 15, as does a stream that
+ * cannot be flushed at close. The native format written carries 38 zero
  * bytes of extra header data.
  */
 #include "src/kq2r01/picture/import_export.h"
@@ -362,11 +363,14 @@ int ExportTPictureWindow(FILE* file, TPicture* picture, int type, int r0, int c0
   }
   error = rioClose(rcb);
   const int closed = stream_close(stream);
-  if (error && error != kRioEOP) {
+  // What the file's last rows, header or end of page could not write is a failed close
+  // (error 15), like a stream that cannot be flushed; other closing failures keep their
+  // own engine errors.
+  if (error && error != kRioEOP && error != kRioStreamIO) {
     logRioError(error, name);
     return 0;
   }
-  if (!closed) {
+  if (error == kRioStreamIO || !closed) {
     rastLogerr(kRasterErrClose, name);
     return 0;
   }

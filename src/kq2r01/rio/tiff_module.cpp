@@ -17,8 +17,15 @@
  * (0 or 1), one of the accepted compressions, strips (a tiled image is refused: the
  * scanline interface cannot read it), and a size of 1..65534 in both directions. Set
  * bits are black whatever the photometric value says; the value is checked, never
- * applied. A scanline the library cannot read is undecipherable data, not the end of
- * the page: the end of the page is reached only after the image's last row.
+ * applied. A scanline the library cannot read, or one during whose decoding the library
+ * reports an error or a warning (a bad code word, a strip ending before its rows, LZW
+ * data without its end code), is undecipherable data, not the end of the page, and so
+ * is every later row: the end of the page is reached only after the image's last row.
+ *
+ * Group 4 strips are not left to the library: its decoder fills the rest of a strip that
+ * ends early with white rows and says nothing, so each raw strip is decoded by our own
+ * Group 4 coder (bit-reversed first for FillOrder 2), from an all-white reference line,
+ * and a strip that ends or holds a bad code before its last row is undecipherable data.
  *
  * Writing: FillOrder 1, one one-bit sample, RowsPerStrip 40, PhotometricInterpretation
  * 0 (WhiteIsZero: a set bit is black, which is what the packed rows hold), contiguous
@@ -31,7 +38,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
+#include "src/kq2r01/rio/g4_codec.h"
 #include "src/kq2r01/rio/rio_module.h"
 #include "src/kq2r01/rio/tiff_rows.h"
 
@@ -47,6 +56,17 @@ struct TiffHandle {
   uint8_t* buffer = nullptr;
   size_t size = 0;
   bool writeFailed = false;
+  bool inRows = false;   // a scanline is being decoded
+  bool damaged = false;  // the library reported damage while decoding one
+  // Group 4 strips are decoded by our own coder from the raw strip: the library's
+  // decoder fills the rest of a strip that ends early without a word.
+  bool ownG4 = false;
+  uint32_t rowsPerStrip = 0;
+  uint16_t fillOrder = FILLORDER_MSB2LSB;
+  uint32_t strip = UINT32_MAX;  // the strip in `raw`
+  std::vector<uint8_t> raw;
+  kqrio::FaxByteSource source;
+  kqrio::G4LineDecoder g4;
 };
 
 // FILE-backed procedures for the library.
@@ -80,7 +100,16 @@ toff_t file_size(thandle_t h) {
 int file_map(thandle_t, void**, toff_t*) { return 0; }
 void file_unmap(thandle_t, void*, toff_t) {}
 
-int silent(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+// The handle's error and warning handlers: silent, and while a scanline is decoded
+// any report marks the page damaged. The fax decoders report a bad code word or a strip
+// that ends early and still return the row as read; the only report that is no damage
+// is the notice that a strip uses the old LZW coding, which the library still decodes.
+int on_report(TIFF*, void* user, const char*, const char* fmt, va_list) {
+  auto* t = static_cast<TiffHandle*>(user);
+  if (t != nullptr && t->inRows && (fmt == nullptr || std::strncmp(fmt, "Old-style LZW", 13) != 0))
+    t->damaged = true;
+  return 1;  // handled: nothing reaches the console or the process-wide handlers
+}
 
 void release_handle(void* p) {
   auto* t = static_cast<TiffHandle*>(p);
@@ -99,8 +128,8 @@ TiffHandle* open_handle(FILE* file, const char* mode) {
   }
   TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
   if (opts != nullptr) {
-    TIFFOpenOptionsSetErrorHandlerExtR(opts, silent, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(opts, silent, nullptr);
+    TIFFOpenOptionsSetErrorHandlerExtR(opts, on_report, t);
+    TIFFOpenOptionsSetWarningHandlerExtR(opts, on_report, t);
     TIFFOpenOptionsSetMaxSingleMemAlloc(opts, kTiffMaxAlloc);
     // 'm': never map the file.
     t->tif = TIFFClientOpenExt("rio", mode[0] == 'r' ? "rm" : "wm", t, file_read, file_write,
@@ -226,6 +255,14 @@ int32_t rio_allocSlines_tiff(RCB* rcb) {
       t->buffer = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size), 1));
       if (t->buffer == nullptr) return rio_store_error(rcb, kRioNoMemory);
       t->size = static_cast<size_t>(size);
+      uint16_t compression = 0;
+      uint32_t rps = 0;
+      if (TIFFGetField(t->tif, TIFFTAG_COMPRESSION, &compression) && compression == COMPRESSION_CCITTFAX4) {
+        t->ownG4 = true;
+        if (!TIFFGetFieldDefaulted(t->tif, TIFFTAG_ROWSPERSTRIP, &rps) || rps == 0) rps = UINT32_MAX;
+        t->rowsPerStrip = rps;
+        TIFFGetFieldDefaulted(t->tif, TIFFTAG_FILLORDER, &t->fillOrder);
+      }
     }
   }
   if (rcb->writing && rcb->outtype == kRioTypeTIFF) {
@@ -241,13 +278,66 @@ int32_t rio_allocSlines_tiff(RCB* rcb) {
   return rio_allocate_1sline(rcb);
 }
 
+}  // extern "C"
+
+namespace {
+
+// Reads the next row of a Group 4 image from its raw strip: every strip is coded on its
+// own, from an all-white reference line, and must deliver all of its rows.
+bool read_g4_row(TiffHandle* t, RCB* rcb) {
+  const uint32_t row = static_cast<uint32_t>(rcb->rowsread);
+  const uint32_t strip = row / t->rowsPerStrip;
+  if (strip != t->strip) {
+    if (row % t->rowsPerStrip != 0 || strip >= TIFFNumberOfStrips(t->tif)) return false;
+    const uint64_t count = TIFFGetStrileByteCount(t->tif, strip);
+    if (count == 0 || count > static_cast<uint64_t>(kTiffMaxAlloc)) return false;
+    t->raw.resize(static_cast<size_t>(count));
+    const tmsize_t got = TIFFReadRawStrip(t->tif, strip, t->raw.data(), static_cast<tmsize_t>(count));
+    if (got != static_cast<tmsize_t>(count)) return false;  // the file ends inside the strip
+    if (t->fillOrder == FILLORDER_LSB2MSB) TIFFReverseBits(t->raw.data(), got);
+    t->source.cur = t->raw.data();
+    t->source.end = t->raw.data() + t->raw.size();
+    t->source.more = nullptr;
+    t->g4.bits.attach(&t->source);
+    t->g4.bits.reset();
+    t->g4.startPage();
+    t->strip = strip;
+  }
+  size_t n = 0;
+  return t->g4.decodeLine(rcb->columns, reinterpret_cast<uint16_t*>(rcb->cursline),
+                          static_cast<size_t>(rio_sline_capacity(rcb)), &n) == kqrio::kFaxOk;
+}
+
+}  // namespace
+
+extern "C" {
+
 int32_t rio_readSline_tiff(RCB* rcb) {
   TiffHandle* t = handle_of(rcb->tiffin);
   if (t == nullptr || t->buffer == nullptr || rcb->cursline == nullptr)
     return rio_store_error(rcb, kRioBadRCB);
   if (rcb->rowsread >= rcb->rows) return rio_store_error(rcb, kRioEOP);
-  if (TIFFReadScanline(t->tif, t->buffer, static_cast<uint32_t>(rcb->rowsread), 0) < 0)
+  // Once damaged, the page stays damaged: the rows after a bad code word or a cut strip
+  // are not the picture's.
+  if (t->damaged) return rio_store_error(rcb, kRioBadData);
+  if (t->ownG4) {
+    bool ok = false;
+    try {
+      ok = read_g4_row(t, rcb);
+    } catch (const std::bad_alloc&) {
+      return rio_store_error(rcb, kRioNoMemory);
+    }
+    if (ok) return 0;
+    t->damaged = true;
     return rio_store_error(rcb, kRioBadData);
+  }
+  t->inRows = true;
+  const int got = TIFFReadScanline(t->tif, t->buffer, static_cast<uint32_t>(rcb->rowsread), 0);
+  t->inRows = false;
+  if (got < 0 || t->damaged) {
+    t->damaged = true;
+    return rio_store_error(rcb, kRioBadData);
+  }
   kqrio::data_to_sline(t->buffer, reinterpret_cast<uint16_t*>(rcb->cursline), rcb->columns,
                        static_cast<size_t>(rio_sline_capacity(rcb)));
   return 0;
