@@ -32,7 +32,7 @@ std::vector<int32_t>& class_stack() {
 bool passes(int32_t model, int32_t p) {
   int32_t mask = ctx().classes;
   if (mask == -1) return true;
-  int32_t c = class_of(gt_of(model, p));
+  int32_t c = class_of_record(model, p);
   return c != 0 && (mask & (1 << c)) != 0;
 }
 
@@ -113,37 +113,81 @@ KQ_EXPORT int32_t C_meqry_stnexte(const int32_t* container) {
   return 0;
 }
 
-// next = the member after previous ((0, 0) starts); (0, 0) and 1 at the end.
-KQ_EXPORT int32_t C_mgqry_nexte(const int32_t* previous, int32_t* next) {
+namespace {
+
+// The position walk (top level of a model, or an owner without a chain): the next
+// member after position `after` in the direction `step` (+12 or -12).
+int32_t position_walk(int32_t model, int32_t after, int32_t step) {
+  int32_t end = mword(model, kMHeaderEnd);
+  int32_t from = after > 0 ? after + step : (step > 0 ? 1 : end - kRecordWords + 1);
+  if (from < 1 || (from - 1) % kRecordWords != 0) return 0;
+  for (int32_t p = from; p >= 1 && p + kRecordWords - 1 <= end; p += step)
+    if (member_of_walk(model, p)) return p;
+  return 0;
+}
+
+// The chain walk of container c: from `after` (0 = start) along DOWN (forward) or UP
+// (backward). An element handed out and then erased continues at the neighbour it had
+// then; a link that leads outside c's members has the chain rebuilt first.
+int32_t chain_walk(int32_t m, int32_t c, int32_t after, bool forward) {
+  const int link = forward ? kHDown : kHUp;
+  Context& k = ctx();
+  int32_t limit = mword(m, kMHeaderEnd) / kRecordWords + 2;
+  auto start_from = [&](int32_t a) -> int32_t {
+    if (a == 0) return chain_word(m, c, forward ? kChainFirst : kChainLast);
+    if (live_at(m, a) && H(m, a + kHView) == c) return H(m, a + link);
+    if (a == k.walk_hint[0]) return k.walk_hint[1];
+    return -1;
+  };
+  int32_t x = start_from(after);
+  if (x < 0) return position_walk(m, after, forward ? kRecordWords : -kRecordWords);
+  for (bool repaired = false; limit-- > 0;) {
+    if (x == c) return 0;
+    bool member = x != 0 && live_at(m, x) && H(m, x + kHView) == c;
+    if (!member) {
+      if (repaired) return 0;
+      chain_repair(m, c);
+      repaired = true;
+      x = start_from(after);
+      if (x < 0) return position_walk(m, after, forward ? kRecordWords : -kRecordWords);
+      continue;
+    }
+    if (passes(m, x)) {
+      k.walk_hint[0] = x;
+      k.walk_hint[1] = forward ? H(m, x + kHDown) : H(m, x + kHUp);
+      return x;
+    }
+    x = H(m, x + link);
+  }
+  return 0;
+}
+
+int32_t member_step(const int32_t* previous, int32_t* next, bool forward) {
   int32_t model = walk_model();
+  int32_t after = (previous && previous[1] > 0) ? previous[1] : 0;  // next may be previous
   put_ep(next, {});
   if (!model_loaded(model)) return 1;
-  int32_t from = (previous && previous[1] > 0) ? previous[1] + kRecordWords : 1;
-  if (from < 1 || (from - 1) % kRecordWords != 0) return 1;
-  int32_t end = mword(model, kMHeaderEnd);
-  for (int32_t p = from; p + kRecordWords - 1 <= end; p += kRecordWords) {
-    if (member_of_walk(model, p)) {
-      put_ep(next, {model, p});
-      return 0;
-    }
-  }
-  return 1;
+  int32_t c = ctx().walk_container[1];
+  int32_t p = c != 0 && has_chain(model, c)
+                  ? chain_walk(model, c, after, forward)
+                  : position_walk(model, after, forward ? kRecordWords : -kRecordWords);
+  if (p == 0) return 1;
+  put_ep(next, {model, p});
+  return 0;
+}
+
+}  // namespace
+
+// next = the member after previous ((0, 0) starts); (0, 0) and 1 at the end. A
+// container's members come in chain order, the top level of a model (container
+// position 0) and an owner without a chain in position order.
+KQ_EXPORT int32_t C_mgqry_nexte(const int32_t* previous, int32_t* next) {
+  return member_step(previous, next, true);
 }
 
 // The same walk backwards: previous (0, 0) starts from the last element.
 KQ_EXPORT int32_t C_mgqry_bnexte(const int32_t* previous, int32_t* next) {
-  int32_t model = walk_model();
-  put_ep(next, {});
-  if (!model_loaded(model)) return 1;
-  int32_t end = mword(model, kMHeaderEnd);
-  int32_t from = (previous && previous[1] > 0) ? previous[1] - kRecordWords : end - kRecordWords + 1;
-  for (int32_t p = from; p >= 1; p -= kRecordWords) {
-    if ((p - 1) % kRecordWords == 0 && member_of_walk(model, p)) {
-      put_ep(next, {model, p});
-      return 0;
-    }
-  }
-  return 1;
+  return member_step(previous, next, false);
 }
 
 KQ_EXPORT int32_t C_meqry_nextv(const int32_t* previous, int32_t* current) {
