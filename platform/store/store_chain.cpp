@@ -111,9 +111,13 @@ void chain_repair(int32_t m, int32_t c) {
 
 bool chain_holds(int32_t m, int32_t c, int32_t p) {
   if (!has_chain(m, c)) return false;
-  int32_t up = H(m, p + kHUp);
-  if (up == c) return chain_word(m, c, kChainFirst) == p;
-  return linkable(m, c, up) && up != p && H(m, up + kHDown) == p;
+  // Either neighbour still naming p (the other may be a record erased in place).
+  int32_t up = H(m, p + kHUp), down = H(m, p + kHDown);
+  bool from_up = up == c ? chain_word(m, c, kChainFirst) == p
+                         : linkable(m, c, up) && up != p && H(m, up + kHDown) == p;
+  bool from_down = down == c ? chain_word(m, c, kChainLast) == p
+                             : linkable(m, c, down) && down != p && H(m, down + kHUp) == p;
+  return from_up || from_down;
 }
 
 // p's owner word already names c.

@@ -200,6 +200,11 @@ KQ_EXPORT int32_t C_merpl_chgpahdr(const int32_t* pe, int32_t header) {
   int32_t d = H(x.model, x.pos + kHData);
   if (block_words(x.model, d) <= 11) return kBadArgument;
   D(x.model, d + 2 + 11) = header;
+  // The header records its part element in data word 30.
+  if (live_at(x.model, header) && gt_of(x.model, header) == kGtPartHeader) {
+    int32_t hd = H(x.model, header + kHData);
+    if (block_words(x.model, hd) > kPartElementWord) D(x.model, hd + 2 + kPartElementWord) = x.pos;
+  }
   return kOk;
 }
 KQ_EXPORT int32_t C_merpl_chgpaptr(const int32_t* header, int32_t part_element) {

@@ -5,9 +5,10 @@
  *
  * Header records are taken from the erased-record chain (MODEL word 3) first, else
  * appended after the end of the used header area (word 4); a record taken from the
- * chain is first removed from any set that still names it, and elements that still
- * name it as their owner go to the top level (an erase in place leaves both alone);
- * that costs one scan of the header area. Data blocks are always
+ * chain is first removed from any set that still names it, elements that still
+ * name it as their owner go to the top level and a member chain that still runs through
+ * it is rebuilt (an erase in place leaves all of these alone); that costs one scan of
+ * the header area. Data blocks are always
  * appended after the end of the used data area (word 5); an erased block keeps its
  * length and stays as a hole (control word 0), so the data area stays a gapless run of
  * blocks that the checker can walk. The area limits (words 18, 19) give status 100;
@@ -15,7 +16,7 @@
  * never past the limit) and the base words follow it; when that fails the status is
  * 212 and the model is left as it was. Models hold from a few hundred to a few hundred
  * thousand records; every operation here is constant time except the scans for owned
- * elements, which are linear in the header area.
+ * elements (one pass over the header area per erasure or copy) and the reuse scan.
  */
 #include <string>
 #include <vector>
@@ -138,12 +139,14 @@ int32_t reserve_header(int32_t model, int32_t* p_out) {
         H(model, q + kHView) = 0;
         H(model, q + kHUp) = 0;
         H(model, q + kHDown) = 0;
-      } else if (H(model, q + kHUp) == p || H(model, q + kHDown) == p ||
-                 (has_chain(model, q) && (chain_word(model, q, kChainFirst) == p ||
-                                          chain_word(model, q, kChainLast) == p))) {
-        int32_t c = has_chain(model, q) ? q : H(model, q + kHView);
-        if (c != 0 && has_chain(model, c)) mend.push_back(c);
+      } else {
+        int32_t o = H(model, q + kHView);
+        if ((H(model, q + kHUp) == p || H(model, q + kHDown) == p) && o != 0 && has_chain(model, o))
+          mend.push_back(o);
       }
+      if (has_chain(model, q) && (chain_word(model, q, kChainFirst) == p ||
+                                  chain_word(model, q, kChainLast) == p))
+        mend.push_back(q);
     }
     for (int k = 0; k < kRecordWords; ++k) H(model, p + k) = 0;
     for (int32_t c : mend) chain_repair(model, c);

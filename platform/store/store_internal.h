@@ -32,9 +32,9 @@ constexpr int kHView = 5;    // owner position (0 = top level)
 constexpr int kHData2 = 6;   // second data block, 0 none
 constexpr int kHData = 7;    // data block, 0 none
 constexpr int kHSet = 8;     // set pointer: member list of a set, parent list otherwise
-constexpr int kHUp = 9;      // previous member in the owner's chain (the owner when first)
-constexpr int kHDown = 10;   // next member in the owner's chain (the owner when last)
-constexpr int kHAttr = 11;   // attribute-record block, 0 none
+constexpr int kHAttr = 9;    // attribute-record block, 0 none
+constexpr int kHUp = 10;     // previous member in the owner's chain (the owner when first)
+constexpr int kHDown = 11;   // next member in the owner's chain (the owner when last)
 constexpr int kRecordWords = 12;
 
 // Status bits (header word p + 4).
@@ -85,6 +85,8 @@ constexpr int32_t kChainLast = 18;
 constexpr int32_t kChainCopy = 19;
 constexpr int32_t kContainerWords = 20;
 bool is_container(int32_t gt);
+// Part header data word 30: the part element that places the header.
+constexpr int32_t kPartElementWord = 30;
 // False for the types that never own other elements (points, lines, circles, sets and
 // attribute elements); an attribute element may still be attached to any element.
 bool can_own(int32_t gt);
@@ -169,7 +171,8 @@ bool has_chain(int32_t model, int32_t c);
 int32_t& chain_word(int32_t model, int32_t c, int32_t word);
 void chain_init(int32_t model, int32_t c);
 void chain_append(int32_t model, int32_t c, int32_t p);
-// True when p is linked in c's chain (first, or its previous member names it).
+// True when p is linked in c's chain: its previous or its next member (or the
+// container's first or last word) names it.
 bool chain_holds(int32_t model, int32_t c, int32_t p);
 void chain_unlink(int32_t model, int32_t c, int32_t p);
 // Follows c's chain from the first member; false when it is broken (a link to an

@@ -174,10 +174,18 @@ KQ_EXPORT int32_t C_meqry_getpahdr(const int32_t* pe) {
   return block_words(x.model, d) > 11 ? D(x.model, d + 2 + 11) : 0;
 }
 
-// The part element whose header link names this part header (lowest position).
+// The part element of a part header: the one header data word 30 records when it
+// places the header, else the part element whose header link names it (lowest
+// position).
 KQ_EXPORT int32_t C_meqry_getpaptr(const int32_t* header) {
   Ep x = live(header);
   if (!x) return 0;
+  int32_t hd = H(x.model, x.pos + kHData);
+  if (block_words(x.model, hd) > kPartElementWord) {
+    int32_t q = D(x.model, hd + 2 + kPartElementWord);
+    int32_t pe[2] = {x.model, q};
+    if (q != 0 && live_at(x.model, q) && C_meqry_getpahdr(pe) == x.pos) return q;
+  }
   int32_t end = mword(x.model, kMHeaderEnd);
   for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords) {
     if (!live_at(x.model, p) || gt_of(x.model, p) != kGtPartElement) continue;

@@ -4,15 +4,16 @@
  * details and part headers, the view/detail/part context, the axis and the current
  * part header.
  *
- * Walk order is header position order (1, 13, 25, ...), which is creation order
- * except where an erased record was reused. The member walk of a container visits the
- * live elements whose owner word names it; the walk of container position 0 visits
- * every live element of the model. Walking by position rather than by member links
- * keeps the walk right when other libraries erase records in place. Classes: 1 points,
+ * The member walk of a container (view, detail, top container, part header) follows
+ * its member chain (store_chain.cpp): first to last forwards, last to first backwards,
+ * each step one link. The walk of container position 0 visits every live element of
+ * the model in position order, and the walk of an owner without a chain (a compound)
+ * the live elements whose owner word names it in position order. Classes: 1 points,
  * 2 lines, 3 circles and arcs, 4 curves and multi-lines, 5 texts, 6 structural
- * (containers, part and placement elements), 7 annotation and dimensions; elements of
- * no class (sets, attributes, model header elements) are seen only while all classes
- * are in force (the start, and after C_mgoper_rstrvs).
+ * (containers, part and placement elements), 7 annotation and dimensions, 8 temporary
+ * work elements (the boundary work bit); elements of no class (sets, attributes,
+ * model header elements) are seen only while all classes are in force (the start, and
+ * after C_mgoper_rstrvs).
  */
 #include <vector>
 

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "tests/kqmlt/model_fixture.h"
+#include "tests/support/parts_relink.h"
 
 using namespace kqtest;
 
@@ -55,7 +56,12 @@ TEST_F(StoreChains, ContainerWordsAndMemberLinksFollowCreationMovesAndErasure) {
   for (const auto& l : links) {
     EXPECT_EQ(C_mgqry_getupptr(l.e->ep()), l.up) << l.e->p;
     EXPECT_EQ(C_mgqry_getdwptr(l.e->ep()), l.down) << l.e->p;
+    // The record's words 10 and 11 counted from 0, where the parts code relinks them.
+    EXPECT_EQ(hw(m, l.e->p, 10), l.up) << l.e->p;
+    EXPECT_EQ(hw(m, l.e->p, 11), l.down) << l.e->p;
   }
+  int32_t vd = C_mgqry_getdtptr(v.ep());
+  EXPECT_EQ(kq_md_area(m, 1)[vd + 19 - 1], a.p) << "data word 17 is data-area word d + 19";
   // Moving: to the end of the new owner's chain, the old chain closes over the gap.
   ASSERT_EQ(C_mgrpl_chgvwptr(c.ep(), w.p), 0);
   ASSERT_EQ(C_mgrpl_chgvwptr(a.ep(), w.p), 0);
@@ -227,39 +233,6 @@ struct Plain {
   }
 };
 
-// The parts code's relink of element p from its owner to the end of container t, made
-// with the link calls and the container words only.
-void parts_move(int32_t m, int32_t p, int32_t t) {
-  int32_t e[2] = {m, p};
-  int32_t o[2] = {m, C_mgqry_getvwptr(e)}, tc[2] = {m, t};
-  int32_t up = C_mgqry_getupptr(e), down = C_mgqry_getdwptr(e);
-  int32_t w[3];
-  C_mgqry_retrve_l(o, 3, 17, w);
-  if (w[0] == p) C_mgrpl_replce_l(o, 1, 17, &down);
-  if (w[1] == p) {
-    int32_t two[2] = {up, up};
-    C_mgrpl_replce_l(o, 2, 18, two);
-  }
-  int32_t ue[2] = {m, up}, de[2] = {m, down};
-  if (up != o[1]) C_mgrpl_chgdwptr(ue, down);
-  if (down != o[1]) C_mgrpl_chgupptr(de, up);
-  C_mgrpl_chgvwptr(e, t);
-  C_mgqry_retrve_l(tc, 3, 17, w);
-  if (w[0] == t) {
-    int32_t three[3] = {p, p, p};
-    C_mgrpl_replce_l(tc, 3, 17, three);
-    C_mgrpl_chgupptr(e, t);
-    C_mgrpl_chgdwptr(e, t);
-  } else {
-    int32_t last[2] = {m, w[1]};
-    C_mgrpl_chgdwptr(last, p);
-    C_mgrpl_chgupptr(e, w[1]);
-    C_mgrpl_chgdwptr(e, t);
-    int32_t two[2] = {p, p};
-    C_mgrpl_replce_l(tc, 2, 18, two);
-  }
-}
-
 TEST_F(StoreChains, WalksAgreeWithAPlainModelUnderStoreAndDirectEdits) {
   int32_t m = open_model();
   std::mt19937 rng(20261217);
@@ -293,7 +266,7 @@ TEST_F(StoreChains, WalksAgreeWithAPlainModelUnderStoreAndDirectEdits) {
       for (int32_t up = t; up != 0; up = plain.owner[up]) nested = nested || up == p;
       if (nested || plain.owner[p] == t) continue;
       int32_t e[2] = {m, p};
-      if (op == 9 && t != 0 && plain.owner[p] != 0) parts_move(m, p, t);
+      if (op == 9 && t != 0 && plain.owner[p] != 0) parts_relink(m, p, t);
       else ASSERT_EQ(C_mgrpl_chgvwptr(e, t), 0);
       int32_t o = plain.owner[p];
       if (o) {
@@ -354,6 +327,75 @@ TEST_F(StoreChains, AWalkGoesOnPastTheMemberItJustErased) {
   }
   EXPECT_EQ(seen, (std::vector<int32_t>{b.p, c.p, a.p}));
   EXPECT_EQ(chain_words(v), (std::vector<int32_t>{v.p, v.p, v.p}));
+  expect_store_ok(m);
+}
+
+}  // namespace
+
+namespace {
+
+class StoreParts : public ModelTest {};
+
+// A part header (block length 33) and a part element naming it, in container `in`.
+struct Part {
+  El header, element;
+};
+Part make_part(int32_t m, int32_t in) {
+  Part p;
+  int32_t t[2] = {m, in}, top[2] = {m, 0};
+  C_mecrt_ststoelm(top);
+  const int32_t hdr[8] = {3410, 10, 1, 0, 0, 0, 0, 0};
+  EXPECT_EQ(C_mgcrt_stodata(hdr, 33, p.header.ep()), 0);
+  C_mecrt_ststoelm(t);
+  std::vector<int32_t> data(12, 0);
+  data[11] = p.header.p;
+  const int32_t pe[8] = {2003, 10, 1, 0, 0, 0, 0, 0};
+  int32_t st = -1, scratch = 0;
+  C_mgcrt_stoelm_l(pe, 12, data.data(), &scratch, p.element.ep(), &st);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(C_merpl_chgpaptr(p.header.ep(), p.element.p), 0);
+  C_mecrt_ststoelm(top);
+  return p;
+}
+
+TEST_F(StoreParts, TheEnclosingPartIsFoundThroughTheHeadersRecordOfItsPartElement) {
+  int32_t m = open_model();
+  El v = make_doubles(3005, {0, 0, 1, 0, 1});
+  Part outer = make_part(m, v.p);
+  Part middle = make_part(m, outer.header.p);
+  Part inner = make_part(m, middle.header.p);
+  int32_t t[2] = {m, inner.header.p};
+  C_mecrt_ststoelm(t);
+  El e = make_point(1, 1);
+  // Climb: owner; a part header's part element, and on to its owner.
+  std::vector<int32_t> climbed;
+  int32_t cur[2] = {m, e.p};
+  for (int depth = 0; depth < 10; ++depth) {
+    int32_t owner[2] = {m, C_mgqry_getvwptr(cur)};
+    if (C_mgqry_getgt(owner) != 3410) break;
+    cur[1] = C_meqry_getpaptr(owner);
+    climbed.push_back(cur[1]);
+  }
+  EXPECT_EQ(climbed, (std::vector<int32_t>{inner.element.p, middle.element.p, outer.element.p}));
+  int32_t word30 = 0;
+  C_mgqry_retrve_l(middle.header.ep(), 1, 30, &word30);
+  EXPECT_EQ(word30, middle.element.p) << "header data word 30 records the part element";
+  // A second placement of the same header: the header's record decides.
+  int32_t in_view[2] = {m, v.p};
+  C_mecrt_ststoelm(in_view);
+  std::vector<int32_t> data(12, 0);
+  data[11] = middle.header.p;
+  const int32_t pe[8] = {2003, 10, 1, 0, 0, 0, 0, 0};
+  El second;
+  int32_t st = -1, scratch = 0;
+  C_mgcrt_stoelm_l(pe, 12, data.data(), &scratch, second.ep(), &st);
+  EXPECT_EQ(C_meqry_getpaptr(middle.header.ep()), middle.element.p);
+  ASSERT_EQ(C_merpl_chgpaptr(middle.header.ep(), second.p), 0);
+  EXPECT_EQ(C_meqry_getpaptr(middle.header.ep()), second.p);
+  EXPECT_EQ(C_meqry_getpacnt(middle.header.ep()), 2);
+  // A stale record (the element erased) falls back to the element that names the header.
+  C_mgers_erasee(second.ep(), &st);
+  EXPECT_EQ(C_meqry_getpaptr(middle.header.ep()), middle.element.p);
   expect_store_ok(m);
 }
 
