@@ -8,7 +8,8 @@
  * chain is first removed from any set that still names it, elements that still
  * name it as their owner go to the top level and a member chain that still runs through
  * it is rebuilt (an erase in place leaves all of these alone); that costs one scan of
- * the header area. Data blocks are always
+ * the header area, and is skipped for a record the store erased itself (its status
+ * word holds only kStClean). Data blocks are always
  * appended after the end of the used data area (word 5); an erased block keeps its
  * length and stays as a hole (control word 0), so the data area stays a gapless run of
  * blocks that the checker can walk. The area limits (words 18, 19) give status 100;
@@ -18,6 +19,7 @@
  * thousand records; every operation here is constant time except the scans for owned
  * elements (one pass over the header area per erasure or copy) and the reuse scan.
  */
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,37 @@ int32_t room(int32_t model, int32_t elements, int32_t words) {
   return kOk;
 }
 
+namespace {
+// Before a record erased in place is taken again: a set or an owner word may still name
+// it, and a chain may still run through it; the new element must not inherit that
+// membership or those members (they go to the top level), and the chain is rebuilt
+// without it. One pass over the header area.
+void forget_record(int32_t model, int32_t p) {
+  int32_t end = mword(model, kMHeaderEnd);
+  std::vector<int32_t> mend;
+  for (int32_t q = 1; q + kRecordWords - 1 <= end; q += kRecordWords) {
+    if (!(H(model, q + kHStat) & kStLive)) continue;
+    list_remove(model, H(model, q + kHSet), p);  // member list or parent list
+    int32_t o = H(model, q + kHView);
+    if (o == p) {
+      H(model, q + kHView) = 0;
+      H(model, q + kHUp) = 0;
+      H(model, q + kHDown) = 0;
+    } else if ((H(model, q + kHUp) == p || H(model, q + kHDown) == p) && o != 0 &&
+               has_chain(model, o)) {
+      mend.push_back(o);
+    }
+    if (has_chain(model, q) &&
+        (chain_word(model, q, kChainFirst) == p || chain_word(model, q, kChainLast) == p))
+      mend.push_back(q);
+  }
+  for (int k = 0; k < kRecordWords; ++k) H(model, p + k) = 0;
+  std::sort(mend.begin(), mend.end());
+  mend.erase(std::unique(mend.begin(), mend.end()), mend.end());
+  for (int32_t c : mend) chain_repair(model, c);
+}
+}  // namespace
+
 int32_t reserve_header(int32_t model, int32_t* p_out) {
   int32_t head = mword(model, kMErased);
   int32_t end = mword(model, kMHeaderEnd);
@@ -127,29 +160,8 @@ int32_t reserve_header(int32_t model, int32_t* p_out) {
       (H(model, head + kHStat) & kStLive) == 0) {
     p = head;
     mword(model, kMErased) = H(model, p);
-    // A record erased in place may still be named by a set or as an owner; the new
-    // element must not inherit that membership or those members (they go to the top
-    // level).
-    // A chain that still runs through the record is rebuilt without it.
-    std::vector<int32_t> mend;
-    for (int32_t q = 1; q + kRecordWords - 1 <= end; q += kRecordWords) {
-      if (!(H(model, q + kHStat) & kStLive)) continue;
-      list_remove(model, H(model, q + kHSet), p);  // member list or parent list
-      if (H(model, q + kHView) == p) {
-        H(model, q + kHView) = 0;
-        H(model, q + kHUp) = 0;
-        H(model, q + kHDown) = 0;
-      } else {
-        int32_t o = H(model, q + kHView);
-        if ((H(model, q + kHUp) == p || H(model, q + kHDown) == p) && o != 0 && has_chain(model, o))
-          mend.push_back(o);
-      }
-      if (has_chain(model, q) && (chain_word(model, q, kChainFirst) == p ||
-                                  chain_word(model, q, kChainLast) == p))
-        mend.push_back(q);
-    }
-    for (int k = 0; k < kRecordWords; ++k) H(model, p + k) = 0;
-    for (int32_t c : mend) chain_repair(model, c);
+    // A record the store erased itself is named by nothing.
+    if (H(model, p + kHStat) != kStClean) forget_record(model, p);
   } else {
     p = end + 1;
     int32_t last = p + kRecordWords - 1;
@@ -274,6 +286,7 @@ void erase_one(int32_t model, int32_t p) {
   free_block(model, H(model, p + kHAttr));
   H(model, p) = mword(model, kMErased);
   for (int k = 1; k < kRecordWords; ++k) H(model, p + k) = 0;
+  H(model, p + kHStat) = kStClean;  // nothing names it any more: reuse needs no scan
   mword(model, kMErased) = p;
 }
 }  // namespace
@@ -386,7 +399,8 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
     if (erased[r] || ++steps > records) return fail("erased chain loops");
     erased[r] = 1;
     for (int k = 1; k < kRecordWords; ++k)
-      if (H(model, p + k) != 0) return fail("erased record not cleared at " + std::to_string(p));
+      if (H(model, p + k) != 0 && !(k == kHStat && H(model, p + k) == kStClean))
+        return fail("erased record not cleared at " + std::to_string(p));
   }
   // Data blocks: walk the run.
   std::vector<int32_t> block_owner(static_cast<size_t>(dend) + 2, -1);

@@ -49,6 +49,9 @@ constexpr int32_t kStModelHdr = 1 << 7;   // registered model header element
 constexpr int kStGroupShift = 8;          // group bits 1-4 at bits 8-11
 constexpr int32_t kStBndWork = 1 << 12;   // boundary work bit
 constexpr int32_t kStLive = static_cast<int32_t>(0x80000000u);
+// The whole status word of a record the store itself erased: no live record names it,
+// so taking it again needs no scan (an erase in place leaves the word 0).
+constexpr int32_t kStClean = 1 << 30;
 
 // Per-model word numbers in MODEL.
 constexpr int kMErased = 3;

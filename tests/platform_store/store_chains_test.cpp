@@ -80,6 +80,9 @@ TEST_F(StoreChains, ContainerWordsAndMemberLinksFollowCreationMovesAndErasure) {
   EXPECT_EQ(C_mgqry_getupptr(a.ep()), w.p);
   C_mgers_erasee(a.ep(), &st);
   EXPECT_EQ(chain_words(w), (std::vector<int32_t>{w.p, w.p, w.p}));
+  // The store's own erasure leaves the in-place layout with the status word telling
+  // that nothing names the record.
+  for (int k = 1; k < 12; ++k) EXPECT_EQ(hw(m, a.p, k), k == 4 ? 0x40000000 : 0) << "word " << k;
   EXPECT_TRUE(walk(m, w.p).empty());
   // A copy of a container keeps its members' order and links its own chain.
   El d = in(v, 2), e = in(v, 1);
