@@ -135,7 +135,9 @@ KQ_EXPORT int32_t C_mgrpl_setwrkb(int32_t v, const int32_t* e) { return set_bits
 KQ_EXPORT int32_t C_mgrpl_chgstats(const int32_t* e, int32_t v) {
   Ep x = live(e);
   if (!x) return kBadPointer;
-  H(x.model, x.pos + kHStat) = (v & ~kStLive) | kStLive;
+  // The live bit and the owner bit are the store's own.
+  int32_t keep = H(x.model, x.pos + kHStat) & kStOwns;
+  H(x.model, x.pos + kHStat) = (v & ~(kStLive | kStOwns)) | keep | kStLive;
   return kOk;
 }
 KQ_EXPORT int32_t C_mgrpl_setshob(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStShow, v); }

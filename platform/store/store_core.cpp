@@ -294,6 +294,7 @@ void erase_one(int32_t model, int32_t p) {
 std::vector<int32_t> owned_tree(int32_t model, int32_t p) {
   // One pass over the header area gathers every live record's owner; then the tree is
   // taken level by level, a container's members in chain order when its chain is whole.
+  if (!(H(model, p + kHStat) & kStOwns)) return {p};  // never given anything to own
   int32_t end = mword(model, kMHeaderEnd);
   size_t records = static_cast<size_t>(end / kRecordWords) + 1;
   std::vector<int32_t> first(records, 0), next(records, 0);  // children lists, by position

@@ -73,7 +73,10 @@ int32_t create_in(int32_t model, int32_t owner, const int32_t* t, int32_t words,
   H(model, p + kHStat) = kStLive | (t[2] != 0 ? kStShow : 0);
   H(model, p + kHView) = owner;
   if (is_container(t[0])) chain_init(model, p);
-  if (owner != 0) chain_append(model, owner, p);
+  if (owner != 0) {
+    H(model, owner + kHStat) |= kStOwns;
+    chain_append(model, owner, p);
+  }
   *p_out = p;
   return kOk;
 }

@@ -48,6 +48,10 @@ constexpr int32_t kStPartDisp = 1 << 6;
 constexpr int32_t kStModelHdr = 1 << 7;   // registered model header element
 constexpr int kStGroupShift = 8;          // group bits 1-4 at bits 8-11
 constexpr int32_t kStBndWork = 1 << 12;   // boundary work bit
+// Some element has been given this one as its owner (by creation or an owner change):
+// only elements with this bit can own anything, so the others erase, copy and count
+// their attributes without looking at the header area.
+constexpr int32_t kStOwns = 1 << 13;
 constexpr int32_t kStLive = static_cast<int32_t>(0x80000000u);
 // The whole status word of a record the store itself erased: no live record names it,
 // so taking it again needs no scan (an erase in place leaves the word 0).

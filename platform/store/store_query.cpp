@@ -61,7 +61,7 @@ KQ_EXPORT int32_t C_mgqry_gethls(const int32_t* e) {
 }
 KQ_EXPORT int32_t C_mgqry_gethcolr(const int32_t* e) { return hword(e, kHStyle) >> 16; }
 KQ_EXPORT int32_t C_mgqry_getstats(const int32_t* e) {
-  return hword(e, kHStat) & ~kStLive;
+  return hword(e, kHStat) & ~(kStLive | kStOwns);
 }
 KQ_EXPORT int32_t C_mgqry_getwork(const int32_t* e) { return hword(e, kHWork); }
 KQ_EXPORT int32_t C_mgqry_getworkb(int32_t bit, const int32_t* e) {
@@ -226,7 +226,7 @@ KQ_EXPORT int32_t C_meqry_getmdlh(int32_t code, int32_t* out) {
 
 KQ_EXPORT int32_t C_meqry_attcnt(const int32_t* e) {
   Ep x = live(e);
-  if (!x) return 0;
+  if (!x || !(H(x.model, x.pos + kHStat) & kStOwns)) return 0;
   int32_t n = 0, end = mword(x.model, kMHeaderEnd);
   for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords)
     if (live_at(x.model, p) && gt_of(x.model, p) == kGtAttribute && H(x.model, p + kHView) == x.pos)
@@ -237,7 +237,7 @@ KQ_EXPORT int32_t C_meqry_attcnt(const int32_t* e) {
 KQ_EXPORT int32_t C_meqry_getatt(const int32_t* e, int32_t /*one*/, int32_t index, int32_t* att) {
   put_ep(att, {});
   Ep x = live(e);
-  if (!x || index < 1) return 1;
+  if (!x || index < 1 || !(H(x.model, x.pos + kHStat) & kStOwns)) return 1;
   int32_t n = 0, end = mword(x.model, kMHeaderEnd);
   for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords) {
     if (live_at(x.model, p) && gt_of(x.model, p) == kGtAttribute &&
