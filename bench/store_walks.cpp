@@ -52,13 +52,14 @@ int32_t make(int32_t gt, int32_t words) {
 
 // A model of `elements` points in containers nested 4 deep (10 views, 10 details in
 // each, 10 in each of those, the rest of the containers at the fourth level, elements
-// in the fourth-level containers); `plain` gets the same member lists.
+// in the fourth-level containers, one after the other round the containers, or, with
+// `grouped`, each container's elements together); `plain` gets the same member lists.
 struct Nest {
   int32_t m = 0;
   std::vector<int32_t> containers;
   std::vector<std::vector<int32_t>> plain;
 };
-Nest build_nest(int32_t elements, int32_t containers) {
+Nest build_nest(int32_t elements, int32_t containers, bool grouped = false) {
   reset();
   Nest n;
   n.m = open_model();
@@ -82,8 +83,10 @@ Nest build_nest(int32_t elements, int32_t containers) {
   }
   n.containers.insert(n.containers.end(), leaf.begin(), leaf.end());
   n.plain.resize(n.containers.size());
+  size_t per = (static_cast<size_t>(elements) + leaf.size() - 1) / leaf.size();
   for (int32_t k = 0; k < elements; ++k) {
-    size_t c = n.containers.size() - leaf.size() + static_cast<size_t>(k) % leaf.size();
+    size_t slot = grouped ? static_cast<size_t>(k) / per : static_cast<size_t>(k) % leaf.size();
+    size_t c = n.containers.size() - leaf.size() + slot;
     target(n.m, n.containers[c]);
     n.plain[c].push_back(make(1, 4));
   }
@@ -92,7 +95,7 @@ Nest build_nest(int32_t elements, int32_t containers) {
 }
 
 void BM_WalkEveryContainer(benchmark::State& state) {
-  Nest n = build_nest(static_cast<int32_t>(state.range(0)), 10000);
+  Nest n = build_nest(static_cast<int32_t>(state.range(0)), 10000, state.range(1) != 0);
   int64_t seen = 0;
   for (auto _ : state) {
     seen = 0;
@@ -294,7 +297,8 @@ void BM_CopyUsedAreaWords(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_WalkEveryContainer)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// Second argument 0: members interleaved in the header area, 1: each container's together.
+BENCHMARK(BM_WalkEveryContainer)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainPassOverHeaderArea)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainVectorOfMemberLists)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnclosingPart)->Arg(4)->Arg(16)->Arg(64);

@@ -129,38 +129,43 @@ int32_t position_walk(int32_t model, int32_t after, int32_t step) {
 
 // The chain walk of container c: from `after` (0 = start) along DOWN (forward) or UP
 // (backward). An element handed out and then erased continues at the neighbour it had
-// then; a link that leads outside c's members has the chain rebuilt first.
+// then; a link that leads outside c's members has the chain rebuilt first. The areas
+// are read through pointers taken once per step (nothing here can move them).
 int32_t chain_walk(int32_t m, int32_t c, int32_t after, bool forward) {
   const int link = forward ? kHDown : kHUp;
   Context& k = ctx();
-  int32_t limit = mword(m, kMHeaderEnd) / kRecordWords + 2;
-  auto start_from = [&](int32_t a) -> int32_t {
-    if (a == 0) return chain_word(m, c, forward ? kChainFirst : kChainLast);
-    if (live_at(m, a) && H(m, a + kHView) == c) return H(m, a + link);
-    if (a == k.walk_hint[0]) return k.walk_hint[1];
-    return -1;
-  };
-  int32_t x = start_from(after);
-  if (x < 0) return position_walk(m, after, forward ? kRecordWords : -kRecordWords);
-  for (bool repaired = false; limit-- > 0;) {
-    if (x == c) return 0;
-    bool member = x != 0 && live_at(m, x) && H(m, x + kHView) == c;
-    if (!member) {
-      if (repaired) return 0;
-      chain_repair(m, c);
-      repaired = true;
-      x = start_from(after);
-      if (x < 0) return position_walk(m, after, forward ? kRecordWords : -kRecordWords);
-      continue;
+  const int32_t end = mword(m, kMHeaderEnd);
+  const int32_t mask = k.classes;
+  int32_t limit = end / kRecordWords + 2;
+  for (bool repaired = false;;) {
+    const int32_t* h = harea(m) - 1;  // 1-based
+    auto member = [&](int32_t x) {
+      return x >= 1 && (x - 1) % kRecordWords == 0 && x + kRecordWords - 1 <= end &&
+             (h[x + kHStat] & kStLive) && h[x + kHView] == c;
+    };
+    int32_t x;
+    if (after == 0) {
+      x = darea(m)[h[c + kHData] + 1 + (forward ? kChainFirst : kChainLast)];
+    } else if (member(after)) {
+      x = h[after + link];
+    } else if (after == k.walk_hint[0]) {
+      x = k.walk_hint[1];
+    } else {
+      return position_walk(m, after, forward ? kRecordWords : -kRecordWords);
     }
-    if (passes(m, x)) {
-      k.walk_hint[0] = x;
-      k.walk_hint[1] = forward ? H(m, x + kHDown) : H(m, x + kHUp);
-      return x;
+    while (x != c && member(x) && limit-- > 0) {
+      int32_t cls = (h[x + kHStat] & kStBndWork) ? 8 : class_of(h[x + kHType] >> 16);
+      if (mask == -1 || (cls != 0 && (mask & (1 << cls)) != 0)) {
+        k.walk_hint[0] = x;
+        k.walk_hint[1] = h[x + link];
+        return x;
+      }
+      x = h[x + link];
     }
-    x = H(m, x + link);
+    if (x == c || limit <= 0 || repaired) return 0;
+    chain_repair(m, c);  // a link that is not c's member
+    repaired = true;
   }
-  return 0;
 }
 
 int32_t member_step(const int32_t* previous, int32_t* next, bool forward) {
@@ -169,7 +174,14 @@ int32_t member_step(const int32_t* previous, int32_t* next, bool forward) {
   put_ep(next, {});
   if (!model_loaded(model)) return 1;
   int32_t c = ctx().walk_container[1];
-  int32_t p = c != 0 && has_chain(model, c)
+  bool chained = false;
+  if (c >= 1 && (c - 1) % kRecordWords == 0 && c + kRecordWords - 1 <= mword(model, kMHeaderEnd)) {
+    const int32_t* h = harea(model) - 1;
+    int32_t d = h[c + kHData];
+    chained = (h[c + kHStat] & kStLive) && is_container(h[c + kHType] >> 16) && d > 0 &&
+              darea(model)[d - 1] - 2 >= kContainerWords;
+  }
+  int32_t p = chained
                   ? chain_walk(model, c, after, forward)
                   : position_walk(model, after, forward ? kRecordWords : -kRecordWords);
   if (p == 0) return 1;
