@@ -154,7 +154,7 @@ int32_t chain_walk(int32_t m, int32_t c, int32_t after, bool forward) {
       return position_walk(m, after, forward ? kRecordWords : -kRecordWords);
     }
     while (x != c && member(x) && limit-- > 0) {
-      int32_t cls = (h[x + kHStat] & kStBndWork) ? 8 : class_of(h[x + kHType] >> 16);
+      int32_t cls = mask == -1 ? -1 : (h[x + kHStat] & kStBndWork) ? 8 : class_of(h[x + kHType] >> 16);
       if (mask == -1 || (cls != 0 && (mask & (1 << cls)) != 0)) {
         k.walk_hint[0] = x;
         k.walk_hint[1] = h[x + link];
