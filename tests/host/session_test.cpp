@@ -55,6 +55,7 @@ TEST(HostSession, ErrorsNameTheLineAndStopTheSession) {
       {"echo \"open\n", "session.kqs:1: unclosed quote"},
       {"expect KQRSTR 2976 w 61\n", "holds \"0\", not \"61\""},
       {"expect-trace never-shown\n", "no trace line holds"},
+      {"model-open\npoint 1 1\ntarget 1\n", "session.kqs:3: 1 cannot hold elements: store status 300"},
   };
   for (const auto& c : cases) {
     HostRun r = run_host(root, c.session);
