@@ -1,12 +1,13 @@
 // Fuzz target for the element store: the input is a program of store operations on
 // one small model (create the common types inside containers, erase, move between
-// containers, sets and members, attribute records, erase in place, copy, transform);
-// after every operation the model must pass the invariant checker, and at the end the
-// model is closed with nothing left behind (the sanitizers judge the rest). Curve
-// elements with lengths that fit or belie the curve layout and numbers taken from the
-// input (NaN, infinities, huge values) go through the curve library, the store's end
-// points and the boundary library's tests, which must answer without reading past
-// the data.
+// containers, sets and members, attribute records, erase in place, copy, transform, and
+// member chains relinked directly as the parts code does it); after every operation the
+// model must pass the invariant checker and the member walk of a container must give
+// exactly its members, and at the end the model is closed with nothing left behind (the
+// sanitizers judge the rest). Curve elements with lengths that fit or belie the curve
+// layout and numbers taken from the input (NaN, infinities, huge values) go through the
+// curve library, the store's end points and the boundary library's tests, which must
+// answer without reading past the data.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "kq/kqvmi.h"
 #include "kq/md_slot.h"
 #include "src/kqty2/abf/finder_geometry.h"
+#include "tests/support/parts_relink.h"
 
 namespace {
 
@@ -76,9 +78,37 @@ void curve_calls(const int32_t* e, const int32_t* f, uint8_t a, uint8_t b) {
   C_bnd_getmlxpt(e, q);
 }
 
-void check(int32_t m) {
+void check(int32_t m, int step, int op) {
   if (kq_store_check(m) != 0) {
-    std::fprintf(stderr, "store check: %s\n", kq_store_check_reason());
+    std::fprintf(stderr, "store check after step %d (operation %d): %s\n", step, op,
+                 kq_store_check_reason());
+    std::abort();
+  }
+}
+
+bool is_container(const int32_t* e) {
+  int32_t gt = C_mgqry_getgt(e);
+  return gt == 3005 || gt == 3007;
+}
+
+// The member walk of container c sees each element whose owner word names c once.
+void check_walk(int32_t m, int32_t c) {
+  int32_t cont[2] = {m, c}, prev[2] = {0, 0}, next[2];
+  int32_t walked = 0, owned = 0;
+  C_meqry_stnexte(cont);
+  while (C_mgqry_nexte(prev, next) == 0 && next[1] != 0 && walked < 100000) {
+    if (C_mgqry_getvwptr(next) != c) std::abort();
+    ++walked;
+    prev[0] = next[0];
+    prev[1] = next[1];
+  }
+  for (int32_t p = 1; p + 11 <= MODEL.w[4]; p += 12) {
+    int32_t e[2] = {m, p}, st = 1;
+    C_mgqry_ptrchk(e, &st);
+    if (st == 0 && C_mgqry_getvwptr(e) == c) ++owned;
+  }
+  if (walked != owned) {
+    std::fprintf(stderr, "walk of %d: %d of %d members\n", c, walked, owned);
     std::abort();
   }
 }
@@ -98,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<int32_t> made;
   auto pick = [&](uint8_t b) -> int32_t { return made.empty() ? 1 : made[b % made.size()]; };
   for (int step = 0; step < 200 && r.n > 0; ++step) {
-    uint8_t op = r.byte() % 14, a = r.byte(), b = r.byte();
+    uint8_t op = r.byte() % 15, a = r.byte(), b = r.byte();
     int32_t st = 0, scratch = 0, out[2] = {0, 0};
     int32_t e[2] = {m, pick(a)}, f[2] = {m, pick(b)};
     switch (op) {
@@ -157,8 +187,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       case 13: curve_calls(e, f, a, b); break;
+      case 14: {
+        // A direct relink between two live containers, when it makes no owner cycle.
+        int32_t le = 1, lf = 1, o[2] = {m, 0};
+        C_mgqry_ptrchk(e, &le);
+        C_mgqry_ptrchk(f, &lf);
+        if (le != 0 || lf != 0 || !is_container(f) || e[1] == f[1]) break;
+        o[1] = C_mgqry_getvwptr(e);
+        if (o[1] == 0 || o[1] == f[1] || !is_container(o)) break;
+        bool cycle = false;
+        for (int32_t up = f[1], guard = 0; up != 0 && guard < 1000; ++guard) {
+          int32_t u[2] = {m, up}, lu = 1;
+          C_mgqry_ptrchk(u, &lu);
+          if (lu != 0) break;
+          cycle = cycle || up == e[1];
+          up = C_mgqry_getvwptr(u);
+        }
+        if (!cycle) kqtest::parts_relink(m, e[1], f[1]);
+        break;
+      }
     }
-    check(m);
+    check(m, step, op);
+    {
+      int32_t live = 1;
+      C_mgqry_ptrchk(e, &live);
+      if (live == 0 && is_container(e)) check_walk(m, e[1]);
+    }
     int32_t all[2] = {m, 0}, prev[2] = {0, 0}, next[2];
     C_meqry_stnexte(all);
     int32_t guard = 0;

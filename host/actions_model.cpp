@@ -195,7 +195,8 @@ KQ_HOST_ACTION(target, "target [POS]", "new elements go into a container of the 
     C_mgqry_ptrchk(c, &st);
     if (st != 0) return ctx.fail("%lld is not an element of the current model", pos);
   }
-  C_mecrt_ststoelm(c);
+  int32_t st = C_mecrt_ststoelm(c);
+  if (st != 0) return ctx.fail("%lld cannot hold elements: store status %d", pos, st);
   return 0;
 }
 

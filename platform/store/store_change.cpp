@@ -135,7 +135,9 @@ KQ_EXPORT int32_t C_mgrpl_setwrkb(int32_t v, const int32_t* e) { return set_bits
 KQ_EXPORT int32_t C_mgrpl_chgstats(const int32_t* e, int32_t v) {
   Ep x = live(e);
   if (!x) return kBadPointer;
-  H(x.model, x.pos + kHStat) = (v & ~kStLive) | kStLive;
+  // The live bit and the owner bit are the store's own.
+  int32_t keep = H(x.model, x.pos + kHStat) & kStOwns;
+  H(x.model, x.pos + kHStat) = (v & ~(kStLive | kStOwns)) | keep | kStLive;
   return kOk;
 }
 KQ_EXPORT int32_t C_mgrpl_setshob(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStShow, v); }
@@ -170,18 +172,24 @@ KQ_EXPORT int32_t C_mgrpl_chgstptr(const int32_t* e, int32_t v) {
   if (H(x.model, x.pos + kHSet) == v) return kOk;
   return set_word(e, kHSet, v);
 }
-// Owner change: the new owner must be 0 or a live element of the same model that is
-// not the element itself nor one of the elements it owns (no owner cycles).
+// Owner change: the new owner must be 0 or a live element of the same model that can
+// own (any element for an attribute) and is not the element itself nor one of the
+// elements it owns (no owner cycles). An element still linked in its old owner's chain
+// leaves it and goes to the end of the new owner's chain; one that a direct writer has
+// already unlinked only changes its owner word (the writer links it, as the parts code
+// does when it moves a part).
 KQ_EXPORT int32_t C_mgrpl_chgvwptr(const int32_t* e, int32_t v) {
   Ep x = live(e);
   if (!x) return kBadPointer;
-  if (v != 0 && !live_at(x.model, v)) return kBadArgument;
-  int32_t limit = mword(x.model, kMHeaderEnd) / kRecordWords + 1;
-  for (int32_t up = v; up != 0 && limit-- > 0; up = H(x.model, up + kHView)) {
-    if (up == x.pos) return kBadArgument;
-    if (!live_at(x.model, up)) break;
+  int32_t m = x.model, p = x.pos;
+  if (v != 0 && !live_at(m, v)) return kBadArgument;
+  if (v != 0 && gt_of(m, p) != kGtAttribute && !can_own(gt_of(m, v))) return kBadArgument;
+  int32_t limit = mword(m, kMHeaderEnd) / kRecordWords + 1;
+  for (int32_t up = v; up != 0 && limit-- > 0; up = H(m, up + kHView)) {
+    if (up == p) return kBadArgument;
+    if (!live_at(m, up)) break;
   }
-  H(x.model, x.pos + kHView) = v;
+  move_owner(m, p, v);
   return kOk;
 }
 KQ_EXPORT int32_t C_mgrpl_chgupptr(const int32_t* e, int32_t v) { return set_word(e, kHUp, v); }
@@ -194,6 +202,11 @@ KQ_EXPORT int32_t C_merpl_chgpahdr(const int32_t* pe, int32_t header) {
   int32_t d = H(x.model, x.pos + kHData);
   if (block_words(x.model, d) <= 11) return kBadArgument;
   D(x.model, d + 2 + 11) = header;
+  // The header records its part element in data word 30.
+  if (live_at(x.model, header) && gt_of(x.model, header) == kGtPartHeader) {
+    int32_t hd = H(x.model, header + kHData);
+    if (block_words(x.model, hd) > kPartElementWord) D(x.model, hd + 2 + kPartElementWord) = x.pos;
+  }
   return kOk;
 }
 KQ_EXPORT int32_t C_merpl_chgpaptr(const int32_t* header, int32_t part_element) {
@@ -315,7 +328,7 @@ KQ_EXPORT int32_t C_merpl_addatt(const int32_t* att, int32_t /*one*/, int32_t /*
   int32_t st = kOk;
   if (!a || !x || a.model != x.model || gt_of(a.model, a.pos) != kGtAttribute || a.pos == x.pos)
     st = kBadPointer;
-  if (st == kOk) H(a.model, a.pos + kHView) = x.pos;
+  if (st == kOk) move_owner(a.model, a.pos, x.pos);
   if (status) *status = st;
   return st;
 }

@@ -5,9 +5,11 @@
  *
  * Header records are taken from the erased-record chain (MODEL word 3) first, else
  * appended after the end of the used header area (word 4); a record taken from the
- * chain is first removed from any set that still names it, and elements that still
- * name it as their owner go to the top level (an erase in place leaves both alone);
- * that costs one scan of the header area. Data blocks are always
+ * chain is first removed from any set that still names it, elements that still
+ * name it as their owner go to the top level and a member chain that still runs through
+ * it is rebuilt (an erase in place leaves all of these alone); that costs one scan of
+ * the header area, and is skipped for a record the store erased itself (its status
+ * word holds only kStClean). Data blocks are always
  * appended after the end of the used data area (word 5); an erased block keeps its
  * length and stays as a hole (control word 0), so the data area stays a gapless run of
  * blocks that the checker can walk. The area limits (words 18, 19) give status 100;
@@ -15,8 +17,9 @@
  * never past the limit) and the base words follow it; when that fails the status is
  * 212 and the model is left as it was. Models hold from a few hundred to a few hundred
  * thousand records; every operation here is constant time except the scans for owned
- * elements, which are linear in the header area.
+ * elements (one pass over the header area per erasure or copy) and the reuse scan.
  */
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,37 @@ int32_t room(int32_t model, int32_t elements, int32_t words) {
   return kOk;
 }
 
+namespace {
+// Before a record erased in place is taken again: a set or an owner word may still name
+// it, and a chain may still run through it; the new element must not inherit that
+// membership or those members (they go to the top level), and the chain is rebuilt
+// without it. One pass over the header area.
+void forget_record(int32_t model, int32_t p) {
+  int32_t end = mword(model, kMHeaderEnd);
+  std::vector<int32_t> mend;
+  for (int32_t q = 1; q + kRecordWords - 1 <= end; q += kRecordWords) {
+    if (!(H(model, q + kHStat) & kStLive)) continue;
+    list_remove(model, H(model, q + kHSet), p);  // member list or parent list
+    int32_t o = H(model, q + kHView);
+    if (o == p) {
+      H(model, q + kHView) = 0;
+      H(model, q + kHUp) = 0;
+      H(model, q + kHDown) = 0;
+    } else if ((H(model, q + kHUp) == p || H(model, q + kHDown) == p) && o != 0 &&
+               has_chain(model, o)) {
+      mend.push_back(o);
+    }
+    if (has_chain(model, q) &&
+        (chain_word(model, q, kChainFirst) == p || chain_word(model, q, kChainLast) == p))
+      mend.push_back(q);
+  }
+  for (int k = 0; k < kRecordWords; ++k) H(model, p + k) = 0;
+  std::sort(mend.begin(), mend.end());
+  mend.erase(std::unique(mend.begin(), mend.end()), mend.end());
+  for (int32_t c : mend) chain_repair(model, c);
+}
+}  // namespace
+
 int32_t reserve_header(int32_t model, int32_t* p_out) {
   int32_t head = mword(model, kMErased);
   int32_t end = mword(model, kMHeaderEnd);
@@ -126,14 +160,8 @@ int32_t reserve_header(int32_t model, int32_t* p_out) {
       (H(model, head + kHStat) & kStLive) == 0) {
     p = head;
     mword(model, kMErased) = H(model, p);
-    // A record erased in place may still be named by a set or as an owner; the new
-    // element must not inherit that membership or those members (they go to the top
-    // level).
-    for (int32_t q = 1; q + kRecordWords - 1 <= end; q += kRecordWords) {
-      if (!(H(model, q + kHStat) & kStLive)) continue;
-      list_remove(model, H(model, q + kHSet), p);  // member list or parent list
-      if (H(model, q + kHView) == p) H(model, q + kHView) = 0;
-    }
+    // A record the store erased itself is named by nothing.
+    if (H(model, p + kHStat) != kStClean) forget_record(model, p);
   } else {
     p = end + 1;
     int32_t last = p + kRecordWords - 1;
@@ -258,23 +286,52 @@ void erase_one(int32_t model, int32_t p) {
   free_block(model, H(model, p + kHAttr));
   H(model, p) = mword(model, kMErased);
   for (int k = 1; k < kRecordWords; ++k) H(model, p + k) = 0;
+  H(model, p + kHStat) = kStClean;  // nothing names it any more: reuse needs no scan
   mword(model, kMErased) = p;
 }
 }  // namespace
 
 std::vector<int32_t> owned_tree(int32_t model, int32_t p) {
+  // One pass over the header area gathers every live record's owner; then the tree is
+  // taken level by level, a container's members in chain order when its chain is whole.
+  if (!(H(model, p + kHStat) & kStOwns)) return {p};  // never given anything to own
   int32_t end = mword(model, kMHeaderEnd);
-  std::vector<char> seen(static_cast<size_t>(end / kRecordWords) + 1, 0);
+  size_t records = static_cast<size_t>(end / kRecordWords) + 1;
+  std::vector<int32_t> first(records, 0), next(records, 0);  // children lists, by position
+  std::vector<int32_t> last(records, 0);
+  for (int32_t q = 1; q + kRecordWords - 1 <= end; q += kRecordWords) {
+    if (!(H(model, q + kHStat) & kStLive)) continue;
+    int32_t o = H(model, q + kHView);
+    if (o < 1 || o > end || (o - 1) % kRecordWords != 0 || o == q) continue;
+    size_t oi = static_cast<size_t>(o / kRecordWords);
+    if (last[oi]) next[static_cast<size_t>(last[oi] / kRecordWords)] = q;
+    else first[oi] = q;
+    last[oi] = q;
+  }
+  std::vector<char> seen(records, 0);
   std::vector<int32_t> tree{p};
-  seen[static_cast<size_t>((p - 1) / kRecordWords)] = 1;
-  for (size_t k = 0; k < tree.size(); ++k)
-    for (int32_t q = 1; q + kRecordWords - 1 <= end; q += kRecordWords) {
-      size_t r = static_cast<size_t>((q - 1) / kRecordWords);
-      if (!seen[r] && (H(model, q + kHStat) & kStLive) && H(model, q + kHView) == tree[k]) {
-        seen[r] = 1;
+  seen[static_cast<size_t>(p / kRecordWords)] = 1;
+  std::vector<int32_t> chain;
+  for (size_t k = 0; k < tree.size(); ++k) {
+    int32_t o = tree[k];
+    size_t oi = static_cast<size_t>(o / kRecordWords);
+    if (has_chain(model, o) && chain_members(model, o, &chain)) {
+      for (int32_t q : chain) {
+        size_t qi = static_cast<size_t>(q / kRecordWords);
+        if (!seen[qi]) {
+          seen[qi] = 1;
+          tree.push_back(q);
+        }
+      }
+    }
+    for (int32_t q = first[oi]; q != 0; q = next[static_cast<size_t>(q / kRecordWords)]) {
+      size_t qi = static_cast<size_t>(q / kRecordWords);
+      if (!seen[qi]) {  // not in the chain: an attribute, a component, or an unlinked member
+        seen[qi] = 1;
         tree.push_back(q);
       }
     }
+  }
   return tree;
 }
 
@@ -282,7 +339,10 @@ void erase_record(int32_t model, int32_t p) {
   // Everything the element owns (members of a container, attached attributes), the
   // innermost first; an owner cycle written directly into the area cannot loop.
   std::vector<int32_t> tree = owned_tree(model, p);
+  int32_t owner = H(model, p + kHView);
+  if (owner != 0 && has_chain(model, owner)) chain_unlink(model, owner, p);
   for (size_t k = tree.size(); k-- > 0;) erase_one(model, tree[k]);
+  target_erased(model, tree);
 }
 
 int32_t class_of(int32_t gt) {
@@ -298,6 +358,11 @@ int32_t class_of(int32_t gt) {
   }
   if ((gt >= 4 && gt <= 999) || (gt >= 1001 && gt <= 1999)) return 7;
   return 0;
+}
+
+int32_t class_of_record(int32_t model, int32_t p) {
+  if (H(model, p + kHStat) & kStBndWork) return 8;
+  return class_of(gt_of(model, p));
 }
 
 }  // namespace kqs
@@ -335,7 +400,8 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
     if (erased[r] || ++steps > records) return fail("erased chain loops");
     erased[r] = 1;
     for (int k = 1; k < kRecordWords; ++k)
-      if (H(model, p + k) != 0) return fail("erased record not cleared at " + std::to_string(p));
+      if (H(model, p + k) != 0 && !(k == kHStat && H(model, p + k) == kStClean))
+        return fail("erased record not cleared at " + std::to_string(p));
   }
   // Data blocks: walk the run.
   std::vector<int32_t> block_owner(static_cast<size_t>(dend) + 2, -1);
@@ -347,6 +413,7 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
     d += len;
   }
   std::vector<int32_t> refs(static_cast<size_t>(dend) + 2, 0);
+  std::vector<int32_t> chained(static_cast<size_t>(records) + 1, 0);  // members by owner word
   for (int32_t r = 0; r < records; ++r) {
     int32_t p = r * kRecordWords + 1;
     bool is_live = (H(model, p + kHStat) & kStLive) != 0;
@@ -366,6 +433,10 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
                         erased[(owner - 1) / kRecordWords];
     if (owner != 0 && !owner_erased && !live_at(model, owner))
       return fail("owner not live, record " + std::to_string(p));
+    if (owner != 0 && !owner_erased && gt_of(model, p) != kGtAttribute &&
+        !can_own(gt_of(model, owner)))
+      return fail("owner cannot own, record " + std::to_string(p));
+    if (owner != 0 && !owner_erased && has_chain(model, owner)) ++chained[owner / kRecordWords];
     int32_t s = H(model, p + kHSet);
     if (s != 0) {
       int32_t n = list_count(model, s);
@@ -394,6 +465,32 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
         int32_t n = D(model, a + 3 + i + 1);
         if (n < 0 || i + 2 + n > used) return fail("attribute record overrun, record " + std::to_string(p));
         i += 2 + n;
+      }
+    }
+  }
+  // Member chains: followed from the first member they reach every member the owner
+  // words give, each once, with both links and the container words right.
+  std::vector<int32_t> chain;
+  for (int32_t r = 0; r < records; ++r) {
+    int32_t c = r * kRecordWords + 1;
+    if (erased[r] || !has_chain(model, c)) continue;
+    if (chain_members(model, c, &chain)) {
+      if (static_cast<int32_t>(chain.size()) != chained[c / kRecordWords])
+        return fail("member chain misses members, container " + std::to_string(c));
+      continue;
+    }
+    // A member erased in place by a direct store interrupts the chain until the store
+    // next touches it (it then rebuilds the chain): followed both ways from the
+    // container, each run must end at the container or at a record erased in place.
+    for (int dir = 0; dir < 2; ++dir) {
+      const int link = dir == 0 ? kHDown : kHUp;
+      int32_t x = chain_word(model, c, dir == 0 ? kChainFirst : kChainLast);
+      for (int32_t steps = 0; x != c; x = H(model, x + link)) {
+        bool was_erased = x >= 1 && (x - 1) % kRecordWords == 0 && x <= hend &&
+                          erased[(x - 1) / kRecordWords];
+        if (was_erased) break;
+        if (!live_at(model, x) || H(model, x + kHView) != c || ++steps > records)
+          return fail("member chain broken, container " + std::to_string(c));
       }
     }
   }

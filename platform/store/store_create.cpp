@@ -9,25 +9,48 @@
  * is the store target container (0 = top level of the model). Any failure (100 model
  * full, 212 memory exhausted) leaves the model as it was.
  */
+#include <algorithm>
+
 #include "platform/store/store_internal.h"
 #include "platform/util/block_words.h"
 
 namespace kqs {
 
-void target(int32_t* model, int32_t* owner) {
+int32_t target(int32_t* model, int32_t* owner) {
   const Context& c = ctx();
   *model = kq::bw(MD, 2);
   *owner = 0;
-  if (c.target[0] != 0 && model_loaded(c.target[0])) {
-    *model = c.target[0];
-    if (live_at(c.target[0], c.target[1])) *owner = c.target[1];
-  }
+  if (c.target[0] == 0 || !model_loaded(c.target[0])) return kOk;
+  *model = c.target[0];
+  if (c.target[1] == 0) return kOk;
+  // Erasing the target resets it to the top level, so a target that is not live was
+  // erased in place (or never was an element): nothing goes into whatever later takes
+  // that position.
+  if (!live_at(c.target[0], c.target[1])) return kBadPointer;
+  if (!can_own(gt_of(c.target[0], c.target[1]))) return kBadArgument;
+  *owner = c.target[1];
+  return kOk;
+}
+
+void target_erased(int32_t model, const std::vector<int32_t>& gone) {
+  Context& c = ctx();
+  if (c.target[0] != model || c.target[1] == 0) return;
+  if (std::find(gone.begin(), gone.end(), c.target[1]) != gone.end()) c.target[1] = 0;
 }
 
 int32_t create_in(int32_t model, int32_t owner, const int32_t* t, int32_t words,
                   const int32_t* data, bool with_block, int32_t* p_out) {
   if (!model_loaded(model)) return kBadPointer;
   if (t == nullptr || words < 0) return kBadArgument;
+  // Only an attribute element is attached to an element that cannot own.
+  if (owner != 0 && !live_at(model, owner)) return kBadPointer;
+  if (owner != 0 && t[0] != kGtAttribute && !can_own(gt_of(model, owner))) return kBadArgument;
+  // A container's block holds its member chain words.
+  int32_t given = words;
+  if (is_container(t[0]) && words < kContainerWords) {
+    words = kContainerWords;
+    with_block = true;
+  }
   if (room(model, 1, with_block || words > 0 ? words + 2 : 0) != kOk) return kFull;
   int32_t p;
   int32_t st = reserve_header(model, &p);
@@ -40,8 +63,8 @@ int32_t create_in(int32_t model, int32_t owner, const int32_t* t, int32_t words,
       return st;
     }
     D(model, d + 1) = p;
-    if (data != nullptr && words > 0)
-      std::memcpy(&D(model, d + 2), data, static_cast<size_t>(words) * 4);
+    if (data != nullptr && given > 0)
+      std::memcpy(&D(model, d + 2), data, static_cast<size_t>(given) * 4);
     H(model, p + kHData) = d;
   }
   H(model, p + kHType) = (t[0] << 16) | ((t[1] & 0xff) << 8) | (t[4] & 0xff);
@@ -49,6 +72,11 @@ int32_t create_in(int32_t model, int32_t owner, const int32_t* t, int32_t words,
   H(model, p + kHStyle) = (t[3] & 0xffff) | (t[5] << 16);
   H(model, p + kHStat) = kStLive | (t[2] != 0 ? kStShow : 0);
   H(model, p + kHView) = owner;
+  if (is_container(t[0])) chain_init(model, p);
+  if (owner != 0) {
+    H(model, owner + kHStat) |= kStOwns;
+    chain_append(model, owner, p);
+  }
   *p_out = p;
   return kOk;
 }
@@ -61,26 +89,29 @@ namespace {
 int32_t create_target(const int32_t* t, int32_t words, const int32_t* data, bool block,
                       int32_t* out) {
   int32_t model, owner, p = 0;
-  target(&model, &owner);
-  int32_t st = create_in(model, owner, t, words, data, block, &p);
+  int32_t st = target(&model, &owner);
+  if (st == kOk) st = create_in(model, owner, t, words, data, block, &p);
   put_ep(out, st == kOk ? Ep{model, p} : Ep{});
   return st;
 }
 }  // namespace
 
+// Sets the store target; the result is the status a creation into it gives now (0, 150
+// for a position that is not a live element, 300 for an element that cannot own).
 KQ_EXPORT int32_t C_mecrt_ststoelm(const int32_t* container) {
   if (container == nullptr) return kBadArgument;
   ctx().target[0] = container[0];
   ctx().target[1] = container[1];
-  return kOk;
+  int32_t model, owner;
+  return target(&model, &owner);
 }
 
 KQ_EXPORT int32_t C_meqry_gtstoelm(int32_t* container) {
   int32_t model, owner;
-  target(&model, &owner);
+  int32_t st = target(&model, &owner);
   put_ep(container, {model, owner});
   if (container && owner == 0) container[0] = model;
-  return kOk;
+  return st;
 }
 
 // Creation with an empty data block: the second argument is the block length (data
@@ -173,8 +204,8 @@ KQ_EXPORT int32_t C_mecrt_makset(int32_t gt, int32_t sgt, int32_t /*flag*/, int3
   int32_t st = kOk;
   if (!is_set_type(gt)) st = kBadArgument;
   int32_t model = 0, owner = 0, p = 0;
+  if (st == kOk) st = target(&model, &owner);
   if (st == kOk) {
-    target(&model, &owner);
     const int32_t t[8] = {gt, sgt, 0, 0, 0, 0, 0, 0};
     if (room(model, 1, 7) != kOk) st = kFull;
     // Grow the data area first, so that the member list cannot fail after the record.
@@ -203,7 +234,7 @@ KQ_EXPORT int32_t C_mecrt_makatt(const int32_t* owner, int32_t number, const cha
       model = o.model;
       own = o.pos;
     } else if (owner == nullptr || (owner[0] == 0 && owner[1] == 0)) {
-      target(&model, &own);
+      st = target(&model, &own);
     } else {
       st = kBadPointer;
     }

@@ -32,9 +32,9 @@ constexpr int kHView = 5;    // owner position (0 = top level)
 constexpr int kHData2 = 6;   // second data block, 0 none
 constexpr int kHData = 7;    // data block, 0 none
 constexpr int kHSet = 8;     // set pointer: member list of a set, parent list otherwise
-constexpr int kHUp = 9;      // previous member (kept for callers, not used by walks)
-constexpr int kHDown = 10;   // next member
-constexpr int kHAttr = 11;   // attribute-record block, 0 none
+constexpr int kHAttr = 9;    // attribute-record block, 0 none
+constexpr int kHUp = 10;     // previous member in the owner's chain (the owner when first)
+constexpr int kHDown = 11;   // next member in the owner's chain (the owner when last)
 constexpr int kRecordWords = 12;
 
 // Status bits (header word p + 4).
@@ -48,7 +48,14 @@ constexpr int32_t kStPartDisp = 1 << 6;
 constexpr int32_t kStModelHdr = 1 << 7;   // registered model header element
 constexpr int kStGroupShift = 8;          // group bits 1-4 at bits 8-11
 constexpr int32_t kStBndWork = 1 << 12;   // boundary work bit
+// Some element has been given this one as its owner (by creation or an owner change):
+// only elements with this bit can own anything, so the others erase, copy and count
+// their attributes without looking at the header area.
+constexpr int32_t kStOwns = 1 << 13;
 constexpr int32_t kStLive = static_cast<int32_t>(0x80000000u);
+// The whole status word of a record the store itself erased: no live record names it,
+// so taking it again needs no scan (an erase in place leaves the word 0).
+constexpr int32_t kStClean = 1 << 30;
 
 // Per-model word numbers in MODEL.
 constexpr int kMErased = 3;
@@ -74,6 +81,22 @@ constexpr int32_t kGtView = 3005;
 constexpr int32_t kGtDetail = 3007;
 constexpr int32_t kGtPartElement = 2003;
 constexpr int32_t kGtPartHeader = 3410;
+
+// Member chains of containers (views, details, top containers, part headers): data
+// words 17 (first member), 18 (last member) and 19 (written with 18, the same value) of
+// the container; an empty container holds its own position in all three. Members link
+// through header words UP (previous, the container for the first) and DOWN (next, the
+// container for the last). A container's data block has at least kContainerWords words.
+constexpr int32_t kChainFirst = 17;
+constexpr int32_t kChainLast = 18;
+constexpr int32_t kChainCopy = 19;
+constexpr int32_t kContainerWords = 20;
+bool is_container(int32_t gt);
+// Part header data word 30: the part element that places the header.
+constexpr int32_t kPartElementWord = 30;
+// False for the types that never own other elements (points, lines, circles, sets and
+// attribute elements); an attribute element may still be attached to any element.
+bool can_own(int32_t gt);
 
 // The per-model working word w (one of 3, 4, 5, 18, 19, 30, 31) of a model: in MODEL
 // for the current model, else in its information record.
@@ -137,13 +160,39 @@ int32_t attr_record(int32_t model, int32_t p, int32_t code);
 // Creates an element in a model under an owner; data may be null (zeros).
 int32_t create_in(int32_t model, int32_t owner, const int32_t* typerec, int32_t words,
                   const int32_t* data, bool with_block, int32_t* p_out);
-// The store target: model and owner position for new elements.
-void target(int32_t* model, int32_t* owner);
+// The store target: model and owner position for new elements; kOk, or 150 when the
+// target position is not a live element, 300 when it names an element that cannot own.
+int32_t target(int32_t* model, int32_t* owner);
+// Resets the target to its model's top level when it is among the erased records.
+void target_erased(int32_t model, const std::vector<int32_t>& gone);
 
 // Erasure of one record and everything it owns.
 void erase_record(int32_t model, int32_t p);
 // p and everything it owns, parents before children, each once.
 std::vector<int32_t> owned_tree(int32_t model, int32_t p);
+
+// Chains (store_chain.cpp). has_chain: c is a live container whose block holds the
+// chain words. The edits keep both directions and the container words; each tolerates
+// links left broken by a direct writer (the chain is then rebuilt from the owner words).
+bool has_chain(int32_t model, int32_t c);
+int32_t& chain_word(int32_t model, int32_t c, int32_t word);
+void chain_init(int32_t model, int32_t c);
+void chain_append(int32_t model, int32_t c, int32_t p);
+// True when p is linked in c's chain: its previous or its next member (or the
+// container's first or last word) names it.
+bool chain_holds(int32_t model, int32_t c, int32_t p);
+void chain_unlink(int32_t model, int32_t c, int32_t p);
+// Follows c's chain from the first member; false when it is broken (a link to an
+// element that is not c's member, a cycle, a wrong previous link or container word).
+bool chain_members(int32_t model, int32_t c, std::vector<int32_t>* out);
+// Rebuilds c's chain from the owner words: the intact run from the first member, the
+// members no intact run reaches in position order, then the intact run up to the last
+// member (so one record erased in place inside a chain loses no order).
+void chain_repair(int32_t model, int32_t c);
+// Owner change of p to v (0 = top level): an element linked in its old owner's chain
+// leaves it for the end of v's chain; one a direct writer has unlinked changes its owner
+// word only (the writer links it).
+void move_owner(int32_t model, int32_t p, int32_t v);
 
 // Store state that is not part of a model (one per process).
 struct Context {
@@ -154,12 +203,17 @@ struct Context {
   int32_t axis_element[2] = {0, 0};
   int32_t classes = -1;           // bit c for class c; -1 = all, class 0 included
   int32_t walk_container[2] = {0, 0};
+  int32_t walk_hint[2] = {0, 0};  // last member handed out by a chain walk, and its next
+  int32_t walk_class = 0;          // class of the last element handed out by nexte3
   int32_t update = 1;
   int32_t copy_mode = 0;
   int32_t current_part[1001] = {};  // current part header per model
 };
 Context& ctx();
 int32_t class_of(int32_t gt);
+// The traversal class of a record: 8 for a temporary work element (the boundary work bit
+// set), else class_of its type.
+int32_t class_of_record(int32_t model, int32_t p);
 
 }  // namespace kqs
 

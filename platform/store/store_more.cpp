@@ -28,10 +28,6 @@ std::vector<int32_t>& walk_stack() {
   return s;
 }
 
-bool is_container(int32_t gt) {
-  return gt == kGtView || gt == kGtDetail || gt == kGtPartHeader || gt == 3099;
-}
-
 int32_t word11(int32_t m, int32_t p) {
   int32_t d = H(m, p + kHData);
   return block_words(m, d) > 11 ? D(m, d + 2 + 11) : 0;
@@ -54,32 +50,63 @@ double dword(int32_t m, int32_t d, int32_t i) {
 
 }  // namespace
 
-// The member walk over the whole current model, under the classes in force.
+// The whole current model under the classes in force, class by class (1 to 8, then the
+// elements of no class when all classes are in force), each class in position order;
+// (0, 0) starts, next (0, 0) and 1 at the end. A whole walk looks at each record once
+// per class in force.
 KQ_EXPORT int32_t C_mgqry_nexte3(const int32_t* previous, int32_t* next) {
-  int32_t keep[2] = {ctx().walk_container[0], ctx().walk_container[1]};
-  ctx().walk_container[0] = kq::bw(MD, 2);
-  ctx().walk_container[1] = 0;
-  int32_t r = C_mgqry_nexte(previous, next);
-  ctx().walk_container[0] = keep[0];
-  ctx().walk_container[1] = keep[1];
-  return r;
+  int32_t after = (previous && previous[1] > 0) ? previous[1] : 0;  // next may be previous
+  put_ep(next, {});
+  int32_t m = kq::bw(MD, 2);
+  if (!model_loaded(m)) return 1;
+  int32_t mask = ctx().classes;
+  int32_t end = mword(m, kMHeaderEnd);
+  // Walk order of the classes: 1..8, then 0 (no class) under all classes.
+  auto in_force = [&](int32_t c) { return mask == -1 || (c != 0 && (mask & (1 << c)) != 0); };
+  auto rank = [](int32_t c) { return c == 0 ? 9 : c; };
+  int32_t cls;
+  if (after == 0) {
+    cls = 1;
+  } else if (live_at(m, after)) {
+    cls = rank(class_of_record(m, after));
+  } else {
+    cls = rank(ctx().walk_class);  // the element handed out last was erased since
+  }
+  for (; cls <= 9; ++cls, after = 0) {
+    int32_t c = cls == 9 ? 0 : cls;
+    if (!in_force(c)) continue;
+    int32_t from = after > 0 ? after + kRecordWords : 1;
+    if ((from - 1) % kRecordWords != 0) from = 1;
+    for (int32_t p = from; p + kRecordWords - 1 <= end; p += kRecordWords) {
+      if ((H(m, p + kHStat) & kStLive) && class_of_record(m, p) == c) {
+        ctx().walk_class = c;
+        put_ep(next, {m, p});
+        return 0;
+      }
+    }
+  }
+  return 1;
 }
 
 // 1 saves the walk container, 2 restores the last saved (nested walks); 1 when the
 // stack is empty on a restore.
 KQ_EXPORT int32_t C_mgoper_rstnexte(int32_t op) {
   auto& s = walk_stack();
+  Context& c = ctx();
   if (op == 1) {
-    s.push_back(ctx().walk_container[0]);
-    s.push_back(ctx().walk_container[1]);
+    for (int32_t w : {c.walk_container[0], c.walk_container[1], c.walk_hint[0], c.walk_hint[1],
+                      c.walk_class})
+      s.push_back(w);
     return 0;
   }
   if (op == 2) {
-    if (s.size() < 2) return 1;
-    ctx().walk_container[1] = s.back();
-    s.pop_back();
-    ctx().walk_container[0] = s.back();
-    s.pop_back();
+    if (s.size() < 5) return 1;
+    int32_t* words[5] = {&c.walk_container[0], &c.walk_container[1], &c.walk_hint[0],
+                         &c.walk_hint[1], &c.walk_class};
+    for (int k = 4; k >= 0; --k) {
+      *words[k] = s.back();
+      s.pop_back();
+    }
     return 0;
   }
   return kBadArgument;

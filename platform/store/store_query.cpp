@@ -61,7 +61,7 @@ KQ_EXPORT int32_t C_mgqry_gethls(const int32_t* e) {
 }
 KQ_EXPORT int32_t C_mgqry_gethcolr(const int32_t* e) { return hword(e, kHStyle) >> 16; }
 KQ_EXPORT int32_t C_mgqry_getstats(const int32_t* e) {
-  return hword(e, kHStat) & ~kStLive;
+  return hword(e, kHStat) & ~(kStLive | kStOwns);
 }
 KQ_EXPORT int32_t C_mgqry_getwork(const int32_t* e) { return hword(e, kHWork); }
 KQ_EXPORT int32_t C_mgqry_getworkb(int32_t bit, const int32_t* e) {
@@ -174,10 +174,18 @@ KQ_EXPORT int32_t C_meqry_getpahdr(const int32_t* pe) {
   return block_words(x.model, d) > 11 ? D(x.model, d + 2 + 11) : 0;
 }
 
-// The part element whose header link names this part header (lowest position).
+// The part element of a part header: the one header data word 30 records when it
+// places the header, else the part element whose header link names it (lowest
+// position).
 KQ_EXPORT int32_t C_meqry_getpaptr(const int32_t* header) {
   Ep x = live(header);
   if (!x) return 0;
+  int32_t hd = H(x.model, x.pos + kHData);
+  if (block_words(x.model, hd) > kPartElementWord) {
+    int32_t q = D(x.model, hd + 2 + kPartElementWord);
+    int32_t pe[2] = {x.model, q};
+    if (q != 0 && live_at(x.model, q) && C_meqry_getpahdr(pe) == x.pos) return q;
+  }
   int32_t end = mword(x.model, kMHeaderEnd);
   for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords) {
     if (!live_at(x.model, p) || gt_of(x.model, p) != kGtPartElement) continue;
@@ -218,7 +226,7 @@ KQ_EXPORT int32_t C_meqry_getmdlh(int32_t code, int32_t* out) {
 
 KQ_EXPORT int32_t C_meqry_attcnt(const int32_t* e) {
   Ep x = live(e);
-  if (!x) return 0;
+  if (!x || !(H(x.model, x.pos + kHStat) & kStOwns)) return 0;
   int32_t n = 0, end = mword(x.model, kMHeaderEnd);
   for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords)
     if (live_at(x.model, p) && gt_of(x.model, p) == kGtAttribute && H(x.model, p + kHView) == x.pos)
@@ -229,7 +237,7 @@ KQ_EXPORT int32_t C_meqry_attcnt(const int32_t* e) {
 KQ_EXPORT int32_t C_meqry_getatt(const int32_t* e, int32_t /*one*/, int32_t index, int32_t* att) {
   put_ep(att, {});
   Ep x = live(e);
-  if (!x || index < 1) return 1;
+  if (!x || index < 1 || !(H(x.model, x.pos + kHStat) & kStOwns)) return 1;
   int32_t n = 0, end = mword(x.model, kMHeaderEnd);
   for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords) {
     if (live_at(x.model, p) && gt_of(x.model, p) == kGtAttribute &&

@@ -178,7 +178,9 @@ int32_t copy_one(int32_t sm, int32_t sp, int32_t tm, int32_t owner) {
   std::vector<int32_t> data = block_copy(sm, head[kHData]);
   std::vector<int32_t> data2 = block_copy(sm, head[kHData2]);
   std::vector<int32_t> attr = block_copy(sm, head[kHAttr]);
-  const int32_t t[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  // The type goes in with the record, so that a container gets its chain words and an
+  // attribute may go onto any element; the other header words are copied after.
+  const int32_t t[8] = {gt_of(sm, sp), 0, 0, 0, 0, 0, 0, 0};
   int32_t p = 0;
   if (create_in(tm, owner, t, static_cast<int32_t>(data.size()), data.data(), head[kHData] != 0, &p) != kOk)
     return 0;
@@ -237,8 +239,8 @@ KQ_EXPORT int32_t C_mgrpl_trelem(int32_t op, const double* from, const double* t
   Ep result{};
   if (st == kOk && op == 131) {
     int32_t tm, owner;
-    target(&tm, &owner);
-    if (!model_loaded(tm)) st = kBadPointer;
+    st = target(&tm, &owner);
+    if (st == kOk && !model_loaded(tm)) st = kBadPointer;
     std::vector<int32_t> all{x.pos};
     if (st == kOk) owned(x.model, x.pos, &all);
     int32_t words = 0;

@@ -4,15 +4,16 @@
  * details and part headers, the view/detail/part context, the axis and the current
  * part header.
  *
- * Walk order is header position order (1, 13, 25, ...), which is creation order
- * except where an erased record was reused. The member walk of a container visits the
- * live elements whose owner word names it; the walk of container position 0 visits
- * every live element of the model. Walking by position rather than by member links
- * keeps the walk right when other libraries erase records in place. Classes: 1 points,
+ * The member walk of a container (view, detail, top container, part header) follows
+ * its member chain (store_chain.cpp): first to last forwards, last to first backwards,
+ * each step one link. The walk of container position 0 visits every live element of
+ * the model in position order, and the walk of an owner without a chain (a compound)
+ * the live elements whose owner word names it in position order. Classes: 1 points,
  * 2 lines, 3 circles and arcs, 4 curves and multi-lines, 5 texts, 6 structural
- * (containers, part and placement elements), 7 annotation and dimensions; elements of
- * no class (sets, attributes, model header elements) are seen only while all classes
- * are in force (the start, and after C_mgoper_rstrvs).
+ * (containers, part and placement elements), 7 annotation and dimensions, 8 temporary
+ * work elements (the boundary work bit); elements of no class (sets, attributes,
+ * model header elements) are seen only while all classes are in force (the start, and
+ * after C_mgoper_rstrvs).
  */
 #include <vector>
 
@@ -32,7 +33,7 @@ std::vector<int32_t>& class_stack() {
 bool passes(int32_t model, int32_t p) {
   int32_t mask = ctx().classes;
   if (mask == -1) return true;
-  int32_t c = class_of(gt_of(model, p));
+  int32_t c = class_of_record(model, p);
   return c != 0 && (mask & (1 << c)) != 0;
 }
 
@@ -113,37 +114,93 @@ KQ_EXPORT int32_t C_meqry_stnexte(const int32_t* container) {
   return 0;
 }
 
-// next = the member after previous ((0, 0) starts); (0, 0) and 1 at the end.
-KQ_EXPORT int32_t C_mgqry_nexte(const int32_t* previous, int32_t* next) {
+namespace {
+
+// The position walk (top level of a model, or an owner without a chain): the next
+// member after position `after` in the direction `step` (+12 or -12).
+int32_t position_walk(int32_t model, int32_t after, int32_t step) {
+  int32_t end = mword(model, kMHeaderEnd);
+  int32_t from = after > 0 ? after + step : (step > 0 ? 1 : end - kRecordWords + 1);
+  if (from < 1 || (from - 1) % kRecordWords != 0) return 0;
+  for (int32_t p = from; p >= 1 && p + kRecordWords - 1 <= end; p += step)
+    if (member_of_walk(model, p)) return p;
+  return 0;
+}
+
+// The chain walk of container c: from `after` (0 = start) along DOWN (forward) or UP
+// (backward). An element handed out and then erased continues at the neighbour it had
+// then; a link that leads outside c's members has the chain rebuilt first. The areas
+// are read through pointers taken once per step (nothing here can move them).
+int32_t chain_walk(int32_t m, int32_t c, int32_t after, bool forward) {
+  const int link = forward ? kHDown : kHUp;
+  Context& k = ctx();
+  const int32_t end = mword(m, kMHeaderEnd);
+  const int32_t mask = k.classes;
+  int32_t limit = end / kRecordWords + 2;
+  for (bool repaired = false;;) {
+    const int32_t* h = harea(m) - 1;  // 1-based
+    auto member = [&](int32_t x) {
+      return x >= 1 && (x - 1) % kRecordWords == 0 && x + kRecordWords - 1 <= end &&
+             (h[x + kHStat] & kStLive) && h[x + kHView] == c;
+    };
+    int32_t x;
+    if (after == 0) {
+      x = darea(m)[h[c + kHData] + 1 + (forward ? kChainFirst : kChainLast)];
+    } else if (member(after)) {
+      x = h[after + link];
+    } else if (after == k.walk_hint[0]) {
+      x = k.walk_hint[1];
+    } else {
+      return position_walk(m, after, forward ? kRecordWords : -kRecordWords);
+    }
+    while (x != c && member(x) && limit-- > 0) {
+      int32_t cls = mask == -1 ? -1 : (h[x + kHStat] & kStBndWork) ? 8 : class_of(h[x + kHType] >> 16);
+      if (mask == -1 || (cls != 0 && (mask & (1 << cls)) != 0)) {
+        k.walk_hint[0] = x;
+        k.walk_hint[1] = h[x + link];
+        return x;
+      }
+      x = h[x + link];
+    }
+    if (x == c || limit <= 0 || repaired) return 0;
+    chain_repair(m, c);  // a link that is not c's member
+    repaired = true;
+  }
+}
+
+int32_t member_step(const int32_t* previous, int32_t* next, bool forward) {
   int32_t model = walk_model();
+  int32_t after = (previous && previous[1] > 0) ? previous[1] : 0;  // next may be previous
   put_ep(next, {});
   if (!model_loaded(model)) return 1;
-  int32_t from = (previous && previous[1] > 0) ? previous[1] + kRecordWords : 1;
-  if (from < 1 || (from - 1) % kRecordWords != 0) return 1;
-  int32_t end = mword(model, kMHeaderEnd);
-  for (int32_t p = from; p + kRecordWords - 1 <= end; p += kRecordWords) {
-    if (member_of_walk(model, p)) {
-      put_ep(next, {model, p});
-      return 0;
-    }
+  int32_t c = ctx().walk_container[1];
+  bool chained = false;
+  if (c >= 1 && (c - 1) % kRecordWords == 0 && c + kRecordWords - 1 <= mword(model, kMHeaderEnd)) {
+    const int32_t* h = harea(model) - 1;
+    int32_t d = h[c + kHData];
+    chained = (h[c + kHStat] & kStLive) && is_container(h[c + kHType] >> 16) && d > 0 &&
+              darea(model)[d - 1] - 2 >= kContainerWords;
   }
-  return 1;
+  int32_t p = chained
+                  ? chain_walk(model, c, after, forward)
+                  : position_walk(model, after, forward ? kRecordWords : -kRecordWords);
+  if (p == 0) return 1;
+  put_ep(next, {model, p});
+  return 0;
+}
+
+}  // namespace
+
+// next = the member after previous ((0, 0) starts); (0, 0) and 1 at the end. A
+// container's members come in chain order, the top level of a model (container
+// position 0) and an owner without a chain in position order.
+KQ_EXPORT int32_t C_mgqry_nexte(const int32_t* previous, int32_t* next) {
+  return member_step(previous, next, true);
 }
 
 // The same walk backwards: previous (0, 0) starts from the last element.
 KQ_EXPORT int32_t C_mgqry_bnexte(const int32_t* previous, int32_t* next) {
-  int32_t model = walk_model();
-  put_ep(next, {});
-  if (!model_loaded(model)) return 1;
-  int32_t end = mword(model, kMHeaderEnd);
-  int32_t from = (previous && previous[1] > 0) ? previous[1] - kRecordWords : end - kRecordWords + 1;
-  for (int32_t p = from; p >= 1; p -= kRecordWords) {
-    if ((p - 1) % kRecordWords == 0 && member_of_walk(model, p)) {
-      put_ep(next, {model, p});
-      return 0;
-    }
-  }
-  return 1;
+  return member_step(previous, next, false);
 }
 
 KQ_EXPORT int32_t C_meqry_nextv(const int32_t* previous, int32_t* current) {

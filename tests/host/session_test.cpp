@@ -69,6 +69,7 @@ TEST(HostSession, ErrorsNameTheLineAndStopTheSession) {
       {"set MD 100 h -32769\n", "value -32769 does not fit the field"},
       {"set MD 100 b 256\n", "value 256 does not fit the field"},
       {"set MD 100 w 0x100000000\n", "value 0x100000000 does not fit the field"},
+      {"model-open\npoint 1 1\ntarget 1\n", "session.kqs:3: 1 cannot hold elements: store status 300"},
   };
   for (const auto& c : cases) {
     HostRun r = run_host(root, c.session);

@@ -1,5 +1,6 @@
 // The element store: creation of the common types, header fields, data reads and
 // replacement, erasure, bad pointers, model full and memory exhaustion.
+#include <algorithm>
 #include "tests/kqmlt/model_fixture.h"
 
 using namespace kqtest;
@@ -57,12 +58,22 @@ TEST_F(StoreElements, CreatesTheCommonTypesAndReadsThemBack) {
     EXPECT_EQ((e.p - 1) % 12, 0);
     EXPECT_EQ(C_mgqry_getgt(e.ep()), c.gt);
     EXPECT_EQ(C_mgqry_getsgt(e.ep()), c.sgt);
-    EXPECT_EQ(C_mgqry_getdleng(e.ep()), static_cast<int32_t>(2 * c.data.size()));
-    std::vector<double> back(c.data.size());
-    ASSERT_EQ(C_mgqry_retrve(e.ep(), static_cast<int32_t>(back.size()), 0, back.data()), 0);
-    EXPECT_EQ(back, c.data);
+    // A container's block holds at least 20 words: data words 17 to 19 are its member
+    // chain (its own position while it is empty).
+    bool container = c.gt == 3005 || c.gt == 3007 || c.gt == 3410;
+    std::vector<int32_t> want(c.data.size() * 2);
+    std::memcpy(want.data(), c.data.data(), want.size() * 4);
+    if (container) {
+      want.resize(std::max<size_t>(want.size(), 20), 0);
+      want[17] = want[18] = want[19] = e.p;
+    }
+    int32_t words = static_cast<int32_t>(want.size());
+    EXPECT_EQ(C_mgqry_getdleng(e.ep()), words);
+    std::vector<int32_t> back(want.size());
+    ASSERT_EQ(C_mgqry_retrve_l(e.ep(), words, 0, back.data()), 0);
+    EXPECT_EQ(back, want);
     int32_t d = C_mgqry_getdtptr(e.ep());
-    EXPECT_EQ(kq_md4d(d), static_cast<int32_t>(2 * c.data.size() + 2)) << "block length";
+    EXPECT_EQ(kq_md4d(d), words + 2) << "block length";
     EXPECT_EQ(kq_md4d(d + 1), e.p) << "control word names the owner";
     EXPECT_EQ(kq_md4h(e.p + 7), d) << "header word 8 is the data index";
     EXPECT_EQ(kq_md4h(e.p) >> 16, c.gt) << "GT in the high half of word 1";

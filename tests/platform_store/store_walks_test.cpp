@@ -1,7 +1,9 @@
 // Walks of the store against a plain list of elements: random creation, erasure and
 // owner changes in containers, after each of which the member walk of every container
-// must see exactly the plain list's elements of the classes in force, in position
-// order, and the model must pass the checker.
+// must see exactly the plain list's elements of the classes in force, in the order they
+// joined the container (position order for the whole model), and the model must pass
+// the checker.
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -29,6 +31,7 @@ class StoreWalks : public ModelTest {
 struct PlainElement {
   int32_t gt;
   int32_t owner;
+  int64_t joined;  // when it joined its owner: members walk in that order
 };
 
 int32_t class_of_plain(int32_t gt) {
@@ -59,7 +62,7 @@ TEST_F(StoreWalks, MemberWalksAgreeWithAPlainListUnderRandomChanges) {
       El e = make_doubles(gt, {1, 2, 3, 4, 5}, gt == 15 ? 3 : 0);
       ASSERT_NE(e.p, 0);
       ASSERT_EQ(C_mgqry_getvwptr(e.ep()), owner);
-      plain[e.p] = {gt, owner};
+      plain[e.p] = {gt, owner, step};
       if (gt == 3005 || gt == 3007) containers.push_back(e.p);
     } else if (op < 8) {
       auto it = std::next(plain.begin(), static_cast<long>(rng() % plain.size()));
@@ -81,6 +84,7 @@ TEST_F(StoreWalks, MemberWalksAgreeWithAPlainListUnderRandomChanges) {
       int32_t owner = containers[rng() % containers.size()];
       int32_t e[2] = {m, it->first};
       ASSERT_EQ(C_mgrpl_chgvwptr(e, owner), 0);
+      if (it->second.owner != owner) it->second.joined = step;
       it->second.owner = owner;
     }
     ASSERT_EQ(kq_store_check(m), 0) << kq_store_check_reason() << " at step " << step;
@@ -90,12 +94,17 @@ TEST_F(StoreWalks, MemberWalksAgreeWithAPlainListUnderRandomChanges) {
       if (classes == 0) C_mgoper_rstrvs();
       else C_mgoper_sttrvs(2, 5, 0, 0, 0, 0, 0, 0, 0);
       for (int32_t c : containers) {
-        std::vector<int32_t> want;
+        // A container's members in the order they joined it, the whole model (0) in
+        // position order.
+        std::vector<std::pair<int64_t, int32_t>> order;
         for (auto& [p, el] : plain) {
           bool in = c == 0 || el.owner == c;
           bool cls = classes == 0 || class_of_plain(el.gt) == 2 || class_of_plain(el.gt) == 5;
-          if (in && cls) want.push_back(p);
+          if (in && cls) order.push_back({c == 0 ? p : el.joined, p});
         }
+        std::sort(order.begin(), order.end());
+        std::vector<int32_t> want;
+        for (auto& o : order) want.push_back(o.second);
         int32_t cont[2] = {m, c};
         EXPECT_EQ(walk(cont), want) << "container " << c << " classes " << classes;
       }
@@ -266,7 +275,9 @@ TEST_F(StoreMore, WalkPositionsNest) {
   ASSERT_EQ(C_mgoper_rstnexte(1), 0);
   int32_t prev[2] = {0, 0}, next[2];
   ASSERT_EQ(C_mgqry_nexte3(prev, next), 0);
-  EXPECT_EQ(next[1], v.p) << "nexte3 walks the whole model";
+  EXPECT_EQ(next[1], a.p) << "nexte3 walks the whole model, points (class 1) first";
+  ASSERT_EQ(C_mgqry_nexte3(next, next), 0);
+  EXPECT_EQ(next[1], v.p) << "then the structural class";
   ASSERT_EQ(C_mgoper_rstnexte(2), 0);
   ASSERT_EQ(C_mgqry_nexte(prev, next), 0);
   EXPECT_EQ(next[1], a.p) << "the view walk is back";
