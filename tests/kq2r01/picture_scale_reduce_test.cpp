@@ -117,6 +117,36 @@ TEST(PictureScaleReduce, MatchesTheRowByRowReduction) {
       }
 }
 
+// Dense pictures go a tile column at a time, 32 output rows at once, on the plain and on
+// the wide route: every integer factor from 2 to 16, every row and column count modulo
+// 32 but 0, bands of several tile rows, wide rows where the scale positions drift.
+TEST(PictureScaleReduce, DenseBandsMatchTheRowByRowReductionAtEveryFactor) {
+  std::mt19937 rng(23);
+  const bool wide = tpScaleUseWideInstructions(true);
+  for (int k = 2; k <= 16; ++k) {
+    const double f = 1.0 / k;
+    for (int i = 0; i < 31; ++i) {
+      const int rows = 32 * (k + 1) + 1 + (i * 7 + k) % 31;
+      const int cols = (i % 10 == 0 ? 32 * 130 : 32 * (1 + i % 4)) + 1 + i;
+      const double density = i % 3 == 0 ? 0.9 : 0.5;
+      TPicture* p = randomPicture(rows, cols, rng, density);
+      TPicture* want = referenceReduce(p, f, f);
+      for (bool vector : {false, true}) {
+        tpScaleUseWideInstructions(vector);
+        TPicture* got = ScaleTPicture(p, f, f, 1);
+        ASSERT_NE(got, nullptr);
+        const std::string what = std::to_string(rows) + "x" + std::to_string(cols) + " by 1/" +
+                                 std::to_string(k) + (vector ? " wide" : " plain");
+        expectSamePicture(got, want, what.c_str());
+        FreeTPicture(got);
+      }
+      FreeTPicture(want);
+      FreeTPicture(p);
+    }
+  }
+  tpScaleUseWideInstructions(wide);
+}
+
 // The number-order scaler writes the same pixels as the row-word scaler.
 TEST(PictureScaleReduce, NumberScalerMatchesTheWordScaler) {
   std::mt19937 rng(22);

@@ -42,47 +42,14 @@ uint8_t shift_table[kScaleTableBytes];
 int16_t out_ptr_shift_table[kScaleTableBytes];
 
 // The three tables side by side, for the scaler's inner loop.
-struct ScaleEntry {
-  int32_t n;    // output bits of the byte
-  int32_t end;  // output pixel after the last of them
-};
+using ScaleEntry = TpScaleEntry;
 ScaleEntry scale_entries[kScaleTableBytes];
 // For each source word: the common bit count n (4, 2 or 1) of its four bytes when their
 // output bits follow each other, else 0. Such a word is reduced with a few shifts and
 // masks instead of four table lookups (the 2-, 4- and 8-fold reductions).
 uint8_t word_groups[kScaleTableBytes / 4];
 
-// Pixels of a 32-pixel number ORed in groups of 8 / n and compressed to 4n pixels at the
-// top of the result (n = 4, 2 or 1).
-inline uint32_t reduceWord(uint32_t x, int n) {
-  switch (n) {
-    case 4: {
-      uint32_t t = ((x | (x << 1)) & 0xAAAAAAAAu) >> 1;
-      t = (t | (t >> 1)) & 0x33333333u;
-      t = (t | (t >> 2)) & 0x0F0F0F0Fu;
-      t = (t | (t >> 4)) & 0x00FF00FFu;
-      t = (t | (t >> 8)) & 0x0000FFFFu;
-      return t << 16;
-    }
-    case 2: {
-      uint32_t t = x | (x << 1);
-      t = ((t | (t << 2)) & 0x88888888u) >> 3;
-      t = (t | (t >> 3)) & 0x03030303u;
-      t = (t | (t >> 6)) & 0x000F000Fu;
-      t = (t | (t >> 12)) & 0x000000FFu;
-      return t << 24;
-    }
-    default: {
-      uint32_t t = x;
-      t |= t << 1;
-      t |= t << 2;
-      t = ((t | (t << 4)) & 0x80808080u) >> 7;
-      t = (t | (t >> 7)) & 0x00030003u;
-      t = (t | (t >> 14)) & 0x0000000Fu;
-      return t << 28;
-    }
-  }
-}
+inline uint32_t reduceWord(uint32_t x, int n) { return tpReduceWord(x, n); }
 
 // reduceWord on two words at once, the first in the high half of x: each half's 4n
 // pixels in the low bits of that half. The steps are reduceWord's with the masks
@@ -282,6 +249,10 @@ int tpScaleBitmapStringToNumbers(const uint32_t* source, const int16_t* index, u
 BitmapScaleTables tpBitmapScaleTables() { return {nr_bits_table, shift_table, out_ptr_shift_table}; }
 
 const uint8_t* tpByteReduction(int n) { return kReduce.t[std::clamp(n, 0, 8)]; }
+
+const TpScaleEntry* tpScaleEntries() { return scale_entries; }
+
+const uint8_t* tpScaleWordGroups() { return word_groups; }
 
 extern "C" {
 

@@ -27,6 +27,7 @@
  * fast as libtiff's codec; a dense page is 1.4 times as fast (bench/README.md).
  */
 #include <algorithm>
+#include <cstring>
 
 #include "src/kq2r01/rio/g4_codec.h"
 #include "src/kq2r01/rio/g4_tables.h"
@@ -68,10 +69,9 @@ size_t faxChangingElements(const uint16_t* line, size_t cap, int columns,
   return n;
 }
 
-int32_t G4LineDecoder::decodeLine(int columns, uint16_t* out, size_t outCap, size_t* count) {
+int32_t G4LineDecoder::decodeElements(int columns, size_t* count) {
   *count = 0;
-  if (outCap >= 2) out[0] = out[1] = kSlineEnd;
-  if (columns < 1 || columns > 65534 || outCap < 2) return kFaxBadData;
+  if (columns < 1 || columns > 65534) return kFaxBadData;
   const size_t need = static_cast<size_t>(columns) + 8;
   if (ref_.size() < need) {
     ref_.resize(need);
@@ -236,13 +236,91 @@ int32_t G4LineDecoder::decodeLine(int columns, uint16_t* out, size_t outCap, siz
   if (rc != kFaxOk) return rc;
   // A black run that reaches the column limit closes there.
   if (n & 1) change(columns);
-  if (n + 2 > outCap) return kFaxBadData;
-  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint16_t>(e[i]);
-  out[n] = out[n + 1] = kSlineEnd;
   *count = n;
+  return kFaxOk;
+}
+
+void G4LineDecoder::acceptLine(size_t n) {
   // This line is the reference of the next one.
   std::swap(ref_, cur_);
   refCount_ = n;
+}
+
+int32_t G4LineDecoder::decodeLine(int columns, uint16_t* out, size_t outCap, size_t* count) {
+  *count = 0;
+  if (outCap >= 2) out[0] = out[1] = kSlineEnd;
+  if (outCap < 2) return kFaxBadData;
+  size_t n = 0;
+  const int32_t rc = decodeElements(columns, &n);
+  if (rc != kFaxOk) return rc;
+  if (n + 2 > outCap) return kFaxBadData;
+  const int32_t* const e = cur_.data() + 1;
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint16_t>(e[i]);
+  out[n] = out[n + 1] = kSlineEnd;
+  *count = n;
+  acceptLine(n);
+  return kFaxOk;
+}
+
+namespace {
+
+// Stores the big-endian 64-bit word v (first pixel in the top bit) at word index k of a
+// packed row of nbytes bytes, writing only bytes inside the row.
+inline void storeRowWord(uint8_t* row, size_t k, size_t nbytes, uint64_t v) {
+  const size_t off = k * 8;
+  if (off + 8 <= nbytes) {
+    v = __builtin_bswap64(v);
+    std::memcpy(row + off, &v, 8);
+    return;
+  }
+  for (size_t b = 0; off + b < nbytes; ++b) row[off + b] = static_cast<uint8_t>(v >> (56 - 8 * b));
+}
+
+}  // namespace
+
+void faxElementsToRow(const int32_t* e, size_t n, int columns, uint8_t* row) {
+  const size_t nbytes = (static_cast<size_t>(columns) + 7) / 8;
+  const size_t nwords = (nbytes + 7) / 8;
+  constexpr uint64_t kAll = ~uint64_t{0};
+  size_t k = 0;      // the word being built
+  uint64_t cur = 0;  // its pixels so far
+  for (size_t i = 0; i + 1 < n; i += 2) {
+    const size_t s = static_cast<size_t>(e[i]);
+    const size_t t = static_cast<size_t>(e[i + 1]);  // s < t <= columns
+    const size_t ws = s >> 6;
+    const size_t we = (t - 1) >> 6;
+    if (ws > k) {
+      // White words between the last run and this one, written whole.
+      storeRowWord(row, k, nbytes, cur);
+      ++k;
+      if (ws > k) std::memset(row + k * 8, 0, (ws - k) * 8);  // ws < nwords: whole words
+      k = ws;
+      cur = 0;
+    }
+    const uint64_t head = kAll >> (s & 63);
+    const uint64_t tail = kAll << (63 - ((t - 1) & 63));
+    if (we == ws) {
+      cur |= head & tail;
+      continue;
+    }
+    storeRowWord(row, k, nbytes, cur | head);
+    for (++k; k < we; ++k) storeRowWord(row, k, nbytes, kAll);
+    cur = tail;
+  }
+  storeRowWord(row, k, nbytes, cur);
+  ++k;
+  if (k < nwords) {
+    const size_t off = k * 8;
+    std::memset(row + off, 0, nbytes - off);
+  }
+}
+
+int32_t G4LineDecoder::decodeRow(int columns, uint8_t* row) {
+  size_t n = 0;
+  const int32_t rc = decodeElements(columns, &n);
+  if (rc != kFaxOk) return rc;
+  faxElementsToRow(cur_.data() + 1, n, columns, row);
+  acceptLine(n);
   return kFaxOk;
 }
 
