@@ -58,9 +58,9 @@ size_t faxChangingElements(const uint16_t* line, size_t cap, int columns,
                            std::vector<int32_t>& out, void (*onWide)(long, long) = nullptr);
 
 // Writes the packed row of `columns` pixels whose black runs are the n clean changing
-// elements e (ascending, pairs, inside [0, columns]): whole words for long runs, masks at
-// their ends, every byte of the row written once.
-void faxElementsToRow(const int32_t* e, size_t n, int columns, uint8_t* row);
+// elements e (ascending, pairs, inside [0, columns]), every byte of the row once.
+// flips is scratch of columns / 64 + 2 zero words, left zero.
+void faxElementsToRow(const int32_t* e, size_t n, int columns, uint8_t* row, uint64_t* flips);
 
 // Changing elements of the packed row of `columns` pixels into out, followed by three
 // sentinels equal to columns (out is resized to columns + 4 when smaller); returns the
@@ -93,6 +93,7 @@ class G4LineDecoder {
   void acceptLine(size_t count);
   std::vector<int32_t> ref_;
   std::vector<int32_t> cur_;
+  std::vector<uint64_t> flips_;  // zero between lines (faxElementsToRow)
   size_t refCount_ = 0;
   int columns_ = 0;
 };

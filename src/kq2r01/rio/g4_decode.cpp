@@ -114,7 +114,7 @@ int32_t G4LineDecoder::decodeElements(int columns, size_t* count) {
     else e[n++] = p;
   };
   // One run of the given colour: make-up codes, then a terminating code.
-  auto run = [&](bool black, int* len) -> int32_t {
+  auto run = [&](bool black, int* len) __attribute__((always_inline)) -> int32_t {
     const FaxRunEntry* table = black ? g4BlackRuns.data() : g4WhiteRuns.data();
     const int window = black ? kBlackWindow : kWhiteWindow;
     int total = 0;
@@ -278,7 +278,11 @@ inline void storeRowWord(uint8_t* row, size_t k, size_t nbytes, uint64_t v) {
 
 }  // namespace
 
-void faxElementsToRow(const int32_t* e, size_t n, int columns, uint8_t* row) {
+namespace {
+
+// A row of few runs: white stretches as whole zero words, runs as whole black words
+// with masks at their ends.
+void writeRuns(const int32_t* e, size_t n, int columns, uint8_t* row) {
   const size_t nbytes = (static_cast<size_t>(columns) + 7) / 8;
   const size_t nwords = (nbytes + 7) / 8;
   constexpr uint64_t kAll = ~uint64_t{0};
@@ -315,11 +319,48 @@ void faxElementsToRow(const int32_t* e, size_t n, int columns, uint8_t* row) {
   }
 }
 
+// A row of many short runs: each changing element flips one bit of a scratch row and a
+// prefix XOR along the row turns the flips into pixels, with no branch per run. The
+// scratch row is left zero again.
+void writeFlips(const int32_t* e, size_t n, int columns, uint8_t* row, uint64_t* flips) {
+  const size_t nbytes = (static_cast<size_t>(columns) + 7) / 8;
+  const size_t nwords = (nbytes + 7) / 8;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t x = static_cast<uint32_t>(e[i]);
+    flips[x >> 6] ^= (uint64_t{1} << 63) >> (x & 63);
+  }
+  flips[nwords] = 0;  // an element at the column limit closes the last run only
+  uint64_t carry = 0;  // all ones when the word before ends black
+  for (size_t k = 0; k < nwords; ++k) {
+    uint64_t w = flips[k];
+    flips[k] = 0;
+    w ^= w >> 1;
+    w ^= w >> 2;
+    w ^= w >> 4;
+    w ^= w >> 8;
+    w ^= w >> 16;
+    w ^= w >> 32;
+    w ^= carry;
+    carry = 0 - (w & 1);
+    storeRowWord(row, k, nbytes, w);
+  }
+}
+
+}  // namespace
+
+void faxElementsToRow(const int32_t* e, size_t n, int columns, uint8_t* row, uint64_t* flips) {
+  const size_t nwords = (static_cast<size_t>(columns) + 63) / 64;
+  if (n > nwords) writeFlips(e, n, columns, row, flips);
+  else writeRuns(e, n, columns, row);
+}
+
 int32_t G4LineDecoder::decodeRow(int columns, uint8_t* row) {
   size_t n = 0;
   const int32_t rc = decodeElements(columns, &n);
   if (rc != kFaxOk) return rc;
-  faxElementsToRow(cur_.data() + 1, n, columns, row);
+  const size_t flipWords = static_cast<size_t>(columns) / 64 + 2;
+  if (flips_.size() < flipWords) flips_.resize(flipWords, 0);
+  faxElementsToRow(cur_.data() + 1, n, columns, row, flips_.data());
   acceptLine(n);
   return kFaxOk;
 }
