@@ -25,6 +25,7 @@
 #include "src/kq2r01/picture/scale.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -119,8 +120,15 @@ struct DenseBand {
 // false when they are all white.
 inline __attribute__((always_inline)) bool gatherColumn(const DenseBand& b, int c) {
   bool any = false;
+  const int ahead = std::min(c + 4, static_cast<int>(b.p->tilecols) - 1);
   for (int tr = b.r0 >> 5; tr <= b.r1 >> 5; ++tr) {
     const TPictureSlot s = b.p->rowtab[tr][c];
+    // The tiles a few columns on are fetched while this one is worked on.
+    const TPictureSlot next = b.p->rowtab[tr][ahead];
+    if (slotIsTile(next)) {
+      __builtin_prefetch(slotTile(next));
+      __builtin_prefetch(slotTile(next) + 16);
+    }
     const int ra = std::max(b.r0, tr << 5), rb = std::min(b.r1, (tr << 5) + 31);
     uint32_t* dst = b.column + (ra - b.r0);
     const size_t n = size_t(rb - ra + 1);
@@ -163,6 +171,18 @@ inline __attribute__((always_inline)) void reduceLanes(const uint32_t* merged, u
 // column is white beyond the band's rows, up to 32 x Step + Span words).
 template <int Step, int Span>
 inline __attribute__((always_inline)) void mergeRegular(const uint32_t* column, uint32_t* merged) {
+  if constexpr (Step == 2 && Span == 3) {
+    // Row pairs as 64-bit words (first row in the low half on this little-endian
+    // machine): band row r is pair r, both halves, and the first row of pair r + 1.
+    static_assert(std::endian::native == std::endian::little);
+    for (int r = 0; r < 32; ++r) {
+      uint64_t u, v;
+      std::memcpy(&u, column + 2 * r, 8);
+      std::memcpy(&v, column + 2 * r + 2, 8);
+      merged[r] = static_cast<uint32_t>(u | (u >> 32) | v);
+    }
+    return;
+  }
   for (int r = 0; r < 32; ++r) {
     uint32_t acc = column[r * Step];
     for (int i = 1; i < Span; ++i) acc |= column[r * Step + i];
@@ -215,26 +235,10 @@ inline __attribute__((always_inline)) void scaleBandColumns(const DenseBand& b, 
   }
 }
 
-void scaleBandColumnsPlain(const DenseBand& b, int step, int span) { scaleBandColumns(b, step, span); }
-
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) void scaleBandColumnsWide(const DenseBand& b, int step, int span) {
-  scaleBandColumns(b, step, span);
-}
-bool haveWide() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
-}
-bool wideRoute = haveWide();
-#else
-void scaleBandColumnsWide(const DenseBand& b, int step, int span) { scaleBandColumns(b, step, span); }
-bool haveWide() { return false; }
-bool wideRoute = false;
-#endif
-
 // Stores a band's numbers as the tiles of output tile row tr (white words stay white
 // slots) and clears them; false when a tile cannot be had.
-bool storeBand(TPicture* n, int tr, uint32_t* numbers, int outCount, int numberWords) {
+inline __attribute__((always_inline)) bool storeBand(TPicture* n, int tr, uint32_t* numbers, int outCount,
+                                                     int numberWords) {
   TPictureSlot* slots = n->rowtab[tr];
   for (int q = 0; q < numberWords; ++q) {
     uint32_t* m = numbers + 32 * q;
@@ -252,6 +256,31 @@ bool storeBand(TPicture* n, int tr, uint32_t* numbers, int outCount, int numberW
   return true;
 }
 
+
+// A dense band: its columns reduced, then stored. The wide route is the same code
+// compiled for the 256-bit instructions.
+bool reduceBandPlain(const DenseBand& b, int step, int span, TPicture* n, int tr, int outCount, int numberWords) {
+  scaleBandColumns(b, step, span);
+  return storeBand(n, tr, b.numbers, outCount, numberWords);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) bool reduceBandWide(const DenseBand& b, int step, int span, TPicture* n, int tr,
+                                                    int outCount, int numberWords) {
+  scaleBandColumns(b, step, span);
+  return storeBand(n, tr, b.numbers, outCount, numberWords);
+}
+bool haveWide() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}
+#else
+bool reduceBandWide(const DenseBand& b, int step, int span, TPicture* n, int tr, int outCount, int numberWords) {
+  return reduceBandPlain(b, step, span, n, tr, outCount, numberWords);
+}
+bool haveWide() { return false; }
+#endif
+bool wideRoute = haveWide();
 
 // ---- ScaleTPicture -------------------------------------------------------------
 
@@ -417,11 +446,10 @@ bool reduceRows(TPicture* p, TPicture* n, double rs, int newRows, size_t srcWord
         if (bs[2 * r] - r0 != r * step || bs[2 * r + 1] - bs[2 * r] + 1 != width) step = 0;
       const DenseBand band{p, bs, count, r0, r1, scaledWords, lastColumnMask, Column_words.data,
                            columnWords, Band_numbers.data};
-      if (wideRoute)
-        scaleBandColumnsWide(band, step, width);
-      else
-        scaleBandColumnsPlain(band, step, width);
-      if (!storeBand(n, k0 >> 5, Band_numbers.data, outCount, static_cast<int>(numberWords))) return false;
+      const int words = static_cast<int>(numberWords);
+      if (!(wideRoute ? reduceBandWide(band, step, width, n, k0 >> 5, outCount, words)
+                      : reduceBandPlain(band, step, width, n, k0 >> 5, outCount, words)))
+        return false;
       continue;
     }
     for (int k = k0; k < k0 + count; ++k)
