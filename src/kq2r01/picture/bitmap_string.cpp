@@ -513,6 +513,11 @@ void MergeTPictureBitmapString(TPicture* picture, int r0, int r1, int first, int
       const int a = std::max(r0, tr << 5) & 31, b = std::min(r1, (tr << 5) + 31) & 31;
       for (int c = c0; c <= c1; ++c) {
         const TPictureSlot s = slots[c];
+        // The rows of the tile a few columns on are fetched while this one is merged.
+        if (c + 6 <= c1 && slotIsTile(slots[c + 6])) {
+          __builtin_prefetch(slotTile(slots[c + 6]) + a);
+          __builtin_prefetch(slotTile(slots[c + 6]) + b);
+        }
         if (slotIsWhite(s)) continue;
         uint32_t& o = out[c - c0];
         if (slotIsBlack(s)) {
