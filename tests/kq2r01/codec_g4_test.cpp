@@ -241,9 +241,15 @@ TEST(CodecG4, PackedRowRoutesMatchTheSlineRoutesAndLibtiff) {
       p.push_back({0, static_cast<uint16_t>(w)});
       const int h = static_cast<int>(p.size());
       std::vector<std::vector<uint8_t>> rows;
-      ASSERT_EQ(ourG4DecodeRows(tiffG4Strip(p, w), w, h, &rows), 0) << w;
-      for (int y = 0; y < h; ++y)
-        ASSERT_EQ(rows[static_cast<size_t>(y)], packRow(p[static_cast<size_t>(y)], w)) << w << " row " << y;
+      const std::vector<uint8_t> strip = tiffG4Strip(p, w);
+      for (bool multiply : {false, true}) {  // both ways of writing rows of many runs
+        const bool was = kqrio::faxRowsUseMultiply(multiply);
+        rows.clear();
+        ASSERT_EQ(ourG4DecodeRows(strip, w, h, &rows), 0) << w;
+        kqrio::faxRowsUseMultiply(was);
+        for (int y = 0; y < h; ++y)
+          ASSERT_EQ(rows[static_cast<size_t>(y)], packRow(p[static_cast<size_t>(y)], w)) << w << " row " << y;
+      }
 
       MemSink out;
       kqrio::G4LineEncoder enc;

@@ -147,6 +147,52 @@ TEST(PictureScaleReduce, DenseBandsMatchTheRowByRowReductionAtEveryFactor) {
   tpScaleUseWideInstructions(wide);
 }
 
+std::vector<std::vector<int>> shownRows;
+sline shownBuffer[40000];
+sline* collectRow(sline* runs, int row) {
+  std::vector<int> r{row};
+  for (const sline* q = runs; q[0] != -1; q += 2) {
+    r.push_back(q[0]);
+    r.push_back(q[1]);
+  }
+  shownRows.push_back(r);
+  return runs;
+}
+
+// Display of windows whose row groups are merged whole (32 rows or fewer) gives the
+// runs of the plain window resampling, with window edges inside words and fractional
+// positions.
+TEST(PictureScaleReduce, DisplayMatchesTheWindowWhereGroupsAreMergedWhole) {
+  std::mt19937 rng(24);
+  struct Case {
+    int rows, cols, outRows, outCols;
+    double y0, x0, y1, x1;
+  };
+  const Case cases[] = {
+      {700, 900, 40, 50, 0, 0, 700, 900},         // about 17 x 18 rows and columns per pixel
+      {700, 900, 33, 70, 13.5, 45.25, 650.7, 880.3},
+      {300, 400, 200, 260, 0, 0, 300, 400},        // one and a half
+      {640, 640, 320, 320, 0, 0, 640, 640},        // halving
+      {900, 1000, 300, 33, 0, 31, 900, 1000},      // 3 rows, 30 columns per pixel
+      {1100, 333, 38, 100, 1, 1, 1099, 332},       // 29 rows per pixel
+  };
+  for (const Case& c : cases) {
+    TPicture* p = randomPicture(c.rows, c.cols, rng, 0.5);
+    shownRows.clear();
+    ASSERT_EQ(ScaleTPictureWindow(p, shownBuffer, collectRow, nullptr, nullptr, 0, 0, 0, c.outRows, c.outCols, c.y0,
+                                  c.x0, c.y1, c.x1),
+              1);
+    const std::vector<std::vector<int>> want = shownRows;
+    ASSERT_FALSE(want.empty());
+    shownRows.clear();
+    ASSERT_EQ(ScaleTPictureWindowForDisplay(p, shownBuffer, collectRow, nullptr, nullptr, 0, 0, 0, c.outRows,
+                                            c.outCols, c.y0, c.x0, c.y1, c.x1),
+              1);
+    EXPECT_EQ(shownRows, want) << c.rows << "x" << c.cols << " into " << c.outRows << "x" << c.outCols;
+    FreeTPicture(p);
+  }
+}
+
 // The number-order scaler writes the same pixels as the row-word scaler.
 TEST(PictureScaleReduce, NumberScalerMatchesTheWordScaler) {
   std::mt19937 rng(22);

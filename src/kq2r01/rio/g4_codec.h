@@ -61,6 +61,9 @@ size_t faxChangingElements(const uint16_t* line, size_t cap, int columns,
 // elements e (ascending, pairs, inside [0, columns]), every byte of the row once.
 // flips is scratch of columns / 64 + 2 zero words, left zero.
 void faxElementsToRow(const int32_t* e, size_t n, int columns, uint8_t* row, uint64_t* flips);
+// Whether rows of many runs may use the processor's carry-less multiply (on where it has
+// one; the shift steps give the same pixels). Returns the previous setting.
+bool faxRowsUseMultiply(bool allowed);
 
 // Changing elements of the packed row of `columns` pixels into out, followed by three
 // sentinels equal to columns (out is resized to columns + 4 when smaller); returns the

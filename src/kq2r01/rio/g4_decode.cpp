@@ -29,6 +29,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "src/kq2r01/rio/g4_codec.h"
 #include "src/kq2r01/rio/g4_tables.h"
 
@@ -148,6 +152,21 @@ int32_t G4LineDecoder::decodeElements(int columns, size_t* count) {
 
     // One fill serves a mode code and, mostly, both runs of a horizontal code.
     if (nbits < 32) fill();
+    if (static_cast<int64_t>(acc) < 0) {
+      // The code 1, vertical 0, the commonest by far: no table, no dispatch. (Past
+      // the end of the input the buffer reads zero bits, so a 1 is a real bit.)
+      acc <<= 1;
+      nbits -= 1;
+      change(b1);
+      ++j;
+      a0 = b1;
+      colour ^= 1;
+      if (a0 >= columns) {
+        if (a0 > columns) rc = kFaxBadData;
+        break;
+      }
+      continue;
+    }
     const G4ModeEntry m = g4ModeTable[acc >> 56];
     if (m.len > nbits) {
       rc = kFaxUnexpectedEof;
@@ -297,7 +316,12 @@ void writeRuns(const int32_t* e, size_t n, int columns, uint8_t* row) {
       // White words between the last run and this one, written whole.
       storeRowWord(row, k, nbytes, cur);
       ++k;
-      if (ws > k) std::memset(row + k * 8, 0, (ws - k) * 8);  // ws < nwords: whole words
+      // ws < nwords: whole words; short gaps stored in line, long ones cleared at once.
+      if (ws - k <= 8) {
+        for (size_t g = k; g < ws; ++g) std::memset(row + g * 8, 0, 8);
+      } else {
+        std::memset(row + k * 8, 0, (ws - k) * 8);
+      }
       k = ws;
       cur = 0;
     }
@@ -321,16 +345,30 @@ void writeRuns(const int32_t* e, size_t n, int columns, uint8_t* row) {
 
 // A row of many short runs: each changing element flips one bit of a scratch row and a
 // prefix XOR along the row turns the flips into pixels, with no branch per run. The
-// scratch row is left zero again.
-void writeFlips(const int32_t* e, size_t n, int columns, uint8_t* row, uint64_t* flips) {
-  const size_t nbytes = (static_cast<size_t>(columns) + 7) / 8;
-  const size_t nwords = (nbytes + 7) / 8;
+// scratch row is left zero again. The prefix XOR of a word (every bit the XOR of itself
+// and the bits before it, the first pixel in the top bit) is a carry-less multiply by
+// all ones where the processor has one, else six shift steps; the same pixels.
+inline void scatterFlips(const int32_t* e, size_t n, size_t nwords, uint64_t* flips) {
   for (size_t i = 0; i < n; ++i) {
     const uint32_t x = static_cast<uint32_t>(e[i]);
     flips[x >> 6] ^= (uint64_t{1} << 63) >> (x & 63);
   }
   flips[nwords] = 0;  // an element at the column limit closes the last run only
-  uint64_t carry = 0;  // all ones when the word before ends black
+}
+
+// Stores the prefix XOR w of word k, continued from the colour the word before ended
+// in (carry, all ones for black).
+inline void storeFlipWord(uint8_t* row, size_t k, size_t nbytes, uint64_t w, uint64_t& carry) {
+  w ^= carry;
+  carry = 0 - (w & 1);
+  storeRowWord(row, k, nbytes, w);
+}
+
+void writeFlipsPlain(const int32_t* e, size_t n, int columns, uint8_t* row, uint64_t* flips) {
+  const size_t nbytes = (static_cast<size_t>(columns) + 7) / 8;
+  const size_t nwords = (nbytes + 7) / 8;
+  scatterFlips(e, n, nwords, flips);
+  uint64_t carry = 0;
   for (size_t k = 0; k < nwords; ++k) {
     uint64_t w = flips[k];
     flips[k] = 0;
@@ -340,13 +378,52 @@ void writeFlips(const int32_t* e, size_t n, int columns, uint8_t* row, uint64_t*
     w ^= w >> 8;
     w ^= w >> 16;
     w ^= w >> 32;
-    w ^= carry;
-    carry = 0 - (w & 1);
-    storeRowWord(row, k, nbytes, w);
+    storeFlipWord(row, k, nbytes, w, carry);
   }
 }
 
+#if defined(__x86_64__)
+__attribute__((target("pclmul,sse4.1"))) void writeFlipsMultiply(const int32_t* e, size_t n, int columns,
+                                                                 uint8_t* row, uint64_t* flips) {
+  const size_t nbytes = (static_cast<size_t>(columns) + 7) / 8;
+  const size_t nwords = (nbytes + 7) / 8;
+  scatterFlips(e, n, nwords, flips);
+  uint64_t carry = 0;
+  const __m128i ones = _mm_set1_epi64x(-1);
+  for (size_t k = 0; k < nwords; ++k) {
+    const uint64_t w = flips[k];
+    flips[k] = 0;
+    // Bits 63..126 of w times 2^64 - 1 are the XORs of each bit and all above it.
+    const __m128i p = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(w)), ones, 0);
+    const uint64_t lo = static_cast<uint64_t>(_mm_cvtsi128_si64(p));
+    const uint64_t hi = static_cast<uint64_t>(_mm_extract_epi64(p, 1));
+    storeFlipWord(row, k, nbytes, (hi << 1) | (lo >> 63), carry);
+  }
+}
+bool canMultiply() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+}
+#else
+void writeFlipsMultiply(const int32_t* e, size_t n, int columns, uint8_t* row, uint64_t* flips) {
+  writeFlipsPlain(e, n, columns, row, flips);
+}
+bool canMultiply() { return false; }
+#endif
+bool haveMultiply = canMultiply();
+
+void writeFlips(const int32_t* e, size_t n, int columns, uint8_t* row, uint64_t* flips) {
+  if (haveMultiply) writeFlipsMultiply(e, n, columns, row, flips);
+  else writeFlipsPlain(e, n, columns, row, flips);
+}
+
 }  // namespace
+
+bool faxRowsUseMultiply(bool allowed) {
+  const bool was = haveMultiply;
+  haveMultiply = allowed && canMultiply();
+  return was;
+}
 
 void faxElementsToRow(const int32_t* e, size_t n, int columns, uint8_t* row, uint64_t* flips) {
   const size_t nwords = (static_cast<size_t>(columns) + 63) / 64;
