@@ -246,9 +246,15 @@ inline __attribute__((always_inline)) bool storeBand(TPicture* n, int tr, uint32
     for (int r = 0; r < 32; ++r) any |= m[r];
     if (!any) continue;
     if (q < outCount) {
-      uint32_t* tile = AllocTPictureTile(0);
-      if (!tile) return false;
-      for (int r = 0; r < 32; ++r) tile[r] = tpNumberToWord(m[r]);
+      // Every word of the tile is written, so it is taken unfilled.
+      uint32_t* tile = tpTileNew();
+      if (!tile) {
+        rastLogerr(kRasterErrMemory, "AllocTPictureTile");
+        return false;
+      }
+      alignas(32) uint32_t words[32];
+      for (int r = 0; r < 32; ++r) words[r] = tpNumberToWord(m[r]);
+      std::memcpy(tile, words, kTileBytes);
       slots[q] = tileSlot(tile);
     }
     std::memset(m, 0, 32 * 4);
