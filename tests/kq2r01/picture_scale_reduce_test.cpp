@@ -147,6 +147,28 @@ TEST(PictureScaleReduce, DenseBandsMatchTheRowByRowReductionAtEveryFactor) {
   tpScaleUseWideInstructions(wide);
 }
 
+// Running out of tiles halfway through a dense band fails the reduction, leaves the
+// source as it was, and the next reduction starts clean.
+TEST(PictureScaleReduce, TilesRunningOutInADenseBandFailAndLeaveNoTrace) {
+  std::mt19937 rng(25);
+  TPicture* p = randomPicture(300, 1000, rng, 0.5);
+  TPicture* want = referenceReduce(p, 0.5, 0.5);
+  for (long budget : {0L, 5L, 40L}) {
+    tpTileFailAfter(budget);
+    EXPECT_EQ(ScaleTPicture(p, 0.5, 0.5, 1), nullptr) << budget;
+    tpTileFailAfter(-1);
+    TPicture* got = ScaleTPicture(p, 0.5, 0.5, 1);
+    ASSERT_NE(got, nullptr);
+    expectSamePicture(got, want, "after a failure");
+    FreeTPicture(got);
+  }
+  TPicture* again = referenceReduce(p, 0.5, 0.5);
+  expectSamePicture(again, want, "the source");
+  FreeTPicture(again);
+  FreeTPicture(want);
+  FreeTPicture(p);
+}
+
 std::vector<std::vector<int>> shownRows;
 sline shownBuffer[40000];
 sline* collectRow(sline* runs, int row) {
