@@ -49,6 +49,11 @@ ScaleEntry scale_entries[kScaleTableBytes];
 // masks instead of four table lookups (the 2-, 4- and 8-fold reductions).
 uint8_t word_groups[kScaleTableBytes / 4];
 
+// For each source word beyond an 8-fold reduction whose four bytes give one output bit
+// each (ends ascending by at most one a byte): bit 7 set, bits 0-5 the distances of bytes
+// 0..2 from the last byte's end, two bits each. Else 0.
+uint8_t one_bit_words[kScaleTableBytes / 4];
+
 inline uint32_t reduceWord(uint32_t x, int n) { return tpReduceWord(x, n); }
 
 // reduceWord on two words at once, the first in the high half of x: each half's 4n
@@ -342,6 +347,7 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
   std::memset(out_ptr_shift_table, 0, sizeof out_ptr_shift_table);
   std::memset(scale_entries, 0, sizeof scale_entries);
   std::memset(word_groups, 0, sizeof word_groups);
+  std::memset(one_bit_words, 0, sizeof one_bit_words);
   const int outw = o1 - o0 + 1;
   const int inw = s1 - s0 + 1;
   if (outw <= 0 || inw <= 0) return;
@@ -386,6 +392,12 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
     bool regular = true;
     for (int b = 1; b < 4; ++b) regular = regular && e[b].n == n && e[b].end == e[0].end + b * n;
     if (regular) word_groups[k] = static_cast<uint8_t>(n);
+    bool single = true;
+    for (int b = 0; b < 4; ++b) single = single && e[b].n == 1 && (b == 0 || (e[b].end - e[b - 1].end) <= 1);
+    single = single && e[3].end - e[0].end <= 3;
+    if (single && !regular)
+      one_bit_words[k] = static_cast<uint8_t>(0x80 | (e[3].end - e[0].end) | (e[3].end - e[1].end) << 2 |
+                                              (e[3].end - e[2].end) << 4);
   }
 }
 
@@ -427,6 +439,27 @@ void ScaleBitmapString(const uint32_t* source, const int16_t* index, uint32_t* o
         }
       }
       const uint64_t bits = reduceWord(tpWordToNumber(w), n) >> (32 - 4 * n);
+      acc |= bits << (64 - (end - base));
+      continue;
+    }
+    if (const int d = one_bit_words[first >> 2]) {
+      // Beyond 8-fold: a bit for each non-white byte, at its end, all within four pixels
+      // from byte 0's to the last byte's; placed as one piece, as a regular word is.
+      const int64_t end = scale_entries[first + 3].end, start = end - 1 - (d & 3);  // byte 0's pixel
+      if (base < 0 || start < base || end > base + 64) {
+        if (base >= 0 && start >= base + 32 && end <= base + 96) {
+          const uint32_t hi = static_cast<uint32_t>(acc >> 32);
+          if (hi) out[base >> 5] |= tpNumberToWord(hi);
+          acc <<= 32;
+          base += 32;
+        } else {
+          flush();
+          acc = 0;
+          base = (start >> 5) << 5;
+        }
+      }
+      const uint64_t bits = (uint64_t(src[first] != 0) << (d & 3)) | (uint64_t(src[first + 1] != 0) << ((d >> 2) & 3)) |
+                            (uint64_t(src[first + 2] != 0) << ((d >> 4) & 3)) | uint64_t(src[first + 3] != 0);
       acc |= bits << (64 - (end - base));
       continue;
     }
