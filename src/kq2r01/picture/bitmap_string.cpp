@@ -417,6 +417,23 @@ void ScaleBitmapString(const uint32_t* source, const int16_t* index, uint32_t* o
     if (hi) out[base >> 5] |= tpNumberToWord(hi);
     if (lo) out[(base >> 5) + 1] |= tpNumberToWord(lo);
   };
+  // Output bits for pixels start..end-1 (the last in bit 0 of bits), of a word or of a
+  // byte: the window slides on by a word or starts afresh when they do not fit.
+  auto placeWord = [&](int64_t start, int64_t end, uint64_t bits) __attribute__((always_inline)) {
+    if (base < 0 || start < base || end > base + 64) {
+      if (base >= 0 && start >= base + 32 && end <= base + 96) {
+        const uint32_t hi = static_cast<uint32_t>(acc >> 32);
+        if (hi) out[base >> 5] |= tpNumberToWord(hi);
+        acc <<= 32;
+        base += 32;
+      } else {
+        flush();
+        acc = 0;
+        base = (start >> 5) << 5;
+      }
+    }
+    acc |= bits << (64 - (end - base));
+  };
   for (; *index >= 0; ++index) {
     const int first = *index;
     if (first > kScaleTableBytes - 4) break;
@@ -425,42 +442,17 @@ void ScaleBitmapString(const uint32_t* source, const int16_t* index, uint32_t* o
     if (!w) continue;
     if (const int n = word_groups[first >> 2]) {
       // The word's 4n output bits end at the last byte's end.
-      const int64_t end = scale_entries[first + 3].end, start = end - 4 * n;
-      if (base < 0 || start < base || end > base + 64) {
-        if (base >= 0 && start >= base + 32 && end <= base + 96) {
-          const uint32_t hi = static_cast<uint32_t>(acc >> 32);
-          if (hi) out[base >> 5] |= tpNumberToWord(hi);
-          acc <<= 32;
-          base += 32;
-        } else {
-          flush();
-          acc = 0;
-          base = (start >> 5) << 5;
-        }
-      }
-      const uint64_t bits = reduceWord(tpWordToNumber(w), n) >> (32 - 4 * n);
-      acc |= bits << (64 - (end - base));
+      const int64_t end = scale_entries[first + 3].end;
+      placeWord(end - 4 * n, end, reduceWord(tpWordToNumber(w), n) >> (32 - 4 * n));
       continue;
     }
     if (const int d = one_bit_words[first >> 2]) {
       // Beyond 8-fold: a bit for each non-white byte, at its end, all within four pixels
       // from byte 0's to the last byte's; placed as one piece, as a regular word is.
-      const int64_t end = scale_entries[first + 3].end, start = end - 1 - (d & 3);  // byte 0's pixel
-      if (base < 0 || start < base || end > base + 64) {
-        if (base >= 0 && start >= base + 32 && end <= base + 96) {
-          const uint32_t hi = static_cast<uint32_t>(acc >> 32);
-          if (hi) out[base >> 5] |= tpNumberToWord(hi);
-          acc <<= 32;
-          base += 32;
-        } else {
-          flush();
-          acc = 0;
-          base = (start >> 5) << 5;
-        }
-      }
+      const int64_t end = scale_entries[first + 3].end;
       const uint64_t bits = (uint64_t(src[first] != 0) << (d & 3)) | (uint64_t(src[first + 1] != 0) << ((d >> 2) & 3)) |
                             (uint64_t(src[first + 2] != 0) << ((d >> 4) & 3)) | uint64_t(src[first + 3] != 0);
-      acc |= bits << (64 - (end - base));
+      placeWord(end - 1 - (d & 3), end, bits);
       continue;
     }
     for (int b = 0; b < 4; ++b) {
@@ -468,22 +460,7 @@ void ScaleBitmapString(const uint32_t* source, const int16_t* index, uint32_t* o
       const uint8_t byte = src[j];
       const ScaleEntry e = scale_entries[j];
       if (!byte || !e.n) continue;
-      const int64_t start = e.end - e.n;  // first output pixel of the byte's bits
-      if (base < 0 || start >= base + 64 || e.end > base + 64) {
-        if (base >= 0 && start < base + 64 && e.end <= base + 96 && start >= base + 32) {
-          // Slide by one word: the usual step.
-          const uint32_t hi = static_cast<uint32_t>(acc >> 32);
-          if (hi) out[base >> 5] |= tpNumberToWord(hi);
-          acc <<= 32;
-          base += 32;
-        } else {
-          flush();
-          acc = 0;
-          base = (start >> 5) << 5;
-        }
-      }
-      const uint64_t bits = kReduce.t[e.n][byte];
-      acc |= bits << (64 - (e.end - base));
+      placeWord(e.end - e.n, e.end, kReduce.t[e.n][byte]);
     }
   }
   flush();
