@@ -3,10 +3,13 @@
 // and a dense A4 page at 600 dpi (4960 x 7016). Results and ratios: bench/README.md.
 //
 //   Decode/Ours/*         body -> slines (the form every reader of the system gets)
-//   Decode/OursToRows/*   body -> slines -> packed rows (libtiff's output form)
+//   Decode/OursToRows/*   body -> slines -> packed rows (libtiff's output form), the
+//                         route before the decoder wrote rows itself
+//   Decode/OursRows/*     body -> packed rows straight (G4LineDecoder::decodeRow)
 //   Decode/Libtiff/*      TIFFReadEncodedStrip of one strip holding the whole picture
 //   Encode/Ours/*         slines -> body
 //   Encode/OursFromRows/* packed rows -> slines -> body (libtiff's input form)
+//   Encode/OursRows/*     packed rows -> body straight (G4LineEncoder::encodeRow)
 //   Encode/Libtiff/*      TIFFWriteEncodedStrip of the whole picture as one strip
 // Both decoders read the same strip (the one libtiff wrote).
 #include <benchmark/benchmark.h>
@@ -17,6 +20,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/ratios.h"
 #include "src/kq2r01/rio/g4_codec.h"
 #include "src/kq2r01/rio/tiff_rows.h"
 
@@ -185,6 +189,14 @@ struct NullSink {
   }
 };
 
+// A decoder at the start of the fixture's strip.
+void startDecoder(Fixture& f, kqrio::FaxByteSource& src, kqrio::G4LineDecoder& dec) {
+  src.cur = f.strip.data();
+  src.end = f.strip.data() + f.strip.size();
+  dec.bits.attach(&src);
+  dec.startPage();
+}
+
 void decodeOurs(benchmark::State& state, bool toRows) {
   Fixture& f = fixture(static_cast<int>(state.range(0)));
   size_t cap = 2 * (f.bm.w + 1) + 4;
@@ -192,11 +204,8 @@ void decodeOurs(benchmark::State& state, bool toRows) {
   std::vector<uint8_t> rows(toRows ? f.bm.bits.size() : 0);
   for (auto _ : state) {
     kqrio::FaxByteSource src;
-    src.cur = f.strip.data();
-    src.end = f.strip.data() + f.strip.size();
     kqrio::G4LineDecoder dec;
-    dec.bits.attach(&src);
-    dec.startPage();
+    startDecoder(f, src, dec);
     if (toRows) std::memset(rows.data(), 0, rows.size());
     for (int y = 0; y < f.bm.h; ++y) {
       size_t n;
@@ -206,6 +215,21 @@ void decodeOurs(benchmark::State& state, bool toRows) {
     benchmark::DoNotOptimize(a.data());
   }
   if (toRows && rows != f.bm.bits) state.SkipWithError("pixels differ");
+  state.counters["bytes"] = static_cast<double>(f.strip.size());
+}
+
+void BM_DecodeOursRows(benchmark::State& state) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)));
+  std::vector<uint8_t> rows(f.bm.bits.size(), 0x5A);  // no clearing: the decoder writes every byte
+  for (auto _ : state) {
+    kqrio::FaxByteSource src;
+    kqrio::G4LineDecoder dec;
+    startDecoder(f, src, dec);
+    for (int y = 0; y < f.bm.h; ++y)
+      if (dec.decodeRow(f.bm.w, rows.data() + static_cast<size_t>(y) * f.bm.stride) != 0) state.SkipWithError("decode");
+    benchmark::DoNotOptimize(rows.data());
+  }
+  if (rows != f.bm.bits) state.SkipWithError("pixels differ");
   state.counters["bytes"] = static_cast<double>(f.strip.size());
 }
 
@@ -251,6 +275,22 @@ void encodeOurs(benchmark::State& state, bool fromRows) {
   state.counters["bytes"] = static_cast<double>(out);
 }
 
+void BM_EncodeOursRows(benchmark::State& state) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)));
+  size_t out = 0;
+  for (auto _ : state) {
+    NullSink sink;
+    kqrio::G4LineEncoder enc;
+    enc.bits.attach(&sink.sink, false);
+    enc.startPage();
+    for (int y = 0; y < f.bm.h; ++y) enc.encodeRow(f.bm.row(y), f.bm.w);
+    enc.finish();
+    sink.sink.flush(&sink.sink);
+    out = sink.total;
+  }
+  state.counters["bytes"] = static_cast<double>(out);
+}
+
 void BM_EncodeOurs(benchmark::State& state) { encodeOurs(state, false); }
 void BM_EncodeOursFromRows(benchmark::State& state) { encodeOurs(state, true); }
 
@@ -271,11 +311,27 @@ void BM_EncodeLibtiff(benchmark::State& state) {
 // Argument 0: the A0 sparse drawing; 1: the dense page.
 BENCHMARK(BM_DecodeOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeOursToRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeOursRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeLibtiff)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeOursFromRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeOursRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeLibtiff)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  std::vector<benchratios::Pair> pairs;
+  const char* sizes[] = {"sparse A0", "dense A4"};
+  for (int k = 0; k < 2; ++k) {
+    const std::string a = "/" + std::to_string(k);
+    const std::string w = sizes[k];
+    pairs.push_back({"decode to slines, " + w, "BM_DecodeLibtiff" + a, "BM_DecodeOurs" + a});
+    pairs.push_back({"decode via slines to rows, " + w, "BM_DecodeLibtiff" + a, "BM_DecodeOursToRows" + a});
+    pairs.push_back({"decode to packed rows, " + w, "BM_DecodeLibtiff" + a, "BM_DecodeOursRows" + a});
+    pairs.push_back({"encode from slines, " + w, "BM_EncodeLibtiff" + a, "BM_EncodeOurs" + a});
+    pairs.push_back({"encode from rows via slines, " + w, "BM_EncodeLibtiff" + a, "BM_EncodeOursFromRows" + a});
+    pairs.push_back({"encode from packed rows, " + w, "BM_EncodeLibtiff" + a, "BM_EncodeOursRows" + a});
+  }
+  return benchratios::run(argc, argv, std::move(pairs));
+}

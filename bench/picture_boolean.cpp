@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/picture_drawings.h"
+#include "bench/ratios.h"
 #include "src/kq2r01/picture/boolean.h"
 
 namespace {
@@ -87,4 +88,12 @@ BENCHMARK_CAPTURE(lept, not_sparse, -1, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(lept, not_dense, -1, true)->Unit(benchmark::kMicrosecond);
 #endif
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  std::vector<benchratios::Pair> pairs;
+  for (const char* op : {"or", "and", "xor", "andnot", "not"})
+    for (const char* kind : {"sparse", "dense"}) {
+      const std::string name = std::string(op) + "_" + kind;
+      pairs.push_back({name, "lept/" + name, "tiled/" + name});
+    }
+  return benchratios::run(argc, argv, std::move(pairs));
+}

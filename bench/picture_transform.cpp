@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/picture_drawings.h"
+#include "bench/ratios.h"
 #include "src/kq2r01/picture/mirror.h"
 #include "src/kq2r01/picture/rotate.h"
 #include "src/kq2r01/picture/scale.h"
@@ -134,4 +135,16 @@ BENCHMARK_CAPTURE(leptDisplay, sparse, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(leptDisplay, dense, true)->Unit(benchmark::kMillisecond);
 #endif
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  std::vector<benchratios::Pair> pairs;
+  for (const char* kind : {"sparse", "dense"}) {
+    const std::string k = kind;
+    pairs.push_back({"rotate 0.1 rad, " + k, "leptRotate/" + k, "tiledRotate/" + k});
+    pairs.push_back({"quarter turn, " + k, "leptRotate90/" + k, "tiledRotate90/" + k});
+    for (const char* f : {"2", "4", "8"})
+      pairs.push_back({std::string("OR reduction ") + f + "x, " + k, "leptReduce/" + k + "/" + f,
+                       "tiledReduce/" + k + "/" + f});
+    pairs.push_back({"display into 1920 x 1080, " + k, "leptDisplay/" + k, "tiledDisplay/" + k});
+  }
+  return benchratios::run(argc, argv, std::move(pairs));
+}

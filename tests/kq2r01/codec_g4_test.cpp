@@ -208,6 +208,84 @@ TEST(CodecG4, TruncatedAndFlippedBodiesNeverOverrun) {
   }
 }
 
+// Decodes rows lines straight into packed rows; the rows start out as garbage and
+// each is followed by guard bytes that must stay untouched.
+int32_t ourG4DecodeRows(const std::vector<uint8_t>& body, int columns, int rows,
+                        std::vector<std::vector<uint8_t>>* out) {
+  MemSource in(body);
+  kqrio::G4LineDecoder dec;
+  dec.bits.attach(&in.src);
+  dec.bits.reset();
+  dec.startPage();
+  const size_t nbytes = (static_cast<size_t>(columns) + 7) / 8;
+  for (int y = 0; y < rows; ++y) {
+    std::vector<uint8_t> row(nbytes + 8, 0xA5);
+    const int32_t rc = dec.decodeRow(columns, row.data());
+    for (size_t k = nbytes; k < row.size(); ++k) EXPECT_EQ(row[k], 0xA5) << "guard byte written, row " << y;
+    if (rc != 0) return rc;
+    row.resize(nbytes);
+    out->push_back(row);
+  }
+  return 0;
+}
+
+TEST(CodecG4, PackedRowRoutesMatchTheSlineRoutesAndLibtiff) {
+  // Rows decoded straight from libtiff's strips are its rows; rows coded straight give
+  // the very bytes the sline route gives, with junk beyond the column limit ignored.
+  std::mt19937 rng(17);
+  const int widths[] = {1, 5, 8, 9, 63, 64, 65, 127, 128, 129, 191, 1000, 2561, 4960, 13243, 20000};
+  for (int w : widths) {
+    for (double density : {0.02, 0.5, 0.97}) {
+      Picture p = randomPicture(rng, w, 24, density);
+      p.push_back({});
+      p.push_back({0, static_cast<uint16_t>(w)});
+      const int h = static_cast<int>(p.size());
+      std::vector<std::vector<uint8_t>> rows;
+      const std::vector<uint8_t> strip = tiffG4Strip(p, w);
+      for (bool multiply : {false, true}) {  // both ways of writing rows of many runs
+        const bool was = kqrio::faxRowsUseMultiply(multiply);
+        rows.clear();
+        ASSERT_EQ(ourG4DecodeRows(strip, w, h, &rows), 0) << w;
+        kqrio::faxRowsUseMultiply(was);
+        for (int y = 0; y < h; ++y)
+          ASSERT_EQ(rows[static_cast<size_t>(y)], packRow(p[static_cast<size_t>(y)], w)) << w << " row " << y;
+      }
+
+      MemSink out;
+      kqrio::G4LineEncoder enc;
+      enc.bits.attach(&out.sink, false);
+      enc.startPage();
+      for (std::vector<uint8_t> row : rows) {
+        if (w % 8) row.back() = static_cast<uint8_t>(row.back() | (0xFF >> (w % 8)));
+        enc.encodeRow(row.data(), w);
+      }
+      enc.finish();
+      ASSERT_EQ(out.take(), ourG4(p, w, false)) << "columns " << w << " density " << density;
+    }
+  }
+}
+
+TEST(CodecG4, PackedRowDecodingReportsBadBodiesAndKeepsTheRow) {
+  const std::vector<std::pair<std::vector<uint8_t>, int32_t>> cases = {
+      {{}, kqrio::kFaxUnexpectedEof},
+      {{0x03, 0xC0}, kqrio::kFaxExtension},
+      {{0x60}, kqrio::kFaxBadData},
+      {{0x00, 0x10}, kqrio::kFaxEndOfPage},
+      {{0x24, 0x60}, kqrio::kFaxBadData},
+  };
+  for (const auto& [body, rc] : cases) {
+    MemSource in(body);
+    kqrio::G4LineDecoder dec;
+    dec.bits.attach(&in.src);
+    dec.bits.reset();
+    dec.startPage();
+    uint8_t row[2] = {0x12, 0x34};
+    EXPECT_EQ(dec.decodeRow(10, row), rc);
+    EXPECT_EQ(row[0], 0x12);
+    EXPECT_EQ(row[1], 0x34);
+  }
+}
+
 TEST(CodecG4, RunTablesDecodeEveryCodeOfTheirColour) {
   for (int r = 0; r < 64; ++r) {
     auto w = kqrio::kWhiteTermin[r];

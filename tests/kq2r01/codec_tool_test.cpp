@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "rio_testing.h"
@@ -51,6 +52,37 @@ TEST(CodecTool, BitmapRoundTripsThroughEveryCodecFormat) {
   }
   run(kTool + " topbm " + from + " " + dir + "/chain.pbm");
   EXPECT_EQ(run("pnmtoplainpnm " + dir + "/chain.pbm"), want);
+  std::system(("rm -rf " + dir).c_str());
+}
+
+TEST(CodecTool, RawBitmapRowsAreReadWhole) {
+  // Raw rows of widths around the byte and word edges with the padding bits of each
+  // row's last byte set (they are no pixels); netpbm judges the pixels, and a file cut
+  // inside its last row is refused.
+  char d[] = "/tmp/kqcodectoolXXXXXX";
+  ASSERT_NE(mkdtemp(d), nullptr);
+  const std::string dir = d;
+  std::mt19937 rng(31);
+  for (int w : {1, 7, 8, 9, 63, 64, 65, 1000, 4099}) {
+    const int h = 9;
+    const size_t stride = (static_cast<size_t>(w) + 7) / 8;
+    std::string body;
+    for (int y = 0; y < h; ++y)
+      for (size_t b = 0; b < stride; ++b) {
+        unsigned v = y == 0 ? 0xFF : y == 1 ? 0x00 : (rng() & rng());
+        if (b + 1 == stride && w % 8) v |= 0xFFu >> (w % 8);
+        body.push_back(static_cast<char>(v));
+      }
+    const std::string in = dir + "/raw.pbm", g4 = dir + "/raw.g4", back = dir + "/back.pbm";
+    std::ofstream(in, std::ios::binary) << "P4\n# made by hand\n" << w << " " << h << "\n" << body;
+    EXPECT_NE(run(kTool + " frompbm " + in + " " + g4 + " --type 5").find("status 0"), std::string::npos) << w;
+    EXPECT_NE(run(kTool + " topbm " + g4 + " " + back).find("status 0"), std::string::npos) << w;
+    EXPECT_EQ(run("pnmtoplainpnm " + back), run("pnmtoplainpnm " + in)) << "width " << w;
+    std::ofstream(in, std::ios::binary) << "P4\n" << w << " " << h << "\n" << body.substr(0, body.size() - 1);
+    const std::string cut = run(kTool + " frompbm " + in + " " + g4 + " --type 5");
+    EXPECT_NE(cut.find("PBM file ends early"), std::string::npos) << cut;
+    EXPECT_EQ(cut.find("status 0"), std::string::npos) << cut;
+  }
   std::system(("rm -rf " + dir).c_str());
 }
 

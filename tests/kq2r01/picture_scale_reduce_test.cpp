@@ -117,6 +117,104 @@ TEST(PictureScaleReduce, MatchesTheRowByRowReduction) {
       }
 }
 
+// Dense pictures go a tile column at a time, 32 output rows at once, on the plain and on
+// the wide route: every integer factor from 2 to 16, every row and column count modulo
+// 32 but 0, bands of several tile rows, wide rows where the scale positions drift.
+TEST(PictureScaleReduce, DenseBandsMatchTheRowByRowReductionAtEveryFactor) {
+  std::mt19937 rng(23);
+  const bool wide = tpScaleUseWideInstructions(true);
+  for (int k = 2; k <= 16; ++k) {
+    const double f = 1.0 / k;
+    for (int i = 0; i < 31; ++i) {
+      const int rows = 32 * (k + 1) + 1 + (i * 7 + k) % 31;
+      const int cols = (i % 10 == 0 ? 32 * 130 : 32 * (1 + i % 4)) + 1 + i;
+      const double density = i % 3 == 0 ? 0.9 : 0.5;
+      TPicture* p = randomPicture(rows, cols, rng, density);
+      TPicture* want = referenceReduce(p, f, f);
+      for (bool vector : {false, true}) {
+        tpScaleUseWideInstructions(vector);
+        TPicture* got = ScaleTPicture(p, f, f, 1);
+        ASSERT_NE(got, nullptr);
+        const std::string what = std::to_string(rows) + "x" + std::to_string(cols) + " by 1/" +
+                                 std::to_string(k) + (vector ? " wide" : " plain");
+        expectSamePicture(got, want, what.c_str());
+        FreeTPicture(got);
+      }
+      FreeTPicture(want);
+      FreeTPicture(p);
+    }
+  }
+  tpScaleUseWideInstructions(wide);
+}
+
+// Running out of tiles halfway through a dense band fails the reduction, leaves the
+// source as it was, and the next reduction starts clean.
+TEST(PictureScaleReduce, TilesRunningOutInADenseBandFailAndLeaveNoTrace) {
+  std::mt19937 rng(25);
+  TPicture* p = randomPicture(300, 1000, rng, 0.5);
+  TPicture* want = referenceReduce(p, 0.5, 0.5);
+  for (long budget : {0L, 5L, 40L}) {
+    tpTileFailAfter(budget);
+    EXPECT_EQ(ScaleTPicture(p, 0.5, 0.5, 1), nullptr) << budget;
+    tpTileFailAfter(-1);
+    TPicture* got = ScaleTPicture(p, 0.5, 0.5, 1);
+    ASSERT_NE(got, nullptr);
+    expectSamePicture(got, want, "after a failure");
+    FreeTPicture(got);
+  }
+  TPicture* again = referenceReduce(p, 0.5, 0.5);
+  expectSamePicture(again, want, "the source");
+  FreeTPicture(again);
+  FreeTPicture(want);
+  FreeTPicture(p);
+}
+
+std::vector<std::vector<int>> shownRows;
+sline shownBuffer[40000];
+sline* collectRow(sline* runs, int row) {
+  std::vector<int> r{row};
+  for (const sline* q = runs; q[0] != -1; q += 2) {
+    r.push_back(q[0]);
+    r.push_back(q[1]);
+  }
+  shownRows.push_back(r);
+  return runs;
+}
+
+// Display of windows whose row groups are merged whole (32 rows or fewer) gives the
+// runs of the plain window resampling, with window edges inside words and fractional
+// positions.
+TEST(PictureScaleReduce, DisplayMatchesTheWindowWhereGroupsAreMergedWhole) {
+  std::mt19937 rng(24);
+  struct Case {
+    int rows, cols, outRows, outCols;
+    double y0, x0, y1, x1;
+  };
+  const Case cases[] = {
+      {700, 900, 40, 50, 0, 0, 700, 900},         // about 17 x 18 rows and columns per pixel
+      {700, 900, 33, 70, 13.5, 45.25, 650.7, 880.3},
+      {300, 400, 200, 260, 0, 0, 300, 400},        // one and a half
+      {640, 640, 320, 320, 0, 0, 640, 640},        // halving
+      {900, 1000, 300, 33, 0, 31, 900, 1000},      // 3 rows, 30 columns per pixel
+      {1100, 333, 38, 100, 1, 1, 1099, 332},       // 29 rows per pixel
+  };
+  for (const Case& c : cases) {
+    TPicture* p = randomPicture(c.rows, c.cols, rng, 0.5);
+    shownRows.clear();
+    ASSERT_EQ(ScaleTPictureWindow(p, shownBuffer, collectRow, nullptr, nullptr, 0, 0, 0, c.outRows, c.outCols, c.y0,
+                                  c.x0, c.y1, c.x1),
+              1);
+    const std::vector<std::vector<int>> want = shownRows;
+    ASSERT_FALSE(want.empty());
+    shownRows.clear();
+    ASSERT_EQ(ScaleTPictureWindowForDisplay(p, shownBuffer, collectRow, nullptr, nullptr, 0, 0, 0, c.outRows,
+                                            c.outCols, c.y0, c.x0, c.y1, c.x1),
+              1);
+    EXPECT_EQ(shownRows, want) << c.rows << "x" << c.cols << " into " << c.outRows << "x" << c.outCols;
+    FreeTPicture(p);
+  }
+}
+
 // The number-order scaler writes the same pixels as the row-word scaler.
 TEST(PictureScaleReduce, NumberScalerMatchesTheWordScaler) {
   std::mt19937 rng(22);

@@ -5,6 +5,9 @@
 #include "tools/kqraster/pbm.h"
 
 #include <cctype>
+#include <cstdint>
+
+#include "src/kq2r01/rio/tiff_rows.h"
 
 namespace kqraster {
 
@@ -30,6 +33,7 @@ long header_number(FILE* f) {
   return v;  // the single white-space byte after the number is consumed
 }
 
+// Black runs of a plain row, one byte per pixel (0 or 1).
 Runs runs_of(const std::vector<unsigned char>& px) {
   Runs runs;
   const int n = static_cast<int>(px.size());
@@ -43,6 +47,15 @@ Runs runs_of(const std::vector<unsigned char>& px) {
   return runs;
 }
 
+// Black runs of a packed row (the raw form), found 64 pixels at a time.
+Runs runs_of_packed(const unsigned char* row, int columns, std::vector<uint16_t>& sline) {
+  const size_t n = kqrio::data_to_sline(row, sline.data(), columns, sline.size());
+  Runs runs;
+  runs.reserve(n / 2);
+  for (size_t i = 0; i + 1 < n; i += 2) runs.emplace_back(sline[i], sline[i + 1]);
+  return runs;
+}
+
 }  // namespace
 
 bool read_pbm(FILE* f, RunImage& image, std::string& error) {
@@ -52,21 +65,25 @@ bool read_pbm(FILE* f, RunImage& image, std::string& error) {
   if (w < 1 || h < 0 || w > kMaxSide || h > kMaxSide) return error = "PBM size out of range", false;
   image.columns = static_cast<int>(w);
   image.rows.clear();
+  image.rows.reserve(static_cast<size_t>(h));
+  if (m2 == '4') {
+    // Raw rows are read whole: the reader costs a copy, not a call per pixel.
+    const size_t stride = (static_cast<size_t>(w) + 7) / 8;
+    std::vector<unsigned char> row(stride);
+    std::vector<uint16_t> sline(2 * (static_cast<size_t>(w) + 1) + 2);
+    for (long y = 0; y < h; ++y) {
+      if (std::fread(row.data(), 1, stride, f) != stride) return error = "PBM file ends early", false;
+      image.rows.push_back(runs_of_packed(row.data(), static_cast<int>(w), sline));
+    }
+    return true;
+  }
   std::vector<unsigned char> px(static_cast<size_t>(w));
   for (long y = 0; y < h; ++y) {
-    if (m2 == '4') {
-      for (long x = 0; x < w; x += 8) {
-        const int b = std::fgetc(f);
-        if (b == EOF) return error = "PBM file ends early", false;
-        for (long i = 0; i < 8 && x + i < w; ++i) px[static_cast<size_t>(x + i)] = (b >> (7 - i)) & 1;
-      }
-    } else {
-      for (long x = 0; x < w; ++x) {
-        int c = std::fgetc(f);
-        while (c != EOF && c != '0' && c != '1') c = std::fgetc(f);
-        if (c == EOF) return error = "PBM file ends early", false;
-        px[static_cast<size_t>(x)] = c == '1';
-      }
+    for (long x = 0; x < w; ++x) {
+      int c = std::fgetc(f);
+      while (c != EOF && c != '0' && c != '1') c = std::fgetc(f);
+      if (c == EOF) return error = "PBM file ends early", false;
+      px[static_cast<size_t>(x)] = c == '1';
     }
     image.rows.push_back(runs_of(px));
   }

@@ -42,47 +42,19 @@ uint8_t shift_table[kScaleTableBytes];
 int16_t out_ptr_shift_table[kScaleTableBytes];
 
 // The three tables side by side, for the scaler's inner loop.
-struct ScaleEntry {
-  int32_t n;    // output bits of the byte
-  int32_t end;  // output pixel after the last of them
-};
+using ScaleEntry = TpScaleEntry;
 ScaleEntry scale_entries[kScaleTableBytes];
 // For each source word: the common bit count n (4, 2 or 1) of its four bytes when their
 // output bits follow each other, else 0. Such a word is reduced with a few shifts and
 // masks instead of four table lookups (the 2-, 4- and 8-fold reductions).
 uint8_t word_groups[kScaleTableBytes / 4];
 
-// Pixels of a 32-pixel number ORed in groups of 8 / n and compressed to 4n pixels at the
-// top of the result (n = 4, 2 or 1).
-inline uint32_t reduceWord(uint32_t x, int n) {
-  switch (n) {
-    case 4: {
-      uint32_t t = ((x | (x << 1)) & 0xAAAAAAAAu) >> 1;
-      t = (t | (t >> 1)) & 0x33333333u;
-      t = (t | (t >> 2)) & 0x0F0F0F0Fu;
-      t = (t | (t >> 4)) & 0x00FF00FFu;
-      t = (t | (t >> 8)) & 0x0000FFFFu;
-      return t << 16;
-    }
-    case 2: {
-      uint32_t t = x | (x << 1);
-      t = ((t | (t << 2)) & 0x88888888u) >> 3;
-      t = (t | (t >> 3)) & 0x03030303u;
-      t = (t | (t >> 6)) & 0x000F000Fu;
-      t = (t | (t >> 12)) & 0x000000FFu;
-      return t << 24;
-    }
-    default: {
-      uint32_t t = x;
-      t |= t << 1;
-      t |= t << 2;
-      t = ((t | (t << 4)) & 0x80808080u) >> 7;
-      t = (t | (t >> 7)) & 0x00030003u;
-      t = (t | (t >> 14)) & 0x0000000Fu;
-      return t << 28;
-    }
-  }
-}
+// For each source word beyond an 8-fold reduction whose four bytes give one output bit
+// each (ends ascending by at most one a byte): bit 7 set, bits 0-5 the distances of bytes
+// 0..2 from the last byte's end, two bits each. Else 0.
+uint8_t one_bit_words[kScaleTableBytes / 4];
+
+inline uint32_t reduceWord(uint32_t x, int n) { return tpReduceWord(x, n); }
 
 // reduceWord on two words at once, the first in the high half of x: each half's 4n
 // pixels in the low bits of that half. The steps are reduceWord's with the masks
@@ -283,6 +255,10 @@ BitmapScaleTables tpBitmapScaleTables() { return {nr_bits_table, shift_table, ou
 
 const uint8_t* tpByteReduction(int n) { return kReduce.t[std::clamp(n, 0, 8)]; }
 
+const TpScaleEntry* tpScaleEntries() { return scale_entries; }
+
+const uint8_t* tpScaleWordGroups() { return word_groups; }
+
 extern "C" {
 
 int CalcBitmapStringSize(int pixels) { return pixels <= 0 ? 0 : (pixels + 31) / 32; }
@@ -371,6 +347,7 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
   std::memset(out_ptr_shift_table, 0, sizeof out_ptr_shift_table);
   std::memset(scale_entries, 0, sizeof scale_entries);
   std::memset(word_groups, 0, sizeof word_groups);
+  std::memset(one_bit_words, 0, sizeof one_bit_words);
   const int outw = o1 - o0 + 1;
   const int inw = s1 - s0 + 1;
   if (outw <= 0 || inw <= 0) return;
@@ -415,6 +392,12 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
     bool regular = true;
     for (int b = 1; b < 4; ++b) regular = regular && e[b].n == n && e[b].end == e[0].end + b * n;
     if (regular) word_groups[k] = static_cast<uint8_t>(n);
+    bool single = true;
+    for (int b = 0; b < 4; ++b) single = single && e[b].n == 1 && (b == 0 || (e[b].end - e[b - 1].end) <= 1);
+    single = single && e[3].end - e[0].end <= 3;
+    if (single && !regular)
+      one_bit_words[k] = static_cast<uint8_t>(0x80 | (e[3].end - e[0].end) | (e[3].end - e[1].end) << 2 |
+                                              (e[3].end - e[2].end) << 4);
   }
 }
 
@@ -434,6 +417,23 @@ void ScaleBitmapString(const uint32_t* source, const int16_t* index, uint32_t* o
     if (hi) out[base >> 5] |= tpNumberToWord(hi);
     if (lo) out[(base >> 5) + 1] |= tpNumberToWord(lo);
   };
+  // Output bits for pixels start..end-1 (the last in bit 0 of bits), of a word or of a
+  // byte: the window slides on by a word or starts afresh when they do not fit.
+  auto placeWord = [&](int64_t start, int64_t end, uint64_t bits) __attribute__((always_inline)) {
+    if (base < 0 || start < base || end > base + 64) {
+      if (base >= 0 && start >= base + 32 && end <= base + 96) {
+        const uint32_t hi = static_cast<uint32_t>(acc >> 32);
+        if (hi) out[base >> 5] |= tpNumberToWord(hi);
+        acc <<= 32;
+        base += 32;
+      } else {
+        flush();
+        acc = 0;
+        base = (start >> 5) << 5;
+      }
+    }
+    acc |= bits << (64 - (end - base));
+  };
   for (; *index >= 0; ++index) {
     const int first = *index;
     if (first > kScaleTableBytes - 4) break;
@@ -442,21 +442,17 @@ void ScaleBitmapString(const uint32_t* source, const int16_t* index, uint32_t* o
     if (!w) continue;
     if (const int n = word_groups[first >> 2]) {
       // The word's 4n output bits end at the last byte's end.
-      const int64_t end = scale_entries[first + 3].end, start = end - 4 * n;
-      if (base < 0 || start < base || end > base + 64) {
-        if (base >= 0 && start >= base + 32 && end <= base + 96) {
-          const uint32_t hi = static_cast<uint32_t>(acc >> 32);
-          if (hi) out[base >> 5] |= tpNumberToWord(hi);
-          acc <<= 32;
-          base += 32;
-        } else {
-          flush();
-          acc = 0;
-          base = (start >> 5) << 5;
-        }
-      }
-      const uint64_t bits = reduceWord(tpWordToNumber(w), n) >> (32 - 4 * n);
-      acc |= bits << (64 - (end - base));
+      const int64_t end = scale_entries[first + 3].end;
+      placeWord(end - 4 * n, end, reduceWord(tpWordToNumber(w), n) >> (32 - 4 * n));
+      continue;
+    }
+    if (const int d = one_bit_words[first >> 2]) {
+      // Beyond 8-fold: a bit for each non-white byte, at its end, all within four pixels
+      // from byte 0's to the last byte's; placed as one piece, as a regular word is.
+      const int64_t end = scale_entries[first + 3].end;
+      const uint64_t bits = (uint64_t(src[first] != 0) << (d & 3)) | (uint64_t(src[first + 1] != 0) << ((d >> 2) & 3)) |
+                            (uint64_t(src[first + 2] != 0) << ((d >> 4) & 3)) | uint64_t(src[first + 3] != 0);
+      placeWord(end - 1 - (d & 3), end, bits);
       continue;
     }
     for (int b = 0; b < 4; ++b) {
@@ -464,22 +460,7 @@ void ScaleBitmapString(const uint32_t* source, const int16_t* index, uint32_t* o
       const uint8_t byte = src[j];
       const ScaleEntry e = scale_entries[j];
       if (!byte || !e.n) continue;
-      const int64_t start = e.end - e.n;  // first output pixel of the byte's bits
-      if (base < 0 || start >= base + 64 || e.end > base + 64) {
-        if (base >= 0 && start < base + 64 && e.end <= base + 96 && start >= base + 32) {
-          // Slide by one word: the usual step.
-          const uint32_t hi = static_cast<uint32_t>(acc >> 32);
-          if (hi) out[base >> 5] |= tpNumberToWord(hi);
-          acc <<= 32;
-          base += 32;
-        } else {
-          flush();
-          acc = 0;
-          base = (start >> 5) << 5;
-        }
-      }
-      const uint64_t bits = kReduce.t[e.n][byte];
-      acc |= bits << (64 - (e.end - base));
+      placeWord(e.end - e.n, e.end, kReduce.t[e.n][byte]);
     }
   }
   flush();
@@ -542,6 +523,11 @@ void MergeTPictureBitmapString(TPicture* picture, int r0, int r1, int first, int
       const int a = std::max(r0, tr << 5) & 31, b = std::min(r1, (tr << 5) + 31) & 31;
       for (int c = c0; c <= c1; ++c) {
         const TPictureSlot s = slots[c];
+        // The rows of the tile a few columns on are fetched while this one is merged.
+        if (c + 6 <= c1 && slotIsTile(slots[c + 6])) {
+          __builtin_prefetch(slotTile(slots[c + 6]) + a);
+          __builtin_prefetch(slotTile(slots[c + 6]) + b);
+        }
         if (slotIsWhite(s)) continue;
         uint32_t& o = out[c - c0];
         if (slotIsBlack(s)) {

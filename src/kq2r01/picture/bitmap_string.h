@@ -62,4 +62,47 @@ BitmapScaleTables tpBitmapScaleTables();
 // The byte reduction table for n output bits (0..8).
 const uint8_t* tpByteReduction(int n);
 
+// The scale tables of the last SetUpBitmapScaling side by side, one entry per source
+// byte: n output bits, ending before output pixel `end`.
+struct TpScaleEntry {
+  int32_t n;
+  int32_t end;
+};
+const TpScaleEntry* tpScaleEntries();
+// Per source word (kScaleTableBytes / 4 of them): the common bit count (4, 2 or 1) of
+// its four bytes when their output bits follow each other, else 0.
+const uint8_t* tpScaleWordGroups();
+
+// The pixels of a 32-pixel number ORed in groups of 8 / n and compressed to 4n pixels at
+// the top of the result (n = 4, 2 or 1): what the byte tables give for a regular word.
+inline uint32_t tpReduceWord(uint32_t x, int n) {
+  switch (n) {
+    case 4: {
+      uint32_t t = ((x | (x << 1)) & 0xAAAAAAAAu) >> 1;
+      t = (t | (t >> 1)) & 0x33333333u;
+      t = (t | (t >> 2)) & 0x0F0F0F0Fu;
+      t = (t | (t >> 4)) & 0x00FF00FFu;
+      t = (t | (t >> 8)) & 0x0000FFFFu;
+      return t << 16;
+    }
+    case 2: {
+      uint32_t t = x | (x << 1);
+      t = ((t | (t << 2)) & 0x88888888u) >> 3;
+      t = (t | (t >> 3)) & 0x03030303u;
+      t = (t | (t >> 6)) & 0x000F000Fu;
+      t = (t | (t >> 12)) & 0x000000FFu;
+      return t << 24;
+    }
+    default: {
+      uint32_t t = x;
+      t |= t << 1;
+      t |= t << 2;
+      t = ((t | (t << 4)) & 0x80808080u) >> 7;
+      t = (t | (t >> 7)) & 0x00030003u;
+      t = (t | (t >> 14)) & 0x0000000Fu;
+      return t << 28;
+    }
+  }
+}
+
 #endif

@@ -32,4 +32,9 @@ int DisplayTPicture(TPicture* picture, TPictureDrawFunction draw, int rowOffset,
 sline* display_runs(sline* runs, int row);
 }
 
+// Whether reductions may use the processor's 256-bit vector instructions (on by
+// default where the processor has them; the plain route gives the same output). Returns
+// the previous setting; the setting is refused (false kept) where they are missing.
+bool tpScaleUseWideInstructions(bool allowed);
+
 #endif

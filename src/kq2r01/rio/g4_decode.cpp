@@ -27,6 +27,11 @@
  * fast as libtiff's codec; a dense page is 1.4 times as fast (bench/README.md).
  */
 #include <algorithm>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "src/kq2r01/rio/g4_codec.h"
 #include "src/kq2r01/rio/g4_tables.h"
@@ -68,10 +73,9 @@ size_t faxChangingElements(const uint16_t* line, size_t cap, int columns,
   return n;
 }
 
-int32_t G4LineDecoder::decodeLine(int columns, uint16_t* out, size_t outCap, size_t* count) {
+int32_t G4LineDecoder::decodeElements(int columns, size_t* count) {
   *count = 0;
-  if (outCap >= 2) out[0] = out[1] = kSlineEnd;
-  if (columns < 1 || columns > 65534 || outCap < 2) return kFaxBadData;
+  if (columns < 1 || columns > 65534) return kFaxBadData;
   const size_t need = static_cast<size_t>(columns) + 8;
   if (ref_.size() < need) {
     ref_.resize(need);
@@ -114,7 +118,7 @@ int32_t G4LineDecoder::decodeLine(int columns, uint16_t* out, size_t outCap, siz
     else e[n++] = p;
   };
   // One run of the given colour: make-up codes, then a terminating code.
-  auto run = [&](bool black, int* len) -> int32_t {
+  auto run = [&](bool black, int* len) __attribute__((always_inline)) -> int32_t {
     const FaxRunEntry* table = black ? g4BlackRuns.data() : g4WhiteRuns.data();
     const int window = black ? kBlackWindow : kWhiteWindow;
     int total = 0;
@@ -148,6 +152,21 @@ int32_t G4LineDecoder::decodeLine(int columns, uint16_t* out, size_t outCap, siz
 
     // One fill serves a mode code and, mostly, both runs of a horizontal code.
     if (nbits < 32) fill();
+    if (static_cast<int64_t>(acc) < 0) {
+      // The code 1, vertical 0, the commonest by far: no table, no dispatch. (Past
+      // the end of the input the buffer reads zero bits, so a 1 is a real bit.)
+      acc <<= 1;
+      nbits -= 1;
+      change(b1);
+      ++j;
+      a0 = b1;
+      colour ^= 1;
+      if (a0 >= columns) {
+        if (a0 > columns) rc = kFaxBadData;
+        break;
+      }
+      continue;
+    }
     const G4ModeEntry m = g4ModeTable[acc >> 56];
     if (m.len > nbits) {
       rc = kFaxUnexpectedEof;
@@ -236,13 +255,190 @@ int32_t G4LineDecoder::decodeLine(int columns, uint16_t* out, size_t outCap, siz
   if (rc != kFaxOk) return rc;
   // A black run that reaches the column limit closes there.
   if (n & 1) change(columns);
-  if (n + 2 > outCap) return kFaxBadData;
-  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint16_t>(e[i]);
-  out[n] = out[n + 1] = kSlineEnd;
   *count = n;
+  return kFaxOk;
+}
+
+void G4LineDecoder::acceptLine(size_t n) {
   // This line is the reference of the next one.
   std::swap(ref_, cur_);
   refCount_ = n;
+}
+
+int32_t G4LineDecoder::decodeLine(int columns, uint16_t* out, size_t outCap, size_t* count) {
+  *count = 0;
+  if (outCap >= 2) out[0] = out[1] = kSlineEnd;
+  if (outCap < 2) return kFaxBadData;
+  size_t n = 0;
+  const int32_t rc = decodeElements(columns, &n);
+  if (rc != kFaxOk) return rc;
+  if (n + 2 > outCap) return kFaxBadData;
+  const int32_t* const e = cur_.data() + 1;
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint16_t>(e[i]);
+  out[n] = out[n + 1] = kSlineEnd;
+  *count = n;
+  acceptLine(n);
+  return kFaxOk;
+}
+
+namespace {
+
+// Stores the big-endian 64-bit word v (first pixel in the top bit) at word index k of a
+// packed row of nbytes bytes, writing only bytes inside the row.
+inline void storeRowWord(uint8_t* row, size_t k, size_t nbytes, uint64_t v) {
+  const size_t off = k * 8;
+  if (off + 8 <= nbytes) {
+    v = __builtin_bswap64(v);
+    std::memcpy(row + off, &v, 8);
+    return;
+  }
+  for (size_t b = 0; off + b < nbytes; ++b) row[off + b] = static_cast<uint8_t>(v >> (56 - 8 * b));
+}
+
+}  // namespace
+
+namespace {
+
+// A row of few runs: white stretches as whole zero words, runs as whole black words
+// with masks at their ends.
+void writeRuns(const int32_t* e, size_t n, int columns, uint8_t* row) {
+  const size_t nbytes = (static_cast<size_t>(columns) + 7) / 8;
+  const size_t nwords = (nbytes + 7) / 8;
+  constexpr uint64_t kAll = ~uint64_t{0};
+  size_t k = 0;      // the word being built
+  uint64_t cur = 0;  // its pixels so far
+  for (size_t i = 0; i + 1 < n; i += 2) {
+    const size_t s = static_cast<size_t>(e[i]);
+    const size_t t = static_cast<size_t>(e[i + 1]);  // s < t <= columns
+    const size_t ws = s >> 6;
+    const size_t we = (t - 1) >> 6;
+    if (ws > k) {
+      // White words between the last run and this one, written whole.
+      storeRowWord(row, k, nbytes, cur);
+      ++k;
+      // ws < nwords: whole words; short gaps stored in line, long ones cleared at once.
+      if (ws - k <= 8) {
+        for (size_t g = k; g < ws; ++g) std::memset(row + g * 8, 0, 8);
+      } else {
+        std::memset(row + k * 8, 0, (ws - k) * 8);
+      }
+      k = ws;
+      cur = 0;
+    }
+    const uint64_t head = kAll >> (s & 63);
+    const uint64_t tail = kAll << (63 - ((t - 1) & 63));
+    if (we == ws) {
+      cur |= head & tail;
+      continue;
+    }
+    storeRowWord(row, k, nbytes, cur | head);
+    for (++k; k < we; ++k) storeRowWord(row, k, nbytes, kAll);
+    cur = tail;
+  }
+  storeRowWord(row, k, nbytes, cur);
+  ++k;
+  if (k < nwords) {
+    const size_t off = k * 8;
+    std::memset(row + off, 0, nbytes - off);
+  }
+}
+
+// A row of many short runs: each changing element flips one bit of a scratch row and a
+// prefix XOR along the row turns the flips into pixels, with no branch per run. The
+// scratch row is left zero again. The prefix XOR of a word (every bit the XOR of itself
+// and the bits before it, the first pixel in the top bit) is a carry-less multiply by
+// all ones where the processor has one, else six shift steps; the same pixels.
+inline void scatterFlips(const int32_t* e, size_t n, size_t nwords, uint64_t* flips) {
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t x = static_cast<uint32_t>(e[i]);
+    flips[x >> 6] ^= (uint64_t{1} << 63) >> (x & 63);
+  }
+  flips[nwords] = 0;  // an element at the column limit closes the last run only
+}
+
+// Stores the prefix XOR w of word k, continued from the colour the word before ended
+// in (carry, all ones for black).
+inline void storeFlipWord(uint8_t* row, size_t k, size_t nbytes, uint64_t w, uint64_t& carry) {
+  w ^= carry;
+  carry = 0 - (w & 1);
+  storeRowWord(row, k, nbytes, w);
+}
+
+void writeFlipsPlain(const int32_t* e, size_t n, int columns, uint8_t* row, uint64_t* flips) {
+  const size_t nbytes = (static_cast<size_t>(columns) + 7) / 8;
+  const size_t nwords = (nbytes + 7) / 8;
+  scatterFlips(e, n, nwords, flips);
+  uint64_t carry = 0;
+  for (size_t k = 0; k < nwords; ++k) {
+    uint64_t w = flips[k];
+    flips[k] = 0;
+    w ^= w >> 1;
+    w ^= w >> 2;
+    w ^= w >> 4;
+    w ^= w >> 8;
+    w ^= w >> 16;
+    w ^= w >> 32;
+    storeFlipWord(row, k, nbytes, w, carry);
+  }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("pclmul,sse4.1"))) void writeFlipsMultiply(const int32_t* e, size_t n, int columns,
+                                                                 uint8_t* row, uint64_t* flips) {
+  const size_t nbytes = (static_cast<size_t>(columns) + 7) / 8;
+  const size_t nwords = (nbytes + 7) / 8;
+  scatterFlips(e, n, nwords, flips);
+  uint64_t carry = 0;
+  const __m128i ones = _mm_set1_epi64x(-1);
+  for (size_t k = 0; k < nwords; ++k) {
+    const uint64_t w = flips[k];
+    flips[k] = 0;
+    // Bits 63..126 of w times 2^64 - 1 are the XORs of each bit and all above it.
+    const __m128i p = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(w)), ones, 0);
+    const uint64_t lo = static_cast<uint64_t>(_mm_cvtsi128_si64(p));
+    const uint64_t hi = static_cast<uint64_t>(_mm_extract_epi64(p, 1));
+    storeFlipWord(row, k, nbytes, (hi << 1) | (lo >> 63), carry);
+  }
+}
+bool canMultiply() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+}
+#else
+void writeFlipsMultiply(const int32_t* e, size_t n, int columns, uint8_t* row, uint64_t* flips) {
+  writeFlipsPlain(e, n, columns, row, flips);
+}
+bool canMultiply() { return false; }
+#endif
+bool haveMultiply = canMultiply();
+
+void writeFlips(const int32_t* e, size_t n, int columns, uint8_t* row, uint64_t* flips) {
+  if (haveMultiply) writeFlipsMultiply(e, n, columns, row, flips);
+  else writeFlipsPlain(e, n, columns, row, flips);
+}
+
+}  // namespace
+
+bool faxRowsUseMultiply(bool allowed) {
+  const bool was = haveMultiply;
+  haveMultiply = allowed && canMultiply();
+  return was;
+}
+
+void faxElementsToRow(const int32_t* e, size_t n, int columns, uint8_t* row, uint64_t* flips) {
+  const size_t nwords = (static_cast<size_t>(columns) + 63) / 64;
+  if (n > nwords) writeFlips(e, n, columns, row, flips);
+  else writeRuns(e, n, columns, row);
+}
+
+int32_t G4LineDecoder::decodeRow(int columns, uint8_t* row) {
+  size_t n = 0;
+  const int32_t rc = decodeElements(columns, &n);
+  if (rc != kFaxOk) return rc;
+  const size_t flipWords = static_cast<size_t>(columns) / 64 + 2;
+  if (flips_.size() < flipWords) flips_.resize(flipWords, 0);
+  faxElementsToRow(cur_.data() + 1, n, columns, row, flips_.data());
+  acceptLine(n);
   return kFaxOk;
 }
 

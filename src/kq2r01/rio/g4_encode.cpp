@@ -12,8 +12,12 @@
  * multiple of 64 left, then a terminating code. The code word carries over between
  * lines (FaxBitWriter), so lines are not byte-aligned.
  */
+#include <algorithm>
+#include <cstring>
+
 #include "src/kq2r01/rio/g4_codec.h"
 #include "src/kq2r01/rio/g4_tables.h"
+#include "src/kq2r01/rio/tiff_rows.h"
 
 namespace kqrio {
 
@@ -66,9 +70,42 @@ void G4LineEncoder::encodeElements(const int32_t* c, const int32_t* r, int colum
   }
 }
 
+size_t faxRowElements(const uint8_t* row, int columns, std::vector<int32_t>& out) {
+  const size_t width = columns > 0 ? static_cast<size_t>(columns) : 0;
+  if (out.size() < width + 4) out.resize(width + 4);
+  int32_t* const e = out.data();
+  size_t n = 0;
+  const size_t nbytes = (width + 7) / 8;
+  uint64_t flip = 0;  // all ones while inside a black run
+  for (size_t byte = 0; byte < nbytes; byte += 8) {
+    const uint64_t w = packedRowWord(row, byte, nbytes, columns);
+    const int base = static_cast<int>(byte * 8);
+    const int valid = static_cast<int>(std::min<size_t>(64, width - byte * 8));
+    // Set bits of t mark the pixels that differ from the colour before them.
+    uint64_t t = w ^ ((w >> 1) | (flip << 63));
+    flip = (w & 1) ? ~uint64_t{0} : 0;
+    if (valid < 64) t &= ~(~uint64_t{0} >> valid);
+    while (t != 0) {
+      const int p = __builtin_clzll(t);
+      e[n++] = base + p;
+      t ^= (uint64_t{1} << 63) >> p;
+    }
+  }
+  if (n & 1) e[n++] = columns;  // a black run to the column limit closes there
+  e[n] = e[n + 1] = e[n + 2] = columns;
+  return n;
+}
+
+void G4LineEncoder::encodeRow(const uint8_t* row, int columns) {
+  codeCurrent(faxRowElements(row, columns, cur_), columns);
+}
+
 void G4LineEncoder::encodeLine(const uint16_t* line, size_t cap, int columns,
                                void (*onWide)(long, long)) {
-  const size_t n = faxChangingElements(line, cap, columns, cur_, onWide);
+  codeCurrent(faxChangingElements(line, cap, columns, cur_, onWide), columns);
+}
+
+void G4LineEncoder::codeCurrent(size_t n, int columns) {
   if (ref_.size() < refCount_ + 4) ref_.resize(refCount_ + 4);
   ref_[refCount_] = ref_[refCount_ + 1] = ref_[refCount_ + 2] = columns;
   encodeElements(cur_.data(), ref_.data(), columns);

@@ -21,17 +21,9 @@ size_t data_to_sline(const uint8_t* data, uint16_t* sline, int columns, size_t c
   const size_t nbytes = columns > 0 ? (static_cast<size_t>(columns) + 7) / 8 : 0;
   bool black = false;
   for (size_t byte = 0; byte < nbytes; byte += 8) {
-    uint64_t w = 0;
-    const size_t take = std::min<size_t>(8, nbytes - byte);
-    if (take == 8) {
-      std::memcpy(&w, data + byte, 8);
-      w = __builtin_bswap64(w);
-    } else {
-      for (size_t k = 0; k < take; ++k) w |= static_cast<uint64_t>(data[byte + k]) << (56 - 8 * k);
-    }
+    const uint64_t w = packedRowWord(data, byte, nbytes, columns);
     const int base = static_cast<int>(byte * 8);
     const int valid = std::min(64, columns - base);
-    if (valid < 64) w &= ~(~uint64_t{0} >> valid);
     if (w == (black ? ~uint64_t{0} : 0)) continue;
     int pos = 0;
     for (;;) {

@@ -13,8 +13,26 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace kqrio {
+
+// Pixels byte * 8 .. byte * 8 + 63 of a packed row of nbytes bytes and `columns`
+// pixels as a 64-bit number, the first pixel in the top bit; pixels beyond the row or
+// the column limit are white.
+inline uint64_t packedRowWord(const uint8_t* data, size_t byte, size_t nbytes, int columns) {
+  uint64_t w = 0;
+  const size_t take = nbytes - byte < 8 ? nbytes - byte : 8;
+  if (take == 8) {
+    std::memcpy(&w, data + byte, 8);
+    w = __builtin_bswap64(w);
+  } else {
+    for (size_t k = 0; k < take; ++k) w |= static_cast<uint64_t>(data[byte + k]) << (56 - 8 * k);
+  }
+  const long valid = static_cast<long>(columns) - static_cast<long>(byte * 8);
+  if (valid < 64) w &= ~(~uint64_t{0} >> valid);
+  return w;
+}
 
 // Turns the packed row of `columns` pixels into an sline of at most cap entries
 // (terminator included; 2 x (columns + 1) + 2 always suffices). Bits beyond the column

@@ -1,0 +1,123 @@
+// Console reporting for the bench programs that adds, at the end of a run, the machine
+// (processor as /proc/cpuinfo names it, load average) and a table of ratios between
+// pairs of benchmarks measured in the same run: peer time / our time from the medians
+// of CPU time per iteration, with the spread (lowest to highest repetition) of both.
+//
+//   int main(int argc, char** argv) {
+//     return benchratios::run(argc, argv, {{"decode, sparse", "BM_Peer/0", "BM_Ours/0"}});
+//   }
+//
+// A run with --benchmark_repetitions=N gives N figures per benchmark; medians and
+// spreads come from them, or from the median aggregate alone when only aggregates are
+// reported (the spread is then the coefficient of variation).
+#ifndef BENCH_RATIOS_H
+#define BENCH_RATIOS_H
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace benchratios {
+
+struct Pair {
+  std::string label;
+  std::string peer;  // benchmark name (without aggregate suffix)
+  std::string ours;
+};
+
+struct Figures {
+  std::vector<double> seconds;  // one per repetition
+  double median = -1;           // from the median aggregate
+  double cv = -1;               // from the cv aggregate
+};
+
+inline std::string processorName() {
+  std::ifstream in("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("model name", 0) == 0) {
+      const size_t colon = line.find(':');
+      if (colon != std::string::npos) return line.substr(colon + 2);
+    }
+  return "unknown processor";
+}
+
+class Reporter : public benchmark::ConsoleReporter {
+ public:
+  explicit Reporter(std::vector<Pair> pairs) : pairs_(std::move(pairs)) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const double s = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      Figures& f = figures_[r.run_name.str()];
+      if (r.run_type == Run::RT_Iteration) f.seconds.push_back(s);
+      else if (r.aggregate_name == "median") f.median = s;
+      else if (r.aggregate_name == "cv") f.cv = r.cpu_accumulated_time;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) < 0) load[0] = load[1] = load[2] = -1;
+    std::printf("\nMachine: %s; load average at the end %.2f %.2f %.2f\n", processorName().c_str(), load[0],
+                load[1], load[2]);
+    std::printf("Ratios (peer / ours, medians of CPU time; above 1: ours is faster):\n");
+    for (const Pair& p : pairs_) {
+      const auto peer = figures_.find(p.peer);
+      const auto ours = figures_.find(p.ours);
+      if (peer == figures_.end() || ours == figures_.end()) continue;
+      const double a = median(peer->second), b = median(ours->second);
+      if (a <= 0 || b <= 0) continue;
+      std::printf("  %-40s %10.3f ms / %10.3f ms = %6.2f   (spread %s / %s)\n", p.label.c_str(), a * 1e3, b * 1e3,
+                  a / b, spread(peer->second).c_str(), spread(ours->second).c_str());
+    }
+    std::fflush(stdout);
+  }
+
+ private:
+  static double median(const Figures& f) {
+    if (f.median >= 0) return f.median;
+    if (f.seconds.empty()) return -1;
+    std::vector<double> v = f.seconds;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  static std::string spread(const Figures& f) {
+    char buf[64];
+    if (f.seconds.size() > 1) {
+      const auto [lo, hi] = std::minmax_element(f.seconds.begin(), f.seconds.end());
+      std::snprintf(buf, sizeof buf, "%.3f-%.3f", *lo * 1e3, *hi * 1e3);
+    } else if (f.cv >= 0) {
+      std::snprintf(buf, sizeof buf, "cv %.1f%%", f.cv * 100);
+    } else {
+      std::snprintf(buf, sizeof buf, "one run");
+    }
+    return buf;
+  }
+
+  std::vector<Pair> pairs_;
+  std::map<std::string, Figures> figures_;
+};
+
+inline int run(int argc, char** argv, std::vector<Pair> pairs) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Reporter reporter(std::move(pairs));
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace benchratios
+
+#endif
