@@ -28,9 +28,10 @@ namespace {
 constexpr int32_t kBlock = 100;
 constexpr int32_t kChains = 20;
 
+// The pool lives as long as the process (blocks are never returned, even at exit).
 std::vector<PartsAreaRecord*>& pool() {
-  static std::vector<PartsAreaRecord*> blocks;
-  return blocks;
+  static auto* blocks = new std::vector<PartsAreaRecord*>;
+  return *blocks;
 }
 
 int32_t* head_word(int32_t chain) { return &PARTSC3.w[kPartsC3ChainHeads / 4 + chain]; }
