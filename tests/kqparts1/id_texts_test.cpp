@@ -15,6 +15,8 @@
 #include "platform/dm/drawing_utils.h"
 #include "platform/os/fail.h"
 #include "kq/sjis.h"
+#include "platform/dm/dm_internal.h"
+#include "tests/platform_os/fresh_root.h"
 
 using namespace kq::parts;
 
@@ -320,6 +322,40 @@ TEST_F(IdTexts, StampFreeWildcardAndFirstByte) {
     EXPECT_EQ(C_parts_chkdwgid(c.name), c.want) << static_cast<int>(static_cast<unsigned char>(c.name[0]));
   }
   EXPECT_EQ(C_parts_chkdwgid(nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A volume whose pattern is longer than the default: the header line is blank-filled to
+// the full joined length, the mode-1 text joins every field.
+TEST_F(IdTexts, LongFieldPatternsOfTheStore) {
+  FreshRoot root(true);
+  ASSERT_TRUE(root.dm_open());
+  char v = 1;
+  C_parts_paglval(21, 1, &v);
+  C_parts_paglval(21, 2, const_cast<char*>("G1  "));
+  const char* sql =
+      "INSERT INTO name_fields(vol_no, grp, seq, width, code) VALUES"
+      "(1, X'', 1, 5, 'AA'), (1, X'', 2, 5, 'BB'), (1, X'', 3, 5, 'CC'), (1, X'', 4, 5, 'DD'),"
+      "(1, X'', 5, 5, 'EE'), (1, X'', 6, 5, 'FF'), (1, X'', 7, 5, 'GG'), (1, X'', 8, 5, 'HH')";
+  ASSERT_EQ(sqlite3_exec(kqdm::state().db, sql, nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(kqdm::state().db);
+  char out[49];
+  std::memset(out, 0, sizeof out);
+  EXPECT_EQ(C_parts_cvtdwid(0, nullptr, out), 0);
+  std::string want;
+  for (const char* n : {"AA", "BB", "CC", "DD", "EE", "FF", "GG", "HH"}) want += std::string(n) + "    ";
+  EXPECT_EQ(std::string(out), want) << "48 columns, no NUL inside";
+  const char id[41] = "1111122222333334444455555666667777788888";
+  char joined[49];
+  EXPECT_EQ(C_parts_cvtdwid(1, id, joined), 0);
+  EXPECT_STREQ(joined, "11111,22222,33333,44444,55555,66666,77777,88888");
+  char back[41];
+  EXPECT_EQ(C_parts_cvtdwid(2, joined, back), 0);
+  EXPECT_EQ(std::string(back), std::string(id, 40));
+  EXPECT_EQ(C_parts_cvtdwid(2, "1,2,3,4,5,6,7,8,9", back), kFieldTooLong) << "more pieces than fields";
 }
 
 }  // namespace
