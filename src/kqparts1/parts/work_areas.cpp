@@ -129,49 +129,58 @@ KQ_EXPORT int32_t C_parts_cpchain(int32_t source, int32_t target) {
 KQ_EXPORT int32_t C_parts_chgorder(int32_t chain) {
   const int32_t start = C_parts_gethead(chain);
   if (start == 0 || at(start).pos == 0) return kOk;
-  // The used records in level order, and the first unused one after them.
-  std::vector<int32_t> level;
+  // The used records in level order (their addresses kept), and the first unused one.
+  std::vector<PartsAreaRecord*> level;
+  std::vector<int32_t> handle;
   int32_t unused = 0;
-  for (int32_t h = start; h != 0 && kq_parts_rec(h) != nullptr; h = at(h).next) {
-    if (at(h).pos == 0) {
+  const std::size_t limit = static_cast<std::size_t>(pool_records());
+  for (int32_t h = start; h != 0;) {
+    PartsAreaRecord* r = kq_parts_rec(h);
+    if (r == nullptr) break;
+    if (r->pos == 0) {
       unused = h;
       break;
     }
-    if (static_cast<int32_t>(level.size()) >= pool_records()) break;  // a looped chain
-    level.push_back(h);
+    if (level.size() >= limit) break;  // a looped chain
+    level.push_back(r);
+    handle.push_back(h);
+    h = r->next;
   }
-  const std::size_t n = level.size();
+  const auto n = static_cast<int32_t>(level.size());
   // Children of record i are the consecutive group first[i] .. first[i] + count[i].
-  std::vector<std::size_t> first(n, 0), count(n, 0);
-  std::size_t group = 1;
-  for (std::size_t i = 0; i < n && group < n; ++i) {
-    const int32_t c = at(level[i]).nchild;
+  std::vector<int32_t> first(static_cast<std::size_t>(n), 0), count(static_cast<std::size_t>(n), 0);
+  int32_t group = 1;
+  for (int32_t i = 0; i < n && group < n; ++i) {
+    const int32_t c = level[static_cast<std::size_t>(i)]->nchild;
     if (c <= 0) continue;
-    first[i] = group;
-    count[i] = std::min<std::size_t>(static_cast<std::size_t>(c), n - group);
-    group += count[i];
+    first[static_cast<std::size_t>(i)] = group;
+    count[static_cast<std::size_t>(i)] = std::min(c, n - group);
+    group += count[static_cast<std::size_t>(i)];
   }
   // Pre-order with an explicit stack (siblings keep their order); records the counts
-  // do not reach follow in level order, so no record leaves the chain.
-  std::vector<std::size_t> order;
-  std::vector<char> seen(n, 0);
-  order.reserve(n);
-  std::vector<std::size_t> stack{0};
+  // do not reach follow in level order, so no record leaves the chain. Every record is
+  // some group's member at most once, so each is visited once.
+  std::vector<int32_t> order;
+  order.reserve(static_cast<std::size_t>(n));
+  std::vector<int32_t> stack{0};
   while (!stack.empty()) {
-    const std::size_t i = stack.back();
+    const int32_t i = stack.back();
     stack.pop_back();
-    if (seen[i]) continue;
-    seen[i] = 1;
     order.push_back(i);
-    for (std::size_t k = count[i]; k-- > 0;) stack.push_back(first[i] + k);
+    for (int32_t k = count[static_cast<std::size_t>(i)]; k-- > 0;) stack.push_back(first[static_cast<std::size_t>(i)] + k);
   }
-  for (std::size_t i = 0; i < n; ++i)
-    if (!seen[i]) order.push_back(i);
-  for (std::size_t k = 0; k < n; ++k) {
-    PartsAreaRecord& r = at(level[order[k]]);
-    r.prev = k == 0 ? at(start).prev : level[order[k - 1]];
-    r.next = k + 1 < n ? level[order[k + 1]] : unused;
+  if (static_cast<int32_t>(order.size()) < n) {
+    std::vector<char> seen(static_cast<std::size_t>(n), 0);
+    for (int32_t i : order) seen[static_cast<std::size_t>(i)] = 1;
+    for (int32_t i = 0; i < n; ++i)
+      if (!seen[static_cast<std::size_t>(i)]) order.push_back(i);
   }
-  if (unused != 0) at(unused).prev = level[order[n - 1]];
+  const int32_t start_prev = level[0]->prev;
+  for (int32_t k = 0; k < n; ++k) {
+    PartsAreaRecord* r = level[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])];
+    r->prev = k == 0 ? start_prev : handle[static_cast<std::size_t>(order[static_cast<std::size_t>(k - 1)])];
+    r->next = k + 1 < n ? handle[static_cast<std::size_t>(order[static_cast<std::size_t>(k + 1)])] : unused;
+  }
+  if (unused != 0) at(unused).prev = handle[static_cast<std::size_t>(order[static_cast<std::size_t>(n - 1)])];
   return kOk;
 }
