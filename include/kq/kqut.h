@@ -71,4 +71,18 @@ KQ_EXPORT int32_t C_styl2_chkstyl1(void);
 KQ_EXPORT int32_t DWM_mwh_ChangeActive(void);
 KQ_EXPORT int32_t kq_dwm_changes(void);
 
+// Text utilities of the parts texts.
+// Character-width conversion of a text in place (mode 2 before, 3 after trailing-blank
+// trimming); this system keeps the widths as keyed: the text is unchanged. Returns 0.
+KQ_EXPORT int32_t C_func1_kjchng(int32_t mode, char* text, int32_t* length);
+// Length of a terminated text without its trailing blanks (mode 10: blanks).
+KQ_EXPORT int32_t C_tool1_txtrlen(int32_t mode, const char* text);
+// Part mode of a model: 1 when part mode `mode` (1) is on for the model, else 0.
+KQ_EXPORT int32_t C_parts_ckpartmd(int32_t mode, int32_t model);
+KQ_EXPORT void kq_parts_set_partmd(int32_t model, int32_t on);
+// The host part of a volume's information (the text before a colon or the end).
+KQ_EXPORT int32_t C_osut_clnhost(const char* information, char* host);
+// A directory path in display form, cut to room bytes on a whole character.
+KQ_EXPORT int32_t C_osut_cvtdir(const char* path, int32_t room, char* out);
+
 #endif

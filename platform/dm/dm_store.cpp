@@ -52,7 +52,8 @@ Stmt::Stmt(sqlite3* db, const char* sql) {
 }
 Stmt::~Stmt() { sqlite3_finalize(s); }
 Stmt& Stmt::blob(int i, std::string_view v) {
-  sqlite3_bind_blob(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+  // an empty text is a zero-length blob, never NULL (which no comparison matches)
+  sqlite3_bind_blob(s, i, v.data() != nullptr ? v.data() : "", static_cast<int>(v.size()), SQLITE_TRANSIENT);
   return *this;
 }
 Stmt& Stmt::integer(int i, int64_t v) {

@@ -82,6 +82,11 @@ KQ_EXPORT int32_t NLS_code_sjischk(const unsigned char* text);
 /* Re-reads the language parameters after the system file was read again; 0. */
 KQ_EXPORT int32_t NLS_ninit_InitialParm(void);
 
+/* The host name, terminated, cut to size - 1 bytes; 0 done, -1 none. */
+KQ_EXPORT int32_t SYS_env_gethost(char* buffer, int32_t size);
+/* The process id. */
+KQ_EXPORT int32_t SYS_proc_getpid(void);
+
 /* Host and test set-up of the stand-in. */
 /* Sets the product root: drive X is the folder "x" under root. Returns 0. */
 KQ_EXPORT int32_t kq_os_set_root(const char* root);

@@ -51,3 +51,16 @@ TEST(Exports, NoNameIsExportedByTwoLibraries) {
   }
   EXPECT_GT(owner.size(), 100u);
 }
+
+TEST(Exports, PartsCoreEntriesLeaveKqparts1AndItsInnerCallsStayInside) {
+  const auto names = exported(std::filesystem::path(KQ_BINARY_DIR) / "lib" / "libKQPARTS1.so");
+  for (const char* n : {"C_parts_ckphkind", "C_parts_ckpaptr", "C_parts_gtpartid", "C_parts_stzvalue",
+                        "C_parts_gtrefidx", "C_parts_stlibnam", "C_parts_divideid", "C_parts_flatid",
+                        "C_parts_cvtdwid", "C_parts_unique", "C_parts_gethead", "C_parts_chgorder",
+                        "C_parts_dwgcall", "C_parts_dwgfile", "C_parts_ckdwgprv", "kq_parts_rec"})
+    EXPECT_EQ(names.count(n), 1u) << n;
+  for (const char* n : {"C_parts_strefidx", "C_parts_dwgopen", "C_parts_msgid3"}) EXPECT_EQ(names.count(n), 0u) << n;
+  const auto dm = exported(std::filesystem::path(KQ_BINARY_DIR) / "lib" / "libkqplat_dm.so");
+  for (const char* n : {"C_drm_drmchk", "C_dwgut_dwgcall", "C_drm_flfile", "C_flut_ptnflds"})
+    EXPECT_EQ(dm.count(n), 1u) << n;
+}

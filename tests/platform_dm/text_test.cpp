@@ -230,6 +230,10 @@ TEST(Exports, TheLibraryExportsOnlyTheManagersNames) {
     // The second parts library's window side and the drawing manager's window display
     // (platform/dm/parts2.cpp).
     ours = ours || n.rfind("C_dwgut_", 0) == 0 || n.rfind("kq_parts2_", 0) == 0;
+    // The drawing utilities the parts functions call (platform/dm/drawing_calls.cpp,
+    // drawing_utils.cpp), with their set-up.
+    ours = ours || n.rfind("C_drm_", 0) == 0 || n.rfind("C_flut_", 0) == 0 || n == "C_dwg_sctlmd" ||
+           n.rfind("kq_drm_", 0) == 0 || n.rfind("kq_flut_", 0) == 0;
     EXPECT_TRUE(ours) << n;
     ++exported;
   }

@@ -1,0 +1,53 @@
+/*
+ * drawing_calls.h - the drawing utilities that call, close and file drawings for the
+ * parts functions, with their volume, privilege and open checks.
+ *
+ * Volumes have a kind (2, 3, 6 drawing-manager volumes of the first family, 12, 13, 16
+ * of the second; 4, 5, 7 not usable) and a version-3 flag, set by kq_drm_set_volume;
+ * an unset volume has kind 0 (refused). Privileges are asked of the logged-on
+ * account (kq_drm_logon): an account holds a set of privilege codes. The open check
+ * answers from the drawing's state (kq_drm_set_state: 0 free, or the utility's code;
+ * flag 0x2 for "cannot be called now"). Every call can be made to answer a code once
+ * through the failure injection under its own name (kq_fail_next), which is how each
+ * result of the result maps is reached.
+ */
+#ifndef KQ_PLATFORM_DM_DRAWING_CALLS_H
+#define KQ_PLATFORM_DM_DRAWING_CALLS_H
+
+#include <stdint.h>
+
+#include "kq/export.h"
+
+extern "C" {
+typedef int32_t (*KqDwgCallback)(int32_t question, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                                 int32_t a7);
+
+KQ_EXPORT int32_t C_drm_dcgethv(int32_t op, int32_t volume, char information[35], char path[70]);
+KQ_EXPORT int32_t C_drm_volchk(int32_t volume);
+KQ_EXPORT int32_t C_drm_chkprv1(int32_t privilege, int32_t a, int32_t b, int32_t c);
+KQ_EXPORT int32_t C_drm_drmchk(int32_t op, int32_t volume, const char* group, const char* user, const char* id,
+                               int32_t* flags, char answer[9]);
+KQ_EXPORT int32_t C_drm_volcut(int32_t volume);
+KQ_EXPORT int32_t C_dwgut_dwgcall(int32_t op, int32_t volume, const char* group, const char* user, const char* id20,
+                                  int32_t size, KqDwgCallback cb, int32_t* model, int32_t* scratch);
+KQ_EXPORT int32_t C_dwgut_popcal_pre(int32_t op, int32_t volume, const char* group, const char* user,
+                                     const char* id20, int32_t size, int32_t kind, KqDwgCallback cb, int32_t* model);
+KQ_EXPORT int32_t C_dwgut_dwgclose(int32_t model);
+KQ_EXPORT int32_t C_drm_flfile(int32_t model, int32_t volume, int32_t b, int32_t c, int32_t d, int32_t flags,
+                               KqDwgCallback cb);
+KQ_EXPORT int32_t C_dwg_sctlmd(const char information[35], char record[108]);
+
+/* Set-up of the stand-in (hosts and tests). */
+KQ_EXPORT void kq_drm_set_volume(int32_t volume, int32_t kind, int32_t version3);
+KQ_EXPORT void kq_drm_logon(const int32_t* privileges, int32_t count);
+KQ_EXPORT void kq_drm_set_state(const char* id20, int32_t code, int32_t flags);
+/* Models the drawing calls give out (the call makes the model through this maker;
+ * 0 means none could be made). */
+KQ_EXPORT void kq_drm_set_model_maker(int32_t (*make)(void), void (*close)(int32_t));
+/* Existing drawings the filing knows (question 0 is asked for them). */
+KQ_EXPORT void kq_drm_add_drawing(int32_t b, int32_t c, int32_t d);
+KQ_EXPORT int32_t kq_drm_filed(int32_t b, int32_t c, int32_t d);  /* times filed */
+KQ_EXPORT void kq_drm_reset(void);
+}
+
+#endif

@@ -1,0 +1,67 @@
+// kqhost end to end: the drawings example session (parts with their records, volumes,
+// privileges refused and granted, a drawing called and closed, filing kept and
+// replaced), checked on its output.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/platform_os/fresh_root.h"
+
+namespace {
+
+std::string run(const std::string& cmd, int* status) {
+  std::string out;
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+  const int st = pclose(p);
+  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+}  // namespace
+
+TEST(HostSession, TheDrawingsExampleRuns) {
+  FreshRoot root(true);
+  int status = -1;
+  const std::string out = run(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + KQ_SOURCE_DIR +
+                                  "/examples/drawings.kqs " + root.path().string(),
+                              &status);
+  EXPECT_EQ(status, 0) << out;
+  const char* expected[] = {
+      "part-id 25 -> 0 \"A.1\"\n",
+      "part-id 49 -> 0 \"A\\.B.2\"\n",
+      "part-z 25 -> 0 1.5\n",
+      "part-lib 25 -> 0 \"LIBRARY1\"\n",
+      "part-ref 73 -> 0 \"GRP1\" \"USER01\" \"SOURCE-DRAWING\"\n",
+      "part-id 73 -> 41 \".\"\n",
+      "volume 2: check 2006\n",
+      "dwg-call -> 2038 (privilege)\n",
+      "dwg C_dwgut_dwgcall(0, 1, \"GRP1\", \"USER01\", \"SOURCE-DRAWING      \", 2048)\ndwg C_drm_volcut(1)\n"
+      "dwg-call -> 0 model 2\n",
+      "dwg-close -> 0\n",
+      "dwg-close -> 2033\n",
+      "dwg question 0 answered 1\nmsg 7/374 []\ndwg-file -> 2034 (result 31, file status 31)\n",
+      "dwg question 0 answered 2\ndwg-file -> 0 (result 0, file status 0)\n",
+  };
+  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+}
+
+TEST(HostSession, PartsActionsRefuseMalformedLines) {
+  FreshRoot root(true);
+  const char* bad[] = {"store-part", "part-id x", "part-ref 1 G U", "dm-volume 1 2", "dwg-call 1 1 G U",
+                       "dwg-close", "dwg-file 1 1 1 1", "dm-logon x"};
+  for (const char* line : bad) {
+    const auto file = root.path() / "bad.kqs";
+    FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "model-open\n%s\n", line);
+    std::fclose(f);
+    int status = -1;
+    const std::string out =
+        run(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + file.string() + " " + root.path().string(), &status);
+    EXPECT_NE(status, 0) << line << "\n" << out;
+  }
+}
