@@ -358,3 +358,22 @@ TEST(RastImage, TransformsSurviveMemoryFailureAtEachAllocation) {
     if (ok) break;
   }
 }
+
+// Rotation about a shifted point: the centre's row is lowered by the rounded shift;
+// with limits of 0 the shift comes before the cut, which for a centre whose content
+// moves up and left is the rotation about that point.
+TEST(RastImage, RotationAboutAShiftedPoint) {
+  std::mt19937 rng(43);
+  const PlainPicture plain = PlainPicture::random(50, 70, rng);
+  const GeomPoint c{20.9, 18.7};  // (20, 18), the row lowered by round(2.5) = 3: about (20, 15)
+  for (int copy = 0; copy <= 1; ++copy) {
+    TPicture* p = plain.toTPicture();
+    TPicture* r = rastTransRotateImageData(p, 0, 0, 99.0, 2.5, &c, kPi, copy);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->rows, 50u);
+    EXPECT_EQ(r->columns, 70u);
+    EXPECT_EQ(plainOf(r).firstDifference(turnAbout(plain, 20, 15, 2)), "") << copy;
+    if (copy) FreeTPicture(p);
+    FreeTPicture(r);
+  }
+}
