@@ -71,6 +71,20 @@ inline TPicture* makeDenseDrawing(unsigned seed) {
 }
 
 // Share of the slots that hold a tile or black.
+// The sparse or dense sheet of seed 1, made once per program and copied so that its
+// tiles lie in slot order, as an import lays them out.
+inline TPicture* cachedDrawing(bool dense) {
+  static TPicture* sparse = nullptr;
+  static TPicture* full = nullptr;
+  TPicture*& p = dense ? full : sparse;
+  if (!p) {
+    TPicture* a = dense ? makeDenseDrawing(1) : makeSparseDrawing(1);
+    p = CopyTPicture(a);
+    FreeTPicture(a);
+  }
+  return p;
+}
+
 inline double nonWhiteShare(TPicture* p) {
   uint32_t n = 0;
   for (uint32_t i = 0; i < p->tilecount; ++i) n += !slotIsWhite(tpSlots(p)[i]);

@@ -16,17 +16,7 @@ namespace {
 constexpr double kAngle = 0.1;  // radians, about 5.7 degrees
 constexpr int kDisplayRows = 1080, kDisplayColumns = 764;
 
-TPicture* drawing(bool dense) {
-  static TPicture* sparse = nullptr;
-  static TPicture* full = nullptr;
-  TPicture*& p = dense ? full : sparse;
-  if (!p) {
-    TPicture* a = dense ? makeDenseDrawing(1) : makeSparseDrawing(1);
-    p = CopyTPicture(a);  // tiles in slot order, as an import lays them out
-    FreeTPicture(a);
-  }
-  return p;
-}
+TPicture* drawing(bool dense) { return cachedDrawing(dense); }
 
 void tiledRotate(benchmark::State& state, bool dense) {
   TPicture* p = drawing(dense);

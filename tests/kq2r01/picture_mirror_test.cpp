@@ -27,30 +27,10 @@ constexpr double kPi = 3.14159265358979323846;
 
 // The plain picture of rows y0.., columns x0.. of a TPicture, rows x columns big.
 PlainPicture crop(TPicture* p, int x0, int y0, int rows, int columns) {
-  PlainPicture all = PlainPicture::fromTPicture(p);
-  PlainPicture out(rows, columns);
-  for (int y = 0; y < rows; ++y)
-    for (int x = 0; x < columns; ++x) out.set(x, y, all.get(x + x0, y + y0));
-  return out;
+  return PlainPicture::fromTPicture(p).crop(x0, y0, rows, columns);
 }
 
-// ImageMagick's result of `convert in.pbm <op> out.pbm`.
-PlainPicture magick(const PlainPicture& in, const std::string& op) {
-  const fs::path dir = fs::temp_directory_path() / ("kq_mirror_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path a = dir / "in.pbm", b = dir / "out.pbm";
-  {
-    std::ofstream f(a, std::ios::binary);
-    f << in.toPbm();
-  }
-  const std::string cmd = "convert " + a.string() + " " + op + " " + b.string();
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  std::ifstream f(b, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  fs::remove_all(dir);
-  return PlainPicture::fromPbm(s.str());
-}
+PlainPicture magick(const PlainPicture& in, const std::string& op) { return magickConvert(in, op); }
 
 }  // namespace
 

@@ -3,10 +3,40 @@
  */
 #include "plain_picture.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+
+PlainPicture PlainPicture::crop(int x0, int y0, int rows, int columns) const {
+  PlainPicture out(rows, columns);
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < columns; ++x) out.set(x, y, get(x + x0, y + y0));
+  return out;
+}
+
+PlainPicture magickConvert(const PlainPicture& in, const std::string& op) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("kq_magick_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path a = dir / "in.pbm", b = dir / "out.pbm";
+  {
+    std::ofstream f(a, std::ios::binary);
+    f << in.toPbm();
+  }
+  const std::string cmd = "convert " + a.string() + " " + op + " " + b.string();
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream f(b, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  fs::remove_all(dir);
+  return PlainPicture::fromPbm(s.str());
+}
 
 bool tpPixel(TPicture* p, int x, int y) {
   const TPictureSlot s = *tpSlot(p, uint32_t(y) / 32, uint32_t(x) / 32);

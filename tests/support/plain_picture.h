@@ -65,6 +65,9 @@ class PlainPicture {
   std::string toPbm() const;
   static PlainPicture fromPbm(const std::string& bytes);
 
+  // The rows y0.., columns x0.. of this picture, rows x columns big.
+  PlainPicture crop(int x0, int y0, int rows, int columns) const;
+
   // A short text of the first difference, empty when equal.
   std::string firstDifference(const PlainPicture& o) const;
 
@@ -72,6 +75,10 @@ class PlainPicture {
   int rows_ = 0, columns_ = 0;
   std::vector<uint8_t> px_;
 };
+
+// ImageMagick's result of `convert in.pbm <op> out.pbm` (an empty picture, and a test
+// failure, when the conversion fails).
+PlainPicture magickConvert(const PlainPicture& in, const std::string& op);
 
 // The pixel (x, y) of a TPicture read from its slot and tile.
 bool tpPixel(TPicture* p, int x, int y);

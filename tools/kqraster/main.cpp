@@ -8,7 +8,10 @@
  *                                            reads IN (recognised, or of type N) and
  *                                            writes OUT as type N
  *   kqraster topbm IN OUT.pbm [--type N]     IN as a netpbm bitmap, to look at
- *   kqraster frompbm IN.pbm OUT --type N     a netpbm bitmap (P1 or P4) as type N
+ *   kqraster frompbm IN.pbm OUT --type N [--dpi D]
+ *                                            a netpbm bitmap (P1 or P4) as type N
+ *   kqraster session FILE                    runs the raster actions of a session file
+ *                                            (the host's grammar; --actions lists them)
  *
  * Types: 1 run pairs, 3 native runs, 4 native Group 3, 5 native Group 4, 6 CALS, 7 RLC,
  * 8 HP RTL, 9 PostScript, 10 TIFF, 11 GIF, 12 JPEG; formats not built in this program's
@@ -28,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "host/session.h"
 #include "src/kq2r01/rio/rio.h"
 #include "tools/kqraster/pbm.h"
 
@@ -48,7 +52,8 @@ int usage() {
                "       kqraster runs FILE [--type N]\n"
                "       kqraster convert IN OUT --type N [--in-type N]\n"
                "       kqraster topbm IN OUT.pbm [--type N]\n"
-               "       kqraster frompbm IN.pbm OUT --type N\n");
+               "       kqraster frompbm IN.pbm OUT --type N [--dpi D]\n"
+               "       kqraster session FILE | --actions\n");
   return 2;
 }
 
@@ -61,6 +66,7 @@ struct Args {
   std::vector<std::string> files;
   int32_t type = -1;
   int32_t intype = 0;
+  double dpi = 0;  // frompbm: resolution to write (0: none)
 };
 
 bool parse(int argc, char** argv, Args& a) {
@@ -71,6 +77,10 @@ bool parse(int argc, char** argv, Args& a) {
       const long v = std::strtol(argv[++i], &end, 10);
       if (*end != 0 || v < 0 || v >= kRioTypeCount) return false;
       (s == "--type" ? a.type : a.intype) = static_cast<int32_t>(v);
+    } else if (s == "--dpi" && i + 1 < argc) {
+      char* end = nullptr;
+      a.dpi = std::strtod(argv[++i], &end);
+      if (*end != 0 || !(a.dpi > 0 && a.dpi < 100000)) return false;
     } else if (s.rfind("--", 0) == 0) {
       return false;
     } else {
@@ -293,6 +303,11 @@ int cmd_frompbm(const Args& a) {
     std::fprintf(stderr, "kqraster: %s: %s\n", a.files[0].c_str(), error.c_str());
     return 2;
   }
+  if (a.dpi > 0) {
+    PageRead with;
+    with.xres = with.yres = decltype(with.xres)(a.dpi);
+    return write_file(a.files[1], a.type, image, &with);
+  }
   return write_file(a.files[1], a.type, image, nullptr);
 }
 
@@ -300,6 +315,17 @@ int cmd_frompbm(const Args& a) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
+  if (std::strcmp(argv[1], "session") == 0) {
+    if (argc == 3 && std::strcmp(argv[2], "--actions") == 0) {
+      for (const auto& act : kq::host::all_actions()) std::printf("%-40s %s\n", act.usage, act.help);
+      return 0;
+    }
+    if (argc != 3) return usage();
+    kq::host::Context ctx;
+    ctx.root = ".";
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    return kq::host::run_session(ctx, argv[2]);
+  }
   Args a;
   if (!parse(argc, argv, a)) return usage();
   const std::string cmd = argv[1];

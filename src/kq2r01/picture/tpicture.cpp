@@ -66,6 +66,7 @@ FreeTile* freeTiles = nullptr;
 char* chunkNext = nullptr;
 char* chunkEnd = nullptr;
 long tileFailAfter = -1;  // test hook: allocations that may still succeed, -1 unlimited
+long pictureFailAfter = -1;  // the same for picture records
 
 }  // namespace
 
@@ -104,6 +105,7 @@ void tpTileFree(uint32_t* tile) {
 }
 
 void tpTileFailAfter(long allocations) { tileFailAfter = allocations; }
+void tpPictureFailAfter(long allocations) { pictureFailAfter = allocations; }
 
 namespace {
 
@@ -163,6 +165,10 @@ uint32_t* AllocTPictureTile(uint32_t fill) {
  * is the callers' to check, but a size whose slot count does not fit 32 bits is
  * refused here rather than wrapped. */
 TPicture* AllocTPicture(uint32_t rows, uint32_t columns) {
+  if (pictureFailAfter >= 0) {
+    if (pictureFailAfter == 0) return nullptr;
+    --pictureFailAfter;
+  }
   const uint64_t tilecols = (static_cast<uint64_t>(columns) + 31) / 32;
   const uint64_t tilerows = (static_cast<uint64_t>(rows) + 31) / 32;
   const uint64_t count = tilecols * tilerows;

@@ -135,6 +135,9 @@ uint32_t* tpTileNew();
 void tpTileFree(uint32_t* tile);
 // Test hook: the next `allocations` tiles succeed, then tpTileNew fails (-1: never).
 void tpTileFailAfter(long allocations);
+// Test hook: the next `allocations` picture records succeed, then AllocTPicture returns
+// null as when memory runs out (-1: never).
+void tpPictureFailAfter(long allocations);
 // Frees the tile of a tile slot; uniform slots are left alone.
 inline void tpSlotFreeTile(TPictureSlot s) {
   if (slotIsTile(s)) tpTileFree(slotTile(s));

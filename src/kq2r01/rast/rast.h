@@ -1,0 +1,251 @@
+/*
+ * rast.h - the raster editing interface: image operations (rast*), the image slots and
+ * work buffers, creation and release, options, panic mode, the graphics context and the
+ * line styles, undo, the mode flags, and the painters that draw figures into images.
+ *
+ * Images are tiled pictures, handled by pointer (null: no image). Argument errors of
+ * the rast operations are reported through the raster error number (raster_error.h) and
+ * a 0 or null result; the Raster operations return editing API result codes. Doubles
+ * are narrowed to integers only through rast_narrow.h.
+ *
+ * Static core of the raster library: nothing here is exported. Single-threaded.
+ */
+#ifndef KQ2R01_RAST_RAST_H
+#define KQ2R01_RAST_RAST_H
+
+#include <cstdint>
+
+#include "src/kq2r01/geom/geom.h"
+#include "src/kq2r01/picture/scale.h"
+#include "src/kq2r01/picture/tpicture.h"
+
+// Graphics context: colour 0 white, 1 black; line width in pixels.
+struct RasterGC {
+  int32_t colour;
+  int32_t width;
+};
+
+// A line style record is an int16 array: id, count, then count entries (low 15 bits a
+// length in pixels, top bit set for a dash, clear for a gap). The list node refers to
+// the caller's entries, which must outlive the definition.
+struct RasterLineStyleNode {
+  RasterLineStyleNode* next;
+  RasterLineStyleNode* previous;
+  int16_t id;
+  int16_t count;
+  const int16_t* pattern;
+};
+constexpr int16_t kRasterDash = static_cast<int16_t>(0x8000);
+
+// A window of doubles: x0, y0, x1, y1.
+struct RasterWindow {
+  double x0, y0, x1, y1;
+};
+
+typedef void (*RasterColorFunction)(int type);
+typedef void (*RasterDrawFunction)(int first, int last, int row);
+typedef void (*RasterFlushFunction)(void);
+typedef int (*RasterNextDisplayFunction)(void);
+
+extern "C" {
+// ---- image operations ---------------------------------------------------------------
+TPicture* rastAllocImage(int32_t rows, int32_t columns);
+TPicture* rastAllocRegisterImage(TPicture* image);
+TPicture* rastAdjustImage(TPicture* image, TPicture* model);
+TPicture* rastAdjustLargerImage(TPicture* image, TPicture* model);
+int rastFreeImage(TPicture* image);
+int rastClearImage(TPicture* image);
+int rastFreeLink(TPicture* image);
+TPicture* rastCopyImage(TPicture* image);
+int rastGetImageHeight(TPicture* image);
+int rastGetImageWidth(TPicture* image);
+double rastGetImageRowDPI(TPicture* image);
+double rastGetImageColumnDPI(TPicture* image);
+int rastSetImageDPI(TPicture* image, double rowDpi, double columnDpi);
+int rastGetImageBounds(TPicture* image, uint32_t* x0, uint32_t* y0, uint32_t* x1, uint32_t* y1);
+int rastPackWhiteImage(TPicture* image);
+int rastPackBlackImage(TPicture* image);
+int rastImageIsAllWhite(TPicture* image);
+int rastImageIsAllBlack(TPicture* image);
+TPicture* rastResizeImage(TPicture* image, int32_t rows, int32_t columns);
+int rastSetDisplayInterrupt(TPictureInterruptFunction callback);
+
+TPicture* rastTranslateImageData(TPicture* image, double dx, double dy, int copy);
+int rastTranslateImage(TPicture* image, double dx, double dy);
+TPicture* rastScaleImage(TPicture* image, double rowFactor, double columnFactor, int keep);
+TPicture* rastScaleImageWindow(TPicture* image, int32_t columns, int32_t rows,
+                               const RasterWindow* window);
+TPicture* rastScaleImageData(TPicture* image, const GeomPoint* fixed, double rowFactor,
+                             double columnFactor, int copy);
+TPicture* rastRotateImage(TPicture* image, double angle, GeomPoint* origin, int copy);
+TPicture* rastRotateImageData(TPicture* image, const GeomPoint* centre, double angle, int copy);
+TPicture* rastTransRotateImageData(TPicture* image, double rowLimit, double columnLimit,
+                                   double spare, double shift, const GeomPoint* centre,
+                                   double angle, int copy);
+int rastMirrorImage(TPicture* image, const void* object, double angle);
+TPicture* rastDiagonalMirrorImage(TPicture* image, int copy);
+TPicture* rastHorizontalMirrorImage(TPicture* image, int copy);
+TPicture* rastVerticalMirrorImage(TPicture* image, int copy);
+TPicture* GetDestinationImage(int copy, TPicture* image);
+
+int rastOrImage(TPicture* destination, TPicture* source, int consume);
+int rastAndImage(TPicture* destination, TPicture* source, int consume);
+int rastXorImage(TPicture* destination, TPicture* source, int consume);
+int rastAndNotImage(TPicture* destination, TPicture* source, int consume);
+int rastNotImage(TPicture* image);
+
+// ---- undo wrappers and the undo command ---------------------------------------------
+int rastUndoProtectImage(TPicture* image);
+int rastUndoDisableImage(TPicture* image);
+int rastUndoEnableImage(TPicture* image);
+int rastUndoAbandonImage(TPicture* image);
+int rastUndoResetImage(TPicture* image);
+int rastUndoToggleImage(TPicture* image);
+int rastUndoInquireImage(TPicture* image, TPicture* work);
+
+int RasterUndo(void);
+int RasterUndoDisableLink(TPicture* image);
+int RasterUndoAbandonLink(TPicture* image);
+int RasterUndoResetLink(TPicture* image);
+int RasterUndoToggleLink(void);
+int RGetMultiStepUndo(void);
+void RSetMultiStepUndo(int flag);
+int RSetUndoMemorySize(const char* text);
+int RasterRemoveUndoTmporary(void);
+
+// ---- initialisation, slots, creation ------------------------------------------------
+int RasterInit(int originOption, int angleOption, const char* tmpAreaPath,
+               RasterColorFunction colour, RasterDrawFunction draw, RasterFlushFunction flush);
+void RasterInitialImage(void);
+int RGetAllImage(TPicture** image, TPicture** selection, TPicture** tmp1, TPicture** tmp2);
+void RSetAllImage(TPicture* image, TPicture* selection, TPicture* tmp1, TPicture* tmp2);
+TPicture* RGetMainImage(void);
+void RSetMainImage(TPicture* image);
+int RGetMainImagePointer(void);
+int RSetMainImagePointer(int slot);
+int RasterAddMainImagePointer(int* slot);
+int RasterCreate(double width, double height, const GeomPoint* insert, double rowDpi,
+                 double columnDpi, int viewFlag);
+int RasterDestory(void);
+
+void RGetRasterStatus(double* width, double* height, double* rowDpi, double* columnDpi,
+                      GeomPoint* insert, double bounds[4]);
+void RGetDrawingSize(double* rows, double* columns);
+void RGetImageExtents(double rect[4]);
+int RasterMemoryCheck(void);
+int RSetTmpAreaPath(const char* path);
+const char* RGetTmpAreaPath(void);
+void RSetOriginOption(int n);
+int RGetOriginOption(void);
+void RSetAngleOption(int n);
+int RGetAngleOption(void);
+void RSetDefaultDPI(double rowDpi, double columnDpi);
+void RGetDefaultDPI(double* rowDpi, double* columnDpi);
+void RSetAngle(double angle);
+void RGetAngle(double* angle);
+void RSetInsertPoint(const GeomPoint* point);
+void RGetInsertPoint(GeomPoint* point);
+
+int RasterPanic(void);
+void RasterPanicClear(void);
+int RGetPanicMode(void);
+
+RasterGC* RasterAllocGC(void);
+void RasterFreeGC(void);
+RasterGC* RGetGC(void);
+int RSetGCLineWidth(uint32_t width);
+int RSetGCColor(int colour);
+RasterGC* rastAllocGC(void);
+int rastFreeGC(RasterGC* gc);
+int rastSetGCLineWidth(RasterGC* gc, uint32_t width);
+int rastSetGCColor(RasterGC* gc, int colour);
+
+int RasterLineStyleDefine(const int16_t* record);
+RasterLineStyleNode* RGetLineStyle(void);
+
+void RSetColorFunction(RasterColorFunction f);
+void RSetDrawFunction(RasterDrawFunction f);
+void RSetFlushFunction(RasterFlushFunction f);
+void RSetNextDisplayFunction(RasterNextDisplayFunction f);
+RasterNextDisplayFunction RGetNextDisplayFunction(void);
+RasterDrawFunction RGetDrawFunction(void);
+RasterFlushFunction RGetFlushFunction(void);
+void RSetColorForeground(void);
+void RSetColorBackground(void);
+void RSetColorHighlight(void);
+int InitNextDisplayView(void);
+int Dummy(void);
+
+// ---- modes and flags ----------------------------------------------------------------
+void RSetEverythingPicked(int flag);
+int RGetEverythingPicked(void);
+void RSetPickMode(int mode);
+int RGetPickMode(void);
+void RSetCutMode(int mode);
+int RGetCutMode(void);
+void RSetPickingRaster(int flag);
+int RGetPickingRaster(void);
+void RSetUnPicked(int flag);
+int RGetUnPicked(void);
+void RasterClearPickCount(void);
+void RasterAddPickCount(void);
+int RGetPickCount(void);
+void RSetLastPickMode(int mode);
+int RGetLastPickMode(void);
+void RSetLastPickCommand(int code);
+int RGetLastPickCommand(void);
+void RSetUnpickBuffer(TPicture* picture);
+TPicture* RGetUnpickBuffer(void);
+TPicture* RGetRasterizeImage(void);
+void RSetRasterizeImage(TPicture* picture);
+void RSetPlotting(int flag);
+int RGetPlotting(void);
+void RSetPlotScale(double scale);
+double RGetPlotScale(void);
+void RSetPlotAngle(double angle);
+double RGetPlotAngle(void);
+void RSetPlotRotate(int flag);
+int RGetPlotRotate(void);
+void RSetPlotWindow(const double window[4]);
+double* RGetPlotWindow(double window[4]);
+void RSetPlotNrows(int n);
+int RGetPlotNrows(void);
+void RSetPlotNcols(int n);
+int RGetPlotNcols(void);
+void RSetPickingSpeckles(int flag);
+int RGetPickingSpeckles(void);
+void RSetSpeckleHeight(double height);
+double RGetSpeckleHeight(void);
+void RSetSpeckleWidth(double width);
+double RGetSpeckleWidth(void);
+void RSetSpeckleRemoving(int flag);
+int RGetSpeckleRemoving(void);
+
+// ---- painters -----------------------------------------------------------------------
+int rastDrawLine(TPicture* picture, const GeomLine* line, const RasterGC* gc);
+int rastDrawLineOfNotRoundEnd(TPicture* picture, const GeomLine* line, const RasterGC* gc);
+int rastDrawPline(TPicture* picture, const GeomPolyline* polyline, const RasterGC* gc);
+int rastDrawPolygon(TPicture* picture, GeomPolyline* polyline, const RasterGC* gc);
+int rastDrawMline(TPicture* picture, const GeomPolyline* polyline, const RasterGC* gc);
+int rastDrawCircle(TPicture* picture, const GeomCircle* circle, const RasterGC* gc);
+int rastDrawFilledCircle(TPicture* picture, const GeomCircle* circle, const RasterGC* gc);
+int rastDrawArc(TPicture* picture, const GeomArc* arc, const RasterGC* gc);
+int rastDrawEllipse(TPicture* picture, const GeomEllipse* ellipse, const RasterGC* gc);
+int rastDrawFilledEllipse(TPicture* picture, const GeomEllipse* ellipse, const RasterGC* gc);
+int rastDrawEllipticalArc(TPicture* picture, const GeomElarc* elarc, const RasterGC* gc);
+int rastDrawFilledPolygon(TPicture* picture, const GeomPolyline* polyline, const RasterGC* gc);
+int rastDrawRectangle(TPicture* picture, const GeomPoint corners[4], const RasterGC* gc);
+int rastDrawExtentsRectangle(TPicture* picture, const GeomExtents* extents, const RasterGC* gc);
+int rastDrawFilledRectangle(TPicture* picture, const GeomExtents* extents, const RasterGC* gc);
+}
+
+// The undo step protocol used by the core, shared with the undo Part.
+namespace kq2r01 {
+// The work buffers of the current image set remade white at the image's size:
+// selection undo-protected with recording off, T1 and T2 without undo. false when
+// memory runs out (the buffers that could not be made are null).
+bool RasterRemakeBuffers(TPicture* image, TPicture** selection, TPicture** tmp1,
+                         TPicture** tmp2);
+}  // namespace kq2r01
+
+#endif

@@ -1,0 +1,93 @@
+// kqraster session end to end: the raster editing example runs on the sample sheet, and
+// ImageMagick judges its PNGs: undo gives back the imported sheet, redo the edit, and
+// the last stage is the edit turned a quarter counter-clockwise.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string run(const std::string& cmd, int* status) {
+  std::string out;
+  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return out;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  *status = ::pclose(p);
+  return out;
+}
+
+// ImageMagick's count of differing pixels ("-1" when the comparison could not run).
+long differing(const fs::path& a, const fs::path& b, const std::string& op = "") {
+  int status = 0;
+  const std::string out = run("convert " + a.string() + " " + op + " png:- | compare -metric AE - " +
+                                  b.string() + " null:",
+                              &status);
+  char* end = nullptr;
+  const long n = std::strtol(out.c_str(), &end, 10);
+  return end == out.c_str() ? -1 : n;
+}
+
+}  // namespace
+
+TEST(RastSession, ExampleUndoesRedoesAndTurns) {
+  const fs::path dir = fs::temp_directory_path() / ("kq_rastsession_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "share/v1/RASTER");
+  fs::create_directories(dir / "examples");
+  const fs::path src = KQ_SOURCE_DIR;
+  fs::copy_file(src / "share/v1/RASTER/SHEET.RST", dir / "share/v1/RASTER/SHEET.RST");
+  fs::copy_file(src / "examples/raster_edit.kqs", dir / "examples/raster_edit.kqs");
+  int status = 0;
+  const std::string out = run("cd " + dir.string() + " && " + std::string(KQ_BINARY_DIR) +
+                                  "/bin/kqraster session examples/raster_edit.kqs",
+                              &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("imported share/v1/RASTER/SHEET.RST: 1200 x 900"), std::string::npos) << out;
+  EXPECT_NE(out.find("turned: 900 x 1200"), std::string::npos) << out;
+  auto png = [&](int i) { return dir / ("raster_edit_" + std::to_string(i) + ".png"); };
+  for (int i = 1; i <= 5; ++i) ASSERT_TRUE(fs::exists(png(i))) << i;
+  EXPECT_GT(differing(png(1), png(2)), 1000) << "the step changed the sheet";
+  EXPECT_EQ(differing(png(1), png(3)), 0) << "undo gives back the sheet";
+  EXPECT_EQ(differing(png(2), png(4)), 0) << "a second undo redoes the step";
+  EXPECT_EQ(differing(png(4), png(5), "-rotate -90"), 0) << "a quarter turn counter-clockwise";
+  // No undo file is left behind in the session's folder.
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find("rUndo"), std::string::npos) << e.path();
+  fs::remove_all(dir);
+}
+
+// A bad line stops the session with a message and a failing status.
+TEST(RastSession, BadActionsFail) {
+  const fs::path dir = fs::temp_directory_path() / ("kq_rastsession_bad_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  struct Case {
+    const char* lines;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"raster-init .\nraster-line 0 0 10 10\n", "no image"},
+      {"raster-init .\nraster-create 32768 10\n", "raster error 9"},
+      {"raster-init .\nraster-create 100 100\nraster-gc 3 2\n", "raster error 8"},
+      {"raster-init .\nraster-import missing.rst\n", "cannot open"},
+  };
+  for (const Case& c : cases) {
+    FILE* f = std::fopen((dir / "s.kqs").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(c.lines, f);
+    std::fclose(f);
+    int status = 0;
+    const std::string out =
+        run("cd " + dir.string() + " && " + std::string(KQ_BINARY_DIR) + "/bin/kqraster session s.kqs", &status);
+    EXPECT_NE(status, 0) << c.lines;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+  }
+  fs::remove_all(dir);
+}

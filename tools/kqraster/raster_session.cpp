@@ -1,0 +1,186 @@
+/*
+ * raster_session.cpp - raster actions of "kqraster session FILE": the editing interface
+ * driven line by line in the host's session grammar, so a person can watch raster
+ * editing end to end (the session runner is the host's own, host/session.cpp).
+ *
+ * Figures are painted into a work picture with the interface's GC and merged into the
+ * edited image with OR, so that an open step (raster-step) records them for undo.
+ */
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/session.h"
+#include "src/kq2r01/picture/import_export.h"
+#include "src/kq2r01/picture/sline.h"
+#include "src/kq2r01/rast/rast.h"
+#include "src/kq2r01/rast/raster_error.h"
+#include "tools/kqsheet/png_write.h"
+
+namespace {
+
+using kq::host::Args;
+using kq::host::Context;
+using kq::host::parse_double;
+
+constexpr double kPi = 3.141592653589793;
+
+bool numbers(const Args& args, size_t from, std::vector<double>& out) {
+  out.clear();
+  for (size_t i = from; i < args.size(); ++i) {
+    double v;
+    if (!parse_double(args[i], v)) return false;
+    out.push_back(v);
+  }
+  return true;
+}
+
+// Paints with draw into a white picture of the image's size and ORs it into the image.
+template <typename Draw>
+int paint(Context& ctx, const char* what, Draw draw) {
+  TPicture* image = RGetMainImage();
+  RasterGC* gc = RGetGC();
+  if (!image || !gc) return ctx.fail("%s: no image (raster-create or raster-import first)", what);
+  TPicture* work = rastAllocRegisterImage(image);
+  if (!work) return ctx.fail("%s: out of memory", what);
+  const int ok = draw(work, gc);
+  const int merged = ok && rastOrImage(image, work, 1);
+  FreeTPicture(work);
+  if (!merged) return ctx.fail("%s failed (raster error %d)", what, RGetError());
+  return 0;
+}
+
+long blackPixels(TPicture* p) {
+  int32_t total = 0, black = 0, white = 0;
+  if (p->rows == 0 || p->columns == 0) return 0;
+  BitCountTPicture(p, 0, int(p->rows) - 1, 0, int(p->columns) - 1, &total, &black, &white);
+  return black;
+}
+
+}  // namespace
+
+KQ_HOST_ACTION(raster_init, "raster-init [FOLDER]",
+               "starts the editing interface; undo files go to FOLDER (default: the session's folder)") {
+  std::string folder = args.empty() ? "." : args[0];
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  if (RasterInit(1, 1, folder.c_str(), nullptr, nullptr, nullptr) != 0) return ctx.fail("raster-init failed");
+  if (RGetTmpAreaPath() != folder) return ctx.fail("raster-init: folder name too long");
+  ctx.say("raster editing started, undo files under %s", folder.c_str());
+  return 0;
+}
+
+KQ_HOST_ACTION(raster_create, "raster-create COLUMNS ROWS [DPI]", "a white image in the current slot") {
+  std::vector<double> v;
+  if (args.size() < 2 || args.size() > 3 || !numbers(args, 0, v)) return 1;
+  const double dpi = v.size() == 3 ? v[2] : 400.0;
+  const GeomPoint insert{0, 0};
+  const int r = RasterCreate(v[0], v[1], &insert, dpi, dpi, 0);
+  if (r != 0) return ctx.fail("raster-create: result %d (raster error %d)", r, RGetError());
+  ctx.say("image %g x %g at %g dpi", std::trunc(v[0]), std::trunc(v[1]), dpi);
+  return 0;
+}
+
+KQ_HOST_ACTION(raster_import, "raster-import PATH", "reads a raster file into a new image of its size") {
+  if (args.size() != 1) return 1;
+  std::FILE* f = std::fopen(args[0].c_str(), "rb");
+  if (!f) return ctx.fail("raster-import: cannot open %s", args[0].c_str());
+  TPicture* p = ImportTPicture(f, 0);
+  std::fclose(f);
+  if (!p) return ctx.fail("raster-import: %s not read (raster error %d)", args[0].c_str(), RGetError());
+  const GeomPoint insert{0, 0};
+  const double dpi = p->yres > 0 ? p->yres : 200.0, cdpi = p->xres > 0 ? p->xres : 200.0;
+  const int r = RasterCreate(p->columns, p->rows, &insert, dpi, cdpi, 0);
+  if (r != 0 || !rastOrImage(RGetMainImage(), p, 1)) {
+    FreeTPicture(p);
+    return ctx.fail("raster-import: result %d (raster error %d)", r, RGetError());
+  }
+  ctx.say("imported %s: %u x %u, %ld black", args[0].c_str(), p->columns, p->rows, blackPixels(RGetMainImage()));
+  FreeTPicture(p);
+  return 0;
+}
+
+KQ_HOST_ACTION(raster_gc, "raster-gc WIDTH [COLOUR]", "line width in pixels, colour 1 black or 0 white") {
+  long long w = 0, c = 1;
+  if (args.empty() || args.size() > 2 || !kq::host::parse_int(args[0], w) || w < 0 ||
+      (args.size() == 2 && !kq::host::parse_int(args[1], c)))
+    return 1;
+  if (!RGetGC() || !RSetGCLineWidth(uint32_t(w)) || !RSetGCColor(int(c)))
+    return ctx.fail("raster-gc refused (raster error %d)", RGetError());
+  return 0;
+}
+
+KQ_HOST_ACTION(raster_line, "raster-line X0 Y0 X1 Y1", "a line with round caps") {
+  std::vector<double> v;
+  if (args.size() != 4 || !numbers(args, 0, v)) return 1;
+  const GeomLine l{{v[0], v[1]}, {v[2], v[3]}};
+  return paint(ctx, "raster-line", [&](TPicture* p, RasterGC* gc) { return rastDrawLine(p, &l, gc); });
+}
+
+KQ_HOST_ACTION(raster_circle, "raster-circle CX CY R", "a circle outline") {
+  std::vector<double> v;
+  if (args.size() != 3 || !numbers(args, 0, v)) return 1;
+  const GeomCircle c{v[0], v[1], v[2]};
+  return paint(ctx, "raster-circle", [&](TPicture* p, RasterGC* gc) { return rastDrawCircle(p, &c, gc); });
+}
+
+KQ_HOST_ACTION(raster_fill, "raster-fill X Y X Y X Y ...", "a filled polygon (closed for you)") {
+  std::vector<double> v;
+  if (args.size() < 6 || args.size() % 2 || !numbers(args, 0, v)) return 1;
+  std::vector<GeomPoint> pts;
+  for (size_t i = 0; i + 1 < v.size(); i += 2) pts.push_back({v[i], v[i + 1]});
+  pts.push_back(pts.front());
+  GeomPolyline pl{};
+  pl.count = int32_t(pts.size());
+  pl.closed = 1;
+  pl.points = pts.data();
+  return paint(ctx, "raster-fill", [&](TPicture* p, RasterGC* gc) { return rastDrawFilledPolygon(p, &pl, gc); });
+}
+
+KQ_HOST_ACTION(raster_step, "raster-step", "closes the open undo step and opens the next (recording on)") {
+  TPicture* image = RGetMainImage();
+  if (!image) return ctx.fail("raster-step: no image");
+  if (!RasterUndoDisableLink(image) || !rastUndoEnableImage(image)) return ctx.fail("raster-step failed");
+  return 0;
+}
+
+KQ_HOST_ACTION(raster_undo, "raster-undo", "undoes the last step (again: redoes it)") {
+  RasterUndo();
+  TPicture* image = RGetMainImage();
+  if (image) ctx.say("undo: %ld black", blackPixels(image));
+  return 0;
+}
+
+KQ_HOST_ACTION(raster_rotate, "raster-rotate DEGREES", "turns the image counter-clockwise as displayed") {
+  double deg;
+  if (args.size() != 1 || !parse_double(args[0], deg)) return 1;
+  TPicture *image, *s, *t1, *t2;
+  if (RGetAllImage(&image, &s, &t1, &t2) != 0) return ctx.fail("raster-rotate: no image");
+  // A turn replaces the image: its undo history cannot follow it.
+  RasterUndoAbandonLink(image);
+  TPicture* turned = rastRotateImage(image, deg * kPi / 180.0, nullptr, 1);
+  if (!turned) {
+    rastUndoProtectImage(image);
+    rastUndoDisableImage(image);
+    return ctx.fail("raster-rotate failed (raster error %d)", RGetError());
+  }
+  FreeTPicture(image);
+  const bool ok = rastUndoProtectImage(turned) && kq2r01::RasterRemakeBuffers(turned, &s, &t1, &t2);
+  RSetAllImage(turned, s, t1, t2);
+  if (!ok) {
+    RasterPanic();
+    return ctx.fail("raster-rotate: out of memory");
+  }
+  rastUndoDisableImage(turned);
+  ctx.say("turned: %u x %u", turned->columns, turned->rows);
+  return 0;
+}
+
+KQ_HOST_ACTION(raster_png, "raster-png PATH", "writes the image as a 1-bit PNG") {
+  if (args.size() != 1) return 1;
+  TPicture* image = RGetMainImage();
+  if (!image) return ctx.fail("raster-png: no image");
+  if (!kqtools::WritePng(args[0].c_str(), image)) return ctx.fail("raster-png: cannot write %s", args[0].c_str());
+  ctx.say("wrote %s: %u x %u, %ld black", args[0].c_str(), image->columns, image->rows, blackPixels(image));
+  return 0;
+}
