@@ -12,6 +12,7 @@
  *                                            a netpbm bitmap (P1 or P4) as type N
  *   kqraster session FILE                    runs the raster actions of a session file
  *                                            (the host's grammar; --actions lists them)
+ *   kqraster objects / pick / speckles       whole objects (see objects_cmd.cpp)
  *
  * Types: 1 run pairs, 3 native runs, 4 native Group 3, 5 native Group 4, 6 CALS, 7 RLC,
  * 8 HP RTL, 9 PostScript, 10 TIFF, 11 GIF, 12 JPEG; formats not built in this program's
@@ -29,10 +30,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/session.h"
+#include "src/kq2r01/picture/sline.h"
 #include "src/kq2r01/rio/rio.h"
+#include "tools/kqraster/objects_cmd.h"
 #include "tools/kqraster/pbm.h"
 
 namespace {
@@ -53,7 +57,8 @@ int usage() {
                "       kqraster convert IN OUT --type N [--in-type N]\n"
                "       kqraster topbm IN OUT.pbm [--type N]\n"
                "       kqraster frompbm IN.pbm OUT --type N [--dpi D]\n"
-               "       kqraster session FILE | --actions\n");
+               "       kqraster session FILE | --actions\n"
+               "       kqraster objects | pick | speckles ... (run one for its usage)\n");
   return 2;
 }
 
@@ -313,6 +318,50 @@ int cmd_frompbm(const Args& a) {
 
 }  // namespace
 
+int kqraster::load_picture(const std::string& path, TPicture** picture) {
+  RunImage image;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    std::perror(path.c_str());
+    return 2;
+  }
+  char magic[2] = {0, 0};
+  const bool pbm = std::fread(magic, 1, 2, f) == 2 && magic[0] == 'P' && (magic[1] == '1' || magic[1] == '4');
+  std::rewind(f);
+  if (pbm) {
+    std::string error;
+    const bool ok = kqraster::read_pbm(f, image, error);
+    std::fclose(f);
+    if (!ok) {
+      std::fprintf(stderr, "kqraster: %s: %s\n", path.c_str(), error.c_str());
+      return 2;
+    }
+  } else {
+    std::fclose(f);
+    PageRead p;
+    if (int r = read_file(path, 0, p)) return r;
+    if (!page_complete(p)) return rio_failure(path.c_str(), p.error);
+    image = std::move(p.image);
+  }
+  const int rows = int(image.rows.size());
+  if (rows < 1 || rows > 32767 || image.columns < 1 || image.columns > 32767) {
+    std::fprintf(stderr, "kqraster: %s: size %d x %d outside 1 .. 32767\n", path.c_str(), image.columns, rows);
+    return 2;
+  }
+  TPicture* p = AllocTPicture(uint32_t(rows), uint32_t(image.columns));
+  bool ok = p != nullptr;
+  for (int y = 0; y < rows && ok; ++y)
+    for (auto [s, e] : image.rows[size_t(y)])
+      if (e > s && !WriteSliceTPicture(p, y, s, e - 1, 1)) ok = false;
+  if (!ok) {
+    FreeTPicture(p);
+    std::fprintf(stderr, "kqraster: %s: out of memory\n", path.c_str());
+    return 1;
+  }
+  *picture = p;
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
   if (std::strcmp(argv[1], "session") == 0) {
@@ -325,6 +374,12 @@ int main(int argc, char** argv) {
     ctx.root = ".";
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     return kq::host::run_session(ctx, argv[2]);
+  }
+  {
+    const std::string cmd = argv[1];
+    if (cmd == "objects") return kqraster::cmd_objects(argc, argv);
+    if (cmd == "pick") return kqraster::cmd_pick(argc, argv);
+    if (cmd == "speckles") return kqraster::cmd_speckles(argc, argv);
   }
   Args a;
   if (!parse(argc, argv, a)) return usage();

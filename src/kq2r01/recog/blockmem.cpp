@@ -33,6 +33,15 @@ void* RecogHeapAlloc(size_t bytes) {
 
 void RecogHeapFree(void* p) { std::free(p); }
 
+bool RecogHeapGrant() {
+  if (refuse_after == 0) {
+    refuse_after = -1;
+    return false;
+  }
+  if (refuse_after > 0) --refuse_after;
+  return true;
+}
+
 void RecogHeapRefuseAfter(long granted) { refuse_after = granted < 0 ? -1 : granted; }
 
 }  // namespace kq2r01::recog

@@ -14,6 +14,10 @@ namespace kq2r01::recog {
 // malloc, unless an injected refusal is due (then null).
 void* RecogHeapAlloc(size_t bytes);
 void RecogHeapFree(void* p);
+// Takes one request's turn without allocating: false when an injected refusal is due.
+// Allocations made elsewhere (pictures of the picture engine) ask it first, so tests
+// reach their failure paths too.
+bool RecogHeapGrant();
 
 // Test hook: the heap refuses the request after `granted` more granted ones (0 = the
 // very next); a negative value switches refusal off. Each refusal fires once.

@@ -1,0 +1,109 @@
+// kqraster's object commands end to end on a small bitmap: the objects listing, and the
+// pick and speckle pictures decoded by netpbm (red exactly on the picked pixels).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kTool = std::string(KQ_BINARY_DIR) + "/bin/kqraster";
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[512];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int status = pclose(p);
+  return out + "status " + std::to_string(WEXITSTATUS(status));
+}
+
+bool have(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null").c_str()) == 0;
+}
+
+const std::vector<std::string> kArt = {
+    "............",
+    ".##.....##..",
+    ".##.....##..",
+    ".##.....##..",
+    "............",
+    "....#.......",
+    "............",
+    "............",
+    "............",
+    "............",
+};
+
+class RecogTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char d[] = "/tmp/kqobjectsXXXXXX";
+    ASSERT_NE(mkdtemp(d), nullptr);
+    dir = d;
+    std::ofstream f(dir + "/in.pbm");
+    f << "P1\n12 " << kArt.size() << "\n";
+    for (const auto& r : kArt) {
+      for (char c : r) f << (c == '#' ? "1 " : "0 ");
+      f << "\n";
+    }
+  }
+  void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
+
+  // The PNG as one character per pixel: 'r' red, 'g' grey, '.' white.
+  std::vector<std::string> Decode(const std::string& png) {
+    std::vector<std::string> rows;
+    std::istringstream in(run("pngtopnm " + png + " | pnmtoplainpnm"));
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    for (int y = 0; y < h; ++y) {
+      std::string row;
+      for (int x = 0; x < w; ++x) {
+        int r = 0, g = 0, b = 0;
+        in >> r >> g >> b;
+        row += (r > 200 && g < 50) ? 'r' : (r == 128 && g == 128 && b == 128) ? 'g' : '.';
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  std::string dir;
+};
+
+}  // namespace
+
+TEST_F(RecogTool, ObjectsListing) {
+  EXPECT_EQ(run(kTool + " objects " + dir + "/in.pbm"),
+            "3 objects\n6 pixels, columns 1..2, rows 1..3\n6 pixels, columns 8..9, rows 1..3\n"
+            "1 pixels, columns 4..4, rows 5..5\nstatus 0");
+  EXPECT_EQ(run(kTool + " objects " + dir + "/in.pbm 0 0 5 9 --white"),
+            "1 objects\n53 pixels, columns 0..5, rows 0..9\nstatus 0");
+  EXPECT_EQ(run(kTool + " objects " + dir + "/in.pbm 20 0 30 9"),
+            "kqraster: reading the objects failed: raster error 8\nstatus 1");
+}
+
+TEST_F(RecogTool, PickAndSpecklePictures) {
+  if (!have("pngtopnm") || !have("pnmtoplainpnm")) GTEST_SKIP() << "netpbm not installed";
+  // A line across both blocks, cut: they are red, the speck stays grey.
+  ASSERT_EQ(run(kTool + " pick " + dir + "/in.pbm 0 2 11 2 " + dir + "/pick.png --lines --cut"),
+            "picked: columns 0..11, rows 1..3\nstatus 0");
+  std::vector<std::string> want = kArt;
+  for (auto& r : want)
+    for (char& c : r) c = c == '#' ? 'r' : '.';
+  want[5][4] = 'g';
+  EXPECT_EQ(Decode(dir + "/pick.png"), want);
+  // Speckles of size 0: the single pixel (inside rows 0 .. 5 of the extents).
+  ASSERT_EQ(run(kTool + " speckles " + dir + "/in.pbm 0 " + dir + "/sp.png"),
+            "speckles found\nstatus 0");
+  for (size_t y = 0; y < kArt.size(); ++y)
+    for (size_t x = 0; x < kArt[y].size(); ++x) want[y][x] = kArt[y][x] == '#' ? 'g' : '.';
+  want[5][4] = 'r';
+  EXPECT_EQ(Decode(dir + "/sp.png"), want);
+}

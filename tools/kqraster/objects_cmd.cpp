@@ -1,0 +1,215 @@
+/*
+ * objects_cmd.cpp - kqraster objects / pick / speckles.
+ *
+ *   kqraster objects FILE [X0 Y0 X1 Y1] [--white]
+ *       prints every object of the window (default: the whole picture): pixel count and
+ *       box (first/last column, first/last row)
+ *   kqraster pick FILE X Y [X Y ...] OUT.png [--cut] [--lines|--polyline] [--white]
+ *       picks the objects at the points (or crossed by the segments / the polyline) and
+ *       writes the picture after the pick in grey with the picked pixels in red
+ *   kqraster speckles FILE N OUT.png [--white]
+ *       writes the picture in grey with the speckles of size N (objects at most N + 1
+ *       pixels wide and high) in red
+ *
+ * White regions (--white) are shown red where they are white. Exit status: 0 success
+ * (also when nothing was found), 1 a raster failure (its number is printed), 2 usage.
+ */
+#include "tools/kqraster/objects_cmd.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "src/kq2r01/picture/sline.h"
+#include "src/kq2r01/rast/raster_error.h"
+#include "src/kq2r01/recog/objects.h"
+
+namespace kqraster {
+namespace {
+
+bool number(const char* s, long& v) {
+  char* end = nullptr;
+  v = std::strtol(s, &end, 10);
+  return end != s && *end == '\0';
+}
+
+std::vector<char> rowPixels(TPicture* p, int y, std::vector<sline>& runs) {
+  std::vector<char> px(p->columns, 0);
+  ReadTPictureColorReversalTable(p, y, runs.data(), 0, int(p->columns) - 1, nullptr);
+  for (const sline* r = runs.data(); r[0] != -1; r += 2)
+    for (int x = r[0]; x < r[1]; ++x) px[size_t(x)] = 1;
+  return px;
+}
+
+bool writeRows(png_structp png, png_infop info, std::FILE* f, TPicture* base, TPicture* marks) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  const int rows = int(base->rows), columns = int(base->columns);
+  png_init_io(png, f);
+  png_set_IHDR(png, info, png_uint_32(columns), png_uint_32(rows), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<sline> runs(size_t(columns) + 4);
+  std::vector<unsigned char> rgb(size_t(columns) * 3);
+  for (int y = 0; y < rows; ++y) {
+    const std::vector<char> b = rowPixels(base, y, runs);
+    const std::vector<char> m = marks ? rowPixels(marks, y, runs) : std::vector<char>(size_t(columns), 0);
+    for (int x = 0; x < columns; ++x) {
+      unsigned char* c = &rgb[size_t(x) * 3];
+      if (m[size_t(x)])
+        c[0] = 220, c[1] = 20, c[2] = 20;
+      else
+        c[0] = c[1] = c[2] = b[size_t(x)] ? 128 : 255;
+    }
+    png_write_row(png, rgb.data());
+  }
+  png_write_end(png, nullptr);
+  return true;
+}
+
+// The picture in grey with the marked pixels in red.
+int writePng(const std::string& path, TPicture* base, TPicture* marks) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    std::perror(path.c_str());
+    return 2;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  const bool ok = info && writeRows(png, info, f, base, marks);
+  png_destroy_write_struct(&png, &info);
+  const bool closed = std::fclose(f) == 0;
+  if (!ok || !closed) {
+    std::fprintf(stderr, "kqraster: %s: cannot write the PNG\n", path.c_str());
+    return 2;
+  }
+  return 0;
+}
+
+struct Flags {
+  bool white = false, cut = false, lines = false, polyline = false;
+  std::vector<std::string> rest;
+};
+
+bool flags(int argc, char** argv, Flags& fl) {
+  for (int i = 2; i < argc; ++i) {
+    const std::string s = argv[i];
+    if (s == "--white")
+      fl.white = true;
+    else if (s == "--cut")
+      fl.cut = true;
+    else if (s == "--lines")
+      fl.lines = true;
+    else if (s == "--polyline")
+      fl.polyline = true;
+    else if (s.size() > 2 && s[0] == '-' && s[1] == '-')
+      return false;
+    else
+      fl.rest.push_back(s);
+  }
+  return !(fl.lines && fl.polyline);
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: kqraster objects FILE [X0 Y0 X1 Y1] [--white]\n"
+               "       kqraster pick FILE X Y [X Y ...] OUT.png [--cut] [--lines|--polyline] [--white]\n"
+               "       kqraster speckles FILE N OUT.png [--white]\n");
+  return 2;
+}
+
+int failure(const char* what) {
+  std::fprintf(stderr, "kqraster: %s failed: raster error %d\n", what, int(RasterErrorStatus));
+  return 1;
+}
+
+}  // namespace
+
+int cmd_objects(int argc, char** argv) {
+  Flags fl;
+  if (!flags(argc, argv, fl) || (fl.rest.size() != 1 && fl.rest.size() != 5)) return usage();
+  long w[4] = {0, 0, 32767, 32767};
+  for (size_t i = 1; i < fl.rest.size(); ++i)
+    if (!number(fl.rest[i].c_str(), w[i - 1])) return usage();
+  TPicture* p = nullptr;
+  if (const int rc = load_picture(fl.rest[0], &p)) return rc;
+  RasterErrorStatus = 0;
+  Objects* o = ReadTPictureObjects(p, int16_t(w[0]), int16_t(w[1]), int16_t(w[2]), int16_t(w[3]),
+                                   fl.white ? 0 : 1);
+  if (!o && RasterErrorStatus) {
+    FreeTPicture(p);
+    return failure("reading the objects");
+  }
+  std::printf("%d objects\n", o ? int(o->count) : 0);
+  for (const Object* obj = o ? o->first : nullptr; obj; obj = obj->next)
+    std::printf("%u pixels, columns %d..%d, rows %d..%d\n", obj->pixels, obj->xmin, obj->xmax,
+                obj->ymin, obj->ymax);
+  FreeObjects(o);
+  FreeTPicture(p);
+  return 0;
+}
+
+int cmd_pick(int argc, char** argv) {
+  Flags fl;
+  if (!flags(argc, argv, fl) || fl.rest.size() < 4 || fl.rest.size() % 2 != 0) return usage();
+  std::vector<PickPoint> pts;
+  for (size_t i = 1; i + 1 < fl.rest.size(); i += 2) {
+    long x, y;
+    if (!number(fl.rest[i].c_str(), x) || !number(fl.rest[i + 1].c_str(), y)) return usage();
+    pts.push_back({int16_t(x), int16_t(y)});
+  }
+  PickPointList list{};
+  list.count = uint32_t(pts.size());
+  pts.push_back({-1, -1});
+  list.points = pts.data();
+  TPicture* p = nullptr;
+  if (const int rc = load_picture(fl.rest[0], &p)) return rc;
+  RasterErrorStatus = 0;
+  const int16_t x1 = int16_t(p->columns - 1), y1 = int16_t(p->rows - 1);
+  const int colour = fl.white ? 0 : 1, cut = fl.cut ? 1 : 0;
+  TPicture* r = fl.lines      ? LinePickObjectsTPicture(p, 0, 0, x1, y1, colour, &list, cut)
+                : fl.polyline ? PlinePickObjectsTPicture(p, 0, 0, x1, y1, colour, &list, cut)
+                              : PointPickObjectsTPicture(p, 0, 0, x1, y1, colour, &list, cut);
+  int rc = 0;
+  if (!r && RasterErrorStatus) {
+    rc = failure("picking");
+  } else {
+    if (r)
+      std::printf("picked: columns %d..%d, rows %d..%d\n", list.xmin, list.xmax, list.ymin, list.ymax);
+    else
+      std::printf("nothing picked\n");
+    rc = writePng(fl.rest.back(), p, r);
+  }
+  FreeTPicture(r);
+  FreeTPicture(p);
+  return rc;
+}
+
+int cmd_speckles(int argc, char** argv) {
+  Flags fl;
+  long n = 0;
+  if (!flags(argc, argv, fl) || fl.rest.size() != 3 || fl.cut || fl.lines || fl.polyline ||
+      !number(fl.rest[1].c_str(), n) || n < 0)
+    return usage();
+  TPicture* p = nullptr;
+  if (const int rc = load_picture(fl.rest[0], &p)) return rc;
+  TPicture* target = AllocTPicture(p->rows, p->columns);
+  RasterErrorStatus = 0;
+  const int found = target ? SpeckleRemoveTPicture(p, target, 0, 0, int16_t(p->columns - 1),
+                                                   int16_t(p->rows - 1), fl.white ? 0 : 1, int(n))
+                           : 0;
+  int rc = 0;
+  if (!found && (RasterErrorStatus || !target)) {
+    rc = failure("speckle removal");
+  } else {
+    std::printf(found ? "speckles found\n" : "no speckles\n");
+    rc = writePng(fl.rest[2], p, target);
+  }
+  FreeTPicture(target);
+  FreeTPicture(p);
+  return rc;
+}
+
+}  // namespace kqraster

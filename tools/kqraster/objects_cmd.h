@@ -1,0 +1,24 @@
+/*
+ * objects_cmd.h - kqraster's object commands: every object of a window, picking by
+ * points / segments / polyline, and speckles, shown as PNG pictures.
+ */
+#ifndef TOOLS_KQRASTER_OBJECTS_CMD_H
+#define TOOLS_KQRASTER_OBJECTS_CMD_H
+
+#include <string>
+
+#include "src/kq2r01/picture/tpicture.h"
+
+namespace kqraster {
+
+// Reads a raster file the rio layer recognises (or a PBM) into a new picture; prints
+// the failure and gives its exit status (1 rio, 2 file) otherwise.
+int load_picture(const std::string& path, TPicture** picture);
+
+int cmd_objects(int argc, char** argv);   // kqraster objects FILE [X0 Y0 X1 Y1] [--white]
+int cmd_pick(int argc, char** argv);      // kqraster pick FILE X Y ... OUT.png [--cut] [--lines|--polyline] [--white]
+int cmd_speckles(int argc, char** argv);  // kqraster speckles FILE N OUT.png [--white]
+
+}  // namespace kqraster
+
+#endif
