@@ -328,6 +328,42 @@ KQ_EXPORT int32_t SYS_file_delete(const char* path, int32_t /*flag*/) {
   return 0;
 }
 
+// The raster library's streams: the same resolution, the same open (a link at the name
+// of a file opened for writing fails it), but the caller keeps the FILE itself.
+KQ_EXPORT FILE* kq_os_fopen(const char* path, const char* mode) {
+  if (injected("kq_os_fopen", KQ_SYS_ENOENT)) return nullptr;
+  std::string fmode, lpath;
+  bool text = false;
+  if (!parse_mode(mode, fmode, text)) return fail(KQ_SYS_EOTHER), nullptr;
+  if (resolve_or_fail(path, lpath) != 0) return nullptr;
+  struct stat st;
+  if (::stat(lpath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fail(KQ_SYS_EACCES), nullptr;
+  std::FILE* fp = open_stream(lpath, fmode);
+  if (fp == nullptr) fail(from_errno(errno));
+  return fp;
+}
+
+KQ_EXPORT int32_t kq_os_remove(const char* path) {
+  if (injected("kq_os_remove", KQ_SYS_EACCES)) return last_error();
+  std::string lpath;
+  if (int32_t rc = resolve_or_fail(path, lpath); rc != 0) return rc;
+  forget_work_file(lpath);
+  if (::unlink(lpath.c_str()) != 0) return fail(from_errno(errno));
+  return 0;
+}
+
+KQ_EXPORT int32_t kq_os_rename(const char* from, const char* to) {
+  if (injected("kq_os_rename", KQ_SYS_EACCES)) return last_error();
+  std::string lfrom, lto;
+  if (int32_t rc = resolve_or_fail(from, lfrom); rc != 0) return rc;
+  if (int32_t rc = resolve_or_fail(to, lto); rc != 0) return rc;
+  struct stat st;
+  if (::lstat(lfrom.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fail(KQ_SYS_EACCES);
+  if (::rename(lfrom.c_str(), lto.c_str()) != 0) return fail(from_errno(errno));
+  forget_work_file(lfrom);
+  return 0;
+}
+
 KQ_EXPORT int32_t SYS_file_chkfile(const char* path, int32_t /*flag*/) {
   std::string lpath;
   if (resolve_or_fail(path, lpath) != 0) return 0;

@@ -19,6 +19,7 @@
 #define KQ_PLATFORM_OS_SYS_H
 
 #include <stdint.h>
+#include <stdio.h>
 
 #include "kq/export.h"
 
@@ -72,6 +73,15 @@ KQ_EXPORT int32_t SYS_file_getcwd(char* buffer, int32_t flag);
  * file (a file swapped in or a name removed in between is refused with -102). */
 KQ_EXPORT int32_t SYS_file_wfname(const char* folder, const char* ext, int32_t flag, char* out);
 KQ_EXPORT int32_t SYS_file_error(void);
+/* The raster library's own stream calls, on drive-form paths ("V1:\\RASTER\\SHEET.RST")
+ * through the drive map: kq_os_fopen opens with an fopen mode and returns the stream
+ * (null on failure, with the code for SYS_file_error); a stream opened for writing is
+ * never reached through a link at its name. kq_os_remove and kq_os_rename give 0, or the
+ * SYS error code; neither follows a link at either name (the link itself is what they
+ * remove or replace). */
+KQ_EXPORT FILE* kq_os_fopen(const char* path, const char* mode);
+KQ_EXPORT int32_t kq_os_remove(const char* path);
+KQ_EXPORT int32_t kq_os_rename(const char* from, const char* to);
 /* Sets bit k of the word, counted from the most significant bit (k = 0 is bit 31);
  * value 1 sets, 0 clears; size is the word size in bytes (here 4). */
 KQ_EXPORT void SYS_mem_zsetb(void* word, int32_t k, int32_t value, int32_t size);

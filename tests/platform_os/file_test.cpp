@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -282,4 +283,60 @@ TEST_F(Files, FolderCheckOfAFilePathAndLinuxPaths) {
   EXPECT_NE(SYS_file_chkdir("C:\\KTOLVA\\NEW.QUE", 0), 0);  // drive paths still map
   EXPECT_EQ(SYS_file_chkdir(outside.c_str(), 2), 0);         // flag 2: the folder itself, 0 = exists
   kq_os_set_linux_paths(0);
+}
+
+// The raster library's streams on drive-form paths: written and read back through the
+// drive map, never written through a link at the name, never outside the drive; remove
+// and rename act on the names themselves.
+TEST_F(Files, RasterStreamsTakeDriveFormPaths) {
+  std::filesystem::create_directories(root.path() / "v1/RASTER");
+  FILE* f = kq_os_fopen("V1:\\RASTER\\SHEET.RST", "w+b");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite("G4", 1, 2, f), 2u);
+  ASSERT_EQ(std::fclose(f), 0);
+  f = kq_os_fopen("v1:\\raster\\sheet.rst", "rb");
+  ASSERT_NE(f, nullptr);
+  char buf[4] = {};
+  EXPECT_EQ(std::fread(buf, 1, 4, f), 2u);
+  EXPECT_STREQ(buf, "G4");
+  std::fclose(f);
+
+  // Writing through a link at the name fails and leaves the target; reading may follow a
+  // link that stays inside the drive.
+  root.write("v1/KEEP.DAT", "kept");
+  ASSERT_EQ(::symlink((root.path() / "v1/KEEP.DAT").c_str(), (root.path() / "v1/RASTER/LINK.RST").c_str()), 0);
+  for (const char* mode : {"wb", "w+b", "ab", "r+b"}) {
+    EXPECT_EQ(kq_os_fopen("V1:\\RASTER\\LINK.RST", mode), nullptr) << mode;
+    EXPECT_NE(SYS_file_error(), 0);
+  }
+  f = kq_os_fopen("V1:\\RASTER\\LINK.RST", "rb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  std::string kept;
+  std::getline(std::ifstream(root.path() / "v1/KEEP.DAT"), kept);
+  EXPECT_EQ(kept, "kept");
+
+  // Paths that leave their drive, folders and bad modes are refused.
+  EXPECT_EQ(kq_os_fopen("V1:\\..\\C\\A.DAT", "rb"), nullptr);
+  EXPECT_EQ(SYS_file_error(), KQ_SYS_EACCES);
+  EXPECT_EQ(kq_os_fopen("V1:\\RASTER", "rb"), nullptr);
+  EXPECT_EQ(kq_os_fopen("V1:\\RASTER\\SHEET.RST", "x"), nullptr);
+  EXPECT_EQ(kq_os_fopen(nullptr, "rb"), nullptr);
+
+  // Rename replaces the link itself, not its target; remove removes the name only.
+  EXPECT_EQ(kq_os_rename("V1:\\RASTER\\SHEET.RST", "V1:\\RASTER\\LINK.RST"), 0);
+  EXPECT_FALSE(std::filesystem::exists(root.path() / "v1/RASTER/SHEET.RST"));
+  EXPECT_FALSE(std::filesystem::is_symlink(root.path() / "v1/RASTER/LINK.RST"));
+  std::getline(std::ifstream(root.path() / "v1/KEEP.DAT"), kept);
+  EXPECT_EQ(kept, "kept");
+  EXPECT_EQ(kq_os_rename("V1:\\RASTER\\NONE.RST", "V1:\\RASTER\\X.RST"), KQ_SYS_ENOENT);
+  EXPECT_EQ(kq_os_rename("V1:\\RASTER\\LINK.RST", "V1:\\..\\C\\X.RST"), KQ_SYS_EACCES);
+  EXPECT_EQ(kq_os_remove("V1:\\RASTER\\LINK.RST"), 0);
+  EXPECT_EQ(kq_os_remove("V1:\\RASTER\\LINK.RST"), KQ_SYS_ENOENT);
+  EXPECT_TRUE(std::filesystem::exists(root.path() / "v1/KEEP.DAT"));
+
+  // Injected failures reach the callers' error paths.
+  kq_fail_next("kq_os_fopen", KQ_SYS_ENOSPC);
+  EXPECT_EQ(kq_os_fopen("V1:\\RASTER\\NEW.RST", "wb"), nullptr);
+  EXPECT_EQ(SYS_file_error(), KQ_SYS_ENOSPC);
 }
