@@ -127,9 +127,12 @@ typedef struct UI_PRINTFILE {
   char path[1025];     /* from byte 2062 */
 } UI_PRINTFILE;
 
-/* Print settings, kept by the caller: chosen = 1 once the set-up dialog was accepted;
- * output = the PDF file the printer writes (empty: the system's default printer). */
+/* Print settings, kept by the caller: record = UI_PRINT_SETTINGS and chosen = 1 once
+ * the set-up dialog was accepted; output = the PDF file the printer writes (empty: the
+ * system's default printer). The first word tells the two print records apart. */
+enum { UI_PRINT_TO_FILE = 1, UI_PRINT_SETTINGS = 2 };
 typedef struct UI_PRINTSETTINGS {
+  int32_t record;
   int32_t chosen;
   char output[1025];
 } UI_PRINTSETTINGS;

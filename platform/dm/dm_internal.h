@@ -49,6 +49,7 @@ enum Code : int32_t {
   kNoGroup = 203,
   kNoUser = 206,
   kNoDrawing = 212,
+  kWarnDelivered = 217, // a listing page delivered with a warning
   kReadOnly = 243,
   kPasswordSet = 246,
   kLocked = 249,

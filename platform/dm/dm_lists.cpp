@@ -9,7 +9,13 @@
 // of the user's drawings that match, in one read transaction, and keeps them in process
 // memory; IDM_idm_model_listg hands out pages of it. So a caller that deletes each page
 // before asking for the next one still sees every drawing. One listing per process;
-// listc drops it and may be called at any time.
+// listc drops it and may be called at any time; a page asked after listc (or before any
+// listm) is refused with 144, never answered from a listing that has gone.
+//
+// Failure injection: IDM_idm_idmmem_reallocate fails when armed; IDM_idm_user_list and IDM_idm_group_list fail with an armed code.
+// IDM_idm_model_listg takes armed codes in order, one a call: 1 lets that call go
+// through, 217 delivers the page and then fails with 217 (an entry delivered with a
+// warning), any other code fails without delivering.
 //
 //   IDM_idm_idmmem_init, _allocate, _reallocate, _free; IDM_idm_memarray_open, _readsp,
 //   _writes, _querytype, _close; IDM_idm_idmmodel_get/put of Vol, Group, User,
@@ -19,6 +25,7 @@
 #include <cstring>
 
 #include "platform/dm/dm_internal.h"
+#include "platform/os/fail.h"
 
 namespace kqdm {
 namespace {
@@ -118,6 +125,8 @@ KQ_EXPORT int32_t IDM_idm_idmmem_allocate(IDM_LIST* list, int32_t n) {
 
 KQ_EXPORT int32_t IDM_idm_idmmem_reallocate(IDM_LIST* list, int32_t n) {
   if (!list || n < 0) return 0;
+  int32_t armed = 0;
+  if (kq_fail_take("IDM_idm_idmmem_reallocate", &armed)) return 0;
   if (!grow(list, n)) return 0;
   if (list->count > n) list->count = n;
   return 1;
@@ -218,6 +227,8 @@ KQ_EXPORT int32_t IDM_idm_idmmodel_putModelnameS(IDM_SELECTOR* sel, const char* 
 // The groups of the record's volume that the account may list, as kind-1 records.
 KQ_EXPORT int32_t IDM_idm_group_list(const IDM_DWGREC* rec, int32_t, IDM_LIST* list) {
   if (!rec || !list) return set_error(kCancelled), 0;
+  int32_t armed = 0;
+  if (kq_fail_take("IDM_idm_group_list", &armed)) return set_error(armed ? armed : kCancelled), 0;
   if (!connected()) return 0;
   StoreCall call;
   int32_t owner = check_owner(rec, false, false);
@@ -244,6 +255,8 @@ KQ_EXPORT int32_t IDM_idm_group_list(const IDM_DWGREC* rec, int32_t, IDM_LIST* l
 // The users of the record's group that the account may list.
 KQ_EXPORT int32_t IDM_idm_user_list(const IDM_DWGREC* rec, int32_t, IDM_LIST* list) {
   if (!rec || !list) return set_error(kCancelled), 0;
+  int32_t armed = 0;
+  if (kq_fail_take("IDM_idm_user_list", &armed)) return set_error(armed ? armed : kCancelled), 0;
   if (!connected()) return 0;
   StoreCall call;
   int32_t owner = check_owner(rec, true, false);
@@ -303,6 +316,9 @@ KQ_EXPORT int32_t IDM_idm_model_listm(const IDM_DWGREC* rec, const IDM_SELECTOR*
 // Appends the next page of the listing to the list; 0 with 164 at the end.
 KQ_EXPORT int32_t IDM_idm_model_listg(const IDM_DWGREC*, IDM_PAGE* page, IDM_LIST* list) {
   Listing& l = listing();
+  int32_t armed = 1;
+  if (kq_fail_take("IDM_idm_model_listg", &armed) && armed != 1 && armed != kWarnDelivered)
+    return set_error(armed ? armed : kCancelled), 0;
   if (!l.open) return set_error(kCancelled), 0;
   if (!page || !list) return set_error(kCancelled), 0;
   int32_t pos = std::max(page->start, l.cursor);
@@ -321,6 +337,7 @@ KQ_EXPORT int32_t IDM_idm_model_listg(const IDM_DWGREC*, IDM_PAGE* page, IDM_LIS
   }
   l.cursor = pos + n;
   page->start = l.cursor;
+  if (armed == kWarnDelivered) return set_error(kWarnDelivered), 0;
   return 1;
 }
 

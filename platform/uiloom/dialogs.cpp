@@ -112,7 +112,10 @@ KQ_EXPORT int32_t UI_uiapi_PrintSetupDialog(int32_t mode, UI_PRINTSETTINGS* sett
       std::snprintf(settings->output, sizeof settings->output, "%s", p.toUtf8().constData());
     }
   }
-  if (ok) settings->chosen = 1;
+  if (ok) {
+    settings->record = UI_PRINT_SETTINGS;
+    settings->chosen = 1;
+  }
   log_call("PrintSetupDialog(%d) -> %s", mode, ok ? settings->output : "cancelled");
   return ok ? 0 : 1;
 }
@@ -121,7 +124,7 @@ KQ_EXPORT int32_t UI_uiapi_PrintObject(UI_HANDLE object, void* record) {
   Object* o = find_object(object);
   if (!o || !record) return -1;
   const int32_t first = *static_cast<const int32_t*>(record);
-  if (first == 1) {  // print to a file: the text as it stands, UTF-8
+  if (first == UI_PRINT_TO_FILE) {  // print to a file: the text as it stands, UTF-8
     const UI_PRINTFILE* pf = static_cast<const UI_PRINTFILE*>(record);
     char path[sizeof pf->path];
     std::memcpy(path, pf->path, sizeof path);
@@ -131,6 +134,10 @@ KQ_EXPORT int32_t UI_uiapi_PrintObject(UI_HANDLE object, void* record) {
     if (f && std::fclose(f) != 0) ok = false;
     log_call("PrintObject(object %d, file %s) -> %d", o->number, path, ok ? 0 : -1);
     return ok ? 0 : -1;
+  }
+  if (first != UI_PRINT_SETTINGS) {  // settings never accepted: nothing to print to
+    log_call("PrintObject(object %d, printer) -> -1 (no printer)", o->number);
+    return -1;
   }
   const UI_PRINTSETTINGS* ps = static_cast<const UI_PRINTSETTINGS*>(record);
   char out[sizeof ps->output];

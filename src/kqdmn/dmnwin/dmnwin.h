@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kq/kqidm.h"
 #include "kq/uiloom.h"
 
 struct DmnContext {
@@ -64,9 +65,75 @@ void dmnwin_busy(int32_t on);
 // The about text: string 212 with its first "%s" replaced by insert (never a format).
 void dmnwin_about_text(const char* pattern, const char* insert, char* out, std::size_t size);
 
-// Target list (the least the log-on needs): the count of targets.
+// A target: one line of the target list. The identity fields are zero-terminated
+// texts; an empty field, or one beginning with "*", stands for all. The request block
+// and entries come from request files and go back to them unchanged. The record is
+// only ever copied as a whole struct or field by field, never read or written raw.
+struct DmnTarget {
+  int32_t status = 0;  // the request status, 0
+  int32_t count = 0;   // request entries held, 0 to 10
+  char vol[5] = {};
+  char group[5] = {};
+  char user[7] = {};
+  char drawing[21] = {};
+  char block[407] = {};
+  char entries[10][72] = {};
+};
+static_assert(sizeof(DmnTarget) == 1176, "a target record is 1176 bytes");
+
+// Builds a target from identity texts; 0 (target untouched) when a text does not fit
+// its field.
+int32_t dmnwin_target_make(const char* vol, const char* group, const char* user, const char* drawing,
+                           DmnTarget* target);
+
+// Target list: line 0 is the heading, target n is line n.
 void dmnwin_targets_count_add(int32_t delta, DmnContext* ctx);
+int32_t dmnwin_targets_empty(DmnContext* ctx);
 void dmnwin_targets_header(DmnContext* ctx);
+void dmnwin_targets_select_all(DmnContext* ctx);
+// The drawing record (form 1, 64 bytes; form 2, 232 bytes) of a target.
+void dmnwin_target_to_record(int32_t form, const DmnTarget* target, void* record);
+// The 66-character line of a target.
+void dmnwin_target_line(const DmnTarget* target, char (&line)[67]);
+int32_t dmnwin_targets_add(const DmnTarget* target, DmnContext* ctx);
+int32_t dmnwin_targets_get(int32_t n, DmnTarget* target, DmnContext* ctx);
+int32_t dmnwin_targets_remove_at(int32_t position, DmnContext* ctx);
+int32_t dmnwin_targets_remove(UI_HANDLE object, UI_EVENT* event, void* datum);
+int32_t dmnwin_targets_clear(UI_HANDLE object, UI_EVENT* event, void* datum);
+int32_t dmnwin_targets_item_freed(UI_HANDLE object, UI_EVENT* event, void* datum);
+
+// Drawing walks. Step results of the levels.
+enum { DMN_STEP_FAILED = 0, DMN_STEP_DELIVERED = 1, DMN_STEP_STOP = 143, DMN_STEP_END = 164 };
+void dmnwin_walk_reset();
+int32_t dmnwin_next_drawing(void* record, DmnContext* ctx);
+// Mode 1: the drawings of all targets (0, or -1 with string 188 when none; the caller
+// frees the list); mode 2: the targets as 232-byte records (0). A list that cannot
+// grow ends the collection with the list freed and -1.
+int32_t dmnwin_collect(int32_t mode, IDM_LIST* list, DmnContext* ctx);
+// As mode 1, every named drawing checked through the listing: 1 with drawings, 0 when
+// none (string 188, the list freed).
+int32_t dmnwin_collect_listed(IDM_LIST* list, DmnContext* ctx);
+int32_t dmnwin_next_in_listing(IDM_DWGREC* record, void* out, int32_t* code);
+int32_t dmnwin_listing_step(IDM_DWGREC* record, void* out);
+int32_t dmnwin_next_in_users(IDM_DWGREC* record, void* out);
+int32_t dmnwin_next_in_groups(IDM_DWGREC* record, void* out);
+
+// Result window. Temporary names lie in a private folder of the process (made on the
+// first name, mode 0700, removed at exit); the name is given, the file not made.
+int32_t dmnwin_temp_name(char* out, std::size_t size);
+// Removes the private folder and what is left in it (also run at exit).
+void dmnwin_temp_cleanup();
+void dmnwin_result_open(DmnContext* ctx, int32_t title);
+void dmnwin_result_append(const char* line);
+void dmnwin_result_load(const char* path);
+void dmnwin_result_show(UI_HANDLE window);
+// The result text gathered so far ("" when none); for the tests.
+const char* dmnwin_result_text();
+int32_t dmnwin_result_close(UI_HANDLE object, UI_EVENT* event, void* datum);
+int32_t dmnwin_result_print(UI_HANDLE object, UI_EVENT* event, void* datum);
+int32_t dmnwin_result_save(UI_HANDLE object, UI_EVENT* event, void* datum);
+int32_t dmnwin_result_destroyed(UI_HANDLE object, UI_EVENT* event, void* datum);
+int32_t dmnwin_print_setup(UI_HANDLE object, UI_EVENT* event, void* datum);
 
 // Translators and the symbol interface at start-up.
 void dmnwin_translator_menu_build(DmnContext* ctx);

@@ -50,8 +50,13 @@ void register_handlers(DmnContext& ctx) {
   UI_uiapi_RegisterEventHandler(ctx.main, UI_EV_HELP, dmnwin_help, kHelpKeyDatum);
   for (int32_t n : {47, 48, 56}) on(ctx.main, n, dmnwin_arrange, &ctx);
   on(ctx.main, 27, dmnwin_logon, &ctx);
-  // The request-file, target, printer and command handlers join this table with the
-  // parts of the front end that define them.
+  on(ctx.main, 21, dmnwin_print_setup, &ctx);
+  on(ctx.target, 5, dmnwin_targets_remove, &ctx);
+  on(ctx.target, 6, dmnwin_targets_clear, &ctx);
+  UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(ctx.target, 4), UI_EV_ITEM_FREED,
+                                dmnwin_targets_item_freed, &ctx);
+  // The request-file, add-target and command handlers join this table with the parts
+  // of the front end that define them.
 }
 
 }  // namespace

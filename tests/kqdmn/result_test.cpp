@@ -1,0 +1,166 @@
+// Temporary output names and the result windows: loading a report, showing, printing
+// (a PDF read back with pdftotext), saving (compared with diff) and closing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tests/kqdmn/front_fixture.h"
+
+using kqtest::FrontEnd;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string run_text(const std::string& cmd) {
+  std::string out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+std::string field_text(UI_HANDLE window) {
+  const char* t = nullptr;
+  UI_uiapi_VaGetValues(UI_uiapi_FindObjectByWin(window, 1), UI_AT_FIELD_TEXT, &t, 0);
+  return t ? t : "";
+}
+
+// Opens a result window, loads a report holding text into it and shows it.
+UI_HANDLE show_report(const std::string& text, int32_t title = 74) {
+  char out[1025];
+  EXPECT_EQ(dmnwin_temp_name(out, sizeof out), 1);
+  std::ofstream(out, std::ios::binary) << text;
+  dmnwin_result_open(&dmnwin_context(), title);
+  UI_HANDLE win = dmnwin_context().result;
+  dmnwin_result_load(out);
+  EXPECT_FALSE(fs::exists(out));
+  dmnwin_result_show(win);
+  return win;
+}
+
+}  // namespace
+
+TEST_F(FrontEnd, TemporaryNamesLieInAPrivateFolderRemovedAtExit) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // no toolkit yet: a plain fork
+  const fs::path runtime = root / "runtime";
+  fs::create_directories(runtime);
+  struct Case {
+    const char* xdg;
+    const char* tmpdir;
+    fs::path under;
+  } cases[] = {
+      {runtime.c_str(), "/nonexistent", runtime},
+      {nullptr, runtime.c_str(), runtime},
+      {"relative/folder", nullptr, "/tmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.under);
+    const fs::path note = root / "made";
+    EXPECT_EXIT(
+        {
+          if (c.xdg) ::setenv("XDG_RUNTIME_DIR", c.xdg, 1); else ::unsetenv("XDG_RUNTIME_DIR");
+          if (c.tmpdir) ::setenv("TMPDIR", c.tmpdir, 1); else ::unsetenv("TMPDIR");
+          char a[1025];
+          char b[1025];
+          char tiny[8];
+          bool ok = dmnwin_temp_name(a, sizeof a) == 1 && dmnwin_temp_name(b, sizeof b) == 1;
+          ok = ok && std::string(a) != b && !fs::exists(a) && !fs::exists(b);
+          const fs::path folder = fs::path(a).parent_path();
+          struct stat st;
+          ok = ok && folder.parent_path() == c.under && ::stat(folder.c_str(), &st) == 0 &&
+               (st.st_mode & 0777) == 0700 && fs::path(b).parent_path() == folder;
+          ok = ok && dmnwin_temp_name(tiny, sizeof tiny) == 0 && tiny[0] == 0;  // never cut
+          std::ofstream(note) << folder.string();
+          std::ofstream(a) << "a report left behind\n";
+          std::exit(ok ? 0 : 1);  // a direct exit, as the handlers' exits are
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::string folder;
+    std::ifstream(note) >> folder;
+    EXPECT_FALSE(folder.empty());
+    EXPECT_FALSE(fs::exists(folder));
+  }
+}
+
+TEST_F(FrontEnd, AReportIsLoadedInLinesAndShownOnlyWhenItHoldsText) {
+  answer_logon();
+  run([&] {
+    const std::string long_line(1500, 'x');
+    char out[1025];
+    ASSERT_EQ(dmnwin_temp_name(out, sizeof out), 1);
+    std::ofstream(out, std::ios::binary) << "abc   \n\n" << long_line << "\n";
+    dmnwin_result_open(&ctx(), 74);
+    UI_HANDLE win = ctx().result;
+    dmnwin_result_load(out);
+    EXPECT_EQ(std::string(dmnwin_result_text()),
+              "abc\n\n" + std::string(1023, 'x') + "\n" + std::string(477, 'x'));
+    EXPECT_FALSE(fs::exists(out));
+    dmnwin_result_show(win);
+    EXPECT_EQ(uiloom_hook_mapped(win), 1);
+    EXPECT_EQ(field_text(win).size(), 5u + 1023 + 1 + 477);
+    EXPECT_STREQ(dmnwin_result_text(), "");  // the text went to the window
+    // Line ends of another system lose their CR; blanks before them go too.
+    UI_HANDLE crlf = show_report("one  \r\ntwo\r\n");
+    EXPECT_EQ(field_text(crlf), "one\ntwo");
+    // Nothing to show: no window is kept.
+    for (const char* text : {"", "\n", "    \n"}) {
+      SCOPED_TRACE(std::string("\"") + text + "\"");
+      UI_HANDLE w = show_report(text);
+      EXPECT_EQ(uiloom_hook_window_number(w), 0);
+      EXPECT_EQ(ctx().result, 0);
+    }
+    // A report that was never written leaves nothing to show either.
+    dmnwin_result_open(&ctx(), 74);
+    UI_HANDLE w = ctx().result;
+    dmnwin_result_load((root / "never-written").c_str());
+    dmnwin_result_show(w);
+    EXPECT_EQ(uiloom_hook_window_number(w), 0);
+  });
+}
+
+TEST_F(FrontEnd, EveryResultWindowPrintsSavesAndClosesItsOwnText) {
+  answer_logon();
+  run([&] {
+    UI_HANDLE older = show_report("FIRST REPORT LINE\nSECOND LINE, SAME REPORT\n", 279);
+    UI_HANDLE newer = show_report("OTHER REPORT\n", 286);
+    ASSERT_NE(older, newer);
+    EXPECT_EQ(ctx().result, newer);
+    const char* title = nullptr;
+    UI_uiapi_VaGetValues(older, UI_AT_TEXT, &title, 0);
+    EXPECT_STREQ(title, str(279));
+    // Print: the printer set-up (main object 21) chooses a PDF file.
+    const fs::path pdf = root / "print.pdf";
+    uiloom_hook_answer(UI_ANSWER_PRINT, 1, pdf.c_str());
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 21), 0);
+    ASSERT_EQ(uiloom_hook_activate(older, 2), 0);
+    ASSERT_TRUE(fs::exists(pdf)) << kq_trace_line(kq_trace_find("PrintObject", 0)) << kq_trace_line(kq_trace_find("PrintSetup", 0));
+    const std::string printed = run_text("pdftotext '" + pdf.string() + "' -");
+    EXPECT_NE(printed.find("FIRST REPORT LINE"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("SECOND LINE, SAME REPORT"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("OTHER REPORT"), std::string::npos);
+    // Save to file: the window's text as plain UTF-8.
+    const fs::path saved = root / "saved.txt", want = root / "want.txt";
+    std::ofstream(want, std::ios::binary) << "FIRST REPORT LINE\nSECOND LINE, SAME REPORT";
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, saved.c_str());
+    ASSERT_EQ(uiloom_hook_activate(older, 3), 0);
+    EXPECT_EQ(std::system(("diff '" + want.string() + "' '" + saved.string() + "'").c_str()), 0);
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, nullptr);  // cancelled: nothing written
+    fs::remove(saved);
+    ASSERT_EQ(uiloom_hook_activate(older, 3), 0);
+    EXPECT_FALSE(fs::exists(saved));
+    // Close (object 4) and a window-manager close both delete the copy.
+    ASSERT_EQ(uiloom_hook_activate(older, 4), 0);
+    uiloom_hook_process_events();
+    EXPECT_EQ(uiloom_hook_window_number(older), 0);
+    EXPECT_EQ(ctx().result, newer);
+    ASSERT_EQ(uiloom_hook_close(newer), 0);
+    uiloom_hook_process_events();
+    EXPECT_EQ(uiloom_hook_window_number(newer), 0);
+    EXPECT_EQ(ctx().result, 0);
+  });
+}
