@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "kq/kqut.h"
 #include "src/kqty2/abf/intersections.h"
 #include "tests/kqty2/boundary_fixture.h"
 
@@ -300,6 +301,12 @@ TEST_F(FinderIntersections, TheToleranceIsPutBackAfterCurveCalls) {
   double pts[400] = {200.0}, p1[400], p2[400];
   C_abf_spxsp2(ell.ep(), nullptr, cut.ep(), nullptr, pts, p1, p2);
   EXPECT_EQ(UNITS.lentol, before);
+  // The curve call failing: no points, the tolerance back.
+  kq_inject_fail("C_splin_intrp", 0);
+  pts[0] = 200.0;
+  EXPECT_EQ(C_abf_spxsp2(ell.ep(), nullptr, cut.ep(), nullptr, pts, p1, p2), 0);
+  EXPECT_EQ(UNITS.lentol, before);
+  kq_inject_clear();
   El stale = cut;
   C_mgers_erasee(stale.ep(), nullptr);
   pts[0] = 200.0;
