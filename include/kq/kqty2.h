@@ -51,8 +51,21 @@ KQ_EXPORT void C_bnd_calpt(int32_t count, const int32_t* elements, const int32_t
                            double* points);
 KQ_EXPORT int32_t C_crspnt(const double* p1, const double* p2, int32_t* result);
 
-/* ---- junction helpers ---- */
+/* ---- junction points of element pairs ----
+ * Direction flag: 0 the chain enters the element at its start, 1 at its end. */
+KQ_EXPORT int32_t C_bnd_getrelpt(const int32_t* element1, const int32_t* element2,
+                                 int32_t flag, const double* pick, double* junction);
+KQ_EXPORT int32_t C_bnd_getpoint(const int32_t* element1, const int32_t* element2,
+                                 const double* near1, const double* near2, double* junction);
+KQ_EXPORT void C_bnd_getendp(const int32_t* element, int32_t end, double* point);
+KQ_EXPORT int32_t C_bnd_getdirs(int32_t count, double* running, int32_t type,
+                                double* geometries, int32_t* flags);
 KQ_EXPORT int32_t C_bnd_getpxcr(const double* point, const double* circle, double* on_circle);
+KQ_EXPORT int32_t C_bnd_getlxcr(const double* line, const double* circle, double* p1,
+                                double* p2);
+KQ_EXPORT int32_t C_bnd_getcxcr(const double* circle1, const double* circle2, double* p1,
+                                double* p2);
+KQ_EXPORT int32_t C_bnd_getcxcr2(double* arc1, double* arc2, double* p1, double* p2);
 KQ_EXPORT int32_t C_bnd_getmlxpt(const int32_t* element, const double* point);
 
 #endif

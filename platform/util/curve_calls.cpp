@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "kq/kqcurve.h"
+#include "kq/kqut.h"
 #include "kq/kqvmi.h"
 #include "platform/util/curve_math.h"
 
@@ -258,6 +259,7 @@ KQ_EXPORT void C_splin_intrp(const int32_t* curve1, int32_t first_bay1, int32_t 
   int32_t st = load(curve1, a);
   if (st == 0) st = load(curve2, b);
   if (st == 0 && (hits == nullptr || maximum < 0)) st = 2;
+  if (st == 0 && kq_inject_hit("C_splin_intrp")) st = 4;  // a search that gave up
   std::vector<kq::curve::Piece> pa, pb;
   if (st == 0) {
     pa = kq::curve::run_pieces(a, first_bay1, bays1, t_first1, t_last1);

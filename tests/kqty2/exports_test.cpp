@@ -30,7 +30,9 @@ TEST(Kqty2Exports, ExactlyTheBoundaryCallsBuilt) {
       "C_cktlsl",       "C_getcr",        "C_bnd_crxcr2",   "C_bnd_chktoler", "C_bnd_chkdistp",
       "C_bnd_chkcnct",  "C_bnd_chklnonp", "C_bnd_chkcrinp", "C_bnd_chkcronp", "C_bnd_chkelon",
       "C_bnd_chkelon2", "C_bnd_chkelonp", "C_bnd_nextbnd",  "C_intsc_lnxlna", "C_calbnd",
-      "C_bnd_calpt",    "C_crspnt",       "C_bnd_getpxcr",  "C_bnd_getmlxpt"};
+      "C_bnd_calpt",    "C_crspnt",       "C_bnd_getpxcr",  "C_bnd_getmlxpt",
+      "C_bnd_getrelpt", "C_bnd_getpoint", "C_bnd_getendp",  "C_bnd_getdirs",  "C_bnd_getlxcr",
+      "C_bnd_getcxcr",  "C_bnd_getcxcr2"};
   EXPECT_EQ(exported("libKQTY2.so"), want);
 }
 
@@ -42,7 +44,7 @@ TEST(Kqty2Exports, CurveLibraryComesFromTheUtilityLayer) {
                         "C_intsc_lnxln2", "C_intsc_lnxcr2", "C_intsc_lnxcr3", "C_intsc_crxcr",
                         "C_intsc_ptxln", "C_func1_atanx", "C_func1_nint", "C_geom_ptlpt",
                         "C_geom_v2dist", "C_geom_v2sto", "C_geom_nearpt", "C_func2_zsetb",
-                        "C_tool1_dpsto"})
+                        "C_tool1_dpsto", "C_intsc_point"})
     EXPECT_EQ(names.count(n), 1u) << n;
   EXPECT_EQ(exported("libkqplat_store.so").count("C_mgqry_nextall2"), 1u);
 }
