@@ -2,6 +2,8 @@
 // examples, hand-made files for placement, interlace, background and extensions,
 // ImageMagick and giftext as judges both ways, and damaged files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <random>
@@ -354,6 +356,34 @@ TEST(CodecGif, PathFormOpensAndClosesItsOwnFile) {
   EXPECT_EQ(gif_open(path.c_str(), "a"), nullptr);
   EXPECT_EQ(gif_open((path + ".missing").c_str(), "r"), nullptr);
   EXPECT_EQ(gif_close(nullptr), -1);
+}
+
+// A link planted at the output's name makes the write open fail; the file it names keeps
+// its bytes, and a dangling link creates nothing where it points. A plain name is still
+// opened and truncated.
+TEST(CodecGif, PathFormNeverWritesThroughALink) {
+  const std::string target = codectest::tempPath("link-target.bin");
+  const std::string missing = codectest::tempPath("link-missing.bin");
+  const std::string link = codectest::tempPath("planted.gif");
+  const std::string kept = "bytes that must stay";
+  { std::ofstream(target, std::ios::binary) << kept; }
+  std::remove(missing.c_str());
+  for (const std::string& to : {target, missing}) {
+    std::remove(link.c_str());
+    ASSERT_EQ(::symlink(to.c_str(), link.c_str()), 0);
+    EXPECT_EQ(gif_open(link.c_str(), "w"), nullptr) << to;
+    std::remove(link.c_str());
+  }
+  std::ifstream in(target, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kept);
+  struct stat st;
+  EXPECT_NE(::lstat(missing.c_str(), &st), 0) << "the dangling link created its target";
+  GifState* out = gif_open(target.c_str(), "w");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(gif_close(out), 0);
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 0) << "a plain output name is truncated";
+  std::remove(target.c_str());
 }
 
 }  // namespace

@@ -72,6 +72,53 @@ int32_t C_arf_chgpnum(const char*, const int32_t*) {
   return 0;
 }
 
+bool is_extra_element(const int32_t* e) {
+  return e[0] == fakes().extra_model && e[1] == fakes().extra_pos && e[1] != 0;
+}
+
+int32_t C_mgqry_getwdth(const int32_t* e, int32_t* kind, int32_t* third, double* width) {
+  if (!is_extra_element(e) || fakes().width <= 0.0) return 1;
+  *kind = 100;
+  *third = fakes().width_third;
+  *width = fakes().width;
+  return 0;
+}
+
+int32_t C_styl2_chgwdth(const int32_t* e, int32_t kind, int32_t third, double width) {
+  fakes().width_calls.push_back({e[0], e[1], kind, third, width});
+  return fakes().width_answer;
+}
+
+// The hidden-line record: `length` words are the value word and the pairs.
+int32_t C_parts_adsublen(const int32_t* e, int32_t, int32_t code, int32_t* length) {
+  if (code != 5101 || !is_extra_element(e) || fakes().hidden_pairs.empty()) return 1;
+  *length = static_cast<int32_t>(fakes().hidden_pairs.size()) + 1;
+  return 0;
+}
+
+int32_t C_parts_gethdinf(const int32_t*, int32_t* buffer) {
+  std::memcpy(buffer, fakes().hidden_pairs.data(), fakes().hidden_pairs.size() * 4);
+  return fakes().hidden_value;
+}
+
+// The hidden-line records go with the element in a composite-file transfer.
+int32_t C_fkflcm_gtcmpmod(void) { return fakes().hidden_pairs.empty() ? 0 : 1; }
+
+int32_t C_parts_sethdinf(const int32_t* e, int32_t value, const int32_t* pairs) {
+  const size_t n = fakes().hidden_pairs.size();
+  fakes().hidden_calls.push_back({e[0], e[1], value, std::vector<int32_t>(pairs, pairs + n)});
+  return fakes().hidden_answer != 0 ? fakes().hidden_answer : value;
+}
+
+int32_t C_parts_gethdsty(int32_t) { return fakes().model_hidden_style; }
+
+int32_t C_parts_sethdsty(int32_t style) {
+  fakes().hidden_styles_set.push_back(style);
+  return fakes().hidden_style_answer;
+}
+
+int32_t C_styl2_gtinhert(int32_t) { return fakes().inherit; }
+
 }  // extern "C"
 
 // The cell information records of KQUT4: one table of 608-byte records.

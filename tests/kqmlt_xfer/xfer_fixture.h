@@ -47,6 +47,30 @@ struct Fakes {
   std::vector<std::string> patterns_made;  // names handed to the user-pattern maker
   std::vector<int32_t> pattern_words;      // the definition words handed over
   int32_t chgpnum_calls = 0;
+
+  // Width and hidden-line records of the element (model, pos) `extra_pos` names; 0 = none.
+  int32_t extra_model = 0, extra_pos = 0;
+  int32_t width_third = 0;
+  double width = 0.0;                // > 0: the element has a width of kind 100
+  std::vector<int32_t> hidden_pairs;  // non-empty: the element has a hidden-line record
+  int32_t hidden_value = 0;
+  // What the reader handed to the style and parts libraries, and their answers.
+  struct WidthCall {
+    int32_t model, pos, kind, third;
+    double width;
+  };
+  std::vector<WidthCall> width_calls;
+  int32_t width_answer = 0;
+  struct HiddenCall {
+    int32_t model, pos, value;
+    std::vector<int32_t> pairs;
+  };
+  std::vector<HiddenCall> hidden_calls;
+  int32_t hidden_answer = 0;     // C_parts_sethdinf: 0 = the value handed over
+  int32_t model_hidden_style = 0;  // C_parts_gethdsty
+  std::vector<int32_t> hidden_styles_set;
+  int32_t hidden_style_answer = 0;
+  int32_t inherit = 1;  // C_styl2_gtinhert for every switch
 };
 Fakes& fakes();
 

@@ -18,7 +18,11 @@
  * the block terminator) leaves the rest of the picture white; a file cut off inside the
  * image data fails the first row request instead of passing as a complete picture.
  */
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -226,6 +230,20 @@ int32_t dataencode(GifState* gs) {
   return lzw.finish() && std::fflush(gs->file) == 0 ? 0 : -1;
 }
 
+// The output is never reached through a link planted at its name: such an open fails
+// and whatever the link names is left as it is (not truncated, not written).
+FILE* open_output(const char* path) {
+  const int fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  FILE* f = ::fdopen(fd, "w+b");
+  if (f == nullptr) {
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+  }
+  return f;
+}
+
 GifState* new_state(FILE* f, const char* mode, int owns) {
   auto* gs = new (std::nothrow) GifState;
   if (gs == nullptr) return nullptr;
@@ -241,7 +259,7 @@ extern "C" {
 
 GifState* gif_open(const char* path, const char* mode) {
   if (path == nullptr || mode == nullptr || (mode[0] != 'r' && mode[0] != 'w')) return nullptr;
-  FILE* f = std::fopen(path, mode[0] == 'r' ? "rb" : "w+b");
+  FILE* f = mode[0] == 'r' ? std::fopen(path, "rb") : open_output(path);
   if (f == nullptr) return nullptr;
   GifState* gs = new_state(f, mode, 1);
   if (gs == nullptr) std::fclose(f);

@@ -522,7 +522,9 @@ static int32_t C_trans_mbxget_dtin(Cell& c) {
     int32_t nw[2] = {0, 0};
     if (is_compound(gt, hdr[1])) {
       st = read_compound(c.mode, nw, hpos, dpos, hdr, &len, owner);
-      if (st != kOk) break;
+      // A compound whose members ran to the cell's end leaves no header position: the
+      // cell is done (a further header read would start the cell over).
+      if (st != kOk || hpos[0] == 0) break;
       continue;
     }
     int32_t old_pos = 0;
@@ -705,5 +707,15 @@ KQ_EXPORT int32_t C_trans_mbxgetcm(int32_t mode, int32_t* nw, int32_t* hpos, int
     C_trans_bfcpyc(mode == 1 ? 2 : 12, nw, hpos, dpos, hdr, length, owner, &status);
     return status;
   }
-  return read_compound(mode, nw, hpos, dpos, hdr, length, owner);
+  if (g_cell != nullptr) return read_compound(mode, nw, hpos, dpos, hdr, length, owner);
+  // Called on its own: the compound is read as a cell of its own would read it, so a
+  // model set's member count (its set record) and its members' curve links are kept.
+  Cell local;
+  local.mode = mode;
+  if (curcell() >= 1) get_cell_data_end(curcell(), &local.end_page, &local.end_word);
+  local.v.lazy = lazy_engine_active();
+  g_cell = &local;
+  int32_t st = read_compound(mode, nw, hpos, dpos, hdr, length, owner);
+  g_cell = nullptr;
+  return st;
 }
