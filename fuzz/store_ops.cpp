@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<int32_t> made;
   auto pick = [&](uint8_t b) -> int32_t { return made.empty() ? 1 : made[b % made.size()]; };
   for (int step = 0; step < 200 && r.n > 0; ++step) {
-    uint8_t op = r.byte() % 15, a = r.byte(), b = r.byte();
+    uint8_t op = r.byte() % 17, a = r.byte(), b = r.byte();
     int32_t st = 0, scratch = 0, out[2] = {0, 0};
     int32_t e[2] = {m, pick(a)}, f[2] = {m, pick(b)};
     switch (op) {
@@ -204,6 +204,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           up = C_mgqry_getvwptr(u);
         }
         if (!cycle) kqtest::parts_relink(m, e[1], f[1]);
+        break;
+      }
+      case 15:
+        // Attribute elements shared by carriers: a new one on e, or f attached to e at
+        // a position (f need not be an attribute: the store refuses what is not one).
+        if (a % 3 == 0) {
+          C_mecrt_makatt(e, a, "AT", 2, 1, out, &st);
+          if (st == 0) made.push_back(out[1]);
+        } else {
+          C_merpl_addatt(f, 1, b % 4 == 0 ? 256 : b % 4, e, &st);
+        }
+        break;
+      case 16: {
+        // Lets e's attribute number b go; or, as the parts code does, every one from the
+        // last to the first, then clears the list's control word.
+        int32_t at[2] = {0, 0};
+        if (a % 2 == 0) {
+          if (C_meqry_getatt(e, 1, 1 + b % 3, at) == 0) C_mgers_delatt(at, e, &st);
+        } else if (int32_t i = C_mgqry_getatptr(e); i > 0) {
+          int32_t len = kq_md4d(i) - 3;
+          for (int32_t k = i + len + 2; k >= i + 3; --k) {
+            at[0] = m;
+            at[1] = kq_md4d(k);
+            if (at[1] != 0) C_mgers_delatt(at, e, &st);
+          }
+          kq_md4d(i + 1) = 0;
+        }
         break;
       }
     }

@@ -159,8 +159,12 @@ KQ_EXPORT void C_merpl_addmem(const int32_t* set, int32_t one, int32_t index,
 KQ_EXPORT void C_meers_delmem(const int32_t* set, const int32_t* e, int32_t* status);
 KQ_EXPORT int32_t C_meers_setdel(const int32_t* set);
 KQ_EXPORT int32_t C_meers_delset(const int32_t* set);
-KQ_EXPORT int32_t C_merpl_addatt(const int32_t* att, int32_t one, int32_t kind,
+KQ_EXPORT int32_t C_merpl_addatt(const int32_t* att, int32_t one, int32_t position,
                                  const int32_t* e, int32_t* status);
+KQ_EXPORT int32_t C_mgers_delatt(const int32_t* att, const int32_t* e, int32_t* status);
+KQ_EXPORT int32_t C_meqry_atelst(const int32_t* att, int32_t one, int32_t index, int32_t* owner);
+KQ_EXPORT int32_t C_meqry_attqry(const int32_t* att, int32_t* number, int32_t* kind, char* text,
+                                 int32_t* length, int32_t* owners);
 
 // ---- transformation ----
 // Placements are five doubles (x, y, cos, sin, scale); identity (0, 0, 1, 0, 1).

@@ -321,14 +321,3 @@ KQ_EXPORT int32_t C_meers_delset(const int32_t* set) {
   return kOk;
 }
 
-// Attaches attribute element att to element e (the attribute's owner becomes e).
-KQ_EXPORT int32_t C_merpl_addatt(const int32_t* att, int32_t /*one*/, int32_t /*kind*/,
-                                 const int32_t* e, int32_t* status) {
-  Ep a = live(att), x = live(e);
-  int32_t st = kOk;
-  if (!a || !x || a.model != x.model || gt_of(a.model, a.pos) != kGtAttribute || a.pos == x.pos)
-    st = kBadPointer;
-  if (st == kOk) move_owner(a.model, a.pos, x.pos);
-  if (status) *status = st;
-  return st;
-}

@@ -20,6 +20,7 @@
  * elements (one pass over the header area per erasure or copy) and the reuse scan.
  */
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,7 @@ void forget_record(int32_t model, int32_t p) {
   for (int32_t q = 1; q + kRecordWords - 1 <= end; q += kRecordWords) {
     if (!(H(model, q + kHStat) & kStLive)) continue;
     list_remove(model, H(model, q + kHSet), p);  // member list or parent list
+    list_remove(model, att_list(model, q), p);     // attribute or carrier list
     int32_t o = H(model, q + kHView);
     if (o == p) {
       H(model, q + kHView) = 0;
@@ -271,7 +273,8 @@ namespace {
 // Erases one record: its set links both ways, its blocks, and the record itself onto
 // the chain in the in-place layout (first word the previously erased position, the
 // other eleven words 0).
-void erase_one(int32_t model, int32_t p) {
+void erase_one(int32_t model, int32_t p, std::vector<int32_t>* orphans) {
+  att_erasing(model, p, orphans);
   int32_t set = H(model, p + kHSet);
   if (set > 0) {
     int32_t n = list_count(model, set);
@@ -341,8 +344,12 @@ void erase_record(int32_t model, int32_t p) {
   std::vector<int32_t> tree = owned_tree(model, p);
   int32_t owner = H(model, p + kHView);
   if (owner != 0 && has_chain(model, owner)) chain_unlink(model, owner, p);
-  for (size_t k = tree.size(); k-- > 0;) erase_one(model, tree[k]);
+  std::vector<int32_t> orphans;
+  for (size_t k = tree.size(); k-- > 0;) erase_one(model, tree[k], &orphans);
   target_erased(model, tree);
+  // Attribute elements whose last carrier went are erased with it.
+  for (int32_t a : orphans)
+    if (live_at(model, a) && att_list(model, a) == 0) erase_record(model, a);
 }
 
 int32_t class_of(int32_t gt) {
@@ -413,6 +420,8 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
     d += len;
   }
   std::vector<int32_t> refs(static_cast<size_t>(dend) + 2, 0);
+  // (carrier, attribute) pairs as the carriers' lists and as the attributes' lists give them.
+  std::vector<std::pair<int32_t, int32_t>> from_carriers, from_attributes;
   std::vector<int32_t> chained(static_cast<size_t>(records) + 1, 0);  // members by owner word
   for (int32_t r = 0; r < records; ++r) {
     int32_t p = r * kRecordWords + 1;
@@ -425,6 +434,8 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
       if (d == 0) continue;
       if (d < 1 || d > dend || block_owner[d] < 0)
         return fail("block index not a block start, record " + std::to_string(p));
+      // An attribute list a direct writer emptied by clearing its control word.
+      if (w == kHData2 && block_owner[d] == 0) continue;
       if (block_owner[d] != p) return fail("block owner differs, record " + std::to_string(p));
       if (++refs[d] > 1) return fail("block shared, index " + std::to_string(d));
     }
@@ -456,6 +467,26 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
         if (!back) return fail("set link one-sided, record " + std::to_string(p));
       }
     }
+    // Attribute lists and carrier lists name each other, each entry once.
+    int32_t al = att_list(model, p);
+    if (al != 0) {
+      int32_t n = list_count(model, al);
+      if (n < 0 || n > block_words(model, al) - 1) return fail("attribute list count, record " + std::to_string(p));
+      bool attribute = gt_of(model, p) == kGtAttribute;
+      for (int32_t k = 1; k <= n; ++k) {
+        int32_t other = D(model, al + 2 + k);
+        if (other >= 1 && (other - 1) % kRecordWords == 0 && other <= hend && erased[(other - 1) / kRecordWords])
+          continue;  // erased in place by a direct store
+        if (!live_at(model, other) || attribute == (gt_of(model, other) == kGtAttribute))
+          return fail("attribute list names the wrong element, record " + std::to_string(p));
+        (attribute ? from_attributes : from_carriers).push_back(
+            attribute ? std::pair{other, p} : std::pair{p, other});
+      }
+      std::vector<int32_t> entries(&D(model, al + 3), &D(model, al + 3) + n);
+      std::sort(entries.begin(), entries.end());
+      if (std::adjacent_find(entries.begin(), entries.end()) != entries.end())
+        return fail("attribute list repeats, record " + std::to_string(p));
+    }
     int32_t a = H(model, p + kHAttr);
     if (a != 0) {
       int32_t used = D(model, a + 2);
@@ -468,6 +499,9 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
       }
     }
   }
+  std::sort(from_carriers.begin(), from_carriers.end());
+  std::sort(from_attributes.begin(), from_attributes.end());
+  if (from_carriers != from_attributes) return fail("attribute link one-sided");
   // Member chains: followed from the first member they reach every member the owner
   // words give, each once, with both links and the container words right.
   std::vector<int32_t> chain;

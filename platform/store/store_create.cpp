@@ -221,18 +221,22 @@ KQ_EXPORT int32_t C_mecrt_makset(int32_t gt, int32_t sgt, int32_t /*flag*/, int3
   return st;
 }
 
-// An attribute element (type 3008) attached to `owner` (its owner word names the
-// element), or in the store target when owner is (0, 0). Data: int16 number at byte
-// 8 of the block, text kind at 10, text length at 12, text from byte 16.
+// An attribute element (type 3008): with a carrier given, made at the top level of the
+// carrier's model and attached to it as its last attribute; with owner (0, 0), made in
+// the store target and carried by nothing yet (attach it with C_merpl_addatt). Data:
+// int16 number at byte 8 of the block, text kind at 10, text length at 12, text from
+// byte 16.
 KQ_EXPORT int32_t C_mecrt_makatt(const int32_t* owner, int32_t number, const char* text,
                                  int32_t length, int32_t kind, int32_t* att, int32_t* status) {
-  int32_t st = kOk, model = 0, own = 0, p = 0;
+  int32_t st = kOk, model = 0, own = 0, carrier = 0, p = 0;
   if (length < 0 || length > 4096 || (length > 0 && text == nullptr)) st = kBadArgument;
   if (st == kOk) {
     Ep o = live(owner);
-    if (o) {
+    if (o && gt_of(o.model, o.pos) == kGtAttribute) {
+      st = kBadPointer;  // an attribute element carries no attributes
+    } else if (o) {
       model = o.model;
-      own = o.pos;
+      carrier = o.pos;
     } else if (owner == nullptr || (owner[0] == 0 && owner[1] == 0)) {
       st = target(&model, &own);
     } else {
@@ -242,7 +246,14 @@ KQ_EXPORT int32_t C_mecrt_makatt(const int32_t* owner, int32_t number, const cha
   if (st == kOk) {
     int32_t words = 2 + (length + 3) / 4;
     const int32_t t[8] = {kGtAttribute, 0, 0, 0, 0, 0, 0, 0};
-    st = create_in(model, own, t, words, nullptr, true, &p);
+    // Room for the element, its data and both lists, so that nothing half made stays.
+    if (carrier != 0 && room(model, 1, words + 2 + 7 + 16 + list_count(model, att_list(model, carrier)) * 2) != kOk)
+      st = kFull;
+    if (st == kOk) st = create_in(model, own, t, words, nullptr, true, &p);
+    if (st == kOk && carrier != 0) {
+      st = att_attach(model, p, carrier, 0);
+      if (st != kOk) erase_record(model, p);
+    }
     if (st == kOk) {
       auto* b = reinterpret_cast<unsigned char*>(&D(model, H(model, p + kHData)));
       int16_t v[3] = {static_cast<int16_t>(number), static_cast<int16_t>(kind),

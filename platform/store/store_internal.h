@@ -155,6 +155,21 @@ int32_t list_count(int32_t model, int32_t d);
 int32_t list_add(int32_t model, int32_t p, int which, int32_t entry, int32_t at);
 void list_remove(int32_t model, int32_t d, int32_t entry);
 
+// Attribute elements shared by carriers (store_attr.cpp): header word DATA2 of a carrier
+// names the list block of its attribute elements, that of an attribute element the list
+// block of its carriers; the two always name each other. att_list gives the block, 0
+// when there is none (also when a direct writer cleared its control word).
+int32_t att_list(int32_t model, int32_t p);
+// kOk when both lists have room for one more entry, else kFull.
+int32_t att_room(int32_t model, int32_t a, int32_t e);
+// Attribute a onto carrier e at position `at` (from 1; past the end appends); kOk or
+// kFull with nothing changed.
+int32_t att_attach(int32_t model, int32_t a, int32_t e, int32_t at);
+// Takes a off e; false when e did not carry it.
+bool att_detach(int32_t model, int32_t a, int32_t e);
+// Before p is erased: the lists that name it let it go; attribute elements left without
+// a carrier are added to orphans.
+void att_erasing(int32_t model, int32_t p, std::vector<int32_t>* orphans);
 // Code word index (data-area index) of an element's attribute record, 0 missing.
 int32_t attr_record(int32_t model, int32_t p, int32_t code);
 // Creates an element in a model under an owner; data may be null (zeros).

@@ -127,7 +127,6 @@ KQ_EXPORT int32_t C_mgqry_gethdr(const int32_t* e, int32_t* gt, int32_t* sgt, in
 
 KQ_EXPORT int32_t C_mgqry_getvwptr(const int32_t* e) { return hword(e, kHView); }
 KQ_EXPORT int32_t C_mgqry_getstptr(const int32_t* e) { return hword(e, kHSet); }
-KQ_EXPORT int32_t C_mgqry_getatptr(const int32_t* e) { return hword(e, kHAttr); }
 KQ_EXPORT int32_t C_mgqry_getupptr(const int32_t* e) { return hword(e, kHUp); }
 KQ_EXPORT int32_t C_mgqry_getdwptr(const int32_t* e) { return hword(e, kHDown); }
 KQ_EXPORT int32_t C_mgqry_getdtptr(const int32_t* e) { return hword(e, kHData); }
@@ -218,31 +217,6 @@ KQ_EXPORT int32_t C_meqry_getmdlh(int32_t code, int32_t* out) {
   for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords) {
     if (live_at(m, p) && (H(m, p + kHStat) & kStModelHdr) && gt_of(m, p) == code) {
       put_ep(out, {m, p});
-      return 0;
-    }
-  }
-  return 1;
-}
-
-KQ_EXPORT int32_t C_meqry_attcnt(const int32_t* e) {
-  Ep x = live(e);
-  if (!x || !(H(x.model, x.pos + kHStat) & kStOwns)) return 0;
-  int32_t n = 0, end = mword(x.model, kMHeaderEnd);
-  for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords)
-    if (live_at(x.model, p) && gt_of(x.model, p) == kGtAttribute && H(x.model, p + kHView) == x.pos)
-      ++n;
-  return n;
-}
-
-KQ_EXPORT int32_t C_meqry_getatt(const int32_t* e, int32_t /*one*/, int32_t index, int32_t* att) {
-  put_ep(att, {});
-  Ep x = live(e);
-  if (!x || index < 1 || !(H(x.model, x.pos + kHStat) & kStOwns)) return 1;
-  int32_t n = 0, end = mword(x.model, kMHeaderEnd);
-  for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords) {
-    if (live_at(x.model, p) && gt_of(x.model, p) == kGtAttribute &&
-        H(x.model, p + kHView) == x.pos && ++n == index) {
-      put_ep(att, {x.model, p});
       return 0;
     }
   }

@@ -163,7 +163,44 @@ int32_t copy_words(int32_t m, int32_t p) {
     int32_t d = H(m, p + which);
     if (d) w += D(m, d);
   }
+  // The copy carries the same attribute elements (or, in another model, new equal
+  // ones): room for each attribute's carrier list to grow, and for a new element.
+  if (gt_of(m, p) != kGtAttribute) {
+    int32_t d = att_list(m, p);
+    for (int32_t k = 1; k <= list_count(m, d); ++k) {
+      int32_t a = D(m, d + 2 + k);
+      if (!live_at(m, a)) continue;
+      int32_t ad = att_list(m, a), data = H(m, a + kHData);
+      w += 2 * (ad ? D(m, ad) : 0) + 16 + (data ? D(m, data) : 0);
+    }
+  }
   return w;
+}
+
+// Attribute elements carried by source sp of sm that its copy p in tm carries too.
+int32_t copy_attributes(int32_t m, int32_t sp) {
+  int32_t d = gt_of(m, sp) == kGtAttribute ? 0 : att_list(m, sp);
+  return list_count(m, d);
+}
+
+void carry_attributes(int32_t sm, int32_t sp, int32_t tm, int32_t p) {
+  if (gt_of(sm, sp) == kGtAttribute) return;
+  int32_t d = att_list(sm, sp);
+  for (int32_t k = 1; k <= list_count(sm, d); ++k) {
+    int32_t a = D(sm, d + 2 + k);
+    if (!live_at(sm, a)) continue;
+    int32_t target = a;
+    if (tm != sm) {  // another model: an equal attribute element of its own
+      int32_t ad = H(sm, a + kHData);
+      std::vector<int32_t> data(ad ? &D(sm, ad + 2) : nullptr, ad ? &D(sm, ad + 2) + block_words(sm, ad) : nullptr);
+      const int32_t t[8] = {kGtAttribute, 0, 0, 0, 0, 0, 0, 0};
+      if (create_in(tm, 0, t, static_cast<int32_t>(data.size()), data.data(), ad != 0, &target) != kOk)
+        continue;
+      for (int w : {kHType, kHEnds, kHStyle, kHStat}) H(tm, target + w) = H(sm, a + w);
+      H(tm, target + kHStat) &= ~(kStModelHdr | kStOwns);
+    }
+    att_attach(tm, target, p, 0);
+  }
 }
 
 std::vector<int32_t> block_copy(int32_t m, int32_t d) {
@@ -176,7 +213,6 @@ std::vector<int32_t> block_copy(int32_t m, int32_t d) {
 int32_t copy_one(int32_t sm, int32_t sp, int32_t tm, int32_t owner) {
   std::vector<int32_t> head(&H(sm, sp), &H(sm, sp) + kRecordWords);
   std::vector<int32_t> data = block_copy(sm, head[kHData]);
-  std::vector<int32_t> data2 = block_copy(sm, head[kHData2]);
   std::vector<int32_t> attr = block_copy(sm, head[kHAttr]);
   // The type goes in with the record, so that a container gets its chain words and an
   // attribute may go onto any element; the other header words are copied after.
@@ -186,10 +222,9 @@ int32_t copy_one(int32_t sm, int32_t sp, int32_t tm, int32_t owner) {
     return 0;
   for (int w : {kHType, kHEnds, kHStyle, kHWork, kHStat}) H(tm, p + w) = head[w];
   H(tm, p + kHStat) &= ~kStModelHdr;
-  if (head[kHData2] && grow_block(tm, p, kHData2, static_cast<int32_t>(data2.size())) == kOk && !data2.empty())
-    std::memcpy(&D(tm, H(tm, p + kHData2) + 2), data2.data(), data2.size() * 4);
   if (head[kHAttr] && grow_block(tm, p, kHAttr, static_cast<int32_t>(attr.size())) == kOk && !attr.empty())
     std::memcpy(&D(tm, H(tm, p + kHAttr) + 2), attr.data(), attr.size() * 4);
+  carry_attributes(sm, sp, tm, p);  // DATA2: the attribute list, never copied as words
   return p;
 }
 
@@ -246,6 +281,8 @@ KQ_EXPORT int32_t C_mgrpl_trelem(int32_t op, const double* from, const double* t
     int32_t words = 0;
     for (int32_t q : all) words += copy_words(x.model, q);
     int32_t records = static_cast<int32_t>(all.size());
+    if (st == kOk && tm != x.model)
+      for (int32_t q : all) records += copy_attributes(x.model, q);
     if (st == kOk && room(tm, records, words) != kOk) st = kFull;
     if (st == kOk) {
       int32_t hneed = mword(tm, kMHeaderEnd) + records * kRecordWords;
