@@ -11,12 +11,15 @@
 //                                  shows it
 //   part-lib POS [NAME]            sets and shows the library name
 //   dm-logon PRIVILEGE...          the privilege codes the logged-on account holds
-//   dm-volume VOLUME KIND V3       a volume's kind and version-3 flag
+//   dm-volume VOLUME KIND V3       a volume's kind and version-3 flag; its drawings are
+//                                  files in the folder volumeN of the product root
 //   dwg-call MODE VOLUME GROUP USER ID   calls a drawing as a new model
 //   dwg-close MODEL                closes a called drawing
 //   dwg-file MODE VOLUME B C D     files the active model
 //
 // Each prints the parts status code; only a malformed line fails the session.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
@@ -26,6 +29,7 @@
 #include "kq/kqparts_core.h"
 #include "kq/kqvmi.h"
 #include "platform/dm/drawing_calls.h"
+#include "platform/os/sys.h"
 
 namespace {
 
@@ -47,6 +51,16 @@ void set_up_drawings() {
   if (done) return;
   done = true;
   kq_drm_set_model_maker(host_model, host_close);
+  kq_drm_set_model_io(kq_dwg_encode, kq_dwg_decode);
+}
+
+// A volume's drawings are files in the folder "volumeN" of the product root.
+void set_up_folder(int32_t volume) {
+  const char* root = kq_os_root();
+  if (root == nullptr || *root == '\0') return;
+  const std::string folder = std::string(root) + "/volume" + std::to_string(volume);
+  ::mkdir(folder.c_str(), 0700);
+  kq_drm_set_volume_folder(volume, folder.c_str());
 }
 
 void show_id(kq::host::Context& ctx, const int32_t e[2]) {
@@ -165,6 +179,8 @@ KQ_HOST_ACTION(dm_volume, "dm-volume VOLUME KIND V3", "a volume's kind and versi
   if (args.size() != 3 || !number(args[0], v[0]) || !number(args[1], v[1]) || !number(args[2], v[2]))
     return ctx.fail("need VOLUME KIND V3");
   kq_drm_set_volume(static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2]));
+  set_up_drawings();
+  set_up_folder(static_cast<int32_t>(v[0]));
   ctx.say("volume %lld: check %d", v[0], C_parts_ckdwgvol(0x70003, static_cast<int32_t>(v[0])));
   return 0;
 }

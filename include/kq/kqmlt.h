@@ -76,4 +76,13 @@ KQ_EXPORT void C_init1_intsym(int32_t reset);
 KQ_EXPORT int32_t C_raster_rstrclos(int32_t model);
 KQ_EXPORT int32_t C_raster_rstrcpy(int32_t new_model, int32_t source_model);
 
+// Drawing files: a model's areas as a versioned byte image (format in
+// platform/dm/DESIGN.md). kq_dwg_encode gives a malloc'd image of the model (the caller
+// frees it): 0, 1 for a model that is not open, 212 without memory. kq_dwg_decode
+// checks the image, reads it into a new model and keeps it only when the part index
+// is rebuilt and the store's checker passes: 0 and the model, 300 for an image that
+// is refused (nothing stays open), 200 when no model can be opened, 212 without memory.
+KQ_EXPORT int32_t kq_dwg_encode(int32_t model, unsigned char** bytes, int32_t* length);
+KQ_EXPORT int32_t kq_dwg_decode(const unsigned char* bytes, int32_t length, int32_t* model);
+
 #endif

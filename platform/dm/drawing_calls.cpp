@@ -10,6 +10,7 @@
 #include "platform/dm/drawing_calls.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -17,6 +18,7 @@
 #include <tuple>
 
 #include "platform/os/fail.h"
+#include "platform/os/sys.h"
 #include "platform/os/trace.h"
 
 namespace {
@@ -32,6 +34,12 @@ struct Drm {
   std::map<std::string, std::pair<int32_t, int32_t>> states;  // id -> code, flags
   std::set<int32_t> open_models;
   std::map<std::tuple<int32_t, int32_t, int32_t>, int32_t> drawings;  // -> times filed
+  // The drawing's row: the file that is current for it (empty: none yet).
+  std::map<std::tuple<int32_t, int32_t, int32_t>, std::string> files;
+  std::map<int32_t, std::string> folders;
+  KqDwgEncode encode = nullptr;
+  KqDwgDecode decode = nullptr;
+  uint32_t generation = 0;
   int32_t (*make)(void) = nullptr;
   void (*close)(int32_t) = nullptr;
 };
@@ -50,12 +58,72 @@ bool armed(const char* name, int32_t* code) {
 
 std::string id_text(const char* id) { return id != nullptr ? std::string(id, strnlen(id, 20)) : std::string(); }
 
+// Largest drawing file the reader takes (bytes).
+constexpr int32_t kMaxDrawingBytes = 1 << 30;
+
+// The filed drawing an id text "B.C.D" names, or null.
+const std::string* filed_file(const std::string& id) {
+  std::string t = id;
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  int32_t b = 0, c = 0, d = 0;
+  char rest = 0;
+  if (std::sscanf(t.c_str(), "%d.%d.%d%c", &b, &c, &d, &rest) != 3) return nullptr;
+  const auto it = drm().files.find({b, c, d});
+  return it != drm().files.end() && !it->second.empty() ? &it->second : nullptr;
+}
+
+// Reads a drawing file into a new model: 0, or the reader's code (300 refused).
+int32_t load_file(const std::string& path, int32_t* model) {
+  unsigned char* bytes = nullptr;
+  int32_t length = 0;
+  if (kq_os_read_whole(path.c_str(), kMaxDrawingBytes, &bytes, &length) != 0) return 300;
+  const int32_t rc = drm().decode(bytes, length, model);
+  std::free(bytes);
+  kq_trace("dwg", "drawing file read: %d", rc);
+  if (rc != 0) return rc;
+  drm().open_models.insert(*model);
+  return 0;
+}
+
+// Writes the model as a new file of the volume's folder and makes it the drawing's
+// file; the old file is removed only afterwards. 0, 212 without memory, 300 when the
+// file cannot be written (the old file stays current).
+int32_t write_file(int32_t model, int32_t volume, const std::tuple<int32_t, int32_t, int32_t>& key) {
+  const auto folder = drm().folders.find(volume);
+  if (folder == drm().folders.end()) return 300;
+  unsigned char* bytes = nullptr;
+  int32_t length = 0;
+  const int32_t rc = drm().encode(model, &bytes, &length);
+  if (rc != 0) return rc == 212 ? 212 : 300;
+  char name[96];
+  std::snprintf(name, sizeof name, "/dwg-%d-%d-%d-%u.kqd", std::get<0>(key), std::get<1>(key), std::get<2>(key),
+                ++drm().generation);
+  const std::string path = folder->second + name;
+  const int32_t w = kq_os_write_new(path.c_str(), bytes, length);
+  std::free(bytes);
+  kq_trace("dwg", "drawing file written: %d", w);
+  if (w != 0) return 300;
+  std::string& row = drm().files[key];
+  const std::string old = row;
+  row = path;  // the commit: from here on the new file is the drawing
+  if (!old.empty()) std::remove(old.c_str());
+  return 0;
+}
+
 int32_t open_model(int32_t* model) {
   const int32_t m = drm().make != nullptr ? drm().make() : 0;
   if (m == 0) return 200;
   drm().open_models.insert(m);
   *model = m;
   return 0;
+}
+
+// A call: the drawing's file read into a new model, else a new model of the maker.
+int32_t call_drawing(const char* id20, int32_t* model) {
+  if (model == nullptr) return 300;
+  if (drm().decode != nullptr)
+    if (const std::string* file = filed_file(id_text(id20))) return load_file(*file, model);
+  return open_model(model);
 }
 
 }  // namespace
@@ -120,7 +188,7 @@ KQ_EXPORT int32_t C_dwgut_dwgcall(int32_t op, int32_t volume, const char* group,
   if (scratch != nullptr) *scratch = 0;
   int32_t code = 0;
   if (armed("C_dwgut_dwgcall", &code)) return code;
-  return model != nullptr ? open_model(model) : 300;
+  return call_drawing(id20, model);
 }
 
 KQ_EXPORT int32_t C_dwgut_popcal_pre(int32_t op, int32_t volume, const char* group, const char* user,
@@ -130,7 +198,7 @@ KQ_EXPORT int32_t C_dwgut_popcal_pre(int32_t op, int32_t volume, const char* gro
   (void)cb;
   int32_t code = 0;
   if (armed("C_dwgut_popcal_pre", &code)) return code;
-  return model != nullptr ? open_model(model) : 300;
+  return call_drawing(id20, model);
 }
 
 KQ_EXPORT int32_t C_dwgut_dwgclose(int32_t model) {
@@ -153,6 +221,10 @@ KQ_EXPORT int32_t C_drm_flfile(int32_t model, int32_t volume, int32_t b, int32_t
     const int32_t answer = cb != nullptr ? cb(0, model, volume, b, c, d, 31) : 1;
     kq_trace("dwg", "question 0 answered %d", answer);
     if (answer != 2) return answer == 1 ? 31 : 300;  // kept: the drawing exists
+  }
+  if (drm().encode != nullptr && drm().folders.count(volume) != 0) {
+    const int32_t rc = write_file(model, volume, key);
+    if (rc != 0) return rc;
   }
   ++drm().drawings[key];
   return 0;
@@ -195,3 +267,20 @@ KQ_EXPORT int32_t kq_drm_filed(int32_t b, int32_t c, int32_t d) {
 }
 
 KQ_EXPORT void kq_drm_reset(void) { drm() = Drm{}; }
+
+KQ_EXPORT void kq_drm_set_model_io(KqDwgEncode encode, KqDwgDecode decode) {
+  drm().encode = encode;
+  drm().decode = decode;
+}
+
+KQ_EXPORT void kq_drm_set_volume_folder(int32_t volume, const char* folder) {
+  if (folder == nullptr) drm().folders.erase(volume);
+  else drm().folders[volume] = folder;
+}
+
+KQ_EXPORT int32_t kq_drm_drawing_file(int32_t b, int32_t c, int32_t d, char* path, int32_t size) {
+  const auto it = drm().files.find({b, c, d});
+  if (it == drm().files.end() || it->second.empty() || path == nullptr || size <= 0) return 1;
+  std::snprintf(path, static_cast<size_t>(size), "%s", it->second.c_str());
+  return 0;
+}

@@ -48,6 +48,19 @@ KQ_EXPORT void kq_drm_set_model_maker(int32_t (*make)(void), void (*close)(int32
 KQ_EXPORT void kq_drm_add_drawing(int32_t b, int32_t c, int32_t d);
 KQ_EXPORT int32_t kq_drm_filed(int32_t b, int32_t c, int32_t d);  /* times filed */
 KQ_EXPORT void kq_drm_reset(void);
+/* Drawings as files: the model image maker and reader (kq_dwg_encode, kq_dwg_decode of
+ * the model table) and a volume's folder. With both set, filing writes the active model
+ * as a new file in the volume's folder and makes it the drawing's file only after the
+ * whole file is written (the old file stays whole when writing fails); a call of the
+ * drawing "B.C.D" (the id text of a drawing filed as b, c, d) reads its file into a
+ * new model. */
+typedef int32_t (*KqDwgEncode)(int32_t model, unsigned char** bytes, int32_t* length);
+typedef int32_t (*KqDwgDecode)(const unsigned char* bytes, int32_t length, int32_t* model);
+KQ_EXPORT void kq_drm_set_model_io(KqDwgEncode encode, KqDwgDecode decode);
+KQ_EXPORT void kq_drm_set_volume_folder(int32_t volume, const char* folder);
+/* The file that is current for a drawing (b, c, d): copies its path into path[size]
+ * and answers 0, or 1 when the drawing has no file. */
+KQ_EXPORT int32_t kq_drm_drawing_file(int32_t b, int32_t c, int32_t d, char* path, int32_t size);
 }
 
 #endif

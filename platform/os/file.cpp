@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -498,4 +499,62 @@ KQ_EXPORT int32_t kq_os_open_count(void) {
   int32_t n = 0;
   for (const auto& f : files()) n += f.fp != nullptr;
   return n;
+}
+
+KQ_EXPORT int32_t kq_os_write_new(const char* path, const void* data, int32_t length) {
+  if (injected("kq_os_write_new", KQ_SYS_ENOSPC)) return last_error();
+  if (path == nullptr || length < 0 || (length > 0 && data == nullptr)) return fail(KQ_SYS_EOTHER);
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return fail(from_errno(errno));
+  const auto* p = static_cast<const unsigned char*>(data);
+  int32_t done = 0;
+  int err = 0;
+  while (done < length && err == 0) {
+    const ssize_t n = ::write(fd, p + done, static_cast<size_t>(length - done));
+    if (n > 0) done += static_cast<int32_t>(n);
+    else if (n < 0 && errno == EINTR) continue;
+    else err = n < 0 ? errno : EIO;
+  }
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    ::unlink(path);
+    return fail(from_errno(err));
+  }
+  return 0;
+}
+
+KQ_EXPORT int32_t kq_os_read_whole(const char* path, int32_t max, unsigned char** data, int32_t* length) {
+  if (data != nullptr) *data = nullptr;
+  if (length != nullptr) *length = 0;
+  if (injected("kq_os_read_whole", KQ_SYS_EIO)) return last_error();
+  if (path == nullptr || data == nullptr || length == nullptr || max < 0) return fail(KQ_SYS_EOTHER);
+  const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return fail(from_errno(errno));
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > max) {
+    ::close(fd);
+    return fail(KQ_SYS_EOTHER);
+  }
+  const auto size = static_cast<int32_t>(st.st_size);
+  auto* buf = static_cast<unsigned char*>(std::malloc(size > 0 ? static_cast<size_t>(size) : 1));
+  if (buf == nullptr) {
+    ::close(fd);
+    return fail(KQ_SYS_EOTHER);
+  }
+  int32_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(fd, buf + done, static_cast<size_t>(size - done));
+    if (n > 0) done += static_cast<int32_t>(n);
+    else if (n < 0 && errno == EINTR) continue;
+    else break;
+  }
+  ::close(fd);
+  if (done != size) {
+    std::free(buf);
+    return fail(KQ_SYS_EIO);
+  }
+  *data = buf;
+  *length = size;
+  return 0;
 }

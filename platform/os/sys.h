@@ -111,4 +111,14 @@ KQ_EXPORT void kq_os_close_all(void);
 /* Number of open files. */
 KQ_EXPORT int32_t kq_os_open_count(void);
 
+/* Whole files at Linux paths (drawing files of the drawing manager's volume folders).
+ * kq_os_write_new creates the file exclusively (never over an existing file, never
+ * through a symbolic link), writes all bytes and syncs them; on any failure the
+ * partial file is removed. 0, or the KQ_SYS_ error (also left in SYS_file_error).
+ * kq_os_read_whole reads a regular file of at most max bytes (no symbolic link) into a
+ * malloc'd buffer the caller frees; 0, or the KQ_SYS_ error (KQ_SYS_EOTHER when the
+ * file is longer than max). Both answer an armed failure (kq_fail_next) first. */
+KQ_EXPORT int32_t kq_os_write_new(const char* path, const void* data, int32_t length);
+KQ_EXPORT int32_t kq_os_read_whole(const char* path, int32_t max, unsigned char** data, int32_t* length);
+
 #endif

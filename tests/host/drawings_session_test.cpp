@@ -1,9 +1,11 @@
 // kqhost end to end: the drawings example session (parts with their records, volumes,
 // privileges refused and granted, a drawing called and closed, filing kept and
-// replaced), checked on its output.
+// replaced, the filed drawing called back as a model), checked on its output; the
+// called model's areas are judged against the filed model's by cmp.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "tests/platform_os/fresh_root.h"
@@ -26,8 +28,9 @@ std::string run(const std::string& cmd, int* status) {
 TEST(HostSession, TheDrawingsExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = run(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + KQ_SOURCE_DIR +
-                                  "/examples/drawings.kqs " + root.path().string(),
+  const std::string out = run("cd " + root.path().string() + " && " + std::string(KQ_BINARY_DIR) +
+                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/drawings.kqs " +
+                                  root.path().string(),
                               &status);
   EXPECT_EQ(status, 0) << out;
   const char* expected[] = {
@@ -44,9 +47,31 @@ TEST(HostSession, TheDrawingsExampleRuns) {
       "dwg-close -> 0\n",
       "dwg-close -> 2033\n",
       "dwg question 0 answered 1\nmsg 7/374 []\ndwg-file -> 2034 (result 31, file status 31)\n",
-      "dwg question 0 answered 2\ndwg-file -> 0 (result 0, file status 0)\n",
+      "dwg question 0 answered 2\ndwg drawing file written: 0\ndwg-file -> 0 (result 0, file status 0)\n",
+      "dwg drawing file read: 0\ndwg C_drm_volcut(1)\ndwg-call -> 0 model 2\n",
+      "model 2 consistent\n",
   };
   for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  // The called model holds the nested parts with their ids, as the filed one did.
+  const std::string nested = "part-id 49 -> 0 \"A\\.B.2\"\n";
+  const auto first = out.find(nested);
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_NE(out.find(nested, first + 1), std::string::npos) << out;
+  // The areas of the called model are the filed model's, byte for byte.
+  const auto filed = root.path() / "filed.bin", called = root.path() / "called.bin";
+  ASSERT_TRUE(std::filesystem::exists(filed) && std::filesystem::exists(called)) << out;
+  EXPECT_GT(std::filesystem::file_size(filed), 200u);
+  int cmp_status = -1;
+  const std::string cmp = run("cmp " + filed.string() + " " + called.string(), &cmp_status);
+  EXPECT_EQ(cmp_status, 0) << cmp;
+  EXPECT_GT(std::filesystem::file_size(root.path() / "called.svg"), 100u);
+  // The drawing's file is in the volume's folder, the only one left after the replace.
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(root.path() / "volume1")) {
+    EXPECT_EQ(e.path().extension(), ".kqd");
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
 }
 
 TEST(HostSession, PartsActionsRefuseMalformedLines) {
