@@ -660,9 +660,17 @@ void tpMergeTPictureBitmapStrings(TPicture* picture, int count, const int* r0, c
         }
         const uint32_t* t = slotTile(s);
         for (int j = 0; j < n; ++j) {
-          uint32_t acc = 0;
-          for (int r = a[j]; r <= b[j]; ++r) acc |= t[r];
-          out[size_t(g[j]) * outStride + at] |= acc;
+          // Four ORs side by side rather than one chain through every row.
+          uint32_t x0 = 0, x1 = 0, x2 = 0, x3 = 0;
+          int r = a[j];
+          for (; r + 3 <= b[j]; r += 4) {
+            x0 |= t[r];
+            x1 |= t[r + 1];
+            x2 |= t[r + 2];
+            x3 |= t[r + 3];
+          }
+          for (; r <= b[j]; ++r) x0 |= t[r];
+          out[size_t(g[j]) * outStride + at] |= x0 | x1 | x2 | x3;
         }
       }
     }
