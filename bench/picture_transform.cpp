@@ -49,13 +49,19 @@ void tiledReduce(benchmark::State& state, bool dense) {
 long drawnRuns = 0;
 void countRun(int, int, int) { ++drawnRuns; }
 
-void tiledDisplay(benchmark::State& state, bool dense) {
+void displayWith(benchmark::State& state, bool dense, bool groupsTogether) {
   TPicture* p = drawing(dense);
+  const bool was = tpScaleMergeRowGroupsTogether(groupsTogether);
   for (auto _ : state) {
     DisplayTPicture(p, countRun, 0, 0, kDisplayRows, kDisplayColumns, 0, 0, kA0Rows, kA0Columns);
     benchmark::DoNotOptimize(drawnRuns);
   }
+  tpScaleMergeRowGroupsTogether(was);
 }
+
+void tiledDisplay(benchmark::State& state, bool dense) { displayWith(state, dense, true); }
+// The earlier route, kept as the reference: each output row merges its source rows alone.
+void tiledDisplayRowByRow(benchmark::State& state, bool dense) { displayWith(state, dense, false); }
 
 #ifdef KQ_HAVE_LEPTONICA
 PIX* pixOf(bool dense) {
@@ -114,6 +120,8 @@ BENCHMARK_CAPTURE(tiledReduce, sparse, false)->Arg(2)->Arg(4)->Arg(8)->Unit(benc
 BENCHMARK_CAPTURE(tiledReduce, dense, true)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(tiledDisplay, sparse, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(tiledDisplay, dense, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(tiledDisplayRowByRow, sparse, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(tiledDisplayRowByRow, dense, true)->Unit(benchmark::kMillisecond);
 #ifdef KQ_HAVE_LEPTONICA
 BENCHMARK_CAPTURE(leptRotate, sparse, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(leptRotate, dense, true)->Unit(benchmark::kMillisecond);
@@ -135,6 +143,8 @@ int main(int argc, char** argv) {
       pairs.push_back({std::string("OR reduction ") + f + "x, " + k, "leptReduce/" + k + "/" + f,
                        "tiledReduce/" + k + "/" + f});
     pairs.push_back({"display into 1920 x 1080, " + k, "leptDisplay/" + k, "tiledDisplay/" + k});
+    pairs.push_back({"display into 1920 x 1080, rows merged one by one, " + k, "leptDisplay/" + k,
+                     "tiledDisplayRowByRow/" + k});
   }
   return benchratios::run(argc, argv, std::move(pairs));
 }

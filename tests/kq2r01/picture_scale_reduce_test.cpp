@@ -252,3 +252,118 @@ TEST(PictureScaleReduce, NumberScalerMatchesTheWordScaler) {
     ASSERT_EQ(numbers, words1) << inw << " -> " << outw;
   }
 }
+
+namespace {
+
+// A random picture with white and black slots anywhere, not only at the edges.
+TPicture* patchyPicture(int rows, int cols, std::mt19937& rng) {
+  TPicture* p = randomPicture(rows, cols, rng, 0.5);
+  for (uint32_t i = 0; i < p->tilecount; ++i) {
+    TPictureSlot& s = tpSlots(p)[i];
+    if (!slotIsTile(s) || rng() % 4) continue;
+    tpSlotFreeTile(s);
+    s = rng() % 2 ? kTPictureBlackSlot : kTPictureWhiteSlot;
+  }
+  return p;
+}
+
+std::vector<uint32_t> shownBits;
+uint32_t bitsBuffer[2000];
+uint32_t* collectBits() {
+  shownBits.insert(shownBits.end(), bitsBuffer, bitsBuffer + 40);
+  return bitsBuffer;
+}
+
+}  // namespace
+
+// Merging several row groups in one pass gives, group by group, what merging each
+// group alone gives: the words, the cleared edges and the index lists, also for groups
+// that are empty, reach beyond the picture or span several tile rows.
+TEST(PictureScaleReduce, RowGroupsMergedTogetherMatchOneByOne) {
+  std::mt19937 rng(26);
+  struct Case {
+    int rows, cols, first, last;
+  };
+  const Case cases[] = {{100, 100, 0, 99}, {333, 1000, 45, 880}, {64, 65, 64, 64}, {97, 700, 31, 32},
+                        {200, 300, 290, 1000}, {50, 300, 200, 100}};
+  for (const Case& c : cases) {
+    TPicture* p = patchyPicture(c.rows, c.cols, rng);
+    for (int trial = 0; trial < 20; ++trial) {
+      const int count = 1 + int(rng() % 40);
+      std::vector<int> r0(static_cast<size_t>(count)), r1(static_cast<size_t>(count));
+      for (int k = 0; k < count; ++k) {
+        r0[size_t(k)] = int(rng() % uint32_t(c.rows + 40)) - 20;
+        r1[size_t(k)] = r0[size_t(k)] + int(rng() % (trial % 2 ? 80 : 33)) - 2;
+      }
+      const size_t words = size_t(CalcBitmapStringSize(c.cols)) + 2, indexWords = words + 2;
+      std::vector<uint32_t> together(words * size_t(count), 0);
+      std::vector<int16_t> togetherIndex(indexWords * size_t(count), 7);
+      tpMergeTPictureBitmapStrings(p, count, r0.data(), r1.data(), c.first, c.last, togetherIndex.data(), indexWords,
+                                   together.data(), words);
+      for (int k = 0; k < count; ++k) {
+        std::vector<uint32_t> alone(words, 0);
+        std::vector<int16_t> aloneIndex(indexWords, 7);
+        MergeTPictureBitmapString(p, r0[size_t(k)], r1[size_t(k)], c.first, c.last, aloneIndex.data(), alone.data());
+        const auto at = together.begin() + std::ptrdiff_t(words * size_t(k));
+        EXPECT_TRUE(std::equal(alone.begin(), alone.end(), at)) << c.rows << "x" << c.cols << " group " << k;
+        size_t n = 0;
+        while (aloneIndex[n] != -1) ++n;
+        const auto ix = togetherIndex.begin() + std::ptrdiff_t(indexWords * size_t(k));
+        EXPECT_TRUE(std::equal(aloneIndex.begin(), aloneIndex.begin() + std::ptrdiff_t(n + 1), ix))
+            << c.rows << "x" << c.cols << " group " << k;
+      }
+    }
+    FreeTPicture(p);
+  }
+}
+
+// Window resampling and the display give the same runs and bit strings with the output
+// rows of a tile row merged together as with each merged alone.
+TEST(PictureScaleReduce, WindowsAndDisplayMatchWithRowGroupsMergedOneByOne) {
+  std::mt19937 rng(27);
+  struct Case {
+    int rows, cols, outRows, outCols;
+    double y0, x0, y1, x1;
+  };
+  const Case cases[] = {
+      {700, 900, 40, 50, 0, 0, 700, 900},  // about 17 x 18 rows and columns per pixel
+      {700, 900, 33, 70, 13.5, 45.25, 650.7, 880.3},
+      {300, 400, 200, 260, 0, 0, 300, 400},   // one and a half
+      {640, 640, 320, 320, 0, 0, 640, 640},   // halving
+      {1100, 333, 38, 100, 1, 1, 1099, 332},  // 29 rows per pixel
+      {1100, 333, 33, 100, 0, 0, 1100, 333},  // 33 rows per pixel: sampled in the display
+      {2000, 700, 20, 300, 5, 3, 2000, 700},  // 100 rows per pixel
+      {500, 1200, 90, 1000, 0, 0, 500, 1200},
+  };
+  for (const Case& c : cases) {
+    TPicture* p = patchyPicture(c.rows, c.cols, rng);
+    for (bool display : {false, true}) {
+      std::vector<std::vector<int>> want;
+      std::vector<uint32_t> wantWords;
+      for (bool together : {false, true}) {
+        const bool was = tpScaleMergeRowGroupsTogether(together);
+        shownRows.clear();
+        shownBits.clear();
+        auto window = display ? ScaleTPictureWindowForDisplay : ScaleTPictureWindow;
+        ASSERT_EQ(window(p, shownBuffer, collectRow, nullptr, nullptr, 0, 0, 0, c.outRows, c.outCols, c.y0, c.x0,
+                         c.y1, c.x1),
+                  1);
+        ASSERT_EQ(window(p, nullptr, nullptr, bitsBuffer, collectBits, 40, 0, 0, c.outRows, c.outCols, c.y0, c.x0,
+                         c.y1, c.x1),
+                  1);
+        tpScaleMergeRowGroupsTogether(was);
+        if (!together) {
+          want = shownRows;
+          wantWords = shownBits;
+          ASSERT_FALSE(want.empty());
+          continue;
+        }
+        EXPECT_EQ(shownRows, want) << c.rows << "x" << c.cols << " into " << c.outRows << "x" << c.outCols
+                                   << (display ? " display" : " window");
+        EXPECT_EQ(shownBits, wantWords) << c.rows << "x" << c.cols << " into " << c.outRows << "x" << c.outCols
+                                        << (display ? " display" : " window");
+      }
+    }
+    FreeTPicture(p);
+  }
+}

@@ -607,3 +607,78 @@ uint32_t AndMaskTPictureLongword(TPicture* picture, int row, int tile, uint32_t 
 }
 
 }  // extern "C"
+
+/* tpMergeTPictureBitmapStrings: MergeTPictureBitmapString for count row groups at once,
+ * group k from r0[k] to r1[k] into out + k * outStride with its index list at index + k *
+ * indexStride (both as for one group; out zeroed by the caller). Each tile row is passed
+ * once: a tile's words are loaded once and ORed into every group that covers them, so
+ * groups that share tile rows (the output rows of a reduction by less than 32) read each
+ * tile once instead of once per group. */
+void tpMergeTPictureBitmapStrings(TPicture* picture, int count, const int* r0, const int* r1, int first,
+                                  int last, int16_t* index, size_t indexStride, uint32_t* out,
+                                  size_t outStride) {
+  constexpr int kMaxGroups = 64;
+  int c0 = 0, c1 = -1;
+  const int maxRow = static_cast<int>(picture->tilerows) * 32 - 1;
+  int lo[kMaxGroups], hi[kMaxGroups];
+  int top = maxRow + 1, bottom = -1;
+  count = std::min(count, kMaxGroups);
+  for (int k = 0; k < count; ++k) {
+    lo[k] = std::max(r0[k], 0);
+    hi[k] = std::min(r1[k], maxRow);
+    if (lo[k] <= hi[k]) {
+      top = std::min(top, lo[k]);
+      bottom = std::max(bottom, hi[k]);
+    }
+  }
+  const bool columns = top <= bottom && tileRange(picture, top, first, last, c0, c1);
+  if (columns) {
+    for (int tr = top >> 5; tr <= bottom >> 5; ++tr) {
+      // The groups covering this tile row, with their rows inside it.
+      int g[kMaxGroups], a[kMaxGroups], b[kMaxGroups], n = 0;
+      for (int k = 0; k < count; ++k) {
+        const int ra = std::max(lo[k], tr << 5), rb = std::min(hi[k], (tr << 5) + 31);
+        if (ra > rb) continue;
+        g[n] = k;
+        a[n] = ra & 31;
+        b[n] = rb & 31;
+        ++n;
+      }
+      if (!n) continue;
+      const TPictureSlot* slots = picture->rowtab[tr];
+      for (int c = c0; c <= c1; ++c) {
+        const TPictureSlot s = slots[c];
+        if (c + 6 <= c1 && slotIsTile(slots[c + 6])) {
+          __builtin_prefetch(slotTile(slots[c + 6]));
+          __builtin_prefetch(slotTile(slots[c + 6]) + 16);
+        }
+        if (slotIsWhite(s)) continue;
+        const size_t at = size_t(c - c0);
+        if (slotIsBlack(s)) {
+          for (int j = 0; j < n; ++j) out[size_t(g[j]) * outStride + at] = 0xFFFFFFFFu;
+          continue;
+        }
+        const uint32_t* t = slotTile(s);
+        for (int j = 0; j < n; ++j) {
+          // Four ORs side by side rather than one chain through every row.
+          uint32_t x0 = 0, x1 = 0, x2 = 0, x3 = 0;
+          int r = a[j];
+          for (; r + 3 <= b[j]; r += 4) {
+            x0 |= t[r];
+            x1 |= t[r + 1];
+            x2 |= t[r + 2];
+            x3 |= t[r + 3];
+          }
+          for (; r <= b[j]; ++r) x0 |= t[r];
+          out[size_t(g[j]) * outStride + at] |= x0 | x1 | x2 | x3;
+        }
+      }
+    }
+  }
+  for (int k = 0; k < count; ++k) {
+    uint32_t* o = out + size_t(k) * outStride;
+    const bool has = columns && lo[k] <= hi[k];
+    if (has) clearEdges(o, first, std::min(last, c1 * 32 + 31));
+    if (index) listNonZero(o, has ? c1 - c0 + 1 : 0, index + size_t(k) * indexStride);
+  }
+}

@@ -7,6 +7,7 @@
 #ifndef KQ2R01_PICTURE_BITMAP_STRING_H
 #define KQ2R01_PICTURE_BITMAP_STRING_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "src/kq2r01/picture/sline.h"
@@ -51,6 +52,13 @@ int tpScaleBitmapStringToNumbers(const uint32_t* source, const int16_t* index, u
                                  int32_t* written);
 // The same for every word of a string of `words` words, with no index: for busy rows.
 void tpScaleWholeBitmapStringToNumbers(const uint32_t* source, int words, uint32_t* out);
+
+// MergeTPictureBitmapString for up to 64 row groups in one pass over their tile rows:
+// group k (rows r0[k]..r1[k]) into out + k * outStride, its index list (when index is
+// not null) at index + k * indexStride; each out zeroed by the caller.
+void tpMergeTPictureBitmapStrings(TPicture* picture, int count, const int* r0, const int* r1, int first,
+                                  int last, int16_t* index, size_t indexStride, uint32_t* out,
+                                  size_t outStride);
 
 // The scale tables of the last SetUpBitmapScaling, for tests.
 struct BitmapScaleTables {

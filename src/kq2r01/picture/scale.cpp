@@ -69,6 +69,9 @@ Work<int32_t> Written_words;          // its words made black by one row
 Work<int32_t> Row_span;               // per output row, its first and last source row
 Work<uint32_t> Column_words;          // one tile column of a dense band, row by row
 Work<uint32_t> Band_numbers;          // a band's output as numbers, 32 rows per word
+Work<uint32_t> Group_strings;         // the merged rows of the output rows of one tile row
+Work<int16_t> Group_index;            // their index lists
+bool mergeGroupsTogether = true;
 TPictureInterruptFunction displayInterrupt = nullptr;
 sline* Display_sline = nullptr;
 int Current_display_sline_width = -1;
@@ -87,6 +90,8 @@ void releaseWork() {
   Row_span.release();
   Column_words.release();
   Band_numbers.release();
+  Group_strings.release();
+  Group_index.release();
 }
 
 inline void zero(uint32_t* s, size_t words) { std::memset(s, 0, words * 4); }
@@ -689,16 +694,58 @@ int scaleWindow(Window w, bool display) {
 
   double y1 = w.y1;
   if (static_cast<int>(y1) >= rows) y1 = rows - 1;
+  // The output rows that start in one tile row are merged together, so that each tile
+  // is read once for all of them rather than once per output row.
+  constexpr int kGroups = 32;
+  const size_t indexStride = srcWords + 2;
+  const bool together = colf > 1 && mergeGroupsTogether;
+  if (together && (!Group_strings.ensure(srcWords * kGroups) || !Group_index.ensure(indexStride * kGroups))) {
+    rastLogerr(kRasterErrMemory, "ScaleTPictureWindow");
+    releaseWork();
+    return 0;
+  }
+  int groupFirst[kGroups], groupLast[kGroups], groups = 0, nextGroup = 0;
+  auto groupLastRow = [&](int first, double next) {
+    int last = std::min(static_cast<int>(next), rows - 1);
+    if (display && last - first + 1 > 32) last = first;  // sampled by its first row
+    return last;
+  };
   double y = w.y0;
   for (int n = 0; y <= y1 && n < w.outRows;) {
     const int first = static_cast<int>(y);
     y = y + rowf;
     const int last = std::min(static_cast<int>(y), rows - 1);
+    if (together && (nextGroup == groups || groupFirst[nextGroup] != first)) {
+      // This row and those after it that start in the same tile row, the positions
+      // stepped exactly as the loop steps them.
+      groups = 0;
+      nextGroup = 0;
+      groupFirst[groups] = first;
+      groupLast[groups++] = groupLastRow(first, y);
+      double ahead = y;
+      for (int m = n + 1; groups < kGroups && ahead <= y1 && m < w.outRows; ++m) {
+        const int f = static_cast<int>(ahead);
+        if (f >> 5 != first >> 5) break;
+        ahead = ahead + rowf;
+        groupFirst[groups] = f;
+        groupLast[groups++] = groupLastRow(f, ahead);
+      }
+      zero(Group_strings.data, srcWords * size_t(groups));
+      tpMergeTPictureBitmapStrings(p, groups, groupFirst, groupLast, sx0, sx1, Group_index.data, indexStride,
+                                   Group_strings.data, srcWords);
+    }
     if (colf == 1) {
       zero(out, outAll);
       MergeTPictureBitmapString(p, first, last, sx0, sx1, nullptr, out);
       ShiftBitmapString(out, static_cast<int>(outAll), wordShift);
       if (!bitMode) ReadBitmapString(out, runs, 0, lastrel);
+    } else if (together) {
+      zero(out, outAll);
+      ScaleBitmapString(Group_strings.data + size_t(nextGroup) * srcWords, Group_index.data + indexStride * nextGroup,
+                        out);
+      ++nextGroup;
+      ShiftBitmapString(out, static_cast<int>(outAll), scaledShift);
+      if (!bitMode) ReadBitmapString(out, runs, 0, lastout);
     } else if (colf > 1) {
       zero(src, srcWords);
       if (display)
@@ -728,6 +775,12 @@ int scaleWindow(Window w, bool display) {
 }
 
 }  // namespace
+
+bool tpScaleMergeRowGroupsTogether(bool allowed) {
+  const bool was = mergeGroupsTogether;
+  mergeGroupsTogether = allowed;
+  return was;
+}
 
 bool tpScaleUseWideInstructions(bool allowed) {
   const bool was = wideRoute;

@@ -37,4 +37,9 @@ sline* display_runs(sline* runs, int row);
 // the previous setting; the setting is refused (false kept) where they are missing.
 bool tpScaleUseWideInstructions(bool allowed);
 
+// Whether window resampling merges the output rows that start in one tile row together
+// (on by default; off merges them one by one, the same output). Returns the previous
+// setting; for tests.
+bool tpScaleMergeRowGroupsTogether(bool allowed);
+
 #endif
