@@ -447,7 +447,11 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
     if (owner != 0 && !owner_erased && gt_of(model, p) != kGtAttribute &&
         !can_own(gt_of(model, owner)))
       return fail("owner cannot own, record " + std::to_string(p));
-    if (owner != 0 && !owner_erased && has_chain(model, owner)) ++chained[owner / kRecordWords];
+    // The owner's own record is checked in its turn: its data index is trusted here only
+    // once it names a block start that the owner owns.
+    const int32_t od = owner != 0 && !owner_erased ? H(model, owner + kHData) : 0;
+    const bool owner_block = od == 0 || (od >= 1 && od <= dend && block_owner[od] == owner);
+    if (owner != 0 && !owner_erased && owner_block && has_chain(model, owner)) ++chained[owner / kRecordWords];
     int32_t s = H(model, p + kHSet);
     if (s != 0) {
       int32_t n = list_count(model, s);
@@ -494,7 +498,7 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
       if (used < 0 || used > cap) return fail("attribute block overrun, record " + std::to_string(p));
       for (int32_t i = 0; i < used;) {
         int32_t n = D(model, a + 3 + i + 1);
-        if (n < 0 || i + 2 + n > used) return fail("attribute record overrun, record " + std::to_string(p));
+        if (n < 0 || n > used - i - 2) return fail("attribute record overrun, record " + std::to_string(p));
         i += 2 + n;
       }
     }
