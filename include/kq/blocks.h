@@ -201,9 +201,26 @@ struct kq_blk_BOUND {
     int32_t w[11076];
     int16_t h[22152];
     unsigned char b[44304];
+    struct {
+      unsigned char pad_0[8];
+      unsigned char rslt[44272]; /* byte 8: the finder's work and result records */
+      int32_t mask;              /* word 11070: boundary search mask */
+      int32_t active;            /* word 11071: boundary display active */
+      int32_t accin;             /* word 11072: accept a loop holding the pick point */
+      int32_t accout;            /* word 11073: accept a loop not holding it */
+      int32_t closed;            /* word 11074: the dialogue closed a boundary */
+      int32_t autoerr;           /* word 11075: last failure of the automatic method */
+    };
   };
 };
 KQ_STATIC_ASSERT(sizeof(struct kq_blk_BOUND) == 44304, "BOUND size");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_BOUND, rslt) == 8, "BOUND.rslt offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_BOUND, mask) == 44280, "BOUND.mask offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_BOUND, active) == 44284, "BOUND.active offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_BOUND, accin) == 44288, "BOUND.accin offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_BOUND, accout) == 44292, "BOUND.accout offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_BOUND, closed) == 44296, "BOUND.closed offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_BOUND, autoerr) == 44300, "BOUND.autoerr offset");
 KQ_BLOCK(kq_blk_BOUND, BOUND);
 
 /* BOUND2: 40032 bytes */
@@ -212,9 +229,17 @@ struct kq_blk_BOUND2 {
     int32_t w[10008];
     int16_t h[20016];
     unsigned char b[40032];
+    struct {
+      unsigned char pad_0[16];
+      int32_t copy[5000][2]; /* byte 16 + 8 i: the boundary copy of registry pair i */
+      int32_t count;         /* word 10004: pair slots in use (high-water mark) */
+      int32_t pad_1[3];
+    };
   };
 };
 KQ_STATIC_ASSERT(sizeof(struct kq_blk_BOUND2) == 40032, "BOUND2 size");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_BOUND2, copy) == 16, "BOUND2.copy offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_BOUND2, count) == 40016, "BOUND2.count offset");
 KQ_BLOCK(kq_blk_BOUND2, BOUND2);
 
 /* BOUND3: 40000 bytes */
@@ -223,9 +248,13 @@ struct kq_blk_BOUND3 {
     int32_t w[10000];
     int16_t h[20000];
     unsigned char b[40000];
+    struct {
+      int32_t source[5000][2]; /* byte 8 i: the source element of registry pair i */
+    };
   };
 };
 KQ_STATIC_ASSERT(sizeof(struct kq_blk_BOUND3) == 40000, "BOUND3 size");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_BOUND3, source) == 0, "BOUND3.source offset");
 KQ_BLOCK(kq_blk_BOUND3, BOUND3);
 
 /* CCSPC: 36624 bytes */

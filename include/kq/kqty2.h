@@ -68,4 +68,34 @@ KQ_EXPORT int32_t C_bnd_getcxcr(const double* circle1, const double* circle2, do
 KQ_EXPORT int32_t C_bnd_getcxcr2(double* arc1, double* arc2, double* p1, double* p2);
 KQ_EXPORT int32_t C_bnd_getmlxpt(const int32_t* element, const double* point);
 
+/* ---- boundary copy registry (BOUND2 / BOUND3 pairs of copy and source) ----
+ * Copies carry the boundary work bit and, as work word, their boundary number (999: a
+ * copy that the highlight toggling leaves alone). C_bnd_bndcnt gives 0, or 100 when a
+ * registration finds all 5000 pairs in use (nothing written). */
+KQ_EXPORT int32_t C_bnd_bndcnt(int32_t op, const int32_t* source, const int32_t* copy);
+KQ_EXPORT void C_bnd_bndbrte(int32_t mode, const int32_t* copy);
+KQ_EXPORT int32_t C_bnd_bndbrtgp(int32_t mode, int32_t number);
+KQ_EXPORT void C_bnd_bndclear(int32_t count, const int32_t* sources, const int32_t* copies);
+KQ_EXPORT void C_bnd_setbnbit(int32_t number, int32_t count, const int32_t* elements);
+
+/* ---- boundary copies ----
+ * Pieces: a type (2 line, 3 arc) and five doubles of geometry each. Lists of copies are
+ * element pointers (two words each) with a direction flag per entry. */
+KQ_EXPORT int32_t C_bnd_makbnd(int32_t type, int32_t count, const double* geometry,
+                               int32_t* element);
+KQ_EXPORT int32_t C_bnd_makeline(const double* p1, const double* p2, int32_t* element);
+KQ_EXPORT int32_t C_bnd_cvtmltln(const int32_t* multiline, int32_t* element);
+KQ_EXPORT int32_t C_bnd_relbnd(int32_t* copy, const double* pick, const double* junction,
+                               int32_t* direction);
+KQ_EXPORT int32_t C_bnd_cvtbnd(int32_t flag, int32_t* count, int32_t* copies,
+                               int32_t* directions);
+KQ_EXPORT int32_t C_bnd_cvttoln(const int32_t* element, int32_t max, int32_t* types,
+                                double* geometries);
+KQ_EXPORT int32_t C_bnd_cvttocr(const int32_t* spline, double tolerance, int32_t max,
+                                int32_t* types, double* geometries);
+KQ_EXPORT int32_t C_bnd_cvttext(const int32_t* text, int32_t* types, double* geometries);
+KQ_EXPORT int32_t C_bnd_cvtsmbl(const int32_t* symbol, int32_t* types, double* geometries);
+KQ_EXPORT int32_t C_bnd_makcont(const int32_t* contour);
+KQ_EXPORT int32_t C_bnd_cvtlnspl(const int32_t* spline, double* points);
+
 #endif

@@ -85,4 +85,15 @@ KQ_EXPORT int32_t C_osut_clnhost(const char* information, char* host);
 // A directory path in display form, cut to room bytes on a whole character.
 KQ_EXPORT int32_t C_osut_cvtdir(const char* path, int32_t room, char* out);
 
+// Highlight display of one element (KQUT3): mode 1 highlights it (brightness bit 1 and
+// a redraw), 0 takes the highlight off. 0 done, 150 not a live element, 300 bad mode.
+KQ_EXPORT int32_t C_disp_bright(int32_t mode, const int32_t* e);
+// The offset element of a base spline (KQFK3): a curve of sub type 2 over the base's
+// whole range at the given distance (left of the base's direction of travel; negative:
+// right), stored in the store target of the base's model. Status 0, 1 when the base is
+// not a live spanned curve (sub type 0, 1 or 4) or the distance is not finite, 100 model
+// full (nothing stored).
+KQ_EXPORT void C_fkof1_offutl(const int32_t* base, double distance, int32_t* offset,
+                              int32_t* status);
+
 #endif

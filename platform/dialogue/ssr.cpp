@@ -18,3 +18,13 @@ KQ_EXPORT int32_t SSR_scnt_ToleranceWeight(int32_t weight) {
   kq_trace("call", "SSR_scnt_ToleranceWeight(%d)", weight);
   return 0;
 }
+
+// ---- redisplay of one element (the frame of a text, which reads the store, is in the
+// utility layer: platform/util/boundary_helpers.cpp) ----
+
+KQ_EXPORT int32_t SSR_ssr_ssr(int32_t kind, int32_t mode, const int32_t* element, int32_t* out) {
+  int32_t m = element != nullptr ? element[0] : 0, p = element != nullptr ? element[1] : 0;
+  kq_trace("call", "SSR_ssr_ssr(%d, %d, %d, %d)", kind, mode, m, p);
+  if (out != nullptr) *out = 0;
+  return (kind == 5 && (mode == 0 || mode == 1)) ? 0 : 1;
+}

@@ -13,4 +13,16 @@ KQ_EXPORT int32_t SSR_scnt_ShowPoint(int32_t on);
 KQ_EXPORT int32_t SSR_scnt_NoteSize(const double* size);
 KQ_EXPORT int32_t SSR_scnt_ToleranceWeight(int32_t weight);
 
+/* Redisplay of one element (kind 5): mode 0 draws it, mode 1 takes it off the screen.
+ * Traced as "call SSR_ssr_ssr(KIND, MODE, MODEL, POS)"; out (may be null) gets 0.
+ * Result 0, or 1 for another kind or mode (traced too, nothing drawn). */
+KQ_EXPORT int32_t SSR_ssr_ssr(int32_t kind, int32_t mode, const int32_t* element, int32_t* out);
+
+/* The frame of a text element (type 1000) as four corners (eight doubles, counter-
+ * clockwise from the text's position): the store keeps the character count (data
+ * word 0) and the position (data words 3-6), so the frame is axis-parallel, as high
+ * as the text height of TXTDF (byte 0) and as wide as the characters (TXTDF byte 8)
+ * with the gaps between them (byte 16). 0 done, 1 not a live text (corners untouched). */
+KQ_EXPORT int32_t SSR_ssr_GetNoteInfo(const int32_t* text, double* corners);
+
 #endif

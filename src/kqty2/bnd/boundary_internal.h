@@ -11,7 +11,49 @@
 #include "kq/kqty2.h"
 #include "kq/kqvmi.h"
 
+// Registry helpers and the junction relations of a closing boundary, shared inside the
+// library (hidden; src/kqty2/bnd/registry.cpp and relations.cpp).
+extern "C" {
+void C_bnd_setbit(int32_t value, const int32_t* element, int32_t k);
+int32_t C_bnd_chkbit(const int32_t* element, int32_t k);
+int32_t C_bnd_chkbnd(int32_t count, const int32_t* element, const int32_t* list);
+void C_bnd_ckinit(void);
+
+int32_t C_bnd_reldir(const int32_t* last, const double* lastpick, int32_t lastdir,
+                     const int32_t* first, const double* firstpick, int32_t firstdir,
+                     double* junction);
+int32_t C_bnd_lndirection(int32_t dir, const double* point, const double* pick,
+                          const double* line);
+int32_t C_geom_nearpt_lnxx(int32_t status, int32_t dir, const double* p1, const double* p2,
+                           const double* pick, const double* line, double* junction);
+int32_t C_geom_nearpt_crxx(int32_t status, int32_t dir, const double* p1, const double* p2,
+                           const double* pick, const double* circle, double* junction);
+void C_bnd_betwab(int32_t dir, const double* pick, double* circle);
+int32_t C_bnd_reldirsp(const int32_t* spline, int32_t dir, const double* pick,
+                       const double* line, double* junction);
+}
+
 namespace kq::bnd {
+
+constexpr int32_t kPairs = 5000;  // room of the registry
+constexpr int32_t kKeepWork = 999;  // work word of a copy left out of the toggling
+
+// Pairs in use, bounded by the registry's room whatever the count word holds.
+inline int32_t pair_count() {
+  int32_t n = BOUND2.count;
+  return n < 0 ? 0 : (n > kPairs ? kPairs : n);
+}
+inline bool same(const int32_t* a, const int32_t* b) { return a[0] == b[0] && a[1] == b[1]; }
+inline bool live(const int32_t* e) {
+  if (e == nullptr) return false;
+  int32_t st = 1;
+  C_mgqry_ptrchk(e, &st);
+  return st == 0;
+}
+// Clears every pair that names the copy; the count stays.
+void forget_copy(const int32_t* copy);
+// Takes a copy this library made out of the sub-group and the registry and erases it.
+void discard_made(const int32_t* copy);
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2 * kPi;

@@ -1,0 +1,68 @@
+// Small calls of the neighbouring libraries that boundary tracing uses: the highlight
+// display of one element, the frame of a text (the redisplay library's, declared in
+// platform/dialogue/ssr.h; here because it reads the store) and the offset element of
+// a base spline (made from the curve library's offset form). The store's calls resolve when the store library
+// is loaded beside this one.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "kq/blocks.h"
+#include "kq/kqcurve.h"
+#include "kq/kqut.h"
+#include "kq/kqvmi.h"
+#include "platform/dialogue/ssr.h"
+#include "platform/dialogue/trace.h"
+
+KQ_EXPORT int32_t C_disp_bright(int32_t mode, const int32_t* e) {
+  if (mode != 0 && mode != 1) return 300;
+  int32_t st = 1;
+  C_mgqry_ptrchk(e, &st);
+  if (st != 0) return 150;
+  kq_trace("call", "C_disp_bright(%d, %d, %d)", mode, e[0], e[1]);
+  return C_mgrpl_setbrtb2(mode, e);
+}
+
+KQ_EXPORT void C_fkof1_offutl(const int32_t* base, double distance, int32_t* offset,
+                              int32_t* status) {
+  int32_t result = 1;
+  int32_t st = 1;
+  C_mgqry_ptrchk(base, &st);
+  int32_t spans = -1;
+  if (st == 0 && C_mgqry_getgt(base) == 15 && std::isfinite(distance)) {
+    int32_t sgt = C_mgqry_getsgt(base);
+    if (sgt == 0 || sgt == 1 || sgt == 4) spans = kq_curve_spans(sgt, C_mgqry_getdleng(base));
+  }
+  if (spans >= 1 && offset != nullptr) {
+    std::vector<int32_t> words(64, 0);
+    int32_t n = kq_curve_offset_data(base[1], spans, distance, words.data(),
+                                     static_cast<int32_t>(words.size()));
+    if (n > 0) {
+      const int32_t type[10] = {15, 2, 1, 0, 0, 0, 0, 0, 0, 0};
+      int32_t scratch = 0, cst = 1;
+      C_mgcrt_stoelt_l(type, n, words.data(), &scratch, offset, &cst);
+      result = cst;
+    }
+  }
+  if (status != nullptr) *status = result;
+}
+
+KQ_EXPORT int32_t SSR_ssr_GetNoteInfo(const int32_t* text, double* corners) {
+  if (text == nullptr || corners == nullptr) return 1;
+  int32_t st = 1;
+  C_mgqry_ptrchk(text, &st);
+  if (st != 0 || C_mgqry_getgt(text) != 1000) return 1;
+  int32_t w[7] = {0, 0, 0, 0, 0, 0, 0};
+  if (C_mgqry_getdleng(text) < 7 || C_mgqry_retrve_l(text, 7, 0, w) != 0) return 1;
+  double x, y, height, width, gap;
+  std::memcpy(&x, &w[3], 8);
+  std::memcpy(&y, &w[5], 8);
+  std::memcpy(&height, TXTDF.b + 0, 8);
+  std::memcpy(&width, TXTDF.b + 8, 8);
+  std::memcpy(&gap, TXTDF.b + 16, 8);
+  int32_t n = w[0] > 0 ? w[0] : 0;
+  double length = n > 0 ? n * width + (n - 1) * gap : 0.0;
+  const double c[8] = {x, y, x + length, y, x + length, y + height, x, y + height};
+  std::memcpy(corners, c, sizeof c);
+  return 0;
+}
