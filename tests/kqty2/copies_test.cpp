@@ -2,7 +2,10 @@
 // junction, the decomposition of a boundary list, the contour rebuild and the points
 // of a polyline piece; model full at every creation leaves everything as it was.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "platform/dialogue/ssr.h"
 #include "tests/kqty2/copy_fixture.h"
@@ -536,6 +539,29 @@ TEST_F(Copies, BadContoursAreRefusedWithNothingLeft) {
   }
   EXPECT_EQ(C_bnd_makcont(line.ep()), 1);  // not a contour element
   expect_store_ok(model_);
+}
+
+// The fuzz target's seeds are valid contours: each rebuilds, and the discard leaves
+// only the contour.
+TEST_F(Copies, SeedContoursRebuild) {
+  namespace fs = std::filesystem;
+  int seeds = 0;
+  for (const auto& f : fs::directory_iterator(fs::path(KQ_SOURCE_DIR) / "fuzz/corpus/bnd_contour")) {
+    std::ifstream in(f.path(), std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int32_t> w(1 + (bytes.size() + 3) / 4, 0);
+    std::memcpy(w.data() + 1, bytes.data(), bytes.size());
+    if (w.size() % 2) w.push_back(0);
+    auto before = live_elements();
+    El contour = make_words(3130, 0, w);
+    before.insert(contour.p);
+    EXPECT_EQ(C_bnd_makcont(contour.ep()), 0) << f.path();
+    EXPECT_FALSE(pairs().empty()) << f.path();
+    C_bnd_bndbrtgp(1, 0);
+    EXPECT_EQ(live_elements(), before);
+    ++seeds;
+  }
+  EXPECT_GE(seeds, 5);
 }
 
 TEST_F(Copies, PointsOfAPolylinePiece) {
