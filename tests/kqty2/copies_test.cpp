@@ -455,6 +455,8 @@ TEST_F(Copies, ContourRoundTrip) {
   expect_store_ok(model_);
 }
 
+El line_for_offset() { return make_line(0, 0, 1, 0); }
+
 TEST_F(Copies, ContourOffsetPieceRebuildsItsBase) {
   El base = make_spline({0, 0, 10, 5, 20, 0});  // two spans
   auto bw = read_words(base);
@@ -472,10 +474,20 @@ TEST_F(Copies, ContourOffsetPieceRebuildsItsBase) {
   cw.end();
   El contour = cw.make();
   {
+    // The offset element of a base spline: the base's whole range, the distance, the
+    // base's position; a base that is not a spanned curve gives 1.
     El o;
     int32_t st = -1;
     C_fkof1_offutl(base.ep(), 1.5, o.ep(), &st);
     ASSERT_EQ(st, 0);
+    auto ow = read_words(o);
+    ASSERT_EQ(ow.size(), 12u);
+    auto od0 = read_all(o);
+    EXPECT_EQ(std::vector<double>(od0.begin(), od0.begin() + 5), (std::vector<double>{1, 0, 2, 1, 1.5}));
+    EXPECT_EQ(ow[10], base.p);
+    C_fkof1_offutl(line_for_offset().ep(), 1.5, o.ep(), &st);
+    EXPECT_EQ(st, 1);
+    C_mgers_erasee(o.ep(), &st);
   }
   ASSERT_EQ(C_bnd_makcont(contour.ep()), 0);
   auto p = pairs();
