@@ -372,6 +372,53 @@ TEST_F(Copies, SplineDecompositionFollowsTheCurve) {
   (void)sources_live;
 }
 
+// A piece of a closed curve that runs over its seam is cut in two passes: from its
+// start to the curve's end, then from the curve's start to its end.
+TEST_F(Copies, WrappedCurvePieceIsCutInTwoPasses) {
+  El el = make_ellipse(0, 0, 20, 10, 0.3);
+  set_range(el, 3, 0.5, 1, 0.5);
+  std::vector<int32_t> types(100);
+  std::vector<double> geo(500);
+  int32_t n = C_bnd_cvttocr(el.ep(), 0.1, 100, types.data(), geo.data());
+  ASSERT_GT(n, 2);
+  auto start = point_at(el, 3, 0.5), end = point_at(el, 1, 0.5), seam = point_at(el, 4, 1.0);
+  // The pieces run from the start through the seam to the end, each meeting the next.
+  auto ends = [&](int32_t k, double* a, double* b) {
+    if (types[k] == 2) {
+      C_bnd_getlnend(&geo[5 * k], a, b);
+    } else {
+      double c[5];
+      std::memcpy(c, &geo[5 * k], sizeof c);
+      C_bnd_getcrend(c, a, b);
+    }
+  };
+  double a[2], b[2], prev[2] = {NAN, NAN};
+  std::vector<std::vector<double>> joints;
+  for (int32_t k = 0; k < n; ++k) {
+    ends(k, a, b);
+    joints.push_back({a[0], a[1]});
+    joints.push_back({b[0], b[1]});
+    if (k > 0) {
+      double da = std::hypot(a[0] - prev[0], a[1] - prev[1]), db = std::hypot(b[0] - prev[0], b[1] - prev[1]);
+      EXPECT_LT(std::min(da, db), 1e-6) << k;
+      if (db < da) prev[0] = a[0], prev[1] = a[1];
+      else prev[0] = b[0], prev[1] = b[1];
+    } else {
+      double da = std::hypot(a[0] - start[0], a[1] - start[1]);
+      double db = std::hypot(b[0] - start[0], b[1] - start[1]);
+      EXPECT_LT(std::min(da, db), 1e-6);
+      if (da < db) prev[0] = b[0], prev[1] = b[1];
+      else prev[0] = a[0], prev[1] = a[1];
+    }
+  }
+  EXPECT_LT(std::hypot(prev[0] - end[0], prev[1] - end[1]), 1e-6);
+  bool through_seam = false;
+  for (const auto& j : joints) through_seam |= std::hypot(j[0] - seam[0], j[1] - seam[1]) < 1e-6;
+  EXPECT_TRUE(through_seam);
+  // A bay count not below the room gives 0.
+  EXPECT_EQ(C_bnd_cvttocr(el.ep(), 0.1, 4, types.data(), geo.data()), 0);
+}
+
 // Contour element words: w0 the boundary count, then boundaries (length word, segments).
 struct ContourWriter {
   std::vector<int32_t> w{0};
