@@ -51,6 +51,10 @@ struct Table {
   HPEN stockPen = 0;
   HBRUSH stockBrush = 0;
   HPALETTE stockPalette = 0;
+  // The pixel store of the last bitmap released, kept for the next one: a display
+  // makes and releases a screen-sized bitmap each time, and fresh pages would cost more
+  // than the drawing.
+  std::vector<uint32_t> spare;
 };
 
 Table& table() {
@@ -69,12 +73,19 @@ const char* kindName(uint32_t kind) {
   return "object";
 }
 
+// The last object found: runs are drawn one call each into the same context.
+uint32_t lastHandle = 0;
+Object* lastObject = nullptr;
+
 Object* find(uint32_t handle) {
+  if (handle == lastHandle && handle != 0) return lastObject;
   Table& t = table();
   const uint32_t serial = handle & kSerialMask;
   if (handle == 0 || serial >= t.slots.size()) return nullptr;
   Object* o = t.slots[serial].get();
   if (!o || o->kind != handle >> 24) return nullptr;
+  lastHandle = handle;
+  lastObject = o;
   return o;
 }
 
@@ -105,7 +116,10 @@ uint32_t make(std::unique_ptr<Object> o, bool stock) {
 void release(uint32_t handle) {
   Table& t = table();
   if (t.trace) kq_trace("gdi", "delete %s %08x", kindName(handle >> 24), handle);
-  t.slots[handle & kSerialMask].reset();
+  if (handle == lastHandle) lastHandle = 0, lastObject = nullptr;
+  std::unique_ptr<Object>& o = t.slots[handle & kSerialMask];
+  if (o->kind == OBJ_BITMAP && o->pixels.capacity() > t.spare.capacity()) t.spare.swap(o->pixels);
+  o.reset();
   --t.live;
 }
 
@@ -208,8 +222,11 @@ KQ_EXPORT HBITMAP CreateCompatibleBitmap(HDC dc, int32_t width, int32_t height) 
   o->kind = OBJ_BITMAP;
   o->width = width;
   o->height = height;
+  const size_t n = size_t(width) * size_t(height);
+  Table& t = table();
+  if (t.spare.capacity() >= n && t.spare.capacity() <= 2 * n) o->pixels.swap(t.spare);
   try {
-    o->pixels.assign(size_t(width) * size_t(height), GDISTUB_SENTINEL);
+    o->pixels.assign(n, GDISTUB_SENTINEL);
   } catch (const std::bad_alloc&) {
     return 0;
   }
