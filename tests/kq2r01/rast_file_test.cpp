@@ -215,6 +215,24 @@ TEST_F(RasterFile, ResolutionsDefaultWhenTheFileHasNone) {
   EXPECT_EQ(rd, 100);
   EXPECT_NEAR(w, 100 / 3.0, 1);  // 100 rows at 300 dpi read at 100
   EXPECT_NEAR(h, 200 / 3.0, 1);
+  // A view load leaves the work buffers as they were (sized for the image before).
+  TPicture *m, *sel, *t1, *t2, *m2, *sel2, *t12, *t22;
+  RGetAllImage(&m, &sel, &t1, &t2);
+  ASSERT_EQ(RasterLoadView(std::fopen(path.c_str(), "rb"), &origin, kLoadAngle, 0, 0, 0, 1, 0), 0);
+  RGetAllImage(&m2, &sel2, &t12, &t22);
+  EXPECT_EQ(sel2, sel);
+  EXPECT_EQ(t12, t1);
+  EXPECT_EQ(t22, t2);
+  RGetRasterStatus(&w, &h, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(w, 100);
+  EXPECT_EQ(h, 200);
+}
+
+TEST_F(RasterFile, GifIsWrittenUnturnedAtTheSaveAngle) {
+  if (!have("identify")) GTEST_SKIP() << "ImageMagick is not installed";
+  ASSERT_EQ(load(native(sheet(), "g.g4")), 0);  // held as 100 columns x 200 rows
+  ASSERT_EQ(RasterSaveFile(at("g.gif").c_str(), nullptr, kSaveAngle, 11), 0);
+  EXPECT_EQ(run("identify -format '%w x %h' " + at("g.gif")), "100 x 200");
 }
 
 TEST_F(RasterFile, MemoryFailureDuringALoadPanicsWithAnImageInTheSlot) {
