@@ -243,6 +243,61 @@ TEST_F(RasterDisplay, RedrawLoopRunsWhileTheNextViewAnswersOne) {
   EXPECT_EQ(flushes, 1);
 }
 
+// Redraws by pick state: which image is drawn in which colour. The image has a dot at
+// column 0, the selection one at column 1; each run is logged as colour and column.
+int currentColour = 0;
+std::string drawn;
+void logColour(int type) {
+  currentColour = type;
+  drawn += "c" + std::to_string(type) + " ";
+}
+void logRun(int first, int, int) { drawn += (first == 0 ? "M" : "S") + std::to_string(currentColour) + " "; }
+
+TEST_F(RasterDisplay, RedrawColoursByPickState) {
+  ASSERT_EQ(RasterInit(1, 0, (dir_.string() + "/").c_str(), logColour, logRun, nullptr), 0);
+  PlainPicture main(4, 4);
+  main.set(0, 0, true);
+  load(main);
+  TPicture *m, *s, *t1, *t2;
+  RGetAllImage(&m, &s, &t1, &t2);
+  ASSERT_TRUE(FillRectangleTPicture(s, 1, 2, 1, 2, 1));
+  const RasterWindow w{0, 0, 4, 4};
+  ASSERT_EQ(RasterSetupView(&w, &w), 0);
+  struct Case {
+    int picking, picks, lastCommand, unpicked, cut, mode;
+    const char* expect;
+  } cases[] = {
+      {0, 0, 0, 0, 0, 0, "c1 M1 "},
+      {0, 0, 0, 0, 0, 1, "c1 M1 c3 "},
+      {1, 0, 0, 0, 1, 0, "c1 M1 "},
+      {1, 1, 33, 0, 0, 0, "M1 S1 "},            // picked everything: both as they are
+      {1, 1, 33, 1, 1, 1, "c1 M1 c3 S3 "},      // something unpicked again
+      {1, 1, 11, 0, 1, 1, "c1 M1 c3 S3 "},      // cut, pick mode 1
+      {1, 1, 11, 0, 1, 0, "c3 M3 c1 S1 "},      // cut, other mode
+      {1, 1, 11, 0, 0, 1, "c1 M1 c3 S3 "},      // copy, pick mode 1
+      {1, 1, 11, 0, 0, 0, "c1 S1 c3 M3 c1 "},   // copy, other mode
+  };
+  for (const Case& k : cases) {
+    RSetPickingRaster(k.picking);
+    RasterClearPickCount();
+    for (int i = 0; i < k.picks; ++i) RasterAddPickCount();
+    RSetLastPickCommand(k.lastCommand);
+    RSetUnPicked(k.unpicked);
+    RSetCutMode(k.cut);
+    RSetPickMode(k.mode);
+    RSetColorForeground();
+    drawn.clear();
+    RasterRedraw();
+    EXPECT_EQ(drawn, k.expect) << k.picking << k.picks << k.lastCommand << k.unpicked << k.cut << k.mode;
+  }
+  RSetPickingRaster(0);
+  RasterClearPickCount();
+  RSetPickMode(0);
+  RSetCutMode(0);
+  RSetUnPicked(0);
+  RSetLastPickCommand(0);
+}
+
 // A plain model of the display's reduction by a whole factor f: output pixel (x, y) is
 // black when a pixel of source columns x f .. x f + f - 1 is black in source rows
 // y f .. (y + 1) f, both ends included, when f > 1 (so the row between two blocks is
