@@ -34,6 +34,11 @@ class RasterDisplay : public ::testing::Test {
     RasterPanicClear();
     RasterDestoryBitmap();
     RasterResetBitmapClip();
+    for (int slot = 3; slot >= 0; --slot) {  // drawing angles other tests left behind
+      RSetMainImagePointer(slot);
+      RSetAngle(0);
+    }
+    RSetDrawMode(0);
     ASSERT_EQ(RasterInitDrawable(1, 1, (dir_.string() + "/").c_str()), 0);
     live_ = gdistub_live_objects();
     misuse_ = gdistub_misuse_count();

@@ -53,6 +53,11 @@ class RasterFile : public ::testing::Test {
     fs::create_directories(dir_);
     RasterPanicClear();
     RSetDefaultDPI(200, 200);
+    for (int slot = 3; slot >= 0; --slot) {  // drawing angles other tests left behind
+      RSetMainImagePointer(slot);
+      RSetAngle(0);
+    }
+    RSetDrawMode(0);
     ASSERT_EQ(RasterInitDrawable(1, 1, (dir_.string() + "/").c_str()), 0);
   }
   void TearDown() override {
