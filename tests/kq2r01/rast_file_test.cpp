@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/os/gdi.h"
+#include "src/kq2r01/picture/draw_shapes.h"
 #include "src/kq2r01/picture/import_export.h"
 #include "src/kq2r01/picture/tpicture.h"
 #include "src/kq2r01/rast/rast.h"
@@ -238,6 +239,29 @@ TEST_F(RasterFile, GifIsWrittenUnturnedAtTheSaveAngle) {
   ASSERT_EQ(load(native(sheet(), "g.g4")), 0);  // held as 100 columns x 200 rows
   ASSERT_EQ(RasterSaveFile(at("g.gif").c_str(), nullptr, kSaveAngle, 11), 0);
   EXPECT_EQ(run("identify -format '%w x %h' " + at("g.gif")), "100 x 200");
+}
+
+TEST_F(RasterFile, SelectionSaveWritesThePlotBufferAndRemakesIt) {
+  ASSERT_EQ(load(native(sheet(), "p.g4")), 0);
+  TPicture *m, *sel, *t1, *t2;
+  RGetAllImage(&m, &sel, &t1, &t2);
+  ASSERT_TRUE(FillRectangleTPicture(t1, 3, 4, 20, 9, 1));
+  const PlainPicture plotted = PlainPicture::fromTPicture(t1);
+  RSetPlotting(1);
+  ASSERT_EQ(RasterSaveSelection(at("plot.g4").c_str(), nullptr, 5), 0);
+  std::FILE* f = std::fopen(at("plot.g4").c_str(), "rb");
+  TPicture* back = ImportTPicture(f, 0);
+  std::fclose(f);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(PlainPicture::fromTPicture(back).firstDifference(plotted), "");
+  FreeTPicture(back);
+  RGetAllImage(&m, &sel, &t1, &t2);
+  ASSERT_NE(t1, nullptr);
+  EXPECT_EQ(rastImageIsAllWhite(t1), 1);
+  EXPECT_EQ(t1->rows, m->rows);
+  EXPECT_EQ(RGetPlotting(), 0);
+  EXPECT_EQ(RasterSaveSelection("/dev/full", nullptr, 5), 23);
+  EXPECT_EQ(RasterSaveSelection("", nullptr, 5), 23);
 }
 
 TEST_F(RasterFile, MemoryFailureDuringALoadPanicsWithAnImageInTheSlot) {
