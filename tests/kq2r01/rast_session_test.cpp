@@ -77,6 +77,11 @@ TEST(RastSession, BadActionsFail) {
       {"raster-init .\nraster-create 32768 10\n", "raster error 9"},
       {"raster-init .\nraster-create 100 100\nraster-gc 3 2\n", "raster error 8"},
       {"raster-init .\nraster-import missing.rst\n", "cannot open"},
+      {"raster-init .\nraster-load missing.rst\n", "result 25"},
+      {"raster-init .\nraster-create 50 50\nbitmap image 60 0 90 50 30 50\n", "result 24"},
+      {"raster-init .\nraster-create 50 50\nfail CreateCompatibleDC\nbitmap image 0 0 50 50 50 50\n", "result 1 "},
+      {"raster-init .\nraster-create 50 50\nbitmap-free\n", "result 37"},
+      {"raster-init .\nraster-create 50 50\nraster-save /dev/full native\n", "result 23"},
   };
   for (const Case& c : cases) {
     FILE* f = std::fopen((dir / "s.kqs").c_str(), "w");
@@ -89,5 +94,33 @@ TEST(RastSession, BadActionsFail) {
     EXPECT_NE(status, 0) << c.lines;
     EXPECT_NE(out.find(c.says), std::string::npos) << out;
   }
+  fs::remove_all(dir);
+}
+
+// The display example: a 1:1 window, the whole drawing in 1920 x 1080 straight and
+// turned, and the sheet saved back; ImageMagick judges the window and the saved TIFF
+// against the sample's own TIFF.
+TEST(RastSession, DisplayExampleShowsTheSheetAndSavesItBack) {
+  const fs::path dir = fs::temp_directory_path() / ("kq_rastdisplay_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "share/v1/RASTER");
+  fs::create_directories(dir / "examples");
+  const fs::path src = KQ_SOURCE_DIR;
+  fs::copy_file(src / "share/v1/RASTER/SHEET.RST", dir / "share/v1/RASTER/SHEET.RST");
+  fs::copy_file(src / "examples/raster_display.kqs", dir / "examples/raster_display.kqs");
+  int status = 0;
+  const std::string out = run("cd " + dir.string() + " && " + std::string(KQ_BINARY_DIR) +
+                                  "/bin/kqraster session examples/raster_display.kqs",
+                              &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("loaded share/v1/RASTER/SHEET.RST: 900 x 1200"), std::string::npos) << out;
+  EXPECT_NE(out.find("the window drawn into 810 x 1080"), std::string::npos) << out;
+  EXPECT_NE(out.find("bitmap released, 0 graphics objects live"), std::string::npos) << out;
+  for (const char* f : {"raster_display_1.png", "raster_display_2.png", "raster_display_3.png", "raster_display.tif"})
+    ASSERT_TRUE(fs::exists(dir / f)) << f;
+  const fs::path tif = src / "share/v1/RASTER/SHEET.TIF";
+  EXPECT_EQ(differing(tif, dir / "raster_display_1.png", "-rotate -90 -crop 400x300+100+200 +repage"), 0);
+  EXPECT_EQ(differing(tif, dir / "raster_display.tif"), 0);
+  EXPECT_GT(differing(dir / "raster_display_2.png", dir / "raster_display_3.png"), 1000) << "the turn shows";
   fs::remove_all(dir);
 }

@@ -5,6 +5,11 @@
  *
  * Figures are painted into a work picture with the interface's GC and merged into the
  * edited image with OR, so that an open step (raster-step) records them for undo.
+ *
+ * The interface starts with the memory-bitmap backend, as the command layer starts it:
+ * raster-load and raster-save hold the image a quarter turn from its file, and bitmap
+ * draws a window into a memory bitmap made on the screen context of the graphics
+ * device layer (black runs on white, the selection in red).
  */
 #include <cmath>
 #include <cstdio>
@@ -12,6 +17,7 @@
 #include <vector>
 
 #include "host/session.h"
+#include "platform/os/gdi.h"
 #include "src/kq2r01/picture/import_export.h"
 #include "src/kq2r01/picture/sline.h"
 #include "src/kq2r01/rast/rast.h"
@@ -25,6 +31,10 @@ using kq::host::Context;
 using kq::host::parse_double;
 
 constexpr double kPi = 3.141592653589793;
+constexpr double kLoadAngle = 1.570796326794895;  // file to edited image
+constexpr double kSaveAngle = 4.71238898038469;   // edited image back to its file
+
+RBitmap Bitmap{};  // the memory bitmap the session holds, if any
 
 bool numbers(const Args& args, size_t from, std::vector<double>& out) {
   out.clear();
@@ -64,7 +74,7 @@ KQ_HOST_ACTION(raster_init, "raster-init [FOLDER]",
                "starts the editing interface; undo files go to FOLDER (default: the session's folder)") {
   std::string folder = args.empty() ? "." : args[0];
   if (!folder.empty() && folder.back() != '/') folder += '/';
-  if (RasterInit(1, 1, folder.c_str(), nullptr, nullptr, nullptr) != 0) return ctx.fail("raster-init failed");
+  if (RasterInitDrawable(1, 1, folder.c_str()) != 0) return ctx.fail("raster-init failed");
   if (RGetTmpAreaPath() != folder) return ctx.fail("raster-init: folder name too long");
   ctx.say("raster editing started, undo files under %s", folder.c_str());
   return 0;
@@ -182,5 +192,98 @@ KQ_HOST_ACTION(raster_png, "raster-png PATH", "writes the image as a 1-bit PNG")
   if (!image) return ctx.fail("raster-png: no image");
   if (!kqtools::WritePng(args[0].c_str(), image)) return ctx.fail("raster-png: cannot write %s", args[0].c_str());
   ctx.say("wrote %s: %u x %u, %ld black", args[0].c_str(), image->columns, image->rows, blackPixels(image));
+  return 0;
+}
+
+// The format types a raster file can be saved with by name or number.
+static bool fileType(const std::string& text, int& type) {
+  if (text == "native" || text == "g4") type = 5;
+  else if (text == "tiff" || text == "tif") type = 10;
+  else if (text == "auto") type = 0;
+  else {
+    long long v;
+    if (!kq::host::parse_int(text, v) || v < 0 || v > 255) return false;
+    type = int(v);
+  }
+  return true;
+}
+
+KQ_HOST_ACTION(raster_load, "raster-load PATH [TYPE]",
+               "loads a raster file into the current slot, a quarter turn from the file (TYPE: auto, native, tiff or a number)") {
+  int type = 0;
+  if (args.empty() || args.size() > 2 || (args.size() == 2 && !fileType(args[1], type))) return 1;
+  const GeomPoint insert{0, 0};
+  const int r = RasterLoadFile(args[0].c_str(), nullptr, &insert, kLoadAngle, type, 0, 0, 0);
+  if (r != 0) return ctx.fail("raster-load %s: result %d (raster error %d)", args[0].c_str(), r, RGetError());
+  double w, h, rd, cd;
+  RGetRasterStatus(&w, &h, &rd, &cd, nullptr, nullptr);
+  ctx.say("loaded %s: %g x %g at %g x %g dpi, %ld black", args[0].c_str(), w, h, cd, rd, blackPixels(RGetMainImage()));
+  return 0;
+}
+
+KQ_HOST_ACTION(raster_save, "raster-save PATH TYPE", "saves the image in its file's orientation (TYPE: native, tiff or a number)") {
+  int type = 0;
+  if (args.size() != 2 || !fileType(args[1], type)) return 1;
+  const int r = RasterSaveFile(args[0].c_str(), nullptr, kSaveAngle, type);
+  if (r != 0) return ctx.fail("raster-save %s: result %d (raster error %d)", args[0].c_str(), r, RGetError());
+  ctx.say("saved %s as type %d", args[0].c_str(), type);
+  return 0;
+}
+
+KQ_HOST_ACTION(raster_angle, "raster-angle DEGREES", "the drawing angle of the current slot's display") {
+  double deg;
+  if (args.size() != 1 || !parse_double(args[0], deg)) return 1;
+  RSetAngle(deg * kPi / 180.0);
+  return 0;
+}
+
+KQ_HOST_ACTION(raster_clip, "raster-clip X Y WIDTH HEIGHT | off", "limits what bitmaps paint (clear and runs) to a rectangle") {
+  if (args.size() == 1 && args[0] == "off") {
+    RasterResetBitmapClip();
+    return 0;
+  }
+  std::vector<double> v;
+  if (args.size() != 4 || !numbers(args, 0, v)) return 1;
+  RasterSetBitmapClip(v[0], v[1], v[2], v[3]);
+  return 0;
+}
+
+KQ_HOST_ACTION(bitmap, "bitmap KIND X0 Y0 X1 Y1 WIDTH HEIGHT",
+               "draws the window [X0,X1) x [Y0,Y1) into a WIDTH x HEIGHT memory bitmap (KIND: image, selection, both or 1-3)") {
+  std::vector<double> v;
+  if (args.size() != 7 || !numbers(args, 1, v)) return 1;
+  int kind;
+  if (args[0] == "image") kind = 1;
+  else if (args[0] == "selection") kind = 2;
+  else if (args[0] == "both") kind = 3;
+  else {
+    long long k;
+    if (!kq::host::parse_int(args[0], k) || k < 1 || k > 4) return 1;
+    kind = int(k);
+  }
+  RBitmap r{GetDC(0), RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), 0, 0, 0, 0};
+  const RasterWindow window{v[0], v[1], v[2], v[3]};
+  const int result = RasterCreateBitmap(&r, kind, &window, v[4], v[5]);
+  if (result != 0) return ctx.fail("bitmap: result %d (raster error %d)", result, RGetError());
+  Bitmap = r;
+  int32_t ox, oy, rows, columns;
+  RGetDrawCanvas(&ox, &oy, &rows, &columns);
+  ctx.say("bitmap %d x %d, the window drawn into %d x %d at (%d, %d)", r.width, r.height, columns, rows, ox, oy);
+  return 0;
+}
+
+KQ_HOST_ACTION(bitmap_png, "bitmap-png PATH", "writes the memory bitmap as a PNG") {
+  if (args.size() != 1) return 1;
+  if (!Bitmap.bitmap) return ctx.fail("bitmap-png: no bitmap");
+  if (!gdistub_write_png(Bitmap.bitmap, args[0].c_str())) return ctx.fail("bitmap-png: cannot write %s", args[0].c_str());
+  ctx.say("wrote %s: %d x %d", args[0].c_str(), Bitmap.width, Bitmap.height);
+  return 0;
+}
+
+KQ_HOST_ACTION(bitmap_free, "bitmap-free", "releases the memory bitmap") {
+  const int r = RasterDestoryBitmap();
+  Bitmap = RBitmap{};
+  if (r != 0) return ctx.fail("bitmap-free: result %d", r);
+  ctx.say("bitmap released, %d graphics objects live", gdistub_live_objects());
   return 0;
 }

@@ -14,6 +14,7 @@
 #define KQ2R01_RAST_RAST_H
 
 #include <cstdint>
+#include <cstdio>
 
 #include "src/kq2r01/geom/geom.h"
 #include "src/kq2r01/picture/scale.h"
@@ -41,6 +42,21 @@ constexpr int16_t kRasterDash = static_cast<int16_t>(0x8000);
 struct RasterWindow {
   double x0, y0, x1, y1;
 };
+
+// The record a host hands to RasterCreateBitmap: eight 32-bit fields, the host's
+// device context and the three colours (COLORREF) in, the bitmap, its memory context
+// and its size out. The outputs belong to the library until RasterDestoryBitmap.
+struct RBitmap {
+  uint32_t hostDc;
+  uint32_t foreground;  // black pixels (colour type 1)
+  uint32_t background;  // the clear (colour type 2)
+  uint32_t highlight;   // colour type 3
+  uint32_t bitmap;
+  uint32_t bitmapDc;
+  int32_t width;
+  int32_t height;
+};
+static_assert(sizeof(RBitmap) == 32, "RBitmap is eight 32-bit fields");
 
 typedef void (*RasterColorFunction)(int type);
 typedef void (*RasterDrawFunction)(int first, int last, int row);
@@ -220,6 +236,66 @@ void RSetSpeckleWidth(double width);
 double RGetSpeckleWidth(void);
 void RSetSpeckleRemoving(int flag);
 int RGetSpeckleRemoving(void);
+
+// ---- run display, views, redraws and the memory bitmap ------------------------------
+int rastDisplayImageAsLineDraw(TPicture* image, RasterDrawFunction draw, int32_t offsetX,
+                               int32_t offsetY, int32_t columns, int32_t rows,
+                               const RasterWindow* window);
+int rastDisplayRotatedImageAsLineDraw(TPicture* image, RasterDrawFunction draw, int32_t offsetX,
+                                      int32_t offsetY, int32_t columns, int32_t rows,
+                                      const RasterWindow* window, double angle);
+int rastDisplayImageAsBitmap(TPicture* image, const void* window);
+void rotateExtents(const RasterWindow* window, double angle, GeomExtents* box);
+void rotatePoint(GeomPoint* point, double cosine, double sine, double cx, double cy);
+
+void ReDraw(TPicture* image);
+int RasterInitDrawable(int originOption, int angleOption, const char* tmpAreaPath);
+void RasterRedrawForeground(TPicture* image);
+void RasterRedrawBackground(TPicture* image);
+void RasterRedrawHighlight(TPicture* image);
+void RasterRedrawNoColor(TPicture* image);
+void RasterRedrawCurrentBuffer(void);
+void RasterRedraw(void);
+void RasterRedrawRasterize(void);
+void RasterRedrawImage(int kind);
+int RasterDisplayRedraw(const RasterWindow* window, const RasterWindow* canvas);
+int RasterDisplayRasterize(const RasterWindow* window, const RasterWindow* canvas);
+int RasterDisplayCurrentBuffer(const RasterWindow* window, const RasterWindow* canvas);
+int RasterSetupView(const RasterWindow* window, const RasterWindow* canvas);
+void RGetDrawCanvas(int32_t* offsetX, int32_t* offsetY, int32_t* rows, int32_t* columns);
+void RGetDrawWindow(RasterWindow* window);
+int RasterZoomSelection(void);
+int RasterTolvSetupDisplayView(void);
+void RSetInterruptFunction(TPictureInterruptFunction callback);
+void RSetDrawMode(int mode);
+int RGetDrawMode(void);
+int RasterCreateBitmap(RBitmap* record, int kind, const RasterWindow* window, double width, double height);
+int RasterDestoryBitmap(void);
+int RasterSetBitmapClip(double x, double y, double width, double height);
+int RasterResetBitmapClip(void);
+void bmpColorFunction(int type);
+void bmpDrawFunction(int first, int last, int row);
+void bmpFlushFunction(void);
+
+// ---- load and save ------------------------------------------------------------------
+int RasterLoadFile(const char* path, FILE* stream, const GeomPoint* insert, double angle, int type,
+                   double rowDpi, double columnDpi, int viewFlag);
+int RasterLoadIrast(FILE* stream, const GeomPoint* insert, double angle, int type, double rowDpi,
+                    double columnDpi, int viewFlag);
+int RasterLoadView(FILE* stream, const GeomPoint* insert, double angle, int type, double rowDpi,
+                   double columnDpi, int viewFlag, int readMode);
+int RasterFileInfo(FILE* stream, int* type, int32_t* rows, int32_t* columns, double* rowDpi,
+                   double* columnDpi);
+int RasterSaveFile(const char* path, FILE* stream, double angle, int type);
+int RasterSaveSelection(const char* path, FILE* stream, int type);
+TPicture* rastImportImage(FILE* stream, int type);
+TPicture* rastImportImageView(FILE* stream, int type);
+TPicture* rastImportScaleImage(FILE* stream, int type, double rowDpi, double columnDpi);
+TPicture* rastImportScaleImageView(FILE* stream, int type, double rowDpi, double columnDpi, int readMode);
+int rastImportFileInfo(FILE* stream, int* type, int32_t* rows, int32_t* columns, double* rowDpi,
+                       double* columnDpi);
+int rastExportImage(FILE* stream, TPicture* image, int type);
+int rastExportImageWindow(FILE* stream, TPicture* image, int type, const RasterWindow* window);
 
 // ---- painters -----------------------------------------------------------------------
 int rastDrawLine(TPicture* picture, const GeomLine* line, const RasterGC* gc);

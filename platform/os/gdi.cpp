@@ -1,0 +1,442 @@
+// Graphics device stand-in: a table of typed objects behind 32-bit handles, painting
+// into 32-bit pixel arrays. See gdi.h.
+//
+// A handle is (kind << 24) | serial; serials count up from 1 and are never reused, so
+// a released handle stays refused. The table is a vector indexed by serial.
+#include "platform/os/gdi.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "platform/os/fail.h"
+#include "platform/os/trace.h"
+
+namespace {
+
+constexpr uint32_t kSerialMask = 0x00FFFFFFu;
+constexpr int64_t kMaxPixels = int64_t(1) << 28;
+
+struct Object {
+  uint32_t kind = 0;
+  bool stock = false;
+  // context
+  HBITMAP bitmap = 0;
+  HPEN pen = 0;
+  HBRUSH brush = 0;
+  HPALETTE palette = 0;
+  int32_t x = 0, y = 0;
+  // bitmap
+  int32_t width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  HDC selectedInto = 0;
+  int32_t selections = 0;  // pens, brushes, palettes: the contexts holding it
+  // pen, brush
+  COLORREF colour = 0;
+};
+
+struct Table {
+  std::vector<std::unique_ptr<Object>> slots{1};  // serial 0 is never used
+  int32_t live = 0;
+  int32_t misuse = 0;
+  bool trace = true;
+  HDC screen = 0;
+  HBITMAP stockBitmap = 0;
+  HPEN stockPen = 0;
+  HBRUSH stockBrush = 0;
+  HPALETTE stockPalette = 0;
+  // The pixel store of the last bitmap released, kept for the next one: a display
+  // makes and releases a screen-sized bitmap each time, and fresh pages would cost more
+  // than the drawing.
+  std::vector<uint32_t> spare;
+};
+
+Table& table() {
+  static Table t;
+  return t;
+}
+
+const char* kindName(uint32_t kind) {
+  switch (kind) {
+    case OBJ_PEN: return "pen";
+    case OBJ_BRUSH: return "brush";
+    case OBJ_DC: return "dc";
+    case OBJ_PAL: return "palette";
+    case OBJ_BITMAP: return "bitmap";
+  }
+  return "object";
+}
+
+// The last object found: runs are drawn one call each into the same context.
+uint32_t lastHandle = 0;
+Object* lastObject = nullptr;
+
+Object* find(uint32_t handle) {
+  if (handle == lastHandle && handle != 0) return lastObject;
+  Table& t = table();
+  const uint32_t serial = handle & kSerialMask;
+  if (handle == 0 || serial >= t.slots.size()) return nullptr;
+  Object* o = t.slots[serial].get();
+  if (!o || o->kind != handle >> 24) return nullptr;
+  lastHandle = handle;
+  lastObject = o;
+  return o;
+}
+
+Object* findKind(uint32_t handle, uint32_t kind) {
+  Object* o = find(handle);
+  return o && o->kind == kind ? o : nullptr;
+}
+
+void misuse(const char* what, uint32_t handle) {
+  Table& t = table();
+  ++t.misuse;
+  kq_trace("gdi", "misuse %s %08x", what, handle);
+}
+
+uint32_t make(std::unique_ptr<Object> o, bool stock) {
+  Table& t = table();
+  if (t.slots.size() > kSerialMask) return 0;
+  o->stock = stock;
+  const uint32_t handle = (o->kind << 24) | uint32_t(t.slots.size());
+  t.slots.push_back(std::move(o));
+  if (!stock) {
+    ++t.live;
+    if (t.trace) kq_trace("gdi", "create %s %08x", kindName(handle >> 24), handle);
+  }
+  return handle;
+}
+
+void release(uint32_t handle) {
+  Table& t = table();
+  if (t.trace) kq_trace("gdi", "delete %s %08x", kindName(handle >> 24), handle);
+  if (handle == lastHandle) lastHandle = 0, lastObject = nullptr;
+  std::unique_ptr<Object>& o = t.slots[handle & kSerialMask];
+  if (o->kind == OBJ_BITMAP && o->pixels.capacity() > t.spare.capacity()) t.spare.swap(o->pixels);
+  o.reset();
+  --t.live;
+}
+
+bool injected(const char* name) { return kq_fail_take(name, nullptr) != 0; }
+
+// The stock objects and the screen context, made on first use.
+void ensureStock() {
+  Table& t = table();
+  if (t.screen) return;
+  auto bitmap = std::make_unique<Object>();
+  bitmap->kind = OBJ_BITMAP;
+  bitmap->width = bitmap->height = 1;
+  bitmap->pixels.assign(1, RGB(0, 0, 0));
+  t.stockBitmap = make(std::move(bitmap), true);
+  auto pen = std::make_unique<Object>();
+  pen->kind = OBJ_PEN;
+  pen->colour = RGB(0, 0, 0);
+  t.stockPen = make(std::move(pen), true);
+  auto brush = std::make_unique<Object>();
+  brush->kind = OBJ_BRUSH;
+  brush->colour = RGB(255, 255, 255);
+  t.stockBrush = make(std::move(brush), true);
+  auto palette = std::make_unique<Object>();
+  palette->kind = OBJ_PAL;
+  t.stockPalette = make(std::move(palette), true);
+  auto screen = std::make_unique<Object>();
+  screen->kind = OBJ_DC;
+  screen->bitmap = t.stockBitmap;
+  screen->pen = t.stockPen;
+  screen->brush = t.stockBrush;
+  screen->palette = t.stockPalette;
+  t.screen = make(std::move(screen), true);
+}
+
+// Replaces the pen, brush or palette held in field; returns the one replaced.
+HGDIOBJ reselect(HGDIOBJ& field, HGDIOBJ object) {
+  const HGDIOBJ previous = field;
+  if (Object* old = find(previous)) --old->selections;
+  if (Object* o = find(object)) ++o->selections;
+  field = object;
+  return previous;
+}
+
+Object* selectedBitmap(Object* dc) { return findKind(dc->bitmap, OBJ_BITMAP); }
+
+// Paints the row y from x0 to x1 - 1, clipped.
+void fillRow(Object* b, int32_t y, int32_t x0, int32_t x1, COLORREF c) {
+  if (y < 0 || y >= b->height) return;
+  x0 = std::max(x0, 0);
+  x1 = std::min(x1, b->width);
+  if (x0 >= x1) return;
+  std::fill_n(b->pixels.data() + size_t(y) * size_t(b->width) + size_t(x0), size_t(x1 - x0), c);
+}
+
+void setPixel(Object* b, int32_t x, int32_t y, COLORREF c) {
+  if (x < 0 || y < 0 || x >= b->width || y >= b->height) return;
+  b->pixels[size_t(y) * size_t(b->width) + size_t(x)] = c;
+}
+
+}  // namespace
+
+KQ_EXPORT HDC GetDC(HWND window) {
+  if (window != 0) return 0;
+  ensureStock();
+  return table().screen;
+}
+
+KQ_EXPORT int32_t ReleaseDC(HWND, HDC dc) {
+  ensureStock();
+  return dc == table().screen ? 1 : 0;
+}
+
+KQ_EXPORT HDC CreateCompatibleDC(HDC dc) {
+  ensureStock();
+  if (injected("CreateCompatibleDC")) return 0;
+  if (dc != 0 && !findKind(dc, OBJ_DC)) {
+    misuse("CreateCompatibleDC", dc);
+    return 0;
+  }
+  Table& t = table();
+  auto o = std::make_unique<Object>();
+  o->kind = OBJ_DC;
+  o->bitmap = t.stockBitmap;
+  for (auto [field, object] : {std::pair{&o->pen, t.stockPen}, {&o->brush, t.stockBrush}, {&o->palette, t.stockPalette}}) {
+    *field = object;
+    ++find(object)->selections;
+  }
+  return make(std::move(o), false);
+}
+
+KQ_EXPORT HBITMAP CreateCompatibleBitmap(HDC dc, int32_t width, int32_t height) {
+  ensureStock();
+  if (injected("CreateCompatibleBitmap")) return 0;
+  if (!findKind(dc, OBJ_DC)) {
+    misuse("CreateCompatibleBitmap", dc);
+    return 0;
+  }
+  if (width < 1 || height < 1 || int64_t(width) * height > kMaxPixels) return 0;
+  auto o = std::make_unique<Object>();
+  o->kind = OBJ_BITMAP;
+  o->width = width;
+  o->height = height;
+  const size_t n = size_t(width) * size_t(height);
+  Table& t = table();
+  if (t.spare.capacity() >= n && t.spare.capacity() <= 2 * n) o->pixels.swap(t.spare);
+  try {
+    o->pixels.assign(n, GDISTUB_SENTINEL);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return make(std::move(o), false);
+}
+
+KQ_EXPORT HPEN CreatePen(int32_t, int32_t, COLORREF colour) {
+  ensureStock();
+  if (injected("CreatePen")) return 0;
+  auto o = std::make_unique<Object>();
+  o->kind = OBJ_PEN;
+  o->colour = colour & 0x00FFFFFFu;
+  return make(std::move(o), false);
+}
+
+KQ_EXPORT HBRUSH CreateSolidBrush(COLORREF colour) {
+  ensureStock();
+  if (injected("CreateSolidBrush")) return 0;
+  auto o = std::make_unique<Object>();
+  o->kind = OBJ_BRUSH;
+  o->colour = colour & 0x00FFFFFFu;
+  return make(std::move(o), false);
+}
+
+KQ_EXPORT HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+  Object* d = findKind(dc, OBJ_DC);
+  Object* o = find(object);
+  if (!d || !o) {
+    misuse("SelectObject", d ? object : dc);
+    return 0;
+  }
+  HGDIOBJ previous = 0;
+  switch (o->kind) {
+    case OBJ_BITMAP: {
+      if (o->selectedInto && o->selectedInto != dc && !o->stock) return 0;
+      previous = d->bitmap;
+      if (Object* old = findKind(previous, OBJ_BITMAP); old && old->selectedInto == dc) old->selectedInto = 0;
+      if (!o->stock) o->selectedInto = dc;
+      d->bitmap = object;
+      break;
+    }
+    case OBJ_PEN: previous = reselect(d->pen, object); break;
+    case OBJ_BRUSH: previous = reselect(d->brush, object); break;
+    case OBJ_PAL: previous = reselect(d->palette, object); break;
+    default:
+      misuse("SelectObject", object);
+      return 0;
+  }
+  return previous;
+}
+
+KQ_EXPORT HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL) {
+  if (!findKind(palette, OBJ_PAL)) {
+    misuse("SelectPalette", palette);
+    return 0;
+  }
+  return SelectObject(dc, palette);
+}
+
+KQ_EXPORT HGDIOBJ GetCurrentObject(HDC dc, uint32_t kind) {
+  Object* d = findKind(dc, OBJ_DC);
+  if (!d) return 0;
+  switch (kind) {
+    case OBJ_PEN: return d->pen;
+    case OBJ_BRUSH: return d->brush;
+    case OBJ_PAL: return d->palette;
+    case OBJ_BITMAP: return d->bitmap;
+  }
+  return 0;
+}
+
+KQ_EXPORT BOOL MoveToEx(HDC dc, int32_t x, int32_t y, POINT* previous) {
+  Object* d = findKind(dc, OBJ_DC);
+  if (!d) return FALSE;
+  if (previous) *previous = {d->x, d->y};
+  d->x = x;
+  d->y = y;
+  return TRUE;
+}
+
+KQ_EXPORT BOOL LineTo(HDC dc, int32_t x, int32_t y) {
+  Object* d = findKind(dc, OBJ_DC);
+  if (!d) return FALSE;
+  Object* pen = findKind(d->pen, OBJ_PEN);
+  Object* b = selectedBitmap(d);
+  const int32_t sx = d->x, sy = d->y;
+  d->x = x;
+  d->y = y;
+  if (!pen || !b) return TRUE;
+  const COLORREF c = pen->colour;
+  if (sy == y) {  // a row: the end column is not painted
+    if (sx <= x) fillRow(b, y, sx, x, c);
+    else fillRow(b, y, x + 1, sx + 1, c);
+    return TRUE;
+  }
+  // Bresenham from the start, every point but the end.
+  int64_t px = sx, py = sy;
+  const int64_t dx = std::llabs(int64_t(x) - sx), dy = -std::llabs(int64_t(y) - sy);
+  const int64_t stepx = sx < x ? 1 : -1, stepy = sy < y ? 1 : -1;
+  int64_t err = dx + dy;
+  while (!(px == x && py == y)) {
+    if (px >= 0 && py >= 0 && px < b->width && py < b->height) setPixel(b, int32_t(px), int32_t(py), c);
+    const int64_t e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      px += stepx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      py += stepy;
+    }
+  }
+  return TRUE;
+}
+
+KQ_EXPORT int32_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+  Object* d = findKind(dc, OBJ_DC);
+  Object* br = findKind(brush, OBJ_BRUSH);
+  if (!d || !br || !rect) return 0;
+  Object* b = selectedBitmap(d);
+  if (!b) return 1;
+  const int32_t top = std::max(rect->top, 0), bottom = std::min(rect->bottom, b->height);
+  for (int32_t y = top; y < bottom; ++y) fillRow(b, y, rect->left, rect->right, br->colour);
+  return 1;
+}
+
+KQ_EXPORT BOOL DeleteObject(HGDIOBJ object) {
+  Object* o = find(object);
+  if (!o || o->kind == OBJ_DC) {
+    misuse("DeleteObject", object);
+    return FALSE;
+  }
+  if (o->stock) {
+    misuse("DeleteObject stock", object);
+    return FALSE;
+  }
+  const bool selected = o->kind == OBJ_BITMAP ? o->selectedInto != 0 : o->selections > 0;
+  if (selected) {
+    misuse("DeleteObject selected", object);
+    return FALSE;
+  }
+  release(object);
+  return TRUE;
+}
+
+KQ_EXPORT BOOL DeleteDC(HDC dc) {
+  Object* d = findKind(dc, OBJ_DC);
+  if (!d || d->stock) {
+    misuse("DeleteDC", dc);
+    return FALSE;
+  }
+  if (Object* b = selectedBitmap(d); b && b->selectedInto == dc) b->selectedInto = 0;
+  for (HGDIOBJ held : {d->pen, d->brush, d->palette})
+    if (Object* o = find(held)) --o->selections;
+  release(dc);
+  return TRUE;
+}
+
+// ---- hooks --------------------------------------------------------------------------
+
+KQ_EXPORT const uint32_t* gdistub_pixels(HBITMAP bitmap, int32_t* width, int32_t* height) {
+  Object* b = findKind(bitmap, OBJ_BITMAP);
+  if (!b) return nullptr;
+  if (width) *width = b->width;
+  if (height) *height = b->height;
+  return b->pixels.data();
+}
+
+KQ_EXPORT int32_t gdistub_write_png(HBITMAP bitmap, const char* path) {
+  Object* b = findKind(bitmap, OBJ_BITMAP);
+  if (!b || !path) return 0;
+  std::FILE* f = std::fopen(path, "wb");
+  if (!f) return 0;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<png_byte> row(size_t(b->width) * 3);
+  bool ok = png && info;
+  if (ok && setjmp(png_jmpbuf(png))) ok = false;
+  else if (ok) {
+    png_init_io(png, f);
+    png_set_IHDR(png, info, png_uint_32(b->width), png_uint_32(b->height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int32_t y = 0; y < b->height; ++y) {
+      const uint32_t* p = b->pixels.data() + size_t(y) * size_t(b->width);
+      for (int32_t x = 0; x < b->width; ++x) {
+        row[size_t(x) * 3] = GetRValue(p[x]);
+        row[size_t(x) * 3 + 1] = GetGValue(p[x]);
+        row[size_t(x) * 3 + 2] = GetBValue(p[x]);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+  }
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  if (std::fclose(f) != 0) ok = false;
+  if (!ok) std::remove(path);
+  return ok ? 1 : 0;
+}
+
+KQ_EXPORT int32_t gdistub_live_objects(void) { return table().live; }
+KQ_EXPORT int32_t gdistub_misuse_count(void) { return table().misuse; }
+KQ_EXPORT void gdistub_reset_misuse(void) { table().misuse = 0; }
+KQ_EXPORT uint32_t gdistub_kind(HGDIOBJ object) {
+  Object* o = find(object);
+  return o ? o->kind : 0;
+}
+KQ_EXPORT int32_t gdistub_trace(int32_t on) {
+  Table& t = table();
+  const int32_t was = t.trace ? 1 : 0;
+  t.trace = on != 0;
+  return was;
+}
