@@ -132,7 +132,7 @@ namespace {
 // is not mapped and faulted in afresh each time). The relink never runs inside itself.
 struct RelinkLists {
   std::vector<int32_t> handle, nchild, parent, size, place, tree;
-  std::vector<int32_t> link;  // by handle: the pool's next words and child counts, in pairs
+  std::vector<int32_t> link, kids;  // by handle: the pool's next words and child counts
 };
 
 RelinkLists& relink_lists() {
@@ -148,13 +148,15 @@ constexpr int32_t kUnusedLink = -1;
 void copy_links(RelinkLists& l) {
   const std::vector<PartsAreaRecord*>& blocks = pool();
   const int32_t records = pool_records();
-  l.link.resize(2 * static_cast<std::size_t>(records));
-  int32_t* out = l.link.data();
+  l.link.resize(static_cast<std::size_t>(records));
+  l.kids.resize(static_cast<std::size_t>(records));
+  int32_t* link = l.link.data();
+  int32_t* kids = l.kids.data();
   for (const PartsAreaRecord* block : blocks)
-    for (int32_t i = 0; i < kBlock; ++i, out += 2) {
+    for (int32_t i = 0; i < kBlock; ++i, ++link, ++kids) {
       const PartsAreaRecord& r = block[i];
-      out[0] = r.pos == 0 ? kUnusedLink : r.next > 0 && r.next <= records ? r.next : 0;
-      out[1] = r.nchild;
+      *link = r.pos == 0 ? kUnusedLink : r.next > 0 && r.next <= records ? r.next : 0;
+      *kids = r.nchild;
     }
 }
 
@@ -192,16 +194,19 @@ KQ_EXPORT int32_t C_parts_chgorder(int32_t chain) {
         compact = true;
       }
     } else {  // h names a record: copy_links kept only links that do
-      const int32_t* pair = &l.link[2 * static_cast<std::size_t>(h - 1)];
-      if (pair[0] == kUnusedLink) {
+      const int32_t next = l.link[static_cast<std::size_t>(h - 1)];
+      if (next == kUnusedLink) {
         unused = h;
         break;
       }
       l.handle.push_back(h);
-      l.nchild.push_back(pair[1]);
-      h = pair[0];
+      h = next;
     }
   }
+  // The child counts of the records the compact walk reached (loads that do not wait
+  // on one another).
+  for (std::size_t i = l.nchild.size(); i < l.handle.size(); ++i)
+    l.nchild.push_back(l.kids[static_cast<std::size_t>(l.handle[i] - 1)]);
   const auto n = static_cast<int32_t>(l.handle.size());
   const auto at_ = [](std::vector<int32_t>& v, int32_t i) -> int32_t& { return v[static_cast<std::size_t>(i)]; };
   // Children of record i are the next consecutive group of the level order, groups
