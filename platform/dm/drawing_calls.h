@@ -48,6 +48,8 @@ KQ_EXPORT void kq_drm_set_model_maker(int32_t (*make)(void), void (*close)(int32
  * manager store (question 0 is asked for it). 0, or 1 without a store. */
 KQ_EXPORT int32_t kq_drm_add_drawing(int32_t b, int32_t c, int32_t d);
 KQ_EXPORT int32_t kq_drm_filed(int32_t b, int32_t c, int32_t d);  /* times filed */
+/* Forgets the set-up above (volumes, log-on, states, folders, model maker and image
+ * calls); the drawings' rows stay in the store. */
 KQ_EXPORT void kq_drm_reset(void);
 /* Drawings as files: the model image maker and reader (kq_dwg_encode, kq_dwg_decode of
  * the model table) and a volume's folder. A drawing's row (its file, the times it was
