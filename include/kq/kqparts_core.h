@@ -95,6 +95,16 @@ constexpr int32_t kind_class(int32_t kind) {
   }
 }
 
+// Context kinds of the parts functions (0 view, 1 detail, 2 anything else: a part or
+// no context). The store's context query (C_meqry_getvdp) reports the context
+// container's element type; this is the one place that turns it into a kind.
+enum ContextKind : int32_t { kContextView = 0, kContextDetail = 1, kContextOther = 2 };
+constexpr int32_t kViewType = 3005;
+constexpr int32_t kDetailType = 3007;
+constexpr int32_t context_kind(int32_t type) {
+  return type == kViewType ? kContextView : type == kDetailType ? kContextDetail : kContextOther;
+}
+
 // Attribute record codes of part headers.
 constexpr int32_t kRecPartId = 5040, kRecZ = 5041, kRecDescription = 5042, kRecContourSwitch = 5043,
                   kRecReferenceIndex = 5044, kRecLibraryName = 5045;

@@ -55,10 +55,12 @@ KQ_EXPORT void C_cel_fravall(int32_t model);
 KQ_EXPORT void C_cel_frdtall(int32_t model);
 KQ_EXPORT void C_cel_fravdt(int32_t model);
 KQ_EXPORT int32_t C_cel_mkpaidx(int32_t model);
-// Test view of the records: add one (kind 0 active view, 1 detail, 2 active detail)
-// and count them.
+// View of the records: add one (kind 0 active view, 1 detail, 2 active detail), count
+// them and read record `index` (0 from the first added; 1 when there is none). The
+// drawing file carries a model's records through these.
 KQ_EXPORT int32_t kq_cel_add(int32_t model, int32_t kind, int32_t value);
 KQ_EXPORT int32_t kq_cel_count(int32_t model, int32_t kind);
+KQ_EXPORT int32_t kq_cel_value(int32_t model, int32_t kind, int32_t index, int32_t* value);
 KQ_EXPORT int32_t kq_cel_total(void);
 
 // Neighbouring switches.

@@ -84,6 +84,11 @@ KQ_EXPORT int32_t C_meqry_getvdp(int32_t* kind, int32_t* container, int32_t* a, 
 KQ_EXPORT int32_t C_meoper_setvdp(const int32_t* container, int32_t a, int32_t b);
 KQ_EXPORT int32_t C_meoper_ptrax(int32_t op, int32_t* buffer);
 KQ_EXPORT int32_t C_meqry_getax(int32_t* status, double* axis5);
+// Op 2: a view's identifying name (8 bytes, blank padded) and its used length; 1 when
+// the element is not a live view. kq_store_set_view_name gives a view its name (at most
+// 8 bytes; set-up of hosts and tests).
+KQ_EXPORT int32_t C_meqry_vuid(int32_t op, const int32_t* view, char* text, int32_t* length);
+KQ_EXPORT int32_t kq_store_set_view_name(const int32_t* view, const char* name);
 KQ_EXPORT int32_t C_mgoper_activv(const int32_t* view);
 KQ_EXPORT int32_t C_mgoper_setmcurp(const int32_t* header, int32_t model);
 KQ_EXPORT int32_t C_mgoper_modset(int32_t op, int32_t mode);

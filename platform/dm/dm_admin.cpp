@@ -55,8 +55,11 @@ CREATE TABLE privileges(user_id BLOB NOT NULL REFERENCES accounts(user_id) ON DE
   PRIMARY KEY(user_id, vol_no, grp, usr));
 CREATE TABLE device_faults(seq INTEGER PRIMARY KEY, vol_no INTEGER NOT NULL, name BLOB,
   code INTEGER NOT NULL CHECK(code IN (108, 120, 121)), remaining INTEGER NOT NULL DEFAULT 1);
+CREATE TABLE drawing_rows(b INTEGER NOT NULL, c INTEGER NOT NULL, d INTEGER NOT NULL,
+  vol_no INTEGER NOT NULL DEFAULT 0, file BLOB, filings INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY(b, c, d));
 INSERT INTO config VALUES('passmode', '1'), ('workvol', '1'), ('sysvol', '1');
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
 )SQL";
 
 int hexval(char c) {
@@ -306,6 +309,20 @@ int32_t create_schema(sqlite3* db, std::string* message) {
     return 1;
   }
   return 0;
+}
+
+int32_t upgrade_schema(sqlite3* db, int version) {
+  if (version != 1) return SQLITE_MISMATCH;
+  int rc = sqlite3_exec(db,
+                        "BEGIN IMMEDIATE;"
+                        "CREATE TABLE IF NOT EXISTS drawing_rows(b INTEGER NOT NULL, c INTEGER NOT NULL,"
+                        " d INTEGER NOT NULL, vol_no INTEGER NOT NULL DEFAULT 0, file BLOB,"
+                        " filings INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(b, c, d));"
+                        "PRAGMA user_version = 2;"
+                        "COMMIT;",
+                        nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return rc;
 }
 
 int32_t run_command(sqlite3* db, const std::string& root, const std::vector<std::string>& words,

@@ -12,7 +12,11 @@
 
 namespace kqdm::admin {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
+
+// A store of version 1 (without the rows of filed drawings) is brought to this version
+// when it is opened: 0, or an SQLite code (the store stays as it was).
+int32_t upgrade_schema(sqlite3* db, int version);
 
 // Creates every table; 0 or 1 with a message.
 int32_t create_schema(sqlite3* db, std::string* message);

@@ -111,10 +111,12 @@ int32_t open_store(const std::string& path) {
   sqlite3_busy_timeout(db, 5000);
   exec(db, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
   bool store = false;
+  int version = 0;
   {
     Stmt v(db, "PRAGMA user_version");
-    store = v.row() && v.col_int(0) == admin::kSchemaVersion;
+    version = v.row() ? static_cast<int>(v.col_int(0)) : 0;
   }  // the statement is finalised before the connection may close
+  store = version == admin::kSchemaVersion || (version == 1 && admin::upgrade_schema(db, version) == SQLITE_OK);
   if (!store) {
     sqlite3_close(db);
     return kStoreUnusable;

@@ -9,6 +9,7 @@
 // C_drm_chkprv1 (through the parts privilege map) before they call.
 #include "platform/dm/drawing_calls.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/dm/dm_internal.h"
 #include "platform/os/fail.h"
 #include "platform/os/sys.h"
 #include "platform/os/trace.h"
@@ -33,13 +35,9 @@ struct Drm {
   std::set<int32_t> privileges;
   std::map<std::string, std::pair<int32_t, int32_t>> states;  // id -> code, flags
   std::set<int32_t> open_models;
-  std::map<std::tuple<int32_t, int32_t, int32_t>, int32_t> drawings;  // -> times filed
-  // The drawing's row: the file that is current for it (empty: none yet).
-  std::map<std::tuple<int32_t, int32_t, int32_t>, std::string> files;
   std::map<int32_t, std::string> folders;
   KqDwgEncode encode = nullptr;
   KqDwgDecode decode = nullptr;
-  uint32_t generation = 0;
   int32_t (*make)(void) = nullptr;
   void (*close)(int32_t) = nullptr;
 };
@@ -61,15 +59,98 @@ std::string id_text(const char* id) { return id != nullptr ? std::string(id, str
 // Largest drawing file the reader takes (bytes).
 constexpr int32_t kMaxDrawingBytes = 1 << 30;
 
-// The filed drawing an id text "B.C.D" names, or null.
-const std::string* filed_file(const std::string& id) {
-  std::string t = id;
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  int32_t b = 0, c = 0, d = 0;
-  char rest = 0;
-  if (std::sscanf(t.c_str(), "%d.%d.%d%c", &b, &c, &d, &rest) != 3) return nullptr;
-  const auto it = drm().files.find({b, c, d});
-  return it != drm().files.end() && !it->second.empty() ? &it->second : nullptr;
+using Key = std::tuple<int32_t, int32_t, int32_t>;
+
+// A drawing's row of the store (table drawing_rows): the volume its file lies on, the
+// file's name in that volume's folder (empty: no file yet) and the times it was filed.
+struct Row {
+  bool found = false;
+  int32_t volume = 0;
+  std::string file;
+  int64_t filings = 0;
+};
+
+sqlite3* store() { return kqdm::state().db; }
+
+// The row of (b, c, d); false when the store cannot be read (no store, or a failure).
+bool read_row(const Key& key, Row* row) {
+  *row = Row{};
+  if (store() == nullptr) return false;
+  kqdm::StoreCall call;
+  kqdm::Stmt q(store(), "SELECT vol_no, file, filings FROM drawing_rows WHERE b = ? AND c = ? AND d = ?");
+  q.integer(1, std::get<0>(key)).integer(2, std::get<1>(key)).integer(3, std::get<2>(key));
+  if (q.row()) {
+    row->found = true;
+    row->volume = static_cast<int32_t>(q.col_int(0));
+    row->file = q.col_blob(1);
+    row->filings = q.col_int(2);
+  }
+  return !call.failed() && q.s != nullptr;
+}
+
+// A file name as the filing makes it: "dwg-" digits, '-' and ".kqd", nothing that
+// could lead out of the volume's folder.
+bool plain_file_name(const std::string& name) {
+  if (name.size() < 9 || name.size() > 80 || name.rfind("dwg-", 0) != 0) return false;
+  if (name.compare(name.size() - 4, 4, ".kqd") != 0) return false;
+  for (size_t i = 4; i + 4 < name.size(); ++i)
+    if (!(std::isdigit(static_cast<unsigned char>(name[i])) || name[i] == '-')) return false;
+  return true;
+}
+
+// The path of a row's file, or "" when the row names none that can be read.
+std::string row_path(const Row& row) {
+  if (row.file.empty() || !plain_file_name(row.file)) return {};
+  const auto folder = drm().folders.find(row.volume);
+  return folder != drm().folders.end() ? folder->second + "/" + row.file : std::string();
+}
+
+// The next number for a new file's name, counted in the store (so that names stay new
+// across processes and restarts); 0 when the store cannot give one.
+int64_t next_file_number() {
+  sqlite3* db = store();
+  if (kqdm::exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) return 0;
+  int64_t n = 0;
+  {
+    kqdm::Stmt q(db, "SELECT CAST(value AS INTEGER) FROM config WHERE key = 'dwgfiles'");
+    n = (q.row() ? q.col_int(0) : 0) + 1;
+    kqdm::Stmt w(db, "INSERT OR REPLACE INTO config VALUES('dwgfiles', ?)");
+    w.text(1, std::to_string(n));
+    if (w.step() != SQLITE_DONE) n = 0;
+  }
+  if (n == 0 || kqdm::exec(db, "COMMIT") != SQLITE_OK) {
+    kqdm::exec(db, "ROLLBACK");
+    return 0;
+  }
+  return n;
+}
+
+// The commit of a filing: the row names the new file (or keeps its file when none was
+// written) and counts one more filing, in one transaction. The row's earlier file is
+// given back in *old. 0, or 300 when the store refuses the change.
+int32_t commit_row(const Key& key, int32_t volume, const std::string& file, Row* old) {
+  sqlite3* db = store();
+  if (kqdm::exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) return 300;
+  bool ok = read_row(key, old);
+  if (ok) {
+    kqdm::Stmt w(db,
+                 "INSERT INTO drawing_rows(b, c, d, vol_no, file, filings) VALUES(?1, ?2, ?3, ?4, ?5, 1) "
+                 "ON CONFLICT(b, c, d) DO UPDATE SET vol_no = ?4, file = ?5, filings = filings + 1");
+    w.integer(1, std::get<0>(key)).integer(2, std::get<1>(key)).integer(3, std::get<2>(key));
+    if (file.empty()) {
+      w.integer(4, old->found ? old->volume : volume);
+      if (old->file.empty()) sqlite3_bind_null(w.s, 5);
+      else w.blob(5, old->file);
+    } else {
+      w.integer(4, volume).blob(5, file);
+    }
+    ok = w.step() == SQLITE_DONE;
+  }
+  if (!ok || kqdm::exec(db, "COMMIT") != SQLITE_OK) {
+    kqdm::exec(db, "ROLLBACK");
+    return 300;
+  }
+  return 0;
 }
 
 // Reads a drawing file into a new model: 0, or the reader's code (300 refused).
@@ -85,29 +166,59 @@ int32_t load_file(const std::string& path, int32_t* model) {
   return 0;
 }
 
-// Writes the model as a new file of the volume's folder and makes it the drawing's
-// file; the old file is removed only afterwards. 0, 212 without memory, 300 when the
-// file cannot be written (the old file stays current).
-int32_t write_file(int32_t model, int32_t volume, const std::tuple<int32_t, int32_t, int32_t>& key) {
+// Writes the model as a new file of the volume's folder; its name in *name. 0, 212
+// without memory, 300 when the file cannot be written (nothing is left of it).
+int32_t write_file(int32_t model, int32_t volume, const Key& key, std::string* name) {
   const auto folder = drm().folders.find(volume);
   if (folder == drm().folders.end()) return 300;
+  const int64_t number = next_file_number();
+  if (number == 0) return 300;
   unsigned char* bytes = nullptr;
   int32_t length = 0;
   const int32_t rc = drm().encode(model, &bytes, &length);
   if (rc != 0) return rc == 212 ? 212 : 300;
-  char name[96];
-  std::snprintf(name, sizeof name, "/dwg-%d-%d-%d-%u.kqd", std::get<0>(key), std::get<1>(key), std::get<2>(key),
-                ++drm().generation);
-  const std::string path = folder->second + name;
+  char text[96];
+  std::snprintf(text, sizeof text, "dwg-%d-%d-%d-%lld.kqd", std::get<0>(key), std::get<1>(key), std::get<2>(key),
+                static_cast<long long>(number));
+  const std::string path = folder->second + "/" + text;
   const int32_t w = kq_os_write_new(path.c_str(), bytes, length);
   std::free(bytes);
   kq_trace("dwg", "drawing file written: %d", w);
   if (w != 0) return 300;
-  std::string& row = drm().files[key];
-  const std::string old = row;
-  row = path;  // the commit: from here on the new file is the drawing
-  if (!old.empty()) std::remove(old.c_str());
+  *name = text;
   return 0;
+}
+
+// Files the model as drawing (b, c, d): the new file first, then the row's commit, and
+// only then the old file removed. Whatever fails, the row names a whole file.
+int32_t file_drawing(int32_t model, int32_t volume, const Key& key) {
+  std::string name;
+  if (drm().encode != nullptr && drm().folders.count(volume) != 0) {
+    const int32_t rc = write_file(model, volume, key, &name);
+    if (rc != 0) return rc;
+  }
+  const std::string fresh = name.empty() ? std::string() : drm().folders[volume] + "/" + name;
+  Row old;
+  if (commit_row(key, volume, name, &old) != 0) {
+    if (!fresh.empty()) std::remove(fresh.c_str());
+    return 300;
+  }
+  if (!name.empty()) {
+    const std::string before = row_path(old);
+    if (!before.empty() && before != fresh) std::remove(before.c_str());
+  }
+  return 0;
+}
+
+// The drawing's key of an id text "B.C.D" (blanks after it allowed).
+bool id_key(const std::string& id, Key* key) {
+  std::string t = id;
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  int32_t b = 0, c = 0, d = 0;
+  char rest = 0;
+  if (std::sscanf(t.c_str(), "%d.%d.%d%c", &b, &c, &d, &rest) != 3) return false;
+  *key = Key{b, c, d};
+  return true;
 }
 
 int32_t open_model(int32_t* model) {
@@ -118,11 +229,20 @@ int32_t open_model(int32_t* model) {
   return 0;
 }
 
-// A call: the drawing's file read into a new model, else a new model of the maker.
+// A call: the file the drawing's row names read into a new model, else a new model of
+// the maker (a drawing without a file). A row naming a file that cannot be reached, or
+// a store that cannot be read, gives 300.
 int32_t call_drawing(const char* id20, int32_t* model) {
   if (model == nullptr) return 300;
-  if (drm().decode != nullptr)
-    if (const std::string* file = filed_file(id_text(id20))) return load_file(*file, model);
+  Key key;
+  if (drm().decode != nullptr && store() != nullptr && id_key(id_text(id20), &key)) {
+    Row row;
+    if (!read_row(key, &row)) return 300;
+    if (row.found && !row.file.empty()) {
+      const std::string path = row_path(row);
+      return path.empty() ? 300 : load_file(path, model);
+    }
+  }
   return open_model(model);
 }
 
@@ -215,19 +335,16 @@ KQ_EXPORT int32_t C_drm_flfile(int32_t model, int32_t volume, int32_t b, int32_t
   kq_trace("dwg", "C_drm_flfile(%d, %d, %d, %d, %d, 0x%X)", model, volume, b, c, d, flags);
   int32_t code = 0;
   if (armed("C_drm_flfile", &code)) return code;
-  const auto key = std::make_tuple(b, c, d);
-  auto it = drm().drawings.find(key);
-  if (it != drm().drawings.end()) {
+  if (store() == nullptr) return 300;  // no drawing manager store: nothing can be filed
+  const Key key{b, c, d};
+  Row row;
+  if (!read_row(key, &row)) return 300;
+  if (row.found) {
     const int32_t answer = cb != nullptr ? cb(0, model, volume, b, c, d, 31) : 1;
     kq_trace("dwg", "question 0 answered %d", answer);
     if (answer != 2) return answer == 1 ? 31 : 300;  // kept: the drawing exists
   }
-  if (drm().encode != nullptr && drm().folders.count(volume) != 0) {
-    const int32_t rc = write_file(model, volume, key);
-    if (rc != 0) return rc;
-  }
-  ++drm().drawings[key];
-  return 0;
+  return file_drawing(model, volume, key);
 }
 
 KQ_EXPORT int32_t C_dwg_sctlmd(const char information[35], char record[108]) {
@@ -259,11 +376,17 @@ KQ_EXPORT void kq_drm_set_model_maker(int32_t (*make)(void), void (*close)(int32
   drm().close = close;
 }
 
-KQ_EXPORT void kq_drm_add_drawing(int32_t b, int32_t c, int32_t d) { drm().drawings[{b, c, d}] += 0; }
+KQ_EXPORT int32_t kq_drm_add_drawing(int32_t b, int32_t c, int32_t d) {
+  if (store() == nullptr) return 1;
+  kqdm::StoreCall call;
+  kqdm::Stmt w(store(), "INSERT OR IGNORE INTO drawing_rows(b, c, d) VALUES(?, ?, ?)");
+  w.integer(1, b).integer(2, c).integer(3, d);
+  return w.step() == SQLITE_DONE && !call.failed() ? 0 : 1;
+}
 
 KQ_EXPORT int32_t kq_drm_filed(int32_t b, int32_t c, int32_t d) {
-  const auto it = drm().drawings.find({b, c, d});
-  return it != drm().drawings.end() ? it->second : -1;
+  Row row;
+  return read_row({b, c, d}, &row) && row.found ? static_cast<int32_t>(row.filings) : -1;
 }
 
 KQ_EXPORT void kq_drm_reset(void) { drm() = Drm{}; }
@@ -279,8 +402,10 @@ KQ_EXPORT void kq_drm_set_volume_folder(int32_t volume, const char* folder) {
 }
 
 KQ_EXPORT int32_t kq_drm_drawing_file(int32_t b, int32_t c, int32_t d, char* path, int32_t size) {
-  const auto it = drm().files.find({b, c, d});
-  if (it == drm().files.end() || it->second.empty() || path == nullptr || size <= 0) return 1;
-  std::snprintf(path, static_cast<size_t>(size), "%s", it->second.c_str());
+  Row row;
+  if (path == nullptr || size <= 0 || !read_row({b, c, d}, &row) || !row.found) return 1;
+  const std::string p = row_path(row);
+  if (p.empty()) return 1;
+  std::snprintf(path, static_cast<size_t>(size), "%s", p.c_str());
   return 0;
 }

@@ -44,16 +44,21 @@ KQ_EXPORT void kq_drm_set_state(const char* id20, int32_t code, int32_t flags);
 /* Models the drawing calls give out (the call makes the model through this maker;
  * 0 means none could be made). */
 KQ_EXPORT void kq_drm_set_model_maker(int32_t (*make)(void), void (*close)(int32_t));
-/* Existing drawings the filing knows (question 0 is asked for them). */
-KQ_EXPORT void kq_drm_add_drawing(int32_t b, int32_t c, int32_t d);
+/* A drawing (b, c, d) that exists, without a file: a row of the connected drawing
+ * manager store (question 0 is asked for it). 0, or 1 without a store. */
+KQ_EXPORT int32_t kq_drm_add_drawing(int32_t b, int32_t c, int32_t d);
 KQ_EXPORT int32_t kq_drm_filed(int32_t b, int32_t c, int32_t d);  /* times filed */
+/* Forgets the set-up above (volumes, log-on, states, folders, model maker and image
+ * calls); the drawings' rows stay in the store. */
 KQ_EXPORT void kq_drm_reset(void);
 /* Drawings as files: the model image maker and reader (kq_dwg_encode, kq_dwg_decode of
- * the model table) and a volume's folder. With both set, filing writes the active model
- * as a new file in the volume's folder and makes it the drawing's file only after the
- * whole file is written (the old file stays whole when writing fails); a call of the
- * drawing "B.C.D" (the id text of a drawing filed as b, c, d) reads its file into a
- * new model. */
+ * the model table) and a volume's folder. A drawing's row (its file, the times it was
+ * filed) lives in the connected drawing manager store (table drawing_rows); without a
+ * store nothing is filed (300). With both set, filing writes the active model as a new
+ * file in the volume's folder and makes it the drawing's file by the row's commit, only
+ * after the whole file is written (the old file stays whole when writing fails); a
+ * call of the drawing "B.C.D" (the id text of a drawing filed as b, c, d) reads its
+ * file into a new model. */
 typedef int32_t (*KqDwgEncode)(int32_t model, unsigned char** bytes, int32_t* length);
 typedef int32_t (*KqDwgDecode)(const unsigned char* bytes, int32_t length, int32_t* model);
 KQ_EXPORT void kq_drm_set_model_io(KqDwgEncode encode, KqDwgDecode decode);

@@ -33,6 +33,11 @@ State& st() {
 
 KQ_EXPORT int32_t C_parts_gtmodbat(void) { return st().batch; }
 
+KQ_EXPORT int32_t C_parts_modmsg(void) {
+  kq_trace("call", "C_parts_modmsg()");
+  return 0;
+}
+
 KQ_EXPORT int32_t C_parts_srlibdt(const int32_t* element, unsigned char* record) {
   if (element == nullptr || record == nullptr) return 1;
   kq_trace("call", "C_parts_srlibdt(%d, %d)", element[0], element[1]);

@@ -17,6 +17,8 @@ KQ_EXPORT int32_t C_parts_gtmodbat(void);
 /* The library record of the global part element (model, position) into record
  * (784 bytes); 0 when the part's library is registered, 1 when not (record untouched). */
 KQ_EXPORT int32_t C_parts_srlibdt(const int32_t* element, unsigned char* record);
+/* Shows the parts mode line (traced "call C_parts_modmsg()"); 0. */
+KQ_EXPORT int32_t C_parts_modmsg(void);
 /* Displays pop-up window w with its drawing area: the pop-up layer's display, traced. */
 KQ_EXPORT int32_t C_dwgut_DisplayWindow(int32_t w);
 

@@ -65,6 +65,14 @@ KQ_EXPORT int32_t kq_cel_count(int32_t model, int32_t kind) {
   if (it == records().end() || kind < 0 || kind > 2) return 0;
   return static_cast<int32_t>(it->second.kinds[kind].size());
 }
+KQ_EXPORT int32_t kq_cel_value(int32_t model, int32_t kind, int32_t index, int32_t* value) {
+  auto it = records().find(model);
+  if (it == records().end() || kind < 0 || kind > 2 || index < 0 || value == nullptr) return 1;
+  const std::vector<int32_t>& v = it->second.kinds[kind];
+  if (static_cast<size_t>(index) >= v.size()) return 1;
+  *value = v[static_cast<size_t>(index)];
+  return 0;
+}
 KQ_EXPORT int32_t kq_cel_total(void) {
   int32_t n = 0;
   for (auto& [m, r] : records())

@@ -1,18 +1,22 @@
 /*
- * drawing_file.cpp - the drawing file: a model's areas as a versioned byte image, and
- * the checked reader that makes a model of it again.
+ * drawing_file.cpp - the drawing file: a model's areas, working values and cell records
+ * as a versioned byte image, and the checked reader that makes a model of it again.
  *
  * Functions: kq_dwg_encode, kq_dwg_decode.
  *
  * Every integer is a 32-bit word written byte by byte, low byte first:
- *   0  magic "KQDW"          4  version (1)
+ *   0  magic "KQDW"          4  version (2)
  *   8  header area limit    12  data area limit
  *  16  erased-record chain head
  *  20  used header words    24  used data words
- *  28  the used header words, then the used data words
- * The length of the file is exactly 28 + 4 * (used header + used data) bytes. The
- * reader checks every count against the file before it sizes anything, then the
- * store's own checker judges the model.
+ *  28  the working values: MODEL words 2, 6, 16, 21, 26, 27, V2V3MD words 2-6
+ *  72  active-view records  76  detail records (counts)
+ *  80  the used header words, the used data words, the active-view records, the
+ *      detail records
+ * The length of the file is exactly 80 + 4 * (the four counts) bytes. Version 1 files
+ * (28 bytes of fixed words, then the areas; no working values, no cell records) are
+ * still read. The reader checks every count against the file before it sizes
+ * anything, then the store's own checker judges the model.
  */
 #include <cstdlib>
 #include <cstring>
@@ -27,8 +31,23 @@
 namespace {
 
 constexpr unsigned char kMagic[4] = {'K', 'Q', 'D', 'W'};
-constexpr uint32_t kVersion = 1;
-constexpr int32_t kFixedBytes = 28;
+constexpr uint32_t kVersion = 2;
+constexpr int32_t kFixedBytes1 = 28;  // version 1
+constexpr int32_t kFixedBytes = 80;
+
+// The working values a file carries: MODEL word <-> information-record word.
+struct WorkingWord {
+  int model_word;
+  int record_word;
+};
+constexpr WorkingWord kWorking[] = {{2, 6}, {6, 10}, {16, 12}, {21, 13}, {26, 11}, {27, 14}};
+constexpr int kV2V3First = 2, kV2V3Count = 5, kV2V3Record = 20;
+constexpr int kWorkingWords = 6 + kV2V3Count;
+static_assert(28 + 4 * kWorkingWords == 72, "working values end where the cell counts start");
+
+// The kinds of cell records a drawing keeps (those a model backup copies too): active
+// views and details. The active detail belongs to the session, not to the drawing.
+constexpr int32_t kCellKinds[] = {0, 1};
 
 void put(unsigned char* p, uint32_t v) {
   p[0] = static_cast<unsigned char>(v);
@@ -60,8 +79,22 @@ StoreWords store_words(int32_t model) {
   return w;
 }
 
+// The working values of a model, in file order.
+void working_words(int32_t model, int32_t out[kWorkingWords]) {
+  const bool cur = model == MD.w[2];
+  int k = 0;
+  for (const WorkingWord& w : kWorking) out[k++] = cur ? MODEL.w[w.model_word] : kqmlt::rec_w(model, w.record_word);
+  for (int i = 0; i < kV2V3Count; ++i) out[k++] = cur ? V2V3MD.w[kV2V3First + i] : kqmlt::rec_w(model, kV2V3Record + i);
+}
+
+void set_working_words(int32_t model, const int32_t in[kWorkingWords]) {
+  int k = 0;
+  for (const WorkingWord& w : kWorking) kqmlt::rec_w(model, w.record_word) = in[k++];
+  for (int i = 0; i < kV2V3Count; ++i) kqmlt::rec_w(model, kV2V3Record + i) = in[k++];
+}
+
 int32_t refuse(int32_t model) {
-  if (model != 0) C_mltmi_miclos(model);
+  if (model != 0) C_mltmi_miclos(model);  // its cell records go with it
   return 300;
 }
 
@@ -75,19 +108,31 @@ KQ_EXPORT int32_t kq_dwg_encode(int32_t model, unsigned char** bytes, int32_t* l
   // A used end outside the area would be a damaged model: file what the area holds.
   const int32_t hcap = kq_md_capacity(model, 0), dcap = kq_md_capacity(model, 1);
   if (w.hused < 0 || w.hused > hcap || w.dused < 0 || w.dused > dcap) return 1;
-  const int64_t total = kFixedBytes + 4 * (static_cast<int64_t>(w.hused) + w.dused);
+  int32_t cells[2] = {kq_cel_count(model, kCellKinds[0]), kq_cel_count(model, kCellKinds[1])};
+  const int64_t total = kFixedBytes + 4 * (static_cast<int64_t>(w.hused) + w.dused + cells[0] + cells[1]);
   if (total > INT32_MAX) return 212;
   auto* out = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(total)));
   if (out == nullptr) return 212;
   std::memcpy(out, kMagic, 4);
   const int32_t fixed[6] = {static_cast<int32_t>(kVersion), w.hlimit, w.dlimit, w.erased, w.hused, w.dused};
   for (int k = 0; k < 6; ++k) put(out + 4 + 4 * k, static_cast<uint32_t>(fixed[k]));
+  int32_t working[kWorkingWords];
+  working_words(model, working);
+  for (int k = 0; k < kWorkingWords; ++k) put(out + 28 + 4 * k, static_cast<uint32_t>(working[k]));
+  put(out + 72, static_cast<uint32_t>(cells[0]));
+  put(out + 76, static_cast<uint32_t>(cells[1]));
   unsigned char* p = out + kFixedBytes;
   for (int area = 0; area < 2; ++area) {
     const int32_t* a = kq_md_area(model, area);
     const int32_t used = area == 0 ? w.hused : w.dused;
     for (int32_t i = 0; i < used; ++i, p += 4) put(p, static_cast<uint32_t>(a[i]));
   }
+  for (int k = 0; k < 2; ++k)
+    for (int32_t i = 0; i < cells[k]; ++i, p += 4) {
+      int32_t v = 0;
+      kq_cel_value(model, kCellKinds[k], i, &v);
+      put(p, static_cast<uint32_t>(v));
+    }
   *bytes = out;
   *length = static_cast<int32_t>(total);
   return 0;
@@ -95,12 +140,24 @@ KQ_EXPORT int32_t kq_dwg_encode(int32_t model, unsigned char** bytes, int32_t* l
 
 KQ_EXPORT int32_t kq_dwg_decode(const unsigned char* bytes, int32_t length, int32_t* model) {
   if (model != nullptr) *model = 0;
-  if (bytes == nullptr || model == nullptr || length < kFixedBytes) return 300;
-  if (std::memcmp(bytes, kMagic, 4) != 0 || get(bytes + 4) != kVersion) return 300;
+  if (bytes == nullptr || model == nullptr || length < kFixedBytes1) return 300;
+  if (std::memcmp(bytes, kMagic, 4) != 0) return 300;
+  const uint32_t version = get(bytes + 4);
+  if (version != 1 && version != kVersion) return 300;
+  const int32_t fixed = version == 1 ? kFixedBytes1 : kFixedBytes;
+  if (length < fixed) return 300;
   StoreWords w{get_i(bytes + 8), get_i(bytes + 12), get_i(bytes + 16), get_i(bytes + 20), get_i(bytes + 24)};
+  int32_t working[kWorkingWords] = {};
+  int32_t cells[2] = {0, 0};
+  if (version != 1) {
+    for (int k = 0; k < kWorkingWords; ++k) working[k] = get_i(bytes + 28 + 4 * k);
+    cells[0] = get_i(bytes + 72);
+    cells[1] = get_i(bytes + 76);
+  }
   // Every count against the file first: nothing is sized from a count the file belies.
-  if (w.hused < 0 || w.dused < 0 || w.hused % 12 != 0) return 300;
-  if (static_cast<int64_t>(kFixedBytes) + 4 * (static_cast<int64_t>(w.hused) + w.dused) != length) return 300;
+  if (w.hused < 0 || w.dused < 0 || cells[0] < 0 || cells[1] < 0 || w.hused % 12 != 0) return 300;
+  if (static_cast<int64_t>(fixed) + 4 * (static_cast<int64_t>(w.hused) + w.dused + cells[0] + cells[1]) != length)
+    return 300;
   if (w.hlimit < w.hused || w.dlimit < w.dused) return 300;
   if (w.erased != 0 && (w.erased < 1 || w.erased > w.hused || (w.erased - 1) % 12 != 0)) return 300;
   const int32_t n = C_mltmi_miopen(w.hlimit, w.dlimit);
@@ -109,12 +166,16 @@ KQ_EXPORT int32_t kq_dwg_decode(const unsigned char* bytes, int32_t length, int3
     C_mltmi_miclos(n);
     return 212;
   }
-  const unsigned char* p = bytes + kFixedBytes;
+  const unsigned char* p = bytes + fixed;
   for (int area = 0; area < 2; ++area) {
     int32_t* a = kq_md_area(n, area);
     const int32_t used = area == 0 ? w.hused : w.dused;
     for (int32_t i = 0; i < used; ++i, p += 4) a[i] = get_i(p);
   }
+  // A slot taken anew holds no cell records; the file's are the model's.
+  C_cel_frcel(n);
+  for (int k = 0; k < 2; ++k)
+    for (int32_t i = 0; i < cells[k]; ++i, p += 4) kq_cel_add(n, kCellKinds[k], get_i(p));
   kqmlt::rec_w(n, 7) = w.erased;
   kqmlt::rec_w(n, 8) = w.hused;
   kqmlt::rec_w(n, 9) = w.dused;
@@ -122,6 +183,7 @@ KQ_EXPORT int32_t kq_dwg_decode(const unsigned char* bytes, int32_t length, int3
   kqmlt::rec_w(n, 16) = w.dlimit;
   kqmlt::rec_w(n, 17) = kq_md_capacity(n, 0);
   kqmlt::rec_w(n, 18) = kq_md_capacity(n, 1);
+  if (version != 1) set_working_words(n, working);
   if (MD.w[2] == n) C_mltmi_micsav(2, n);
   if (kq_store_check(n) != 0) return refuse(n);
   if (C_cel_mkpaidx(n) != 0) {

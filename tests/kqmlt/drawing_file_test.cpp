@@ -17,6 +17,7 @@
 #include "platform/os/fail.h"
 #include "platform/os/sys.h"
 #include "tests/kqmlt/model_fixture.h"
+#include "tests/support/dm_store.h"
 
 using namespace kqtest;
 
@@ -61,7 +62,7 @@ TEST_F(DrawingFile, ReadBackGivesTheSameAreasWordForWord) {
   const int32_t m = filled_model();
   const std::vector<unsigned char> bytes = encode(m);
   ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "KQDW");
-  EXPECT_EQ(word_at(bytes, 4), 1u);
+  EXPECT_EQ(word_at(bytes, 4), 2u);
   EXPECT_EQ(static_cast<int32_t>(word_at(bytes, 16)), MODEL.w[3]);  // the erased chain travels
   EXPECT_NE(MODEL.w[3], 0);
   const int32_t hused = MODEL.w[4], dused = MODEL.w[5];
@@ -97,7 +98,7 @@ TEST_F(DrawingFile, TruncatedGarbledAndInconsistentFilesAreRefused) {
     std::vector<unsigned char> bytes;
   };
   std::vector<Case> cases;
-  for (size_t len : {size_t{0}, size_t{3}, size_t{27}, size_t{28}, n / 2, n - 4, n - 1})
+  for (size_t len : {size_t{0}, size_t{3}, size_t{27}, size_t{28}, size_t{79}, size_t{80}, n / 2, n - 4, n - 1})
     cases.push_back({"truncated", std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(len))});
   auto with = [&](size_t at, uint32_t w) {
     std::vector<unsigned char> v = good;
@@ -108,7 +109,10 @@ TEST_F(DrawingFile, TruncatedGarbledAndInconsistentFilesAreRefused) {
   longer.push_back(0);
   cases.push_back({"one byte too many", longer});
   cases.push_back({"bad magic", with(0, 0x57445158)});
-  cases.push_back({"unknown version", with(4, 2)});
+  cases.push_back({"unknown version", with(4, 3)});
+  cases.push_back({"cell records the file lacks", with(72, 5)});
+  cases.push_back({"negative cell count", with(76, 0xFFFFFFFF)});
+  cases.push_back({"cell counts that overflow", with(72, 0x7FFFFFFF)});
   cases.push_back({"header limit below the used words", with(8, hused - 12)});
   cases.push_back({"data limit below the used words", with(12, dused - 1)});
   cases.push_back({"chain head off a record", with(16, 5)});
@@ -118,7 +122,7 @@ TEST_F(DrawingFile, TruncatedGarbledAndInconsistentFilesAreRefused) {
   cases.push_back({"huge counts", with(24, 0x7FFFFFF0)});
   cases.push_back({"negative count", with(24, 0xFFFFFFFF)});
   // A record naming a data block past the used data: only the store's checker sees it.
-  cases.push_back({"record names a missing data block", with(28 + 4 * 7, dused + 50)});
+  cases.push_back({"record names a missing data block", with(80 + 4 * 7, dused + 50)});
   const int32_t open_before = MD.w[1];
   const uint32_t handles = kq_handle_count();
   for (const Case& c : cases) {
@@ -131,10 +135,69 @@ TEST_F(DrawingFile, TruncatedGarbledAndInconsistentFilesAreRefused) {
   EXPECT_EQ(kq_dwg_decode(nullptr, 10, nullptr), 300);
 }
 
+TEST_F(DrawingFile, WorkingValuesAndCellRecordsTravelWithTheAreas) {
+  const int32_t m = filled_model();
+  // The working values of the current model live in the blocks.
+  const int model_words[] = {2, 6, 16, 21, 26, 27};
+  for (int k = 0; k < 6; ++k) MODEL.w[model_words[k]] = 100 + k;
+  for (int k = 2; k <= 6; ++k) V2V3MD.w[k] = 200 + k;
+  kq_cel_add(m, 0, 41);
+  kq_cel_add(m, 0, 42);
+  kq_cel_add(m, 1, 314);
+  kq_cel_add(m, 2, 99);  // the active detail is the session's, not the drawing's
+  const std::vector<unsigned char> bytes = encode(m);
+  EXPECT_EQ(word_at(bytes, 72), 2u);
+  EXPECT_EQ(word_at(bytes, 76), 1u);
+  // The same image whether the model is current or not.
+  const int32_t other = open_model();
+  EXPECT_EQ(encode(m), bytes);
+  int32_t copy = 0;
+  ASSERT_EQ(kq_dwg_decode(bytes.data(), static_cast<int32_t>(bytes.size()), &copy), 0);
+  EXPECT_EQ(encode(copy), bytes);
+  EXPECT_EQ(kq_cel_count(copy, 0), 2);
+  EXPECT_EQ(kq_cel_count(copy, 1), 1);
+  EXPECT_EQ(kq_cel_count(copy, 2), 0);
+  int32_t v = 0;
+  EXPECT_EQ(kq_cel_value(copy, 0, 1, &v), 0);
+  EXPECT_EQ(v, 42);
+  EXPECT_EQ(kq_cel_value(copy, 1, 0, &v), 0);
+  EXPECT_EQ(v, 314);
+  C_mltmi_micrnt(copy);
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(MODEL.w[model_words[k]], 100 + k) << "MODEL word " << model_words[k];
+  for (int k = 2; k <= 6; ++k) EXPECT_EQ(V2V3MD.w[k], 200 + k) << "V2V3MD word " << k;
+  // A refused file leaves no cell records behind.
+  const int32_t total = kq_cel_total();
+  std::vector<unsigned char> bad = bytes;
+  put_word(bad, 80 + 4 * 7, 0x7FFFFF00);  // a record naming a data block far past the used data
+  int32_t none = -1;
+  EXPECT_EQ(kq_dwg_decode(bad.data(), static_cast<int32_t>(bad.size()), &none), 300);
+  EXPECT_EQ(kq_cel_total(), total);
+  (void)other;
+}
+
+TEST_F(DrawingFile, AFirstVersionFileIsStillRead) {
+  const int32_t m = filled_model();
+  const std::vector<unsigned char> v2 = encode(m);
+  // Version 1: the 28 fixed bytes, then the areas; no working values, no cell records.
+  std::vector<unsigned char> v1(v2.begin(), v2.begin() + 28);
+  v1.insert(v1.end(), v2.begin() + 80, v2.end());
+  put_word(v1, 4, 1);
+  int32_t copy = 0;
+  ASSERT_EQ(kq_dwg_decode(v1.data(), static_cast<int32_t>(v1.size()), &copy), 0);
+  expect_store_ok(copy);
+  const std::vector<unsigned char> again = encode(copy);
+  EXPECT_EQ(std::vector<unsigned char>(again.begin() + 80, again.end()),
+            std::vector<unsigned char>(v2.begin() + 80, v2.end()));
+  std::vector<unsigned char> short1 = v1;
+  short1.pop_back();
+  EXPECT_EQ(kq_dwg_decode(short1.data(), static_cast<int32_t>(short1.size()), &copy), 300);
+}
+
 class DrawingFiling : public DrawingFile {
  protected:
   void SetUp() override {
     DrawingFile::SetUp();
+    ASSERT_TRUE(store_.open());
     folder_ = std::filesystem::temp_directory_path() / ("kq-dwg-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
@@ -161,6 +224,7 @@ class DrawingFiling : public DrawingFile {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder_),
                                              std::filesystem::directory_iterator()));
   }
+  kqtest::DmStore store_;
   std::filesystem::path folder_;
 };
 
@@ -207,11 +271,11 @@ TEST_F(DrawingFiling, AFailedWriteKeepsTheOldDrawingWhole) {
     c.arm(folder_);
     const int32_t rc = C_drm_flfile(m, 1, 7, 8, 9, 0, replace);
     kq_inject_clear();
+    kq_drm_set_volume_folder(1, folder_.c_str());
     EXPECT_NE(rc, 0) << c.what;
     EXPECT_EQ(current(), file) << c.what;
     EXPECT_EQ(contents(file), old) << c.what;
     EXPECT_EQ(files_in_folder(), 1u) << c.what;
-    kq_drm_set_volume_folder(1, folder_.c_str());
   }
   // The drawing still calls as the model that was filed.
   int32_t called = 0, scratch = 0;
@@ -239,3 +303,41 @@ TEST_F(DrawingFiling, ALinkPlantedAtTheNewNameIsNotFollowed) {
 }
 
 }  // namespace
+
+TEST_F(DrawingFiling, TheRowIsTheStoresAndNamesOnlyAFileOfTheFolder) {
+  const int32_t m = filled_model();
+  ASSERT_EQ(C_drm_flfile(m, 1, 7, 8, 9, 0, replace), 0);
+  EXPECT_EQ(store_.query("SELECT file FROM drawing_rows WHERE b = 7 AND c = 8 AND d = 9"), "dwg-7-8-9-1.kqd");
+  EXPECT_EQ(store_.query("SELECT vol_no || ',' || filings FROM drawing_rows"), "1,1");
+  // A second process (or a restart) numbers its new files on from the store's count.
+  kq_drm_reset();
+  kq_drm_set_model_io(kq_dwg_encode, kq_dwg_decode);
+  kq_drm_set_volume_folder(1, folder_.c_str());
+  ASSERT_EQ(C_drm_flfile(m, 1, 7, 8, 9, 0, replace), 0);
+  EXPECT_EQ(store_.query("SELECT file || ',' || filings FROM drawing_rows"), "dwg-7-8-9-2.kqd,2");
+  EXPECT_EQ(files_in_folder(), 1u);
+  // A row naming anything but a file the filing makes is never opened.
+  const std::filesystem::path outside = folder_ / "outside.kqd";
+  std::filesystem::copy_file(current(), outside);
+  for (const char* bad : {"../outside.kqd", "outside.kqd", "dwg-7-8-9-2.kqd/..", "dwg-../../x.kqd"}) {
+    store_.exec(std::string("UPDATE drawing_rows SET file = '") + bad + "'");
+    int32_t called = 0, scratch = 0;
+    EXPECT_EQ(C_dwgut_dwgcall(0, 1, "G", "U", "7.8.9", 2048, nullptr, &called, &scratch), 300) << bad;
+    EXPECT_EQ(called, 0) << bad;
+  }
+}
+
+TEST_F(DrawingFiling, AStoreThatRefusesTheCommitKeepsTheOldDrawing) {
+  const int32_t m = filled_model();
+  ASSERT_EQ(C_drm_flfile(m, 1, 7, 8, 9, 0, replace), 0);
+  const std::string file = current();
+  const std::vector<unsigned char> old = contents(file);
+  make_line(4, 4, 8, 1);
+  // The row cannot be changed: the new file is written but never made current.
+  store_.exec("CREATE TRIGGER no_change BEFORE UPDATE ON drawing_rows BEGIN SELECT RAISE(ABORT, 'no'); END");
+  EXPECT_EQ(C_drm_flfile(m, 1, 7, 8, 9, 0, replace), 300);
+  EXPECT_EQ(current(), file);
+  EXPECT_EQ(contents(file), old);
+  EXPECT_EQ(files_in_folder(), 1u) << "the new file is removed again";
+  EXPECT_EQ(kq_drm_filed(7, 8, 9), 1);
+}

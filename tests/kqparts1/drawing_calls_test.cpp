@@ -7,6 +7,7 @@
 #include "kq/kqparts_core.h"
 #include "platform/dm/drawing_calls.h"
 #include "tests/kqparts1/popup_fixture.h"
+#include "tests/support/dm_store.h"
 
 using namespace kq::parts;
 
@@ -41,6 +42,12 @@ class DrawingCalls : public PartsWindows {
     return c;
   }
   static std::vector<std::string> lines(const std::string& source) { return traced(source); }
+};
+
+// Filings: the drawings' rows live in the drawing manager's store.
+class DrawingFilings : public DrawingCalls {
+ protected:
+  kqtest::DmStore store_;
 };
 
 TEST_F(DrawingCalls, CallTextsAreCutAndPadded) {
@@ -130,7 +137,7 @@ TEST_F(DrawingCalls, OpenCheckAndBadModes) {
   EXPECT_EQ(model, 0);
 }
 
-TEST_F(DrawingCalls, FilingResultMapAndMessagesByMode) {
+TEST_F(DrawingFilings, FilingResultMapAndMessagesByMode) {
   struct Case {
     int32_t utility, code;
     const char* message;
@@ -163,8 +170,9 @@ TEST_F(DrawingCalls, FilingResultMapAndMessagesByMode) {
   }
 }
 
-TEST_F(DrawingCalls, DefaultFilingCallbackAnswersQuestionZero) {
-  kq_drm_add_drawing(1, 2, 3);
+TEST_F(DrawingFilings, DefaultFilingCallbackAnswersQuestionZero) {
+  ASSERT_TRUE(store_.open());
+  ASSERT_EQ(kq_drm_add_drawing(1, 2, 3), 0);
   int32_t result = -1, status = -1;
   // mode 2: the existing drawing is kept (answer 1), the status seen is returned
   EXPECT_EQ(C_parts_dwgfile(2, 3, 1, 2, 3, nullptr, &result, &status), kFilingFailed);
@@ -180,6 +188,16 @@ TEST_F(DrawingCalls, DefaultFilingCallbackAnswersQuestionZero) {
   EXPECT_EQ(C_parts_dwgfile(2, 3, 1, 2, 3, mine, &result, &status), 0);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(kq_drm_filed(1, 2, 3), 2);
+  EXPECT_EQ(store_.query("SELECT filings FROM drawing_rows WHERE b = 1 AND c = 2 AND d = 3"), "2")
+      << "the row is the store's";
+}
+
+TEST_F(DrawingCalls, WithoutAStoreNothingIsFiled) {
+  int32_t result = -1, status = -1;
+  EXPECT_EQ(kq_drm_add_drawing(1, 2, 3), 1);
+  EXPECT_EQ(C_parts_dwgfile(2, 3, 1, 2, 3, nullptr, &result, &status), kCall109);
+  EXPECT_EQ(result, 300);
+  EXPECT_EQ(kq_drm_filed(1, 2, 3), -1);
 }
 
 TEST_F(DrawingCalls, VolumeAndPrivilegeChecks) {

@@ -123,3 +123,48 @@ TEST_F(StatusLines, DrawingAndWildcardNames) {
 }
 
 }  // namespace
+
+// The first message line: the store reports the context container's element type; a
+// view shows its name (two characters) and the axis value, by the axis pointers'
+// agreement message 3 or 11; a detail shows its number; a part context shows neither.
+// The parts mode line ends every refresh.
+TEST_F(StatusLines, FirstLineByContextKind) {
+  static_assert(context_kind(3005) == kContextView && context_kind(3007) == kContextDetail);
+  static_assert(context_kind(kPartHeaderType) == kContextOther && context_kind(0) == kContextOther);
+  const int32_t m = C_mltmi_miopen(kqtest::kLimit, kqtest::kLimit);
+  C_mltmi_micrnt(m);
+  MD.active = m;
+  kqtest::El view = kqtest::make_doubles(3005, {0, 0, 1, 0, 1});
+  kqtest::El detail = kqtest::make_doubles(3007, {0, 0, 1, 0, 1});
+  kqtest::El header = kqtest::make_doubles(kPartHeaderType, std::vector<double>(16, 0.0), 10);
+  ASSERT_EQ(kq_store_set_view_name(view.ep(), "\x82\xa0Z"), 0);  // a double-byte pair, then Z
+  EXPECT_EQ(kq_store_set_view_name(detail.ep(), "D"), 1) << "only views have names";
+  int32_t axis[12] = {};
+  const double values[5] = {1, 2, 3, 4, 2.5};
+  std::memcpy(axis + 2, values, sizeof values);
+  struct Case {
+    const char* what;
+    kqtest::El* context;
+    bool axis_on_context;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"view, axis element elsewhere", &view, false,
+       {"msg 25/2 [\x82\xa0]", "msg 25/11 [2.5]"}},
+      {"view, axis element the context", &view, true, {"msg 25/2 [\x82\xa0]", "msg 25/3 [2.5]"}},
+      {"detail", &detail, false, {"msg 25/9 [17]"}},
+      {"part", &header, false, {}},
+  };
+  DTCOM.w[3] = 17;
+  for (const Case& c : cases) {
+    axis[0] = m;
+    axis[1] = c.axis_on_context ? c.context->p : header.p;  // elsewhere: another element
+    C_meoper_ptrax(13, axis);
+    C_meoper_setvdp(c.context->ep(), 0, 0);
+    kq_trace_clear();
+    EXPECT_EQ(C_parts_msg1stln(), 0) << c.what;
+    EXPECT_EQ(traced("msg"), c.lines) << c.what;
+    EXPECT_GE(kq_trace_find("call C_parts_modmsg()", 0), 0) << c.what;
+  }
+  kq_store_reset_context();
+}

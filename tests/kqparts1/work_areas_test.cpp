@@ -200,6 +200,45 @@ TEST_F(WorkAreas, RandomNestsBesideARecursivePreOrder) {
   }
 }
 
+// Long nests (beside a second long chain in the pool), relinked again and again so that
+// their records lie scattered: tree order, back links and the unused rest as a plain
+// recursive pre-order has them; a count that runs out leaves the rest in level order.
+TEST_F(WorkAreas, LongNestsScatteredOverThePool) {
+  std::mt19937 rng(3108);
+  fill(1, std::vector<int32_t>(7000, 5));  // another chain's records in the pool
+  for (int round = 0; round < 4; ++round) {
+    C_parts_clrarea(1);
+    const Nest n = random_nest(rng, 10000 + static_cast<int32_t>(rng() % 10000));
+    auto recs = fill(0, n.pos);
+    for (std::size_t i = 0; i < recs.size(); ++i) kq_parts_rec(recs[i])->nchild = n.nchild[i];
+    const int32_t total = length(0);
+    std::vector<int32_t> want;
+    std::function<void(std::size_t)> visit = [&](std::size_t i) {
+      want.push_back(n.pos[i]);
+      for (int32_t k : n.kids[i]) visit(static_cast<std::size_t>(k));
+    };
+    visit(0);
+    if (round == 3) {  // the start's children have none: the rest stays in level order
+      for (std::size_t i = 1; i < recs.size(); ++i) kq_parts_rec(recs[i])->nchild = 0;
+      want.assign(n.pos.begin(), n.pos.end());
+    }
+    ASSERT_EQ(C_parts_chgorder(0), 0);
+    std::vector<int32_t> got;
+    int32_t before = kq_parts_rec(C_parts_gethead(0))->prev, h = C_parts_gethead(0);
+    for (; h != 0 && kq_parts_rec(h)->pos != 0; h = kq_parts_rec(h)->next) {
+      ASSERT_EQ(kq_parts_rec(h)->prev, before) << "round " << round;
+      before = h;
+      got.push_back(kq_parts_rec(h)->pos);
+    }
+    ASSERT_EQ(got, want) << "round " << round;
+    if (h != 0) {
+      EXPECT_EQ(kq_parts_rec(h)->prev, before) << "the unused rest follows";
+    }
+    EXPECT_EQ(length(0), total) << "no record lost";
+    EXPECT_EQ(length(1), 7000) << "the other chain is untouched";
+  }
+}
+
 TEST_F(WorkAreas, InconsistentCountsLoseNoRecord) {
   auto recs = fill(0, {1, 2, 3, 4});
   kq_parts_rec(recs[0])->nchild = 1;

@@ -461,6 +461,37 @@ TEST(Client, InitialNamesWhyAStoreCannotBeUsed) {
   }
 }
 
+// A store of the first version (made before drawings were filed as rows) gains the
+// table of filed drawings when it is opened, and keeps everything it held.
+TEST(Client, AFirstVersionStoreIsBroughtUpToDate) {
+  auto root = kqtest::make_temp_root("upgrade");
+  const std::string db = (root / "kqdm.db").string();
+  ASSERT_EQ(kqdm::create_store(db, root.string(), "volume 1 V1 DEV1 v1\ngroup V1 G1\n", nullptr), 0);
+  sqlite3* h = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(h, "DROP TABLE drawing_rows; PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(h);
+  ::setenv("KQ_ROOT", root.c_str(), 1);
+  ::unsetenv("KQ_DM_DATABASE");
+  ASSERT_EQ(IDMINI_idm_initial(), 1);
+  IDM_idm_system_kqsocket(2);
+  auto ask = [&](const char* sql) {
+    sqlite3* c = nullptr;
+    sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(c, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+      out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    sqlite3_close(c);
+    return out;
+  };
+  EXPECT_EQ(ask("PRAGMA user_version"), "2");
+  EXPECT_EQ(ask("SELECT count(*) FROM drawing_rows"), "0");
+  EXPECT_EQ(ask("SELECT grp FROM groups"), "G1");
+  kqtest::fs::remove_all(root);
+}
+
 TEST_F(StoreTest, DefaultsHoldTheOperatingSystemFolderAtByte36) {
   static_assert(offsetof(IDM_DEFAULTS, os_folder) == 36);
   IDM_DEFAULTS d;

@@ -1,9 +1,9 @@
 // KQPARTS1: the parts status lines: the active part's id, the part id of a command,
 // the source drawing's place, a drawing name and a wildcard name. Operation 21 shows,
-// 11 clears; any other operation does nothing.
+// 11 clears; any other operation does nothing. And the first message line.
 //
 //   C_parts_msgactid, C_parts_msgid, C_parts_msgid3, C_parts_msgvolgu, C_parts_msgdwg,
-//   C_parts_msgwild
+//   C_parts_msgwild, C_parts_msg1stln
 #include <algorithm>
 #include <cstring>
 
@@ -11,8 +11,10 @@
 #include "kq/kqparts1.h"
 #include "kq/kqparts_core.h"
 #include "kq/kqut.h"
+#include "kq/kqvmi.h"
 #include "kq/sjis.h"
 #include "platform/dm/drawing_utils.h"
+#include "platform/dm/parts2.h"
 #include "src/kqparts1/parts/messages.h"
 #include "src/kqparts1/parts/status_lines.h"
 
@@ -135,4 +137,38 @@ int32_t C_parts_msgwild(int32_t operation, const char* drawing) {
     C_parts_cvtdwid(7, nullptr, text);
   }
   return show_text(number, text, std::strlen(text));
+}
+
+int32_t C_parts_msg1stln(void) {
+  int32_t container[12] = {}, axis_element[12] = {};
+  C_meoper_ptrax(14, container);
+  C_meoper_ptrax(11, axis_element);
+  double axis[5] = {};
+  int32_t status = 0;
+  C_meqry_getax(&status, axis);
+  int32_t type = 0, context[2] = {0, 0}, a = 0, b = 0;
+  C_meqry_getvdp(&type, context, &a, &b);
+  const int32_t kind = context_kind(type);
+  if (kind == kContextView) {
+    char name[8];
+    int32_t length = 0;
+    C_meqry_vuid(2, context, name, &length);
+    PartsTextInserts id{};
+    id.count = 1;
+    const std::size_t n = kq_sjis_cut_len(reinterpret_cast<const unsigned char*>(name),
+                                          static_cast<std::size_t>(std::clamp(length, 0, 8)), 2);
+    std::memcpy(id.text[0], name, n);
+    C_parts_dspmsgc(0x16400002u, id);
+    PartsRealInserts value{};
+    value.count = 1;
+    value.value[0] = axis[4];  // byte 32 of the axis values
+    const bool same = container[0] == axis_element[0] && container[1] == axis_element[1];
+    C_parts_dspmsgd(same ? 0x16400003u : 0x1640000Bu, value);
+  } else if (kind == kContextDetail) {
+    PartsIntInserts number{};
+    number.count = 1;
+    number.value[0] = DTCOM.w[3];
+    C_parts_dspmsgi(0x16400009u, number);
+  }
+  return C_parts_modmsg();
 }

@@ -126,61 +126,126 @@ KQ_EXPORT int32_t C_parts_cpchain(int32_t source, int32_t target) {
   return kOk;
 }
 
+namespace {
+
+// Working lists of the relink, kept between calls (their room is reused: a long list
+// is not mapped and faulted in afresh each time). The relink never runs inside itself.
+struct RelinkLists {
+  std::vector<int32_t> handle, nchild, parent, size, place, tree;
+  std::vector<int32_t> link, kids;  // by handle: the pool's next words and child counts
+};
+
+RelinkLists& relink_lists() {
+  static auto* lists = new RelinkLists;
+  return *lists;
+}
+
+constexpr int32_t kUnusedLink = -1;
+
+// Copies every record's successor (kUnusedLink for an unused record, 0 for none or a
+// link that names no record) and child count into compact lists, reading the pool in
+// memory order.
+void copy_links(RelinkLists& l) {
+  const std::vector<PartsAreaRecord*>& blocks = pool();
+  const int32_t records = pool_records();
+  l.link.resize(static_cast<std::size_t>(records));
+  l.kids.resize(static_cast<std::size_t>(records));
+  int32_t* link = l.link.data();
+  int32_t* kids = l.kids.data();
+  for (const PartsAreaRecord* block : blocks)
+    for (int32_t i = 0; i < kBlock; ++i, ++link, ++kids) {
+      const PartsAreaRecord& r = block[i];
+      *link = r.pos == 0 ? kUnusedLink : r.next > 0 && r.next <= records ? r.next : 0;
+      *kids = r.nchild;
+    }
+}
+
+}  // namespace
+
 KQ_EXPORT int32_t C_parts_chgorder(int32_t chain) {
   const int32_t start = C_parts_gethead(chain);
   if (start == 0 || at(start).pos == 0) return kOk;
-  // The used records in level order (their addresses kept), and the first unused one.
-  std::vector<PartsAreaRecord*> level;
-  std::vector<int32_t> handle;
+  RelinkLists& l = relink_lists();
+  // One walk of the chain: the used records in level order with their child counts,
+  // and the first unused record. The walk follows the links record by record; once the
+  // chain proves long beside the pool (an eighth of it), the pool's links are copied in
+  // memory order into a compact list and the walk goes on there: a long chain in tree
+  // order lies scattered over the pool, and following it record by record would wait
+  // on memory at every step.
+  l.handle.clear();
+  l.nchild.clear();
   int32_t unused = 0;
   const std::size_t limit = static_cast<std::size_t>(pool_records());
+  bool compact = false;
   for (int32_t h = start; h != 0;) {
-    PartsAreaRecord* r = kq_parts_rec(h);
-    if (r == nullptr) break;
-    if (r->pos == 0) {
-      unused = h;
-      break;
+    if (l.handle.size() >= limit) break;  // a looped chain
+    if (!compact) {
+      PartsAreaRecord* r = kq_parts_rec(h);
+      if (r == nullptr) break;
+      if (r->pos == 0) {
+        unused = h;
+        break;
+      }
+      l.handle.push_back(h);
+      l.nchild.push_back(r->nchild);
+      h = r->next;
+      if (l.handle.size() >= 4096 && l.handle.size() * 8 >= limit) {
+        copy_links(l);
+        compact = true;
+      }
+    } else {  // h names a record: copy_links kept only links that do
+      const int32_t next = l.link[static_cast<std::size_t>(h - 1)];
+      if (next == kUnusedLink) {
+        unused = h;
+        break;
+      }
+      l.handle.push_back(h);
+      h = next;
     }
-    if (level.size() >= limit) break;  // a looped chain
-    level.push_back(r);
-    handle.push_back(h);
-    h = r->next;
   }
-  const auto n = static_cast<int32_t>(level.size());
-  // Children of record i are the consecutive group first[i] .. first[i] + count[i].
-  std::vector<int32_t> first(static_cast<std::size_t>(n), 0), count(static_cast<std::size_t>(n), 0);
-  int32_t group = 1;
-  for (int32_t i = 0; i < n && group < n; ++i) {
-    const int32_t c = level[static_cast<std::size_t>(i)]->nchild;
-    if (c <= 0) continue;
-    first[static_cast<std::size_t>(i)] = group;
-    count[static_cast<std::size_t>(i)] = std::min(c, n - group);
-    group += count[static_cast<std::size_t>(i)];
+  // The child counts of the records the compact walk reached (loads that do not wait
+  // on one another).
+  for (std::size_t i = l.nchild.size(); i < l.handle.size(); ++i)
+    l.nchild.push_back(l.kids[static_cast<std::size_t>(l.handle[i] - 1)]);
+  const auto n = static_cast<int32_t>(l.handle.size());
+  const auto at_ = [](std::vector<int32_t>& v, int32_t i) -> int32_t& { return v[static_cast<std::size_t>(i)]; };
+  // Children of record i are the next consecutive group of the level order, groups
+  // following the order of their parents. The records reached from the start are those
+  // before the group pointer when their turn comes: once the pointer falls behind, no
+  // later record is reached, and the rest follow in level order (no record leaves the
+  // chain). Every pass below runs through the lists in order; only the placing of the
+  // handles in tree order writes at scattered places.
+  l.parent.assign(static_cast<std::size_t>(n), -1);
+  int32_t reached = 1;  // the group pointer
+  for (int32_t i = 0; i < n && i < reached && reached < n; ++i) {
+    const int32_t c = std::min(at_(l.nchild, i), n - reached);
+    for (int32_t k = 0; k < c; ++k) at_(l.parent, reached + k) = i;
+    if (c > 0) reached += c;
   }
-  // Pre-order with an explicit stack (siblings keep their order); records the counts
-  // do not reach follow in level order, so no record leaves the chain. Every record is
-  // some group's member at most once, so each is visited once.
-  std::vector<int32_t> order;
-  order.reserve(static_cast<std::size_t>(n));
-  std::vector<int32_t> stack{0};
-  while (!stack.empty()) {
-    const int32_t i = stack.back();
-    stack.pop_back();
-    order.push_back(i);
-    for (int32_t k = count[static_cast<std::size_t>(i)]; k-- > 0;) stack.push_back(first[static_cast<std::size_t>(i)] + k);
+  // Subtree sizes, children before parents (a parent comes before its children).
+  l.size.assign(static_cast<std::size_t>(reached), 1);
+  for (int32_t i = reached - 1; i > 0; --i) at_(l.size, at_(l.parent, i)) += at_(l.size, i);
+  // Tree-order places: a record's first child right after it, each further child after
+  // the subtree of the one before (siblings keep their order).
+  l.place.assign(static_cast<std::size_t>(n), 0);
+  for (int32_t i = 1, previous = -1; i < reached; ++i) {
+    const int32_t p = at_(l.parent, i);
+    at_(l.place, i) = p == previous ? at_(l.place, i - 1) + at_(l.size, i - 1) : at_(l.place, p) + 1;
+    previous = p;
   }
-  if (static_cast<int32_t>(order.size()) < n) {
-    std::vector<char> seen(static_cast<std::size_t>(n), 0);
-    for (int32_t i : order) seen[static_cast<std::size_t>(i)] = 1;
-    for (int32_t i = 0; i < n; ++i)
-      if (!seen[static_cast<std::size_t>(i)]) order.push_back(i);
-  }
-  const int32_t start_prev = level[0]->prev;
+  for (int32_t i = reached; i < n; ++i) at_(l.place, i) = i;
+  l.tree.resize(static_cast<std::size_t>(n));
+  for (int32_t i = 0; i < n; ++i) at_(l.tree, at_(l.place, i)) = at_(l.handle, i);
+  // The rewrite touches the records in tree order, which is scattered over the pool;
+  // the records some steps ahead are fetched while the present one is written.
+  constexpr int32_t kAhead = 48;
+  const int32_t start_prev = at(start).prev;
   for (int32_t k = 0; k < n; ++k) {
-    PartsAreaRecord* r = level[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])];
-    r->prev = k == 0 ? start_prev : handle[static_cast<std::size_t>(order[static_cast<std::size_t>(k - 1)])];
-    r->next = k + 1 < n ? handle[static_cast<std::size_t>(order[static_cast<std::size_t>(k + 1)])] : unused;
+    if (k + kAhead < n) __builtin_prefetch(kq_parts_rec(at_(l.tree, k + kAhead)), 1);
+    PartsAreaRecord* r = kq_parts_rec(at_(l.tree, k));
+    r->prev = k == 0 ? start_prev : at_(l.tree, k - 1);
+    r->next = k + 1 < n ? at_(l.tree, k + 1) : unused;
   }
-  if (unused != 0) at(unused).prev = handle[static_cast<std::size_t>(order[static_cast<std::size_t>(n - 1)])];
+  if (unused != 0) at(unused).prev = at_(l.tree, n - 1);
   return kOk;
 }
