@@ -44,9 +44,10 @@ TEST(Kqty2Exports, CurveLibraryComesFromTheUtilityLayer) {
                         "C_intsc_lnxln2", "C_intsc_lnxcr2", "C_intsc_lnxcr3", "C_intsc_crxcr",
                         "C_intsc_ptxln", "C_func1_atanx", "C_func1_nint", "C_geom_ptlpt",
                         "C_geom_v2dist", "C_geom_v2sto", "C_geom_nearpt", "C_func2_zsetb",
-                        "C_tool1_dpsto", "C_intsc_point"})
+                        "C_tool1_dpsto", "C_intsc_point", "C_splin_rpxrp2", "C_intsc_mltxmlt"})
     EXPECT_EQ(names.count(n), 1u) << n;
   EXPECT_EQ(exported("libkqplat_store.so").count("C_mgqry_nextall2"), 1u);
+  EXPECT_EQ(exported("libKQPARTS1.so").count("C_parts_chkshopa"), 1u);
 }
 
 }  // namespace
