@@ -68,4 +68,10 @@ KQ_EXPORT int32_t C_bnd_getcxcr(const double* circle1, const double* circle2, do
 KQ_EXPORT int32_t C_bnd_getcxcr2(double* arc1, double* arc2, double* p1, double* p2);
 KQ_EXPORT int32_t C_bnd_getmlxpt(const int32_t* element, const double* point);
 
+/* ---- the automatic boundary finder ----
+ * The closed loop of marked elements around (or, with BOUND.accout, above) the pick
+ * point, as result records of 56 bytes in the buffer (bytes / 88 work records, at
+ * least 10); the number of records, or -1 .. -5, -100. */
+KQ_EXPORT int32_t C_abf_AutBndry(const double* point, uint32_t bytes, void* buffer, int32_t mask);
+
 #endif

@@ -32,7 +32,7 @@ TEST(Kqty2Exports, ExactlyTheBoundaryCallsBuilt) {
       "C_bnd_chkelon2", "C_bnd_chkelonp", "C_bnd_nextbnd",  "C_intsc_lnxlna", "C_calbnd",
       "C_bnd_calpt",    "C_crspnt",       "C_bnd_getpxcr",  "C_bnd_getmlxpt",
       "C_bnd_getrelpt", "C_bnd_getpoint", "C_bnd_getendp",  "C_bnd_getdirs",  "C_bnd_getlxcr",
-      "C_bnd_getcxcr",  "C_bnd_getcxcr2"};
+      "C_bnd_getcxcr",  "C_bnd_getcxcr2", "C_abf_AutBndry"};
   EXPECT_EQ(exported("libKQTY2.so"), want);
 }
 

@@ -1,0 +1,115 @@
+// The automatic boundary finder end to end on small drawings: lone loops, the walk
+// around a rectangle counter-clockwise, spurs dropped by the compaction, the accept
+// flags, and the failure codes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "src/kqty2/abf/finder.h"
+#include "tests/kqty2/finder_fixture.h"
+
+using namespace kqtest;
+
+namespace {
+
+class Finder : public FinderTest {
+ protected:
+  void SetUp() override {
+    FinderTest::SetUp();
+    BOUND.w[11072] = 1;  // accept a loop around the point
+    BOUND.w[11073] = 0;  // not one beside it
+    IUEKQ.w[0] = 1;      // unattended: no messages, no break poll
+  }
+  int32_t find(double x, double y, int32_t mask = 0x1F07, uint32_t bytes = 40 * 88) {
+    buf_.assign(bytes + 88, 0);
+    const double p[2] = {x, y};
+    const double tol = UNITS.lentol;
+    int32_t r = C_abf_AutBndry(p, bytes, buf_.data(), mask);
+    EXPECT_EQ(UNITS.lentol, tol);
+    return r;
+  }
+  const abf_rslt& res(int32_t i) { return *kq::abf::result(buf_.data(), i); }
+  // Entry and exit points of a line result.
+  std::vector<double> line_ends(int32_t i) {
+    double s[2], e[2];
+    C_bnd_getlnend(res(i).geom, s, e);
+    return {s[0], s[1], e[0], e[1]};
+  }
+  std::vector<char> buf_;
+};
+
+void expect_near(const std::vector<double>& a, const std::vector<double>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-9) << i;
+}
+
+TEST_F(Finder, RectangleIsWalkedCounterClockwise) {
+  El bottom = make_line(0, 0, 40, 0), right = make_line(40, 0, 40, 30);
+  El top = make_line(40, 30, 0, 30), left = make_line(0, 30, 0, 0);
+  ASSERT_EQ(find(20, 10), 4);
+  const int32_t order[4] = {left.p, bottom.p, right.p, top.p};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(res(i).elm[1], order[i]) << i;
+    EXPECT_EQ(res(i).type, 2);
+  }
+  expect_near(line_ends(0), {0, 30, 0, 0});
+  expect_near(line_ends(1), {0, 0, 40, 0});
+  expect_near(line_ends(2), {40, 0, 40, 30});
+  expect_near(line_ends(3), {40, 30, 0, 30});
+  (void)bottom, (void)right, (void)top, (void)left;
+}
+
+TEST_F(Finder, OverLongLinesAreTrimmedAtTheirCrossings) {
+  make_line(-10, 0, 50, 0);
+  make_line(40, -10, 40, 40);
+  make_line(50, 30, -10, 30);
+  make_line(0, 40, 0, -10);
+  ASSERT_EQ(find(20, 10), 4);
+  expect_near(line_ends(0), {0, 30, 0, 0});
+  expect_near(line_ends(1), {0, 0, 40, 0});
+  expect_near(line_ends(2), {40, 0, 40, 30});
+  expect_near(line_ends(3), {40, 30, 0, 30});
+}
+
+TEST_F(Finder, LoneCircleAndCodes) {
+  std::vector<char> small(879);
+  const double p[2] = {0, 0};
+  EXPECT_EQ(C_abf_AutBndry(p, 879, small.data(), 0x1F07), -1);
+  EXPECT_EQ(find(0, 0), -3) << "nothing above the point";
+  El c = make_circle(0, 0, 5);
+  ASSERT_EQ(find(0, 0), 1);
+  EXPECT_EQ(res(0).elm[1], c.p);
+  EXPECT_EQ(res(0).type, 3);
+  EXPECT_EQ(find(0, 0, 0x1F07, 880), 1) << "ten work records are enough";
+  // A lone line above the point: a dead end on the first step.
+  make_line(-20, 10, 20, 10);
+  EXPECT_EQ(find(0, 7), -3);
+}
+
+TEST_F(Finder, SpurWalkedOutAndBackIsDropped) {
+  make_line(0, 0, 40, 0);
+  make_line(40, 0, 40, 30);
+  make_line(40, 30, 0, 30);
+  make_line(0, 30, 0, 0);
+  make_line(10, 0, 10, 10);  // a spur into the rectangle from the bottom
+  // The bottom is met in two pieces, on either side of the spur's foot.
+  const int32_t n = find(20, 20);
+  ASSERT_EQ(n, 5);
+  for (int i = 0; i < n; ++i) EXPECT_NE(res(i).elm[1], 49) << "the spur is not in the loop";
+  expect_near(line_ends(1), {0, 0, 10, 0});
+  expect_near(line_ends(2), {10, 0, 40, 0});
+}
+
+TEST_F(Finder, LoopBesideThePointNeedsTheOutsideFlag) {
+  // A square above the point, and nothing around it.
+  make_line(0, 10, 10, 10);
+  make_line(10, 10, 10, 20);
+  make_line(10, 20, 0, 20);
+  make_line(0, 20, 0, 10);
+  EXPECT_EQ(find(5, 0), -3);
+  BOUND.w[11073] = 1;
+  EXPECT_EQ(find(5, 0), 4);
+}
+
+}  // namespace
