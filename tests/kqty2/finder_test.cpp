@@ -113,3 +113,51 @@ TEST_F(Finder, LoopBesideThePointNeedsTheOutsideFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Finder, StartOnACurveWithNothingBehindTheHit) {
+  // Hits at a spline's very start: the move back fails, the point ahead decides.
+  struct Case {
+    std::vector<double> xy;
+    int32_t dir;
+  };
+  for (const Case& c : {Case{{0, 5, 5, 6, 10, 5}, 1}, Case{{0, 5, -5, 6, -10, 5}, 0}}) {
+    El sp = make_spline(c.xy);
+    abf_st table[10];
+    const double pos[2] = {1.0, 0.0}, pick[2] = {0, 0};
+    C_abf_SvStElm(sp.ep(), pos, 5.0, &table[0]);
+    std::vector<char> buf(88, 'x');
+    ASSERT_EQ(C_abf_SetStElm(0, pick, buf.data(), table), 0);
+    const abf_elm& w = *kq::abf::work(buf.data(), 0);
+    EXPECT_EQ(w.dir, c.dir);
+    EXPECT_NEAR(w.pt[0], 0, 1e-9);
+    EXPECT_NEAR(w.pt[1], 5, 1e-9);
+  }
+}
+
+TEST_F(Finder, ComparisonLineAfterACurveThatEndsAtTheJunction) {
+  El sp = make_spline({-10, 0, -5, 2, 0, 5});
+  El ln = make_line(0, 0, 0, 10);
+  std::vector<char> buf(4 * 88, 0);
+  abf_elm* curve = kq::abf::work(buf.data(), 1);
+  curve->elm[0] = sp.m, curve->elm[1] = sp.p;
+  curve->type = 15;
+  curve->dir = 1;  // the reference point is taken forward from the exit
+  curve->pt[0] = -10, curve->pt[1] = 0;
+  curve->geom[2] = 2, curve->geom[3] = 1.0;  // exit at its end: no point beyond
+  abf_elm* line = kq::abf::work(buf.data(), 2);
+  line->elm[0] = ln.m, line->elm[1] = ln.p;
+  line->type = 2;
+  line->pt[0] = 0, line->pt[1] = 5;
+  const double ends[4] = {0, 0, 0, 10};
+  std::copy(ends, ends + 4, line->geom);
+  abf_cmpln cl;
+  C_abf_DefCmpLn(3, buf.data(), &cl);
+  // The curve's entry junction stands behind: from the left, the walk turns left (down).
+  EXPECT_EQ(line->dir, C_abf_ptang(0, line->pt, curve->pt, ends) > kPi ? 0 : 1);
+  EXPECT_EQ(cl.a[1], 5.0);
+  EXPECT_EQ(cl.b[1], line->dir == 0 ? 10.0 : 0.0);
+}
+
+}  // namespace

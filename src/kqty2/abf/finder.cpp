@@ -105,7 +105,10 @@ void C_abf_DefCmpLn(int32_t c, void* buffer, void* out) {
       const double phi = b->dir == 1 ? th + cmpang() : th - cmpang();
       P[0] = k[0] + k[2] * std::cos(phi), P[1] = k[1] + k[2] * std::sin(phi);
     } else if (!chain(b->elm)) {
-      C_abf_spalong(b->dir == 1 ? 1 : -1, b->elm, 10 * ltol(), b->geom + 2, P);
+      // No point that far along (the curve ends first): the curve's entry junction
+      // stands behind instead.
+      if (C_abf_spalong(b->dir == 1 ? 1 : -1, b->elm, 10 * ltol(), b->geom + 2, P) != 0)
+        std::memcpy(P, b->pt, sizeof P);
     } else {
       double ends[4];
       if (C_abf_bayends(b->elm, to_int(b->geom[2]), ends) == 0) {

@@ -1,8 +1,9 @@
 // The finder's start record: work record 0 built from a start candidate (declared in
 // start_candidates.h). The walk sets out from the hit point towards smaller x; on a
 // full circle counter-clockwise when the pick point lies inside it, clockwise when
-// outside. When a curve cannot be followed back from the hit (the hit is at its very
-// start), the hit point itself stands for the point behind it.
+// outside. When a curve cannot be followed back from the hit (the hit lies within
+// 10 tol of its start), the point 10 tol ahead decides instead: the walk goes the way
+// that leads to smaller x.
 #include <cmath>
 #include <cstring>
 
@@ -61,7 +62,16 @@ int32_t C_abf_SetStElm(int32_t i, const double* point, void* buffer, const void*
       int32_t nb = 0, st = 1;
       double nt = 0;
       C_splin_spalng(-1, w.elm, 10 * ltol(), bay, c.pos[1], 0, &nb, &nt, &st);
-      if (st == 0) C_abf_baytopt(w.elm, nb, nt, q);
+      if (st == 0) {
+        C_abf_baytopt(w.elm, nb, nt, q);
+      } else {
+        C_splin_spalng(1, w.elm, 10 * ltol(), bay, c.pos[1], 0, &nb, &nt, &st);
+        double f[2] = {w.pt[0], w.pt[1]};
+        if (st == 0) C_abf_baytopt(w.elm, nb, nt, f);
+        w.dir = point[0] > f[0] ? 0 : 1;
+        std::memcpy(buffer, &w, sizeof w);
+        return 0;
+      }
     } else {
       double ends[4];
       if (C_abf_bayends(w.elm, bay, ends) == 0) q[0] = ends[0], q[1] = ends[1];
