@@ -161,3 +161,108 @@ TEST_F(Finder, ComparisonLineAfterACurveThatEndsAtTheJunction) {
 }
 
 }  // namespace
+
+#include "platform/dialogue/dialogue.h"
+#include "platform/os/trace.h"
+
+namespace {
+
+// Lines only (class 2) when the walk returns nothing but lines.
+bool lines_only_in_force() {
+  int32_t prev[2] = {0, 0}, next[2] = {0, 0};
+  bool any = false;
+  while (C_bnd_nextbnd(prev, next) == 0) {
+    if (C_mgqry_getgt(next) != 2) return false;
+    any = true;
+    prev[0] = next[0], prev[1] = next[1];
+  }
+  return any;
+}
+
+TEST_F(Finder, EveryReturnRestoresTheSettingOnceAndTheTolerance) {
+  make_line(-20, 40, 20, 40);  // a line above everything: keeps the walk non-empty
+  struct Case {
+    const char* what;
+    void (*drawing)();
+    double x, y;
+    int32_t expect;
+  };
+  const Case cases[] = {
+      {"nothing above", [] {}, 0, 50, -3},
+      {"a dead end", [] {}, 0, 30, -3},
+      {"a lone circle", [] { make_circle(0, 0, 5); }, 0, 0, 1},
+      {"a curve that fails with the arc", [] {
+         make_words(15, 0, std::vector<int32_t>(36, 0x7ff00000));  // NaN data
+         make_circle(0, 10, 3, 0, kPi);
+       }, 0, 9, -100},
+  };
+  for (const Case& c : cases) {
+    c.drawing();
+    C_abf_sttrvs(1);
+    const double tol = UNITS.lentol;
+    std::vector<char> buf(40 * 88);
+    const double p[2] = {c.x, c.y};
+    EXPECT_EQ(C_abf_AutBndry(p, static_cast<uint32_t>(buf.size()), buf.data(), 0x1F07), c.expect)
+        << c.what;
+    EXPECT_EQ(UNITS.lentol, tol) << c.what;
+    EXPECT_TRUE(lines_only_in_force()) << c.what << ": the caller's classes are back";
+    EXPECT_EQ(C_mgoper_rsttrv(2), 0) << c.what << ": restored exactly once";
+    C_mgoper_rsttrv(1);
+  }
+}
+
+TEST_F(Finder, BreakMessagesAndUnattendedRuns) {
+  make_line(0, 0, 40, 0);
+  make_line(40, 0, 40, 30);
+  make_line(40, 30, 0, 30);
+  make_line(0, 30, 0, 0);
+  kq_attention key{};
+  key.kind = KQ_ATTN_FKEY;
+  key.number = 1;
+  kq_attn_push(&key);
+  kq_trace_clear();
+  EXPECT_EQ(find(20, 10), 4) << "unattended: no break poll";
+  EXPECT_LT(kq_trace_find("current/33", 0), 0);
+  EXPECT_LT(kq_trace_find("current/32", 0), 0);
+  IUEKQ.w[0] = 0;
+  EXPECT_EQ(find(20, 10), -5);
+  EXPECT_GE(kq_trace_find("current/33", 0), 0);
+  kq_attn_clear();
+  kq_trace_clear();
+  EXPECT_EQ(find(20, 10), 4);
+  EXPECT_GE(kq_trace_find("current/32 [1]", 0), 0) << "progress after each step";
+  IUEKQ.w[0] = 1;
+}
+
+TEST_F(Finder, TooLongALoopGivesWayToAFartherCandidate) {
+  // A twelve-sided polygon around the point, and a square around it farther up.
+  for (int i = 0; i < 12; ++i) {
+    const double a = 2 * kPi * i / 12 + 0.1, b = 2 * kPi * (i + 1) / 12 + 0.1;
+    make_line(10 * std::cos(a), 10 * std::sin(a), 10 * std::cos(b), 10 * std::sin(b));
+  }
+  EXPECT_EQ(find(0, 0, 0x1F07, 10 * 88), -2) << "twelve pieces do not fit ten records";
+  EXPECT_EQ(find(0, 0, 0x1F07, 20 * 88), 12);
+  make_line(-20, -20, 20, -20);
+  make_line(20, -20, 20, 20);
+  make_line(20, 20, -20, 20);
+  make_line(-20, 20, -20, -20);
+  EXPECT_EQ(find(0, 0, 0x1F07, 10 * 88), 4) << "the square is returned instead";
+}
+
+TEST_F(Finder, ElementsOfTwoModelsAreOneDrawing) {
+  const int32_t m1 = model_;
+  make_line(0, 0, 40, 0);
+  make_line(40, 30, 0, 30);
+  const int32_t m2 = open_model();
+  make_line(40, 0, 40, 30);
+  make_line(0, 30, 0, 0);
+  C_mltmi_micrnt(m1);
+  C_mltmi_miactv(m1);
+  walk_models({m1, m2});
+  ASSERT_EQ(find(20, 10), 4);
+  EXPECT_EQ(res(0).elm[0], m2) << "the left side";
+  EXPECT_EQ(res(1).elm[0], m1) << "the bottom";
+  EXPECT_EQ(MD.active, m1);
+}
+
+}  // namespace

@@ -328,7 +328,7 @@ KQ_EXPORT int32_t C_abf_AutBndry(const double* point, uint32_t bytes, void* buff
           turn_back(*prev, far_b, *nw);
           turned = true;
         }
-        if (attended() && DLM_attn_peek(kBreak) == kBreak) return -5;
+        if (attended() && DLM_attn_peek(kBreak) != 0) return -5;  // a break asked for
         if (C_abf_ClseLoop(c, buffer)) {
           if (selfx) ++s;
           closed = true;
