@@ -266,3 +266,32 @@ TEST_F(Finder, ElementsOfTwoModelsAreOneDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Finder, AWalkInProgressGoesOnWhereItWas) {
+  make_circle(0, 0, 5);
+  make_line(-20, 10, 20, 10);
+  make_line(-20, 20, 20, 20);
+  auto walk = [](bool with_finder) {
+    std::vector<int32_t> seen;
+    int32_t prev[2] = {0, 0}, next[2] = {0, 0};
+    while (C_mgqry_nexte3(prev, next) == 0 && next[1] != 0 && seen.size() < 20) {
+      seen.push_back(next[1]);
+      if (with_finder) {
+        std::vector<char> buf(20 * 88);
+        const double p[2] = {0, 0};
+        C_mgoper_rstnexte(1);
+        EXPECT_EQ(C_abf_AutBndry(p, static_cast<uint32_t>(buf.size()), buf.data(), 0x1F07), 1);
+        C_mgoper_rstnexte(2);
+      }
+      prev[0] = next[0], prev[1] = next[1];
+    }
+    return seen;
+  };
+  const auto plain = walk(false);
+  EXPECT_EQ(walk(true), plain);
+  EXPECT_EQ(plain.size(), 3u);
+}
+
+}  // namespace
