@@ -237,6 +237,9 @@ KQ_EXPORT int32_t C_abf_AutBndry(const double* point, uint32_t bytes, void* buff
   if (n == 0) return -3;
   if (n < 0) return -4;
   if (attended()) DLM_msg_pcmsg(33);
+  // The stepping routines of a kind that has no marked element would walk the drawing
+  // and offer nothing: they are left out, which changes no result.
+  const int32_t step_mask = mask & kq::abf::marked_kinds();
   bool overflow = false;
   const int32_t accin = BOUND.w[11072], accout = BOUND.w[11073];
   for (int32_t i = 0; i < n; ++i) {
@@ -262,9 +265,9 @@ KQ_EXPORT int32_t C_abf_AutBndry(const double* point, uint32_t bytes, void* buff
           int32_t fs = 1;
           C_geom_ptlpt(cl.a, cl.b, form, &fs);
           if (fs == 0) {
-            if (mask & 1) s = C_abf_LNtoLN(form, nw);
-            if (mask & 2) s = C_abf_LNtoCR(s, form, nw);
-            if (mask & 4) s = C_abf_LNtoSP(s, form, nw);
+            if (step_mask & 1) s = C_abf_LNtoLN(form, nw);
+            if (step_mask & 2) s = C_abf_LNtoCR(s, form, nw);
+            if (step_mask & 4) s = C_abf_LNtoSP(s, form, nw);
           }
           if (s > 0) {
             if (C_abf_ChkLnAng(&cl, nw)) {
@@ -277,9 +280,9 @@ KQ_EXPORT int32_t C_abf_AutBndry(const double* point, uint32_t bytes, void* buff
           }
         } else if (prev->type == 3) {
           double k[5];
-          if (mask & 1) std::memcpy(k, prev->geom, sizeof k), s = C_abf_CRtoLN(k, nw);
-          if (mask & 2) std::memcpy(k, prev->geom, sizeof k), s = C_abf_CRtoCR(s, k, nw);
-          if (mask & 4) {
+          if (step_mask & 1) std::memcpy(k, prev->geom, sizeof k), s = C_abf_CRtoLN(k, nw);
+          if (step_mask & 2) std::memcpy(k, prev->geom, sizeof k), s = C_abf_CRtoCR(s, k, nw);
+          if (step_mask & 4) {
             std::memcpy(k, prev->geom, sizeof k);
             s = C_abf_CRtoSP(s, k, nw);
             if (s < 0) return s == -2 ? -1 : -100;
@@ -294,12 +297,12 @@ KQ_EXPORT int32_t C_abf_AutBndry(const double* point, uint32_t bytes, void* buff
             turned = false;
           }
         } else {
-          if (mask & 1) s = C_abf_SPtoLN(prev, nw);
-          if (mask & 2) {
+          if (step_mask & 1) s = C_abf_SPtoLN(prev, nw);
+          if (step_mask & 2) {
             s = C_abf_SPtoCR(s, prev, nw);
             if (s < 0) return s == -2 ? -1 : -100;
           }
-          if (mask & 4) s = C_abf_SPtoSP(s, prev, nw);
+          if (step_mask & 4) s = C_abf_SPtoSP(s, prev, nw);
           if (s > 0) {
             if (C_abf_ChkSpAng(nw)) {
               std::memcpy(nw->elm, prev->elm, sizeof nw->elm);

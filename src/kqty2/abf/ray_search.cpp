@@ -27,6 +27,7 @@ constexpr int32_t kDisplayedOnly = 0x80;
 constexpr int32_t kHighStyles = 0x20000;
 
 abf_st g_table[kq::abf::kStartEntries];
+int32_t g_marked = 0;
 
 // Filling of the table during one search.
 struct Table {
@@ -106,6 +107,7 @@ void hit_test(const int32_t* e, int32_t gt, const double* ray, const double* p, 
 }  // namespace
 
 abf_st* kq::abf::start_table() { return g_table; }
+int32_t kq::abf::marked_kinds() { return g_marked; }
 
 int32_t C_abf_Srch1st(const double* p, void* table, int32_t mask) {
   if (p == nullptr || table == nullptr) return -1;
@@ -115,6 +117,7 @@ int32_t C_abf_Srch1st(const double* p, void* table, int32_t mask) {
   C_geom_ptlpt(p, top, ray, &st);
   if (st != 0) return -1;
   Table t{static_cast<abf_st*>(table)};
+  g_marked = 0;
   C_mgoper_rstnexte(1);
   const int32_t active = MD.active;
   int32_t prev[2] = {0, 0}, e[2] = {0, 0};
@@ -131,6 +134,7 @@ int32_t C_abf_Srch1st(const double* p, void* table, int32_t mask) {
     const int32_t gt = passes(e, hdr, mask);
     if (gt == 0) continue;
     C_mgrpl_chgwork(e, gt);
+    g_marked |= gt == 2 ? 1 : (gt == 3 ? 2 : 4);
     hit_test(e, gt, ray, p, t);
   }
   C_mgoper_rstnexte(2);

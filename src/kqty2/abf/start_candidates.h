@@ -38,6 +38,9 @@ namespace kq::abf {
 constexpr int32_t kStartEntries = 10;
 // The finder's own candidate table; it keeps its content between searches.
 abf_st* start_table();
+// The elements the last ray search marked, by kind: bit 1 lines, 2 circles, 4 curves
+// and multi-lines. The stepping needs no walk for a kind with no mark.
+int32_t marked_kinds();
 
 }  // namespace kq::abf
 
