@@ -111,3 +111,40 @@ TEST_F(Stepping, PolylineVertexGivesTwoOffersWithBackPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stepping takes the ray search's marks in the order of its own walk: with equal
+// offers the first met stays, whether the elements lie in a view, a part or at the top,
+// and in any of the models of the setting.
+TEST_F(Stepping, MarkedListsKeepTheWalkOrder) {
+  const int32_t m1 = model_;
+  El view = make_doubles(3005, {0});
+  const int32_t in_view[2] = {m1, view.p};
+  const int32_t top[2] = {m1, 0};
+  std::vector<El> dups;
+  dups.push_back(make_line(10, -5, 10, 5));
+  C_mecrt_ststoelm(in_view);
+  dups.push_back(make_line(10, -5, 10, 5));
+  C_mecrt_ststoelm(top);
+  dups.push_back(make_line(10, -5, 10, 5));
+  const int32_t m2 = open_model();
+  dups.push_back(make_line(10, -5, 10, 5));
+  C_mltmi_micrnt(m1);
+  C_mltmi_miactv(m1);
+  walk_models({m2, m1});
+  walk_line();
+  const double p[2] = {50, -1};  // the ray meets the current line only
+  ASSERT_EQ(C_abf_Srch1st(p, kq::abf::start_table(), 0x1F07), 1);
+  int32_t first[2][2];
+  for (int on = 0; on < 2; ++on) {
+    kq::abf::use_marked_lists(on == 1);
+    ASSERT_EQ(C_abf_LNtoLN(form_, &next()), 1);
+    first[on][0] = next().elm[0], first[on][1] = next().elm[1];
+  }
+  kq::abf::use_marked_lists(false);
+  EXPECT_EQ(first[0][0], first[1][0]);
+  EXPECT_EQ(first[0][1], first[1][1]);
+}
+
+}  // namespace

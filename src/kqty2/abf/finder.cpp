@@ -229,11 +229,16 @@ KQ_EXPORT int32_t C_abf_AutBndry(const double* point, uint32_t bytes, void* buff
   if (cap < 10 || point == nullptr || buffer == nullptr) return -1;
   C_mgoper_rsttrv(1);
   struct Restore {
-    ~Restore() { C_mgoper_rsttrv(2); }
+    ~Restore() {
+      kq::abf::use_marked_lists(false);
+      C_mgoper_rsttrv(2);
+    }
   } restore;
   C_abf_sttrvs(mask & 7);
   abf_st* st = kq::abf::start_table();
+  kq::abf::use_marked_lists(false);
   const int32_t n = C_abf_Srch1st(point, st, mask);
+  kq::abf::use_marked_lists(true);
   if (n == 0) return -3;
   if (n < 0) return -4;
   if (attended()) DLM_msg_pcmsg(33);

@@ -8,6 +8,8 @@
 // keeps hits of equal distance in the order the walk found them.
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "kq/kqcurve.h"
 #include "kq/kqmlt.h"
@@ -28,6 +30,9 @@ constexpr int32_t kHighStyles = 0x20000;
 
 abf_st g_table[kq::abf::kStartEntries];
 int32_t g_marked = 0;
+std::vector<int32_t> g_lists[3];  // element pointers, two words each
+bool g_use_lists = false;
+bool g_lists_whole = true;  // false when a list could not be grown
 
 // Filling of the table during one search.
 struct Table {
@@ -108,6 +113,13 @@ void hit_test(const int32_t* e, int32_t gt, const double* ray, const double* p, 
 
 abf_st* kq::abf::start_table() { return g_table; }
 int32_t kq::abf::marked_kinds() { return g_marked; }
+const int32_t* kq::abf::marked_list(int32_t kind, int32_t* count) {
+  if (kind < 0 || kind > 2) return *count = 0, nullptr;
+  *count = static_cast<int32_t>(g_lists[kind].size() / 2);
+  return g_lists[kind].data();
+}
+void kq::abf::use_marked_lists(bool on) { g_use_lists = on; }
+bool kq::abf::marked_lists_in_use() { return g_use_lists && g_lists_whole; }
 
 int32_t C_abf_Srch1st(const double* p, void* table, int32_t mask) {
   if (p == nullptr || table == nullptr) return -1;
@@ -118,6 +130,8 @@ int32_t C_abf_Srch1st(const double* p, void* table, int32_t mask) {
   if (st != 0) return -1;
   Table t{static_cast<abf_st*>(table)};
   g_marked = 0;
+  for (auto& l : g_lists) l.clear();
+  g_lists_whole = true;
   C_mgoper_rstnexte(1);
   const int32_t active = MD.active;
   int32_t prev[2] = {0, 0}, e[2] = {0, 0};
@@ -135,6 +149,13 @@ int32_t C_abf_Srch1st(const double* p, void* table, int32_t mask) {
     if (gt == 0) continue;
     C_mgrpl_chgwork(e, gt);
     g_marked |= gt == 2 ? 1 : (gt == 3 ? 2 : 4);
+    try {
+      auto& l = g_lists[gt == 2 ? 0 : (gt == 3 ? 1 : 2)];
+      l.push_back(e[0]);
+      l.push_back(e[1]);
+    } catch (const std::bad_alloc&) {
+      g_lists_whole = false;  // the lists are incomplete: the stepping walks
+    }
     hit_test(e, gt, ray, p, t);
   }
   C_mgoper_rstnexte(2);

@@ -41,6 +41,15 @@ abf_st* start_table();
 // The elements the last ray search marked, by kind: bit 1 lines, 2 circles, 4 curves
 // and multi-lines. The stepping needs no walk for a kind with no mark.
 int32_t marked_kinds();
+// The elements the last ray search marked of one kind (0 lines, 1 circles, 2 curves
+// and multi-lines), in the order of its walk: the order in which a walk under that
+// kind's traversal classes meets them.
+const int32_t* marked_list(int32_t kind, int32_t* count);
+// While on, the stepping takes its candidates from these lists instead of walking the
+// drawing again (the finder turns it on after its ray search and off before it returns:
+// nothing changes the drawing in between).
+void use_marked_lists(bool on);
+bool marked_lists_in_use();
 
 }  // namespace kq::abf
 

@@ -42,6 +42,18 @@ abf_elm* before(void* next) {
 template <typename F>
 void each_candidate(int32_t klass, F&& f) {
   C_mgoper_sttrvs(klass, 6, 0, 0, 0, 0, 0, 0, 0);
+  if (kq::abf::marked_lists_in_use()) {
+    // The ray search's marks of this kind, in the order of this walk.
+    int32_t count = 0;
+    const int32_t* list = kq::abf::marked_list(klass - 2, &count);
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t* e = list + 2 * i;
+      const int32_t work = C_mgqry_getwork(e);
+      if (work == 0) continue;
+      if (!f(e, work)) break;
+    }
+    return;
+  }
   C_mgoper_rstnexte(1);
   int32_t cur[2] = {0, 0}, e[2] = {0, 0};
   while (C_bnd_nextbnd(cur, e) == 0) {
