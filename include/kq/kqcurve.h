@@ -73,6 +73,12 @@ KQ_EXPORT int32_t C_intsc_spxln2(const int32_t* curve, const double* range,
 KQ_EXPORT int32_t C_intsc_spxcr2(const int32_t* curve, const double* range,
                                  const double* circle, double* points, double* positions);
 
+/* ---- closed parts (records of 7 doubles, CURVES.md "Closed parts") ---- */
+KQ_EXPORT void C_splin_rpxrp2(const int32_t* curve, const double* point, double* record,
+                              int32_t* status);
+KQ_EXPORT void C_intsc_mltxmlt(const int32_t* element, const double* point, double* record,
+                               int32_t* status);
+
 /* ---- lines and circles ---- */
 KQ_EXPORT void C_intsc_lnxln(const double* line1, const double* line2, double* point,
                              int32_t* status);

@@ -227,6 +227,9 @@ KQ_EXPORT int32_t C_parts_ckphclas(const int32_t* header);
 KQ_EXPORT int32_t C_parts_ckpaclas(const int32_t* element);
 KQ_EXPORT int32_t C_parts_ckphptr(const int32_t* header, int32_t* element);
 KQ_EXPORT int32_t C_parts_ckpaptr(const int32_t* element, int32_t* header);
+// 1 when the element is shown and so is every part that holds it, up to its view,
+// detail or the top of the model; else 0 (also for a pointer to no element).
+KQ_EXPORT int32_t C_parts_chkshopa(const int32_t* element);
 
 // ---- attribute records (the part element is the handle) ----
 KQ_EXPORT int32_t C_parts_gtpartid(int32_t mask, const int32_t* element, PartsPartId* out);

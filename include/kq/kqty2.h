@@ -97,5 +97,10 @@ KQ_EXPORT int32_t C_bnd_cvttext(const int32_t* text, int32_t* types, double* geo
 KQ_EXPORT int32_t C_bnd_cvtsmbl(const int32_t* symbol, int32_t* types, double* geometries);
 KQ_EXPORT int32_t C_bnd_makcont(const int32_t* contour);
 KQ_EXPORT int32_t C_bnd_cvtlnspl(const int32_t* spline, double* points);
+/* ---- the automatic boundary finder ----
+ * The closed loop of marked elements around (or, with BOUND.accout, above) the pick
+ * point, as result records of 56 bytes in the buffer (bytes / 88 work records, at
+ * least 10); the number of records, or -1 .. -5, -100. */
+KQ_EXPORT int32_t C_abf_AutBndry(const double* point, uint32_t bytes, void* buffer, int32_t mask);
 
 #endif

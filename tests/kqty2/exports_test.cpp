@@ -32,7 +32,7 @@ TEST(Kqty2Exports, ExactlyTheBoundaryCallsBuilt) {
       "C_bnd_chkelon2", "C_bnd_chkelonp", "C_bnd_nextbnd",  "C_intsc_lnxlna", "C_calbnd",
       "C_bnd_calpt",    "C_crspnt",       "C_bnd_getpxcr",  "C_bnd_getmlxpt",
       "C_bnd_getrelpt", "C_bnd_getpoint", "C_bnd_getendp",  "C_bnd_getdirs",  "C_bnd_getlxcr",
-      "C_bnd_getcxcr",  "C_bnd_getcxcr2",
+      "C_bnd_getcxcr",  "C_bnd_getcxcr2", "C_abf_AutBndry",
       "C_bnd_bndcnt",   "C_bnd_bndbrte",  "C_bnd_bndbrtgp", "C_bnd_bndclear", "C_bnd_setbnbit",
       "C_bnd_makbnd",   "C_bnd_makeline", "C_bnd_cvtmltln", "C_bnd_relbnd",   "C_bnd_cvtbnd",
       "C_bnd_cvttoln",  "C_bnd_cvttocr",  "C_bnd_cvttext",  "C_bnd_cvtsmbl",  "C_bnd_makcont",
@@ -48,12 +48,13 @@ TEST(Kqty2Exports, CurveLibraryComesFromTheUtilityLayer) {
                         "C_intsc_lnxln2", "C_intsc_lnxcr2", "C_intsc_lnxcr3", "C_intsc_crxcr",
                         "C_intsc_ptxln", "C_func1_atanx", "C_func1_nint", "C_geom_ptlpt",
                         "C_geom_v2dist", "C_geom_v2sto", "C_geom_nearpt", "C_func2_zsetb",
-                        "C_tool1_dpsto", "C_intsc_point"})
+                        "C_tool1_dpsto", "C_intsc_point", "C_splin_rpxrp2", "C_intsc_mltxmlt"})
     EXPECT_EQ(names.count(n), 1u) << n;
   EXPECT_EQ(exported("libkqplat_store.so").count("C_mgqry_nextall2"), 1u);
   for (const char* n : {"C_disp_bright", "C_fkof1_offutl", "SSR_ssr_GetNoteInfo"})
     EXPECT_EQ(names.count(n), 1u) << n;
   EXPECT_EQ(exported("libkqplat_dialogue.so").count("SSR_ssr_ssr"), 1u);
+  EXPECT_EQ(exported("libKQPARTS1.so").count("C_parts_chkshopa"), 1u);
 }
 
 }  // namespace

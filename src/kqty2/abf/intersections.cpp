@@ -18,6 +18,7 @@
 
 #include "kq/kqcurve.h"
 #include "src/kqty2/abf/finder_geometry.h"
+#include "src/kqty2/abf/tolerance_scope.h"
 #include "src/kqty2/bnd/boundary_internal.h"
 
 using namespace kq::bnd;
@@ -27,18 +28,7 @@ namespace {
 constexpr int32_t kMaxSegments = 99;
 constexpr int32_t kTooMany = -3;
 
-// The base length tolerance scaled for the length of one scope, put back on every way
-// out of it.
-class ScaledTolerance {
- public:
-  explicit ScaledTolerance(double factor) : saved_(UNITS.lentol) { UNITS.lentol *= factor; }
-  ~ScaledTolerance() { UNITS.lentol = saved_; }
-  ScaledTolerance(const ScaledTolerance&) = delete;
-  ScaledTolerance& operator=(const ScaledTolerance&) = delete;
-
- private:
-  double saved_;
-};
+using kq::abf::ScaledTolerance;
 
 // A prepared multi-line: its n + 1 points and the segments of its range.
 struct Chain {
