@@ -97,10 +97,12 @@ int32_t ensure_area(int32_t model, int area, int32_t index) {
   if (want < index) want = index;
   int32_t* slot = kq_md_slotw(model);
   void* old = kq_md_area(model, area);
+  const bool indexed = index_fresh(model);
   void* grown = C_subcore_realloc(old, static_cast<size_t>(want) * 4);
   if (grown == nullptr) return kNoMemory;
   std::memset(static_cast<int32_t*>(grown) + cap, 0, static_cast<size_t>(want - cap) * 4);
   kq_md_moved(model, area, grown);
+  index_areas_moved(model, indexed);  // the store's own growth leaves its index whole
   slot[area == 0 ? 1 : 3] = static_cast<int32_t>(want);
   mword(model, area == 0 ? kMHeaderCap : kMDataCap) = static_cast<int32_t>(want);
   if (model == kq::bw(MD, 2)) kq_md_point_base();
@@ -128,6 +130,7 @@ namespace {
 // membership or those members (they go to the top level), and the chain is rebuilt
 // without it. One pass over the header area.
 void forget_record(int32_t model, int32_t p) {
+  index_forget(model, p);
   int32_t end = mword(model, kMHeaderEnd);
   std::vector<int32_t> mend;
   for (int32_t q = 1; q + kRecordWords - 1 <= end; q += kRecordWords) {
@@ -137,6 +140,7 @@ void forget_record(int32_t model, int32_t p) {
     int32_t o = H(model, q + kHView);
     if (o == p) {
       H(model, q + kHView) = 0;
+      index_owner(model, q, p, 0);
       H(model, q + kHUp) = 0;
       H(model, q + kHDown) = 0;
     } else if ((H(model, q + kHUp) == p || H(model, q + kHDown) == p) && o != 0 &&
@@ -154,11 +158,11 @@ void forget_record(int32_t model, int32_t p) {
 }
 }  // namespace
 
-int32_t reserve_header(int32_t model, int32_t* p_out) {
+int32_t reserve_header(int32_t model, int32_t* p_out, int32_t above) {
   int32_t head = mword(model, kMErased);
   int32_t end = mword(model, kMHeaderEnd);
   int32_t p;
-  if (head != 0 && head >= 1 && head + kRecordWords - 1 <= end && (head - 1) % kRecordWords == 0 &&
+  if (head > above && head >= 1 && head + kRecordWords - 1 <= end && (head - 1) % kRecordWords == 0 &&
       (H(model, head + kHStat) & kStLive) == 0) {
     p = head;
     mword(model, kMErased) = H(model, p);
@@ -276,17 +280,25 @@ namespace {
 void erase_one(int32_t model, int32_t p, std::vector<int32_t>* orphans) {
   att_erasing(model, p, orphans);
   int32_t set = H(model, p + kHSet);
+  const bool named = gt_of(model, p) == kGtNamedSet;
+  if (named) {
+    // The sets p is nested in let it go; the sets nested in p lose p as a parent.
+    for (int32_t parent : index_set_parents(model, p)) list_remove(model, H(model, parent + kHSet), p);
+  }
   if (set > 0) {
     int32_t n = list_count(model, set);
     for (int32_t k = 1; k <= n; ++k) {
       int32_t other = D(model, set + 2 + k);
-      if (live_at(model, other)) list_remove(model, H(model, other + kHSet), p);
+      if (!live_at(model, other)) continue;
+      if (named && gt_of(model, other) == kGtNamedSet) index_nested(model, p, other, false);
+      else list_remove(model, H(model, other + kHSet), p);
     }
     free_block(model, set);
   }
   free_block(model, H(model, p + kHData));
   free_block(model, H(model, p + kHData2));
   free_block(model, H(model, p + kHAttr));
+  index_forget(model, p);
   H(model, p) = mword(model, kMErased);
   for (int k = 1; k < kRecordWords; ++k) H(model, p + k) = 0;
   H(model, p + kHStat) = kStClean;  // nothing names it any more: reuse needs no scan
@@ -294,10 +306,54 @@ void erase_one(int32_t model, int32_t p, std::vector<int32_t>* orphans) {
 }
 }  // namespace
 
+int32_t set_member0(int32_t model, int32_t s) {
+  int32_t d = H(model, s + kHSet);
+  if (list_count(model, d) < 1) return 0;
+  int32_t z = D(model, d + 3);
+  if (!live_at(model, z) || gt_of(model, z) != kGtSetMember0) return 0;
+  int32_t zd = H(model, z + kHSet);
+  return list_count(model, zd) >= 1 && D(model, zd + 3) == s ? z : 0;
+}
+
+namespace {
+// The owned tree by one pass over the header area (when a member chain on the way is
+// broken): every live record's owner gathered, then the tree taken level by level, a
+// container's members in chain order when its chain is whole.
+std::vector<int32_t> owned_tree_scan(int32_t model, int32_t p);
+}  // namespace
+
 std::vector<int32_t> owned_tree(int32_t model, int32_t p) {
-  // One pass over the header area gathers every live record's owner; then the tree is
-  // taken level by level, a container's members in chain order when its chain is whole.
+  // Level by level: a container's members by its chain, another owner's by the index;
+  // costs what the tree holds.
   if (!(H(model, p + kHStat) & kStOwns)) return {p};  // never given anything to own
+  std::vector<int32_t> tree{p};
+  std::vector<int32_t> chain;
+  std::vector<char> seen_small;
+  auto seen = [&](int32_t q) {
+    size_t r = static_cast<size_t>(q / kRecordWords);
+    if (seen_small.size() <= r) seen_small.resize(r + 1 + r / 2, 0);
+    if (seen_small[r]) return true;
+    seen_small[r] = 1;
+    return false;
+  };
+  seen(p);
+  for (size_t k = 0; k < tree.size(); ++k) {
+    int32_t o = tree[k];
+    if (!(H(model, o + kHStat) & kStOwns)) continue;
+    if (has_chain(model, o)) {
+      if (!chain_members(model, o, &chain)) return owned_tree_scan(model, p);
+      for (int32_t q : chain)
+        if (!seen(q)) tree.push_back(q);
+    } else {
+      for (int32_t q : index_children(model, o))
+        if (!seen(q)) tree.push_back(q);
+    }
+  }
+  return tree;
+}
+
+namespace {
+std::vector<int32_t> owned_tree_scan(int32_t model, int32_t p) {
   int32_t end = mword(model, kMHeaderEnd);
   size_t records = static_cast<size_t>(end / kRecordWords) + 1;
   std::vector<int32_t> first(records, 0), next(records, 0);  // children lists, by position
@@ -337,6 +393,7 @@ std::vector<int32_t> owned_tree(int32_t model, int32_t p) {
   }
   return tree;
 }
+}  // namespace
 
 void erase_record(int32_t model, int32_t p) {
   // Everything the element owns (members of a container, attached attributes), the
@@ -345,7 +402,16 @@ void erase_record(int32_t model, int32_t p) {
   int32_t owner = H(model, p + kHView);
   if (owner != 0 && has_chain(model, owner)) chain_unlink(model, owner, p);
   std::vector<int32_t> orphans;
+  // A named set's member 0 is the set's own and goes with it.
+  std::vector<int32_t> zeros;
+  for (int32_t q : tree)
+    if (gt_of(model, q) == kGtNamedSet) {
+      int32_t z = set_member0(model, q);
+      if (z != 0) zeros.push_back(z);
+    }
   for (size_t k = tree.size(); k-- > 0;) erase_one(model, tree[k], &orphans);
+  for (int32_t z : zeros)
+    if (live_at(model, z)) erase_record(model, z);
   target_erased(model, tree);
   // Attribute elements whose last carrier went are erased with it.
   for (int32_t a : orphans)
@@ -462,6 +528,11 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
         if (other >= 1 && (other - 1) % kRecordWords == 0 && other <= hend && erased[(other - 1) / kRecordWords])
           continue;  // a member or set erased in place by a direct store
         if (!live_at(model, other)) return fail("list entry not live, record " + std::to_string(p));
+        // A named set nested in a named set: the link is kept on the holding side only.
+        if (gt_of(model, p) == kGtNamedSet && gt_of(model, other) == kGtNamedSet) {
+          if (other == p) return fail("named set holds itself, record " + std::to_string(p));
+          continue;
+        }
         if (set == is_set_type(gt_of(model, other)))
           return fail("set list names the wrong kind, record " + std::to_string(p));
         int32_t os = H(model, other + kHSet);
@@ -534,6 +605,7 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
   }
   // A block whose owner does not name it (left by an erase in place, which clears only
   // the data block's control word) is dead space, not an inconsistency.
+  if (const char* why = index_check(model)) return fail(why);
   return 0;
 }
 

@@ -76,6 +76,7 @@ constexpr int32_t kBadArgument = 300;
 // Element types the store itself knows.
 constexpr int32_t kGtModelSet = 3011;
 constexpr int32_t kGtNamedSet = 3012;
+constexpr int32_t kGtSetMember0 = 3013;  // member 0 of a named set, made with it
 constexpr int32_t kGtAttribute = 3008;
 constexpr int32_t kGtView = 3005;
 constexpr int32_t kGtDetail = 3007;
@@ -131,7 +132,9 @@ inline void put_ep(int32_t* out, Ep e) {
 
 // Allocation inside a model. Each returns kOk or kFull / kNoMemory and leaves the
 // model unchanged on failure.
-int32_t reserve_header(int32_t model, int32_t* p_out);  // takes a record, zeroed
+// Takes a record, zeroed: the erased-record chain's head when it lies above position
+// `above`, else a new record after the used end.
+int32_t reserve_header(int32_t model, int32_t* p_out, int32_t above = 0);
 void unreserve_header(int32_t model, int32_t p);  // gives a reserved record back
 int32_t reserve_data(int32_t model, int32_t words, int32_t* d_out);  // block, data zeroed
 // Room check without allocating: elements new records, words data words.
@@ -181,6 +184,9 @@ int32_t target(int32_t* model, int32_t* owner);
 // Resets the target to its model's top level when it is among the erased records.
 void target_erased(int32_t model, const std::vector<int32_t>& gone);
 
+// The member 0 of named set s (entry 1 of its member list when it is of type 3013 and
+// names s), 0 none.
+int32_t set_member0(int32_t model, int32_t s);
 // Erasure of one record and everything it owns.
 void erase_record(int32_t model, int32_t p);
 // p and everything it owns, parents before children, each once.
@@ -208,6 +214,31 @@ void chain_repair(int32_t model, int32_t c);
 // leaves it for the end of v's chain; one a direct writer has unlinked changes its owner
 // word only (the writer links it).
 void move_owner(int32_t model, int32_t p, int32_t v);
+
+// The index beside a model's areas (store_index.cpp): built from the areas when first
+// needed and whenever they were replaced; the calls below keep a built index in step
+// (each does nothing when the model has none), the queries build it. Entries are
+// checked against the records when used.
+struct Index;
+Index* index_of(int32_t model);
+bool index_fresh(int32_t model);
+void index_areas_moved(int32_t model, bool was_fresh);  // after the store grew an area
+void index_record(int32_t model, int32_t p);  // p created, or its type, class or attribute text changed
+void index_forget(int32_t model, int32_t p);  // before p is erased or taken again
+void index_owner(int32_t model, int32_t p, int32_t old_owner, int32_t new_owner);
+void index_nested(int32_t model, int32_t set, int32_t member, bool linked);  // a set nested in a named set
+std::vector<int32_t> index_of_type(int32_t model, int32_t gt);  // live elements of an indexed type, by position
+int32_t index_next_of_type(int32_t model, int32_t gt, int32_t after);  // 0 none
+int32_t index_rank_of_type(int32_t model, int32_t gt, int32_t p);      // 1-based rank of p among its type
+std::vector<int32_t> index_children(int32_t model, int32_t owner);     // owner not a container
+std::vector<int32_t> index_set_parents(int32_t model, int32_t set);    // by position
+std::vector<int32_t> index_attributes(int32_t model, int32_t number, int32_t kind, const char* text,
+                                      int32_t length);  // candidates, by position
+// Next live element of traversal class c after position `after` (0 = the first); 0 at
+// the end. index_class_last: the highest-positioned live element of class c, 0 none.
+int32_t index_class_next(int32_t model, int32_t c, int32_t after);
+int32_t index_class_last(int32_t model, int32_t c);
+const char* index_check(int32_t model);  // null when the index agrees with the areas
 
 // Store state that is not part of a model (one per process).
 struct Context {

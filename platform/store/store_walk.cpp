@@ -49,18 +49,13 @@ int32_t walk_model() {
   return m != 0 ? m : kq::bw(MD, 2);
 }
 
-// The next live element of type gt after position `after`, wrapping once; 0 none.
+// The next live element of type gt after position `after`, wrapping once; 0 none. The
+// store's index lists the elements of the type, so a step costs a lookup.
 int32_t cyclic(int32_t model, int32_t gt, int32_t after) {
   if (!model_loaded(model)) return 0;
-  int32_t end = mword(model, kMHeaderEnd);
-  int32_t start = after > 0 ? after + kRecordWords : 1;
-  for (int32_t pass = 0; pass < 2; ++pass) {
-    for (int32_t p = pass == 0 ? start : 1; p + kRecordWords - 1 <= end; p += kRecordWords) {
-      if (pass == 1 && p >= start) break;
-      if (live_at(model, p) && gt_of(model, p) == gt) return p;
-    }
-  }
-  return 0;
+  int32_t p = index_next_of_type(model, gt, after > 0 ? after : 0);
+  if (p == 0 && after > 0) p = index_next_of_type(model, gt, 0);
+  return p;
 }
 
 int32_t cyclic_walk(int32_t gt, const int32_t* prev, int32_t* cur) {
@@ -215,10 +210,7 @@ KQ_EXPORT int32_t C_meqry_nextp(const int32_t* previous, int32_t* current, int32
   if (ordinal) {
     *ordinal = 0;
     if (st == 0) {
-      int32_t n = 0;
-      for (int32_t p = 1; p <= current[1]; p += kRecordWords)
-        if (live_at(current[0], p) && gt_of(current[0], p) == kGtPartHeader) ++n;
-      *ordinal = n;
+      *ordinal = index_rank_of_type(current[0], kGtPartHeader, current[1]);
     }
   }
   return st;

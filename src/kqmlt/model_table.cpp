@@ -226,6 +226,8 @@ int32_t C_mltmi_miswap(int32_t a, int32_t b) {
   std::memcpy(tmp, kq_md_slotw(a), sizeof tmp);
   std::memcpy(kq_md_slotw(a), kq_md_slotw(b), sizeof tmp);
   std::memcpy(kq_md_slotw(b), tmp, sizeof tmp);
+  kq_md_touch(a);
+  kq_md_touch(b);
   if (md(2) != 0) kq_md_point_base();
   return 0;
 }
@@ -287,6 +289,7 @@ KQ_EXPORT int32_t C_mltmi_miput(int32_t model, int32_t area, int32_t index, int3
                                 const int32_t* buffer) {
   if (!range_ok(model, area, index, count, buffer)) return 1;
   if (count > 0) std::memcpy(kq_md_area(model, area) + index, buffer, static_cast<size_t>(count) * 4);
+  kq_md_touch(model);
   return 0;
 }
 
