@@ -192,9 +192,7 @@ KQ_EXPORT int32_t C_meqry_getpaptr(const int32_t* header) {
     int32_t pe[2] = {x.model, q};
     if (q != 0 && live_at(x.model, q) && C_meqry_getpahdr(pe) == x.pos) return q;
   }
-  int32_t end = mword(x.model, kMHeaderEnd);
-  for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords) {
-    if (!live_at(x.model, p) || gt_of(x.model, p) != kGtPartElement) continue;
+  for (int32_t p : index_of_type(x.model, kGtPartElement)) {
     int32_t e[2] = {x.model, p};
     if (C_meqry_getpahdr(e) == x.pos) return p;
   }

@@ -2,6 +2,10 @@
 // record of C_meqry_qryset; the class walk order of elements that take erased records;
 // the lookups the store's index answers (cyclic walks, counts, attribute search) staying
 // right across erasure, erase in place and a restore.
+#include <algorithm>
+#include <map>
+#include <random>
+
 #include "tests/kqmlt/model_fixture.h"
 
 using namespace kqtest;
@@ -259,6 +263,177 @@ TEST_F(StoreNestedSets, IndexedLookupsFollowErasureAndErasureInPlace) {
   C_mgers_erasee(e.ep(), &st);
   EXPECT_EQ(C_meqry_fndatt(7, 1, "XYZ", 3, f), 1) << "went with its last carrier";
   expect_store_ok(model);
+}
+
+// A random program of set operations (named sets with member 0, plain members, nested
+// sets, removal, emptying, erasure of members and sets, erasure in place of plain
+// members, sets numbered as the set commands number them) against a plain model of
+// ordered member lists: every member list, parent list, set record and set number
+// query gives exactly the plain model's answer, and the checker passes after each step.
+TEST_F(StoreNestedSets, SetOperationsAgreeWithAPlainModel) {
+  int32_t m = open_model();
+  std::mt19937 rng(1217);
+  std::map<int32_t, std::vector<int32_t>> sets;  // named set -> members (member 0 first)
+  std::map<int32_t, std::vector<int32_t>> joined;  // plain element -> sets in joining order
+  std::map<int32_t, int32_t> number;
+  std::vector<int32_t> plain;
+  auto pick = [&](auto& c) { return std::next(c.begin(), static_cast<long>(rng() % c.size())); };
+  auto in_tree = [&](int32_t root, int32_t x) {
+    std::vector<int32_t> todo{root};
+    while (!todo.empty()) {
+      int32_t s = todo.back();
+      todo.pop_back();
+      if (s == x) return true;
+      for (int32_t q : sets[s])
+        if (sets.count(q)) todo.push_back(q);
+    }
+    return false;
+  };
+  auto drop_everywhere = [&](int32_t x) {
+    for (auto& [s, v] : sets) v.erase(std::remove(v.begin(), v.end(), x), v.end());
+  };
+  for (int step = 0; step < 800; ++step) {
+    int op = static_cast<int>(rng() % 10);
+    int32_t st = -1;
+    if (op == 0 || sets.empty()) {
+      El s;
+      int32_t scratch = 0, n = 0, none[2] = {0, 0};
+      C_mecrt_makset(3012, 0, 8, &scratch, s.ep(), &st);
+      ASSERT_EQ(st, 0);
+      ASSERT_EQ(C_meqry_setchk(3, none, &n), 0);
+      int32_t want = 0;
+      for (auto& [q, k] : number) want += k > 0;
+      ASSERT_EQ(n, want);
+      C_mgrpl_chghls(s.ep(), n + 1);
+      number[s.p] = n + 1;
+      El z{m, 0};
+      ASSERT_EQ(C_meqry_getmem(s.ep(), 1, 1, z.ep()), 0);
+      sets[s.p] = {z.p};
+    } else if (op <= 2 || plain.empty()) {
+      El e = make_point(step, 0);
+      plain.push_back(e.p);
+      auto it = pick(sets);
+      El s{m, it->first};
+      int32_t at = static_cast<int32_t>(rng() % (it->second.size() + 2));
+      C_merpl_addmem(s.ep(), 1, at, e.ep(), &st);
+      ASSERT_EQ(st, 0);
+      auto& v = it->second;
+      if (at == 1) at = 2;
+      if (at < 1 || at > static_cast<int32_t>(v.size())) v.push_back(e.p);
+      else v.insert(v.begin() + (at - 1), e.p);
+      joined[e.p].push_back(s.p);
+    } else if (op == 3) {
+      int32_t a = pick(sets)->first, b = pick(sets)->first;
+      El sa{m, a}, sb{m, b};
+      bool member = std::find(sets[a].begin(), sets[a].end(), b) != sets[a].end();
+      C_merpl_addmem(sa.ep(), 1, 0, sb.ep(), &st);
+      if (member || in_tree(b, a)) {
+        ASSERT_EQ(st, 300) << a << " <- " << b;
+      } else {
+        ASSERT_EQ(st, 0);
+        sets[a].push_back(b);
+      }
+    } else if (op == 4) {
+      // A plain member or a nested set leaves a set.
+      auto it = pick(sets);
+      if (it->second.size() < 2) continue;
+      int32_t x = it->second[1 + rng() % (it->second.size() - 1)];
+      if (x <= 0) continue;
+      El s{m, it->first}, e{m, x};
+      C_meers_delmem(s.ep(), e.ep(), &st);
+      ASSERT_EQ(st, 0);
+      it->second.erase(std::find(it->second.begin(), it->second.end(), x));
+      if (!sets.count(x)) {
+        auto& j = joined[x];
+        j.erase(std::find(j.begin(), j.end(), it->first));
+      }
+    } else if (op == 5) {
+      auto it = pick(sets);
+      El s{m, it->first};
+      ASSERT_EQ(C_meers_setdel(s.ep()), 0);
+      for (size_t k = 1; k < it->second.size(); ++k) {
+        int32_t x = it->second[k];
+        if (x <= 0 || sets.count(x)) continue;
+        auto& j = joined[x];
+        j.erase(std::find(j.begin(), j.end(), it->first));
+      }
+      it->second.resize(1);
+    } else if (op == 6 || op == 7) {
+      // Erasure of a set (with its member 0) or of a plain member, by the store or, for
+      // a plain member, in place as a direct store does it.
+      if (op == 6) {
+        auto it = pick(sets);
+        int32_t sp = it->first;
+        El s{m, sp};
+        C_mgers_erasee(s.ep(), &st);
+        ASSERT_EQ(st, 0);
+        for (size_t k = 1; k < it->second.size(); ++k) {
+          int32_t x = it->second[k];
+          if (x <= 0 || sets.count(x)) continue;
+          auto& j = joined[x];
+          j.erase(std::find(j.begin(), j.end(), sp));
+        }
+        sets.erase(it);
+        number.erase(sp);
+        drop_everywhere(sp);
+      } else {
+        auto it = pick(plain);
+        int32_t x = *it;
+        El e{m, x};
+        if (rng() % 2) {
+          C_mgers_erasee(e.ep(), &st);
+          ASSERT_EQ(st, 0);
+          drop_everywhere(x);
+        } else {
+          ASSERT_EQ(kq_md_erase(x), 0);
+          // The sets still name it until the record is taken again; the store drops it
+          // then. The plain model forgets it now and the checks below skip it.
+          for (auto& [s, v] : sets) std::replace(v.begin(), v.end(), x, -x);
+        }
+        plain.erase(it);
+        joined.erase(x);
+      }
+    } else {
+      // Renumbering a set, as a rename would.
+      auto it = pick(number);
+      int32_t k = static_cast<int32_t>(rng() % 5);
+      El s{m, it->first};
+      C_mgrpl_chghls(s.ep(), k);
+      it->second = k;
+    }
+    ASSERT_EQ(kq_store_check(m), 0) << kq_store_check_reason() << " at step " << step;
+    // Member lists: a record erased in place is still named until it is taken again.
+    for (auto& [sp, want] : sets) {
+      El s{m, sp};
+      std::vector<int32_t> got = members(s), expect;
+      std::vector<int32_t> cleaned;
+      for (int32_t g : got) {
+        auto w = std::find(want.begin(), want.end(), -g);
+        if (w != want.end()) continue;  // erased in place, not yet forgotten
+        cleaned.push_back(g);
+      }
+      for (int32_t w : want)
+        if (w > 0) expect.push_back(w);
+      ASSERT_EQ(cleaned, expect) << "set " << sp << " step " << step;
+      int32_t type, sub, count, par;
+      ASSERT_EQ(C_meqry_qryset(s.ep(), &type, &sub, &count, &par), 0);
+      ASSERT_EQ(count, static_cast<int32_t>(got.size()));
+      std::vector<int32_t> holders;
+      for (auto& [q, v] : sets)
+        if (std::find(v.begin(), v.end(), sp) != v.end()) holders.push_back(q);
+      ASSERT_EQ(parents(s), holders) << "parents of set " << sp << " step " << step;
+      ASSERT_EQ(par, static_cast<int32_t>(holders.size()));
+      int32_t n = -1;
+      ASSERT_EQ(C_meqry_setchk(1, s.ep(), &n), 0);
+      ASSERT_EQ(n, number[sp]);
+    }
+    if (step % 20 == 19) {
+      for (int32_t x : plain) {
+        El e{m, x};
+        ASSERT_EQ(parents(e), joined[x]) << "parents of " << x << " step " << step;
+      }
+    }
+  }
 }
 
 }  // namespace
