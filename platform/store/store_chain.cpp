@@ -18,10 +18,6 @@
 
 namespace kqs {
 
-bool is_container(int32_t gt) {
-  return gt == kGtView || gt == kGtDetail || gt == kGtPartHeader || gt == 3099;
-}
-
 bool can_own(int32_t gt) {
   switch (gt) {
     case 1: case 2: case 3:

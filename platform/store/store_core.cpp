@@ -47,16 +47,10 @@ int32_t g_dummy_word = 0;
 
 }  // namespace
 
-Context& ctx() {
-  static Context c;
-  return c;
-}
+Context g_context;
 
-bool model_loaded(int32_t model) { return kq_md_valid(model) != 0; }
-
-int32_t& mword(int32_t model, int w) {
-  if (model == kq::bw(MD, 2)) return kq::bw(MODEL, w);
-  unsigned char* rec = kq_md_info(model);
+int32_t& mword_info(int32_t model, int w) {
+  unsigned char* rec = model >= 1 && model <= 1000 ? areas_of(model).info : nullptr;
   int iw = info_word_for(w);
   if (rec == nullptr || iw < 0) {
     g_dummy_word = 0;
@@ -65,28 +59,25 @@ int32_t& mword(int32_t model, int w) {
   return *reinterpret_cast<int32_t*>(rec + 4 * iw);
 }
 
-int32_t* harea(int32_t model) { return kq_md_area(model, 0); }
-int32_t* darea(int32_t model) { return kq_md_area(model, 1); }
+Areas g_areas[1001];
+const uint32_t* const g_generations = kq_md_generations();
+
+Areas& areas_fill(int32_t model) {
+  Areas& a = g_areas[model];
+  a.h = kq_md_area(model, 0);
+  a.d = kq_md_area(model, 1);
+  a.info = kq_md_info(model);
+  a.slot = kq_md_slotw(model);
+  a.loaded = kq_md_valid(model) != 0;
+  a.generation = g_generations[model];
+  a.known = true;
+  return a;
+}
 
 bool is_set_type(int32_t gt) { return gt == kGtModelSet || gt == kGtNamedSet; }
-int32_t gt_of(int32_t model, int32_t p) { return H(model, p + kHType) >> 16; }
-int32_t sgt_of(int32_t model, int32_t p) {
-  return static_cast<int8_t>((H(model, p + kHType) >> 8) & 0xff);
-}
 
-bool live_at(int32_t model, int32_t p) {
-  if (!model_loaded(model)) return false;
-  if (p < 1 || (p - 1) % kRecordWords != 0) return false;
-  int32_t end = mword(model, kMHeaderEnd);
-  if (p + kRecordWords - 1 > end || end > kq_md_capacity(model, 0)) return false;
-  return (H(model, p + kHStat) & kStLive) != 0;
-}
 
-Ep live(const int32_t* e) {
-  if (e == nullptr) return {};
-  if (!live_at(e[0], e[1])) return {};
-  return {e[0], e[1]};
-}
+
 
 int32_t ensure_area(int32_t model, int area, int32_t index) {
   int32_t cap = kq_md_capacity(model, area);

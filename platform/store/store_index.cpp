@@ -38,18 +38,74 @@ bool indexed_type(int32_t gt) {
   return false;
 }
 
+// A set of record positions as one bit per record: insertion and removal constant time,
+// the next position after another a scan of 64 records a word.
+class Positions {
+ public:
+  void insert(int32_t p) {
+    size_t r = rec(p);
+    if (bits_.size() <= r / 64) bits_.resize(r / 64 + 1 + bits_.size() / 2, 0);
+    bits_[r / 64] |= uint64_t{1} << (r % 64);
+  }
+  void erase(int32_t p) {
+    size_t r = rec(p);
+    if (r / 64 < bits_.size()) bits_[r / 64] &= ~(uint64_t{1} << (r % 64));
+  }
+  bool count(int32_t p) const {
+    size_t r = rec(p);
+    return r / 64 < bits_.size() && (bits_[r / 64] >> (r % 64) & 1);
+  }
+  // The first position above `after` (0: from the start), 0 none.
+  int32_t next(int32_t after) const {
+    size_t r = after > 0 ? rec(after) + 1 : 0;
+    for (size_t w = r / 64; w < bits_.size(); ++w) {
+      uint64_t b = bits_[w];
+      if (w == r / 64) b &= ~uint64_t{0} << (r % 64);
+      if (b) return pos(w * 64 + static_cast<size_t>(__builtin_ctzll(b)));
+    }
+    return 0;
+  }
+  // The highest position, 0 none.
+  int32_t last() const {
+    for (size_t w = bits_.size(); w-- > 0;)
+      if (bits_[w]) return pos(w * 64 + 63 - static_cast<size_t>(__builtin_clzll(bits_[w])));
+    return 0;
+  }
+  // How many positions lie at or below p.
+  int32_t rank(int32_t p) const {
+    size_t r = rec(p);
+    int32_t n = 0;
+    for (size_t w = 0; w <= r / 64 && w < bits_.size(); ++w) {
+      uint64_t b = bits_[w];
+      if (w == r / 64) b &= r % 64 == 63 ? ~uint64_t{0} : (uint64_t{1} << (r % 64 + 1)) - 1;
+      n += __builtin_popcountll(b);
+    }
+    return n;
+  }
+  std::vector<int32_t> all() const {
+    std::vector<int32_t> out;
+    for (int32_t p = next(0); p != 0; p = next(p)) out.push_back(p);
+    return out;
+  }
+
+ private:
+  static size_t rec(int32_t p) { return static_cast<size_t>((p - 1) / kRecordWords); }
+  static int32_t pos(size_t r) { return static_cast<int32_t>(r) * kRecordWords + 1; }
+  std::vector<uint64_t> bits_;
+};
+
 }  // namespace
 
 struct Index {
   uint32_t generation = 0;
   int32_t seen_end = 0;  // header end the index covers
-  std::unordered_map<int32_t, std::set<int32_t>> by_type;
+  std::unordered_map<int32_t, Positions> by_type;
   std::unordered_map<int32_t, std::set<int32_t>> children;     // owner (not a container) -> owned
   std::unordered_map<int32_t, std::set<int32_t>> set_parents;  // nested set -> the sets holding it
   std::unordered_multimap<uint64_t, int32_t> attributes;       // content key -> attribute element
   std::unordered_map<int32_t, uint64_t> attribute_key;         // attribute element -> its key
   // Positions by traversal class; cls[r] is the class list holding record r (-1 none).
-  std::set<int32_t> order[9];
+  Positions order[9];
   std::vector<int8_t> cls;
 };
 
@@ -178,17 +234,26 @@ void index_record(int32_t m, int32_t p) {
 void index_forget(int32_t m, int32_t p) {
   Index* x = fresh(m);
   if (!x) return;
+  // A live record says what it is filed under; one erased in place (its words cleared)
+  // may be filed anywhere.
+  const bool known = live_at(m, p);
+  const int32_t gt = known ? gt_of(m, p) : 0;
   for (int32_t t : kIndexedTypes) {
+    if (known && t != gt) continue;
     auto it = x->by_type.find(t);
     if (it != x->by_type.end()) it->second.erase(p);
   }
   int32_t o = H(m, p + kHView);
-  auto c = x->children.find(o);
-  if (c != x->children.end()) c->second.erase(p);
-  x->children.erase(p);
-  x->set_parents.erase(p);
-  for (auto& [set, parents] : x->set_parents) parents.erase(p);
-  auto k = x->attribute_key.find(p);
+  if (o != 0) {
+    auto c = x->children.find(o);
+    if (c != x->children.end()) c->second.erase(p);
+  }
+  if (!x->children.empty()) x->children.erase(p);
+  if (!known || gt == kGtNamedSet) {
+    x->set_parents.erase(p);
+    for (auto& [set, parents] : x->set_parents) parents.erase(p);
+  }
+  auto k = gt == kGtAttribute || !known ? x->attribute_key.find(p) : x->attribute_key.end();
   if (k != x->attribute_key.end()) {
     auto range = x->attributes.equal_range(k->second);
     for (auto a = range.first; a != range.second; ++a)
@@ -230,7 +295,7 @@ std::vector<int32_t> index_of_type(int32_t m, int32_t gt) {
   if (!x) return out;
   auto it = x->by_type.find(gt);
   if (it == x->by_type.end()) return out;
-  for (int32_t p : it->second)
+  for (int32_t p = it->second.next(0); p != 0; p = it->second.next(p))
     if (live_at(m, p) && gt_of(m, p) == gt) out.push_back(p);
   return out;
 }
@@ -240,8 +305,8 @@ int32_t index_next_of_type(int32_t m, int32_t gt, int32_t after) {
   if (!x) return 0;
   auto it = x->by_type.find(gt);
   if (it == x->by_type.end()) return 0;
-  for (auto q = it->second.upper_bound(after); q != it->second.end(); ++q)
-    if (live_at(m, *q) && gt_of(m, *q) == gt) return *q;
+  for (int32_t q = it->second.next(after); q != 0; q = it->second.next(q))
+    if (live_at(m, q) && gt_of(m, q) == gt) return q;
   return 0;
 }
 
@@ -251,10 +316,8 @@ int32_t index_rank_of_type(int32_t m, int32_t gt, int32_t p) {
   auto it = x->by_type.find(gt);
   if (it == x->by_type.end()) return 0;
   int32_t n = 0;
-  for (int32_t q : it->second) {
-    if (q > p) break;
+  for (int32_t q = it->second.next(0); q != 0 && q <= p; q = it->second.next(q))
     if (live_at(m, q) && gt_of(m, q) == gt) ++n;
-  }
   return n;
 }
 
@@ -301,8 +364,8 @@ int32_t index_class_next(int32_t m, int32_t c, int32_t after) {
   Index* x = index_of(m);
   if (!x || c < 0 || c > 8) return 0;
   auto& o = x->order[c];
-  for (auto it = o.upper_bound(after); it != o.end(); ++it)
-    if (live_at(m, *it) && class_of_record(m, *it) == c) return *it;
+  for (int32_t q = o.next(after); q != 0; q = o.next(q))
+    if (live_at(m, q) && class_of_record(m, q) == c) return q;
   return 0;
 }
 
@@ -310,10 +373,9 @@ int32_t index_class_last(int32_t m, int32_t c) {
   Index* x = index_of(m);
   if (!x || c < 0 || c > 8) return 0;
   auto& o = x->order[c];
-  while (!o.empty()) {
-    int32_t p = *o.rbegin();
+  for (int32_t p = o.last(); p != 0; p = o.last()) {
     if (live_at(m, p) && class_of_record(m, p) == c) return p;
-    o.erase(std::prev(o.end()));  // erased in place or moved to another class since
+    o.erase(p);  // erased in place or moved to another class since
     if (rec(p) < x->cls.size() && x->cls[rec(p)] == c) x->cls[rec(p)] = -1;
     if (live_at(m, p)) add_class(*x, m, p);
   }
@@ -330,7 +392,7 @@ const char* index_check(int32_t m) {
   build(y, m);
   for (auto& [gt, want] : y.by_type) {
     auto& have = x->by_type[gt];
-    for (int32_t p : want)
+    for (int32_t p : want.all())
       if (!have.count(p)) return "index lacks an element of its type";
   }
   for (auto& [o, want] : y.children) {

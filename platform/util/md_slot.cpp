@@ -56,6 +56,8 @@ namespace {
 uint32_t g_generation[kSlotCount + 1] = {};
 }  // namespace
 
+KQ_EXPORT const uint32_t* kq_md_generations(void) { return g_generation; }
+
 KQ_EXPORT uint32_t kq_md_generation(int32_t n) {
   return n >= 1 && n <= kSlotCount ? g_generation[n] : 0;
 }

@@ -82,6 +82,7 @@ void release_slot(int32_t n, bool own_drm) {
     slot[w] = 0;
   }
   slot[1] = slot[3] = 0;
+  kq_md_touch(n);
 }
 
 }  // namespace
@@ -124,6 +125,7 @@ KQ_EXPORT int32_t C_mltmi_miopen(int32_t header_limit, int32_t data_limit) {
     return 0;
   }
   slot[0] = 1;
+  kq_md_touch(n);
   slot[1] = slot[3] = kAreaWords;
   slot[2] = static_cast<int32_t>(h[0]);
   slot[4] = static_cast<int32_t>(h[1]);
