@@ -46,6 +46,7 @@ class Positions {
     size_t r = rec(p);
     if (bits_.size() <= r / 64) bits_.resize(r / 64 + 1 + bits_.size() / 2, 0);
     bits_[r / 64] |= uint64_t{1} << (r % 64);
+    if (r / 64 + 1 > top_) top_ = r / 64 + 1;
   }
   void erase(int32_t p) {
     size_t r = rec(p);
@@ -66,9 +67,11 @@ class Positions {
     return 0;
   }
   // The highest position, 0 none.
-  int32_t last() const {
-    for (size_t w = bits_.size(); w-- > 0;)
-      if (bits_[w]) return pos(w * 64 + 63 - static_cast<size_t>(__builtin_clzll(bits_[w])));
+  int32_t last() {
+    for (; top_ > 0; --top_) {
+      uint64_t b = bits_[top_ - 1];
+      if (b) return pos((top_ - 1) * 64 + 63 - static_cast<size_t>(__builtin_clzll(b)));
+    }
     return 0;
   }
   // How many positions lie at or below p.
@@ -92,6 +95,7 @@ class Positions {
   static size_t rec(int32_t p) { return static_cast<size_t>((p - 1) / kRecordWords); }
   static int32_t pos(size_t r) { return static_cast<int32_t>(r) * kRecordWords + 1; }
   std::vector<uint64_t> bits_;
+  size_t top_ = 0;  // no bit is set in the words from top_ on
 };
 
 }  // namespace
