@@ -260,9 +260,23 @@ TEST_F(StoreNestedSets, IndexedLookupsFollowErasureAndErasureInPlace) {
   EXPECT_EQ(C_meqry_fndatt(7, 1, "ABC", 3, f), 1);
   ASSERT_EQ(C_meqry_fndatt(7, 1, "XYZ", 3, f), 0);
   EXPECT_EQ(f[1], att.p);
+  // A copy of the model answers from its own areas.
+  int32_t copy = C_mltmi_micopy(model);
+  ASSERT_NE(copy, 0);
+  C_mltmi_micrnt(copy);
+  El cv1{copy, v1.p};
+  ASSERT_EQ(C_meqry_nextv(cv1.ep(), cur), 0);
+  EXPECT_EQ(cur[0], copy);
+  EXPECT_EQ(cur[1], v1.p);
+  ASSERT_EQ(C_meqry_fndatt(7, 1, "XYZ", 3, f), 0);
+  EXPECT_EQ(f[0], copy);
+  expect_store_ok(copy);
+  C_mltmi_micrnt(model);
   C_mgers_erasee(e.ep(), &st);
   EXPECT_EQ(C_meqry_fndatt(7, 1, "XYZ", 3, f), 1) << "went with its last carrier";
   expect_store_ok(model);
+  C_mltmi_micrnt(copy);
+  EXPECT_EQ(C_meqry_fndatt(7, 1, "XYZ", 3, f), 0) << "the copy keeps its own";
 }
 
 // A random program of set operations (named sets with member 0, plain members, nested
