@@ -102,10 +102,17 @@ int32_t ensure_area(int32_t model, int area, int32_t index) {
 
 int32_t room(int32_t model, int32_t elements, int32_t words) {
   if (elements < 0 || words < 0) return kBadArgument;
+  // An erased record counts only when any creation is sure to take it: a creation takes
+  // the chain's head only above the last element of its class, so the head counts when
+  // it lies above every live element, and each record after it when it lies above the
+  // one before (which a creation has then filled).
+  int32_t top = 0;
+  for (int32_t c = 0; c <= 8 && elements > 0; ++c) top = std::max(top, index_class_last(model, c));
   int64_t free_records = 0;
   for (int32_t p = mword(model, kMErased); p != 0 && free_records < elements;) {
+    if (!(p >= 1 && p <= mword(model, kMHeaderEnd)) || p <= top) break;
     ++free_records;
-    if (!(p >= 1 && p <= mword(model, kMHeaderEnd))) break;
+    top = p;
     p = H(model, p);
   }
   int64_t hneed = static_cast<int64_t>(mword(model, kMHeaderEnd)) +
