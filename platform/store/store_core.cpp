@@ -16,8 +16,12 @@
  * an area that has to grow is reallocated with the core allocator (about doubling,
  * never past the limit) and the base words follow it; when that fails the status is
  * 212 and the model is left as it was. Models hold from a few hundred to a few hundred
- * thousand records; every operation here is constant time except the scans for owned
- * elements (one pass over the header area per erasure or copy) and the reuse scan.
+ * thousand records; every operation here is constant time or costs what it touches
+ * (the owned tree of an erasure, through member chains and the index), except the
+ * reuse of a record erased in place and the gathering under a broken chain (one pass
+ * over the header area each). A record is taken from the chain only above the last
+ * element of the new element's class, so that position order in a class stays creation
+ * order.
  */
 #include <algorithm>
 #include <utility>

@@ -6,9 +6,10 @@
  * of arc angles and boundary copies.
  *
  * Links here are derived, not stored: a ditto (2001) and a part element (2003) name
- * the detail or part header they place in data word 11, so the counts are scans of the
- * model. A compound component is an element whose owner is not a container (view,
- * detail, part header, top container).
+ * the detail or part header they place in data word 11, so the counts read that word
+ * of every ditto or part element (the store's index lists them). A compound component
+ * is an element whose owner is not a container (view, detail, part header, top
+ * container).
  */
 #include <cmath>
 #include <vector>
