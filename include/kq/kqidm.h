@@ -162,6 +162,66 @@ KQ_EXPORT int32_t IDM_idm1_idmdate_returndays(int32_t year, int32_t month);
 KQ_EXPORT int32_t IDM_idm1_idmdate_toidmdate(const int32_t* fields, IDM_DATE* out);
 KQ_EXPORT int32_t IDM_idm1_client_devcheck(const char* device, const char* path, int32_t* code);
 
+/* Drawing selection. The single selection's block: for each level (volume, group, user,
+ * drawing) 1 when the person chooses it in the dialog, any other value when the level is
+ * not asked (the dialog ends at the level above); the last word is the manager's own.
+ * Add one passes {1, 1, 1, 1, 3}, the volume choice {1, 4, 4, 0, 3}. */
+typedef struct IDM_SELONE {
+  int32_t vol;
+  int32_t group;
+  int32_t user;
+  int32_t drawing;
+  int32_t style;
+} IDM_SELONE;
+
+/* The multiple selection's parameter block (66 words; the word numbers in the
+ * comments). The caller sets it up once and resets the show words before every use;
+ * what the dialog writes into the other words is kept for the next use. */
+typedef struct IDM_SELBLOCK {
+  int32_t own0;          /* 0: the manager's */
+  int32_t several;       /* 1: 1 = more than one drawing may be chosen */
+  int32_t order;         /* 2: default: drawings in name order (1) */
+  int32_t first_level;   /* 3: 0 = the dialog opens where the record points */
+  int32_t show_vol;      /* 4-6: 1 = the volume, group and user may be changed */
+  int32_t show_group;
+  int32_t show_user;
+  int32_t preselect;     /* 7: 0 = nothing chosen at the start */
+  int32_t levels;        /* 8: 3 levels above the drawings */
+  int32_t own9;          /* 9: 0 */
+  int32_t show_count;    /* 10: 1 = the number chosen is shown */
+  int32_t own11;
+  int32_t show_names;    /* 12: 1 */
+  int32_t date_filter;   /* 13, 14: 0 = no filter on the dates of words 62 and 64 */
+  int32_t flag_filter;
+  int32_t own15;
+  char field_code[4];    /* 16: the name field the search applies to (passed apart) */
+  int32_t max_chosen;    /* 17: default: at most this many drawings chosen */
+  int32_t rows;          /* 18: default: rows of the drawing list */
+  int32_t name_width;    /* 19: default: width of the name column */
+  int32_t own20[3];      /* 20-22 */
+  int32_t date_kind;     /* 23: default: which date the filter reads (1 last change) */
+  int32_t own24[38];     /* 24-61 */
+  int32_t date_from;     /* 62: year x 1000 + day of the year */
+  int32_t own63;
+  int32_t date_to;       /* 64: year x 1000 + day of the year */
+  int32_t own65;
+} IDM_SELBLOCK;
+
+/* The default identity of the logged-on account: the work volume and the first group
+ * and user the account may list there (empty when none). 1 or 0. */
+KQ_EXPORT int32_t IDM_idm_startup(IDM_DWGREC* rec);
+/* The manager's default for a word of the selection block (2, 17, 18, 19 or 23; 0 for
+ * any other word). */
+KQ_EXPORT int32_t IDM_idm_seldwg_default(int32_t word);
+/* The dialogs (drawn by the manager's dialog library, mkqd.h): the single selection
+ * fills the record and gives 1, 0 when cancelled; the multiple selection appends the
+ * chosen drawings to the form-2 list (count and record left as chosen) and gives 1, 0
+ * when cancelled. Every level shown is listed through the store, so only what the
+ * account may list is offered. */
+KQ_EXPORT int32_t IDM_idm_seldwg_one(IDM_SELONE* block, IDM_DWGREC* rec);
+KQ_EXPORT int32_t IDM_idm_seldwg_many(IDM_SELBLOCK* block, IDM_DWGREC* rec, char* field_code, int32_t zero,
+                                      IDM_LIST* list);
+
 /* Request files: plain text, one record a line group. */
 KQ_EXPORT int32_t QUE_que_FileOpen(const char* name, int32_t mode);
 KQ_EXPORT int32_t QUE_que_GetQueue(int32_t h, int32_t* status, char* identity, char* block,

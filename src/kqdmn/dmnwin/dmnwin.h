@@ -102,6 +102,21 @@ int32_t dmnwin_targets_remove(UI_HANDLE object, UI_EVENT* event, void* datum);
 int32_t dmnwin_targets_clear(UI_HANDLE object, UI_EVENT* event, void* datum);
 int32_t dmnwin_targets_item_freed(UI_HANDLE object, UI_EVENT* event, void* datum);
 
+// Adding through the manager's selection dialogs. Slots A (single) and B (multiple)
+// of the remembered identities: step 1 / 3 restores the slot into the record (filled
+// first on its first use: from the first entry of list when given, else the manager's
+// default identity), step 2 / 4 stores the record into it.
+int32_t dmnwin_remember_identity(int32_t step, IDM_DWGREC* record, const IDM_LIST* list);
+int32_t dmnwin_targets_add_one(UI_HANDLE object, UI_EVENT* event, void* datum);
+int32_t dmnwin_targets_add_selected(UI_HANDLE object, UI_EVENT* event, void* datum);
+// The multiple selection's block, kept for the process (set up on first use).
+IDM_SELBLOCK* dmnwin_select_block();
+// Forgets the slots and the block (a new start of the front end).
+void dmnwin_selection_reset();
+
+// The exit status of a process whose log-on failed or was cancelled.
+inline constexpr int kDmnLogonFailedStatus = 1;
+
 // Drawing walks. Step results of the levels.
 enum { DMN_STEP_FAILED = 0, DMN_STEP_DELIVERED = 1, DMN_STEP_STOP = 143, DMN_STEP_END = 164 };
 void dmnwin_walk_reset();
