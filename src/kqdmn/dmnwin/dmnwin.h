@@ -114,6 +114,15 @@ IDM_SELBLOCK* dmnwin_select_block();
 // Forgets the slots and the block (a new start of the front end).
 void dmnwin_selection_reset();
 
+// Request files. Write: 1 done, 0 refused or failed (a message shown; an old file is
+// left as it was). Read: 1 when the file could be opened. The identity written for a
+// target: "*" for an empty group, user or drawing.
+int32_t dmnwin_request_write(const char* path, DmnContext* ctx);
+int32_t dmnwin_request_read(const char* path, DmnContext* ctx);
+void dmnwin_request_identity(const DmnTarget* target, char (&identity)[QUE_ID_SIZE]);
+int32_t dmnwin_request_save(UI_HANDLE object, UI_EVENT* event, void* datum);
+int32_t dmnwin_request_load(UI_HANDLE object, UI_EVENT* event, void* datum);
+
 // The exit status of a process whose log-on failed or was cancelled.
 inline constexpr int kDmnLogonFailedStatus = 1;
 

@@ -52,14 +52,16 @@ void register_handlers(DmnContext& ctx) {
   for (int32_t n : {47, 48, 56}) on(ctx.main, n, dmnwin_arrange, &ctx);
   on(ctx.main, 27, dmnwin_logon, &ctx);
   on(ctx.main, 21, dmnwin_print_setup, &ctx);
+  on(ctx.main, 9, dmnwin_request_load, &ctx);
+  on(ctx.main, 11, dmnwin_request_save, &ctx);
   on(ctx.target, 1, dmnwin_targets_add_one, &ctx);
   on(ctx.target, 2, dmnwin_targets_add_selected, &ctx);
   on(ctx.target, 5, dmnwin_targets_remove, &ctx);
   on(ctx.target, 6, dmnwin_targets_clear, &ctx);
   UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(ctx.target, 4), UI_EV_ITEM_FREED,
                                 dmnwin_targets_item_freed, &ctx);
-  // The request-file and command handlers join this table with the parts of the
-  // front end that define them.
+  // The command handlers join this table with the part of the front end that
+  // defines them.
 }
 
 }  // namespace
