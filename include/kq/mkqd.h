@@ -12,6 +12,7 @@
 #include <stdint.h>
 
 #include "kq/export.h"
+#include "kq/kqidm.h"
 #include "kq/uiloom.h"
 
 /* Readies the dialogs: the toolkit must be running and "mkqd.res" readable. 1 or 0. */
@@ -25,5 +26,34 @@ KQ_EXPORT int32_t MKQD_mkqd_parwin_push(UI_HANDLE window);
 KQ_EXPORT int32_t MKQD_mkqd_parwin_pop(void);
 /* Centres a window on the screen. */
 KQ_EXPORT int32_t MKQD_mkqd1_window_center(UI_HANDLE window);
+
+/* The commands. Each writes its report into the file output names (created new, never
+ * through a link), one line a drawing: its identification and what was done, or why
+ * not. Each drawing is its own short store transaction with the logged-on account's
+ * right checked in the store. 1 when the command ran (whatever each drawing gave), 0
+ * when it did not (cancelled, or the report cannot be made). */
+
+/* The flags block: the flag last chosen (1 read-write, 3 read-only, 4 locked), which
+ * the dialog starts from and writes back; ask 1 shows the dialog. */
+typedef struct MKQD_FLAGSBLOCK {
+  int32_t flag;
+  int32_t ask;
+  int32_t own[6];
+} MKQD_FLAGSBLOCK;
+
+/* The list block: what (2 the drawings of each pattern), columns (3: place, name,
+ * flag), three words of the manager's. */
+typedef struct MKQD_LISTBLOCK {
+  int32_t what;
+  int32_t columns;
+  int32_t own[3];
+} MKQD_LISTBLOCK;
+
+/* Sets the flag chosen in the flags dialog (mkqd.res window 4) on every drawing. */
+KQ_EXPORT int32_t MKQD_mkqd_flags(MKQD_FLAGSBLOCK* block, IDM_LIST* list, const char* output);
+/* Deletes every drawing of the list. */
+KQ_EXPORT int32_t MKQD_mkqd_delete(IDM_LIST* list, const char* output);
+/* Lists the drawings each pattern of the list (form-2 targets) stands for. */
+KQ_EXPORT int32_t MKQD_mkqd_list(MKQD_LISTBLOCK* block, IDM_LIST* patterns, const char* output);
 
 #endif

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "kq/kqidm.h"
+#include "kq/mkqd.h"
 #include "kq/uiloom.h"
 
 struct DmnContext {
@@ -122,6 +123,29 @@ int32_t dmnwin_request_read(const char* path, DmnContext* ctx);
 void dmnwin_request_identity(const DmnTarget* target, char (&identity)[QUE_ID_SIZE]);
 int32_t dmnwin_request_save(UI_HANDLE object, UI_EVENT* event, void* datum);
 int32_t dmnwin_request_load(UI_HANDLE object, UI_EVENT* event, void* datum);
+
+// Drawing-manager commands. Each command object has its list (none, the drawings the
+// targets stand for, or the targets themselves), its title string and the manager's
+// call (null: not offered yet, the object gets no handler).
+enum { DMN_LIST_NONE = 0, DMN_LIST_DRAWINGS = 1, DMN_LIST_TARGETS = 2 };
+struct DmnCommand {
+  int32_t object;
+  int32_t list;
+  int32_t title;
+  void (*call)(IDM_LIST* list, const char* output);
+};
+// The blocks the manager's command dialogs start from: made on the first command,
+// then kept with what the manager wrote into them.
+struct DmnBlocks {
+  bool made = false;
+  MKQD_FLAGSBLOCK flags{};
+  MKQD_LISTBLOCK list{};
+};
+const DmnCommand* dmnwin_command_of(int32_t object);
+DmnBlocks* dmnwin_command_blocks();
+void dmnwin_commands_register(DmnContext* ctx);
+void dmnwin_commands_reset();
+int32_t dmnwin_command(UI_HANDLE object, UI_EVENT* event, void* datum);
 
 // The exit status of a process whose log-on failed or was cancelled.
 inline constexpr int kDmnLogonFailedStatus = 1;

@@ -60,8 +60,7 @@ void register_handlers(DmnContext& ctx) {
   on(ctx.target, 6, dmnwin_targets_clear, &ctx);
   UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(ctx.target, 4), UI_EV_ITEM_FREED,
                                 dmnwin_targets_item_freed, &ctx);
-  // The command handlers join this table with the part of the front end that
-  // defines them.
+  dmnwin_commands_register(&ctx);
 }
 
 }  // namespace

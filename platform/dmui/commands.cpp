@@ -1,0 +1,235 @@
+// Drawing-manager dialogs: the commands the front end runs on its drawing lists.
+//
+//   MKQD_mkqd_flags, MKQD_mkqd_delete, MKQD_mkqd_list
+//
+// A command writes its report into the file the caller names: created new and
+// exclusively (never through a link, never over a file), one line a drawing, its
+// identification as the batch programs print it and what was done or why not (strings
+// 30 to 41 of mkqd.res). Flags and delete go through the manager's operations
+// (IDM_idm_model_updateflags, IDM_idm_model_delete): each drawing is its own short
+// transaction with the account's right read from the store, and a device that is not
+// ready is reported for its drawing while the run goes on. List reads the store's
+// listings, which check the list right.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kq/kqidm.h"
+#include "kq/mkqd.h"
+#include "platform/os/trace.h"
+
+int32_t mkqd_resource();
+UI_HANDLE mkqd_parent();
+
+namespace {
+
+FILE* g_report = nullptr;  // the report of the running command (commands run one at a time)
+
+const char* text_of(int32_t n) {
+  const char* s = UI_uiapi_FindStringById(mkqd_resource(), n);
+  return s ? s : "";
+}
+
+FILE* open_report(const char* output) {
+  if (!output || !*output) return nullptr;
+  const int fd = ::open(output, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  FILE* f = ::fdopen(fd, "w");
+  if (!f) ::close(fd);
+  return f;
+}
+
+std::string identification(const void* entry) {
+  char line[96];
+  return IDM_idm1_idmstr_msgformat(2, entry, line) == 1 ? line : "?";
+}
+
+int32_t reason_of(int32_t code) {
+  switch (code) {
+    case 0: return 30;
+    case 106: return 31;
+    case 212: return 32;
+    case 254: return 33;
+    case 243: return 34;
+    case 249: return 35;
+    case 246: return 36;
+    case 253: return 37;
+    case 120: return 38;
+    case 121: return 39;
+    case 108: return 40;
+    default: return 41;
+  }
+}
+
+// The judge of the manager's operations: one report line a drawing; a failed drawing
+// is passed over, the run goes on.
+int32_t report_judge(void* entry, int32_t, int32_t, int32_t, int32_t* code) {
+  const int32_t c = code ? *code : 0;
+  if (g_report) {
+    std::string line = identification(entry) + "  " + text_of(reason_of(c));
+    if (reason_of(c) == 41) line += " (" + std::to_string(c) + ")";
+    std::fprintf(g_report, "%s\n", line.c_str());
+  }
+  return c == 0 ? 1 : 0;
+}
+
+int32_t close_report(FILE* f) { return std::fclose(f) == 0 ? 1 : 0; }
+
+// A drawing named in its comma form ("PLAN,SH1", as a person or a request file gives
+// it) gets the store's fixed-field form of its volume and group; a name that does not
+// fit the fields, or one already in the fixed form, stays as it is.
+void fixed_names(IDM_LIST* list) {
+  const std::size_t size = list->kind == 2 ? 232 : 64;
+  for (int32_t i = 0; i < list->count; ++i) {
+    char* e = static_cast<char*>(list->entries) + size * static_cast<std::size_t>(i);
+    const char* name = IDM_idm_idmmodel_getModelname(list->kind, e);
+    if (!name[0]) continue;
+    IDM_PNFIELDS fields{};
+    if (IDM_idm_system_pnfields(reinterpret_cast<const IDM_DWGREC*>(e), &fields) != 1) continue;
+    char fixed[51];
+    if (IDM_idm1_idmstr_filldwgname(name, &fields, fixed) == 1) IDM_idm_idmmodel_putModelname(list->kind, e, fixed);
+  }
+}
+
+// The flags dialog: 1 with the chosen flag in block->flag, 0 when cancelled.
+struct FlagsDialog {
+  UI_HANDLE win = 0;
+  int32_t result = 0;
+};
+FlagsDialog* g_flags = nullptr;
+
+int32_t flags_button(UI_HANDLE object, UI_EVENT*, void*) {
+  int32_t n = 0;
+  UI_uiapi_VaGetValues(object, UI_AT_NUMBER, &n, 0);
+  g_flags->result = n == 4 ? 1 : 0;
+  UI_uiapi_UnmapObject(g_flags->win);
+  UI_uiapi_UninitWindow(g_flags->win);
+  return 0;
+}
+
+int32_t ask_flag(MKQD_FLAGSBLOCK* block) {
+  FlagsDialog d;
+  d.win = UI_uiapi_FindWinById(mkqd_resource(), 4);
+  if (!d.win || g_flags) return 0;
+  g_flags = &d;
+  if (UI_HANDLE parent = mkqd_parent(); parent) UI_uiapi_WinSetParent(parent, d.win);
+  UI_uiapi_InitWindow(d.win);
+  const int32_t radio = block->flag == 3 ? 2 : block->flag == 4 ? 3 : 1;
+  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, radio), UI_AT_RADIO_ON, 1, 0);
+  for (int32_t n : {4, 5})
+    UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(d.win, n), UI_EV_ACTIVATE, flags_button, nullptr);
+  MKQD_mkqd1_window_center(d.win);
+  UI_uiapi_MapObject(d.win);  // modal
+  UI_uiapi_UninitWindow(d.win);
+  g_flags = nullptr;
+  if (d.result != 1) return 0;
+  const int32_t on = UI_uiapi_FindSelectedRadioObject(UI_uiapi_FindObjectByWin(d.win, 10));
+  block->flag = on == 2 ? 3 : on == 3 ? 4 : 1;
+  return 1;
+}
+
+// Lists one user's drawings matching name (every drawing when empty) into the report.
+void list_user(const IDM_DWGREC& owner, const char* name) {
+  IDM_SELECTOR sel{};
+  if (name && *name) {
+    sel.mode = 1;
+    IDM_idm_idmmodel_putModelnameS(&sel, name);
+  }
+  int32_t total = 0, code = 0;
+  if (IDM_idm_model_listm(&owner, &sel, &total) != 1) {
+    IDM_idm_idmerr_get_error(&code);
+    IDM_idm_model_listc();
+    if (code == 212) return;  // nothing of that name: no line
+    std::fprintf(g_report, "%s  %s (%d)\n", identification(&owner).c_str(), text_of(46), code);
+    return;
+  }
+  IDM_LIST l{};
+  IDM_idm_idmmem_init(&l, 1);
+  IDM_PAGE page{0, 100};
+  while (IDM_idm_model_listg(&owner, &page, &l) == 1) {
+  }
+  IDM_idm_model_listc();
+  for (int32_t i = 0; i < l.count; ++i)
+    std::fprintf(g_report, "%s\n", identification(static_cast<const IDM_DWGREC*>(l.entries) + i).c_str());
+  IDM_idm_idmmem_free(&l);
+}
+
+// The names one level of a pattern stands for: the given one, or every one listed.
+std::vector<std::string> level_names(const IDM_DWGREC& at, const char* given, bool groups) {
+  if (given && *given && given[0] != '*') return {given};
+  std::vector<std::string> out;
+  IDM_LIST l{};
+  IDM_idm_idmmem_init(&l, 1);
+  if ((groups ? IDM_idm_group_list(&at, 11, &l) : IDM_idm_user_list(&at, 11, &l)) == 1) {
+    for (int32_t i = 0; i < l.count; ++i) {
+      const void* e = static_cast<const IDM_DWGREC*>(l.entries) + i;
+      out.push_back(groups ? IDM_idm_idmmodel_getGroup(1, e) : IDM_idm_idmmodel_getUser(1, e));
+    }
+  } else {
+    int32_t code = 0;
+    IDM_idm_idmerr_get_error(&code);
+    std::fprintf(g_report, "%s  %s (%d)\n", identification(&at).c_str(), text_of(46), code);
+  }
+  IDM_idm_idmmem_free(&l);
+  return out;
+}
+
+}  // namespace
+
+KQ_EXPORT int32_t MKQD_mkqd_flags(MKQD_FLAGSBLOCK* block, IDM_LIST* list, const char* output) {
+  if (!block || !list) return 0;
+  if (block->ask == 1 && ask_flag(block) != 1) return 0;
+  if (block->flag != 1 && block->flag != 3 && block->flag != 4) return 0;
+  g_report = open_report(output);
+  if (!g_report) return 0;
+  fixed_names(list);
+  IDM_idm_model_updateflags(list, block->flag, 0, report_judge);
+  FILE* f = g_report;
+  g_report = nullptr;
+  kq_trace("dm", "call MKQD_mkqd_flags(%d, %d drawings)", block->flag, list->count);
+  return close_report(f);
+}
+
+KQ_EXPORT int32_t MKQD_mkqd_delete(IDM_LIST* list, const char* output) {
+  if (!list) return 0;
+  g_report = open_report(output);
+  if (!g_report) return 0;
+  fixed_names(list);
+  IDM_idm_model_delete(list, report_judge);
+  FILE* f = g_report;
+  g_report = nullptr;
+  kq_trace("dm", "call MKQD_mkqd_delete(%d drawings)", list->count);
+  return close_report(f);
+}
+
+KQ_EXPORT int32_t MKQD_mkqd_list(MKQD_LISTBLOCK* block, IDM_LIST* patterns, const char* output) {
+  if (!block || !patterns) return 0;
+  g_report = open_report(output);
+  if (!g_report) return 0;
+  const std::size_t size = patterns->kind == 2 ? 232 : 64;
+  for (int32_t i = 0; i < patterns->count; ++i) {
+    const char* p = static_cast<const char*>(patterns->entries) + size * static_cast<std::size_t>(i);
+    IDM_DWGREC at{};
+    IDM_idm_idmmodel_putVol(1, &at, IDM_idm_idmmodel_getVol(2, p));
+    if (!IDM_idm_vvtbl_vvname(at.vol, 0)) continue;  // a volume not in the table
+    const std::string group = IDM_idm_idmmodel_getGroup(2, p), user = IDM_idm_idmmodel_getUser(2, p);
+    const std::string name = IDM_idm_idmmodel_getModelname(2, p);
+    for (const std::string& g : level_names(at, group.c_str(), true)) {
+      IDM_idm_idmmodel_putGroup(1, &at, g.c_str());
+      IDM_idm_idmmodel_putUser(1, &at, "");
+      for (const std::string& u : level_names(at, user.c_str(), false)) {
+        IDM_DWGREC owner = at;
+        IDM_idm_idmmodel_putUser(1, &owner, u.c_str());
+        list_user(owner, name.c_str());
+      }
+    }
+  }
+  FILE* f = g_report;
+  g_report = nullptr;
+  kq_trace("dm", "call MKQD_mkqd_list(%d patterns)", patterns->count);
+  return close_report(f);
+}

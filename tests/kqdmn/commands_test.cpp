@@ -1,0 +1,152 @@
+// The drawing-manager commands of the main window: the dispatch table, and the
+// commands the manager offers doing their work on the store (checked with sqlite3).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/kqdmn/front_fixture.h"
+
+using kqtest::FrontEnd;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Ids = std::array<const char*, 4>;
+
+void set_targets(const std::vector<Ids>& targets) {
+  DmnContext& c = dmnwin_context();
+  UI_uiapi_ListDeleteItems(UI_uiapi_FindObjectByWin(c.target, 4), 0, 0, 0);
+  dmnwin_targets_count_add(0, &c);
+  dmnwin_targets_header(&c);
+  for (const Ids& t : targets) {
+    DmnTarget rec;
+    ASSERT_EQ(dmnwin_target_make(t[0], t[1], t[2], t[3], &rec), 1);
+    ASSERT_EQ(dmnwin_targets_add(&rec, &c), 1);
+  }
+}
+
+std::string sql(const fs::path& db, const std::string& q) {
+  std::string out;
+  FILE* p = ::popen(("sqlite3 '" + db.string() + "' \"" + q + "\"").c_str(), "r");
+  char buf[512];
+  while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+  if (p) ::pclose(p);
+  return out;
+}
+
+// The report the latest result window shows ("" when none is shown).
+std::string report() {
+  UI_HANDLE w = dmnwin_context().result;
+  if (!w || !uiloom_hook_mapped(w)) return "";
+  const char* t = nullptr;
+  UI_uiapi_VaGetValues(UI_uiapi_FindObjectByWin(w, 1), UI_AT_FIELD_TEXT, &t, 0);
+  return t ? t : "";
+}
+
+// The flags dialog (mkqd.res window 4): 1 read-write, 2 read only, 3 locked, 4 OK, 5 cancel.
+void answer_flags(int32_t radio) {
+  if (radio) uiloom_hook_answer(UI_ANSWER_WINDOW, radio, nullptr);
+  uiloom_hook_answer(UI_ANSWER_WINDOW, 4, nullptr);
+}
+
+}  // namespace
+
+TEST(CommandTable, EachObjectHasItsListAndTitle) {
+  struct Row {
+    int32_t object, list, title;
+  } const rows[] = {{4, 1, 74},   {5, 1, 76},   {12, 1, 296}, {13, 0, 296}, {17, 1, 277}, {24, 1, 279},
+                    {25, 1, 302}, {26, 1, 287}, {29, 2, 286}, {30, 2, 288}, {31, 2, 289}, {32, 1, 290},
+                    {34, 1, 291}, {35, 1, 292}, {49, 1, 234}, {54, 1, 296}, {55, 0, 296}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.object);
+    const DmnCommand* c = dmnwin_command_of(r.object);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->list, r.list);
+    EXPECT_EQ(c->title, r.title);
+  }
+  for (int32_t other : {0, 1, 11, 27, 33, 56}) EXPECT_EQ(dmnwin_command_of(other), nullptr) << other;
+}
+
+TEST_F(FrontEnd, FlagsDeleteAndListWorkOnTheStoreAndReportEachDrawing) {
+  description += "fault V1 A2 120 1\n";  // the device of A2 is not ready once
+  answer_logon();
+  run([&] {
+    const fs::path db = root / "kqdm.db";
+    // An empty target list: string 128 and no result window.
+    set_targets({});
+    kq_trace_clear();
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 32), 0);
+    const int32_t shown = kq_trace_find("MessageDialog(", 0);
+    ASSERT_GE(shown, 0);
+    EXPECT_NE(std::strstr(kq_trace_line(shown), str(128)), nullptr);
+    EXPECT_EQ(ctx().result, 0);
+    // Flags: read only chosen in the dialog; A2's device fails, the run goes on.
+    set_targets({{"V1", "G1", "U1", "A1"}, {"V1", "G1", "U1", "A2"}, {"V1", "G1", "U1", "B1"}});
+    answer_flags(2);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 32), 0);
+    EXPECT_EQ(report(),
+              "V1  :G1  ,U1    :A1  done\n"
+              "V1  :G1  ,U1    :A2  not done: the device is not ready\n"
+              "V1  :G1  ,U1    :B1  done");
+    EXPECT_EQ(sql(db, "SELECT rtrim(CAST(name AS TEXT)) || '=' || protect FROM drawings WHERE CAST(usr AS TEXT) = "
+                      "'U1' AND rtrim(CAST(name AS TEXT)) IN ('A1','A2','B1') ORDER BY name"),
+              "A1=3\nA2=1\nB1=3\n");
+    // The dialog wrote its choice into the block: the next flags starts from it.
+    EXPECT_EQ(dmnwin_command_blocks()->flags.flag, 3);
+    answer_flags(0);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 32), 0);
+    EXPECT_NE(report().find("V1  :G1  ,U1    :A2  done"), std::string::npos) << report();
+    EXPECT_NE(report().find("V1  :G1  ,U1    :A1  not done: it is so already"), std::string::npos) << report();
+    // A cancelled dialog changes nothing and shows no report.
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, nullptr);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 5, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 32), 0);
+    EXPECT_EQ(report(), "");
+    EXPECT_EQ(sql(db, "SELECT count(*) FROM drawings WHERE protect = 3"), "4\n");  // A1, A2, B1 and C2
+    // Delete: C1 goes, read-only C2 and B1 and locked SAFE1 stay.
+    set_targets({{"V1", "G2", "U3", ""}, {"V1", "G1", "U1", "SAFE1"}, {"V1", "G1", "U1", "B1"}});
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 24), 0);
+    EXPECT_EQ(report(),
+              "V1  :G2  ,U3    :C1  done\n"
+              "V1  :G2  ,U3    :C2  not done: the drawing is read only\n"
+              "V1  :G1  ,U1    :SAFE1  not done: the drawing is locked\n"
+              "V1  :G1  ,U1    :B1  not done: the drawing is read only");
+    EXPECT_EQ(sql(db, "SELECT rtrim(CAST(name AS TEXT)) FROM drawings WHERE rtrim(CAST(name AS TEXT)) IN "
+                      "('C1','C2','SAFE1','B1') ORDER BY name"),
+              "B1\nC2\nSAFE1\n");
+    // List: the targets' patterns, every drawing of G2 and the A drawings of U1.
+    set_targets({{"V1", "G2", "", ""}, {"V1", "G1", "U1", "A*"}});
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 29), 0);
+    EXPECT_EQ(report(),
+              "V1  :G2  ,U3    :C2\n"
+              "V1  :G1  ,U1    :A1\n"
+              "V1  :G1  ,U1    :A2");
+    // Every report file is gone: the private folder holds nothing.
+    char name[kDmnPathMax];
+    ASSERT_EQ(dmnwin_temp_name(name, sizeof name), 1);
+    EXPECT_TRUE(fs::is_empty(fs::path(name).parent_path()));
+  });
+}
+
+TEST_F(FrontEnd, AnAccountWithoutTheRightIsRefusedAndNothingChanges) {
+  uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "GUEST");
+  uiloom_hook_answer(UI_ANSWER_WINDOW, 2, "GUEST");
+  uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
+  run([&] {
+    const fs::path db = root / "kqdm.db";
+    const std::string before = sql(db, "SELECT * FROM drawings ORDER BY dwg_id");
+    set_targets({{"V1", "G1", "U1", "A1"}, {"V1", "G2", "U3", "C1"}});
+    answer_flags(2);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 32), 0);
+    EXPECT_EQ(report(),
+              "V1  :G1  ,U1    :A1  not done: the account has no right to it\n"
+              "V1  :G2  ,U3    :C1  not done: the account has no right to it");
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 24), 0);
+    EXPECT_NE(report().find("C1  not done: the account has no right to it"), std::string::npos) << report();
+    EXPECT_EQ(sql(db, "SELECT * FROM drawings ORDER BY dwg_id"), before);
+  });
+}
