@@ -68,6 +68,26 @@ TEST_F(FrontEnd, TheTargetsExampleAddsThroughBothDialogsAndShowsTheResult) {
   EXPECT_EQ(out.find("KQADMIN"), std::string::npos);
 }
 
+TEST_F(FrontEnd, TheCommandsExampleListsFlagsAndSavesARequestFileTheBatchReads) {
+  fs::copy(fs::path(KQ_SOURCE_DIR) / "share", root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  int status = -1;
+  const std::string out = output_of("cd '" + root.string() + "' && " + KQ_BINARY_DIR + "/bin/kqdmnrun " +
+                                        KQ_SOURCE_DIR + "/examples/kqdmn/commands.kqs '" + root.string() + "' 2>&1",
+                                    &status);
+  ASSERT_EQ(status, 0) << out;
+  const std::string flagged = output_of("sqlite3 '" + (root / "kqdm.db").string() +
+                                        "' \"SELECT rtrim(CAST(name AS TEXT)) FROM drawings WHERE protect = 3 ORDER BY name\"");
+  EXPECT_EQ(flagged, "A1\nC1\nC2\n");  // C2 was read only before
+  // The saved targets, given to the batch program, reach the same two drawings.
+  const std::string batch = output_of("cd '" + root.string() + "' && KQ_ROOT='" + root.string() + "' '" +
+                                          KQ_BINARY_DIR + "/bin/dwgflag' QUE=targets.que OPT=RW ID=ADMIN,KQADMIN 2>&1",
+                                      &status);
+  EXPECT_EQ(status, 0) << batch;
+  EXPECT_NE(batch.find("V1  :G1  ,U1    :A1  Reset protected flag\nV1  :G2  ,U3    :C1  Reset protected flag\n\n 2 Drawing(s)"),
+            std::string::npos)
+      << batch;
+}
+
 TEST_F(FrontEnd, TheRealWindowsLogOnByTypingUnderAnXServer) {
   write_store();
   const fs::path outdir = fs::path(KQ_BINARY_DIR) / "test-output";

@@ -2,7 +2,8 @@
 //
 //   answer message CODE               the next message dialog answers CODE (1 OK,
 //                                     2 cancel, 5 yes, 6 no)
-//   answer file PATH|cancel           the next file dialog
+//   answer file PATH|cancel           the next file dialog (a relative path lies in the
+//                                     product root)
 //   answer window OBJECT              the next modal window: activate OBJECT (0 closes it)
 //   answer type OBJECT TEXT           the next modal window: type TEXT into OBJECT first
 //   start                             runs the front end; the rest of the session is its
@@ -68,7 +69,9 @@ KQ_HOST_ACTION(answer, "answer message CODE | file PATH|cancel | window OBJECT |
   if (args.size() == 2 && args[0] == "message" && number(args[1], n)) {
     uiloom_hook_answer(UI_ANSWER_MESSAGE, n, nullptr);
   } else if (args.size() == 2 && args[0] == "file") {
-    uiloom_hook_answer(UI_ANSWER_FILE, 0, args[1] == "cancel" ? nullptr : args[1].c_str());
+    // A relative path is taken in the product root the session runs on.
+    const std::string path = args[1][0] == '/' ? args[1] : ctx.root + "/" + args[1];
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, args[1] == "cancel" ? nullptr : path.c_str());
   } else if (args.size() == 2 && args[0] == "window" && number(args[1], n)) {
     uiloom_hook_answer(UI_ANSWER_WINDOW, n, nullptr);
   } else if (args.size() == 3 && args[0] == "type" && number(args[1], n)) {
