@@ -139,6 +139,11 @@ KQ_EXPORT int32_t IDM_idm_model_listc(void);
 KQ_EXPORT int32_t IDM_idm_model_updateflags(IDM_LIST* list, int32_t option, int32_t mode, IDM_JUDGE judge);
 KQ_EXPORT int32_t IDM_idm_model_delete(IDM_LIST* list, IDM_JUDGE judge);
 KQ_EXPORT int32_t IDM_idm_model_rename(IDM_LIST* oldlist, IDM_LIST* newlist, IDM_JUDGE judge);
+/* Copies (move 0) or moves (move 1) every drawing, under its own name, to the volume,
+ * group and user of dest: the copy (row and file) is committed whole before a move
+ * deletes the source. Needs the list right at the source and the write right at the
+ * destination (a move also the delete right); an existing name there gives 252. */
+KQ_EXPORT int32_t IDM_idm_model_copy(IDM_LIST* list, const IDM_DWGREC* dest, int32_t move, IDM_JUDGE judge);
 
 /* Drawing-name fields and identification. */
 KQ_EXPORT int32_t IDM_idm_system_pnfields(const IDM_DWGREC* rec, IDM_PNFIELDS* fields);

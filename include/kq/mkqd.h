@@ -49,6 +49,16 @@ typedef struct MKQD_LISTBLOCK {
   int32_t own[3];
 } MKQD_LISTBLOCK;
 
+/* The copy/move block: mode 1 copy, 2 move; ask 1 shows the destination dialog. */
+typedef struct MKQD_COPYBLOCK {
+  int32_t mode;
+  int32_t ask;
+  int32_t own[4];
+} MKQD_COPYBLOCK;
+
+/* Copies or moves every drawing to the destination "VOL:GROUP,USER" (64 bytes, asked
+ * in mkqd.res window 5, which starts from it and writes the choice back). */
+KQ_EXPORT int32_t MKQD_mkqd_copymove(MKQD_COPYBLOCK* block, char* destination, IDM_LIST* list, const char* output);
 /* Sets the flag chosen in the flags dialog (mkqd.res window 4) on every drawing. */
 KQ_EXPORT int32_t MKQD_mkqd_flags(MKQD_FLAGSBLOCK* block, IDM_LIST* list, const char* output);
 /* Deletes every drawing of the list. */

@@ -1,6 +1,6 @@
 // Drawing-manager dialogs: the commands the front end runs on its drawing lists.
 //
-//   MKQD_mkqd_flags, MKQD_mkqd_delete, MKQD_mkqd_list
+//   MKQD_mkqd_flags, MKQD_mkqd_delete, MKQD_mkqd_list, MKQD_mkqd_copymove
 //
 // A command writes its report into the file the caller names: created new and
 // exclusively (never through a link, never over a file), one line a drawing, its
@@ -61,6 +61,8 @@ int32_t reason_of(int32_t code) {
     case 120: return 38;
     case 121: return 39;
     case 108: return 40;
+    case 252: return 51;
+    case 206: return 52;
     default: return 41;
   }
 }
@@ -178,7 +180,92 @@ std::vector<std::string> level_names(const IDM_DWGREC& at, const char* given, bo
   return out;
 }
 
+// "VOL:GROUP,USER" into a record; false when it names no volume, group and user.
+bool parse_destination(const char* text, IDM_DWGREC* rec) {
+  const std::string t = text ? text : "";
+  const std::size_t colon = t.find(':'), comma = t.find(',', colon == std::string::npos ? 0 : colon);
+  if (colon == std::string::npos || comma == std::string::npos) return false;
+  const std::string vol = t.substr(0, colon), group = t.substr(colon + 1, comma - colon - 1), user = t.substr(comma + 1);
+  if (vol.empty() || group.empty() || user.empty() || group.size() > 4 || user.size() > 6) return false;
+  const int32_t v = IDM_idm_vvtbl_vvfind(vol.c_str());
+  if (v <= 0) return false;
+  *rec = IDM_DWGREC{};
+  IDM_idm_idmmodel_putVol(1, rec, v);
+  IDM_idm_idmmodel_putGroup(1, rec, group.c_str());
+  IDM_idm_idmmodel_putUser(1, rec, user.c_str());
+  return true;
+}
+
+struct DestinationDialog {
+  UI_HANDLE win = 0;
+  char* destination = nullptr;
+  int32_t result = 0;
+};
+DestinationDialog* g_dest = nullptr;
+
+int32_t destination_button(UI_HANDLE object, UI_EVENT*, void*) {
+  int32_t n = 0;
+  UI_uiapi_VaGetValues(object, UI_AT_NUMBER, &n, 0);
+  if (n == 2) {
+    const char* typed = nullptr;
+    UI_uiapi_VaGetValues(UI_uiapi_FindObjectByWin(g_dest->win, 1), UI_AT_FIELD_TEXT, &typed, 0);
+    IDM_DWGREC rec;
+    if (!typed || std::strlen(typed) >= 64 || !parse_destination(typed, &rec)) {
+      UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(g_dest->win, 4), UI_AT_TEXT, reinterpret_cast<intptr_t>(text_of(50)),
+                           0);
+      return 0;  // the dialog stays
+    }
+    std::memset(g_dest->destination, 0, 64);
+    std::memcpy(g_dest->destination, typed, std::strlen(typed));
+    g_dest->result = 1;
+  }
+  UI_uiapi_UnmapObject(g_dest->win);
+  UI_uiapi_UninitWindow(g_dest->win);
+  return 0;
+}
+
+int32_t ask_destination(char* destination, bool move) {
+  DestinationDialog d;
+  d.win = UI_uiapi_FindWinById(mkqd_resource(), 5);
+  d.destination = destination;
+  if (!d.win || g_dest) return 0;
+  g_dest = &d;
+  if (UI_HANDLE parent = mkqd_parent(); parent) UI_uiapi_WinSetParent(parent, d.win);
+  UI_uiapi_InitWindow(d.win);
+  UI_uiapi_VaSetValues(d.win, UI_AT_TEXT, reinterpret_cast<intptr_t>(text_of(move ? 48 : 47)), 0);
+  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 4), UI_AT_TEXT, reinterpret_cast<intptr_t>(""), 0);
+  char start[64];
+  std::memcpy(start, destination, 63);
+  start[63] = 0;
+  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(start), 0);
+  for (int32_t n : {2, 3})
+    UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(d.win, n), UI_EV_ACTIVATE, destination_button, nullptr);
+  MKQD_mkqd1_window_center(d.win);
+  UI_uiapi_MapObject(d.win);  // modal
+  UI_uiapi_UninitWindow(d.win);
+  g_dest = nullptr;
+  return d.result;
+}
+
 }  // namespace
+
+KQ_EXPORT int32_t MKQD_mkqd_copymove(MKQD_COPYBLOCK* block, char* destination, IDM_LIST* list, const char* output) {
+  if (!block || !destination || !list || (block->mode != 1 && block->mode != 2)) return 0;
+  if (block->ask == 1 && ask_destination(destination, block->mode == 2) != 1) return 0;
+  char text[64];
+  std::memcpy(text, destination, 63);
+  text[63] = 0;
+  IDM_DWGREC dest;
+  if (!parse_destination(text, &dest)) return 0;
+  g_report = open_report(output);
+  if (!g_report) return 0;
+  fixed_names(list);
+  IDM_idm_model_copy(list, &dest, block->mode == 2 ? 1 : 0, report_judge);
+  FILE* f = g_report;
+  g_report = nullptr;
+  kq_trace("dm", "call MKQD_mkqd_copymove(%d, %d drawings)", block->mode, list->count);
+  return close_report(f);
+}
 
 KQ_EXPORT int32_t MKQD_mkqd_flags(MKQD_FLAGSBLOCK* block, IDM_LIST* list, const char* output) {
   if (!block || !list) return 0;

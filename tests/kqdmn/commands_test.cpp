@@ -150,3 +150,64 @@ TEST_F(FrontEnd, AnAccountWithoutTheRightIsRefusedAndNothingChanges) {
     EXPECT_EQ(sql(db, "SELECT * FROM drawings ORDER BY dwg_id"), before);
   });
 }
+
+TEST_F(FrontEnd, CopyAndMoveCarryTheDrawingFileAndAMoveRemovesTheSourceAfterTheCopy) {
+  answer_logon();
+  run([&] {
+    const fs::path db = root / "kqdm.db";
+    auto id_of = [&](const char* user, const char* name) {
+      return sql(db, std::string("SELECT dwg_id FROM drawings WHERE CAST(usr AS TEXT) = '") + user +
+                         "' AND rtrim(CAST(name AS TEXT)) = '" + name + "'");
+    };
+    auto file_of = [&](const std::string& id) {
+      char n[32];
+      std::snprintf(n, sizeof n, "D%08d.DWG", std::atoi(id.c_str()));
+      return root / "volumes" / "v1" / n;
+    };
+    const std::string a1 = id_of("U1", "A1");
+    ASSERT_FALSE(a1.empty());
+    ASSERT_TRUE(fs::exists(file_of(a1)));
+    // The destination dialog (mkqd.res window 5): 1 the field, 2 OK, 3 cancel. A text
+    // that names no user keeps the dialog open.
+    set_targets({{"V1", "G1", "U1", "A1"}, {"V1", "G1", "U1", "B1"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "V9:XX,YY");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "V1:G1,U2");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 17), 0);
+    EXPECT_TRUE(traced("VaSetValues(object 4, 520, \"The destination is not a volume"));
+    EXPECT_EQ(report(), "V1  :G1  ,U1    :A1  done\nV1  :G1  ,U1    :B1  done");
+    const std::string copy = id_of("U2", "A1");
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(std::system(("cmp -s '" + file_of(a1).string() + "' '" + file_of(copy).string() + "'").c_str()), 0);
+    EXPECT_FALSE(id_of("U1", "A1").empty());  // a copy keeps its source
+    // Again: the names are there already; the dialog starts from the last destination.
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 17), 0);
+    EXPECT_TRUE(traced("VaSetValues(object 1, 1793, \"V1:G1,U2\")"));
+    EXPECT_NE(report().find("A1  not done: a drawing of that name is there already"), std::string::npos) << report();
+    // Move U2's A1 to G2,U3: the file goes with it, the source row and file are gone.
+    set_targets({{"V1", "G1", "U2", "A1"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "V1:G2,U3");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 25), 0);
+    EXPECT_EQ(report(), "V1  :G1  ,U2    :A1  done");
+    const std::string moved = id_of("U3", "A1");
+    ASSERT_FALSE(moved.empty());
+    EXPECT_TRUE(id_of("U2", "A1").empty());
+    EXPECT_FALSE(fs::exists(file_of(copy)));
+    EXPECT_EQ(std::system(("cmp -s '" + file_of(a1).string() + "' '" + file_of(moved).string() + "'").c_str()), 0);
+    // A read-only drawing is copied but never moved.
+    set_targets({{"V1", "G2", "U3", "C2"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "V1:G1,U2");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 25), 0);
+    EXPECT_EQ(report(), "V1  :G2  ,U3    :C2  not done: the drawing is read only");
+    EXPECT_FALSE(id_of("U3", "C2").empty());
+    EXPECT_TRUE(id_of("U2", "C2").empty());
+    // Cancel runs nothing.
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 17), 0);
+    EXPECT_EQ(report(), "");
+  });
+}

@@ -78,6 +78,10 @@ TEST_F(FrontEnd, TheCommandsExampleListsFlagsAndSavesARequestFileTheBatchReads) 
   const std::string flagged = output_of("sqlite3 '" + (root / "kqdm.db").string() +
                                         "' \"SELECT rtrim(CAST(name AS TEXT)) FROM drawings WHERE protect = 3 ORDER BY name\"");
   EXPECT_EQ(flagged, "A1\nC1\nC2\n");  // C2 was read only before
+  const std::string copies = output_of("sqlite3 '" + (root / "kqdm.db").string() +
+                                       "' \"SELECT rtrim(CAST(name AS TEXT)) FROM drawings WHERE CAST(usr AS TEXT) = 'U2' "
+                                       "ORDER BY name\"");
+  EXPECT_EQ(copies, "A1\nC1\n");
   // The saved targets, given to the batch program, reach the same two drawings.
   const std::string batch = output_of("cd '" + root.string() + "' && KQ_ROOT='" + root.string() + "' '" +
                                           KQ_BINARY_DIR + "/bin/dwgflag' QUE=targets.que OPT=RW ID=ADMIN,KQADMIN 2>&1",

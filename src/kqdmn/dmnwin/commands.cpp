@@ -24,6 +24,13 @@ DmnBlocks& blocks() {
 void run_flags(IDM_LIST* list, const char* output) { MKQD_mkqd_flags(&blocks().flags, list, output); }
 void run_delete(IDM_LIST* list, const char* output) { MKQD_mkqd_delete(list, output); }
 void run_list(IDM_LIST* list, const char* output) { MKQD_mkqd_list(&blocks().list, list, output); }
+void run_copymove(int32_t mode, IDM_LIST* list, const char* output) {
+  DmnBlocks& b = blocks();
+  b.copy.mode = mode;  // set on each use
+  MKQD_mkqd_copymove(&b.copy, b.destination, list, output);
+}
+void run_copy(IDM_LIST* list, const char* output) { run_copymove(1, list, output); }
+void run_move(IDM_LIST* list, const char* output) { run_copymove(2, list, output); }
 
 // The command objects. A command whose call the manager does not offer yet has none:
 // its object gets no handler.
@@ -32,9 +39,9 @@ const DmnCommand kCommands[] = {
     {5, DMN_LIST_DRAWINGS, 76, nullptr},    // compress, mode 2
     {12, DMN_LIST_DRAWINGS, 296, nullptr},  // drawings to operating-system files
     {13, DMN_LIST_NONE, 296, nullptr},      // operating-system files in
-    {17, DMN_LIST_DRAWINGS, 277, nullptr},  // copy
+    {17, DMN_LIST_DRAWINGS, 277, run_copy},
     {24, DMN_LIST_DRAWINGS, 279, run_delete},
-    {25, DMN_LIST_DRAWINGS, 302, nullptr},  // move
+    {25, DMN_LIST_DRAWINGS, 302, run_move},
     {26, DMN_LIST_DRAWINGS, 287, nullptr},  // rename
     {29, DMN_LIST_TARGETS, 286, run_list},
     {30, DMN_LIST_TARGETS, 288, nullptr},   // size
@@ -55,6 +62,8 @@ void make_blocks() {
   b.flags.ask = 1;
   b.list.what = 2;
   b.list.columns = 3;
+  b.copy.ask = 1;
+  for (int32_t& w : b.copy.own) w = 1;
   b.made = true;
 }
 

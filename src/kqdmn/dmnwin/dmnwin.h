@@ -140,6 +140,8 @@ struct DmnBlocks {
   bool made = false;
   MKQD_FLAGSBLOCK flags{};
   MKQD_LISTBLOCK list{};
+  MKQD_COPYBLOCK copy{};
+  char destination[64] = {};  // given to copy and move, written by their dialog
 };
 const DmnCommand* dmnwin_command_of(int32_t object);
 DmnBlocks* dmnwin_command_blocks();
