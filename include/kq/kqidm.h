@@ -227,6 +227,15 @@ KQ_EXPORT int32_t IDM_idm_seldwg_one(IDM_SELONE* block, IDM_DWGREC* rec);
 KQ_EXPORT int32_t IDM_idm_seldwg_many(IDM_SELBLOCK* block, IDM_DWGREC* rec, char* field_code, int32_t zero,
                                       IDM_LIST* list);
 
+/* Drawings into one operating-system file and back. The log hears each drawing (its
+ * record) with the manager's code, 0 = done. tofile: write mode 0 adds to an existing
+ * file of this kind, 1 starts it anew; the path is replaced only by a whole file. 1
+ * when the file was written. fromfile takes every drawing of such a file into the
+ * volume, group and user of dest under its own name; 1 when the file could be read. */
+typedef int32_t (*IDM_DOSLOG)(const void* entry, int32_t code);
+KQ_EXPORT int32_t IDM_idm_dmndos_tofile(IDM_LIST* list, const char* path, int32_t mode, IDM_DOSLOG log);
+KQ_EXPORT int32_t IDM_idm_dmndos_fromfile(const char* path, const IDM_DWGREC* dest, IDM_DOSLOG log);
+
 /* Request files: plain text, one record a line group. */
 KQ_EXPORT int32_t QUE_que_FileOpen(const char* name, int32_t mode);
 KQ_EXPORT int32_t QUE_que_GetQueue(int32_t h, int32_t* status, char* identity, char* block,

@@ -59,6 +59,21 @@ typedef struct MKQD_COPYBLOCK {
 /* Copies or moves every drawing to the destination "VOL:GROUP,USER" (64 bytes, asked
  * in mkqd.res window 5, which starts from it and writes the choice back). */
 KQ_EXPORT int32_t MKQD_mkqd_copymove(MKQD_COPYBLOCK* block, char* destination, IDM_LIST* list, const char* output);
+/* The report frame of the one-file transfer: output_init opens the report (created
+ * new), output_header writes the manager's header n, log_kq (an IDM_DOSLOG) writes one
+ * line a drawing, output_term closes it. 1 or 0. */
+KQ_EXPORT int32_t MKQD_mkqd1_output_init(const char* output);
+KQ_EXPORT int32_t MKQD_mkqd1_output_header(int32_t n);
+KQ_EXPORT int32_t MKQD_mkqd1_log_kq(const void* entry, int32_t code);
+KQ_EXPORT int32_t MKQD_mkqd1_output_term(void);
+/* The import block (how files come in; kept by the caller). */
+typedef struct MKQD_IMPORTBLOCK {
+  int32_t words[6];
+} MKQD_IMPORTBLOCK;
+/* Takes every drawing of one operating-system file (as IDM_idm_dmndos_tofile writes it)
+ * into the destination asked in mkqd.res window 5. */
+KQ_EXPORT int32_t MKQD_mkqd_dmndwg(MKQD_IMPORTBLOCK* block, char* destination, const char* path, const char* output);
+
 /* Sets the flag chosen in the flags dialog (mkqd.res window 4) on every drawing. */
 KQ_EXPORT int32_t MKQD_mkqd_flags(MKQD_FLAGSBLOCK* block, IDM_LIST* list, const char* output);
 /* Deletes every drawing of the list. */

@@ -1,6 +1,7 @@
 // Drawing-manager dialogs: the commands the front end runs on its drawing lists.
 //
-//   MKQD_mkqd_flags, MKQD_mkqd_delete, MKQD_mkqd_list, MKQD_mkqd_copymove
+//   MKQD_mkqd_flags, MKQD_mkqd_delete, MKQD_mkqd_list, MKQD_mkqd_copymove,
+//   MKQD_mkqd1_output_init, _output_header, _output_term, MKQD_mkqd1_log_kq, MKQD_mkqd_dmndwg
 //
 // A command writes its report into the file the caller names: created new and
 // exclusively (never through a link, never over a file), one line a drawing, its
@@ -319,4 +320,43 @@ KQ_EXPORT int32_t MKQD_mkqd_list(MKQD_LISTBLOCK* block, IDM_LIST* patterns, cons
   g_report = nullptr;
   kq_trace("dm", "call MKQD_mkqd_list(%d patterns)", patterns->count);
   return close_report(f);
+}
+
+KQ_EXPORT int32_t MKQD_mkqd1_output_init(const char* output) {
+  if (g_report) return 0;
+  g_report = open_report(output);
+  return g_report ? 1 : 0;
+}
+
+KQ_EXPORT int32_t MKQD_mkqd1_output_header(int32_t n) {
+  if (!g_report) return 0;
+  std::fprintf(g_report, "%s\n", text_of(200 + n));
+  return 1;
+}
+
+KQ_EXPORT int32_t MKQD_mkqd1_log_kq(const void* entry, int32_t code) {
+  int32_t c = code;
+  report_judge(const_cast<void*>(entry), 0, 0, 0, &c);
+  return 1;
+}
+
+KQ_EXPORT int32_t MKQD_mkqd1_output_term(void) {
+  if (!g_report) return 0;
+  FILE* f = g_report;
+  g_report = nullptr;
+  return close_report(f);
+}
+
+KQ_EXPORT int32_t MKQD_mkqd_dmndwg(MKQD_IMPORTBLOCK* block, char* destination, const char* path, const char* output) {
+  if (!block || !destination || !path) return 0;
+  if (ask_destination(destination, false) != 1) return 0;
+  char text[64];
+  std::memcpy(text, destination, 63);
+  text[63] = 0;
+  IDM_DWGREC dest;
+  if (!parse_destination(text, &dest) || MKQD_mkqd1_output_init(output) != 1) return 0;
+  MKQD_mkqd1_output_header(14);
+  if (IDM_idm_dmndos_fromfile(path, &dest, MKQD_mkqd1_log_kq) != 1) std::fprintf(g_report, "%s\n", text_of(53));
+  kq_trace("dm", "call MKQD_mkqd_dmndwg()");
+  return MKQD_mkqd1_output_term();
 }

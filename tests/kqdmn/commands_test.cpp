@@ -211,3 +211,65 @@ TEST_F(FrontEnd, CopyAndMoveCarryTheDrawingFileAndAMoveRemovesTheSourceAfterTheC
     EXPECT_EQ(report(), "");
   });
 }
+
+TEST_F(FrontEnd, DrawingsGoIntoOneFileAndComeBackWithTheSameBytes) {
+  answer_logon();
+  run([&] {
+    const fs::path db = root / "kqdm.db";
+    const fs::path out = root / "all.kqd";
+    auto size_of = [](const fs::path& p) { return fs::exists(p) ? static_cast<long>(fs::file_size(p)) : -1L; };
+    set_targets({{"V1", "G1", "U1", ""}});
+    // A new file: the report's header, then one line a drawing.
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, out.c_str());
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 54), 0);
+    const std::string first = report();
+    EXPECT_EQ(first.substr(0, first.find('\n')), "Drawings into one operating-system file");
+    EXPECT_NE(first.find("V1  :G1  ,U1    :A1  done"), std::string::npos) << first;
+    std::ifstream in(out, std::ios::binary);
+    std::string head(8, '\0');
+    in.read(head.data(), 8);
+    EXPECT_EQ(head, "KQDOS\t1\n");
+    const long once = size_of(out);
+    // The file exists: the third button runs nothing, append adds, replace starts anew.
+    fs::copy_file(out, root / "keep.kqd");
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, out.c_str());
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 4, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 54), 0);
+    EXPECT_EQ(std::system(("cmp -s '" + out.string() + "' '" + (root / "keep.kqd").string() + "'").c_str()), 0);
+    EXPECT_EQ(report(), "");  // and no result window is kept
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, out.c_str());
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 54), 0);
+    EXPECT_EQ(size_of(out), 2 * once - 8);
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, out.c_str());
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 54), 0);
+    EXPECT_EQ(std::system(("cmp -s '" + out.string() + "' '" + (root / "keep.kqd").string() + "'").c_str()), 0);
+    // A folder is no file to write: string 92, no result window.
+    kq_trace_clear();
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, root.c_str());
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 54), 0);
+    EXPECT_GE(kq_trace_find(str(92), 0), 0);
+    EXPECT_EQ(report(), "");
+    // Back in, with an empty target list, into U2: every drawing with the same bytes.
+    set_targets({});
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, out.c_str());
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "V1:G1,U2");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 55), 0);
+    EXPECT_NE(report().find("V1  :G1  ,U2    :A1  done"), std::string::npos) << report();
+    const std::string pairs = sql(db,
+                                  "SELECT a.dwg_id || ' ' || b.dwg_id FROM drawings a JOIN drawings b ON a.name = b.name "
+                                  "WHERE CAST(a.usr AS TEXT) = 'U1' AND CAST(b.usr AS TEXT) = 'U2' ORDER BY a.name");
+    std::istringstream rows(pairs);
+    int n = 0;
+    for (int a = 0, b = 0; rows >> a >> b; ++n) {
+      char fa[32], fb[32];
+      std::snprintf(fa, sizeof fa, "D%08d.DWG", a);
+      std::snprintf(fb, sizeof fb, "D%08d.DWG", b);
+      const fs::path v1 = root / "volumes" / "v1";
+      EXPECT_EQ(std::system(("cmp -s '" + (v1 / fa).string() + "' '" + (v1 / fb).string() + "'").c_str()), 0) << fa;
+    }
+    EXPECT_EQ(n, 6);
+  });
+}

@@ -8,9 +8,12 @@
 // its result window, collects its list, calls the manager and shows the report (the
 // file is read and deleted). The blocks the manager's dialogs start from are made on
 // the first command and kept for the process with whatever the manager wrote into them.
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "kq/kqidm.h"
+#include "platform/os/sys.h"
 #include "kq/mkqd.h"
 #include "src/kqdmn/dmnwin/dmnwin.h"
 
@@ -32,6 +35,10 @@ void run_copymove(int32_t mode, IDM_LIST* list, const char* output) {
 void run_copy(IDM_LIST* list, const char* output) { run_copymove(1, list, output); }
 void run_move(IDM_LIST* list, const char* output) { run_copymove(2, list, output); }
 
+// Objects 54 and 55 run their own steps in dmnwin_command (file dialog, question).
+void run_file_out(IDM_LIST*, const char*) {}
+void run_file_in(IDM_LIST*, const char*) {}
+
 // The command objects. A command whose call the manager does not offer yet has none:
 // its object gets no handler.
 const DmnCommand kCommands[] = {
@@ -50,8 +57,8 @@ const DmnCommand kCommands[] = {
     {34, DMN_LIST_DRAWINGS, 291, nullptr},  // text
     {35, DMN_LIST_DRAWINGS, 292, nullptr},  // password
     {49, DMN_LIST_DRAWINGS, 234, nullptr},  // symbol interface
-    {54, DMN_LIST_DRAWINGS, 296, nullptr},  // drawings into one operating-system file
-    {55, DMN_LIST_NONE, 296, nullptr},      // one operating-system file in
+    {54, DMN_LIST_DRAWINGS, 296, run_file_out},
+    {55, DMN_LIST_NONE, 296, run_file_in},
 };
 
 void make_blocks() {
@@ -63,8 +70,56 @@ void make_blocks() {
   b.list.what = 2;
   b.list.columns = 3;
   b.copy.ask = 1;
+  const int32_t import[6] = {1, 1, 1, 3, 1, 1};
+  std::memcpy(b.import.words, import, sizeof import);
   for (int32_t& w : b.copy.own) w = 1;
   b.made = true;
+}
+
+const char* string_of(DmnContext* ctx, int32_t n) {
+  const char* s = UI_uiapi_FindStringById(ctx->resource, n);
+  return s ? s : "";
+}
+
+// What a chosen path is: 0 nothing there or a plain file, 1 a folder, 3 anything else
+// (a device, a pipe, a link).
+int32_t path_kind(const char* path) {
+  struct stat st {};
+  if (::lstat(path, &st) != 0) return 0;
+  if (S_ISDIR(st.st_mode)) return 1;
+  return S_ISREG(st.st_mode) ? 0 : 3;
+}
+
+// Objects 54 (the drawings into one operating-system file) and 55 (one such file in);
+// every end goes back through the caller's common end.
+void file_command(DmnContext* ctx, int32_t n, IDM_LIST* list, const char* output) {
+  char path[kDmnPathMax];
+  if (dmnwin_file_dialog(ctx->resource, ctx->main, string_of(ctx, 67), string_of(ctx, 68), string_of(ctx, 73),
+                         n == 54 ? 0 : 1, 0, nullptr, path, sizeof path) != 1)
+    return;
+  if (n == 55) {
+    MKQD_mkqd_dmndwg(&blocks().import, blocks().destination, path, output);
+    return;
+  }
+  int32_t answer = 0;
+  const int32_t kind = path_kind(path);
+  if (kind == 1 || kind == 3) {
+    dmnwin_message(ctx->resource, 1, string_of(ctx, 92), DMN_MSG_INFO, &answer);
+    return;
+  }
+  int32_t mode = 1;  // a new file starts empty
+  if (SYS_file_chkfile(path, 2) == 0) {
+    answer = DMN_ANSWER_CANCEL;
+    dmnwin_message(ctx->resource, 1, string_of(ctx, 123), DMN_MSG_THREE, &answer);
+    if (answer == DMN_ANSWER_YES) mode = 0;
+    else if (answer == DMN_ANSWER_SECOND) mode = 1;
+    else return;
+  }
+  if (dmnwin_collect(1, list, ctx) != 0) return;
+  MKQD_mkqd1_output_init(output);
+  MKQD_mkqd1_output_header(13);
+  IDM_idm_dmndos_tofile(list, path, mode, MKQD_mkqd1_log_kq);
+  MKQD_mkqd1_output_term();
 }
 
 }  // namespace
@@ -105,8 +160,13 @@ int32_t dmnwin_command(UI_HANDLE object, UI_EVENT*, void* datum) {
   const UI_HANDLE result = ctx->result;
   IDM_LIST list{};
   IDM_idm_idmmem_init(&list, 2);
-  const int32_t collected = c->list == DMN_LIST_NONE ? 0 : dmnwin_collect(c->list == DMN_LIST_TARGETS ? 2 : 1, &list, ctx);
-  if (collected == 0) c->call(&list, output);
+  if (n == 54 || n == 55) {
+    file_command(ctx, n, &list, output);
+  } else {
+    const int32_t collected =
+        c->list == DMN_LIST_NONE ? 0 : dmnwin_collect(c->list == DMN_LIST_TARGETS ? 2 : 1, &list, ctx);
+    if (collected == 0) c->call(&list, output);
+  }
   // The common end: the report into the result window, the file gone, the list freed.
   dmnwin_result_load(output);
   dmnwin_result_show(result);

@@ -141,7 +141,8 @@ struct DmnBlocks {
   MKQD_FLAGSBLOCK flags{};
   MKQD_LISTBLOCK list{};
   MKQD_COPYBLOCK copy{};
-  char destination[64] = {};  // given to copy and move, written by their dialog
+  MKQD_IMPORTBLOCK import{};
+  char destination[64] = {};  // given to copy, move and the file imports, written by their dialog
 };
 const DmnCommand* dmnwin_command_of(int32_t object);
 DmnBlocks* dmnwin_command_blocks();
