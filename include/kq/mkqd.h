@@ -74,6 +74,10 @@ typedef struct MKQD_IMPORTBLOCK {
  * into the destination asked in mkqd.res window 5. */
 KQ_EXPORT int32_t MKQD_mkqd_dmndwg(MKQD_IMPORTBLOCK* block, char* destination, const char* path, const char* output);
 
+/* Renames the drawings: mkqd.res window 6 asks each drawing's new name (OK, pass over,
+ * cancel: nothing is renamed); the names go in as one run, each its own transaction. */
+KQ_EXPORT int32_t MKQD_mkqd_rename(IDM_LIST* list, const char* output);
+
 /* Sets the flag chosen in the flags dialog (mkqd.res window 4) on every drawing. */
 KQ_EXPORT int32_t MKQD_mkqd_flags(MKQD_FLAGSBLOCK* block, IDM_LIST* list, const char* output);
 /* Deletes every drawing of the list. */

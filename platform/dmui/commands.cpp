@@ -1,6 +1,6 @@
 // Drawing-manager dialogs: the commands the front end runs on its drawing lists.
 //
-//   MKQD_mkqd_flags, MKQD_mkqd_delete, MKQD_mkqd_list, MKQD_mkqd_copymove,
+//   MKQD_mkqd_flags, MKQD_mkqd_delete, MKQD_mkqd_list, MKQD_mkqd_copymove, MKQD_mkqd_rename,
 //   MKQD_mkqd1_output_init, _output_header, _output_term, MKQD_mkqd1_log_kq, MKQD_mkqd_dmndwg
 //
 // A command writes its report into the file the caller names: created new and
@@ -248,7 +248,99 @@ int32_t ask_destination(char* destination, bool move) {
   return d.result;
 }
 
+// The rename dialog for one drawing: 1 with its new fixed-field name in out, 2 passed
+// over, 0 cancelled (nothing renamed at all).
+struct RenameDialog {
+  UI_HANDLE win = 0;
+  const IDM_DWGREC* rec = nullptr;
+  char* out = nullptr;
+  int32_t result = 0;
+};
+RenameDialog* g_rename = nullptr;
+
+int32_t rename_button(UI_HANDLE object, UI_EVENT*, void*) {
+  int32_t n = 0;
+  UI_uiapi_VaGetValues(object, UI_AT_NUMBER, &n, 0);
+  RenameDialog& d = *g_rename;
+  if (n == 2) {
+    const char* typed = nullptr;
+    UI_uiapi_VaGetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, &typed, 0);
+    IDM_PNFIELDS fields{};
+    char fixed[51];
+    if (!typed || !*typed || std::strlen(typed) > 50 || IDM_idm_system_pnfields(d.rec, &fields) != 1 ||
+        IDM_idm1_idmstr_filldwgname(typed, &fields, fixed) != 1) {
+      UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 5), UI_AT_TEXT, reinterpret_cast<intptr_t>(text_of(57)), 0);
+      return 0;  // the dialog stays
+    }
+    std::memcpy(d.out, fixed, sizeof fixed);
+    d.result = 1;
+  } else {
+    d.result = n == 3 ? 2 : 0;
+  }
+  UI_uiapi_UnmapObject(d.win);
+  UI_uiapi_UninitWindow(d.win);
+  return 0;
+}
+
+int32_t ask_new_name(const IDM_DWGREC* rec, char* out) {
+  RenameDialog d;
+  d.win = UI_uiapi_FindWinById(mkqd_resource(), 6);
+  d.rec = rec;
+  d.out = out;
+  if (!d.win || g_rename) return 0;
+  g_rename = &d;
+  if (UI_HANDLE parent = mkqd_parent(); parent) UI_uiapi_WinSetParent(parent, d.win);
+  UI_uiapi_InitWindow(d.win);
+  const std::string id = identification(rec);
+  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 10), UI_AT_TEXT, reinterpret_cast<intptr_t>(id.c_str()), 0);
+  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 5), UI_AT_TEXT, reinterpret_cast<intptr_t>(""), 0);
+  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(""), 0);
+  for (int32_t n : {2, 3, 4})
+    UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(d.win, n), UI_EV_ACTIVATE, rename_button, nullptr);
+  MKQD_mkqd1_window_center(d.win);
+  UI_uiapi_MapObject(d.win);  // modal
+  UI_uiapi_UninitWindow(d.win);
+  g_rename = nullptr;
+  return d.result;
+}
+
 }  // namespace
+
+KQ_EXPORT int32_t MKQD_mkqd_rename(IDM_LIST* list, const char* output) {
+  if (!list || list->count < 0) return 0;
+  fixed_names(list);
+  const std::size_t size = list->kind == 2 ? 232 : 64;
+  IDM_LIST from{}, to{};
+  IDM_idm_idmmem_init(&from, 1);
+  IDM_idm_idmmem_init(&to, 1);
+  bool cancelled = false;
+  for (int32_t i = 0; i < list->count && !cancelled; ++i) {
+    const IDM_DWGREC* e = reinterpret_cast<const IDM_DWGREC*>(static_cast<const char*>(list->entries) + size * static_cast<std::size_t>(i));
+    char fixed[51];
+    const int32_t r = ask_new_name(e, fixed);
+    if (r == 0) cancelled = true;
+    if (r != 1) continue;
+    IDM_DWGREC renamed = *e;
+    IDM_idm_idmmodel_putModelname(1, &renamed, fixed);
+    if (IDM_idm_idmmem_reallocate(&from, from.count + 1) != 1 || IDM_idm_idmmem_reallocate(&to, to.count + 1) != 1) {
+      cancelled = true;
+      break;
+    }
+    static_cast<IDM_DWGREC*>(from.entries)[from.count++] = *e;
+    static_cast<IDM_DWGREC*>(to.entries)[to.count++] = renamed;
+  }
+  int32_t ok = 0;
+  if (!cancelled && from.count > 0 && (g_report = open_report(output)) != nullptr) {
+    IDM_idm_model_rename(&from, &to, report_judge);
+    FILE* f = g_report;
+    g_report = nullptr;
+    ok = close_report(f);
+  }
+  IDM_idm_idmmem_free(&from);
+  IDM_idm_idmmem_free(&to);
+  kq_trace("dm", "call MKQD_mkqd_rename(%d drawings) -> %d", list->count, ok);
+  return ok;
+}
 
 KQ_EXPORT int32_t MKQD_mkqd_copymove(MKQD_COPYBLOCK* block, char* destination, IDM_LIST* list, const char* output) {
   if (!block || !destination || !list || (block->mode != 1 && block->mode != 2)) return 0;

@@ -273,3 +273,41 @@ TEST_F(FrontEnd, DrawingsGoIntoOneFileAndComeBackWithTheSameBytes) {
     EXPECT_EQ(n, 6);
   });
 }
+
+TEST_F(FrontEnd, RenameAsksEachNewNameAndAnExistingNameIsRefused) {
+  answer_logon();
+  run([&] {
+    const fs::path db = root / "kqdm.db";
+    auto names = [&] {
+      return sql(db, "SELECT rtrim(CAST(name AS TEXT)) FROM drawings WHERE CAST(usr AS TEXT) = 'U1' ORDER BY name");
+    };
+    const std::string before = names();
+    // The rename dialog (mkqd.res window 6): 1 the new name, 2 OK, 3 pass over, 4 cancel.
+    // A cancel renames nothing at all.
+    set_targets({{"V1", "G1", "U1", "A1"}, {"V1", "G1", "U1", "A2"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "A7");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 4, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 26), 0);
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(report(), "");
+    // A1 to A9 (after a name that does not fit the fields), A2 passed over, B1 to A9:
+    // that name is taken by then.
+    set_targets({{"V1", "G1", "U1", "A1"}, {"V1", "G1", "U1", "A2"}, {"V1", "G1", "U1", "B1"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "A-NAME-FAR-TOO-LONG-FOR-ITS-FIELD");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "A9");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "A9");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 26), 0);
+    EXPECT_TRUE(traced("VaSetValues(object 5, 520, \"The new name does not fit"));
+    EXPECT_EQ(report(), "V1  :G1  ,U1    :A1  done\nV1  :G1  ,U1    :B1  not done: a drawing of that name is there already");
+    const std::string after = names();
+    EXPECT_EQ(after.find("A1\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("A9\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("B1\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("A2\n"), std::string::npos) << after;
+  });
+}

@@ -27,6 +27,7 @@ DmnBlocks& blocks() {
 void run_flags(IDM_LIST* list, const char* output) { MKQD_mkqd_flags(&blocks().flags, list, output); }
 void run_delete(IDM_LIST* list, const char* output) { MKQD_mkqd_delete(list, output); }
 void run_list(IDM_LIST* list, const char* output) { MKQD_mkqd_list(&blocks().list, list, output); }
+void run_rename(IDM_LIST* list, const char* output) { MKQD_mkqd_rename(list, output); }
 void run_copymove(int32_t mode, IDM_LIST* list, const char* output) {
   DmnBlocks& b = blocks();
   b.copy.mode = mode;  // set on each use
@@ -49,7 +50,7 @@ const DmnCommand kCommands[] = {
     {17, DMN_LIST_DRAWINGS, 277, run_copy},
     {24, DMN_LIST_DRAWINGS, 279, run_delete},
     {25, DMN_LIST_DRAWINGS, 302, run_move},
-    {26, DMN_LIST_DRAWINGS, 287, nullptr},  // rename
+    {26, DMN_LIST_DRAWINGS, 287, run_rename},
     {29, DMN_LIST_TARGETS, 286, run_list},
     {30, DMN_LIST_TARGETS, 288, nullptr},   // size
     {31, DMN_LIST_TARGETS, 289, nullptr},   // search
