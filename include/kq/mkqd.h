@@ -78,6 +78,15 @@ KQ_EXPORT int32_t MKQD_mkqd_dmndwg(MKQD_IMPORTBLOCK* block, char* destination, c
  * cancel: nothing is renamed); the names go in as one run, each its own transaction. */
 KQ_EXPORT int32_t MKQD_mkqd_rename(IDM_LIST* list, const char* output);
 
+/* The password block: mode 1 set, 2 remove (the dialog's choice, written back). */
+typedef struct MKQD_PASSWORDBLOCK {
+  int32_t mode;
+  int32_t own[3];
+} MKQD_PASSWORDBLOCK;
+/* Sets or removes the drawings' password: mkqd.res window 7 asks it twice, masked; the
+ * typed texts are wiped once read and never logged. */
+KQ_EXPORT int32_t MKQD_mkqd_password(MKQD_PASSWORDBLOCK* block, IDM_LIST* list, const char* output);
+
 /* Sets the flag chosen in the flags dialog (mkqd.res window 4) on every drawing. */
 KQ_EXPORT int32_t MKQD_mkqd_flags(MKQD_FLAGSBLOCK* block, IDM_LIST* list, const char* output);
 /* Deletes every drawing of the list. */

@@ -311,3 +311,59 @@ KQ_EXPORT int32_t IDM_idm_model_copy(IDM_LIST* list, const IDM_DWGREC* dest, int
   }
   return all_done ? 1 : 0;
 }
+
+// Sets (password not empty) or removes the password of every drawing: kept only as a
+// salted hash, as account passwords are. Needs the write right; one transaction a
+// drawing.
+KQ_EXPORT int32_t IDM_idm_model_password(IDM_LIST* list, const char* password, IDM_JUDGE judge) {
+  if (!state().db) return set_error(state().initialised ? kNotConnected : kNotInitialised), 0;
+  if (!list || list->count < 0 || (list->count > 0 && !list->entries) || list->count > list->capacity)
+    return set_error(kCancelled), 0;
+  std::string hash;
+  if (password && *password) {
+    std::string upper = upper_sjis(password);
+    hash = hash_password(upper);
+    explicit_bzero(upper.data(), upper.size());
+    if (hash.empty()) return set_error(kServerError), 0;
+  }
+  sqlite3* db = state().db;
+  const size_t es = list->kind == 2 ? 232 : 64;
+  bool all_done = true;
+  StoreCall call;
+  for (int32_t i = 0; i < list->count; ++i) {
+    void* e = static_cast<char*>(list->entries) + es * static_cast<size_t>(i);
+    const Key k = key_of(e);
+    int32_t code = 0;
+    const Volume* v = find_volume(k.vol);
+    if (!v) code = kNoVolume;
+    if (code == 0) code = device_code(*v, k.name);
+    if (code == 0 && exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) code = kServerError;
+    else if (code == 0) {
+      {
+        Stmt q(db, "SELECT dwg_id FROM drawings WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
+        q.integer(1, k.vol).blob(2, k.grp).blob(3, k.usr).blob(4, k.name);
+        if (!q.row()) {
+          code = kNoDrawing;
+        } else if (!(rights_on(db, current_account(), k.vol, k.grp, k.usr) & kRightWrite)) {
+          code = kPermission;
+        } else {
+          const int64_t id = q.col_int(0);
+          Stmt w(db, "UPDATE drawings SET pw_hash = ?2 WHERE dwg_id = ?1");
+          w.integer(1, id);
+          if (hash.empty()) sqlite3_bind_null(w.s, 2);
+          else w.text(2, hash);
+          if (w.step() != SQLITE_DONE) code = kServerError;
+        }
+      }
+      if (code == 0 && exec(db, "COMMIT") != SQLITE_OK) code = kServerError;
+      if (code != 0) exec(db, "ROLLBACK");
+    }
+    if (call.failed()) code = kServerError;
+    if (code != 0) set_error(code);
+    const int32_t answer = judge ? judge(e, 0, 0, 0, &code) : (code == 0 ? 1 : 0);
+    if (call.failed()) return call.fail();
+    if (answer == 2) return 0;
+    if (answer != 1) all_done = false;
+  }
+  return all_done ? 1 : 0;
+}

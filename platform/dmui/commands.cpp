@@ -1,6 +1,7 @@
 // Drawing-manager dialogs: the commands the front end runs on its drawing lists.
 //
 //   MKQD_mkqd_flags, MKQD_mkqd_delete, MKQD_mkqd_list, MKQD_mkqd_copymove, MKQD_mkqd_rename,
+//   MKQD_mkqd_password,
 //   MKQD_mkqd1_output_init, _output_header, _output_term, MKQD_mkqd1_log_kq, MKQD_mkqd_dmndwg
 //
 // A command writes its report into the file the caller names: created new and
@@ -304,7 +305,88 @@ int32_t ask_new_name(const IDM_DWGREC* rec, char* out) {
   return d.result;
 }
 
+// The password dialog: 1 with the mode chosen (and for mode 1 the password in out, 9
+// bytes), 0 when cancelled. The typed texts are wiped from the dialog once read.
+struct PasswordDialog {
+  UI_HANDLE win = 0;
+  int32_t mode = 1;
+  char* out = nullptr;
+  int32_t result = 0;
+};
+PasswordDialog* g_password = nullptr;
+
+int32_t password_button(UI_HANDLE object, UI_EVENT*, void*) {
+  int32_t n = 0;
+  UI_uiapi_VaGetValues(object, UI_AT_NUMBER, &n, 0);
+  PasswordDialog& d = *g_password;
+  if (n == 3) {
+    const int32_t on = UI_uiapi_FindSelectedRadioObject(UI_uiapi_FindObjectByWin(d.win, 7));
+    d.mode = on == 6 ? 2 : 1;
+    if (d.mode == 1) {
+      const char* first = nullptr;
+      const char* second = nullptr;
+      UI_uiapi_VaGetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, &first, 0);
+      UI_uiapi_VaGetValues(UI_uiapi_FindObjectByWin(d.win, 2), UI_AT_FIELD_TEXT, &second, 0);
+      const std::size_t len = first ? std::strlen(first) : 0;
+      const bool ok = len > 0 && len <= 8 && second && std::strcmp(first, second) == 0;
+      if (ok) {
+        std::memset(d.out, 0, 9);
+        std::memcpy(d.out, first, len);
+      }
+      for (int32_t f : {1, 2})
+        UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, f), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(""), 0);
+      if (!ok) {
+        UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 8), UI_AT_TEXT, reinterpret_cast<intptr_t>(text_of(61)), 0);
+        return 0;  // the dialog stays
+      }
+    }
+    d.result = 1;
+  }
+  UI_uiapi_UnmapObject(d.win);
+  UI_uiapi_UninitWindow(d.win);
+  return 0;
+}
+
+int32_t ask_password(int32_t* mode, char* out) {
+  PasswordDialog d;
+  d.win = UI_uiapi_FindWinById(mkqd_resource(), 7);
+  d.out = out;
+  if (!d.win || g_password) return 0;
+  g_password = &d;
+  if (UI_HANDLE parent = mkqd_parent(); parent) UI_uiapi_WinSetParent(parent, d.win);
+  UI_uiapi_InitWindow(d.win);
+  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, *mode == 2 ? 6 : 5), UI_AT_RADIO_ON, 1, 0);
+  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 8), UI_AT_TEXT, reinterpret_cast<intptr_t>(""), 0);
+  for (int32_t n : {3, 4})
+    UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(d.win, n), UI_EV_ACTIVATE, password_button, nullptr);
+  MKQD_mkqd1_window_center(d.win);
+  UI_uiapi_MapObject(d.win);  // modal
+  UI_uiapi_UninitWindow(d.win);
+  g_password = nullptr;
+  if (d.result == 1) *mode = d.mode;
+  return d.result;
+}
+
 }  // namespace
+
+KQ_EXPORT int32_t MKQD_mkqd_password(MKQD_PASSWORDBLOCK* block, IDM_LIST* list, const char* output) {
+  if (!block || !list) return 0;
+  char password[9] = {};
+  int32_t mode = block->mode == 2 ? 2 : 1;
+  if (ask_password(&mode, password) != 1) return 0;
+  block->mode = mode;
+  int32_t ok = 0;
+  if ((g_report = open_report(output)) != nullptr) {
+    fixed_names(list);
+    IDM_idm_model_password(list, mode == 1 ? password : nullptr, report_judge);
+    FILE* f = g_report;
+    g_report = nullptr;
+    ok = close_report(f);
+  }
+  explicit_bzero(password, sizeof password);
+  kq_trace("dm", "call MKQD_mkqd_password(%s, %d drawings) -> %d", mode == 1 ? "set" : "remove", list->count, ok);
+  return ok;
+}
 
 KQ_EXPORT int32_t MKQD_mkqd_rename(IDM_LIST* list, const char* output) {
   if (!list || list->count < 0) return 0;

@@ -311,3 +311,37 @@ TEST_F(FrontEnd, RenameAsksEachNewNameAndAnExistingNameIsRefused) {
     EXPECT_NE(after.find("A2\n"), std::string::npos) << after;
   });
 }
+
+TEST_F(FrontEnd, ADrawingPasswordIsKeptOnlyAsAHashAndProtectsTheDrawing) {
+  answer_logon();
+  run([&] {
+    const fs::path db = root / "kqdm.db";
+    // The password dialog (mkqd.res window 7): 5 set, 6 remove, 1 and 2 the password
+    // twice (masked), 3 OK, 4 cancel. Two texts that differ keep the dialog open.
+    set_targets({{"V1", "G1", "U1", "A1"}, {"V1", "G1", "U1", "B1"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "SECRET");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, "SECRXT");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "SECRET");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, "SECRET");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 35), 0);
+    EXPECT_TRUE(traced("VaSetValues(object 8, 520, \"The two passwords differ"));
+    EXPECT_EQ(report(), "V1  :G1  ,U1    :A1  done\nV1  :G1  ,U1    :B1  done");
+    const std::string hashes = sql(db, "SELECT pw_hash FROM drawings WHERE pw_hash IS NOT NULL ORDER BY dwg_id");
+    EXPECT_EQ(std::count(hashes.begin(), hashes.end(), '\n'), 2) << hashes;
+    EXPECT_EQ(hashes.find("SECRET"), std::string::npos);
+    EXPECT_EQ(hashes.rfind("$y$", 0), 0u);
+    for (int32_t i = 0; i < kq_trace_count(); ++i) EXPECT_EQ(std::strstr(kq_trace_line(i), "SECRET"), nullptr);
+    // A drawing with a password is not deleted.
+    set_targets({{"V1", "G1", "U1", "A1"}});
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 24), 0);
+    EXPECT_EQ(report(), "V1  :G1  ,U1    :A1  not done: the drawing has a password");
+    // Removed again: the dialog's choice stays in the block for the next use.
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 6, nullptr);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 35), 0);
+    EXPECT_EQ(dmnwin_command_blocks()->password.mode, 2);
+    EXPECT_EQ(sql(db, "SELECT count(*) FROM drawings WHERE pw_hash IS NOT NULL"), "1\n");  // B1 keeps its own
+  });
+}

@@ -28,6 +28,7 @@ void run_flags(IDM_LIST* list, const char* output) { MKQD_mkqd_flags(&blocks().f
 void run_delete(IDM_LIST* list, const char* output) { MKQD_mkqd_delete(list, output); }
 void run_list(IDM_LIST* list, const char* output) { MKQD_mkqd_list(&blocks().list, list, output); }
 void run_rename(IDM_LIST* list, const char* output) { MKQD_mkqd_rename(list, output); }
+void run_password(IDM_LIST* list, const char* output) { MKQD_mkqd_password(&blocks().password, list, output); }
 void run_copymove(int32_t mode, IDM_LIST* list, const char* output) {
   DmnBlocks& b = blocks();
   b.copy.mode = mode;  // set on each use
@@ -56,7 +57,7 @@ const DmnCommand kCommands[] = {
     {31, DMN_LIST_TARGETS, 289, nullptr},   // search
     {32, DMN_LIST_DRAWINGS, 290, run_flags},
     {34, DMN_LIST_DRAWINGS, 291, nullptr},  // text
-    {35, DMN_LIST_DRAWINGS, 292, nullptr},  // password
+    {35, DMN_LIST_DRAWINGS, 292, run_password},
     {49, DMN_LIST_DRAWINGS, 234, nullptr},  // symbol interface
     {54, DMN_LIST_DRAWINGS, 296, run_file_out},
     {55, DMN_LIST_NONE, 296, run_file_in},
@@ -71,6 +72,7 @@ void make_blocks() {
   b.list.what = 2;
   b.list.columns = 3;
   b.copy.ask = 1;
+  b.password.mode = 1;
   const int32_t import[6] = {1, 1, 1, 3, 1, 1};
   std::memcpy(b.import.words, import, sizeof import);
   for (int32_t& w : b.copy.own) w = 1;

@@ -142,6 +142,7 @@ struct DmnBlocks {
   MKQD_LISTBLOCK list{};
   MKQD_COPYBLOCK copy{};
   MKQD_IMPORTBLOCK import{};
+  MKQD_PASSWORDBLOCK password{};
   char destination[64] = {};  // given to copy, move and the file imports, written by their dialog
 };
 const DmnCommand* dmnwin_command_of(int32_t object);
