@@ -144,6 +144,8 @@ KQ_EXPORT int32_t IDM_idm_model_rename(IDM_LIST* oldlist, IDM_LIST* newlist, IDM
  * deletes the source. Needs the list right at the source and the write right at the
  * destination (a move also the delete right); an existing name there gives 252. */
 KQ_EXPORT int32_t IDM_idm_model_copy(IDM_LIST* list, const IDM_DWGREC* dest, int32_t move, IDM_JUDGE judge);
+/* The size in bytes of a drawing's file: 0, or the manager's code. */
+KQ_EXPORT int32_t IDM_idm_model_size(const IDM_DWGREC* rec, int64_t* bytes);
 /* Sets the password of every drawing (kept only as a salted hash), or removes it when
  * password is null or empty. Needs the write right. */
 KQ_EXPORT int32_t IDM_idm_model_password(IDM_LIST* list, const char* password, IDM_JUDGE judge);

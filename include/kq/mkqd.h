@@ -87,6 +87,13 @@ typedef struct MKQD_PASSWORDBLOCK {
  * typed texts are wiped once read and never logged. */
 KQ_EXPORT int32_t MKQD_mkqd_password(MKQD_PASSWORDBLOCK* block, IDM_LIST* list, const char* output);
 
+/* The size block: words of the manager's (kept by the caller). */
+typedef struct MKQD_SIZEBLOCK {
+  int32_t words[3];
+} MKQD_SIZEBLOCK;
+/* Reports each drawing the patterns stand for with its size in bytes, then the total. */
+KQ_EXPORT int32_t MKQD_mkqd_size(MKQD_SIZEBLOCK* block, IDM_LIST* patterns, const char* output);
+
 /* Sets the flag chosen in the flags dialog (mkqd.res window 4) on every drawing. */
 KQ_EXPORT int32_t MKQD_mkqd_flags(MKQD_FLAGSBLOCK* block, IDM_LIST* list, const char* output);
 /* Deletes every drawing of the list. */

@@ -10,7 +10,7 @@
 // exclusively, committed only with the file whole. The log callback hears every drawing
 // with its code (0 done).
 //
-//   IDM_idm_dmndos_tofile, IDM_idm_dmndos_fromfile
+//   IDM_idm_dmndos_tofile, IDM_idm_dmndos_fromfile, IDM_idm_model_size
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -218,4 +218,25 @@ KQ_EXPORT int32_t IDM_idm_dmndos_fromfile(const char* path, const IDM_DWGREC* de
   }
   if (!whole) return set_error(kIoError), 0;
   return 1;
+}
+
+// The size in bytes of a drawing's file (the account must hold the list right); 0 or
+// a code.
+KQ_EXPORT int32_t IDM_idm_model_size(const IDM_DWGREC* rec, int64_t* bytes) {
+  if (!rec || !bytes) return kCancelled;
+  if (!state().db) return state().initialised ? kNotConnected : kNotInitialised;
+  *bytes = 0;
+  sqlite3* db = state().db;
+  StoreCall call;
+  const Volume* v = find_volume(rec->vol);
+  if (!v) return kNoVolume;
+  const std::string g = field_text(rec->group, 4), u = field_text(rec->user, 6), n = field_text(rec->name, 50);
+  if (!(rights_on(db, current_account(), rec->vol, g, u) & kRightList)) return kPermission;
+  Stmt q(db, "SELECT dwg_id FROM drawings WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
+  q.integer(1, rec->vol).blob(2, g).blob(3, u).blob(4, n);
+  if (!q.row()) return call.failed() ? kServerError : kNoDrawing;
+  struct stat st {};
+  if (::lstat(admin::drawing_file(v->path, q.col_int(0)).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kIoError;
+  *bytes = st.st_size;
+  return 0;
 }

@@ -1,7 +1,7 @@
 // Drawing-manager dialogs: the commands the front end runs on its drawing lists.
 //
 //   MKQD_mkqd_flags, MKQD_mkqd_delete, MKQD_mkqd_list, MKQD_mkqd_copymove, MKQD_mkqd_rename,
-//   MKQD_mkqd_password,
+//   MKQD_mkqd_password, MKQD_mkqd_size,
 //   MKQD_mkqd1_output_init, _output_header, _output_term, MKQD_mkqd1_log_kq, MKQD_mkqd_dmndwg
 //
 // A command writes its report into the file the caller names: created new and
@@ -136,6 +136,24 @@ int32_t ask_flag(MKQD_FLAGSBLOCK* block) {
   return 1;
 }
 
+// Sizes: the running total of the size command (null: the list command, no sizes).
+int64_t* g_total = nullptr;
+
+void report_drawing(const IDM_DWGREC* rec) {
+  if (!g_total) {
+    std::fprintf(g_report, "%s\n", identification(rec).c_str());
+    return;
+  }
+  int64_t bytes = 0;
+  const int32_t code = IDM_idm_model_size(rec, &bytes);
+  if (code != 0) {
+    std::fprintf(g_report, "%s  %s\n", identification(rec).c_str(), text_of(reason_of(code)));
+    return;
+  }
+  *g_total += bytes;
+  std::fprintf(g_report, "%s  %lld\n", identification(rec).c_str(), static_cast<long long>(bytes));
+}
+
 // Lists one user's drawings matching name (every drawing when empty) into the report.
 void list_user(const IDM_DWGREC& owner, const char* name) {
   IDM_SELECTOR sel{};
@@ -157,8 +175,7 @@ void list_user(const IDM_DWGREC& owner, const char* name) {
   while (IDM_idm_model_listg(&owner, &page, &l) == 1) {
   }
   IDM_idm_model_listc();
-  for (int32_t i = 0; i < l.count; ++i)
-    std::fprintf(g_report, "%s\n", identification(static_cast<const IDM_DWGREC*>(l.entries) + i).c_str());
+  for (int32_t i = 0; i < l.count; ++i) report_drawing(static_cast<const IDM_DWGREC*>(l.entries) + i);
   IDM_idm_idmmem_free(&l);
 }
 
@@ -468,10 +485,10 @@ KQ_EXPORT int32_t MKQD_mkqd_delete(IDM_LIST* list, const char* output) {
   return close_report(f);
 }
 
-KQ_EXPORT int32_t MKQD_mkqd_list(MKQD_LISTBLOCK* block, IDM_LIST* patterns, const char* output) {
-  if (!block || !patterns) return 0;
-  g_report = open_report(output);
-  if (!g_report) return 0;
+namespace {
+
+// The drawings each pattern (form-2 targets) stands for, into the open report.
+void walk_patterns(IDM_LIST* patterns) {
   const std::size_t size = patterns->kind == 2 ? 232 : 64;
   for (int32_t i = 0; i < patterns->count; ++i) {
     const char* p = static_cast<const char*>(patterns->entries) + size * static_cast<std::size_t>(i);
@@ -490,9 +507,33 @@ KQ_EXPORT int32_t MKQD_mkqd_list(MKQD_LISTBLOCK* block, IDM_LIST* patterns, cons
       }
     }
   }
+}
+
+}  // namespace
+
+KQ_EXPORT int32_t MKQD_mkqd_list(MKQD_LISTBLOCK* block, IDM_LIST* patterns, const char* output) {
+  if (!block || !patterns) return 0;
+  g_report = open_report(output);
+  if (!g_report) return 0;
+  walk_patterns(patterns);
   FILE* f = g_report;
   g_report = nullptr;
   kq_trace("dm", "call MKQD_mkqd_list(%d patterns)", patterns->count);
+  return close_report(f);
+}
+
+KQ_EXPORT int32_t MKQD_mkqd_size(MKQD_SIZEBLOCK* block, IDM_LIST* patterns, const char* output) {
+  if (!block || !patterns) return 0;
+  g_report = open_report(output);
+  if (!g_report) return 0;
+  int64_t total = 0;
+  g_total = &total;
+  walk_patterns(patterns);
+  g_total = nullptr;
+  std::fprintf(g_report, "%s %lld\n", text_of(62), static_cast<long long>(total));
+  FILE* f = g_report;
+  g_report = nullptr;
+  kq_trace("dm", "call MKQD_mkqd_size(%d patterns)", patterns->count);
   return close_report(f);
 }
 

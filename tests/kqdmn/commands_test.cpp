@@ -345,3 +345,22 @@ TEST_F(FrontEnd, ADrawingPasswordIsKeptOnlyAsAHashAndProtectsTheDrawing) {
     EXPECT_EQ(sql(db, "SELECT count(*) FROM drawings WHERE pw_hash IS NOT NULL"), "1\n");  // B1 keeps its own
   });
 }
+
+TEST_F(FrontEnd, SizeReportsEachDrawingsFileAndTheTotal) {
+  answer_logon();
+  run([&] {
+    const fs::path db = root / "kqdm.db";
+    auto file_size = [&](const char* name) {
+      const std::string id =
+          sql(db, std::string("SELECT dwg_id FROM drawings WHERE rtrim(CAST(name AS TEXT)) = '") + name + "'");
+      char n[32];
+      std::snprintf(n, sizeof n, "D%08d.DWG", std::atoi(id.c_str()));
+      return static_cast<long long>(fs::file_size(root / "volumes" / "v1" / n));
+    };
+    const long long c1 = file_size("C1"), c2 = file_size("C2");
+    set_targets({{"V1", "G2", "", ""}});
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 30), 0);
+    EXPECT_EQ(report(), "V1  :G2  ,U3    :C1  " + std::to_string(c1) + "\nV1  :G2  ,U3    :C2  " + std::to_string(c2) +
+                            "\nBytes in all: " + std::to_string(c1 + c2));
+  });
+}

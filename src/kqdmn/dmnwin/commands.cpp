@@ -28,6 +28,7 @@ void run_flags(IDM_LIST* list, const char* output) { MKQD_mkqd_flags(&blocks().f
 void run_delete(IDM_LIST* list, const char* output) { MKQD_mkqd_delete(list, output); }
 void run_list(IDM_LIST* list, const char* output) { MKQD_mkqd_list(&blocks().list, list, output); }
 void run_rename(IDM_LIST* list, const char* output) { MKQD_mkqd_rename(list, output); }
+void run_size(IDM_LIST* list, const char* output) { MKQD_mkqd_size(&blocks().size, list, output); }
 void run_password(IDM_LIST* list, const char* output) { MKQD_mkqd_password(&blocks().password, list, output); }
 void run_copymove(int32_t mode, IDM_LIST* list, const char* output) {
   DmnBlocks& b = blocks();
@@ -53,7 +54,7 @@ const DmnCommand kCommands[] = {
     {25, DMN_LIST_DRAWINGS, 302, run_move},
     {26, DMN_LIST_DRAWINGS, 287, run_rename},
     {29, DMN_LIST_TARGETS, 286, run_list},
-    {30, DMN_LIST_TARGETS, 288, nullptr},   // size
+    {30, DMN_LIST_TARGETS, 288, run_size},
     {31, DMN_LIST_TARGETS, 289, nullptr},   // search
     {32, DMN_LIST_DRAWINGS, 290, run_flags},
     {34, DMN_LIST_DRAWINGS, 291, nullptr},  // text
@@ -73,6 +74,7 @@ void make_blocks() {
   b.list.columns = 3;
   b.copy.ask = 1;
   b.password.mode = 1;
+  for (int32_t& w : b.size.words) w = 1;
   const int32_t import[6] = {1, 1, 1, 3, 1, 1};
   std::memcpy(b.import.words, import, sizeof import);
   for (int32_t& w : b.copy.own) w = 1;

@@ -143,6 +143,7 @@ struct DmnBlocks {
   MKQD_COPYBLOCK copy{};
   MKQD_IMPORTBLOCK import{};
   MKQD_PASSWORDBLOCK password{};
+  MKQD_SIZEBLOCK size{};
   char destination[64] = {};  // given to copy, move and the file imports, written by their dialog
 };
 const DmnCommand* dmnwin_command_of(int32_t object);
