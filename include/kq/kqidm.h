@@ -144,6 +144,14 @@ KQ_EXPORT int32_t IDM_idm_model_rename(IDM_LIST* oldlist, IDM_LIST* newlist, IDM
  * deletes the source. Needs the list right at the source and the write right at the
  * destination (a move also the delete right); an existing name there gives 252. */
 KQ_EXPORT int32_t IDM_idm_model_copy(IDM_LIST* list, const IDM_DWGREC* dest, int32_t move, IDM_JUDGE judge);
+/* Operating-system files: the drawings' extension (config "osext", else "dwg"; at most
+ * 7 characters), the folder (config "osfolder", else the product root; 1025 bytes),
+ * one drawing out to a new file (made exclusively, never through a link) and one file
+ * in as the drawing dest names. 0 or the manager's code; startup_os 1 or 0. */
+KQ_EXPORT const char* IDMINI_idm_cfinfo_cfgext_os(void);
+KQ_EXPORT int32_t IDM_idm_startup_os(char* path);
+KQ_EXPORT int32_t IDM_idm_model_tofile(const IDM_DWGREC* rec, const char* path);
+KQ_EXPORT int32_t IDM_idm_model_fromfile(const IDM_DWGREC* dest, const char* path);
 /* The size in bytes of a drawing's file: 0, or the manager's code. */
 KQ_EXPORT int32_t IDM_idm_model_size(const IDM_DWGREC* rec, int64_t* bytes);
 /* Sets the password of every drawing (kept only as a salted hash), or removes it when

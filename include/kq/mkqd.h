@@ -94,6 +94,35 @@ typedef struct MKQD_SIZEBLOCK {
 /* Reports each drawing the patterns stand for with its size in bytes, then the total. */
 KQ_EXPORT int32_t MKQD_mkqd_size(MKQD_SIZEBLOCK* block, IDM_LIST* patterns, const char* output);
 
+/* Operating-system files. The export block (words of the manager's), the file-selection
+ * block (12 words, then from byte 48 the extension of the files) and the criteria (the
+ * dates of words 46 and 48, year x 1000 + day of the year). */
+typedef struct MKQD_EXPORTBLOCK {
+  int32_t words[3];
+} MKQD_EXPORTBLOCK;
+typedef struct MKQD_FILESELBLOCK {
+  int32_t words[12];
+  char ext[8];
+} MKQD_FILESELBLOCK;
+typedef struct MKQD_CRITERIA {
+  int32_t own[46];
+  int32_t date_from; /* word 46 */
+  int32_t own47;
+  int32_t date_to;   /* word 48 */
+  int32_t own49[15];
+} MKQD_CRITERIA;
+/* Each drawing out to "<folder>/<name>.<extension>": the name in its comma form as
+ * UTF-8; a name holding "/", or "." or "..", is refused; the file is made new (never
+ * over a file, never through a link). */
+KQ_EXPORT int32_t MKQD_mkqd_kqos(MKQD_EXPORTBLOCK* block, const char* folder, IDM_LIST* list, const char* output);
+/* The choice of operating-system files of the folder with the block's extension
+ * (mkqd.res window 8) into the form-4 list (one record a file, its name without the
+ * extension); 1 when any was chosen. */
+KQ_EXPORT int32_t MKQD_mkqd_kqdsel(MKQD_FILESELBLOCK* block, const char* folder, MKQD_CRITERIA* criteria,
+                                   int32_t zero, IDM_LIST* list);
+/* The files kqdsel chose, in as drawings at the destination asked in window 5. */
+KQ_EXPORT int32_t MKQD_mkqd_oskq(MKQD_IMPORTBLOCK* block, char* destination, IDM_LIST* list, const char* output);
+
 /* Sets the flag chosen in the flags dialog (mkqd.res window 4) on every drawing. */
 KQ_EXPORT int32_t MKQD_mkqd_flags(MKQD_FLAGSBLOCK* block, IDM_LIST* list, const char* output);
 /* Deletes every drawing of the list. */

@@ -10,7 +10,8 @@
 // exclusively, committed only with the file whole. The log callback hears every drawing
 // with its code (0 done).
 //
-//   IDM_idm_dmndos_tofile, IDM_idm_dmndos_fromfile, IDM_idm_model_size
+//   IDM_idm_dmndos_tofile, IDM_idm_dmndos_fromfile, IDM_idm_model_size, IDMINI_idm_cfinfo_cfgext_os,
+//   IDM_idm_startup_os, IDM_idm_model_tofile, IDM_idm_model_fromfile
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -239,4 +240,66 @@ KQ_EXPORT int32_t IDM_idm_model_size(const IDM_DWGREC* rec, int64_t* bytes) {
   if (::lstat(admin::drawing_file(v->path, q.col_int(0)).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kIoError;
   *bytes = st.st_size;
   return 0;
+}
+
+// The operating-system file extension of drawings: config "osext", else "dwg".
+KQ_EXPORT const char* IDMINI_idm_cfinfo_cfgext_os(void) {
+  static char ext[8];
+  std::memcpy(ext, "dwg", 4);
+  if (!state().db) return ext;
+  Stmt q(state().db, "SELECT value FROM config WHERE key = 'osext'");
+  if (q.row()) {
+    const std::string v = q.col_blob(0);
+    if (!v.empty() && v.size() < sizeof ext && v.find('/') == std::string::npos) {
+      std::memset(ext, 0, sizeof ext);
+      std::memcpy(ext, v.data(), v.size());
+    }
+  }
+  return ext;
+}
+
+// The folder of operating-system files: config "osfolder", else the product root.
+KQ_EXPORT int32_t IDM_idm_startup_os(char* path) {
+  if (!path) return 0;
+  path[0] = 0;
+  IDM_DEFAULTS d;
+  std::string folder;
+  if (IDMINI_idm_system_get_defaults(&d) && d.os_folder[0]) folder = d.os_folder;
+  else folder = state().root;
+  if (folder.empty() || folder.size() >= 1025) return 0;
+  std::memcpy(path, folder.c_str(), folder.size() + 1);
+  return 1;
+}
+
+// A drawing out to a new operating-system file (made exclusively, never through a
+// link, synced); 0 or a code.
+KQ_EXPORT int32_t IDM_idm_model_tofile(const IDM_DWGREC* rec, const char* path) {
+  if (!rec || !path || !*path) return kCancelled;
+  if (!state().db) return state().initialised ? kNotConnected : kNotInitialised;
+  std::string bytes;
+  StoreCall call;
+  int32_t code = drawing_bytes(rec, &bytes);
+  if (call.failed()) code = kServerError;
+  if (code) return code;
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == EEXIST ? kExists : kIoError;
+  bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (!ok) {
+    ::unlink(path);
+    return kIoError;
+  }
+  return 0;
+}
+
+// An operating-system file (a plain file, not a link) in as the drawing dest names
+// (volume, group, user and name); 0 or a code.
+KQ_EXPORT int32_t IDM_idm_model_fromfile(const IDM_DWGREC* dest, const char* path) {
+  if (!dest || !path) return kCancelled;
+  if (!state().db) return state().initialised ? kNotConnected : kNotInitialised;
+  std::string bytes;
+  if (!read_whole(path, &bytes)) return kIoError;
+  StoreCall call;
+  const int32_t code = take_in(dest, field_text(dest->name, 50), bytes);
+  return call.failed() ? kServerError : code;
 }

@@ -364,3 +364,49 @@ TEST_F(FrontEnd, SizeReportsEachDrawingsFileAndTheTotal) {
                             "\nBytes in all: " + std::to_string(c1 + c2));
   });
 }
+
+TEST_F(FrontEnd, DrawingsGoOutToFilesNeverOverOneAndFilesComeBackIn) {
+  answer_logon();
+  run([&] {
+    const fs::path db = root / "kqdm.db";
+    auto dwg_file = [&](const char* user, const char* name) {
+      const std::string id = sql(db, std::string("SELECT dwg_id FROM drawings WHERE CAST(usr AS TEXT) = '") + user +
+                                         "' AND rtrim(CAST(name AS TEXT)) = '" + name + "'");
+      char n[32];
+      std::snprintf(n, sizeof n, "D%08d.DWG", std::atoi(id.c_str()));
+      return id.empty() ? fs::path() : root / "volumes" / "v1" / n;
+    };
+    // Planted before the export: a file at A2's name and a link at B1's.
+    std::ofstream(root / "A2.dwg") << "someone else's file\n";
+    std::ofstream(root / "victim.txt") << "keep me\n";
+    fs::create_symlink(root / "victim.txt", root / "B1.dwg");
+    set_targets({{"V1", "G1", "U1", ""}});
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 12), 0);
+    const std::string out = report();
+    EXPECT_NE(out.find("V1  :G1  ,U1    :A1  done"), std::string::npos) << out;
+    EXPECT_NE(out.find("V1  :G1  ,U1    :PLAN,SH1  done"), std::string::npos) << out;
+    EXPECT_NE(out.find(":A2  not done: a drawing of that name is there already"), std::string::npos) << out;
+    EXPECT_NE(out.find(":B1  not done: a drawing of that name is there already"), std::string::npos) << out;
+    EXPECT_EQ(std::system(("cmp -s '" + dwg_file("U1", "A1").string() + "' '" + (root / "A1.dwg").string() + "'").c_str()), 0);
+    EXPECT_TRUE(fs::exists(root / "PLAN,SH1.dwg"));
+    EXPECT_TRUE(fs::exists(root / "\xE5\x9B\xB3\xE9\x9D\xA2" "1.dwg"));  // the Shift-JIS name as UTF-8
+    std::ifstream v(root / "victim.txt");
+    std::string kept;
+    std::getline(v, kept);
+    EXPECT_EQ(kept, "keep me");
+    // In again (object 13, no targets needed): A1.dwg and the PLAN file into U2.
+    set_targets({});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "A1");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "V1:G1,U2");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 13), 0);
+    EXPECT_EQ(report(), "V1  :G1  ,U2    :A1  done");
+    ASSERT_FALSE(dwg_file("U2", "A1").empty());
+    EXPECT_EQ(std::system(("cmp -s '" + dwg_file("U1", "A1").string() + "' '" + dwg_file("U2", "A1").string() + "'").c_str()), 0);
+    // Choosing nothing, or cancelling, runs nothing.
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 13), 0);
+    EXPECT_EQ(report(), "");
+  });
+}

@@ -29,6 +29,19 @@ void run_delete(IDM_LIST* list, const char* output) { MKQD_mkqd_delete(list, out
 void run_list(IDM_LIST* list, const char* output) { MKQD_mkqd_list(&blocks().list, list, output); }
 void run_rename(IDM_LIST* list, const char* output) { MKQD_mkqd_rename(list, output); }
 void run_size(IDM_LIST* list, const char* output) { MKQD_mkqd_size(&blocks().size, list, output); }
+void run_kqos(IDM_LIST* list, const char* output) {
+  MKQD_mkqd_kqos(&blocks().export_block, blocks().os_path, list, output);
+}
+// Object 13: the files chosen into a form-4 list, then taken in.
+void run_files_in(IDM_LIST* list, const char* output) {
+  DmnBlocks& b = blocks();
+  IDM_idm_idmmem_free(list);
+  IDM_idm_idmmem_init(list, 4);
+  IDM_idm_idmmem_allocate(list, 1);
+  list->count = 0;
+  if (MKQD_mkqd_kqdsel(&b.file_selection, b.os_path, &b.criteria, 0, list) == 1)
+    MKQD_mkqd_oskq(&b.import, b.destination, list, output);
+}
 void run_password(IDM_LIST* list, const char* output) { MKQD_mkqd_password(&blocks().password, list, output); }
 void run_copymove(int32_t mode, IDM_LIST* list, const char* output) {
   DmnBlocks& b = blocks();
@@ -47,8 +60,8 @@ void run_file_in(IDM_LIST*, const char*) {}
 const DmnCommand kCommands[] = {
     {4, DMN_LIST_DRAWINGS, 74, nullptr},    // compress, mode 1
     {5, DMN_LIST_DRAWINGS, 76, nullptr},    // compress, mode 2
-    {12, DMN_LIST_DRAWINGS, 296, nullptr},  // drawings to operating-system files
-    {13, DMN_LIST_NONE, 296, nullptr},      // operating-system files in
+    {12, DMN_LIST_DRAWINGS, 296, run_kqos},
+    {13, DMN_LIST_NONE, 296, run_files_in},
     {17, DMN_LIST_DRAWINGS, 277, run_copy},
     {24, DMN_LIST_DRAWINGS, 279, run_delete},
     {25, DMN_LIST_DRAWINGS, 302, run_move},
@@ -75,6 +88,15 @@ void make_blocks() {
   b.copy.ask = 1;
   b.password.mode = 1;
   for (int32_t& w : b.size.words) w = 1;
+  for (int32_t& w : b.export_block.words) w = 1;
+  const int32_t selection[12] = {1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 0};
+  std::memcpy(b.file_selection.words, selection, sizeof selection);
+  const char* ext = IDMINI_idm_cfinfo_cfgext_os();
+  std::strncpy(b.file_selection.ext, ext ? ext : "", sizeof b.file_selection.ext - 1);
+  int32_t date[4] = {0, 0, 0, 0};
+  SYS_env_date(1, date);
+  b.criteria.date_from = b.criteria.date_to = date[0] * 1000 + date[2];
+  IDM_idm_startup_os(b.os_path);
   const int32_t import[6] = {1, 1, 1, 3, 1, 1};
   std::memcpy(b.import.words, import, sizeof import);
   for (int32_t& w : b.copy.own) w = 1;

@@ -144,6 +144,10 @@ struct DmnBlocks {
   MKQD_IMPORTBLOCK import{};
   MKQD_PASSWORDBLOCK password{};
   MKQD_SIZEBLOCK size{};
+  MKQD_EXPORTBLOCK export_block{};
+  MKQD_FILESELBLOCK file_selection{};
+  MKQD_CRITERIA criteria{};
+  char os_path[kDmnPathMax] = {};  // the operating-system folder, filled once
   char destination[64] = {};  // given to copy, move and the file imports, written by their dialog
 };
 const DmnCommand* dmnwin_command_of(int32_t object);
