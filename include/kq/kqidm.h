@@ -152,6 +152,8 @@ KQ_EXPORT const char* IDMINI_idm_cfinfo_cfgext_os(void);
 KQ_EXPORT int32_t IDM_idm_startup_os(char* path);
 KQ_EXPORT int32_t IDM_idm_model_tofile(const IDM_DWGREC* rec, const char* path);
 KQ_EXPORT int32_t IDM_idm_model_fromfile(const IDM_DWGREC* dest, const char* path);
+/* Gives the store's free pages back to the file system; 0 or the manager's code. */
+KQ_EXPORT int32_t IDM_idm_store_compact(void);
 /* The size in bytes of a drawing's file: 0, or the manager's code. */
 KQ_EXPORT int32_t IDM_idm_model_size(const IDM_DWGREC* rec, int64_t* bytes);
 /* Sets the password of every drawing (kept only as a salted hash), or removes it when

@@ -123,6 +123,10 @@ KQ_EXPORT int32_t MKQD_mkqd_kqdsel(MKQD_FILESELBLOCK* block, const char* folder,
 /* The files kqdsel chose, in as drawings at the destination asked in window 5. */
 KQ_EXPORT int32_t MKQD_mkqd_oskq(MKQD_IMPORTBLOCK* block, char* destination, IDM_LIST* list, const char* output);
 
+/* Compress: mode 1 checks every drawing's file (there, a plain file: its size is
+ * reported); mode 2 does the same, then compacts the store (one more report line). */
+KQ_EXPORT int32_t MKQD_mkqd_compress(int32_t mode, IDM_LIST* list, const char* output);
+
 /* Sets the flag chosen in the flags dialog (mkqd.res window 4) on every drawing. */
 KQ_EXPORT int32_t MKQD_mkqd_flags(MKQD_FLAGSBLOCK* block, IDM_LIST* list, const char* output);
 /* Deletes every drawing of the list. */

@@ -11,7 +11,7 @@
 // with its code (0 done).
 //
 //   IDM_idm_dmndos_tofile, IDM_idm_dmndos_fromfile, IDM_idm_model_size, IDMINI_idm_cfinfo_cfgext_os,
-//   IDM_idm_startup_os, IDM_idm_model_tofile, IDM_idm_model_fromfile
+//   IDM_idm_startup_os, IDM_idm_model_tofile, IDM_idm_model_fromfile, IDM_idm_store_compact
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -302,4 +302,13 @@ KQ_EXPORT int32_t IDM_idm_model_fromfile(const IDM_DWGREC* dest, const char* pat
   StoreCall call;
   const int32_t code = take_in(dest, field_text(dest->name, 50), bytes);
   return call.failed() ? kServerError : code;
+}
+
+// Compacts the store: its free pages are given back (VACUUM), outside any transaction.
+// 0 or a code.
+KQ_EXPORT int32_t IDM_idm_store_compact(void) {
+  if (!state().db) return state().initialised ? kNotConnected : kNotInitialised;
+  StoreCall call;
+  const int32_t rc = exec(state().db, "VACUUM");
+  return rc == SQLITE_OK && !call.failed() ? 0 : kServerError;
 }

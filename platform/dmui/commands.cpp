@@ -2,6 +2,7 @@
 //
 //   MKQD_mkqd_flags, MKQD_mkqd_delete, MKQD_mkqd_list, MKQD_mkqd_copymove, MKQD_mkqd_rename,
 //   MKQD_mkqd_password, MKQD_mkqd_size, MKQD_mkqd_kqos, MKQD_mkqd_kqdsel, MKQD_mkqd_oskq,
+//   MKQD_mkqd_compress,
 //   MKQD_mkqd1_output_init, _output_header, _output_term, MKQD_mkqd1_log_kq, MKQD_mkqd_dmndwg
 //
 // A command writes its report into the file the caller names: created new and
@@ -72,6 +73,7 @@ int32_t reason_of(int32_t code) {
     case 121: return 39;
     case 108: return 40;
     case 252: return 51;
+    case 194: return 67;
     case 206: return 52;
     default: return 41;
   }
@@ -763,5 +765,23 @@ KQ_EXPORT int32_t MKQD_mkqd_oskq(MKQD_IMPORTBLOCK* block, char* destination, IDM
   FILE* f = g_report;
   g_report = nullptr;
   kq_trace("dm", "call MKQD_mkqd_oskq(%d files)", list->count);
+  return close_report(f);
+}
+
+KQ_EXPORT int32_t MKQD_mkqd_compress(int32_t mode, IDM_LIST* list, const char* output) {
+  if (!list || (mode != 1 && mode != 2) || (g_report = open_report(output)) == nullptr) return 0;
+  fixed_names(list);
+  const std::size_t size = list->kind == 2 ? 232 : 64;
+  for (int32_t i = 0; i < list->count; ++i) {
+    const IDM_DWGREC* e = reinterpret_cast<const IDM_DWGREC*>(static_cast<const char*>(list->entries) + size * static_cast<std::size_t>(i));
+    int64_t bytes = 0;
+    const int32_t code = IDM_idm_model_size(e, &bytes);
+    if (code == 0) std::fprintf(g_report, "%s  %lld\n", identification(e).c_str(), static_cast<long long>(bytes));
+    else std::fprintf(g_report, "%s  %s\n", identification(e).c_str(), text_of(reason_of(code)));
+  }
+  if (mode == 2) std::fprintf(g_report, "%s %s\n", text_of(66), text_of(IDM_idm_store_compact() == 0 ? 30 : 41));
+  FILE* f = g_report;
+  g_report = nullptr;
+  kq_trace("dm", "call MKQD_mkqd_compress(%d, %d drawings)", mode, list->count);
   return close_report(f);
 }

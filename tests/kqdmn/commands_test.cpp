@@ -410,3 +410,25 @@ TEST_F(FrontEnd, DrawingsGoOutToFilesNeverOverOneAndFilesComeBackIn) {
     EXPECT_EQ(report(), "");
   });
 }
+
+TEST_F(FrontEnd, CompressChecksEachDrawingsFileAndMode2CompactsTheStore) {
+  answer_logon();
+  run([&] {
+    const fs::path db = root / "kqdm.db";
+    const std::string id = sql(db, "SELECT dwg_id FROM drawings WHERE rtrim(CAST(name AS TEXT)) = 'C2'");
+    char n[32];
+    std::snprintf(n, sizeof n, "D%08d.DWG", std::atoi(id.c_str()));
+    const fs::path c2 = root / "volumes" / "v1" / n;
+    fs::remove(c2);  // a drawing whose file has gone
+    set_targets({{"V1", "G2", "U3", ""}});
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 4), 0);
+    const std::string one = report();
+    EXPECT_NE(one.find("V1  :G2  ,U3    :C1  "), std::string::npos) << one;
+    EXPECT_NE(one.find("V1  :G2  ,U3    :C2  not done: the drawing's file is missing or unreadable"), std::string::npos)
+        << one;
+    EXPECT_EQ(one.find("compacted"), std::string::npos);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 5), 0);
+    EXPECT_NE(report().find("The store is compacted: done"), std::string::npos) << report();
+    EXPECT_EQ(sql(db, "PRAGMA integrity_check"), "ok\n");
+  });
+}

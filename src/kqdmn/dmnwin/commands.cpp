@@ -24,6 +24,8 @@ DmnBlocks& blocks() {
   return b;
 }
 
+void run_compress1(IDM_LIST* list, const char* output) { MKQD_mkqd_compress(1, list, output); }
+void run_compress2(IDM_LIST* list, const char* output) { MKQD_mkqd_compress(2, list, output); }
 void run_flags(IDM_LIST* list, const char* output) { MKQD_mkqd_flags(&blocks().flags, list, output); }
 void run_delete(IDM_LIST* list, const char* output) { MKQD_mkqd_delete(list, output); }
 void run_list(IDM_LIST* list, const char* output) { MKQD_mkqd_list(&blocks().list, list, output); }
@@ -58,8 +60,8 @@ void run_file_in(IDM_LIST*, const char*) {}
 // The command objects. A command whose call the manager does not offer yet has none:
 // its object gets no handler.
 const DmnCommand kCommands[] = {
-    {4, DMN_LIST_DRAWINGS, 74, nullptr},    // compress, mode 1
-    {5, DMN_LIST_DRAWINGS, 76, nullptr},    // compress, mode 2
+    {4, DMN_LIST_DRAWINGS, 74, run_compress1},
+    {5, DMN_LIST_DRAWINGS, 76, run_compress2},
     {12, DMN_LIST_DRAWINGS, 296, run_kqos},
     {13, DMN_LIST_NONE, 296, run_files_in},
     {17, DMN_LIST_DRAWINGS, 277, run_copy},
