@@ -139,6 +139,26 @@ KQ_EXPORT int32_t IDM_idm_model_listc(void);
 KQ_EXPORT int32_t IDM_idm_model_updateflags(IDM_LIST* list, int32_t option, int32_t mode, IDM_JUDGE judge);
 KQ_EXPORT int32_t IDM_idm_model_delete(IDM_LIST* list, IDM_JUDGE judge);
 KQ_EXPORT int32_t IDM_idm_model_rename(IDM_LIST* oldlist, IDM_LIST* newlist, IDM_JUDGE judge);
+/* Copies (move 0) or moves (move 1) every drawing, under its own name, to the volume,
+ * group and user of dest: the copy (row and file) is committed whole before a move
+ * deletes the source. Needs the list right at the source and the write right at the
+ * destination (a move also the delete right); an existing name there gives 252. */
+KQ_EXPORT int32_t IDM_idm_model_copy(IDM_LIST* list, const IDM_DWGREC* dest, int32_t move, IDM_JUDGE judge);
+/* Operating-system files: the drawings' extension (config "osext", else "dwg"; at most
+ * 7 characters), the folder (config "osfolder", else the product root; 1025 bytes),
+ * one drawing out to a new file (made exclusively, never through a link) and one file
+ * in as the drawing dest names. 0 or the manager's code; startup_os 1 or 0. */
+KQ_EXPORT const char* IDMINI_idm_cfinfo_cfgext_os(void);
+KQ_EXPORT int32_t IDM_idm_startup_os(char* path);
+KQ_EXPORT int32_t IDM_idm_model_tofile(const IDM_DWGREC* rec, const char* path);
+KQ_EXPORT int32_t IDM_idm_model_fromfile(const IDM_DWGREC* dest, const char* path);
+/* Gives the store's free pages back to the file system; 0 or the manager's code. */
+KQ_EXPORT int32_t IDM_idm_store_compact(void);
+/* The size in bytes of a drawing's file: 0, or the manager's code. */
+KQ_EXPORT int32_t IDM_idm_model_size(const IDM_DWGREC* rec, int64_t* bytes);
+/* Sets the password of every drawing (kept only as a salted hash), or removes it when
+ * password is null or empty. Needs the write right. */
+KQ_EXPORT int32_t IDM_idm_model_password(IDM_LIST* list, const char* password, IDM_JUDGE judge);
 
 /* Drawing-name fields and identification. */
 KQ_EXPORT int32_t IDM_idm_system_pnfields(const IDM_DWGREC* rec, IDM_PNFIELDS* fields);
@@ -161,6 +181,75 @@ KQ_EXPORT int32_t IDM_idm1_idmdate_localidmdate(IDM_DATE* date);
 KQ_EXPORT int32_t IDM_idm1_idmdate_returndays(int32_t year, int32_t month);
 KQ_EXPORT int32_t IDM_idm1_idmdate_toidmdate(const int32_t* fields, IDM_DATE* out);
 KQ_EXPORT int32_t IDM_idm1_client_devcheck(const char* device, const char* path, int32_t* code);
+
+/* Drawing selection. The single selection's block: for each level (volume, group, user,
+ * drawing) 1 when the person chooses it in the dialog, any other value when the level is
+ * not asked (the dialog ends at the level above); the last word is the manager's own.
+ * Add one passes {1, 1, 1, 1, 3}, the volume choice {1, 4, 4, 0, 3}. */
+typedef struct IDM_SELONE {
+  int32_t vol;
+  int32_t group;
+  int32_t user;
+  int32_t drawing;
+  int32_t style;
+} IDM_SELONE;
+
+/* The multiple selection's parameter block (66 words; the word numbers in the
+ * comments). The caller sets it up once and resets the show words before every use;
+ * what the dialog writes into the other words is kept for the next use. */
+typedef struct IDM_SELBLOCK {
+  int32_t own0;          /* 0: the manager's */
+  int32_t several;       /* 1: 1 = more than one drawing may be chosen */
+  int32_t order;         /* 2: default: drawings in name order (1) */
+  int32_t first_level;   /* 3: 0 = the dialog opens where the record points */
+  int32_t show_vol;      /* 4-6: 1 = the volume, group and user may be changed */
+  int32_t show_group;
+  int32_t show_user;
+  int32_t preselect;     /* 7: 0 = nothing chosen at the start */
+  int32_t levels;        /* 8: 3 levels above the drawings */
+  int32_t own9;          /* 9: 0 */
+  int32_t show_count;    /* 10: 1 = the number chosen is shown */
+  int32_t own11;
+  int32_t show_names;    /* 12: 1 */
+  int32_t date_filter;   /* 13, 14: 0 = no filter on the dates of words 62 and 64 */
+  int32_t flag_filter;
+  int32_t own15;
+  char field_code[4];    /* 16: the name field the search applies to (passed apart) */
+  int32_t max_chosen;    /* 17: default: at most this many drawings chosen */
+  int32_t rows;          /* 18: default: rows of the drawing list */
+  int32_t name_width;    /* 19: default: width of the name column */
+  int32_t own20[3];      /* 20-22 */
+  int32_t date_kind;     /* 23: default: which date the filter reads (1 last change) */
+  int32_t own24[38];     /* 24-61 */
+  int32_t date_from;     /* 62: year x 1000 + day of the year */
+  int32_t own63;
+  int32_t date_to;       /* 64: year x 1000 + day of the year */
+  int32_t own65;
+} IDM_SELBLOCK;
+
+/* The default identity of the logged-on account: the work volume and the first group
+ * and user the account may list there (empty when none). 1 or 0. */
+KQ_EXPORT int32_t IDM_idm_startup(IDM_DWGREC* rec);
+/* The manager's default for a word of the selection block (2, 17, 18, 19 or 23; 0 for
+ * any other word). */
+KQ_EXPORT int32_t IDM_idm_seldwg_default(int32_t word);
+/* The dialogs (drawn by the manager's dialog library, mkqd.h): the single selection
+ * fills the record and gives 1, 0 when cancelled; the multiple selection appends the
+ * chosen drawings to the form-2 list (count and record left as chosen) and gives 1, 0
+ * when cancelled. Every level shown is listed through the store, so only what the
+ * account may list is offered. */
+KQ_EXPORT int32_t IDM_idm_seldwg_one(IDM_SELONE* block, IDM_DWGREC* rec);
+KQ_EXPORT int32_t IDM_idm_seldwg_many(IDM_SELBLOCK* block, IDM_DWGREC* rec, char* field_code, int32_t zero,
+                                      IDM_LIST* list);
+
+/* Drawings into one operating-system file and back. The log hears each drawing (its
+ * record) with the manager's code, 0 = done. tofile: write mode 0 adds to an existing
+ * file of this kind, 1 starts it anew; the path is replaced only by a whole file. 1
+ * when the file was written. fromfile takes every drawing of such a file into the
+ * volume, group and user of dest under its own name; 1 when the file could be read. */
+typedef int32_t (*IDM_DOSLOG)(const void* entry, int32_t code);
+KQ_EXPORT int32_t IDM_idm_dmndos_tofile(IDM_LIST* list, const char* path, int32_t mode, IDM_DOSLOG log);
+KQ_EXPORT int32_t IDM_idm_dmndos_fromfile(const char* path, const IDM_DWGREC* dest, IDM_DOSLOG log);
 
 /* Request files: plain text, one record a line group. */
 KQ_EXPORT int32_t QUE_que_FileOpen(const char* name, int32_t mode);

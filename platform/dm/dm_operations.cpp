@@ -12,9 +12,11 @@
 // its code a given number of times). After a device code, the judge's answer 3 ("go
 // on") retries the same drawing, at most kMaxRetries times; 2 ("stop") ends the call.
 //
-//   IDM_idm_model_updateflags, IDM_idm_model_delete, IDM_idm_model_rename
+//   IDM_idm_model_updateflags, IDM_idm_model_delete, IDM_idm_model_rename, IDM_idm_model_copy
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/dm/dm_admin.h"
@@ -148,6 +150,117 @@ int32_t run(Op op, int32_t option, IDM_LIST* list, IDM_LIST* to, IDM_JUDGE judge
   return all_done ? 1 : 0;
 }
 
+// Copies the drawing file from one volume folder to a new file of another, made
+// exclusively and never through a link, every byte written and synced; 0 or a code.
+int32_t copy_file(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (in < 0) return kIoError;
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0640);
+  if (out < 0) {
+    ::close(in);
+    return errno == ENOSPC ? kNoSpace : kIoError;
+  }
+  char buf[65536];
+  int32_t code = 0;
+  for (;;) {
+    const ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) code = kIoError;
+    if (n <= 0) break;
+    for (ssize_t done = 0; done < n && code == 0;) {
+      const ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) code = errno == ENOSPC ? kNoSpace : kIoError;
+      else done += w;
+    }
+    if (code) break;
+  }
+  if (code == 0 && ::fsync(out) != 0) code = kIoError;
+  if (::close(out) != 0 && code == 0) code = kIoError;
+  ::close(in);
+  if (code) ::unlink(to.c_str());
+  return code;
+}
+
+// One drawing copied (and, for a move, then deleted at its source): the copy is its
+// own transaction, committed with its file whole; only then does a move delete the
+// source in a second one. 0 or a code.
+int32_t transfer(const Key& k, const Key& dest, bool move) {
+  sqlite3* db = state().db;
+  const Volume* v = find_volume(k.vol);
+  const Volume* dv = find_volume(dest.vol);
+  if (!v || !dv) return kNoVolume;
+  if (int32_t dev = device_code(*v, k.name)) return dev;
+  if (int32_t dev = device_code(*dv, k.name)) return dev;
+  int rc = exec(db, "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) return sqlite_to_code(rc);
+  int32_t code = 0;
+  int64_t id = 0, new_id = 0;
+  {
+    Stmt q(db,
+           "SELECT dwg_id, protect, pw_hash IS NOT NULL, protected FROM drawings "
+           "WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
+    q.integer(1, k.vol).blob(2, k.grp).blob(3, k.usr).blob(4, k.name);
+    if (!q.row()) {
+      code = kNoDrawing;
+    } else {
+      id = q.col_int(0);
+      const int64_t protect = q.col_int(1);
+      const bool pw = q.col_int(2) != 0, prot = q.col_int(3) != 0;
+      const int32_t source_rights = rights_on(db, current_account(), k.vol, k.grp, k.usr);
+      if (!(source_rights & kRightList) || !(rights_on(db, current_account(), dest.vol, dest.grp, dest.usr) & kRightWrite))
+        code = kPermission;
+      else if (move && !(source_rights & kRightDelete)) code = kPermission;
+      else if (move && protect == 3) code = kReadOnly;
+      else if (move && protect == 4) code = kLocked;
+      else if (pw) code = kPasswordSet;
+      else if (move && prot) code = kProtected;
+    }
+  }
+  if (code == 0) {
+    Stmt o(db, "SELECT 1 FROM owners WHERE vol_no = ? AND grp = ? AND usr = ?");
+    o.integer(1, dest.vol).blob(2, dest.grp).blob(3, dest.usr);
+    if (!o.row()) code = kNoUser;
+  }
+  if (code == 0) {
+    Stmt e(db, "SELECT 1 FROM drawings WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
+    e.integer(1, dest.vol).blob(2, dest.grp).blob(3, dest.usr).blob(4, k.name);
+    if (e.row()) code = kExists;
+  }
+  if (code == 0) {
+    Stmt w(db, "INSERT INTO drawings(vol_no, grp, usr, name) VALUES(?, ?, ?, ?)");
+    w.integer(1, dest.vol).blob(2, dest.grp).blob(3, dest.usr).blob(4, k.name);
+    rc = w.step();
+    if (rc != SQLITE_DONE) code = sqlite_to_code(rc);
+    else new_id = sqlite3_last_insert_rowid(db);
+  }
+  std::string new_file;
+  if (code == 0) {
+    new_file = admin::drawing_file(dv->path, new_id);
+    code = copy_file(admin::drawing_file(v->path, id), new_file);
+    if (code) new_file.clear();
+  }
+  if (code == 0) {
+    rc = exec(db, "COMMIT");
+    if (rc != SQLITE_OK) code = sqlite_to_code(rc);
+  }
+  if (code != 0) {
+    exec(db, "ROLLBACK");
+    if (!new_file.empty()) ::unlink(new_file.c_str());
+    return code;
+  }
+  if (!move) return 0;
+  if (exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) return kServerError;  // the copy stands
+  Stmt d(db, "DELETE FROM drawings WHERE dwg_id = ?");
+  d.integer(1, id);
+  if (d.step() != SQLITE_DONE || exec(db, "COMMIT") != SQLITE_OK) {
+    exec(db, "ROLLBACK");
+    return kServerError;
+  }
+  ::unlink(admin::drawing_file(v->path, id).c_str());
+  return 0;
+}
+
 }  // namespace
 }  // namespace kqdm
 
@@ -168,4 +281,89 @@ KQ_EXPORT int32_t IDM_idm_model_delete(IDM_LIST* list, IDM_JUDGE judge) {
 KQ_EXPORT int32_t IDM_idm_model_rename(IDM_LIST* oldlist, IDM_LIST* newlist, IDM_JUDGE judge) {
   if (!newlist) return set_error(kCancelled), 0;
   return run(Op::Rename, 0, oldlist, newlist, judge);
+}
+
+// Copies (move 0) or moves (1) every drawing of the list, under its own name, to the
+// destination record's volume, group and user; the judge hears each drawing's code.
+KQ_EXPORT int32_t IDM_idm_model_copy(IDM_LIST* list, const IDM_DWGREC* dest, int32_t move, IDM_JUDGE judge) {
+  if (!state().db) return set_error(state().initialised ? kNotConnected : kNotInitialised), 0;
+  if (!dest || !list || list->count < 0 || (list->count > 0 && !list->entries) || list->count > list->capacity)
+    return set_error(kCancelled), 0;
+  const size_t es = list->kind == 2 ? 232 : 64;
+  const Key to = key_of(dest);
+  bool all_done = true;
+  StoreCall call;
+  for (int32_t i = 0; i < list->count; ++i) {
+    void* e = static_cast<char*>(list->entries) + es * static_cast<size_t>(i);
+    const Key k = key_of(e);
+    for (int attempt = 0;; ++attempt) {
+      int32_t code = transfer(k, to, move != 0);
+      const bool damaged = call.failed();
+      if (damaged) code = kServerError;
+      if (code != 0) set_error(code);
+      const int32_t answer = judge ? judge(e, 0, 0, 0, &code) : (code == 0 ? 1 : 0);
+      if (damaged) return call.fail();
+      if (answer == 2) return 0;
+      if (answer == 3 && device(code) && attempt < kMaxRetries) continue;
+      if (answer != 1) all_done = false;
+      break;
+    }
+  }
+  return all_done ? 1 : 0;
+}
+
+// Sets (password not empty) or removes the password of every drawing: kept only as a
+// salted hash, as account passwords are. Needs the write right; one transaction a
+// drawing.
+KQ_EXPORT int32_t IDM_idm_model_password(IDM_LIST* list, const char* password, IDM_JUDGE judge) {
+  if (!state().db) return set_error(state().initialised ? kNotConnected : kNotInitialised), 0;
+  if (!list || list->count < 0 || (list->count > 0 && !list->entries) || list->count > list->capacity)
+    return set_error(kCancelled), 0;
+  std::string hash;
+  if (password && *password) {
+    std::string upper = upper_sjis(password);
+    hash = hash_password(upper);
+    explicit_bzero(upper.data(), upper.size());
+    if (hash.empty()) return set_error(kServerError), 0;
+  }
+  sqlite3* db = state().db;
+  const size_t es = list->kind == 2 ? 232 : 64;
+  bool all_done = true;
+  StoreCall call;
+  for (int32_t i = 0; i < list->count; ++i) {
+    void* e = static_cast<char*>(list->entries) + es * static_cast<size_t>(i);
+    const Key k = key_of(e);
+    int32_t code = 0;
+    const Volume* v = find_volume(k.vol);
+    if (!v) code = kNoVolume;
+    if (code == 0) code = device_code(*v, k.name);
+    if (code == 0 && exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) code = kServerError;
+    else if (code == 0) {
+      {
+        Stmt q(db, "SELECT dwg_id FROM drawings WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
+        q.integer(1, k.vol).blob(2, k.grp).blob(3, k.usr).blob(4, k.name);
+        if (!q.row()) {
+          code = kNoDrawing;
+        } else if (!(rights_on(db, current_account(), k.vol, k.grp, k.usr) & kRightWrite)) {
+          code = kPermission;
+        } else {
+          const int64_t id = q.col_int(0);
+          Stmt w(db, "UPDATE drawings SET pw_hash = ?2 WHERE dwg_id = ?1");
+          w.integer(1, id);
+          if (hash.empty()) sqlite3_bind_null(w.s, 2);
+          else w.text(2, hash);
+          if (w.step() != SQLITE_DONE) code = kServerError;
+        }
+      }
+      if (code == 0 && exec(db, "COMMIT") != SQLITE_OK) code = kServerError;
+      if (code != 0) exec(db, "ROLLBACK");
+    }
+    if (call.failed()) code = kServerError;
+    if (code != 0) set_error(code);
+    const int32_t answer = judge ? judge(e, 0, 0, 0, &code) : (code == 0 ? 1 : 0);
+    if (call.failed()) return call.fail();
+    if (answer == 2) return 0;
+    if (answer != 1) all_done = false;
+  }
+  return all_done ? 1 : 0;
 }

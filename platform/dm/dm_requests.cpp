@@ -8,6 +8,8 @@
 // Field bytes below 0x20, 0x7F and the backslash are written as \xHH. Lines end in LF
 // (a CR before it is dropped) and never exceed 1,024 bytes. The identity fields are at
 // most 4, 4, 6 and 20 bytes; a longer field, an unknown line or bad hex is a read error.
+// Failure injection: QUE_que_PutQueue takes its armed codes one a call, 1 letting that
+// call through, any other failing it with 2 (nothing written).
 //
 //   QUE_que_FileOpen, QUE_que_GetQueue, QUE_que_PutQueue, QUE_que_FileClose
 #include <fcntl.h>
@@ -18,6 +20,7 @@
 #include <string>
 
 #include "platform/dm/dm_internal.h"
+#include "platform/os/fail.h"
 
 namespace kqdm {
 namespace {
@@ -219,6 +222,8 @@ KQ_EXPORT int32_t QUE_que_GetQueue(int32_t h, int32_t* status, char* identity, c
 KQ_EXPORT int32_t QUE_que_PutQueue(int32_t h, int32_t status, const char* identity, const char* block,
                                    int32_t count, const char* entries) {
   QueFile* q = file_of(h);
+  int32_t armed = 1;
+  if (kq_fail_take("QUE_que_PutQueue", &armed) && armed != 1) return 2;  // 1 lets the call through
   if (!q || !identity || count < 0 || count > QUE_ENTRY_MAX || status < 0) return 2;
   std::string line = "R\t" + std::to_string(status);
   line += "\t" + escape(field_text(identity + QUE_ID_VOL, 4));

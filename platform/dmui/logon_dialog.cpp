@@ -90,6 +90,14 @@ int32_t logon_cancel(UI_HANDLE object, UI_EVENT*, void*) {
 
 }  // namespace
 
+// The resource of the manager's dialogs and the parent they are shown under (0: none);
+// the selection dialogs share them.
+int32_t mkqd_resource() { return dialogs().resource; }
+UI_HANDLE mkqd_parent() {
+  const Dialogs& d = dialogs();
+  return !d.parents.empty() && d.parents.back() != -1 ? d.parents.back() : 0;
+}
+
 KQ_EXPORT int32_t MKQD_mkqd_init(void) {
   Dialogs& d = dialogs();
   int32_t code = 0;

@@ -96,6 +96,10 @@ KQ_EXPORT int32_t NLS_ninit_InitialParm(void);
 KQ_EXPORT int32_t SYS_env_gethost(char* buffer, int32_t size);
 /* The process id. */
 KQ_EXPORT int32_t SYS_proc_getpid(void);
+/* Today (flag 1, local time): date[0] the year, date[1] the month, date[2] the day of the
+ * year (1-366), date[3] the day of the month. The clock, or KQ_DM_NOW (seconds since
+ * 1970) as the drawing manager's dates take it, so runs repeat exactly. 0 done. */
+KQ_EXPORT int32_t SYS_env_date(int32_t flag, int32_t date[4]);
 
 /* Host and test set-up of the stand-in. */
 /* Sets the product root: drive X is the folder "x" under root. Returns 0. */

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/uiloom/toolkit.h"
 #include "platform/uiloom/uiloom_hooks.h"
@@ -146,6 +147,27 @@ KQ_EXPORT int32_t uiloom_hook_help_key(UI_HANDLE window) {
 
 KQ_EXPORT int32_t uiloom_hook_type(UI_HANDLE window, int32_t object, const char* text) {
   Object* o = object_in(window, object);
+  if (o && text && o->kind == Kind::List && o->sensitive) {
+    // A list's keyboard search: the first line (never the heading) that reads the text,
+    // else the first that begins with it, becomes the only selected line.
+    const std::string want = text;
+    int found = -1;
+    for (int pass = 0; pass < 2 && found < 0; ++pass)
+      for (std::size_t i = 0; i < o->lines.size() && found < 0; ++i) {
+        const Line& l = o->lines[i];
+        if (l.heading || want.empty()) continue;
+        std::string t = l.text;
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        if (pass == 0 ? t == want : t.rfind(want, 0) == 0) found = static_cast<int>(i);
+      }
+    if (found < 0) return -1;
+    for (Line& l : o->lines) l.selected = false;
+    o->lines[static_cast<std::size_t>(found)].selected = true;
+    o->position = found;
+    sync_list(*o);
+    log_call("type window %d object %d: \"%s\" selects line %d", find_window(window)->number, object, text, found);
+    return 0;
+  }
   if (!o || !text || (o->kind != Kind::Field && o->kind != Kind::Password) || !o->sensitive) return -1;
   o->text = text;
   if (auto* e = qobject_cast<QLineEdit*>(o->widget.data())) e->setText(screen_text(o->text));

@@ -50,6 +50,8 @@ KQ_EXPORT int32_t uiloom_hook_activate(UI_HANDLE window, int32_t object);
 KQ_EXPORT int32_t uiloom_hook_activate_item(UI_HANDLE item);
 KQ_EXPORT int32_t uiloom_hook_close(UI_HANDLE window);
 KQ_EXPORT int32_t uiloom_hook_help_key(UI_HANDLE window);
+/* Typing into a list is its keyboard search: the first line that reads the text (else
+ * the first that begins with it) becomes the only selected line; -1 when none does. */
 KQ_EXPORT int32_t uiloom_hook_type(UI_HANDLE window, int32_t object, const char* text);
 /* Selects the given list positions (and only those). */
 KQ_EXPORT int32_t uiloom_hook_select(UI_HANDLE window, int32_t object, const int32_t* positions, int32_t count);

@@ -48,40 +48,112 @@ TEST_F(FrontEnd, TheExampleSessionRunsOnACopyOfTheProductFolder) {
   EXPECT_NE(early.find("front end ended before its event loop"), std::string::npos);
 }
 
-TEST_F(FrontEnd, TheRealWindowsShowUnderAnXServer) {
-  no_password_mode();  // no log-on dialog: the main and target windows come up at once
+// The log-on is typed on the real windows: a click into each field, the keys typed
+// with xdotool, a click on OK. The pictures: the log-on window before and after the
+// password was typed (the field shows only that something was typed), then the main
+// and target windows once the log-on went through.
+TEST_F(FrontEnd, TheTargetsExampleAddsThroughBothDialogsAndShowsTheResult) {
+  fs::copy(fs::path(KQ_SOURCE_DIR) / "share", root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  int status = -1;
+  const std::string out = output_of("cd '" + root.string() + "' && " + KQ_BINARY_DIR + "/bin/kqdmnrun " +
+                                        KQ_SOURCE_DIR + "/examples/kqdmn/targets.kqs '" + root.string() + "' 2>&1",
+                                    &status);
+  EXPECT_EQ(status, 0) << out;
+  // One target from the single selection, U1's six drawings from the multiple one.
+  EXPECT_NE(out.find("collected 7"), std::string::npos) << out;
+  for (const char* png : {"targets.png", "target-list.png"}) {
+    const std::string size = output_of("identify -format '%w %h' '" + (root / png).string() + "' 2>&1");
+    EXPECT_GT(std::atoi(size.c_str()), 100) << png << ": " << size;
+  }
+  EXPECT_EQ(out.find("KQADMIN"), std::string::npos);
+}
+
+TEST_F(FrontEnd, TheCommandsExampleListsFlagsAndSavesARequestFileTheBatchReads) {
+  fs::copy(fs::path(KQ_SOURCE_DIR) / "share", root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  int status = -1;
+  const std::string out = output_of("cd '" + root.string() + "' && " + KQ_BINARY_DIR + "/bin/kqdmnrun " +
+                                        KQ_SOURCE_DIR + "/examples/kqdmn/commands.kqs '" + root.string() + "' 2>&1",
+                                    &status);
+  ASSERT_EQ(status, 0) << out;
+  const std::string flagged = output_of("sqlite3 '" + (root / "kqdm.db").string() +
+                                        "' \"SELECT rtrim(CAST(name AS TEXT)) FROM drawings WHERE protect = 3 ORDER BY name\"");
+  EXPECT_EQ(flagged, "A1\nC1\nC2\n");  // C2 was read only before
+  const std::string copies = output_of("sqlite3 '" + (root / "kqdm.db").string() +
+                                       "' \"SELECT rtrim(CAST(name AS TEXT)) FROM drawings WHERE CAST(usr AS TEXT) = 'U2' "
+                                       "ORDER BY name\"");
+  EXPECT_EQ(copies, "A1\nC1\n");
+  // The saved targets, given to the batch program, reach the same two drawings.
+  const std::string batch = output_of("cd '" + root.string() + "' && KQ_ROOT='" + root.string() + "' '" +
+                                          KQ_BINARY_DIR + "/bin/dwgflag' QUE=targets.que OPT=RW ID=ADMIN,KQADMIN 2>&1",
+                                      &status);
+  EXPECT_EQ(status, 0) << batch;
+  EXPECT_NE(batch.find("V1  :G1  ,U1    :A1  Reset protected flag\nV1  :G2  ,U3    :C1  Reset protected flag\n\n 2 Drawing(s)"),
+            std::string::npos)
+      << batch;
+}
+
+TEST_F(FrontEnd, TheRealWindowsLogOnByTypingUnderAnXServer) {
   write_store();
   const fs::path outdir = fs::path(KQ_BINARY_DIR) / "test-output";
   fs::create_directories(outdir);
-  const fs::path shot = outdir / "kqdmn_screen.png";
-  fs::remove(shot);
+  const fs::path before = outdir / "kqdmn_logon_empty.png", masked = outdir / "kqdmn_logon_masked.png",
+                 screen = outdir / "kqdmn_screen.png", targets = outdir / "kqdmn_targets.png";
+  for (const fs::path& p : {before, masked, screen, targets}) fs::remove(p);
+  const fs::path log = root / "kqdmn.log";
   const fs::path script = root / "show.sh";
+  // Objects of the log-on window (mkqd.res window 1): the user id field at 120,12
+  // (200 x 26), the password field at 120,48, OK at 90,120 (110 x 30).
   std::ofstream(script) << "set -u\n"
                            "unset QT_QPA_PLATFORM\n"
                            "cd /\n"
-                           "KQ_ROOT='" << root.string() << "' '" << KQ_BINARY_DIR << "/bin/KQDMN' &\n"
+                           "KQ_ROOT='" << root.string() << "' '" << KQ_BINARY_DIR << "/bin/KQDMN' >'" << log.string()
+                        << "' 2>&1 &\n"
                            "pid=$!\n"
-                           "found=''\n"
-                           "for i in $(seq 1 100); do\n"
-                           "  m=$(xdotool search --name 'KQDMN - Drawing manager' 2>/dev/null | head -1)\n"
-                           "  t=$(xdotool search --name '^Targets$' 2>/dev/null | head -1)\n"
-                           "  if [ -n \"$m\" ] && [ -n \"$t\" ]; then found=yes; break; fi\n"
-                           "  sleep 0.1\n"
-                           "done\n"
+                           "wait_for() { for i in $(seq 1 100); do w=$(xdotool search --name \"$1\" 2>/dev/null | head -1);"
+                           " if [ -n \"$w\" ]; then echo $w; return; fi; sleep 0.1; done; }\n"
+                           "l=$(wait_for '^Log on to the drawing manager$')\n"
+                           "[ -n \"$l\" ] || { echo logon=no; kill $pid; exit 0; }\n"
+                           "sleep 0.5\n"
+                           "xdotool mousemove --window $l 220 25 click 1; sleep 0.2\n"
+                           "xdotool type --delay 40 ADMIN; sleep 0.2\n"
+                           "xdotool mousemove --window $l 220 61 click 1; sleep 0.3\n"
+                           "import -window $l '" << before.string() << "'\n"
+                           "xdotool type --delay 40 KQADMIN; sleep 0.3\n"
+                           "import -window $l '" << masked.string() << "'\n"
+                           "xdotool mousemove --window $l 145 135 click 1\n"
+                           "m=$(wait_for 'KQDMN - Drawing manager')\n"
+                           "t=$(wait_for '^Targets$')\n"
                            "sleep 1\n"
-                           "import -window root '" << shot.string() << "'\n"
+                           "[ -n \"$t\" ] && import -window $t '" << targets.string() << "'\n"
+                           "import -window root '" << screen.string() << "'\n"
                            "kill $pid; wait $pid 2>/dev/null\n"
-                           "echo \"windows=${found:-no}\"\n";
+                           "echo \"logon=yes windows=${m:+yes}${t:+yes}\"\n";
   int status = -1;
   const std::string out =
       output_of("xvfb-run -a -s '-screen 0 1280x1024x24' sh '" + script.string() + "' 2>&1", &status);
-  EXPECT_NE(out.find("windows=yes"), std::string::npos) << out;
-  ASSERT_TRUE(fs::exists(shot)) << out;
-  // Not blank: the screen holds more than a handful of colours and real contrast.
-  const std::string colours = output_of("identify -format '%k' '" + shot.string() + "'");
-  EXPECT_GT(std::atoi(colours.c_str()), 8) << colours;
-  const std::string spread = output_of("convert '" + shot.string() + "' -colorspace Gray -format '%[fx:standard_deviation]' info:");
-  EXPECT_GT(std::atof(spread.c_str()), 0.05) << spread;
+  ASSERT_NE(out.find("logon=yes"), std::string::npos) << out;
+  EXPECT_NE(out.find("windows=yesyes"), std::string::npos) << out;
+  for (const fs::path& p : {before, masked, targets, screen}) ASSERT_TRUE(fs::exists(p)) << p << "\n" << out;
+  auto im = [](const std::string& args) { return output_of("convert " + args + " 2>/dev/null"); };
+  // The password field (120,48 200x26, inside its frame) changed when the password was
+  // typed, and the user id field did not.
+  auto crop_difference = [&](const char* geometry) {
+    return output_of("compare -metric AE '" + before.string() + "[" + geometry + "]' '" + masked.string() + "[" +
+                     geometry + "]' null: 2>&1");
+  };
+  EXPECT_GT(std::atof(crop_difference("196x22+122+50").c_str()), 20) << "the password field shows nothing typed";
+  EXPECT_EQ(std::atof(crop_difference("196x22+122+14").c_str()), 0) << "the user id field changed";
+  // The target window and the screen show their contents, not a blank.
+  for (const fs::path& p : {targets, screen}) {
+    const std::string colours = output_of("identify -format '%k' '" + p.string() + "'");
+    EXPECT_GT(std::atoi(colours.c_str()), 8) << p << colours;
+    const std::string spread = im("'" + p.string() + "' -colorspace Gray -format '%[fx:standard_deviation]' info:");
+    EXPECT_GT(std::atof(spread.c_str()), 0.05) << p << spread;
+  }
+  // Nothing the program wrote shows the password.
+  std::ifstream in(log);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written.find("KQADMIN"), std::string::npos);
 }
 
 TEST(Layering, OnlyTheFrontEndNeedsTheToolkitAndItNeedsNoLibraryOfTheSet) {

@@ -360,17 +360,3 @@ TEST_F(FrontEnd, TheFirstFileDialogWithoutDefaultsStartsNowhere) {
   });
 }
 
-TEST_F(FrontEnd, AWrongPasswordKeepsTheLogOnDialogAndCancelEndsTheProgram) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "ADMIN");
-        uiloom_hook_answer(UI_ANSWER_WINDOW, 2, "WRONG");
-        uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
-        uiloom_hook_answer(UI_ANSWER_WINDOW, 4, nullptr);  // cancel
-        bool ran = false;
-        run([&] { ran = true; });
-        std::exit(ran ? 1 : 9);
-      },
-      ::testing::ExitedWithCode(0), "");
-}

@@ -250,6 +250,13 @@ TEST_F(FrontEnd, TargetLinesCountAndRemoval) {
     EXPECT_STREQ(got.group, "G2");
     EXPECT_EQ(dmnwin_targets_get(2, &got, &ctx()), 0);
     EXPECT_EQ(dmnwin_targets_get(0, &got, &ctx()), 0);  // the heading carries no target
+    // Removing the last line moves the position to the new last line.
+    set_targets({{"V1", "G1", "", ""}, {"V1", "G2", "", ""}, {"V2", "", "", ""}});
+    ASSERT_EQ(dmnwin_targets_remove_at(3, &ctx()), 1);
+    kq_trace_clear();
+    ASSERT_EQ(UI_uiapi_ListDeleteItems(list, 1, 2, 0), 0);
+    EXPECT_TRUE(traced("ListDeleteItems(object 4, line 2)"));
+    set_targets({{"V1", "G2", "", ""}});
     // The heading is never removed, not by position and not by select all.
     EXPECT_EQ(dmnwin_targets_remove_at(0, &ctx()), 0);
     dmnwin_targets_select_all(&ctx());

@@ -275,9 +275,24 @@ TEST_F(Toolkit, DeletedLinesHandTheirDataBackAndTheHeadingStays) {
   EXPECT_STREQ(uiloom_hook_list_line(list, 2), "c");
   const int32_t bad[1] = {0};
   EXPECT_EQ(uiloom_hook_select(w, 4, bad, 1), -1);  // a person cannot select the heading
+  // Typing into a list chooses the line that reads the text, else the first that
+  // begins with it, and only that line; never the heading.
+  void* more = std::malloc(16);
+  ASSERT_EQ(UI_uiapi_ListAddItemsData(list, "cc  ", &more, 1, 0, 2, 0), 0);
+  UI_uiapi_ListSelectItems(list, 0, 3, 0);
+  struct {
+    const char* typed;
+    int32_t line;  // -1: refused
+  } const typed[] = {{"cc", 4}, {"c", 2}, {"d", 3}, {"Vol", -1}, {"x", -1}, {"", -1}};
+  for (const auto& t : typed) {
+    SCOPED_TRACE(t.typed);
+    EXPECT_EQ(uiloom_hook_type(w, 4, t.typed), t.line < 0 ? -1 : 0);
+    if (t.line < 0) continue;
+    for (int32_t i = 0; i < uiloom_hook_list_count(list); ++i) EXPECT_EQ(uiloom_hook_list_selected(list, i), i == t.line ? 1 : 0);
+  }
   // Deleting the window frees the rest.
   UI_uiapi_DeleteObject(w);
-  EXPECT_EQ(g_freed, 4);
+  EXPECT_EQ(g_freed, 5);
 }
 
 TEST_F(Toolkit, MenuItemsGoInByPosition) {

@@ -2,7 +2,8 @@
 //
 //   answer message CODE               the next message dialog answers CODE (1 OK,
 //                                     2 cancel, 5 yes, 6 no)
-//   answer file PATH|cancel           the next file dialog
+//   answer file PATH|cancel           the next file dialog (a relative path lies in the
+//                                     product root)
 //   answer window OBJECT              the next modal window: activate OBJECT (0 closes it)
 //   answer type OBJECT TEXT           the next modal window: type TEXT into OBJECT first
 //   start                             runs the front end; the rest of the session is its
@@ -15,10 +16,16 @@
 //   help-key WINDOW                   the help key
 //   expect-mapped WINDOW 0|1          fails unless the window is (not) shown
 //   expect-line WINDOW OBJECT POSITION TEXT   fails unless the list line reads TEXT
-//   grab WINDOW FILE.png              writes a picture of a shown window
+//   grab WINDOW FILE.png              writes a picture of a shown window ("result": the
+//                                     latest result window)
+//   collect 1|2                       turns the targets into a drawing list (1 the
+//                                     drawings, 2 the targets) and shows it in a result
+//                                     window, one "VOL:GRP,USER NAME" line a drawing
 //   pause MILLISECONDS                runs events for a while (to watch with --show)
 #include <cstdio>
 #include <string>
+
+#include "kq/kqidm.h"
 
 #include "host/session.h"
 #include "kq/uiloom.h"
@@ -62,7 +69,9 @@ KQ_HOST_ACTION(answer, "answer message CODE | file PATH|cancel | window OBJECT |
   if (args.size() == 2 && args[0] == "message" && number(args[1], n)) {
     uiloom_hook_answer(UI_ANSWER_MESSAGE, n, nullptr);
   } else if (args.size() == 2 && args[0] == "file") {
-    uiloom_hook_answer(UI_ANSWER_FILE, 0, args[1] == "cancel" ? nullptr : args[1].c_str());
+    // A relative path is taken in the product root the session runs on.
+    const std::string path = args[1][0] == '/' ? args[1] : ctx.root + "/" + args[1];
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, args[1] == "cancel" ? nullptr : path.c_str());
   } else if (args.size() == 2 && args[0] == "window" && number(args[1], n)) {
     uiloom_hook_answer(UI_ANSWER_WINDOW, n, nullptr);
   } else if (args.size() == 3 && args[0] == "type" && number(args[1], n)) {
@@ -142,10 +151,11 @@ KQ_HOST_ACTION(expect_line, "expect-line WINDOW OBJECT POSITION TEXT", "fails un
   return 0;
 }
 
-KQ_HOST_ACTION(grab, "grab WINDOW FILE.png", "writes a picture of a shown window") {
+KQ_HOST_ACTION(grab, "grab WINDOW|result FILE.png", "writes a picture of a shown window") {
   if (args.size() != 2) return 1;
   uiloom_hook_process_events();
-  if (uiloom_hook_grab(window_of(args[0]), args[1].c_str()) != 0) return ctx.fail("window %s not shown", args[0].c_str());
+  const UI_HANDLE w = args[0] == "result" ? dmnwin_context().result : window_of(args[0]);
+  if (uiloom_hook_grab(w, args[1].c_str()) != 0) return ctx.fail("window %s not shown", args[0].c_str());
   ctx.say("grabbed window %s into %s", args[0].c_str(), args[1].c_str());
   return 0;
 }
@@ -154,5 +164,38 @@ KQ_HOST_ACTION(pause, "pause MILLISECONDS", "runs events for a while") {
   int32_t ms = 0;
   if (args.size() != 1 || !number(args[0], ms)) return 1;
   uiloom_hook_wait(ms);
+  return 0;
+}
+
+KQ_HOST_ACTION(collect, "collect 1|2", "shows the drawings (1) or the targets (2) of the target list") {
+  int32_t mode = 0;
+  if (args.size() != 1 || !number(args[0], mode) || (mode != 1 && mode != 2)) return 1;
+  DmnContext& front = dmnwin_context();
+  IDM_LIST list{};
+  IDM_idm_idmmem_init(&list, 2);
+  const int32_t r = dmnwin_collect(mode, &list, &front);
+  if (r != 0) {
+    IDM_idm_idmmem_free(&list);
+    return ctx.fail("no drawings collected (%d)", r);
+  }
+  char path[kDmnPathMax];
+  FILE* report = dmnwin_temp_name(path, sizeof path) ? std::fopen(path, "w") : nullptr;
+  if (!report) {
+    IDM_idm_idmmem_free(&list);
+    return ctx.fail("no report file");
+  }
+  for (int32_t i = 0; i < list.count; ++i) {
+    const char* e = static_cast<const char*>(list.entries) + 232 * static_cast<std::size_t>(i);
+    const char* vol = IDM_idm_vvtbl_vvname(IDM_idm_idmmodel_getVol(2, e), 0);
+    std::fprintf(report, "%s:%s,%s %s\n", vol ? vol : "*", IDM_idm_idmmodel_getGroup(2, e),
+                 IDM_idm_idmmodel_getUser(2, e), IDM_idm_idmmodel_getModelname(2, e));
+  }
+  std::fclose(report);
+  ctx.say("collected %d", list.count);
+  IDM_idm_idmmem_free(&list);
+  dmnwin_result_open(&front, 6);
+  dmnwin_result_load(path);
+  dmnwin_result_show(front.result);
+  uiloom_hook_process_events();
   return 0;
 }

@@ -39,6 +39,8 @@ void* const kHelpKeyDatum = reinterpret_cast<void*>(static_cast<intptr_t>(10));
 void dmnwin_reset() {
   file_memory() = FileMemory{};
   dmnwin_context() = DmnContext{};
+  dmnwin_selection_reset();
+  dmnwin_commands_reset();
 }
 
 int32_t dmnwin_message(int32_t resource, int32_t parent, const char* text, int32_t kind, int32_t* answer) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "kq/kqidm.h"
+#include "kq/mkqd.h"
 #include "kq/uiloom.h"
 
 struct DmnContext {
@@ -101,6 +102,62 @@ int32_t dmnwin_targets_remove_at(int32_t position, DmnContext* ctx);
 int32_t dmnwin_targets_remove(UI_HANDLE object, UI_EVENT* event, void* datum);
 int32_t dmnwin_targets_clear(UI_HANDLE object, UI_EVENT* event, void* datum);
 int32_t dmnwin_targets_item_freed(UI_HANDLE object, UI_EVENT* event, void* datum);
+
+// Adding through the manager's selection dialogs. Slots A (single) and B (multiple)
+// of the remembered identities: step 1 / 3 restores the slot into the record (filled
+// first on its first use: from the first entry of list when given, else the manager's
+// default identity), step 2 / 4 stores the record into it.
+int32_t dmnwin_remember_identity(int32_t step, IDM_DWGREC* record, const IDM_LIST* list);
+int32_t dmnwin_targets_add_one(UI_HANDLE object, UI_EVENT* event, void* datum);
+int32_t dmnwin_targets_add_selected(UI_HANDLE object, UI_EVENT* event, void* datum);
+// The multiple selection's block, kept for the process (set up on first use).
+IDM_SELBLOCK* dmnwin_select_block();
+// Forgets the slots and the block (a new start of the front end).
+void dmnwin_selection_reset();
+
+// Request files. Write: 1 done, 0 refused or failed (a message shown; an old file is
+// left as it was). Read: 1 when the file could be opened. The identity written for a
+// target: "*" for an empty group, user or drawing.
+int32_t dmnwin_request_write(const char* path, DmnContext* ctx);
+int32_t dmnwin_request_read(const char* path, DmnContext* ctx);
+void dmnwin_request_identity(const DmnTarget* target, char (&identity)[QUE_ID_SIZE]);
+int32_t dmnwin_request_save(UI_HANDLE object, UI_EVENT* event, void* datum);
+int32_t dmnwin_request_load(UI_HANDLE object, UI_EVENT* event, void* datum);
+
+// Drawing-manager commands. Each command object has its list (none, the drawings the
+// targets stand for, or the targets themselves), its title string and the manager's
+// call (null: not offered yet, the object gets no handler).
+enum { DMN_LIST_NONE = 0, DMN_LIST_DRAWINGS = 1, DMN_LIST_TARGETS = 2 };
+struct DmnCommand {
+  int32_t object;
+  int32_t list;
+  int32_t title;
+  void (*call)(IDM_LIST* list, const char* output);
+};
+// The blocks the manager's command dialogs start from: made on the first command,
+// then kept with what the manager wrote into them.
+struct DmnBlocks {
+  bool made = false;
+  MKQD_FLAGSBLOCK flags{};
+  MKQD_LISTBLOCK list{};
+  MKQD_COPYBLOCK copy{};
+  MKQD_IMPORTBLOCK import{};
+  MKQD_PASSWORDBLOCK password{};
+  MKQD_SIZEBLOCK size{};
+  MKQD_EXPORTBLOCK export_block{};
+  MKQD_FILESELBLOCK file_selection{};
+  MKQD_CRITERIA criteria{};
+  char os_path[kDmnPathMax] = {};  // the operating-system folder, filled once
+  char destination[64] = {};  // given to copy, move and the file imports, written by their dialog
+};
+const DmnCommand* dmnwin_command_of(int32_t object);
+DmnBlocks* dmnwin_command_blocks();
+void dmnwin_commands_register(DmnContext* ctx);
+void dmnwin_commands_reset();
+int32_t dmnwin_command(UI_HANDLE object, UI_EVENT* event, void* datum);
+
+// The exit status of a process whose log-on failed or was cancelled.
+inline constexpr int kDmnLogonFailedStatus = 1;
 
 // Drawing walks. Step results of the levels.
 enum { DMN_STEP_FAILED = 0, DMN_STEP_DELIVERED = 1, DMN_STEP_STOP = 143, DMN_STEP_END = 164 };

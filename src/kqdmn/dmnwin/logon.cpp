@@ -1,5 +1,6 @@
 // Front end: the log-on. It opens the main and target windows with an empty target
-// list under its heading line.
+// list under its heading line. A log-on that fails or is cancelled ends the process
+// with a non-zero status, so whoever started the front end can tell it from an exit.
 //
 //   dmnwin_logon
 #include <cstdlib>
@@ -27,7 +28,7 @@ int32_t dmnwin_logon(UI_HANDLE /*object*/, UI_EVENT* /*event*/, void* datum) {
   const char* title = UI_uiapi_FindStringById(ctx->resource, 9);
   if (MKQD_mkqd_logon(title ? title : "") != 1) {
     UI_uiapi_ExitEnv();
-    std::exit(0);
+    std::exit(kDmnLogonFailedStatus);
   }
   MKQD_mkqd_parwin_pop();
   UI_uiapi_VaSetValues(ctx->main, UI_AT_GEOMETRY_SET, reinterpret_cast<intptr_t>(geometry), 0);

@@ -8,7 +8,8 @@
 // target windows; the handlers; help validation; the manager's dialogs; the manager's
 // connection and client; translators and the symbol interface; the log-on object in
 // no-password mode; the main window, the first log-on and the event loop. Every early
-// end closes the toolkit and returns, so the process ends with status 0.
+// end closes the toolkit and returns, so the process ends with status 0; only a failed
+// or cancelled log-on ends it with kDmnLogonFailedStatus.
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -51,12 +52,15 @@ void register_handlers(DmnContext& ctx) {
   for (int32_t n : {47, 48, 56}) on(ctx.main, n, dmnwin_arrange, &ctx);
   on(ctx.main, 27, dmnwin_logon, &ctx);
   on(ctx.main, 21, dmnwin_print_setup, &ctx);
+  on(ctx.main, 9, dmnwin_request_load, &ctx);
+  on(ctx.main, 11, dmnwin_request_save, &ctx);
+  on(ctx.target, 1, dmnwin_targets_add_one, &ctx);
+  on(ctx.target, 2, dmnwin_targets_add_selected, &ctx);
   on(ctx.target, 5, dmnwin_targets_remove, &ctx);
   on(ctx.target, 6, dmnwin_targets_clear, &ctx);
   UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(ctx.target, 4), UI_EV_ITEM_FREED,
                                 dmnwin_targets_item_freed, &ctx);
-  // The request-file, add-target and command handlers join this table with the parts
-  // of the front end that define them.
+  dmnwin_commands_register(&ctx);
 }
 
 }  // namespace
