@@ -133,10 +133,17 @@ struct SelectLine : ::testing::Test {
     const int bands = across_rows ? w.columns() : w.rows();
     const int along = across_rows ? w.rows() : w.columns();
     auto at = [&](const PlainPicture& g, int band, int k) { return across_rows ? g.get(band, k) : g.get(k, band); };
+    // Only the box around the line (50 pixels more) is walked; the work picture must
+    // hold nothing beyond it.
+    const int bx0 = std::max(0, int(std::min(d.ax, d.bx)) - 50), bx1 = std::min(w.columns() - 1, int(std::max(d.ax, d.bx)) + 50);
+    const int by0 = std::max(0, int(std::min(d.ay, d.by)) - 50), by1 = std::min(w.rows() - 1, int(std::max(d.ay, d.by)) + 50);
+    EXPECT_EQ(w.blackCount(bx0, by0, bx1, by1), w.blackCount());
+    const int b0 = across_rows ? bx0 : by0, b1 = std::min(bands - 1, across_rows ? bx1 : by1);
+    const int k0 = across_rows ? by0 : bx0, k1 = std::min(along - 1, across_rows ? by1 : bx1);
     long outside = 0, own = 0, taken = 0;
-    for (int b = 0; b < bands; ++b) {
+    for (int b = b0; b <= b1; ++b) {
       int lo = along, hi = -1;
-      for (int k = 0; k < along; ++k)
+      for (int k = k0; k <= k1; ++k)
         if (at(d.line, b, k)) lo = std::min(lo, k), hi = std::max(hi, k);
       // Noise within the width limit and the crossing tolerance of the line's run is
       // taken with it (slices are joined up to the width limit).
@@ -145,7 +152,7 @@ struct SelectLine : ::testing::Test {
       for (int k = std::max(lo - reach, 0); hi >= 0 && k <= std::min(hi + reach, along - 1) && !touched; ++k)
         touched = at(d.noise, b, k);
       if (touched) continue;
-      for (int k = 0; k < along; ++k) {
+      for (int k = k0; k <= k1; ++k) {
         if (at(w, b, k) && (k < lo - closed || k > hi + closed)) ++outside;
         if (at(d.line, b, k) && at(s, b, k)) {
           ++own;
