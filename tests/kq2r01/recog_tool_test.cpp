@@ -107,3 +107,32 @@ TEST_F(RecogTool, PickAndSpecklePictures) {
   want[5][4] = 'r';
   EXPECT_EQ(Decode(dir + "/sp.png"), want);
 }
+
+TEST_F(RecogTool, LineSelectionPicture) {
+  if (!have("pngtopnm") || !have("pnmtoplainpnm")) GTEST_SKIP() << "netpbm not installed";
+  // A vertical bar 3 wide on rows 20..99 of a 60 x 120 picture, and a speck beside it.
+  {
+    std::ofstream f(dir + "/bar.pbm");
+    f << "P1\n60 120\n";
+    for (int y = 0; y < 120; ++y) {
+      for (int x = 0; x < 60; ++x) f << (((x >= 29 && x <= 31 && y >= 20 && y <= 99) || (x == 50 && y == 10)) ? "1 " : "0 ");
+      f << "\n";
+    }
+  }
+  ASSERT_EQ(run(kTool + " line " + dir + "/bar.pbm 30 10 30 110 " + dir + "/line.png"),
+            "line: 30,21 30,98 width 3\nstatus 0");
+  const std::vector<std::string> px = Decode(dir + "/line.png");
+  ASSERT_EQ(px.size(), 120u);
+  // The bar's pixels red (the found ends marked over them in green), the speck grey.
+  int red = 0;
+  for (int y = 25; y <= 94; ++y)
+    for (int x = 29; x <= 31; ++x) red += px[size_t(y)][size_t(x)] == 'r';
+  EXPECT_EQ(red, 3 * 70);
+  EXPECT_EQ(px[10][50], 'g');
+  EXPECT_EQ(px[20][29], 'r');
+  // Nothing to find, and bad arguments.
+  EXPECT_EQ(run(kTool + " line " + dir + "/bar.pbm 5 10 5 110 " + dir + "/none.png"), "no line found\nstatus 0");
+  EXPECT_NE(run(kTool + " line " + dir + "/bar.pbm 30 10 30 110 --mode 7 " + dir + "/x.png").find("usage"),
+            std::string::npos);
+  EXPECT_NE(run(kTool + " line " + dir + "/bar.pbm 30 10 30 " + dir + "/x.png").find("status 2"), std::string::npos);
+}

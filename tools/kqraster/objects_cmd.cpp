@@ -10,6 +10,11 @@
  *   kqraster speckles FILE N OUT.png [--white]
  *       writes the picture in grey with the speckles of size N (objects at most N + 1
  *       pixels wide and high) in red
+ *   kqraster line FILE X1 Y1 X2 Y2 [--mode M] [--close] OUT.png
+ *       selects the drawn line indicated from (X1, Y1) to (X2, Y2) (end mode M, 0 by
+ *       default; --close bridges one-pixel gaps), prints the found ends and width, and
+ *       writes the picture in grey with the line's pixels in red, the indicated ends
+ *       marked in blue and the found ends in green (crosses of 7 pixels)
  *
  * White regions (--white) are shown red where they are white. Exit status: 0 success
  * (also when nothing was found), 1 a raster failure (its number is printed), 2 usage.
@@ -21,11 +26,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "src/kq2r01/picture/sline.h"
 #include "src/kq2r01/rast/raster_error.h"
 #include "src/kq2r01/recog/objects.h"
+#include "src/kq2r01/recog/select_line.h"
 
 namespace kqraster {
 namespace {
@@ -44,7 +51,14 @@ std::vector<char> rowPixels(TPicture* p, int y, std::vector<sline>& runs) {
   return px;
 }
 
-bool writeRows(png_structp png, png_infop info, std::FILE* f, TPicture* base, TPicture* marks) {
+// A point marked with a cross of 7 pixels in one colour.
+struct Mark {
+  int x, y;
+  unsigned char r, g, b;
+};
+
+bool writeRows(png_structp png, png_infop info, std::FILE* f, TPicture* base, TPicture* marks,
+               const std::vector<Mark>& points) {
   if (setjmp(png_jmpbuf(png))) return false;
   const int rows = int(base->rows), columns = int(base->columns);
   png_init_io(png, f);
@@ -63,6 +77,13 @@ bool writeRows(png_structp png, png_infop info, std::FILE* f, TPicture* base, TP
       else
         c[0] = c[1] = c[2] = b[size_t(x)] ? 128 : 255;
     }
+    for (const Mark& k : points)
+      for (int d = -3; d <= 3; ++d)
+        for (const auto& [mx, my] : {std::pair<int, int>{k.x + d, k.y}, std::pair<int, int>{k.x, k.y + d}})
+          if (my == y && mx >= 0 && mx < columns) {
+            unsigned char* c = &rgb[size_t(mx) * 3];
+            c[0] = k.r, c[1] = k.g, c[2] = k.b;
+          }
     png_write_row(png, rgb.data());
   }
   png_write_end(png, nullptr);
@@ -70,7 +91,8 @@ bool writeRows(png_structp png, png_infop info, std::FILE* f, TPicture* base, TP
 }
 
 // The picture in grey with the marked pixels in red.
-int writePng(const std::string& path, TPicture* base, TPicture* marks) {
+int writePng(const std::string& path, TPicture* base, TPicture* marks,
+             const std::vector<Mark>& points = {}) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     std::perror(path.c_str());
@@ -78,7 +100,7 @@ int writePng(const std::string& path, TPicture* base, TPicture* marks) {
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  const bool ok = info && writeRows(png, info, f, base, marks);
+  const bool ok = info && writeRows(png, info, f, base, marks, points);
   png_destroy_write_struct(&png, &info);
   const bool closed = std::fclose(f) == 0;
   if (!ok || !closed) {
@@ -89,7 +111,9 @@ int writePng(const std::string& path, TPicture* base, TPicture* marks) {
 }
 
 struct Flags {
-  bool white = false, cut = false, lines = false, polyline = false;
+  bool white = false, cut = false, lines = false, polyline = false, close = false;
+  long mode = 0;
+  bool bad_mode = false;
   std::vector<std::string> rest;
 };
 
@@ -104,6 +128,10 @@ bool flags(int argc, char** argv, Flags& fl) {
       fl.lines = true;
     else if (s == "--polyline")
       fl.polyline = true;
+    else if (s == "--close")
+      fl.close = true;
+    else if (s == "--mode" && i + 1 < argc)
+      fl.bad_mode = !number(argv[++i], fl.mode) || fl.mode < 0 || fl.mode > 2;
     else if (s.size() > 2 && s[0] == '-' && s[1] == '-')
       return false;
     else
@@ -116,7 +144,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: kqraster objects FILE [X0 Y0 X1 Y1] [--white]\n"
                "       kqraster pick FILE X Y [X Y ...] OUT.png [--cut] [--lines|--polyline] [--white]\n"
-               "       kqraster speckles FILE N OUT.png [--white]\n");
+               "       kqraster speckles FILE N OUT.png [--white]\n"
+               "       kqraster line FILE X1 Y1 X2 Y2 [--mode M] [--close] OUT.png\n");
   return 2;
 }
 
@@ -208,6 +237,45 @@ int cmd_speckles(int argc, char** argv) {
     rc = writePng(fl.rest[2], p, target);
   }
   FreeTPicture(target);
+  FreeTPicture(p);
+  return rc;
+}
+
+int cmd_line(int argc, char** argv) {
+  Flags fl;
+  long v[4];
+  if (!flags(argc, argv, fl) || fl.bad_mode || fl.white || fl.cut || fl.lines || fl.polyline ||
+      fl.rest.size() != 6)
+    return usage();
+  for (int i = 0; i < 4; ++i)
+    if (!number(fl.rest[size_t(i) + 1].c_str(), v[i]) || v[i] < 0 || v[i] > 32767) return usage();
+  TPicture* p = nullptr;
+  if (const int rc = load_picture(fl.rest[0], &p)) return rc;
+  TPicture* work = AllocTPicture(p->rows, p->columns);
+  if (work == nullptr) {
+    FreeTPicture(p);
+    std::fprintf(stderr, "kqraster: out of memory\n");
+    return 1;
+  }
+  RasterErrorStatus = 0;
+  int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0, w = 0;
+  const int found = SelectLineTPicture(p, work, int16_t(v[0]), int16_t(v[1]), int16_t(v[2]), int16_t(v[3]),
+                                       int16_t(fl.mode), fl.close ? 1 : 0, 0, &x1, &y1, &x2, &y2, &w);
+  int rc = 0;
+  std::vector<Mark> marks = {{int(v[0]), int(v[1]), 40, 40, 230}, {int(v[2]), int(v[3]), 40, 40, 230}};
+  if (!found && RasterErrorStatus != 0) {
+    rc = failure("line selection");
+  } else {
+    if (found) {
+      std::printf("line: %d,%d %d,%d width %d\n", x1, y1, x2, y2, w);
+      marks.push_back({x1, y1, 20, 170, 20});
+      marks.push_back({x2, y2, 20, 170, 20});
+    } else {
+      std::printf("no line found\n");
+    }
+    rc = writePng(fl.rest.back(), p, work, marks);
+  }
+  FreeTPicture(work);
   FreeTPicture(p);
   return rc;
 }
