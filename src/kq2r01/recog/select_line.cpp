@@ -6,9 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "src/kq2r01/picture/boolean.h"
 #include "src/kq2r01/picture/draw_shapes.h"
-#include "src/kq2r01/picture/mirror.h"
 #include "src/kq2r01/picture/sline.h"
 #include "src/kq2r01/picture/tpicture.h"
 #include "src/kq2r01/recog/iapprox.h"
