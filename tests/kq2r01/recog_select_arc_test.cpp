@@ -1,0 +1,219 @@
+// Circle and arc selection on drawn pictures: circles and arcs painted by the picture
+// engine with known centres, radii and widths, indicated off by a few pixels; judged
+// against the drawn geometry and a least-squares circle through the drawn pixels;
+// refusals (collinear points, radius off the indication, undo) leave the work picture
+// white.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <sstream>
+
+#include "src/kq2r01/picture/draw_shapes.h"
+#include "src/kq2r01/picture/tpicture.h"
+#include "src/kq2r01/picture/undo.h"
+#include "src/kq2r01/rast/raster_error.h"
+#include "src/kq2r01/recog/pick_state.h"
+#include "src/kq2r01/recog/recog_heap.h"
+#include "src/kq2r01/recog/select_arc.h"
+#include "tests/support/plain_picture.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Algebraic least-squares circle (x^2 + y^2 + D x + E y + F = 0) through the black
+// pixels, in centred coordinates.
+void FitCircle(const PlainPicture& g, double* cx, double* cy, double* r) {
+  double n = 0, mx = 0, my = 0;
+  for (int y = 0; y < g.rows(); ++y)
+    for (int x = 0; x < g.columns(); ++x)
+      if (g.get(x, y)) n += 1, mx += x, my += y;
+  mx /= n, my /= n;
+  double suu = 0, svv = 0, suv = 0, suuu = 0, svvv = 0, suvv = 0, svuu = 0;
+  for (int y = 0; y < g.rows(); ++y)
+    for (int x = 0; x < g.columns(); ++x)
+      if (g.get(x, y)) {
+        const double u = x - mx, v = y - my;
+        suu += u * u, svv += v * v, suv += u * v;
+        suuu += u * u * u, svvv += v * v * v, suvv += u * v * v, svuu += v * u * u;
+      }
+  const double b1 = 0.5 * (suuu + suvv), b2 = 0.5 * (svvv + svuu), det = suu * svv - suv * suv;
+  const double uc = (b1 * svv - b2 * suv) / det, vc = (suu * b2 - suv * b1) / det;
+  *cx = uc + mx, *cy = vc + my;
+  *r = std::sqrt(uc * uc + vc * vc + (suu + svv) / n);
+}
+
+struct SelectCircle : ::testing::Test {
+  TPicture* src = nullptr;
+  TPicture* work = nullptr;
+  void Make(int cols, int rows) {
+    src = AllocTPicture(uint32_t(rows), uint32_t(cols));
+    work = AllocTPicture(uint32_t(rows), uint32_t(cols));
+  }
+  void SetUp() override { RasterErrorStatus = 0; }
+  void TearDown() override {
+    kq2r01::recog::RecogHeapRefuseAfter(-1);
+    FreeTPicture(src);
+    FreeTPicture(work);
+    kq2r01::recog::PickStateReset();
+  }
+  void ExpectWorkInsideRingOf(int cx, int cy, double r, int width) {
+    const PlainPicture w = PlainPicture::fromTPicture(work);
+    long outside = 0;
+    for (int y = 0; y < w.rows(); ++y)
+      for (int x = 0; x < w.columns(); ++x)
+        if (w.get(x, y) && std::fabs(std::hypot(x - cx, y - cy) - r) > width / 2.0 + 1.5) ++outside;
+    EXPECT_EQ(outside, 0);
+  }
+};
+
+TEST_F(SelectCircle, DrawnCirclesOfManyRadiiAndWidths) {
+  Make(1400, 1400);
+  std::mt19937 rng(3);
+  for (int radius : {40, 75, 160, 333, 600}) {
+    for (int width : {1, 3, 7, 12}) {
+      ClearTPicture(src);
+      ClearTPicture(work);
+      const int cx = 700 + int(rng() % 21) - 10, cy = 690 + int(rng() % 21) - 10;
+      if (width == 1) ASSERT_EQ(DrawThinCircleTPicture(src, cx, cy, int16_t(radius), 1), 1);
+      else ASSERT_EQ(DrawCircleTPicture(src, cx, cy, cx + radius, cy, width, 0, 0, 0, 0, 1), 1);
+      const PlainPicture drawn = PlainPicture::fromTPicture(src);
+      double fx, fy, fr;
+      FitCircle(drawn, &fx, &fy, &fr);
+      // Indicated off by up to 2 pixels in each coordinate of the centre and 3 in the
+      // radius: the crossing tolerance of 7 pixels around the indicated ring bounds how
+      // far off the indication may be where the circle and the ring part most.
+      const int ix = cx + int(rng() % 5) - 2, iy = cy + int(rng() % 5) - 2, ir = radius + int(rng() % 7) - 3;
+      int16_t ocx = 0, ocy = 0, orad = 0, ow = 0;
+      const int ok = SelectCircleTPicture(src, work, int16_t(ix), int16_t(iy), int16_t(ir), 0, 0, &ocx, &ocy, &orad, &ow);
+      std::ostringstream what;
+      what << "radius " << radius << " width " << width << " centre " << cx << "," << cy << " fit " << fx << ","
+           << fy << " r " << fr << " indicated " << ix << "," << iy << " r " << ir;
+      SCOPED_TRACE(what.str());
+      ASSERT_EQ(ok, 1);
+      EXPECT_NEAR(ocx, fx, 1.5);
+      EXPECT_NEAR(ocy, fy, 1.5);
+      EXPECT_NEAR(orad, fr, 1.5);
+      EXPECT_NEAR(ow, width, 1);
+      // The work picture: among the drawn pixels, at least 90 % of them.
+      const PlainPicture w = PlainPicture::fromTPicture(work);
+      long taken = 0, outside = 0;
+      for (int y = 0; y < w.rows(); ++y)
+        for (int x = 0; x < w.columns(); ++x) {
+          if (w.get(x, y) && !drawn.get(x, y)) ++outside;
+          taken += w.get(x, y) && drawn.get(x, y);
+        }
+      EXPECT_LE(outside, drawn.blackCount() / 100);
+      EXPECT_GE(double(taken), 0.9 * double(drawn.blackCount())) << taken << " of " << drawn.blackCount();
+      if (HasFailure()) return;
+    }
+  }
+}
+
+TEST_F(SelectCircle, RefusalsLeaveTheWorkPictureWhite) {
+  Make(600, 600);
+  ASSERT_EQ(DrawCircleTPicture(src, 300, 300, 500, 300, 3, 0, 0, 0, 0, 1), 1);
+  int16_t a, b, c, d;
+  // A circle 40 pixels off the indicated radius is refused by the radius check.
+  EXPECT_EQ(SelectCircleTPicture(src, work, 300, 300, 240, 0, 0, &a, &b, &c, &d), 0);
+  EXPECT_EQ(PlainPicture::fromTPicture(work).blackCount(), 0);
+  // Radius 0 and one too large for the slice pictures.
+  EXPECT_EQ(SelectCircleTPicture(src, work, 300, 300, 0, 0, 0, &a, &b, &c, &d), 0);
+  EXPECT_EQ(SelectCircleTPicture(src, work, 300, 300, 16354, 0, 0, &a, &b, &c, &d), 0);
+  EXPECT_EQ(PlainPicture::fromTPicture(work).blackCount(), 0);
+  // Memory refused at every allocation: 0 and white, until the pick succeeds.
+  bool succeeded = false;
+  for (long k = 0; k < 400 && !succeeded; ++k) {
+    ClearTPicture(work);
+    kq2r01::recog::RecogHeapRefuseAfter(k);
+    const int ok = SelectCircleTPicture(src, work, 300, 300, 200, 0, 0, &a, &b, &c, &d);
+    kq2r01::recog::RecogHeapRefuseAfter(-1);
+    if (ok) succeeded = true;
+    else EXPECT_EQ(PlainPicture::fromTPicture(work).blackCount(), 0) << k;
+  }
+  EXPECT_TRUE(succeeded);
+  EXPECT_EQ(c, 200);
+  // A stale memory error does not fail a clean pick.
+  RasterErrorStatus = 1;
+  ClearTPicture(work);
+  EXPECT_EQ(SelectCircleTPicture(src, work, 300, 300, 200, 0, 0, &a, &b, &c, &d), 1);
+  // Under undo the ring's painting is refused (error 3).
+  FreeTPicture(work);
+  work = AllocTPicture(600, 600);
+  ASSERT_EQ(UndoProtectTPicture(work), 1);
+  RasterErrorStatus = 0;
+  EXPECT_EQ(SelectCircleTPicture(src, work, 300, 300, 200, 0, 0, &a, &b, &c, &d), 0);
+  EXPECT_EQ(RasterErrorStatus, kRasterErrUndoOn);
+}
+
+TEST_F(SelectCircle, ArcsFoundWithTheirEnds) {
+  Make(1000, 1000);
+  const int cx = 500, cy = 500;
+  struct Case {
+    int radius, width;
+    double from, to;  // degrees, y down, the arc drawn from `from` increasing to `to`
+  };
+  for (const Case c : {Case{200, 3, 200, 340}, Case{300, 5, 20, 160}, Case{150, 1, 100, 260}, Case{250, 7, 300, 420}}) {
+    ClearTPicture(src);
+    ClearTPicture(work);
+    const double a0 = c.from * kPi / 180, a1 = c.to * kPi / 180, am = (a0 + a1) / 2;
+    // The arc as a chain of short fat segments.
+    for (int i = 0; i < 200; ++i) {
+      const double t0 = a0 + (a1 - a0) * i / 200, t1 = a0 + (a1 - a0) * (i + 1) / 200;
+      const int x0 = int(std::lround(cx + c.radius * std::cos(t0))), y0 = int(std::lround(cy + c.radius * std::sin(t0)));
+      const int x1 = int(std::lround(cx + c.radius * std::cos(t1))), y1 = int(std::lround(cy + c.radius * std::sin(t1)));
+      if (c.width == 1) ASSERT_EQ(DrawThinLineTPicture(src, x0, y0, x1, y1, 1), 1);
+      else ASSERT_EQ(DrawFatLineTPicture(src, x0, y0, x1, y1, c.width, 1), 1);
+    }
+    auto at = [&](double t, int& x, int& y) {
+      x = int(std::lround(cx + c.radius * std::cos(t)));
+      y = int(std::lround(cy + c.radius * std::sin(t)));
+    };
+    int sx, sy, mx, my, ex, ey;
+    at(a0, sx, sy);
+    at(am, mx, my);
+    at(a1, ex, ey);
+    int16_t f[7];
+    std::ostringstream what;
+    what << "radius " << c.radius << " from " << c.from << " to " << c.to;
+    SCOPED_TRACE(what.str());
+    const int ok = SelectArcTPicture(src, work, int16_t(sx), int16_t(sy), int16_t(mx), int16_t(my), int16_t(ex),
+                                     int16_t(ey), 0, 0, 0, &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &f[6]);
+    ASSERT_EQ(ok, 1);
+    EXPECT_NEAR(f[6], c.width, 1);
+    const double tol = c.width / 2.0 + 3;
+    // The found ends are the drawn ends (in either order), the middle lies on the arc.
+    const bool same = std::hypot(f[0] - sx, f[1] - sy) < std::hypot(f[0] - ex, f[1] - ey);
+    EXPECT_LE(std::hypot(f[0] - (same ? sx : ex), f[1] - (same ? sy : ey)), tol) << f[0] << "," << f[1];
+    EXPECT_LE(std::hypot(f[4] - (same ? ex : sx), f[5] - (same ? ey : sy)), tol) << f[4] << "," << f[5];
+    EXPECT_LE(std::fabs(std::hypot(f[2] - cx, f[3] - cy) - c.radius), 2.0);
+    ExpectWorkInsideRingOf(cx, cy, c.radius, c.width + 1);
+    EXPECT_GT(PlainPicture::fromTPicture(work).blackCount(), 0);
+    if (HasFailure()) return;
+  }
+}
+
+TEST_F(SelectCircle, CollinearArcPointsAreRefused) {
+  Make(300, 300);
+  int16_t f[7];
+  RasterErrorStatus = 0;
+  EXPECT_EQ(SelectArcTPicture(src, work, 10, 50, 100, 50, 200, 50, 0, 0, 0, &f[0], &f[1], &f[2], &f[3], &f[4],
+                              &f[5], &f[6]),
+            0);
+  EXPECT_EQ(RasterErrorStatus, 2);
+  // Nearly collinear points: a circle whose radius (about 500000) is beyond 16 bits.
+  FreeTPicture(src);
+  FreeTPicture(work);
+  Make(2100, 300);
+  ASSERT_EQ(DrawThinLineTPicture(src, 0, 50, 2099, 50, 1), 1);
+  RasterErrorStatus = 0;
+  EXPECT_EQ(SelectArcTPicture(src, work, 10, 50, 1010, 51, 2010, 50, 0, 0, 0, &f[0], &f[1], &f[2], &f[3], &f[4],
+                              &f[5], &f[6]),
+            0);
+  EXPECT_EQ(RasterErrorStatus, 2);
+  EXPECT_EQ(PlainPicture::fromTPicture(work).blackCount(), 0);
+}
+
+}  // namespace
