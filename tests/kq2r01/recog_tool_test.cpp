@@ -136,3 +136,26 @@ TEST_F(RecogTool, LineSelectionPicture) {
             std::string::npos);
   EXPECT_NE(run(kTool + " line " + dir + "/bar.pbm 30 10 30 " + dir + "/x.png").find("status 2"), std::string::npos);
 }
+
+TEST_F(RecogTool, CircleAndArcSelection) {
+  if (!have("pngtopnm") || !have("pnmtoplainpnm")) GTEST_SKIP() << "netpbm not installed";
+  // A circle and the top half of another, drawn by ImageMagick without antialiasing.
+  ASSERT_NE(run("/usr/bin/convert -size 400x400 xc:white +antialias -stroke black -fill none -strokewidth 3 "
+                "-draw \"circle 200,200 320,200\" " + dir + "/c.pbm").find("status 0"),
+            std::string::npos);
+  EXPECT_EQ(run(kTool + " circle " + dir + "/c.pbm 202 198 118 " + dir + "/c.png"),
+            "circle: centre 200,200 radius 120 width 4\nstatus 0");
+  const std::vector<std::string> px = Decode(dir + "/c.png");
+  ASSERT_EQ(px.size(), 400u);
+  EXPECT_EQ(px[200][320], 'r');
+  EXPECT_EQ(px[80][200], 'r');
+  ASSERT_NE(run("/usr/bin/convert -size 400x400 xc:white +antialias -stroke black -fill none -strokewidth 3 "
+                "-draw \"arc 80,80 320,320 200,340\" " + dir + "/a.pbm").find("status 0"),
+            std::string::npos);
+  // Either order of the ends finds the same arc.
+  const std::string a = run(kTool + " arc " + dir + "/a.pbm 87 159 200 80 313 159 " + dir + "/a.png");
+  EXPECT_EQ(a, "arc: 312,157 200,81 89,156 width 4\nstatus 0");
+  EXPECT_EQ(run(kTool + " arc " + dir + "/a.pbm 313 159 200 80 87 159 " + dir + "/a.png"), a);
+  // Collinear points select nothing.
+  EXPECT_EQ(run(kTool + " arc " + dir + "/a.pbm 10 10 20 20 30 30 " + dir + "/n.png"), "no arc found\nstatus 0");
+}

@@ -15,6 +15,12 @@
  *       default; --close bridges one-pixel gaps), prints the found ends and width, and
  *       writes the picture in grey with the line's pixels in red, the indicated ends
  *       marked in blue and the found ends in green (crosses of 7 pixels)
+ *   kqraster circle FILE CX CY R [--close] OUT.png
+ *       selects the drawn circle indicated by its centre and radius; prints the found
+ *       centre, radius and width; the picture as for line (centres marked)
+ *   kqraster arc FILE SX SY MX MY EX EY [--mode M] [--close] OUT.png
+ *       selects the drawn arc through the three indicated points; prints the found
+ *       start, middle, end and width; the picture as for line
  *
  * White regions (--white) are shown red where they are white. Exit status: 0 success
  * (also when nothing was found), 1 a raster failure (its number is printed), 2 usage.
@@ -32,6 +38,7 @@
 #include "src/kq2r01/picture/sline.h"
 #include "src/kq2r01/rast/raster_error.h"
 #include "src/kq2r01/recog/objects.h"
+#include "src/kq2r01/recog/select_arc.h"
 #include "src/kq2r01/recog/select_line.h"
 
 namespace kqraster {
@@ -145,7 +152,9 @@ int usage() {
                "usage: kqraster objects FILE [X0 Y0 X1 Y1] [--white]\n"
                "       kqraster pick FILE X Y [X Y ...] OUT.png [--cut] [--lines|--polyline] [--white]\n"
                "       kqraster speckles FILE N OUT.png [--white]\n"
-               "       kqraster line FILE X1 Y1 X2 Y2 [--mode M] [--close] OUT.png\n");
+               "       kqraster line FILE X1 Y1 X2 Y2 [--mode M] [--close] OUT.png\n"
+               "       kqraster circle FILE CX CY R [--close] OUT.png\n"
+               "       kqraster arc FILE SX SY MX MY EX EY [--mode M] [--close] OUT.png\n");
   return 2;
 }
 
@@ -279,5 +288,57 @@ int cmd_line(int argc, char** argv) {
   FreeTPicture(p);
   return rc;
 }
+
+// circle (3 numbers) or arc (6 numbers).
+int cmd_figure(int argc, char** argv, bool circle) {
+  Flags fl;
+  const size_t n = circle ? 3 : 6;
+  long v[6] = {};
+  if (!flags(argc, argv, fl) || fl.bad_mode || fl.white || fl.cut || fl.lines || fl.polyline ||
+      fl.rest.size() != n + 2 || (circle && fl.mode != 0))
+    return usage();
+  for (size_t i = 0; i < n; ++i)
+    if (!number(fl.rest[i + 1].c_str(), v[i]) || v[i] < 0 || v[i] > 32767) return usage();
+  TPicture* p = nullptr;
+  if (const int rc = load_picture(fl.rest[0], &p)) return rc;
+  TPicture* work = AllocTPicture(p->rows, p->columns);
+  if (work == nullptr) {
+    FreeTPicture(p);
+    std::fprintf(stderr, "kqraster: out of memory\n");
+    return 1;
+  }
+  RasterErrorStatus = 0;
+  int16_t o[7] = {};
+  const int16_t close = fl.close ? 1 : 0;
+  const int found =
+      circle ? SelectCircleTPicture(p, work, int16_t(v[0]), int16_t(v[1]), int16_t(v[2]), close, 0, &o[0], &o[1],
+                                    &o[2], &o[3])
+             : SelectArcTPicture(p, work, int16_t(v[0]), int16_t(v[1]), int16_t(v[2]), int16_t(v[3]), int16_t(v[4]),
+                                 int16_t(v[5]), int16_t(fl.mode), close, 0, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5],
+                                 &o[6]);
+  std::vector<Mark> marks;
+  for (size_t i = 0; i + 1 < n; i += 2) marks.push_back({int(v[i]), int(v[i + 1]), 40, 40, 230});
+  int rc = 0;
+  if (!found && RasterErrorStatus != 0 && RasterErrorStatus != 2) {
+    rc = failure(circle ? "circle selection" : "arc selection");
+  } else {
+    if (!found) {
+      std::printf(circle ? "no circle found\n" : "no arc found\n");
+    } else if (circle) {
+      std::printf("circle: centre %d,%d radius %d width %d\n", o[0], o[1], o[2], o[3]);
+      marks.push_back({o[0], o[1], 20, 170, 20});
+    } else {
+      std::printf("arc: %d,%d %d,%d %d,%d width %d\n", o[0], o[1], o[2], o[3], o[4], o[5], o[6]);
+      for (int i = 0; i < 6; i += 2) marks.push_back({o[i], o[i + 1], 20, 170, 20});
+    }
+    rc = writePng(fl.rest.back(), p, work, marks);
+  }
+  FreeTPicture(work);
+  FreeTPicture(p);
+  return rc;
+}
+
+int cmd_circle(int argc, char** argv) { return cmd_figure(argc, argv, true); }
+int cmd_arc(int argc, char** argv) { return cmd_figure(argc, argv, false); }
 
 }  // namespace kqraster
