@@ -1,15 +1,20 @@
 // Circle and arc selection on pictures (see select_arc.h).
 //
-// As for lines, the band is read over its box only: each row's runs of the painted band
-// in the work picture AND the source's runs (AND the ring's runs for an arc) go into the
-// band's slice picture, and the work picture is then cleared whole. The top and bottom
-// parts' slices are transposed back as slices before they are painted, so the work
-// picture is never transposed. On any failure the work picture is white.
+// The ring r - 30 .. r + 30 is not painted into a picture: the discs' spans are traced
+// row by row (the engine's own disc tracer, so the pixels are those the two discs would
+// paint) and each row of the ring is one or two spans, the outer disc's span less the
+// inner one's. The source is read only inside them, and for an arc the work picture
+// holding the cut polygon likewise; their common runs form the band's slice picture.
+// So a circle costs in proportion to its ring, not to its disc. The work picture is
+// cleared whole before the found slices are painted, as the selection requires. The
+// top and bottom parts' slices are transposed back as slices before they are painted,
+// so the work picture is never transposed. On any failure the work picture is white.
 #include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "src/kq2r01/picture/draw_shapes.h"
+#include "src/kq2r01/picture/draw_span.h"
 #include "src/kq2r01/picture/sline.h"
 #include "src/kq2r01/picture/tpicture.h"
 #include "src/kq2r01/rast/raster_error.h"
@@ -62,18 +67,55 @@ struct Pictures {
   }
 };
 
-// Slices rows y0 .. y1 - 1 of (work AND source [AND ring]) between columns x0 and x1
-// into band at (column - x0, row - y0).
-int SliceBand(TPicture* work, TPicture* source, TPicture* ring, int32_t x0, int32_t y0, int32_t x1,
-              int32_t y1, PPicture* band) {
+// Each row's span of a traced disc (the union of what the tracer paints on the row).
+class DiscRows final : public kq2r01::SpanSink {
+ public:
+  DiscRows(int64_t y0, int64_t y1) : y0_(y0), y1_(y1), lo_(size_t(y1 - y0 + 1), INT64_MAX), hi_(size_t(y1 - y0 + 1), INT64_MIN) {}
+  bool Span(int64_t row, int64_t first, int64_t last) override {
+    if (row < y0_ || row > y1_ || first > last) return true;
+    const size_t i = size_t(row - y0_);
+    lo_[i] = std::min(lo_[i], first);
+    hi_[i] = std::max(hi_[i], last);
+    return true;
+  }
+  int64_t FirstRow() const override { return y0_; }
+  int64_t LastRow() const override { return y1_; }
+  // The row's span, false when the disc does not reach the row.
+  bool At(int64_t row, int64_t* first, int64_t* last) const {
+    if (row < y0_ || row > y1_ || lo_[size_t(row - y0_)] > hi_[size_t(row - y0_)]) return false;
+    *first = lo_[size_t(row - y0_)];
+    *last = hi_[size_t(row - y0_)];
+    return true;
+  }
+
+ private:
+  int64_t y0_, y1_;
+  std::vector<int64_t> lo_, hi_;
+};
+
+// Slices rows y0 .. y1 - 1 of (ring AND source [AND the work picture's polygon]) between
+// columns x0 and x1 into band at (column - x0, row - y0); the ring is the outer disc's
+// rows less the inner one's (inner null: a full disc).
+int SliceRing(const DiscRows& outer, const DiscRows* inner, TPicture* source, TPicture* polygon, int32_t x0,
+              int32_t y0, int32_t x1, int32_t y1, PPicture* band) {
   std::vector<sline> buf(size_t(x1 - x0) + 8);
   for (int32_t row = y0; row < y1; ++row) {
-    Spans s = Read(work, row, x0, x1, buf);
-    if (s.empty()) continue;
-    s = Common(s, Read(source, row, x0, x1, buf));
-    if (ring != nullptr && !s.empty()) s = Common(s, Read(ring, row, x0, x1, buf));
-    for (const auto& [a, b] : s)
-      if (!BlackPSlice(band, int16_t(a - x0), int16_t(row - y0), int16_t(b - a))) return 0;
+    int64_t a0, b0, a1, b1;
+    if (!outer.At(row, &a0, &b0)) continue;
+    Spans pieces;
+    if (inner != nullptr && inner->At(row, &a1, &b1)) {
+      pieces.push_back({int32_t(std::max<int64_t>(a0, x0)), int32_t(std::min<int64_t>(a1 - 1, x1))});
+      pieces.push_back({int32_t(std::max<int64_t>(b1 + 1, x0)), int32_t(std::min<int64_t>(b0, x1))});
+    } else {
+      pieces.push_back({int32_t(std::max<int64_t>(a0, x0)), int32_t(std::min<int64_t>(b0, x1))});
+    }
+    for (const auto& [pa, pb] : pieces) {
+      if (pa > pb) continue;
+      Spans s = Read(source, row, pa, pb, buf);
+      if (polygon != nullptr && !s.empty()) s = Common(s, Read(polygon, row, pa, pb, buf));
+      for (const auto& [a, b] : s)
+        if (!BlackPSlice(band, int16_t(a - x0), int16_t(row - y0), int16_t(b - a))) return 0;
+    }
   }
   return 1;
 }
@@ -110,16 +152,20 @@ int SelectCircleTPicture(TPicture* source, TPicture* work, int16_t cx, int16_t c
   };
   if (r <= 0 || r > kSelectCircleMaxRadius) return fail();
   const int32_t w = kSelectBandHalfWidth;
-  if (!DrawFilledCircleTPicture(work, cx, cy, int16_t(r + w), 1)) return fail();
-  if (r - w >= 1 && !DrawFilledCircleTPicture(work, cx, cy, int16_t(r - w), 0)) return fail();
+  // The ring's discs are refused on a picture recording undo, as painting them would be.
+  if (kq2r01::RefuseWhileRecording(work, "DrawFilledCircleTPicture")) return fail();
   const int32_t side = 2 * r + 2 * w + 1;
   const int32_t xmin = std::max(cx - r - w, 0), ymin = std::max(cy - r - w, 0);
   const int32_t xmax = std::min<int32_t>(cx + r + w, int32_t(source->columns) - 1);
   const int32_t ymax = std::min<int32_t>(cy + r + w, int32_t(source->rows) - 1);
   if (xmin > xmax || ymin > ymax) return fail();
+  DiscRows outer(ymin, ymax), inner(ymin, ymax);
+  kq2r01::TraceFilledCircle(cx, cy, r + w, outer);
+  if (r - w >= 1) kq2r01::TraceFilledCircle(cx, cy, r - w, inner);
   Pictures pics;
   PPicture* p = pics.Make(side, side);
-  if (p == nullptr || !SliceBand(work, source, nullptr, xmin, ymin, xmax, ymax, p)) return fail();
+  if (p == nullptr || !SliceRing(outer, r - w >= 1 ? &inner : nullptr, source, nullptr, xmin, ymin, xmax, ymax, p))
+    return fail();
   ClearTPicture(work);
   PPicture* pm = pics.Make(side, side);
   if (pm == nullptr || !MirrorPPicture(p, pm)) return fail();
@@ -168,14 +214,7 @@ int SelectArcTPicture(TPicture* source, TPicture* work, int16_t sx, int16_t sy, 
     std::swap(sx, ex);
     std::swap(sy, ey);
   }
-  TPicture* ring = AllocRegisterTPicture(source);
-  if (ring == nullptr) return fail();
-  auto failRing = [&]() {
-    FreeTPicture(ring);
-    return fail();
-  };
-  if (!DrawFilledCircleTPicture(ring, cx, cy, int16_t(r + w), 1)) return failRing();
-  if (r - w >= 1 && !DrawFilledCircleTPicture(ring, cx, cy, int16_t(r - w), 0)) return failRing();
+  auto failRing = [&]() { return fail(); };
   int16_t xmin, ymin, xmax, ymax;
   int32_t corners[2 * kArcCutCornerPairs];
   int16_t polygon[2 * kArcCutPolygonPairs];
@@ -189,10 +228,13 @@ int SelectArcTPicture(TPicture* source, TPicture* work, int16_t sx, int16_t sy, 
   const bool left = xmin < cx - half, right = cx + half < xmax;
   const bool top = ymin < cy - half, bottom = cy + half < ymax;
   if (!Fits16(cx - xmin) || !Fits16(cy - ymin)) return failRing();
+  DiscRows outer(ymin, ymax), inner(ymin, ymax);
+  kq2r01::TraceFilledCircle(cx, cy, r + w, outer);
+  if (r - w >= 1) kq2r01::TraceFilledCircle(cx, cy, r - w, inner);
   Pictures pics;
   PPicture* p = pics.Make(rows, cols);
-  if (p == nullptr || !SliceBand(work, source, ring, xmin, ymin, xmax, ymax, p)) return failRing();
-  FreeTPicture(ring);
+  if (p == nullptr || !SliceRing(outer, r - w >= 1 ? &inner : nullptr, source, work, xmin, ymin, xmax, ymax, p))
+    return failRing();
   ClearTPicture(work);
   PPicture* pm = nullptr;
   if (top || bottom) {
