@@ -155,7 +155,10 @@ TEST_F(SelectCircle, ArcsFoundWithTheirEnds) {
     int radius, width;
     double from, to;  // degrees, y down, the arc drawn from `from` increasing to `to`
   };
-  for (const Case c : {Case{200, 3, 200, 340}, Case{300, 5, 20, 160}, Case{150, 1, 100, 260}, Case{250, 7, 300, 420}}) {
+  // Arcs in every quadrant, a quarter arc in the upper left (only the left and top parts
+  // are cut), one across angle 0 and one longer than a half circle.
+  for (const Case c : {Case{200, 3, 200, 340}, Case{300, 5, 20, 160}, Case{150, 1, 100, 260},
+                       Case{250, 7, 300, 420}, Case{220, 3, 185, 265}, Case{180, 5, 60, 300}}) {
     ClearTPicture(src);
     ClearTPicture(work);
     const double a0 = c.from * kPi / 180, a1 = c.to * kPi / 180, am = (a0 + a1) / 2;
@@ -214,6 +217,59 @@ TEST_F(SelectCircle, CollinearArcPointsAreRefused) {
             0);
   EXPECT_EQ(RasterErrorStatus, 2);
   EXPECT_EQ(PlainPicture::fromTPicture(work).blackCount(), 0);
+}
+
+TEST_F(SelectCircle, ArcEndModeTwoFailuresAndEndsOutsideThePicture) {
+  Make(400, 400);
+  // The upper half of a circle of radius 105 round (200, 200), 3 wide.
+  ASSERT_EQ(DrawCircleTPicture(src, 200, 200, 305, 200, 3, 0, 0, 0, 0, 1), 1);
+  int16_t f[7];
+  auto select = [&](int sx, int sy, int mx, int my, int ex, int ey, int mode) {
+    return SelectArcTPicture(src, work, int16_t(sx), int16_t(sy), int16_t(mx), int16_t(my), int16_t(ex),
+                             int16_t(ey), int16_t(mode), 0, 0, &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &f[6]);
+  };
+  // End mode 2: the indicated ends come back (in the arc's running order).
+  ASSERT_EQ(select(97, 190, 200, 95, 303, 190, 2), 1);
+  EXPECT_NEAR(f[6], 3, 1);
+  EXPECT_TRUE((f[0] == 97 && f[1] == 190 && f[4] == 303 && f[5] == 190) ||
+              (f[0] == 303 && f[1] == 190 && f[4] == 97 && f[5] == 190))
+      << f[0] << "," << f[1] << " " << f[4] << "," << f[5];
+  EXPECT_NEAR(std::hypot(f[2] - 200, f[3] - 200), 105, 1.5);
+  // A stale memory error does not fail a clean arc without crossings.
+  RasterErrorStatus = 1;
+  ClearTPicture(work);
+  EXPECT_EQ(select(97, 190, 200, 95, 303, 190, 0), 1);
+  // Memory refused at every allocation: 0 and white until the pick succeeds; the
+  // source as it was.
+  const PlainPicture before = PlainPicture::fromTPicture(src);
+  bool succeeded = false;
+  for (long k = 0; k < 400 && !succeeded; ++k) {
+    ClearTPicture(work);
+    kq2r01::recog::RecogHeapRefuseAfter(k);
+    const int ok = select(97, 190, 200, 95, 303, 190, 0);
+    kq2r01::recog::RecogHeapRefuseAfter(-1);
+    if (ok) succeeded = true;
+    else EXPECT_EQ(PlainPicture::fromTPicture(work).blackCount(), 0) << k;
+  }
+  EXPECT_TRUE(succeeded);
+  EXPECT_EQ(PlainPicture::fromTPicture(src).firstDifference(before), "");
+  // The circle's top cut off by the picture's edge: the arc over the top is found, but
+  // its middle projected onto the fitted circle lies above row 0: 0, and the work
+  // picture white.
+  FreeTPicture(src);
+  FreeTPicture(work);
+  Make(400, 400);
+  ASSERT_EQ(DrawCircleTPicture(src, 200, 100, 305, 100, 3, 0, 0, 0, 0, 1), 1);
+  ClearTPicture(work);
+  EXPECT_EQ(select(95, 100, 200, 0, 305, 100, 0), 0);
+  EXPECT_EQ(PlainPicture::fromTPicture(work).blackCount(), 0);
+  // A work picture under undo: its polygon fill is refused (error 3).
+  FreeTPicture(work);
+  work = AllocTPicture(400, 400);
+  ASSERT_EQ(UndoProtectTPicture(work), 1);
+  RasterErrorStatus = 0;
+  EXPECT_EQ(select(97, 190, 200, 95, 303, 190, 0), 0);
+  EXPECT_EQ(RasterErrorStatus, kRasterErrUndoOn);
 }
 
 }  // namespace
