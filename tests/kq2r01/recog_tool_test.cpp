@@ -154,7 +154,7 @@ TEST_F(RecogTool, CircleAndArcSelection) {
             std::string::npos);
   // Either order of the ends finds the same arc.
   const std::string a = run(kTool + " arc " + dir + "/a.pbm 87 159 200 80 313 159 " + dir + "/a.png");
-  EXPECT_EQ(a, "arc: 312,157 200,81 89,156 width 4\nstatus 0");
+  EXPECT_EQ(a, "arc: 312,157 200,81 89,156 width 4 centre 200,201 radius 119 angles 0.3743 2.7564\nstatus 0");
   EXPECT_EQ(run(kTool + " arc " + dir + "/a.pbm 313 159 200 80 87 159 " + dir + "/a.png"), a);
   // Collinear points select nothing.
   EXPECT_EQ(run(kTool + " arc " + dir + "/a.pbm 10 10 20 20 30 30 " + dir + "/n.png"), "no arc found\nstatus 0");

@@ -20,7 +20,8 @@
  *       centre, radius and width; the picture as for line (centres marked)
  *   kqraster arc FILE SX SY MX MY EX EY [--mode M] [--close] OUT.png
  *       selects the drawn arc through the three indicated points; prints the found
- *       start, middle, end and width; the picture as for line
+ *       start, middle, end and width, the circle through them and the start and end
+ *       angles (radians, counter-clockwise with y upward); the picture as for line
  *
  * White regions (--white) are shown red where they are white. Exit status: 0 success
  * (also when nothing was found), 1 a raster failure (its number is printed), 2 usage.
@@ -29,6 +30,7 @@
 
 #include <png.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -39,6 +41,7 @@
 #include "src/kq2r01/rast/raster_error.h"
 #include "src/kq2r01/recog/objects.h"
 #include "src/kq2r01/recog/select_arc.h"
+#include "src/kq2r01/recog/select_geometry.h"
 #include "src/kq2r01/recog/select_line.h"
 
 namespace kqraster {
@@ -328,8 +331,22 @@ int cmd_figure(int argc, char** argv, bool circle) {
       std::printf("circle: centre %d,%d radius %d width %d\n", o[0], o[1], o[2], o[3]);
       marks.push_back({o[0], o[1], 20, 170, 20});
     } else {
-      std::printf("arc: %d,%d %d,%d %d,%d width %d\n", o[0], o[1], o[2], o[3], o[4], o[5], o[6]);
+      std::printf("arc: %d,%d %d,%d %d,%d width %d", o[0], o[1], o[2], o[3], o[4], o[5], o[6]);
       for (int i = 0; i < 6; i += 2) marks.push_back({o[i], o[i + 1], 20, 170, 20});
+      // Centre and radius of the circle through the found points, and the start and
+      // end angles counter-clockwise with y upward (the editing interface's convention).
+      int32_t ccx = 0, ccy = 0;
+      int16_t cr = 0;
+      if (ThreePointToCenteredArc(o[0], o[1], o[2], o[3], o[4], o[5], &ccx, &ccy, &cr)) {
+        auto angle = [&](int x, int y) {
+          const double a = std::atan2(-(double(y) - ccy), double(x) - ccx);
+          return a < 0 ? a + 2 * 3.14159265358979323846 : a;
+        };
+        std::printf(" centre %d,%d radius %d angles %.4f %.4f", int(ccx), int(ccy), int(cr), angle(o[0], o[1]),
+                    angle(o[4], o[5]));
+        marks.push_back({int(ccx), int(ccy), 20, 170, 20});
+      }
+      std::printf("\n");
     }
     rc = writePng(fl.rest.back(), p, work, marks);
   }
