@@ -18,6 +18,11 @@
 #include "src/kq2r01/recog/recog_heap.h"
 #include "src/kq2r01/recog/select_arc.h"
 #include "tests/support/plain_picture.h"
+#include "tests/support/run_command.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -270,6 +275,96 @@ TEST_F(SelectCircle, ArcEndModeTwoFailuresAndEndsOutsideThePicture) {
   RasterErrorStatus = 0;
   EXPECT_EQ(select(97, 190, 200, 95, 303, 190, 0), 0);
   EXPECT_EQ(RasterErrorStatus, kRasterErrUndoOn);
+}
+
+// Circles drawn by ImageMagick (no antialiasing) and by the engine with noise: specks
+// near the ring, a line crossing it, a concentric circle 40 pixels out; a small circle
+// (cut as a full disc) and one touching the picture's edge. Centre and radius against
+// a least-squares circle of the circle's own pixels.
+TEST_F(SelectCircle, CirclesDrawnByImageMagickAndWithNoise) {
+  const int N = 900;
+  Make(N, N);
+  const std::string dir = ::testing::TempDir() + "/kq_select_circle_im";
+  int status = 0;
+  kqtest::run_command("mkdir -p " + dir, &status);
+  std::mt19937 rng(9);
+  struct Case {
+    const char* what;
+    int cx, cy, radius, width;
+  };
+  const Case cases[] = {{"im", 450, 450, 20, 1},     {"im", 440, 455, 90, 3},    {"im", 450, 450, 250, 5},
+                        {"im", 460, 445, 400, 2},    {"specks", 450, 450, 180, 3}, {"crossing", 450, 450, 200, 3},
+                        {"concentric", 450, 450, 150, 3}, {"edge", 100, 450, 110, 3}, {"small", 450, 450, 25, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " radius " + std::to_string(c.radius) + " width " + std::to_string(c.width));
+    PlainPicture own(N, N), noise(N, N);
+    if (std::string(c.what) == "im") {
+      std::ostringstream cmd;
+      cmd << "/usr/bin/convert -size " << N << "x" << N << " xc:white +antialias -stroke black -fill none -strokewidth "
+          << c.width << " -draw \"circle " << c.cx << "," << c.cy << " " << c.cx + c.radius << "," << c.cy << "\" "
+          << dir << "/c.pbm";
+      const std::string said = kqtest::run_command(cmd.str(), &status);
+      ASSERT_EQ(status, 0) << said;
+      std::ifstream in(dir + "/c.pbm", std::ios::binary);
+      own = PlainPicture::fromPbm(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    } else {
+      TPicture* t = AllocTPicture(N, N);
+      ASSERT_EQ(DrawCircleTPicture(t, c.cx, c.cy, c.cx + c.radius, c.cy, c.width, 0, 0, 0, 0, 1), 1);
+      own = PlainPicture::fromTPicture(t);
+      ClearTPicture(t);
+      if (std::string(c.what) == "specks") {
+        for (int i = 0; i < 80; ++i) {
+          const double a = (rng() % 6283) / 1000.0, d = c.radius + int(rng() % 41) - 20;
+          const int x = c.cx + int(d * std::cos(a)), y = c.cy + int(d * std::sin(a));
+          ASSERT_EQ(FillRectangleTPicture(t, x, y, x + int(rng() % 2), y + int(rng() % 2), 1), 1);
+        }
+      } else if (std::string(c.what) == "crossing") {
+        ASSERT_EQ(DrawFatLineTPicture(t, c.cx - 300, c.cy - 120, c.cx + 300, c.cy + 60, 5, 1), 1);
+      } else if (std::string(c.what) == "concentric") {
+        ASSERT_EQ(DrawCircleTPicture(t, c.cx, c.cy, c.cx + c.radius + 40, c.cy, c.width, 0, 0, 0, 0, 1), 1);
+      }
+      noise = PlainPicture::fromTPicture(t);
+      FreeTPicture(t);
+    }
+    PlainPicture source = own;
+    source.combine(noise, PlainPicture::Op::Or);
+    FreeTPicture(src);
+    src = source.toTPicture();
+    ClearTPicture(work);
+    double fx, fy, fr;
+    FitCircle(own, &fx, &fy, &fr);
+    const int ix = c.cx + int(rng() % 5) - 2, iy = c.cy + int(rng() % 5) - 2, ir = c.radius + int(rng() % 7) - 3;
+    int16_t ocx = 0, ocy = 0, orad = 0, ow = 0;
+    ASSERT_EQ(SelectCircleTPicture(src, work, int16_t(ix), int16_t(iy), int16_t(ir), 0, 0, &ocx, &ocy, &orad, &ow), 1);
+    EXPECT_NEAR(ocx, fx, 1.5);
+    EXPECT_NEAR(ocy, fy, 1.5);
+    EXPECT_NEAR(orad, fr, 1.5);
+    EXPECT_NEAR(ow, c.width, 1);
+    // Work pixels among the circle's own (those within the width limit of noise
+    // excepted), and at least 90 % of the circle's own pixels away from the noise.
+    const PlainPicture w = PlainPicture::fromTPicture(work);
+    auto nearNoise = [&](int x, int y) {
+      for (int dy = -8; dy <= 8; ++dy)
+        for (int dx = -8; dx <= 8; ++dx)
+          if (noise.inside(x + dx, y + dy) && noise.get(x + dx, y + dy)) return true;
+      return false;
+    };
+    long outside = 0, ownCount = 0, taken = 0;
+    for (int y = 0; y < N; ++y)
+      for (int x = 0; x < N; ++x) {
+        if (!w.get(x, y) && !own.get(x, y)) continue;
+        if (nearNoise(x, y)) continue;
+        if (w.get(x, y) && !own.get(x, y)) ++outside;
+        if (own.get(x, y)) ++ownCount, taken += w.get(x, y);
+      }
+    EXPECT_LE(outside, ownCount / 100);
+    EXPECT_GE(double(taken), 0.9 * double(ownCount)) << taken << " of " << ownCount;
+    if (std::string(c.what) == "edge") {
+      // The band box is clamped at column 0; the ring's pixels there are found.
+      EXPECT_GT(w.blackCount(0, 400, 2, 500), 0);
+    }
+    if (HasFailure()) return;
+  }
 }
 
 }  // namespace
