@@ -367,4 +367,72 @@ TEST_F(SelectCircle, CirclesDrawnByImageMagickAndWithNoise) {
   }
 }
 
+// Arcs cut from circles drawn by ImageMagick (the pixels of the circle whose angle lies
+// in the arc's range), in end modes 0 and 1.
+TEST_F(SelectCircle, ArcsCutFromImageMagickCircles) {
+  const int N = 800, cx = 400, cy = 400;
+  Make(N, N);
+  const std::string dir = ::testing::TempDir() + "/kq_select_arc_im";
+  int status = 0;
+  kqtest::run_command("mkdir -p " + dir, &status);
+  struct Case {
+    int radius, width;
+    double from, to;  // degrees, y down, increasing from `from` to `to`
+    int mode;
+  };
+  for (const Case c : {Case{300, 3, 200, 330, 0}, Case{150, 5, 10, 170, 1}, Case{220, 2, 300, 400, 0},
+                       Case{260, 4, 120, 350, 1}}) {
+    std::ostringstream what;
+    what << "radius " << c.radius << " width " << c.width << " from " << c.from << " to " << c.to << " mode " << c.mode;
+    SCOPED_TRACE(what.str());
+    std::ostringstream cmd;
+    cmd << "/usr/bin/convert -size " << N << "x" << N << " xc:white +antialias -stroke black -fill none -strokewidth "
+        << c.width << " -draw \"circle " << cx << "," << cy << " " << cx + c.radius << "," << cy << "\" " << dir
+        << "/c.pbm";
+    const std::string said = kqtest::run_command(cmd.str(), &status);
+    ASSERT_EQ(status, 0) << said;
+    std::ifstream in(dir + "/c.pbm", std::ios::binary);
+    PlainPicture own = PlainPicture::fromPbm(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    ASSERT_EQ(own.rows(), N);
+    const double a0 = c.from * kPi / 180, a1 = c.to * kPi / 180;
+    for (int y = 0; y < N; ++y)
+      for (int x = 0; x < N; ++x) {
+        double a = std::atan2(y - cy, x - cx);
+        while (a < a0) a += 2 * kPi;
+        if (own.get(x, y) && a > a1) own.set(x, y, false);
+      }
+    FreeTPicture(src);
+    src = own.toTPicture();
+    ClearTPicture(work);
+    auto at = [&](double t, int& x, int& y) {
+      x = int(std::lround(cx + c.radius * std::cos(t)));
+      y = int(std::lround(cy + c.radius * std::sin(t)));
+    };
+    int sx, sy, mx, my, ex, ey;
+    at(a0, sx, sy);
+    at((a0 + a1) / 2, mx, my);
+    at(a1, ex, ey);
+    int16_t f[7];
+    ASSERT_EQ(SelectArcTPicture(src, work, int16_t(sx), int16_t(sy), int16_t(mx), int16_t(my), int16_t(ex),
+                                int16_t(ey), int16_t(c.mode), 0, 0, &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &f[6]),
+              1);
+    EXPECT_NEAR(f[6], c.width, 1);
+    const double tol = c.width / 2.0 + 3;
+    const bool same = std::hypot(f[0] - sx, f[1] - sy) < std::hypot(f[0] - ex, f[1] - ey);
+    EXPECT_LE(std::hypot(f[0] - (same ? sx : ex), f[1] - (same ? sy : ey)), tol) << f[0] << "," << f[1];
+    EXPECT_LE(std::hypot(f[4] - (same ? ex : sx), f[5] - (same ? ey : sy)), tol) << f[4] << "," << f[5];
+    EXPECT_LE(std::fabs(std::hypot(f[2] - cx, f[3] - cy) - c.radius), 2.0);
+    const PlainPicture w = PlainPicture::fromTPicture(work);
+    long outside = 0, taken = 0;
+    for (int y = 0; y < N; ++y)
+      for (int x = 0; x < N; ++x) {
+        if (w.get(x, y) && !own.get(x, y)) ++outside;
+        taken += w.get(x, y) && own.get(x, y);
+      }
+    EXPECT_LE(outside, own.blackCount() / 100);
+    EXPECT_GE(double(taken), 0.9 * double(own.blackCount())) << taken << " of " << own.blackCount();
+    if (HasFailure()) return;
+  }
+}
+
 }  // namespace
