@@ -17,6 +17,7 @@
 #include "src/kq2r01/recog/pick_state.h"
 #include "src/kq2r01/recog/recog_heap.h"
 #include "src/kq2r01/recog/select_arc.h"
+#include "src/kq2r01/recog/select_slices.h"
 #include "tests/support/plain_picture.h"
 #include "tests/support/run_command.h"
 
@@ -433,6 +434,51 @@ TEST_F(SelectCircle, ArcsCutFromImageMagickCircles) {
     EXPECT_GE(double(taken), 0.9 * double(own.blackCount())) << taken << " of " << own.blackCount();
     if (HasFailure()) return;
   }
+}
+
+TEST_F(SelectCircle, LargeRadius) {
+  // Radius 2000, 3 wide: centre, radius and width against the drawn figure.
+  Make(4100, 4100);
+  ASSERT_EQ(DrawCircleTPicture(src, 2050, 2040, 4050, 2040, 3, 0, 0, 0, 0, 1), 1);
+  int16_t ocx, ocy, orad, ow;
+  ASSERT_EQ(SelectCircleTPicture(src, work, 2051, 2038, 2002, 0, 0, &ocx, &ocy, &orad, &ow), 1);
+  EXPECT_NEAR(ocx, 2050, 1);
+  EXPECT_NEAR(ocy, 2040, 1);
+  EXPECT_NEAR(orad, 2000, 1);
+  EXPECT_NEAR(ow, 3, 1);
+}
+
+// The stub removal and the row ranges on small hand-made cases.
+TEST(ArcSteps, EndStubsAndRowRanges) {
+  PPicture* line = AllocPPicture(100, 50);
+  for (int v = 10; v <= 14; ++v) ASSERT_EQ(BlackPSlice(line, 5, int16_t(v), 3), 1);   // a stub of 5 rows
+  for (int v = 20; v <= 60; ++v) ASSERT_EQ(BlackPSlice(line, 5, int16_t(v), 3), 1);   // the arc's rows
+  remove_arc_end_segment(line, 10, 90, 7);  // down from row 10: 5 rows < W = 7, emptied
+  for (int v = 10; v <= 14; ++v) EXPECT_EQ(kq2r01::recog::RowSlice(line, v), nullptr) << v;
+  remove_arc_end_segment(line, 20, 90, 7);  // 7 rows followed: kept
+  EXPECT_NE(kq2r01::recog::RowSlice(line, 20), nullptr);
+  remove_arc_end_segment(line, 60, 0, 7);  // up from row 60: kept
+  EXPECT_NE(kq2r01::recog::RowSlice(line, 60), nullptr);
+  int16_t row = 0;
+  EXPECT_EQ(find_first_slice_in_column(line, 0, 30, &row), 1);
+  EXPECT_EQ(row, 20);
+  EXPECT_EQ(find_first_slice_in_column(line, 99, 61, &row), 0);  // the to row excluded
+  FreePPicture(line);
+  // A full circle: the whole height left and right; a quarter in the upper left: the
+  // left part from the start's row to the end's.
+  PickRange la, lb, ra, rb;
+  arc_picture_limits(150, 100, 150, 100, 100, 100, &la, &lb, &ra, &rb, 50);
+  EXPECT_EQ(la.lo, 50);
+  EXPECT_EQ(la.hi, 150);
+  EXPECT_EQ(ra.lo, 50);
+  EXPECT_EQ(ra.hi, 150);
+  EXPECT_GT(lb.lo, lb.hi);
+  // From the top (quadrant 2: x >= cx, y < cy) left and down to the left end (quadrant 1).
+  arc_picture_limits(100, 50, 50, 100, 100, 100, &la, &lb, &ra, &rb, 50);
+  EXPECT_EQ(la.lo, 50);
+  EXPECT_EQ(la.hi, 100);
+  EXPECT_EQ(ra.lo, 50);
+  EXPECT_EQ(ra.hi, 50);
 }
 
 }  // namespace
