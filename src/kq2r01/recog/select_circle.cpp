@@ -214,7 +214,6 @@ int SelectArcTPicture(TPicture* source, TPicture* work, int16_t sx, int16_t sy, 
     std::swap(sx, ex);
     std::swap(sy, ey);
   }
-  auto failRing = [&]() { return fail(); };
   int16_t xmin, ymin, xmax, ymax;
   int32_t corners[2 * kArcCutCornerPairs];
   int16_t polygon[2 * kArcCutPolygonPairs];
@@ -222,19 +221,19 @@ int SelectArcTPicture(TPicture* source, TPicture* work, int16_t sx, int16_t sy, 
                         int16_t(w), r, corners, polygon);
   int count = 0;
   while (polygon[count] != -1 || polygon[count + 1] != -1) count += 2;
-  if (count < 6 || xmin >= xmax || ymin >= ymax) return failRing();
-  if (!FillPolygonTPicture(work, polygon, count, 1)) return failRing();
+  if (count < 6 || xmin >= xmax || ymin >= ymax) return fail();
+  if (!FillPolygonTPicture(work, polygon, count, 1)) return fail();
   const int32_t cols = xmax - xmin, rows = ymax - ymin, half = r / 2;
   const bool left = xmin < cx - half, right = cx + half < xmax;
   const bool top = ymin < cy - half, bottom = cy + half < ymax;
-  if (!Fits16(cx - xmin) || !Fits16(cy - ymin)) return failRing();
+  if (!Fits16(cx - xmin) || !Fits16(cy - ymin)) return fail();
   DiscRows outer(ymin, ymax), inner(ymin, ymax);
   kq2r01::TraceFilledCircle(cx, cy, r + w, outer);
   if (r - w >= 1) kq2r01::TraceFilledCircle(cx, cy, r - w, inner);
   Pictures pics;
   PPicture* p = pics.Make(rows, cols);
   if (p == nullptr || !SliceRing(outer, r - w >= 1 ? &inner : nullptr, source, work, xmin, ymin, xmax, ymax, p))
-    return failRing();
+    return fail();
   ClearTPicture(work);
   PPicture* pm = nullptr;
   if (top || bottom) {
