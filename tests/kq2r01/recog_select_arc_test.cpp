@@ -481,4 +481,77 @@ TEST(ArcSteps, EndStubsAndRowRanges) {
   EXPECT_EQ(ra.hi, 50);
 }
 
+// Arcs with noise: a line crossing the arc, a concentric circle 40 pixels out, specks
+// along it. The arc's own pixels are drawn apart from the noise to judge the pick.
+TEST_F(SelectCircle, ArcsWithNoise) {
+  const int N = 800, cx = 400, cy = 400, radius = 250, width = 3;
+  Make(N, N);
+  std::mt19937 rng(21);
+  const double a0 = 200 * kPi / 180, a1 = 340 * kPi / 180;
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(kind);
+    TPicture* t = AllocTPicture(N, N);
+    ASSERT_EQ(DrawCircleTPicture(t, cx, cy, cx + radius, cy, width, 0, 0, 0, 0, 1), 1);
+    PlainPicture own = PlainPicture::fromTPicture(t);
+    for (int y = 0; y < N; ++y)
+      for (int x = 0; x < N; ++x) {
+        double a = std::atan2(y - cy, x - cx);
+        while (a < a0) a += 2 * kPi;
+        if (own.get(x, y) && a > a1) own.set(x, y, false);
+      }
+    ClearTPicture(t);
+    if (kind == 0) {
+      ASSERT_EQ(DrawFatLineTPicture(t, 250, 50, 450, 300, 5, 1), 1);
+    } else if (kind == 1) {
+      ASSERT_EQ(DrawCircleTPicture(t, cx, cy, cx + radius + 40, cy, width, 0, 0, 0, 0, 1), 1);
+    } else {
+      for (int i = 0; i < 60; ++i) {
+        const double a = a0 + 0.1 + (a1 - a0 - 0.2) * (rng() % 1000) / 1000.0, d = radius + int(rng() % 41) - 20;
+        const int x = cx + int(d * std::cos(a)), y = cy + int(d * std::sin(a));
+        ASSERT_EQ(FillRectangleTPicture(t, x, y, x + int(rng() % 2), y + int(rng() % 2), 1), 1);
+      }
+    }
+    const PlainPicture noise = PlainPicture::fromTPicture(t);
+    FreeTPicture(t);
+    PlainPicture source = own;
+    source.combine(noise, PlainPicture::Op::Or);
+    FreeTPicture(src);
+    src = source.toTPicture();
+    ClearTPicture(work);
+    auto at = [&](double a, int& x, int& y) {
+      x = int(std::lround(cx + radius * std::cos(a)));
+      y = int(std::lround(cy + radius * std::sin(a)));
+    };
+    int sx, sy, mx, my, ex, ey;
+    at(a0, sx, sy);
+    at((a0 + a1) / 2, mx, my);
+    at(a1, ex, ey);
+    int16_t f[7];
+    ASSERT_EQ(SelectArcTPicture(src, work, int16_t(sx), int16_t(sy), int16_t(mx), int16_t(my), int16_t(ex),
+                                int16_t(ey), 0, 0, 0, &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &f[6]),
+              1);
+    EXPECT_NEAR(f[6], width, 1);
+    const bool same = std::hypot(f[0] - sx, f[1] - sy) < std::hypot(f[0] - ex, f[1] - ey);
+    EXPECT_LE(std::hypot(f[0] - (same ? sx : ex), f[1] - (same ? sy : ey)), width / 2.0 + 3);
+    EXPECT_LE(std::hypot(f[4] - (same ? ex : sx), f[5] - (same ? ey : sy)), width / 2.0 + 3);
+    const PlainPicture w = PlainPicture::fromTPicture(work);
+    auto nearNoise = [&](int x, int y) {
+      for (int dy = -8; dy <= 8; ++dy)
+        for (int dx = -8; dx <= 8; ++dx)
+          if (noise.inside(x + dx, y + dy) && noise.get(x + dx, y + dy)) return true;
+      return false;
+    };
+    long outside = 0, ownCount = 0, taken = 0;
+    for (int y = 0; y < N; ++y)
+      for (int x = 0; x < N; ++x) {
+        if ((!w.get(x, y) && !own.get(x, y)) || nearNoise(x, y)) continue;
+        if (w.get(x, y) && !own.get(x, y)) ++outside;
+        if (own.get(x, y)) ++ownCount, taken += w.get(x, y);
+      }
+    EXPECT_LE(outside, ownCount / 100);
+    EXPECT_GE(double(taken), 0.9 * double(ownCount)) << taken << " of " << ownCount;
+    if (HasFailure()) return;
+  }
+}
+
 }  // namespace
