@@ -99,9 +99,9 @@ TEST_F(SelectCircle, DrawnCirclesOfManyRadiiAndWidths) {
            << fy << " r " << fr << " indicated " << ix << "," << iy << " r " << ir;
       SCOPED_TRACE(what.str());
       ASSERT_EQ(ok, 1);
-      EXPECT_NEAR(ocx, fx, 1.5);
-      EXPECT_NEAR(ocy, fy, 1.5);
-      EXPECT_NEAR(orad, fr, 1.5);
+      EXPECT_NEAR(ocx, fx, 1.0);
+      EXPECT_NEAR(ocy, fy, 1.0);
+      EXPECT_NEAR(orad, fr, 1.0);
       EXPECT_NEAR(ow, width, 1);
       // The work picture: among the drawn pixels, at least 90 % of them.
       const PlainPicture w = PlainPicture::fromTPicture(work);
@@ -337,9 +337,9 @@ TEST_F(SelectCircle, CirclesDrawnByImageMagickAndWithNoise) {
     const int ix = c.cx + int(rng() % 5) - 2, iy = c.cy + int(rng() % 5) - 2, ir = c.radius + int(rng() % 7) - 3;
     int16_t ocx = 0, ocy = 0, orad = 0, ow = 0;
     ASSERT_EQ(SelectCircleTPicture(src, work, int16_t(ix), int16_t(iy), int16_t(ir), 0, 0, &ocx, &ocy, &orad, &ow), 1);
-    EXPECT_NEAR(ocx, fx, 1.5);
-    EXPECT_NEAR(ocy, fy, 1.5);
-    EXPECT_NEAR(orad, fr, 1.5);
+    EXPECT_NEAR(ocx, fx, 1.0);
+    EXPECT_NEAR(ocy, fy, 1.0);
+    EXPECT_NEAR(orad, fr, 1.0);
     EXPECT_NEAR(ow, c.width, 1);
     // Work pixels among the circle's own (those within the width limit of noise
     // excepted), and at least 90 % of the circle's own pixels away from the noise.
