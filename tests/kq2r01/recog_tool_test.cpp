@@ -147,8 +147,8 @@ TEST_F(RecogTool, CircleAndArcSelection) {
             "circle: centre 200,200 radius 120 width 4\nstatus 0");
   const std::vector<std::string> px = Decode(dir + "/c.png");
   ASSERT_EQ(px.size(), 400u);
-  EXPECT_EQ(px[200][320], 'r');
-  EXPECT_EQ(px[80][200], 'r');
+  EXPECT_EQ(px[201][320], 'r');  // beside the green marks of the found circle
+  EXPECT_EQ(px[80][201], 'r');
   ASSERT_NE(run("/usr/bin/convert -size 400x400 xc:white +antialias -stroke black -fill none -strokewidth 3 "
                 "-draw \"arc 80,80 320,320 200,340\" " + dir + "/a.pbm").find("status 0"),
             std::string::npos);

@@ -17,11 +17,12 @@
  *       marked in blue and the found ends in green (crosses of 7 pixels)
  *   kqraster circle FILE CX CY R [--close] OUT.png
  *       selects the drawn circle indicated by its centre and radius; prints the found
- *       centre, radius and width; the picture as for line (centres marked)
+ *       centre, radius and width; the picture as for line, with the found centre and
+ *       the found circle (every fourth pixel) marked in green
  *   kqraster arc FILE SX SY MX MY EX EY [--mode M] [--close] OUT.png
  *       selects the drawn arc through the three indicated points; prints the found
  *       start, middle, end and width, the circle through them and the start and end
- *       angles (radians, counter-clockwise with y upward); the picture as for line
+ *       angles (radians, counter-clockwise with y upward); the picture as for circle
  *
  * White regions (--white) are shown red where they are white. Exit status: 0 success
  * (also when nothing was found), 1 a raster failure (its number is printed), 2 usage.
@@ -30,6 +31,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +67,17 @@ std::vector<char> rowPixels(TPicture* p, int y, std::vector<sline>& runs) {
 struct Mark {
   int x, y;
   unsigned char r, g, b;
+  int arm = 3;  // a cross reaching this far; 0 a single pixel
 };
+
+// Single-pixel marks every 4 pixels along the circle (the fitted circle, in green).
+void markCircle(std::vector<Mark>& marks, int cx, int cy, int r) {
+  const int steps = std::max(8, int(2 * 3.14159265358979323846 * r / 4));
+  for (int i = 0; i < steps; ++i) {
+    const double a = 2 * 3.14159265358979323846 * i / steps;
+    marks.push_back({int(std::lround(cx + r * std::cos(a))), int(std::lround(cy + r * std::sin(a))), 20, 170, 20, 0});
+  }
+}
 
 bool writeRows(png_structp png, png_infop info, std::FILE* f, TPicture* base, TPicture* marks,
                const std::vector<Mark>& points) {
@@ -77,6 +89,9 @@ bool writeRows(png_structp png, png_infop info, std::FILE* f, TPicture* base, TP
   png_write_info(png, info);
   std::vector<sline> runs(size_t(columns) + 4);
   std::vector<unsigned char> rgb(size_t(columns) * 3);
+  std::vector<std::vector<Mark>> byRow(static_cast<size_t>(rows));  // the marks each row shows
+  for (const Mark& k : points)
+    for (int y = std::max(0, k.y - k.arm); y <= std::min(rows - 1, k.y + k.arm); ++y) byRow[size_t(y)].push_back(k);
   for (int y = 0; y < rows; ++y) {
     const std::vector<char> b = rowPixels(base, y, runs);
     const std::vector<char> m = marks ? rowPixels(marks, y, runs) : std::vector<char>(size_t(columns), 0);
@@ -87,8 +102,8 @@ bool writeRows(png_structp png, png_infop info, std::FILE* f, TPicture* base, TP
       else
         c[0] = c[1] = c[2] = b[size_t(x)] ? 128 : 255;
     }
-    for (const Mark& k : points)
-      for (int d = -3; d <= 3; ++d)
+    for (const Mark& k : byRow[size_t(y)])
+      for (int d = -k.arm; d <= k.arm; ++d)
         for (const auto& [mx, my] : {std::pair<int, int>{k.x + d, k.y}, std::pair<int, int>{k.x, k.y + d}})
           if (my == y && mx >= 0 && mx < columns) {
             unsigned char* c = &rgb[size_t(mx) * 3];
@@ -330,6 +345,7 @@ int cmd_figure(int argc, char** argv, bool circle) {
     } else if (circle) {
       std::printf("circle: centre %d,%d radius %d width %d\n", o[0], o[1], o[2], o[3]);
       marks.push_back({o[0], o[1], 20, 170, 20});
+      markCircle(marks, o[0], o[1], o[2]);
     } else {
       std::printf("arc: %d,%d %d,%d %d,%d width %d", o[0], o[1], o[2], o[3], o[4], o[5], o[6]);
       for (int i = 0; i < 6; i += 2) marks.push_back({o[i], o[i + 1], 20, 170, 20});
@@ -345,6 +361,7 @@ int cmd_figure(int argc, char** argv, bool circle) {
         std::printf(" centre %d,%d radius %d angles %.4f %.4f", int(ccx), int(ccy), int(cr), angle(o[0], o[1]),
                     angle(o[4], o[5]));
         marks.push_back({int(ccx), int(ccy), 20, 170, 20});
+        markCircle(marks, int(ccx), int(ccy), cr);
       }
       std::printf("\n");
     }
