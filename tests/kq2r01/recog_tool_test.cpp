@@ -107,3 +107,55 @@ TEST_F(RecogTool, PickAndSpecklePictures) {
   want[5][4] = 'r';
   EXPECT_EQ(Decode(dir + "/sp.png"), want);
 }
+
+TEST_F(RecogTool, LineSelectionPicture) {
+  if (!have("pngtopnm") || !have("pnmtoplainpnm")) GTEST_SKIP() << "netpbm not installed";
+  // A vertical bar 3 wide on rows 20..99 of a 60 x 120 picture, and a speck beside it.
+  {
+    std::ofstream f(dir + "/bar.pbm");
+    f << "P1\n60 120\n";
+    for (int y = 0; y < 120; ++y) {
+      for (int x = 0; x < 60; ++x) f << (((x >= 29 && x <= 31 && y >= 20 && y <= 99) || (x == 50 && y == 10)) ? "1 " : "0 ");
+      f << "\n";
+    }
+  }
+  ASSERT_EQ(run(kTool + " line " + dir + "/bar.pbm 30 10 30 110 " + dir + "/line.png"),
+            "line: 30,21 30,98 width 3\nstatus 0");
+  const std::vector<std::string> px = Decode(dir + "/line.png");
+  ASSERT_EQ(px.size(), 120u);
+  // The bar's pixels red (the found ends marked over them in green), the speck grey.
+  int red = 0;
+  for (int y = 25; y <= 94; ++y)
+    for (int x = 29; x <= 31; ++x) red += px[size_t(y)][size_t(x)] == 'r';
+  EXPECT_EQ(red, 3 * 70);
+  EXPECT_EQ(px[10][50], 'g');
+  EXPECT_EQ(px[20][29], 'r');
+  // Nothing to find, and bad arguments.
+  EXPECT_EQ(run(kTool + " line " + dir + "/bar.pbm 5 10 5 110 " + dir + "/none.png"), "no line found\nstatus 0");
+  EXPECT_NE(run(kTool + " line " + dir + "/bar.pbm 30 10 30 110 --mode 7 " + dir + "/x.png").find("usage"),
+            std::string::npos);
+  EXPECT_NE(run(kTool + " line " + dir + "/bar.pbm 30 10 30 " + dir + "/x.png").find("status 2"), std::string::npos);
+}
+
+TEST_F(RecogTool, CircleAndArcSelection) {
+  if (!have("pngtopnm") || !have("pnmtoplainpnm")) GTEST_SKIP() << "netpbm not installed";
+  // A circle and the top half of another, drawn by ImageMagick without antialiasing.
+  ASSERT_NE(run("/usr/bin/convert -size 400x400 xc:white +antialias -stroke black -fill none -strokewidth 3 "
+                "-draw \"circle 200,200 320,200\" " + dir + "/c.pbm").find("status 0"),
+            std::string::npos);
+  EXPECT_EQ(run(kTool + " circle " + dir + "/c.pbm 202 198 118 " + dir + "/c.png"),
+            "circle: centre 200,200 radius 120 width 4\nstatus 0");
+  const std::vector<std::string> px = Decode(dir + "/c.png");
+  ASSERT_EQ(px.size(), 400u);
+  EXPECT_EQ(px[201][320], 'r');  // beside the green marks of the found circle
+  EXPECT_EQ(px[80][201], 'r');
+  ASSERT_NE(run("/usr/bin/convert -size 400x400 xc:white +antialias -stroke black -fill none -strokewidth 3 "
+                "-draw \"arc 80,80 320,320 200,340\" " + dir + "/a.pbm").find("status 0"),
+            std::string::npos);
+  // Either order of the ends finds the same arc.
+  const std::string a = run(kTool + " arc " + dir + "/a.pbm 87 159 200 80 313 159 " + dir + "/a.png");
+  EXPECT_EQ(a, "arc: 312,157 200,81 89,156 width 4 centre 200,201 radius 119 angles 0.3743 2.7564\nstatus 0");
+  EXPECT_EQ(run(kTool + " arc " + dir + "/a.pbm 313 159 200 80 87 159 " + dir + "/a.png"), a);
+  // Collinear points select nothing.
+  EXPECT_EQ(run(kTool + " arc " + dir + "/a.pbm 10 10 20 20 30 30 " + dir + "/n.png"), "no arc found\nstatus 0");
+}

@@ -13,6 +13,7 @@
  *   kqraster session FILE                    runs the raster actions of a session file
  *                                            (the host's grammar; --actions lists them)
  *   kqraster objects / pick / speckles       whole objects (see objects_cmd.cpp)
+ *   kqraster line / circle / arc ...         line, circle and arc selection (see objects_cmd.cpp)
  *
  * Types: 1 run pairs, 3 native runs, 4 native Group 3, 5 native Group 4, 6 CALS, 7 RLC,
  * 8 HP RTL, 9 PostScript, 10 TIFF, 11 GIF, 12 JPEG; formats not built in this program's
@@ -58,7 +59,7 @@ int usage() {
                "       kqraster topbm IN OUT.pbm [--type N]\n"
                "       kqraster frompbm IN.pbm OUT --type N [--dpi D]\n"
                "       kqraster session FILE | --actions\n"
-               "       kqraster objects | pick | speckles ... (run one for its usage)\n");
+               "       kqraster objects | pick | speckles | line | circle | arc ... (run one for its usage)\n");
   return 2;
 }
 
@@ -380,6 +381,9 @@ int main(int argc, char** argv) {
     if (cmd == "objects") return kqraster::cmd_objects(argc, argv);
     if (cmd == "pick") return kqraster::cmd_pick(argc, argv);
     if (cmd == "speckles") return kqraster::cmd_speckles(argc, argv);
+    if (cmd == "line") return kqraster::cmd_line(argc, argv);
+    if (cmd == "circle") return kqraster::cmd_circle(argc, argv);
+    if (cmd == "arc") return kqraster::cmd_arc(argc, argv);
   }
   Args a;
   if (!parse(argc, argv, a)) return usage();

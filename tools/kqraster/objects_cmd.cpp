@@ -10,6 +10,19 @@
  *   kqraster speckles FILE N OUT.png [--white]
  *       writes the picture in grey with the speckles of size N (objects at most N + 1
  *       pixels wide and high) in red
+ *   kqraster line FILE X1 Y1 X2 Y2 [--mode M] [--close] OUT.png
+ *       selects the drawn line indicated from (X1, Y1) to (X2, Y2) (end mode M, 0 by
+ *       default; --close bridges one-pixel gaps), prints the found ends and width, and
+ *       writes the picture in grey with the line's pixels in red, the indicated ends
+ *       marked in blue and the found ends in green (crosses of 7 pixels)
+ *   kqraster circle FILE CX CY R [--close] OUT.png
+ *       selects the drawn circle indicated by its centre and radius; prints the found
+ *       centre, radius and width; the picture as for line, with the found centre and
+ *       the found circle (every fourth pixel) marked in green
+ *   kqraster arc FILE SX SY MX MY EX EY [--mode M] [--close] OUT.png
+ *       selects the drawn arc through the three indicated points; prints the found
+ *       start, middle, end and width, the circle through them and the start and end
+ *       angles (radians, counter-clockwise with y upward); the picture as for circle
  *
  * White regions (--white) are shown red where they are white. Exit status: 0 success
  * (also when nothing was found), 1 a raster failure (its number is printed), 2 usage.
@@ -18,14 +31,20 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "src/kq2r01/picture/sline.h"
 #include "src/kq2r01/rast/raster_error.h"
 #include "src/kq2r01/recog/objects.h"
+#include "src/kq2r01/recog/select_arc.h"
+#include "src/kq2r01/recog/select_geometry.h"
+#include "src/kq2r01/recog/select_line.h"
 
 namespace kqraster {
 namespace {
@@ -44,7 +63,24 @@ std::vector<char> rowPixels(TPicture* p, int y, std::vector<sline>& runs) {
   return px;
 }
 
-bool writeRows(png_structp png, png_infop info, std::FILE* f, TPicture* base, TPicture* marks) {
+// A point marked with a cross of 7 pixels in one colour.
+struct Mark {
+  int x, y;
+  unsigned char r, g, b;
+  int arm = 3;  // a cross reaching this far; 0 a single pixel
+};
+
+// Single-pixel marks every 4 pixels along the circle (the fitted circle, in green).
+void markCircle(std::vector<Mark>& marks, int cx, int cy, int r) {
+  const int steps = std::max(8, int(2 * 3.14159265358979323846 * r / 4));
+  for (int i = 0; i < steps; ++i) {
+    const double a = 2 * 3.14159265358979323846 * i / steps;
+    marks.push_back({int(std::lround(cx + r * std::cos(a))), int(std::lround(cy + r * std::sin(a))), 20, 170, 20, 0});
+  }
+}
+
+bool writeRows(png_structp png, png_infop info, std::FILE* f, TPicture* base, TPicture* marks,
+               const std::vector<Mark>& points) {
   if (setjmp(png_jmpbuf(png))) return false;
   const int rows = int(base->rows), columns = int(base->columns);
   png_init_io(png, f);
@@ -53,6 +89,9 @@ bool writeRows(png_structp png, png_infop info, std::FILE* f, TPicture* base, TP
   png_write_info(png, info);
   std::vector<sline> runs(size_t(columns) + 4);
   std::vector<unsigned char> rgb(size_t(columns) * 3);
+  std::vector<std::vector<Mark>> byRow(static_cast<size_t>(rows));  // the marks each row shows
+  for (const Mark& k : points)
+    for (int y = std::max(0, k.y - k.arm); y <= std::min(rows - 1, k.y + k.arm); ++y) byRow[size_t(y)].push_back(k);
   for (int y = 0; y < rows; ++y) {
     const std::vector<char> b = rowPixels(base, y, runs);
     const std::vector<char> m = marks ? rowPixels(marks, y, runs) : std::vector<char>(size_t(columns), 0);
@@ -63,6 +102,13 @@ bool writeRows(png_structp png, png_infop info, std::FILE* f, TPicture* base, TP
       else
         c[0] = c[1] = c[2] = b[size_t(x)] ? 128 : 255;
     }
+    for (const Mark& k : byRow[size_t(y)])
+      for (int d = -k.arm; d <= k.arm; ++d)
+        for (const auto& [mx, my] : {std::pair<int, int>{k.x + d, k.y}, std::pair<int, int>{k.x, k.y + d}})
+          if (my == y && mx >= 0 && mx < columns) {
+            unsigned char* c = &rgb[size_t(mx) * 3];
+            c[0] = k.r, c[1] = k.g, c[2] = k.b;
+          }
     png_write_row(png, rgb.data());
   }
   png_write_end(png, nullptr);
@@ -70,7 +116,8 @@ bool writeRows(png_structp png, png_infop info, std::FILE* f, TPicture* base, TP
 }
 
 // The picture in grey with the marked pixels in red.
-int writePng(const std::string& path, TPicture* base, TPicture* marks) {
+int writePng(const std::string& path, TPicture* base, TPicture* marks,
+             const std::vector<Mark>& points = {}) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     std::perror(path.c_str());
@@ -78,7 +125,7 @@ int writePng(const std::string& path, TPicture* base, TPicture* marks) {
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  const bool ok = info && writeRows(png, info, f, base, marks);
+  const bool ok = info && writeRows(png, info, f, base, marks, points);
   png_destroy_write_struct(&png, &info);
   const bool closed = std::fclose(f) == 0;
   if (!ok || !closed) {
@@ -89,7 +136,9 @@ int writePng(const std::string& path, TPicture* base, TPicture* marks) {
 }
 
 struct Flags {
-  bool white = false, cut = false, lines = false, polyline = false;
+  bool white = false, cut = false, lines = false, polyline = false, close = false;
+  long mode = 0;
+  bool bad_mode = false;
   std::vector<std::string> rest;
 };
 
@@ -104,6 +153,10 @@ bool flags(int argc, char** argv, Flags& fl) {
       fl.lines = true;
     else if (s == "--polyline")
       fl.polyline = true;
+    else if (s == "--close")
+      fl.close = true;
+    else if (s == "--mode" && i + 1 < argc)
+      fl.bad_mode = !number(argv[++i], fl.mode) || fl.mode < 0 || fl.mode > 2;
     else if (s.size() > 2 && s[0] == '-' && s[1] == '-')
       return false;
     else
@@ -116,7 +169,10 @@ int usage() {
   std::fprintf(stderr,
                "usage: kqraster objects FILE [X0 Y0 X1 Y1] [--white]\n"
                "       kqraster pick FILE X Y [X Y ...] OUT.png [--cut] [--lines|--polyline] [--white]\n"
-               "       kqraster speckles FILE N OUT.png [--white]\n");
+               "       kqraster speckles FILE N OUT.png [--white]\n"
+               "       kqraster line FILE X1 Y1 X2 Y2 [--mode M] [--close] OUT.png\n"
+               "       kqraster circle FILE CX CY R [--close] OUT.png\n"
+               "       kqraster arc FILE SX SY MX MY EX EY [--mode M] [--close] OUT.png\n");
   return 2;
 }
 
@@ -211,5 +267,112 @@ int cmd_speckles(int argc, char** argv) {
   FreeTPicture(p);
   return rc;
 }
+
+int cmd_line(int argc, char** argv) {
+  Flags fl;
+  long v[4];
+  if (!flags(argc, argv, fl) || fl.bad_mode || fl.white || fl.cut || fl.lines || fl.polyline ||
+      fl.rest.size() != 6)
+    return usage();
+  for (int i = 0; i < 4; ++i)
+    if (!number(fl.rest[size_t(i) + 1].c_str(), v[i]) || v[i] < 0 || v[i] > 32767) return usage();
+  TPicture* p = nullptr;
+  if (const int rc = load_picture(fl.rest[0], &p)) return rc;
+  TPicture* work = AllocTPicture(p->rows, p->columns);
+  if (work == nullptr) {
+    FreeTPicture(p);
+    std::fprintf(stderr, "kqraster: out of memory\n");
+    return 1;
+  }
+  RasterErrorStatus = 0;
+  int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0, w = 0;
+  const int found = SelectLineTPicture(p, work, int16_t(v[0]), int16_t(v[1]), int16_t(v[2]), int16_t(v[3]),
+                                       int16_t(fl.mode), fl.close ? 1 : 0, 0, &x1, &y1, &x2, &y2, &w);
+  int rc = 0;
+  std::vector<Mark> marks = {{int(v[0]), int(v[1]), 40, 40, 230}, {int(v[2]), int(v[3]), 40, 40, 230}};
+  if (!found && RasterErrorStatus != 0) {
+    rc = failure("line selection");
+  } else {
+    if (found) {
+      std::printf("line: %d,%d %d,%d width %d\n", x1, y1, x2, y2, w);
+      marks.push_back({x1, y1, 20, 170, 20});
+      marks.push_back({x2, y2, 20, 170, 20});
+    } else {
+      std::printf("no line found\n");
+    }
+    rc = writePng(fl.rest.back(), p, work, marks);
+  }
+  FreeTPicture(work);
+  FreeTPicture(p);
+  return rc;
+}
+
+// circle (3 numbers) or arc (6 numbers).
+int cmd_figure(int argc, char** argv, bool circle) {
+  Flags fl;
+  const size_t n = circle ? 3 : 6;
+  long v[6] = {};
+  if (!flags(argc, argv, fl) || fl.bad_mode || fl.white || fl.cut || fl.lines || fl.polyline ||
+      fl.rest.size() != n + 2 || (circle && fl.mode != 0))
+    return usage();
+  for (size_t i = 0; i < n; ++i)
+    if (!number(fl.rest[i + 1].c_str(), v[i]) || v[i] < 0 || v[i] > 32767) return usage();
+  TPicture* p = nullptr;
+  if (const int rc = load_picture(fl.rest[0], &p)) return rc;
+  TPicture* work = AllocTPicture(p->rows, p->columns);
+  if (work == nullptr) {
+    FreeTPicture(p);
+    std::fprintf(stderr, "kqraster: out of memory\n");
+    return 1;
+  }
+  RasterErrorStatus = 0;
+  int16_t o[7] = {};
+  const int16_t close = fl.close ? 1 : 0;
+  const int found =
+      circle ? SelectCircleTPicture(p, work, int16_t(v[0]), int16_t(v[1]), int16_t(v[2]), close, 0, &o[0], &o[1],
+                                    &o[2], &o[3])
+             : SelectArcTPicture(p, work, int16_t(v[0]), int16_t(v[1]), int16_t(v[2]), int16_t(v[3]), int16_t(v[4]),
+                                 int16_t(v[5]), int16_t(fl.mode), close, 0, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5],
+                                 &o[6]);
+  std::vector<Mark> marks;
+  for (size_t i = 0; i + 1 < n; i += 2) marks.push_back({int(v[i]), int(v[i + 1]), 40, 40, 230});
+  int rc = 0;
+  if (!found && RasterErrorStatus != 0 && RasterErrorStatus != 2) {
+    rc = failure(circle ? "circle selection" : "arc selection");
+  } else {
+    if (!found) {
+      std::printf(circle ? "no circle found\n" : "no arc found\n");
+    } else if (circle) {
+      std::printf("circle: centre %d,%d radius %d width %d\n", o[0], o[1], o[2], o[3]);
+      marks.push_back({o[0], o[1], 20, 170, 20});
+      markCircle(marks, o[0], o[1], o[2]);
+    } else {
+      std::printf("arc: %d,%d %d,%d %d,%d width %d", o[0], o[1], o[2], o[3], o[4], o[5], o[6]);
+      for (int i = 0; i < 6; i += 2) marks.push_back({o[i], o[i + 1], 20, 170, 20});
+      // Centre and radius of the circle through the found points, and the start and
+      // end angles counter-clockwise with y upward (the editing interface's convention).
+      int32_t ccx = 0, ccy = 0;
+      int16_t cr = 0;
+      if (ThreePointToCenteredArc(o[0], o[1], o[2], o[3], o[4], o[5], &ccx, &ccy, &cr)) {
+        auto angle = [&](int x, int y) {
+          const double a = std::atan2(-(double(y) - ccy), double(x) - ccx);
+          return a < 0 ? a + 2 * 3.14159265358979323846 : a;
+        };
+        std::printf(" centre %d,%d radius %d angles %.4f %.4f", int(ccx), int(ccy), int(cr), angle(o[0], o[1]),
+                    angle(o[4], o[5]));
+        marks.push_back({int(ccx), int(ccy), 20, 170, 20});
+        markCircle(marks, int(ccx), int(ccy), cr);
+      }
+      std::printf("\n");
+    }
+    rc = writePng(fl.rest.back(), p, work, marks);
+  }
+  FreeTPicture(work);
+  FreeTPicture(p);
+  return rc;
+}
+
+int cmd_circle(int argc, char** argv) { return cmd_figure(argc, argv, true); }
+int cmd_arc(int argc, char** argv) { return cmd_figure(argc, argv, false); }
 
 }  // namespace kqraster

@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
-#include "src/kq2r01/picture/boolean.h"
 #include "src/kq2r01/picture/draw_shapes.h"
-#include "src/kq2r01/picture/mirror.h"
 #include "src/kq2r01/picture/sline.h"
 #include "src/kq2r01/picture/tpicture.h"
 #include "src/kq2r01/recog/iapprox.h"
@@ -121,6 +120,21 @@ int PickVector(PPicture* p, PPicture* q, PPicture* r, int16_t x1, int16_t y1, in
   return 1;
 }
 
+namespace {
+
+// Appends to out the runs common to two run tables (pairs start, end + 1, ended by -1).
+void CommonRuns(const sline* a, const sline* b, std::vector<std::pair<int32_t, int32_t>>& out) {
+  out.clear();
+  while (a[0] != -1 && b[0] != -1) {
+    const int32_t lo = std::max<int32_t>(a[0], b[0]), hi = std::min<int32_t>(a[1], b[1]);
+    if (lo < hi) out.push_back({lo, hi});
+    if (a[1] < b[1]) a += 2;
+    else b += 2;
+  }
+}
+
+}  // namespace
+
 int SelectLineTPicture(TPicture* source, TPicture* work, int16_t x1, int16_t y1, int16_t x2,
                        int16_t y2, int16_t end_mode, int16_t close, int16_t unused,
                        int16_t* ox1, int16_t* oy1, int16_t* ox2, int16_t* oy2, int16_t* width) {
@@ -133,53 +147,69 @@ int SelectLineTPicture(TPicture* source, TPicture* work, int16_t x1, int16_t y1,
   int32_t transposed = 0;
   build_vector_cut_polygon(source, x1, y1, x2, y2, w, &xmin, &ymin, &xmax, &ymax, corners,
                            polygon, &transposed);
-  bool turned = false;
+  PPicture* band = nullptr;  // the band as it lies in the picture, before transposing
   PPicture* p = nullptr;
   PPicture* q = nullptr;
   PPicture* r = nullptr;
   sline* runs = nullptr;
+  sline* mask = nullptr;
   auto fail = [&]() {
+    FreePPicture(band);
     FreePPicture(p);
     FreePPicture(q);
     FreePPicture(r);
     if (runs != nullptr) free_sline(runs);
+    if (mask != nullptr) free_sline(mask);
     ClearTPicture(work);
-    if (turned && !MirrorDiagonalTPicture(work)) MirrorDiagonalTPicturePanic(work);
     return 0;
   };
   int count = 0;
   while (polygon[count] != -1 || polygon[count + 1] != -1) count += 2;
   if (count < 6) return fail();
   if (!FillPolygonTPicture(work, polygon, count, 1)) return fail();
-  if (!TPictureAndTPicture(work, source, 0)) return fail();
-  const int16_t bx0 = xmin, by0 = ymin;
-  int16_t cols = int16_t(xmax - xmin + 1), rows = int16_t(ymax - ymin + 1);
+  // The source's pixels inside the band: the polygon's runs in the work picture AND the
+  // source's runs, row by row over the band's box only (the rest of the work picture is
+  // cleared below in any case). Without transposition the band's last row is not
+  // sliced; with it the band's last column (the last row once transposed) is not.
+  const int16_t cols = int16_t(xmax - xmin + 1), rows = int16_t(ymax - ymin + 1);
+  band = AllocPPicture(rows, cols);
+  runs = alloc_sline(cols + 4);
+  mask = alloc_sline(cols + 4);
+  if (band == nullptr || runs == nullptr || mask == nullptr) return fail();
+  const int32_t last_row = transposed ? ymax : ymax - 1;
+  const int32_t last_col = transposed ? xmax - 1 : xmax;
+  std::vector<std::pair<int32_t, int32_t>> common;
+  if (last_col >= xmin)
+    for (int32_t row = ymin; row <= last_row; ++row) {
+      ReadTPictureColorReversalTable(work, row, mask, xmin, last_col, nullptr);
+      if (mask[0] == -1) continue;
+      ReadTPictureColorReversalTable(source, row, runs, xmin, last_col, nullptr);
+      CommonRuns(mask, runs, common);
+      for (const auto& [a, b] : common)
+        if (!BlackPSlice(band, int16_t(a - xmin), int16_t(row - ymin), int16_t(b - a))) return fail();
+    }
+  free_sline(runs);
+  free_sline(mask);
+  runs = mask = nullptr;
+  ClearTPicture(work);
+  int16_t prow = rows, pcol = cols;
   int16_t rx1 = int16_t(x1 - xmin), ry1 = int16_t(y1 - ymin);
   int16_t rx2 = int16_t(x2 - xmin), ry2 = int16_t(y2 - ymin);
   if (transposed) {
-    if (!MirrorDiagonalTPicture(work)) return fail();
-    turned = true;
-    std::swap(xmin, ymin);
-    std::swap(xmax, ymax);
-    std::swap(cols, rows);
+    // Rows and columns exchanged, so that the line is closer to vertical.
+    std::swap(prow, pcol);
     std::swap(rx1, ry1);
     std::swap(rx2, ry2);
+    p = AllocPPicture(prow, pcol);
+    if (p == nullptr || !MirrorPPicture(band, p)) return fail();
+    FreePPicture(band);
+    band = nullptr;
+  } else {
+    p = band;
+    band = nullptr;
   }
-  p = AllocPPicture(rows, cols);
-  if (p == nullptr) return fail();
-  runs = alloc_sline(cols + 4);
-  if (runs == nullptr) return fail();
-  for (int32_t row = ymin; row < ymax; ++row) {
-    ReadTPictureColorReversalTable(work, row, runs, xmin, xmax, nullptr);
-    for (int i = 0; runs[i] != -1; i += 2)
-      if (!BlackPSlice(p, int16_t(runs[i] - xmin), int16_t(row - ymin), int16_t(runs[i + 1] - runs[i])))
-        return fail();
-  }
-  free_sline(runs);
-  runs = nullptr;
-  ClearTPicture(work);
-  q = AllocPPicture(rows, cols);
-  r = AllocPPicture(rows, cols);
+  q = AllocPPicture(prow, pcol);
+  r = AllocPPicture(prow, pcol);
   if (q == nullptr || r == nullptr) return fail();
   int16_t fx1, fy1, fx2, fy2, fw;
   if (!PickVector(p, q, r, rx1, ry1, rx2, ry2, w, kSelectCrossingTolerance, end_mode, close,
@@ -189,18 +219,26 @@ int SelectLineTPicture(TPicture* source, TPicture* work, int16_t x1, int16_t y1,
   q = nullptr;
   FreePPicture(p);
   p = nullptr;
+  if (transposed) {
+    // The line's slices back in the picture's orientation.
+    band = AllocPPicture(rows, cols);
+    if (band == nullptr) return fail();
+    ClearPPicture(band);
+    if (!MirrorPPicture(r, band)) return fail();
+    FreePPicture(r);
+    r = band;
+    band = nullptr;
+  }
   for (int32_t row = 0; row < r->rows; ++row)
     for (PSlice* s = RowSlice(r, row); s != nullptr; s = s->next)
       if (!WriteSliceTPicture(work, row + ymin, s->first + xmin, s->last + xmin, 1)) return fail();
   FreePPicture(r);
   r = nullptr;
   if (transposed) {
-    *ox1 = int16_t(fy1 + bx0);
-    *oy1 = int16_t(fx1 + by0);
-    *ox2 = int16_t(fy2 + bx0);
-    *oy2 = int16_t(fx2 + by0);
-    if (!MirrorDiagonalTPicture(work)) return fail();
-    turned = false;
+    *ox1 = int16_t(fy1 + xmin);
+    *oy1 = int16_t(fx1 + ymin);
+    *ox2 = int16_t(fy2 + xmin);
+    *oy2 = int16_t(fx2 + ymin);
   } else {
     *ox1 = int16_t(fx1 + xmin);
     *oy1 = int16_t(fy1 + ymin);

@@ -4,11 +4,12 @@
  * (transposed first when the indication is closer to horizontal), vector picking
  * decides the line's runs, and those are painted into the work picture.
  *
- * The work picture must have the source's size, start white and not record undo. On
- * success it holds exactly the line's pixels; on failure it is white and in its own
- * orientation (when transposing it back fails, its header is restored with
- * MirrorDiagonalTPicturePanic). The source is never written. The band's last row is not
- * sliced, so figure pixels on it never reach the work picture.
+ * The work picture must have the source's size and not record undo (the band's fill is
+ * refused then, error 3). On success it holds exactly the line's pixels; on failure it
+ * is white. Only the band's box of it is read, and it is never transposed: a band closer
+ * to horizontal is transposed as slices. The source is never written. The band's last
+ * row (its last column when transposed) is not sliced, so figure pixels on it never
+ * reach the work picture.
  *
  * Found ends come back in picture coordinates, ordered by band row: top end first (left
  * end first for a band that was transposed).
