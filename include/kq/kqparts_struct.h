@@ -53,6 +53,10 @@ KQ_EXPORT int32_t C_parts_createph(int32_t mode, int32_t kind, const double* pla
 KQ_EXPORT int32_t C_parts_createrd(int32_t* out);
 KQ_EXPORT int32_t C_parts_erasepa(int32_t mode, const int32_t* part_element);
 KQ_EXPORT void C_parts_eraseph(int32_t mode, const int32_t* header);
+// A whole part in one step (header mode 1, then its part element in owner); the header
+// is erased again when the part element cannot be made. For the host and tools.
+KQ_EXPORT int32_t kq_parts_create(int32_t kind, const int32_t* owner, const double* placement, int32_t* header,
+                                  int32_t* part_element);
 
 // ---- descriptions ----
 KQ_EXPORT int32_t C_parts_gtsameid(int32_t mask, int32_t n, const PartsPartId* id, const char* library,

@@ -15,8 +15,8 @@
 namespace {
 using Cell = std::array<unsigned char, kCellWords * 4>;
 std::vector<Cell>& cells() {
-  static std::vector<Cell> c;
-  return c;
+  static auto* c = new std::vector<Cell>;  // lives as long as the process
+  return *c;
 }
 }  // namespace
 

@@ -19,14 +19,17 @@
 #include "kq/kqut_cells.h"
 
 namespace {
+// The tables live as long as the process (models may be closed by exit handlers that
+// run after the destructors of statics made later).
 std::map<int32_t, std::vector<int32_t>>& index_of() {
-  static std::map<int32_t, std::vector<int32_t>> m;
-  return m;
+  static auto* m = new std::map<int32_t, std::vector<int32_t>>;
+  return *m;
 }
 using Info = std::array<int32_t, 16>;
 std::map<std::pair<int32_t, int32_t>, Info>& info(int kind) {
-  static std::map<std::pair<int32_t, int32_t>, Info> v, d;
-  return kind == 0 ? v : d;
+  static auto* v = new std::map<std::pair<int32_t, int32_t>, Info>;
+  static auto* d = new std::map<std::pair<int32_t, int32_t>, Info>;
+  return kind == 0 ? *v : *d;
 }
 bool slot_of(int32_t position, size_t* at) {
   if (position < 1 || (position - 1) % 12 != 0) return false;

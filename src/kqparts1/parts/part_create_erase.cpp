@@ -303,6 +303,20 @@ int32_t C_parts_createp(int32_t kind, const int32_t* header, const int32_t* owne
   return st;
 }
 
+KQ_EXPORT int32_t kq_parts_create(int32_t kind, const int32_t* owner, const double* placement, int32_t* header,
+                                  int32_t* part_element) {
+  if (header == nullptr || part_element == nullptr) return kBadArgument;
+  part_element[0] = part_element[1] = 0;
+  int32_t rc = C_parts_createph(1, kind, placement, header);
+  if (rc != kOk) return rc;
+  rc = C_parts_createp(kind, header, owner, placement, part_element);
+  if (rc != kOk) {
+    C_parts_eraseph(1, header);
+    header[0] = header[1] = 0;
+  }
+  return rc;
+}
+
 KQ_EXPORT int32_t C_parts_createrd(int32_t* out) {
   if (out == nullptr) return kBadArgument;
   out[0] = out[1] = 0;
