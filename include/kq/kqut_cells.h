@@ -30,6 +30,8 @@ KQ_EXPORT int32_t C_cel_adpaidx(int32_t slot, const int32_t* header);
 KQ_EXPORT int32_t kq_cel_gtpaidx(int32_t model, int32_t position);
 KQ_EXPORT void kq_cel_stpaidx(int32_t model, int32_t position, int32_t slot);
 KQ_EXPORT void kq_cel_frpaidx(int32_t model);
+// Lowers by one the entries of the headers at positions[0 .. count - 1] (0s skipped).
+KQ_EXPORT void kq_cel_lowpaidx(int32_t model, const int32_t* positions, int32_t count);
 
 // ---- information records of views (8 words) and details (16 words) ----
 // Word 1 flags (1 part mode, 2 changed in part mode), word 2 the active part element

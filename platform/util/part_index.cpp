@@ -93,6 +93,16 @@ KQ_EXPORT void kq_cel_stpaidx(int32_t model, int32_t position, int32_t slot) {
   it->second[at] = slot;
 }
 
+KQ_EXPORT void kq_cel_lowpaidx(int32_t model, const int32_t* positions, int32_t count) {
+  auto it = index_of().find(model);
+  if (it == index_of().end() || positions == nullptr) return;
+  auto& v = it->second;
+  for (int32_t i = 0; i < count; ++i) {
+    size_t at = 0;
+    if (slot_of(positions[i], &at) && at < v.size()) --v[at];
+  }
+}
+
 KQ_EXPORT void kq_cel_frpaidx(int32_t model) {
   index_of().erase(model);
   for (int kind = 0; kind < 2; ++kind) {

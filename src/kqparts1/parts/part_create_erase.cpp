@@ -150,11 +150,10 @@ void shrink_table(int32_t p) {
   const int32_t m = MD.current;
   for (int32_t k = 1; k <= n; ++k) {
     if (kq_md4d(d + 2 + k) != p) continue;
-    for (int32_t i = k; i < n; ++i) {
-      kq_md_store(1, d + 2 + i, kq_md4d(d + 3 + i));
-      const int32_t moved = kq_md4d(d + 2 + i);
-      if (moved != 0) kq_cel_stpaidx(m, moved, kq_cel_gtpaidx(m, moved) - 1);
-    }
+    // The moved slots lie inside the table's block, within the area: no growth.
+    int32_t* slots = &kq_md4d(d + 2);
+    std::memmove(slots + k, slots + k + 1, static_cast<size_t>(n - k) * 4);
+    kq_cel_lowpaidx(m, slots + k, n - k);
     kq_md_store(1, d, n + 2);
     kq_md_store(1, d + 2, n - 1);
     kq_md_store(1, d + 2 + n, 0);
@@ -196,8 +195,11 @@ KQ_EXPORT int32_t C_parts_createph(int32_t mode, int32_t kind, const double* pla
   if (!header_table(&table, true)) return kModelFull;
   const int32_t n = word(table.ep(), 0);
   int32_t slot = 0;
-  for (int32_t k = 1; k <= n && slot == 0; ++k)
-    if (word(table.ep(), k) == 0) slot = k;
+  {
+    const int32_t d = C_mgqry_getdtptr(table.ep());  // the current model's data area
+    for (int32_t k = 1; d > 0 && k <= n && slot == 0; ++k)
+      if (kq_md4d(d + 2 + k) == 0) slot = k;
+  }
   const bool element_store = GPCOM.w[kElementStoreWord] != 0;
   if (slot == 0) {
     if (!element_store) {

@@ -57,9 +57,9 @@ KQ_EXPORT int32_t C_parts_gtsameid(int32_t mask, int32_t n, const PartsPartId* i
   const int32_t number_used = id ? std::clamp(id->number_length, 0, 16) : 0;
   const int32_t sub_used = id ? std::clamp(id->sub_length, 0, 4) : 0;
   Ptr first, prev, cur;
-  int32_t ordinal = 0, found = 0;
+  int32_t found = 0;
   for (;;) {
-    if (C_meqry_nextp(prev.ep(), cur.ep(), &ordinal) != 0 || cur.p() == 0 || cur == first) break;
+    if (C_meqry_nextp(prev.ep(), cur.ep(), nullptr) != 0 || cur.p() == 0 || cur == first) break;
     if (first.p() == 0) first = cur;
     prev = cur;
     Ptr pe = element_of(cur.ep());
