@@ -359,3 +359,37 @@ TEST_F(PartStructTest, AnnotationThatStaysIsTriedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PartStructTest, ErasureForgetsTheViewsActivePart) {
+  fixture();
+  El D = container(3007);
+  Part d1 = part(10, D);
+  Part d2 = part(10, d1.h);
+  int32_t rec[16] = {}, st = -1;
+  rec[1] = 1;
+  rec[2] = A2.e.p;
+  ASSERT_EQ(C_cel_adavinf(1, V.p, rec, &st), 0);
+  int32_t drec[16] = {};
+  drec[2] = d2.e.p;
+  ASSERT_EQ(C_cel_addtinf(1, D.p, drec, &st), 0);
+  // erasing B leaves the view's active part A2 alone; erasing A forgets it
+  ASSERT_EQ(C_parts_erasepa(1, B.e.ep()), 0);
+  C_cel_gtavinf(1, V.p, rec, &st);
+  EXPECT_EQ(rec[2], A2.e.p);
+  ASSERT_EQ(C_parts_erasepa(1, A.e.ep()), 0);
+  C_cel_gtavinf(1, V.p, rec, &st);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(rec[1], 1);
+  EXPECT_EQ(rec[2], 0);
+  // in a detail the detail record is the one
+  ASSERT_EQ(C_parts_erasepa(2, d1.e.ep()), 0);
+  C_cel_gtdtinf(1, D.p, drec, &st);
+  EXPECT_EQ(drec[2], 0);
+  El line = make_line(0, 0, 1, 1);
+  EXPECT_EQ(C_parts_clrcelpa(line.ep(), 3), kNotPartElement);
+  expect_store_ok(m_);
+}
+
+}  // namespace
