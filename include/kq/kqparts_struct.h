@@ -72,6 +72,9 @@ KQ_EXPORT int32_t C_parts_setadta(int32_t mask, const int32_t* header, PartsAttr
 // ---- contours ----
 KQ_EXPORT int32_t C_parts_ctcont(const int32_t* header, int32_t n, const int32_t* boundaries,
                                  const int32_t* outlines, const int32_t* values, int32_t* number);
+// The polyline conversion of the converted path (null: the boundary tracing library's
+// C_bnd_cvtlnspl when the process holds it); for tests and tools.
+KQ_EXPORT void kq_parts_set_converter(int32_t (*convert)(const int32_t* curve, double* out));
 KQ_EXPORT int32_t C_parts_gtcontsw(const int32_t* part_element, int32_t* out);
 KQ_EXPORT int32_t C_parts_stcontsw(const int32_t* part_element, int32_t value);
 

@@ -291,3 +291,97 @@ TEST_F(PartContour, FiftyContoursAtMostAndAFailedBoundaryIsCutBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The conversion of a trimmed polyline as the tracing library gives it: points s to
+// e + 1, the ends moved by ts and te, their number first; it writes 1 + 2 (e - s + 2)
+// doubles and checks no room.
+int32_t convert_polyline(const int32_t* curve, double* out) {
+  double range[4];
+  if (C_mgqry_retrve(curve, 4, 0, range) != 0) return 100;
+  const auto s = static_cast<int32_t>(range[0]), e = static_cast<int32_t>(range[2]);
+  if (e < s) return 100;
+  std::vector<double> p(static_cast<size_t>(2 * (e + 2)));
+  C_mgqry_retrve(curve, static_cast<int32_t>(p.size()), 2, p.data());  // point k at 2k, 2k + 1
+  for (int32_t k = s, i = 0; k <= e + 1; ++k, ++i) {
+    out[1 + 2 * i] = p[static_cast<size_t>(2 * k)];
+    out[2 + 2 * i] = p[static_cast<size_t>(2 * k + 1)];
+  }
+  const int32_t n = e - s + 2;
+  for (int j = 0; j < 2; ++j) {
+    const double ts = range[1], te = range[3];
+    out[1 + j] += (p[static_cast<size_t>(2 * (s + 1) + j)] - p[static_cast<size_t>(2 * s + j)]) * ts;
+    out[1 + 2 * (n - 1) + j] =
+        p[static_cast<size_t>(2 * e + j)] + (p[static_cast<size_t>(2 * (e + 1) + j)] - p[static_cast<size_t>(2 * e + j)]) * te;
+  }
+  out[0] = n;
+  return 0;
+}
+
+class ConvertedContour : public PartContour {
+ protected:
+  void SetUp() override {
+    PartContour::SetUp();
+    kq_parts_set_converter(convert_polyline);
+  }
+  void TearDown() override {
+    kq_parts_set_converter(nullptr);
+    PartContour::TearDown();
+  }
+  // A trimmed polyline of n points on y = 0 with spans s to e, and a multi-line boundary.
+  std::pair<El, El> outline(int32_t n, double s, double e) {
+    std::vector<double> d{s, 0.0, e, 1.0};
+    for (int32_t k = 0; k < n; ++k) {
+      d.push_back(k);
+      d.push_back(0.0);
+    }
+    El curve = make_doubles(15, d, 3);
+    El boundary = make_doubles(21, {1, 0, 0});
+    return {curve, boundary};
+  }
+};
+
+TEST_F(ConvertedContour, LongOutlineFitsItsSizedBufferAndAFailedStoreIsNoSuccess) {
+  model();
+  El v = container(3005);
+  Part p = part(10, v);
+  // 600 points: more than a fixed 409-point buffer holds
+  auto [curve, boundary] = outline(600, 1, 599);
+  int32_t b[2] = {boundary.m, boundary.p}, o[2] = {curve.m, curve.p}, value = 3, number = 0;
+  ASSERT_EQ(C_parts_ctcont(p.h.ep(), 1, b, o, &value, &number), 0);
+  El c = contour(p);
+  // entry word, then the record: length, index, value, type 21, data words, N
+  EXPECT_EQ(word(c, 5), 21);
+  double count = 0;
+  int32_t w[2] = {word(c, 7), word(c, 8)};
+  std::memcpy(&count, w, sizeof count);
+  EXPECT_EQ(count, 600.0);
+  auto x_at = [&](int32_t k) {  // x of converted point k (from 0)
+    int32_t xw[2] = {word(c, 9 + 4 * k), word(c, 10 + 4 * k)};
+    double x = 0;
+    std::memcpy(&x, xw, sizeof x);
+    return x;
+  };
+  EXPECT_EQ(x_at(0), 0.0);
+  EXPECT_EQ(x_at(300), 300.0);
+  EXPECT_EQ(x_at(599), 599.0);
+  expect_store_ok(m_);
+  // the converted boundary cannot be stored: 100, cut back, the first contour whole
+  int32_t length = 0, after = 0;
+  C_mgqry_retrve_l(c.ep(), 1, -2, &length);
+  kq_inject_fail("C_arf_bndsto", 0);
+  EXPECT_EQ(C_parts_ctcont(p.h.ep(), 1, b, o, &value, &number), kModelFull);
+  C_mgqry_retrve_l(c.ep(), 1, -2, &after);
+  EXPECT_EQ(after, length);
+  EXPECT_EQ(word(c, 0), 1);
+  expect_store_ok(m_);
+  // an outline whose span range its points cannot give takes the plain path
+  auto [short_curve, b2] = outline(5, 1, 50);
+  int32_t o2[2] = {short_curve.m, short_curve.p}, bb[2] = {b2.m, b2.p};
+  ASSERT_EQ(C_parts_ctcont(p.h.ep(), 1, bb, o2, &value, &number), 0);
+  EXPECT_EQ(number, 2);
+  expect_store_ok(m_);
+}
+
+}  // namespace

@@ -25,6 +25,10 @@ using namespace kq::parts::detail;
 
 namespace {
 
+using Converter = int32_t (*)(const int32_t*, double*);
+Converter g_converter = nullptr;
+Converter converter() { return g_converter != nullptr ? g_converter : C_bnd_cvtlnspl; }
+
 int32_t block_length(const int32_t* e) {
   int32_t len = 0;
   return C_mgqry_retrve_l(e, 1, -2, &len) == 0 ? len : 0;
@@ -34,7 +38,7 @@ int32_t block_length(const int32_t* e) {
 // span range: 1 + 2 x (e - s + 2) doubles, where s and e are the first and third data
 // doubles. False when the outline does not convert.
 bool convert(const int32_t* outline, std::vector<double>* buffer) {
-  if (C_bnd_cvtlnspl == nullptr) return false;
+  if (converter() == nullptr) return false;
   double range[4] = {};
   if (C_mgqry_retrve(outline, 4, 0, range) != 0) return false;
   const double s = range[0], e = range[2];
@@ -48,7 +52,7 @@ bool convert(const int32_t* outline, std::vector<double>* buffer) {
   } catch (...) {
     return false;
   }
-  if (C_bnd_cvtlnspl(outline, buffer->data()) != 0) return false;
+  if (converter()(outline, buffer->data()) != 0) return false;
   const double count = (*buffer)[0];
   return count >= 1 && count <= static_cast<double>(points);
 }
@@ -75,6 +79,10 @@ int32_t converted(int32_t* contour, int32_t* offset, const int32_t* boundary, co
 }
 
 }  // namespace
+
+KQ_EXPORT void kq_parts_set_converter(int32_t (*convert)(const int32_t* curve, double* out)) {
+  g_converter = convert;
+}
 
 KQ_EXPORT int32_t C_parts_ctcont(const int32_t* header, int32_t n, const int32_t* boundaries,
                                  const int32_t* outlines, const int32_t* values, int32_t* number) {
