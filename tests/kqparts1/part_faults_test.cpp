@@ -96,6 +96,8 @@ TEST_F(PartStructTest, ErasureGoesOnWhenADirectStoreFindsNoMemory) {
   Part a = part(10, v);
   Part inner = part(10, a.h);
   ASSERT_GT(a.h.p / 12, kGroupChunkElements);
+  ASSERT_EQ(C_parts_gtnestpa(2, 3, a.h.ep(), 0), 0);  // chain 3 has its block already
+  C_parts_clrarea(8);
   C_group_freechain();  // the group list back to its first chunk
   const int32_t before = kq_subcore_msgcount(4);
   kq_inject_fail("C_subcore_malloc", 0);
