@@ -146,3 +146,20 @@ TEST_F(PartStructTest, StoreCallsOfErasure) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PartStructTest, ElementStoreModeTakesTheNextSlotWithoutTheTable) {
+  model();
+  El v = container(3005);
+  Part first = part(10, v);
+  GPCOM.w[961] = 1;
+  Part second = part(10, v);
+  GPCOM.w[961] = 0;
+  EXPECT_EQ(table(), (std::vector<int32_t>{first.h.p}));  // not extended, not written
+  EXPECT_EQ(kq_cel_gtpaidx(m_, second.h.p), 2);
+  EXPECT_EQ(word(second.h, kHdrPartElement), second.e.p);
+  expect_store_ok(m_);
+}
+
+}  // namespace
