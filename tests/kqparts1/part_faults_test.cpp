@@ -163,3 +163,30 @@ TEST_F(PartStructTest, ElementStoreModeTakesTheNextSlotWithoutTheTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PartStructTest, StalePointersMakeNoCycle) {
+  model();
+  El v = container(3005);
+  Part k = part(10, v);
+  Part a = part(10, k.h);
+  const El stale = a.h;
+  ASSERT_EQ(C_parts_erasepa(1, a.e.ep()), 0);  // a's element stays, naming the old header
+  // a new part whose owner is the erased header: the new header takes that record, and
+  // its part element would go into itself
+  const double id5[5] = {0, 0, 1, 0, 1};
+  El h, e;
+  EXPECT_EQ(kq_parts_create(10, stale.ep(), id5, h.ep(), e.ep()), kBadPointer);
+  EXPECT_EQ(h.p, 0);
+  expect_store_ok(m_);
+  // the record taken again by a header placed in k: a's stale element names it too, and
+  // the list holds the header once
+  Part b = part(10, k.h);
+  ASSERT_EQ(b.h.p, stale.p);
+  ASSERT_EQ(C_parts_gtnestpa(2, 0, v.ep(), 0), 0);
+  EXPECT_EQ(chain(0), (std::vector<int32_t>{v.p, k.h.p, b.h.p}));
+  expect_store_ok(m_);
+}
+
+}  // namespace

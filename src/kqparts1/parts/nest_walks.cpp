@@ -10,6 +10,7 @@
 // A walk costs what it visits: one member-chain step per member of each listed
 // container, one record per part found.
 #include <cstring>
+#include <unordered_set>
 
 #include "kq/blocks.h"
 #include "kq/kqmlt.h"
@@ -23,6 +24,9 @@ using namespace kq::parts::detail;
 namespace {
 
 constexpr int32_t kTargetBit = 2;
+// Levels a list never goes beyond: details placed by dittos inside themselves would
+// otherwise make it endless.
+constexpr int32_t kLevelGuard = 1000;
 
 PartsAreaRecord& rec(int32_t h) { return *kq_parts_rec(h); }
 
@@ -66,6 +70,7 @@ KQ_EXPORT int32_t C_parts_gtnestpa(int32_t mode, int32_t chain, const int32_t* s
   int32_t write = head, read = head;
   rec(head).pos = start[1];
   int32_t level = 1, left = 0, next_level = 0, status = kOk;
+  std::unordered_set<int32_t> headers{start[1]};
   {
     TraversalSave traversal(model);
     ClassSave classes;
@@ -83,6 +88,9 @@ KQ_EXPORT int32_t C_parts_gtnestpa(int32_t mode, int32_t chain, const int32_t* s
         if (!taken(mode, type, in_reference)) continue;
         const int32_t pos = type == kGtDitto ? C_meqry_getdthdr(cur.ep()) : C_meqry_getpahdr(cur.ep());
         if (pos == 0) continue;  // places nothing: nothing to list
+        // A part header is listed once: one placed again (a part element left naming a
+        // record that a later header took) would make the list go round.
+        if (type == kPartElementType && !headers.insert(pos).second) continue;
         const int32_t w = successor(write);
         if (w == 0) {
           status = kSystem;
@@ -110,7 +118,7 @@ KQ_EXPORT int32_t C_parts_gtnestpa(int32_t mode, int32_t chain, const int32_t* s
       }
       read = r;
       if (rec(read).pos == 0) break;
-      if (limit != 0 && level > limit) break;
+      if ((limit != 0 && level > limit) || level > kLevelGuard) break;
     }
   }
   return status;

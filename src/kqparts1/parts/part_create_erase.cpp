@@ -266,6 +266,14 @@ int32_t C_parts_createp(int32_t kind, const int32_t* header, const int32_t* owne
   } else if (rc != kOk) {
     return rc;
   }
+  // A part element never goes into the header it places, nor into a part inside it.
+  Ptr up(owner[0], owner[1]);
+  for (int32_t guard = 0; gt(up.ep()) == kPartHeaderType && guard <= kMaxNestLevel * 4; ++guard) {
+    if (up.p() == header[1]) return kBadPointer;
+    Ptr pe = element_of(up.ep());
+    if (!valid(pe.ep())) break;
+    up = owner_of(pe.ep());
+  }
   int32_t st = 0;
   {
     ContextSave context;
