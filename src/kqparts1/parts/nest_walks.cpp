@@ -10,7 +10,7 @@
 // A walk costs what it visits: one member-chain step per member of each listed
 // container, one record per part found.
 #include <cstring>
-#include <unordered_set>
+#include <vector>
 
 #include "kq/blocks.h"
 #include "kq/kqmlt.h"
@@ -37,6 +37,14 @@ int32_t successor(int32_t h) {
     if (C_parts_getarea(&cursor) != kOk) return 0;
   }
   return rec(h).next;
+}
+
+// The header at pos is a member of a model set with more than one member (as
+// C_parts_ckshared asks it of the part element placing it).
+bool shared_header(int32_t model, int32_t pos) {
+  Ptr h(model, pos), set, second;
+  return C_mgqry_getpar(h.ep(), 1, 1, set.ep()) == 0 && C_mgqry_getgt(set.ep()) == kGtModelSet &&
+         C_meqry_getmem(set.ep(), 1, 2, second.ep()) == 0 && second.p() != 0;
 }
 
 bool taken(int32_t mode, int32_t type, bool in_reference_header) {
@@ -70,7 +78,9 @@ KQ_EXPORT int32_t C_parts_gtnestpa(int32_t mode, int32_t chain, const int32_t* s
   int32_t write = head, read = head;
   rec(head).pos = start[1];
   int32_t level = 1, left = 0, next_level = 0, status = kOk;
-  std::unordered_set<int32_t> headers{start[1]};
+  // Part headers listed so far, by record number (the model's header capacity).
+  std::vector<char> listed(static_cast<size_t>(kq_md_capacity(model, 0) / 12) + 1, 0);
+  if (start[1] >= 1 && static_cast<size_t>((start[1] - 1) / 12) < listed.size()) listed[static_cast<size_t>((start[1] - 1) / 12)] = 1;
   {
     TraversalSave traversal(model);
     ClassSave classes;
@@ -90,7 +100,11 @@ KQ_EXPORT int32_t C_parts_gtnestpa(int32_t mode, int32_t chain, const int32_t* s
         if (pos == 0) continue;  // places nothing: nothing to list
         // A part header is listed once: one placed again (a part element left naming a
         // record that a later header took) would make the list go round.
-        if (type == kPartElementType && !headers.insert(pos).second) continue;
+        if (type == kPartElementType) {
+          const auto r = static_cast<size_t>((pos - 1) / 12);
+          if (pos < 1 || r >= listed.size() || listed[r]) continue;
+          listed[r] = 1;
+        }
         const int32_t w = successor(write);
         if (w == 0) {
           status = kSystem;
@@ -100,7 +114,7 @@ KQ_EXPORT int32_t C_parts_gtnestpa(int32_t mode, int32_t chain, const int32_t* s
         rec(read).nchild += 1;
         PartsAreaRecord& r = rec(write);
         r.level = level;
-        r.flags = type == kPartElementType && C_parts_ckshared(cur.ep()) ? 1 : 0;
+        r.flags = type == kPartElementType && shared_header(model, pos) ? 1 : 0;
         r.pos = pos;
       }
       if (status != kOk) break;
