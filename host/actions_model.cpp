@@ -23,7 +23,10 @@
 //                                   (little-endian), for comparison with cmp
 //   model-svg FILE [X Y]            draws the shown elements of the current model
 //                                   (curves by their spans, highlighted elements in red
-//                                   on top, and a marked point at X Y when given)
+//                                   on top, and a marked point at X Y when given); the
+//                                   members of each part are a group titled by its part
+//                                   id and coloured by its nesting level, its contours
+//                                   dashed
 //
 // Created elements are printed as "element MODEL/POSITION". Text elements made here
 // keep their text after the position: data word 0 the text length, words 3-6 the
@@ -34,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +46,7 @@
 #include "kq/handle.h"
 #include "kq/kqcurve.h"
 #include "kq/kqmlt.h"
+#include "kq/kqparts_struct.h"
 #include "kq/kqvmi.h"
 #include "kq/kqut.h"
 #include "kq/md_slot.h"
@@ -532,6 +537,80 @@ void draw(Svg& svg, const int32_t* e, int32_t gt, int32_t sgt, int32_t len) {
   }
 }
 
+// The groups of the parts: members' items, then the contours dashed, under the part id
+// as title, in a colour of the nesting level.
+std::vector<std::string> part_groups(Svg& svg, int32_t m, const std::map<int32_t, std::vector<std::string>>& parts) {
+  static const char* colours[] = {"#1f5fbf", "#c0392b", "#27884a", "#8e44ad", "#d9822b", "#6d4c41"};
+  std::vector<std::string> out;
+  char buf[256];
+  for (const auto& [header, items] : parts) {
+    int32_t h[2] = {m, header};
+    int32_t pe[2] = {m, C_meqry_getpaptr(h)};
+    int32_t level = 0;
+    for (int32_t c[2] = {m, header}; level <= 100 && C_mgqry_getgt(c) == kq::parts::kPartHeaderType;) {
+      ++level;
+      int32_t e[2] = {m, C_meqry_getpaptr(c)};
+      if (e[1] == 0) break;
+      c[1] = C_mgqry_getvwptr(e);
+    }
+    PartsPartId id;
+    std::string title = "part " + std::to_string(header);
+    if (C_parts_gtpartid(3, pe, &id) == 0) {
+      std::string n(id.number, 16), sub(id.sub, 4);
+      n = n.substr(0, n.find_last_not_of(' ') + 1);
+      sub = sub.substr(0, sub.find_last_not_of(' ') + 1);
+      if (!n.empty() || !sub.empty()) title = n + (sub.empty() ? "" : "." + sub);
+    }
+    std::vector<std::string> dashed;
+    int32_t c[2] = {m, C_meqry_gtcntptr(h)};
+    const int32_t words = c[1] != 0 && C_mgqry_getgt(c) == 3130 ? C_mgqry_getdleng(c) : 0;
+    std::vector<int32_t> w(static_cast<size_t>(words));
+    if (words > 0) C_mgqry_retrve_l(c, words, 0, w.data());
+    for (int32_t k = 0, at = 1; words > 0 && k < w[0] && at < words; ++k) {
+      const int32_t used = w[static_cast<size_t>(at)] & 0xFFFF;
+      if (used < 1) break;
+      // boundary records: length, index, value, type, data word count, data
+      for (int32_t r = at + 1; r + 5 <= at + used && r + 5 <= words;) {
+        const int32_t len = w[static_cast<size_t>(r)], type = w[static_cast<size_t>(r + 3)];
+        const int32_t n = w[static_cast<size_t>(r + 4)];
+        if (len < 5 || r + len > words) break;
+        std::vector<double> d(static_cast<size_t>(n / 2));
+        if (!d.empty()) std::memcpy(d.data(), &w[static_cast<size_t>(r + 5)], d.size() * 8);
+        if (type == 2 && d.size() >= 5) {
+          const double x1 = d[2] * d[0] + d[3] * d[1], y1 = d[2] * d[1] - d[3] * d[0];
+          const double x2 = d[2] * d[0] + d[4] * d[1], y2 = d[2] * d[1] - d[4] * d[0];
+          svg.extend(x1, y1);
+          svg.extend(x2, y2);
+          std::snprintf(buf, sizeof buf, "<line x1=\"%.6g\" y1=\"%.6g\" x2=\"%.6g\" y2=\"%.6g\"/>", x1, -y1, x2, -y2);
+          dashed.push_back(buf);
+        } else if (type == 21 && d.size() >= 3) {
+          std::string pts;
+          for (size_t q = 1; q + 1 < d.size() && q < 1 + 2 * static_cast<size_t>(d[0]); q += 2) {
+            svg.extend(d[q], d[q + 1]);
+            std::snprintf(buf, sizeof buf, "%s%.6g,%.6g", pts.empty() ? "" : " ", d[q], -d[q + 1]);
+            pts += buf;
+          }
+          dashed.push_back("<polyline points=\"" + pts + "\"/>");
+        }
+        r += len;
+      }
+      at += used;
+    }
+    if (items.empty() && dashed.empty()) continue;
+    std::snprintf(buf, sizeof buf, "<g stroke=\"%s\" class=\"part level%d\"><title>%s</title>",
+                  colours[(level - 1 + 6) % 6], level, esc(title).c_str());
+    std::string g = buf;
+    for (const std::string& item : items) g += "\n" + item;
+    if (!dashed.empty()) {
+      g += "\n<g stroke-dasharray=\"4 2\" class=\"contour\">";
+      for (const std::string& item : dashed) g += "\n" + item;
+      g += "</g>";
+    }
+    out.push_back(g + "</g>");
+  }
+  return out;
+}
+
 }  // namespace
 
 KQ_HOST_ACTION(model_svg, "model-svg FILE [X Y]", "draws the current model as an SVG picture") {
@@ -545,24 +624,33 @@ KQ_HOST_ACTION(model_svg, "model-svg FILE [X Y]", "draws the current model as an
   C_mgoper_rstrvs();
   C_meqry_stnexte(all);
   int32_t shown = 0;
+  std::map<int32_t, std::vector<std::string>> parts;  // part header -> its members' items
   while (C_mgqry_nexte(prev, next) == 0) {
     prev[0] = next[0];
     prev[1] = next[1];
-    if (!C_mgrpl_elmsho(next)) continue;
     int32_t gt = C_mgqry_getgt(next);
+    if (gt == kq::parts::kPartHeaderType) parts[next[1]];
+    if (!C_mgrpl_elmsho(next)) continue;
     size_t before = svg.items.size();
     draw(svg, next, gt, C_mgqry_getsgt(next), C_mgqry_getdleng(next));
     shown += svg.items.size() > before ? 1 : 0;
     if (svg.items.size() > before && C_mgqry_getbrtb(next) == 1) {
       bright.push_back(svg.items.back());
       svg.items.pop_back();
+    } else if (svg.items.size() > before) {
+      int32_t owner[2] = {m, C_mgqry_getvwptr(next)};
+      if (owner[1] != 0 && C_mgqry_getgt(owner) == kq::parts::kPartHeaderType) {
+        parts[owner[1]].push_back(svg.items.back());
+        svg.items.pop_back();
+      }
     }
   }
+  std::vector<std::string> groups = part_groups(svg, m, parts);
   C_mgoper_rsttrv(2);
   double mark[2];
   bool marked = args.size() >= 3 && dbl(args[1], mark[0]) && dbl(args[2], mark[1]);
   if (marked) svg.extend(mark[0], mark[1]);
-  if (svg.items.empty()) svg.extend(0, 0), svg.extend(100, 100);
+  if (svg.items.empty() && groups.empty()) svg.extend(0, 0), svg.extend(100, 100);
   double pad = std::max(1.0, 0.05 * std::max(svg.maxx - svg.minx, svg.maxy - svg.miny));
   double x0 = svg.minx - pad, y0 = -(svg.maxy + pad), w = svg.maxx - svg.minx + 2 * pad, h = svg.maxy - svg.miny + 2 * pad;
   FILE* f = std::fopen(args[0].c_str(), "w");
@@ -574,6 +662,7 @@ KQ_HOST_ACTION(model_svg, "model-svg FILE [X Y]", "draws the current model as an
   std::fprintf(f, "<rect x=\"%.6g\" y=\"%.6g\" width=\"%.6g\" height=\"%.6g\" fill=\"white\"/>\n", x0, y0, w, h);
   std::fprintf(f, "<g fill=\"none\" stroke=\"black\" stroke-width=\"%.4g\" font-size=\"%.4g\">\n", w / 400, w / 40);
   for (const std::string& item : svg.items) std::fprintf(f, "%s\n", item.c_str());
+  for (const std::string& item : groups) std::fprintf(f, "%s\n", item.c_str());
   std::fprintf(f, "</g>\n");
   std::fprintf(f, "<g fill=\"none\" stroke=\"red\" stroke-width=\"%.4g\">\n", w / 200);
   for (const std::string& item : bright) std::fprintf(f, "%s\n", item.c_str());

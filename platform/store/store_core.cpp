@@ -482,6 +482,13 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
   std::vector<int32_t> block_owner(static_cast<size_t>(dend) + 2, -1);
   for (int32_t d = 1; d <= dend;) {
     int32_t len = D(model, d);
+    // A zero word behind a block is the word a header-table shrink gave up (each
+    // shrink leaves one): a one-word gap, never the start of the area.
+    if (len == 0 && d > 1) {
+      block_owner[d] = -2;
+      ++d;
+      continue;
+    }
     if (len < 2 || static_cast<int64_t>(d) + len - 1 > dend)
       return fail("bad block length at data index " + std::to_string(d));
     block_owner[d] = D(model, d + 1);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kq/kqut.h"
+#include "kq/kqut_cells.h"
 
 namespace {
 struct CellRecords {
@@ -41,7 +42,10 @@ int32_t copy_kind(int32_t to, int32_t from, int kind, const char* call) {
 }
 }  // namespace
 
-KQ_EXPORT void C_cel_frcel(int32_t model) { records().erase(model); }
+KQ_EXPORT void C_cel_frcel(int32_t model) {
+  records().erase(model);
+  kq_cel_frpaidx(model);
+}
 KQ_EXPORT int32_t C_cel_cpavall(int32_t to, int32_t from) {
   return copy_kind(to, from, 0, "C_cel_cpavall");
 }

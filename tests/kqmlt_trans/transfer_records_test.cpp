@@ -3,6 +3,7 @@
 // follow-up and extra records, user pattern definitions, failures.
 #include <array>
 
+#include "kq/kqut_cells.h"
 #include "kq/kqvmi.h"
 #include "src/kqmlt/trans/transfer_records.h"
 #include "tests/kqmlt_trans/model_fakes.h"
@@ -20,7 +21,7 @@ class RecordsTest : public TransferTest {
  protected:
   void SetUp() override {
     TransferTest::SetUp();
-    kq::trans::forget_own_cells();
+    C_cel_frcelall();
     fakes::answers() = fakes::Answers{};
   }
 

@@ -15,21 +15,21 @@
 #include "kq/handle.h"
 #include "kq/kqidm.h"
 #include "kq/kqut.h"
+#include "kq/kqut_cells.h"
 #include "kq/kqvmi.h"
 #include "platform/os/sys.h"
 
 // The calls below belong to layers that a process may not hold yet; they are weak
 // references, and the transfer buffer asks whether each is there before it calls it:
 // an absent query answers "nothing there" (no line style, no width, no hidden-line
-// record, no user pattern), an absent cell table is replaced by the buffer's own
-// (transfer_records.cpp), an absent path builder by the volume table.
+// record, no user pattern), an absent path builder by the volume table. The cell table
+// is the cell library's (platform/util/cell_table.cpp), always linked.
 #define KQ_TRANS_OUTSIDE __attribute__((weak))
 
 extern "C" {
 
-// KQUT4: the product folder on a volume, and the cell information records.
+// KQUT4: the product folder on a volume (the cell table: kq/kqut_cells.h).
 int32_t C_func2_rvpath(char* out, int32_t volume, const char* folder, int32_t flag) KQ_TRANS_OUTSIDE;
-int32_t C_cel_edcelinf(int32_t op, int32_t index, void* record) KQ_TRANS_OUTSIDE;
 
 // KQVMI1: the width query (kind, third value, width), 0 when the element has one.
 int32_t C_mgqry_getwdth(const int32_t* element, int32_t* kind, int32_t* third,

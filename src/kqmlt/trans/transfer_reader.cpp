@@ -447,7 +447,7 @@ void relink_placement(const int32_t* nw, int32_t gt) {
   int32_t n = outside::C_cel_gtcelcnt();
   for (int32_t i = 0; i < n; ++i) {
     int32_t rec[152] = {};
-    if (C_cel_edcelinf == nullptr || C_cel_edcelinf(1, i, rec) != 0 || rec[1] == 0) break;
+    if (C_cel_edcelinf(1, i, rec) != 0 || rec[1] == 0) break;
     if (rec[0] == named) {
       set_data_word(nw, 11, rec[1]);
       if (gt == 2003) {

@@ -76,47 +76,18 @@ constexpr int kLastHeadPage = 146, kLastHeadWord = 147;
 constexpr int kDataStartPage = 148, kDataStartWord = 149;
 constexpr int kDataEndPage = 150, kDataEndWord = 151;
 
-// The buffer's own cell table, for a process without the outside one: the cell
-// positions of each cell (the caller's part of the record is not kept).
-std::vector<int32_t> g_own_cells;  // 8 position words per cell
-
-void own_cell_record(int32_t op, int32_t index, int32_t* w) {
-  auto at = static_cast<size_t>(index) * 8;
-  if (op == 1) {
-    if (at < g_own_cells.size()) std::memcpy(w + kHeadStartPage, &g_own_cells[at], 32);
-    return;
-  }
-  try {
-    while (g_own_cells.size() < at + 8) g_own_cells.push_back(0);
-  } catch (...) {
-    return;
-  }
-  std::memcpy(&g_own_cells[at], w + kHeadStartPage, 32);
-}
-
-// A cell's record as the buffer reads and writes it around every record it stores. The
-// buffer's own table keeps only the position words (144 to 151), so without the outside
-// table only those are cleared and read: the other words are never read nor kept.
 struct CellRecord {
   int32_t w[kCellRecordWords];
   int32_t cell = 0;
   void read(int32_t c) {
     cell = c;
-    if (C_cel_edcelinf != nullptr) {
-      std::memset(w, 0, sizeof w);
-      if (c >= 1) C_cel_edcelinf(1, c - 1, w);
-    } else {
-      std::memset(w + kHeadStartPage, 0, 8 * sizeof w[0]);
-      if (c >= 1) own_cell_record(1, c - 1, w);
-    }
+    std::memset(w, 0, sizeof w);
+    if (c < 1) return;
+    C_cel_edcelinf(1, c - 1, w);
   }
   void write() {
     if (cell < 1) return;
-    if (C_cel_edcelinf != nullptr) {
-      C_cel_edcelinf(2, cell - 1, w);
-    } else {
-      own_cell_record(2, cell - 1, w);
-    }
+    C_cel_edcelinf(2, cell - 1, w);
   }
 };
 
@@ -336,8 +307,6 @@ int32_t words_left_on_data_page() { return page_size(2) - next_word(2) + 1; }
 }  // namespace
 
 namespace kq::trans {
-
-void forget_own_cells() { g_own_cells.clear(); }
 
 void set_cell_data_end(int32_t cell, int32_t page, int32_t word) {
   CellRecord rec;

@@ -20,9 +20,6 @@ void decode_header_record(const int32_t* record, int32_t* hdr);
 void set_cell_data_end(int32_t cell, int32_t page, int32_t word);
 void get_cell_data_end(int32_t cell, int32_t* page, int32_t* word);
 
-// Empties the buffer's own cell table (used while no outside cell table is linked).
-void forget_own_cells();
-
 }  // namespace kq::trans
 
 #endif
