@@ -98,6 +98,13 @@ KQ_EXPORT int32_t C_parts_gtnestpa(int32_t mode, int32_t chain, const int32_t* s
         if (!taken(mode, type, in_reference)) continue;
         const int32_t pos = type == kGtDitto ? C_meqry_getdthdr(cur.ep()) : C_meqry_getpahdr(cur.ep());
         if (pos == 0) continue;  // places nothing: nothing to list
+        if (type == kPartElementType) {
+          // A part element left naming an erased header places nothing either.
+          Ptr placed(model, pos);
+          int32_t st = 1;
+          C_mgqry_ptrchk(placed.ep(), &st);
+          if (st != 0 || C_mgqry_getgt(placed.ep()) != kPartHeaderType) continue;
+        }
         // A part header is listed once: one placed again (a part element left naming a
         // record that a later header took) would make the list go round.
         if (type == kPartElementType) {
