@@ -571,7 +571,9 @@ TEST_F(RasterPick, MemoryFailureAtEachStepGathersThePixelsAndPanics) {
       EXPECT_EQ(RasterRasterizeWindow(&w), 36);
     }
     // A redo works in tiles that are already there: it may never need memory.
-    if (std::string(op.name) != "pick undo") EXPECT_TRUE(panicked) << op.name << " never ran out of memory";
+    if (std::string(op.name) != "pick undo") {
+      EXPECT_TRUE(panicked) << op.name << " never ran out of memory";
+    }
   }
 }
 
