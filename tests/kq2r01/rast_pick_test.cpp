@@ -528,6 +528,10 @@ TEST_F(RasterPick, MemoryFailureAtEachStepGathersThePixelsAndPanics) {
       {"pick undo", [] { RasterWindow w{40, 40, 300, 300}; RasterPickWindow(&w); RasterPickUndo(); },
        [] { return RasterPickUndo(); }},
       {"cancel", [] { RasterWindow w{40, 40, 300, 300}; RasterPickWindow(&w); }, [] { return RasterPickCancel(); }},
+      {"line pick", [] {}, [] { GeomLine l{{60, 200}, {340, 200}}, f{}; return RasterPickLine(&l, &f); }},
+      {"pick previous", [] { RasterWindow w{40, 40, 300, 300}; RasterPickWindow(&w); RasterPickCancel();
+                             RasterPickCut(); RasterPickAdd(); },
+       [] { return RasterPickPrevious(); }},
       {"pick all then pick", [] { RasterPickAll(); },
        [] { RasterWindow w{40, 40, 300, 300}; return RasterPickWindow(&w); }},
       {"paste", [] {
