@@ -505,6 +505,29 @@ TEST_F(RasterPick, LinePickKeepsTheCrossingPixels) {
   EXPECT_TRUE(m.get(200, 100)) << "the crossing line stays";
 }
 
+TEST_F(RasterPick, PlottingDrawsScaledFromThePlotWindow) {
+  TPicture* plot = rastAllocImage(100, 100);
+  RSetPlotting(1);
+  const double window[4] = {100, 50, 150, 100};
+  RSetPlotWindow(window);
+  RSetPlotScale(2.0);
+  RSetRasterizeImage(plot);
+  // The line (110, 60) - (140, 60) becomes (20, 20) - (80, 20) in the plot picture.
+  GeomLine l{{110, 60}, {140, 60}}, fitted{};
+  int width = 1, style = 0;
+  EXPECT_EQ(RasterRasterizeLine(&l, &fitted, &width, &style), 0);
+  EXPECT_DOUBLE_EQ(l.p0.x, 20);
+  EXPECT_DOUBLE_EQ(l.p1.x, 80);
+  const PlainPicture p = plain(plot);
+  // Width 1 scaled by 2: a line 2 pixels wide through row 20.
+  EXPECT_EQ(blackColumns(p, 20), range(20, 80));
+  EXPECT_EQ(p.blackCount(), 2 * 61);
+  EXPECT_EQ(mainImage(), original_) << "the main image is not touched";
+  RSetPlotting(0);
+  RSetRasterizeImage(nullptr);
+  FreeTPicture(plot);
+}
+
 // ---- memory failures ---------------------------------------------------------------
 
 TEST_F(RasterPick, MemoryFailureAtEachStepGathersThePixelsAndPanics) {
