@@ -124,3 +124,28 @@ TEST(RastSession, DisplayExampleShowsTheSheetAndSavesItBack) {
   EXPECT_GT(differing(dir / "raster_display_2.png", dir / "raster_display_3.png"), 1000) << "the turn shows";
   fs::remove_all(dir);
 }
+
+TEST(RastSession, PickExampleEditsUndoesAndRemovesSpecks) {
+  const fs::path dir = fs::temp_directory_path() / ("kq_rastpick_session_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "share/v1/RASTER");
+  fs::create_directories(dir / "examples");
+  const fs::path src = KQ_SOURCE_DIR;
+  fs::copy_file(src / "share/v1/RASTER/SHEET.RST", dir / "share/v1/RASTER/SHEET.RST");
+  fs::copy_file(src / "examples/raster_pick.kqs", dir / "examples/raster_pick.kqs");
+  int status = 0;
+  const std::string out = run("cd " + dir.string() + " && " + std::string(KQ_BINARY_DIR) +
+                                  "/bin/kqraster session examples/raster_pick.kqs",
+                              &status);
+  ASSERT_EQ(status, 0) << out;
+  auto png = [&](const std::string& n) { return dir / ("raster_pick_" + n + ".png"); };
+  for (int i = 1; i <= 9; ++i) ASSERT_TRUE(fs::exists(png(std::to_string(i)))) << i;
+  EXPECT_TRUE(fs::exists(png("4_sel")));
+  EXPECT_GT(differing(png("4"), png("5")), 400) << "undo brings the erased line back";
+  EXPECT_EQ(differing(png("4"), png("6")), 0) << "a second undo erases it again";
+  EXPECT_EQ(differing(png("3"), png("5")), 0) << "the undo restores the image before the erase";
+  EXPECT_GT(differing(png("7"), png("8")), 20) << "the specks go";
+  EXPECT_GT(differing(png("8"), png("9")), 1000) << "the paste lands";
+  EXPECT_NE(out.find("fitted line"), std::string::npos) << out;
+  fs::remove_all(dir);
+}

@@ -287,3 +287,214 @@ KQ_HOST_ACTION(bitmap_free, "bitmap-free", "releases the memory bitmap") {
   ctx.say("bitmap released, %d graphics objects live", gdistub_live_objects());
   return 0;
 }
+
+// ---- picking, drawing runs, area editing and speckles --------------------------------
+
+namespace {
+
+constexpr double kDegree = kPi / 180.0;
+
+// Says the result with the black pixels of the image and the selection; a non-zero
+// result fails the action.
+int report(Context& ctx, const char* what, int result) {
+  TPicture *image, *selection;
+  RGetAllImage(&image, &selection, nullptr, nullptr);
+  const long m = image ? blackPixels(image) : 0, s = selection ? blackPixels(selection) : 0;
+  if (result != 0) return ctx.fail("%s: result %d (raster error %d)", what, result, RGetError());
+  ctx.say("%s: image %ld black, selection %ld black", what, m, s);
+  return 0;
+}
+
+bool points(const Args& args, size_t from, std::vector<GeomPoint>& out) {
+  std::vector<double> v;
+  if (!numbers(args, from, v) || v.size() < 2 || v.size() % 2) return false;
+  out.clear();
+  for (size_t i = 0; i + 1 < v.size(); i += 2) out.push_back({v[i], v[i + 1]});
+  return true;
+}
+
+bool style(const Args& args, size_t at, int& width, int& lineStyle) {
+  long long w, s;
+  if (!kq::host::parse_int(args[at], w) || !kq::host::parse_int(args[at + 1], s) || w < 0 || w > 10000 ||
+      s < 0 || s > 32767)
+    return false;
+  width = int(w);
+  lineStyle = int(s);
+  return true;
+}
+
+}  // namespace
+
+#define KQ_PICK_ACTION(fn, name, call, help)                                  \
+  KQ_HOST_ACTION(fn, name, help) {                                            \
+    if (!args.empty()) return 1;                                              \
+    return report(ctx, name, call());                                         \
+  }
+
+KQ_PICK_ACTION(pick_cut, "pick-cut", RasterPickCut, "starts a pick phase that cuts what it picks")
+KQ_PICK_ACTION(pick_copy, "pick-copy", RasterPickCopy, "starts a pick phase that copies what it picks")
+KQ_PICK_ACTION(pick_add, "pick-add", RasterPickAdd, "picks add to the selection")
+KQ_PICK_ACTION(pick_remove, "pick-remove", RasterPickRemove, "picks give pixels back from the selection")
+KQ_PICK_ACTION(pick_undo, "pick-undo", RasterPickUndo, "undoes the last pick (again: redoes it)")
+KQ_PICK_ACTION(pick_all, "pick-all", RasterPickAll, "picks everything")
+KQ_PICK_ACTION(pick_cancel, "pick-cancel", RasterPickCancel, "ends the pick phase, the selection back in the image")
+KQ_PICK_ACTION(pick_previous, "pick-previous", RasterPickPrevious, "picks the last phase's selection again")
+KQ_PICK_ACTION(rasterize_begin, "rasterize-begin", RasterBeginRasterize, "starts a drawing run")
+KQ_PICK_ACTION(raster_erase, "raster-erase", RasterErase, "erases the selection (one undo step)")
+
+KQ_HOST_ACTION(rasterize_end, "rasterize-end", "merges the drawing run into the image as one undo step") {
+  if (!args.empty()) return 1;
+  const int r = RasterEndRasterize();
+  RasterCompleteRasterize();
+  return report(ctx, "rasterize-end", r);
+}
+
+KQ_HOST_ACTION(pick_window, "pick-window X0 Y0 X1 Y1", "picks the pixels of a window (edges included)") {
+  std::vector<double> v;
+  if (args.size() != 4 || !numbers(args, 0, v)) return 1;
+  RasterWindow w{v[0], v[1], v[2], v[3]};
+  return report(ctx, "pick-window", RasterPickWindow(&w));
+}
+
+KQ_HOST_ACTION(pick_line, "pick-line X0 Y0 X1 Y1", "picks the drawn line nearest the one given") {
+  std::vector<double> v;
+  if (args.size() != 4 || !numbers(args, 0, v)) return 1;
+  GeomLine l{{v[0], v[1]}, {v[2], v[3]}}, fitted{};
+  const int r = RasterPickLine(&l, &fitted);
+  if (r == 0 && RGetPickingRaster())
+    ctx.say("fitted line (%g, %g) - (%g, %g)", fitted.p0.x, fitted.p0.y, fitted.p1.x, fitted.p1.y);
+  return report(ctx, "pick-line", r);
+}
+
+KQ_HOST_ACTION(pick_circle, "pick-circle CX CY R", "picks the drawn circle nearest the one given") {
+  std::vector<double> v;
+  if (args.size() != 3 || !numbers(args, 0, v)) return 1;
+  GeomCircle c{v[0], v[1], v[2]}, fitted{};
+  return report(ctx, "pick-circle", RasterPickCircle(&c, &fitted));
+}
+
+KQ_HOST_ACTION(pick_arc, "pick-arc CX CY R START END", "picks the drawn arc nearest the one given (degrees)") {
+  std::vector<double> v;
+  if (args.size() != 5 || !numbers(args, 0, v)) return 1;
+  GeomArc a{v[0], v[1], v[2], v[3] * kDegree, v[4] * kDegree}, fitted{};
+  return report(ctx, "pick-arc", RasterPickArc(&a, &fitted));
+}
+
+KQ_HOST_ACTION(pick_polygon, "pick-polygon X Y X Y X Y ...", "picks the pixels inside a polygon (closed for you)") {
+  std::vector<GeomPoint> p;
+  if (args.size() < 6 || !points(args, 0, p)) return 1;
+  p.push_back(p.front());
+  GeomPolyline pl{};
+  pl.points = p.data();
+  pl.count = int32_t(p.size());
+  return report(ctx, "pick-polygon", RasterPickPolyWindow(&pl));
+}
+
+KQ_HOST_ACTION(draw_line, "draw-line X0 Y0 X1 Y1 WIDTH STYLE", "a line into the drawing run (STYLE 0 solid, 1-8 dashed)") {
+  std::vector<double> v;
+  int w, s;
+  if (args.size() != 6 || !numbers(Args(args.begin(), args.begin() + 4), 0, v) || !style(args, 4, w, s)) return 1;
+  const GeomPoint a{v[0], v[1]}, b{v[2], v[3]};
+  return report(ctx, "draw-line", RasterDrawLine(&a, &b, w, s));
+}
+
+KQ_HOST_ACTION(draw_circle, "draw-circle CX CY R WIDTH STYLE", "a circle into the drawing run") {
+  std::vector<double> v;
+  int w, s;
+  if (args.size() != 5 || !numbers(Args(args.begin(), args.begin() + 3), 0, v) || !style(args, 3, w, s)) return 1;
+  const GeomPoint c{v[0], v[1]};
+  return report(ctx, "draw-circle", RasterDrawCircle(&c, v[2], w, s));
+}
+
+KQ_HOST_ACTION(draw_arc, "draw-arc CX CY R START END WIDTH STYLE", "an arc into the drawing run (degrees)") {
+  std::vector<double> v;
+  int w, s;
+  if (args.size() != 7 || !numbers(Args(args.begin(), args.begin() + 5), 0, v) || !style(args, 5, w, s)) return 1;
+  const GeomPoint c{v[0], v[1]};
+  return report(ctx, "draw-arc", RasterDrawArc(&c, v[2], v[3] * kDegree, v[4] * kDegree, w, s));
+}
+
+KQ_HOST_ACTION(draw_ellipse, "draw-ellipse CX CY A B ROTATION WIDTH STYLE", "an ellipse into the drawing run (degrees)") {
+  std::vector<double> v;
+  int w, s;
+  if (args.size() != 7 || !numbers(Args(args.begin(), args.begin() + 5), 0, v) || !style(args, 5, w, s)) return 1;
+  const GeomPoint c{v[0], v[1]};
+  return report(ctx, "draw-ellipse", RasterDrawEllipse(&c, v[2], v[3], v[4] * kDegree, w, s));
+}
+
+KQ_HOST_ACTION(draw_fcircle, "draw-fcircle CX CY R", "a filled circle into the drawing run") {
+  std::vector<double> v;
+  if (args.size() != 3 || !numbers(args, 0, v)) return 1;
+  const GeomPoint c{v[0], v[1]};
+  return report(ctx, "draw-fcircle", RasterDrawFilledCircle(&c, v[2]));
+}
+
+KQ_HOST_ACTION(draw_polyline, "draw-polyline WIDTH STYLE X Y X Y ...", "a polyline into the drawing run, the dash pattern carried across vertices") {
+  int w, s;
+  std::vector<GeomPoint> p;
+  if (args.size() < 6 || !style(args, 0, w, s) || !points(args, 2, p)) return 1;
+  return report(ctx, "draw-polyline", RasterDrawPolyline(p.data(), int(p.size()), w, s));
+}
+
+KQ_HOST_ACTION(draw_polygon, "draw-polygon X Y X Y X Y ...", "a filled polygon into the drawing run (closed for you)") {
+  std::vector<GeomPoint> p;
+  if (args.size() < 6 || !points(args, 0, p)) return 1;
+  p.push_back(p.front());
+  return report(ctx, "draw-polygon", RasterDrawPolygon(p.data(), int(p.size())));
+}
+
+KQ_HOST_ACTION(draw_mode, "draw-mode 0|1", "0 draws black, 1 erases what the run draws") {
+  long long m;
+  if (args.size() != 1 || !kq::host::parse_int(args[0], m) || (m != 0 && m != 1)) return 1;
+  RSetDrawMode(int(m));
+  return 0;
+}
+
+KQ_HOST_ACTION(raster_move, "raster-move FX FY TX TY", "moves the selection by (TX - FX, TY - FY)") {
+  std::vector<double> v;
+  if (args.size() != 4 || !numbers(args, 0, v)) return 1;
+  const GeomPoint a{v[0], v[1]}, b{v[2], v[3]};
+  return report(ctx, "raster-move", RasterMove(&a, &b));
+}
+
+KQ_HOST_ACTION(raster_copy, "raster-copy FX FY TX TY", "copies the selection by (TX - FX, TY - FY), ORed over the target") {
+  std::vector<double> v;
+  if (args.size() != 4 || !numbers(args, 0, v)) return 1;
+  const GeomPoint a{v[0], v[1]}, b{v[2], v[3]};
+  return report(ctx, "raster-copy", RasterCopy(&a, &b));
+}
+
+KQ_HOST_ACTION(raster_paste, "raster-paste PATH X Y ANGLE S1 S2",
+               "reads a raster file and places it scaled to S1 x S2 pixels, turned by ANGLE degrees, at (X, Y)") {
+  std::vector<double> v;
+  if (args.size() != 6 || !numbers(args, 1, v)) return 1;
+  int rows = 0, columns = 0;
+  const int r = RasterPasteReadFile(args[0].c_str(), nullptr, 0, 0, 0, &rows, &columns);
+  if (r != 0) return report(ctx, "raster-paste", r);
+  ctx.say("paste picture %d x %d", columns, rows);
+  const GeomPoint at{v[0], v[1]};
+  return report(ctx, "raster-paste", RasterPaste(&at, v[2] * kDegree, v[3], v[4]));
+}
+
+KQ_HOST_ACTION(raster_resize, "raster-resize ROWS COLUMNS", "resizes the image (cut or grown at the stored file's bottom and right)") {
+  std::vector<double> v;
+  if (args.size() != 2 || !numbers(args, 0, v)) return 1;
+  const int r = RasterResize(v[0], v[1]);
+  TPicture* image = RGetMainImage();
+  if (r == 0 && image) ctx.say("resized: %u x %u", image->columns, image->rows);
+  return report(ctx, "raster-resize", r);
+}
+
+KQ_HOST_ACTION(speckle_remove, "speckle-remove HEIGHT WIDTH X0 Y0 X1 Y1", "removes small objects inside a window (one undo step)") {
+  std::vector<double> v;
+  if (args.size() != 6 || !numbers(args, 0, v)) return 1;
+  const RasterWindow w{v[2], v[3], v[4], v[5]};
+  return report(ctx, "speckle-remove", RasterSpeckleRemoval(v[0], v[1], &w));
+}
+
+KQ_HOST_ACTION(speckle_fill, "speckle-fill HEIGHT WIDTH X0 Y0 X1 Y1", "fills small white holes inside a window (one undo step)") {
+  std::vector<double> v;
+  if (args.size() != 6 || !numbers(args, 0, v)) return 1;
+  const RasterWindow w{v[2], v[3], v[4], v[5]};
+  return report(ctx, "speckle-fill", RasterSpeckleFill(v[0], v[1], &w));
+}

@@ -313,6 +313,79 @@ int rastDrawFilledPolygon(TPicture* picture, const GeomPolyline* polyline, const
 int rastDrawRectangle(TPicture* picture, const GeomPoint corners[4], const RasterGC* gc);
 int rastDrawExtentsRectangle(TPicture* picture, const GeomExtents* extents, const RasterGC* gc);
 int rastDrawFilledRectangle(TPicture* picture, const GeomExtents* extents, const RasterGC* gc);
+
+// ---- pick phase, rasterize buffer, figures, area editing, selections, speckles --------
+int RasterPickCut(void);
+int RasterPickCopy(void);
+int RasterPickAdd(void);
+int RasterPickRemove(void);
+int RasterPickUndo(void);
+int RasterPickAll(void);
+int RasterPickCancel(void);
+int RasterPickPrevious(void);
+void RasterSelectAllIfNecessary(TPicture* main, TPicture* selection);
+
+int RasterClearRasterize(void);
+int RasterBeginRasterize(void);
+int RasterEndRasterize(void);
+int RasterCompleteRasterize(void);
+
+int RasterRasterizeLine(GeomLine* line, GeomLine* fitted, int* width, int* style);
+int RasterDrawLine(const GeomPoint* start, const GeomPoint* end, int width, int style);
+int RasterPickLine(GeomLine* line, GeomLine* fitted);
+int RasterRasterizeCircle(GeomCircle* circle, GeomCircle* fitted, int* width, int* style);
+int RasterDrawCircle(const GeomPoint* centre, double radius, int width, int style);
+int RasterPickCircle(GeomCircle* circle, GeomCircle* fitted);
+int RasterRasterizeFilledCircle(GeomCircle* circle);
+int RasterDrawFilledCircle(const GeomPoint* centre, double radius);
+int RasterRasterizeArc(GeomArc* arc, GeomArc* fitted, int* width, int* style);
+int RasterDrawArc(const GeomPoint* centre, double radius, double start, double end, int width, int style);
+int RasterPickArc(GeomArc* arc, GeomArc* fitted);
+int RasterRasterizeEllipse(GeomEllipse* ellipse, int* width, int* style);
+int RasterDrawEllipse(const GeomPoint* centre, double a, double b, double rotation, int width, int style);
+int RasterRasterizeFilledEllipse(GeomEllipse* ellipse);
+int RasterDrawFilledEllipse(const GeomPoint* centre, double a, double b, double rotation);
+int RasterRasterizeElarc(GeomElarc* elarc, int* width, int* style);
+int RasterDrawElarc(const GeomPoint* centre, double a, double b, double rotation, double start, double end,
+                    int width, int style);
+int RasterRasterizePolyline(GeomPolyline* polyline, int* width, int* style);
+int RasterDrawPolyline(const GeomPoint* points, int count, int width, int style);
+int RasterRasterizePolygon(GeomPolyline* polyline);
+int RasterDrawPolygon(const GeomPoint* points, int count);
+int RasterPickPolyWindow(GeomPolyline* polyline);
+int RasterDrawMultiLine(GeomPolyline* polyline, int width, int style);
+
+int RasterPickWindow(RasterWindow* window);
+int RasterPickWindowNoHLight(RasterWindow* window);
+int RasterRasterizeWindow(const RasterWindow* window);
+int RasterPasteReadFile(const char* path, FILE* stream, int type, double rowDpi, double columnDpi, int* rows,
+                        int* columns);
+int RasterPaste(const GeomPoint* insert, double angle, double first, double second);
+int RasterPasteClear(void);
+int RasterErase(void);
+int RasterEraseAfterCut(void);
+int RasterMove(const GeomPoint* from, const GeomPoint* to);
+int RasterCopy(const GeomPoint* from, const GeomPoint* to);
+int RasterResize(double first, double second);
+
+TPicture* rastSelectObjectPoints(TPicture* picture, const GeomPolyline* points, const RasterWindow* window,
+                                 int cut, const RasterGC* gc);
+TPicture* rastSelectObjectLines(TPicture* picture, const GeomPolyline* points, const RasterWindow* window,
+                                int cut, const RasterGC* gc);
+TPicture* rastSelectObjectPolyLines(TPicture* picture, const GeomPolyline* points, const RasterWindow* window,
+                                    int cut, const RasterGC* gc);
+TPicture* rastSelectWindowObjects(TPicture* picture, const RasterWindow* window);
+int rastSelectLine(TPicture* picture, TPicture* work, const GeomLine* line, int endMode, int close, int further,
+                   GeomLine* fitted, int* width);
+int rastSelectArc(TPicture* picture, TPicture* work, const GeomArc* arc, int endMode, int close, int further,
+                  GeomArc* fitted, int* width);
+int rastSelectCircle(TPicture* picture, TPicture* work, const GeomCircle* circle, int close, int further,
+                     GeomCircle* fitted, int* width);
+int rastSelectSpeckles(TPicture* picture, TPicture* work, const RasterWindow* window, const RasterGC* gc, int size);
+
+int RasterSpeckleRemoval(double height, double width, const RasterWindow* window);
+int RasterSpeckleFill(double height, double width, const RasterWindow* window);
+int EditEraseSpeckles(void);
 }
 
 // The undo step protocol used by the core, shared with the undo Part.
