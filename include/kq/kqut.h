@@ -97,5 +97,12 @@ KQ_EXPORT int32_t C_disp_bright(int32_t mode, const int32_t* e);
 // full (nothing stored).
 KQ_EXPORT void C_fkof1_offutl(const int32_t* base, double distance, int32_t* offset,
                               int32_t* status);
+// Hatches one loop (KQTY1): its entries (copies, two words each, with direction flags)
+// under the loop number, with the hatch pattern of the element that arg points at.
+// Nothing is drawn: the call is traced ("hatch loop L entries N pattern M/P" and one
+// line "hatch piece M/P dir D" per entry). 0 done; kq_fail_next("C_arf_makpat", code)
+// makes the next call give code.
+KQ_EXPORT int32_t C_arf_makpat(const int32_t* entries, int32_t loop, const int32_t* copies,
+                               const int32_t* directions, const int32_t* arg);
 
 #endif
