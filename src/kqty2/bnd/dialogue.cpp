@@ -101,7 +101,7 @@ void drop_entry(int32_t& count, int32_t* sources, int32_t* copies, int32_t* dire
 // the registry and is erased. A point standing as its own copy stays.
 void remove_copy(const int32_t* source, const int32_t* copy) {
   if (!live(copy)) return;
-  if (same(source, copy) || C_bnd_chkbit(copy, 0) == 0) {
+  if (same(source, copy) || C_mgqry_getwrkb(copy) == 0) {
     C_mgrpl_setbrtb2(0, copy);
     C_bnd_bndcnt(0, source, copy);
     return;
@@ -114,7 +114,7 @@ void remove_copy(const int32_t* source, const int32_t* copy) {
 // the registry takes no more pairs.
 int32_t enlist(const int32_t* source, const int32_t* copy, int32_t number) {
   if (!same(source, copy)) {
-    if (C_bnd_chkbit(copy, 0) == 0) C_bnd_setbit(1, copy, 0);
+    if (C_mgqry_getwrkb(copy) == 0) C_mgrpl_setwrkb(1, copy);
     if (C_group_sbaddtmp(copy) != 0) return kModelFull;
     C_mgrpl_chgwork(copy, number);
   }
@@ -421,7 +421,7 @@ extern "C" int32_t C_bnd_bndauto(int32_t mask, const double* point, int32_t maxi
     std::memcpy(at(copies, i), copy, 8);
     std::memcpy(at(sources, i), src, 8);
     directions[i] = head[3];
-    if (C_bnd_chkbit(copy, 0) == 0) C_bnd_setbit(1, copy, 0);
+    if (C_mgqry_getwrkb(copy) == 0) C_mgrpl_setwrkb(1, copy);
     if (C_group_sbaddtmp(copy) != 0 || C_bnd_bndcnt(1, src, copy) != 0) {
       discard_made(copy);
       directions[i] = -1;
@@ -592,7 +592,7 @@ extern "C" int32_t C_bnd_mngetelm(int32_t* ctx, int32_t* sources, int32_t* copie
   int32_t copy[2] = {e[0], e[1]};
   if (kind == 0) {
     if (copy_of(e, copy) != 0) return kModelFull;
-    if (C_bnd_chkbit(copy, 0) == 0) C_bnd_setbit(1, copy, 0);
+    if (C_mgqry_getwrkb(copy) == 0) C_mgrpl_setwrkb(1, copy);
     C_group_sbaddtmp(copy);
     C_mgrpl_chgwork(copy, number);
   } else if (c == 0) {
@@ -1127,7 +1127,7 @@ KQ_EXPORT int32_t C_bnd_bndgroup(int32_t* loops, int32_t* arg) {
       if (n == 0) {
         int32_t copy[2];
         if (copy_of(e, copy) != 0) return done(kModelFull);
-        if (C_bnd_chkbit(copy, 0) == 0) C_bnd_setbit(1, copy, 0);
+        if (C_mgqry_getwrkb(copy) == 0) C_mgrpl_setwrkb(1, copy);
         std::memcpy(src[0], e, 8);
         std::memcpy(cp[0], copy, 8);
         dir[0] = 0;
@@ -1152,7 +1152,7 @@ KQ_EXPORT int32_t C_bnd_bndgroup(int32_t* loops, int32_t* arg) {
         drop_chain();
         return done(kModelFull);
       }
-      if (C_bnd_chkbit(copy, 0) == 0) C_bnd_setbit(1, copy, 0);
+      if (C_mgqry_getwrkb(copy) == 0) C_mgrpl_setwrkb(1, copy);
       std::memcpy(src[n], e, 8);
       std::memcpy(cp[n], copy, 8);
       dir[n] = end;
