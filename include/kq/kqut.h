@@ -102,6 +102,14 @@ KQ_EXPORT void C_fkof1_offutl(const int32_t* base, double distance, int32_t* off
 // Nothing is drawn: the call is traced ("hatch loop L entries N pattern M/P" and one
 // line "hatch piece M/P dir D" per entry). 0 done; kq_fail_next("C_arf_makpat", code)
 // makes the next call give code.
+// The area fence (KQGP1): C_fkgp2_initrp starts it; C_fkgp2_closbx closes it on the
+// fence polygon held in GPCOM (count at byte 308, points from byte 352) and adds the
+// elements of the current model lying inside it to the temporary group (0, or 1 for a
+// fence of fewer than 3 or more than 198 points).
+KQ_EXPORT void C_fkgp2_initrp(void);
+KQ_EXPORT int32_t C_fkgp2_closbx(void);
+// Restores the screen under temporary highlighting (traced only).
+KQ_EXPORT void C_disp_ssrtmp(int32_t mode);
 KQ_EXPORT int32_t C_arf_makpat(const int32_t* entries, int32_t loop, const int32_t* copies,
                                const int32_t* directions, const int32_t* arg);
 
