@@ -428,6 +428,156 @@ TEST_F(DialogueTest, ChainFollowsToTheStart) {
   expect_clean_after_discard(user);
 }
 
+El make_text(double x, double y) {
+  std::vector<int32_t> w(10, 0);
+  w[0] = 3;
+  const double xy[2] = {x, y};
+  std::memcpy(&w[3], xy, 16);
+  std::memcpy(&w[7], "ABC", 3);
+  return make_words(1000, 0, w);
+}
+
+TEST_F(DialogueTest, TextsAsFirstElementByMode) {
+  El text = make_text(1, 2);
+  El l = make_line(0, 0, 10, 0);
+  const auto user = live_elements();
+  struct Case {
+    int32_t mode, result, count, message;
+  };
+  for (const Case& c : {Case{0, 200, 1, 0}, Case{2, 200, 1, 0}, Case{1, 4, 0, 14}}) {
+    SCOPED_TRACE(c.mode);
+    kq_trace_clear();
+    ctx_[2] = 0, ctx_[3] = 0;
+    kq_menu_light(kA, 3);
+    pick(text, 1, 2);
+    EXPECT_EQ(create(c.mode), c.result);
+    EXPECT_EQ(ctx_[2], c.count);
+    if (c.message != 0) {
+      EXPECT_TRUE(traced("msg 24/" + std::to_string(c.message)));
+    } else {
+      EXPECT_EQ(ctx_[3], 1);
+      EXPECT_EQ(directions_[0], 0);
+    }
+    C_bnd_bndbrtgp(1, 0);
+    for (int32_t& d : directions_) d = -1;
+  }
+  // A text after the first element is refused with message 13.
+  kq_trace_clear();
+  ctx_[2] = 0, ctx_[3] = 0;
+  pick(l, 5, 0);
+  pick(text, 1, 2);
+  EXPECT_EQ(create(2), 6);
+  EXPECT_EQ(ctx_[2], 1);
+  EXPECT_TRUE(traced("msg 24/13"));
+  expect_clean_after_discard(user);
+}
+
+TEST_F(DialogueTest, FunctionKeyVariants) {
+  auto r = rectangle(0);
+  const auto user = live_elements();
+  // Key 16: the automatic prompt is message 25, the yes key does not close, close item 2
+  // gives 201.
+  kq_attn_set_pfk(16);
+  kq_menu_light(kA, 1);
+  push(2, 5, 5);
+  push(4);
+  menu(kB, 2);
+  EXPECT_EQ(create(2), 201);
+  EXPECT_TRUE(traced("msg 24/25"));
+  EXPECT_TRUE(traced("attn 4 skipped"));
+  EXPECT_EQ(ctx_[3], 1);
+  C_bnd_bndbrtgp(1, 0);
+  // Key 17: an attention of the caller discards the unfinished boundary first.
+  kq_attn_set_pfk(17);
+  ctx_[2] = 0, ctx_[3] = 0;
+  kq_menu_light(kA, 3);
+  pick(r[0], 5, 0);
+  pick(r[1], 10, 5);
+  menu(9, 1);
+  EXPECT_EQ(create(2), 5);
+  EXPECT_EQ(ctx_[2], 0);
+  EXPECT_EQ(BOUND2.count > 0 ? pairs().size() : 0u, 0u);
+  // Without key 17 the same attention keeps the boundary for the caller.
+  kq_attn_set_pfk(0);
+  pick(r[0], 5, 0);
+  pick(r[1], 10, 5);
+  menu(9, 1);
+  EXPECT_EQ(create(2), 5);
+  EXPECT_EQ(ctx_[2], 2);
+  C_bnd_bndbrtgp(1, 0);
+  // Key 7: the chain looks in the current model only; key 5 lights the automatic item.
+  kq_attn_set_pfk(5);
+  kq_menu_light(kA, 3);
+  ctx_[2] = 0;
+  push(2, 5, 5);
+  push(4);
+  EXPECT_EQ(create(2), 200);
+  EXPECT_EQ(DLM_menu_query(kA), 1);
+  kq_attn_set_pfk(0);
+  expect_clean_after_discard(user);
+}
+
+TEST_F(DialogueTest, ChainCases) {
+  // Two continuations: nothing added, result 2 (message 17).
+  {
+    El a = make_line(0, 0, 10, 0), b = make_line(10, 0, 10, 10), c = make_line(10, 10, 20, 10),
+       d = make_line(10, 10, 10, 20);
+    const auto user = live_elements();
+    kq_menu_light(kA, 3);
+    pick(a, 5, 0);
+    menu(kA, 2);
+    pick(b, 10, 5);
+    EXPECT_EQ(create(2), 6);
+    EXPECT_EQ(ctx_[2], 2);
+    EXPECT_TRUE(traced("msg 24/17"));
+    expect_clean_after_discard(user);
+    (void)c, (void)d;
+  }
+  // A closed chain of two arcs ends with 1, not 3.
+  kq_trace_clear();
+  for (int32_t& d : directions_) d = -1;
+  ctx_[2] = 0;
+  {
+    // A lens of two arcs meeting at (5, +-8.66).
+    El a = make_circle(0, 0, 10, -kPi / 3, kPi / 3), b = make_circle(10, 0, 10, 2 * kPi / 3, 4 * kPi / 3);
+    const auto user = live_elements();
+    kq_menu_light(kA, 3);
+    pick(a, 10, 0);
+    menu(kA, 2);
+    pick(b, 10 + 10 * std::cos(5 * kPi / 6), 5);
+    EXPECT_EQ(create(2), 6);
+    EXPECT_EQ(ctx_[2], 2);
+    EXPECT_TRUE(traced("msg 24/18"));
+    EXPECT_TRUE(traced("msg 24/12"));
+    EXPECT_FALSE(traced("msg 24/30"));
+    expect_clean_after_discard(user);
+    (void)b;
+  }
+}
+
+TEST_F(DialogueTest, ItemsOfOtherFieldsAndMethodSwitches) {
+  auto r = rectangle();
+  const auto user = live_elements();
+  kq_menu_light(kA, 3);
+  pick(r[0], 5, 0);
+  pick(r[1], 10, 5);
+  menu(kB, 4);  // another close item: returned as item + 199, nothing closed
+  EXPECT_EQ(create(2), 203);
+  EXPECT_EQ(ctx_[2], 2);
+  EXPECT_EQ(ctx_[3], 0);
+  menu(kA, 1);  // the automatic item discards the pending elements
+  EXPECT_EQ(create(2), 5);
+  EXPECT_EQ(ctx_[2], 0);
+  EXPECT_EQ(std::count(directions_.begin(), directions_.end(), -1), 500);
+  // Without elements the chain item is greyed: its pick never arrives.
+  menu(kA, 3);
+  EXPECT_EQ(create(2), 5);
+  menu(kA, 2);
+  EXPECT_EQ(create(2), 6);
+  EXPECT_TRUE(traced("menu 2/2 dropped: greyed"));
+  expect_clean_after_discard(user);
+}
+
 TEST_F(DialogueTest, SearchConditionWindow) {
   struct Case {
     const char* what;
@@ -485,14 +635,20 @@ TEST_F(DialogueTest, GroupLoopsHatchEachLoop) {
   El s = make_spline({20, 0, 30, 10, 40, 0, 30, -10, 20, 0});
   std::vector<El> r = {make_line(50, 0, 60, 0), make_line(60, 0, 60, 10),
                        make_line(60, 10, 50, 10), make_line(50, 10, 50, 0)};
+  El text = make_text(80, 0);
+  El dot = make_point(90, 0);
   const auto user = live_elements();
-  for (const El& e : {c, s, r[0], r[1], r[2], r[3]}) C_group_addtmp(e.ep());
+  for (const El& e : {c, s, text, dot, r[0], r[1], r[2], r[3]}) C_group_addtmp(e.ep());
   int32_t loops = 0;
   const int32_t pattern[2] = {0, 0};
   EXPECT_EQ(C_bnd_bndgroup(&loops, const_cast<int32_t*>(pattern)), 0);
-  EXPECT_EQ(loops, 3);
-  EXPECT_TRUE(traced("hatch loop 1"));
+  // The circle, the closed spline (decomposed into lines and arcs), the square, the
+  // text by itself; the point makes no loop.
+  EXPECT_EQ(loops, 4);
+  EXPECT_TRUE(traced("hatch loop 1 entries 1"));
   EXPECT_TRUE(traced("hatch loop 3 entries 4"));
+  EXPECT_TRUE(traced("hatch loop 4 entries 1"));
+  EXPECT_FALSE(traced("hatch loop 5"));
   expect_clean_after_discard(user);
 }
 
