@@ -397,6 +397,20 @@ TEST_F(DialogueTest, ModeThreeTakesOnlyLines) {
   expect_clean_after_discard(user);
 }
 
+TEST_F(DialogueTest, ModeThreeSearchesWithItsOwnMask) {
+  std::vector<El> r = {make_line(0, 0, 10, 0), make_line(10, 0, 10, 10),
+                       make_line(10, 10, 0, 10), make_line(0, 10, 0, 0)};
+  const auto user = live_elements();
+  BOUND.mask = 0x2;  // arcs only: mode 3 looks for lines whatever the mask holds
+  kq_menu_light(kA, 1);
+  push(2, 5, 5);
+  push(4);
+  EXPECT_EQ(create(3), 200);
+  EXPECT_EQ(ctx_[2], 4);
+  BOUND.mask = 0x1F07;
+  expect_clean_after_discard(user);
+}
+
 TEST_F(DialogueTest, ChainWithTwoContinuationsAddsNothing) {
   El a = make_line(0, 0, 10, 0), b = make_line(10, 0, 10, 10), c = make_line(10, 0, 20, 0);
   const auto user = live_elements();
@@ -637,8 +651,10 @@ TEST_F(DialogueTest, GroupLoopsHatchEachLoop) {
                        make_line(60, 10, 50, 10), make_line(50, 10, 50, 0)};
   El text = make_text(80, 0);
   El dot = make_point(90, 0);
+  El open = make_line(100, 0, 110, 5);  // a chain that never closes: given up
   const auto user = live_elements();
-  for (const El& e : {c, s, text, dot, r[0], r[1], r[2], r[3]}) C_group_addtmp(e.ep());
+  const std::set<int32_t> group = {c.p, s.p, text.p, dot.p, open.p, r[0].p, r[1].p, r[2].p, r[3].p};
+  for (const El& e : {c, s, text, dot, open, r[0], r[1], r[2], r[3]}) C_group_addtmp(e.ep());
   int32_t loops = 0;
   const int32_t pattern[2] = {0, 0};
   EXPECT_EQ(C_bnd_bndgroup(&loops, const_cast<int32_t*>(pattern)), 0);
@@ -649,6 +665,17 @@ TEST_F(DialogueTest, GroupLoopsHatchEachLoop) {
   EXPECT_TRUE(traced("hatch loop 3 entries 4"));
   EXPECT_TRUE(traced("hatch loop 4 entries 1"));
   EXPECT_FALSE(traced("hatch loop 5"));
+  // Every piece, also of a decomposed loop, is paired with the element it came from; the
+  // open chain left no copy behind.
+  for (const auto& p : pairs()) {
+    EXPECT_TRUE(group.count(p.second[3]) == 1) << p.second[1] << " < " << p.second[3];
+    EXPECT_NE(p.second[3], open.p);
+  }
+  std::set<int32_t> copies;
+  for (const auto& p : pairs()) copies.insert(p.second[1]);
+  auto everything = user;
+  everything.insert(copies.begin(), copies.end());
+  EXPECT_EQ(live_elements(), everything);
   expect_clean_after_discard(user);
 }
 

@@ -242,7 +242,7 @@ KQ_EXPORT int32_t C_bnd_create(int32_t* ctx, const int32_t* fields, int32_t* sou
   const int32_t a = fields[0], b = fields[1];
   const int32_t pfk = DLM_attn_pfk();
   if (pfk == 5) {
-    kq_menu_light(a, 1);
+    DLM_menu_change(-1, a, 1);
     if (C_bnd_RsltIsavd(0, 0) == 1) {
       C_bnd_bndbrtgp(1, 0);
       ctx[kClosed] = 0;
