@@ -180,6 +180,23 @@ TEST_F(DialogueTest, FailedAutomaticSearchesMapToMessages) {
   expect_clean_after_discard(user);
 }
 
+TEST_F(DialogueTest, AUserBreakEndsTheAutomaticSearch) {
+  std::vector<El> r = {make_line(0, 0, 10, 0), make_line(10, 0, 10, 10),
+                       make_line(10, 10, 0, 10), make_line(0, 10, 0, 0)};
+  const auto user = live_elements();
+  IUEKQ.w[0] = 0;  // attended: the finder polls for a break
+  kq_menu_light(kA, 1);
+  push(2, 5, 5);
+  push(6);  // the break waiting behind the point
+  EXPECT_EQ(create(2), 4);
+  EXPECT_EQ(BOUND.autoerr, -5);
+  EXPECT_TRUE(traced("msg 24/34 "));
+  EXPECT_EQ(ctx_[2], 0);
+  IUEKQ.w[0] = 1;
+  kq_attn_clear();
+  expect_clean_after_discard(user);
+}
+
 TEST_F(DialogueTest, AutomaticMaximum) {
   std::vector<El> r = {make_line(0, 0, 10, 0), make_line(10, 0, 10, 10),
                        make_line(10, 10, 0, 10), make_line(0, 10, 0, 0)};
