@@ -374,6 +374,28 @@ TEST_F(DialogueTest, ClosingLineThatCannotBeMadeLeavesTheBoundaryOpen) {
   expect_clean_after_discard(user);
 }
 
+TEST_F(DialogueTest, ABoundaryStartedAtAPointClosesBackToIt) {
+  El p = make_point(0, 0);
+  El a = make_line(-2, 0, 12, 0), b = make_line(10, -2, 10, 12), c = make_line(12, 10, -2, 10);
+  const auto user = live_elements();
+  kq_menu_light(kA, 3);
+  pick(p, 0, 0);
+  pick(a, 5, 0);
+  pick(b, 10, 5);
+  pick(c, 5, 10);
+  menu(kB, 1);
+  EXPECT_EQ(create(2), 200);
+  // The point entries are gone; the last wall does not meet the point, so a closing
+  // line runs from its free end (-2, 10) down to it.
+  EXPECT_EQ(ctx_[2], 4);
+  EXPECT_EQ(ctx_[4], p.m);
+  EXPECT_EQ(ctx_[5], p.p);
+  EXPECT_EQ(SCTON.w[190], 1);
+  EXPECT_NEAR(area(), 110, 1e-9);
+  expect_walk();
+  expect_clean_after_discard(user);
+}
+
 TEST_F(DialogueTest, StepBackAfterPointAndCurveRemovesBoth) {
   El p = make_point(0, 0), l = make_line(0, 0, 10, 0);
   const auto user = live_elements();

@@ -908,8 +908,21 @@ extern "C" int32_t C_bnd_mnclose(int32_t* ctx, int32_t* sources, int32_t* copies
         int32_t d = directions[n - 1];
         C_bnd_relbnd(last, points + 2 * (n - 1), p, &d);
       } else {
-        const int32_t st = closing_line(le, p);
-        if (st != 0) return st;
+        // The last piece ends where it comes nearest the point; a line closes the gap.
+        double j[2] = {le[0], le[1]};
+        int32_t st = 1;
+        C_intsc_point(last, ctx + kElm, p, p, j, &st);
+        if (st == 0) {
+          int32_t d = directions[n - 1];
+          if (C_bnd_relbnd(last, points + 2 * (n - 1), j, &d) != 0) return 1;
+          directions[n - 1] = d;
+        } else {
+          j[0] = le[0], j[1] = le[1];
+        }
+        if (C_bnd_chktoler(1, j, p) != 0) {
+          st = closing_line(j, p);
+          if (st != 0) return st;
+        }
       }
     }
   }
