@@ -234,7 +234,7 @@ KQ_HOST_ACTION(sysvol, "sysvol", "the system drive and whether its product folde
 }
 
 KQ_HOST_ACTION(attn, "attn pick|point|key|yes|menu|fkey|popup [ARGS]",
-               "queues an attention (pick MODEL POS [X Y]; popup WINDOW OBJECT DETAIL [LINE|TEXT])") {
+               "queues an attention (pick MODEL POS [X Y]; menu ITEM [FIELD]; popup WINDOW OBJECT DETAIL [LINE|TEXT])") {
   if (args.empty()) return 1;
   kq_attention a{};
   const std::string& k = args[0];
@@ -268,8 +268,10 @@ KQ_HOST_ACTION(attn, "attn pick|point|key|yes|menu|fkey|popup [ARGS]",
     a.kind = KQ_ATTN_YES;
   } else if (k == "menu" || k == "fkey") {
     a.kind = k == "menu" ? KQ_ATTN_MENU : KQ_ATTN_FKEY;
-    if (!ints(1)) return 1;
+    // menu ITEM [FIELD]: the field of a menu pick rides in the object word.
+    if (!ints(k == "menu" ? 2 : 1)) return 1;
     a.number = static_cast<int32_t>(n[0]);
+    a.object = static_cast<int32_t>(n[1]);
   } else if (k == "popup") {
     // popup WINDOW OBJECT DETAIL [LINE|TEXT]: a whole number is the list line chosen,
     // anything else the text a key-in field completes with.

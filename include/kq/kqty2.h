@@ -103,4 +103,26 @@ KQ_EXPORT int32_t C_bnd_cvtlnspl(const int32_t* spline, double* points);
  * least 10); the number of records, or -1 .. -5, -100. */
 KQ_EXPORT int32_t C_abf_AutBndry(const double* point, uint32_t bytes, void* buffer, int32_t mask);
 
+/* ---- the boundary dialogue ----
+ * Context record: mode, pending attention, count, boundaries closed, first point
+ * element (two words), prompt choice. fields: the method field and the close field.
+ * Lists of 500 entries (sources, copies: two words an entry; directions preset -1).
+ * Returns 200/201 closed, item + 199 another close item, 4 empty, 5 menu, 6 or the
+ * attention that ends the dialogue. */
+KQ_EXPORT int32_t C_bnd_create(int32_t* ctx, const int32_t* fields, int32_t* sources,
+                               int32_t* copies, int32_t* directions, int32_t* element);
+KQ_EXPORT void C_bnd_msgbnd(int32_t n);
+KQ_EXPORT void C_bnd_msgcbnd(int32_t n, const char* value);
+KQ_EXPORT void C_bnd_msgbdi(void);
+KQ_EXPORT int32_t C_bnd_RsltIsavd(int32_t op, int32_t value);
+/* The search-condition window on BOUND.mask and the accept flags: 0 done, 5 or 6 the
+ * attention that closed it (old values back), 1 the window could not be shown. */
+KQ_EXPORT int32_t C_bnd_lstattn(int32_t* mask);
+/* Elements meeting the free end of the last source: their number, the last in next
+ * and its meeting end in which (0 start, 1 end). */
+KQ_EXPORT int32_t C_bnd_bndchain(int32_t count, const int32_t* sources, const int32_t* direction,
+                                 int32_t* next, int32_t* which);
+/* Loops of the temporary group, each hatched: 0, -1 at the fiftieth loop, or a status. */
+KQ_EXPORT int32_t C_bnd_bndgroup(int32_t* loops, int32_t* arg);
+
 #endif

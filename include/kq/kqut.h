@@ -97,5 +97,20 @@ KQ_EXPORT int32_t C_disp_bright(int32_t mode, const int32_t* e);
 // full (nothing stored).
 KQ_EXPORT void C_fkof1_offutl(const int32_t* base, double distance, int32_t* offset,
                               int32_t* status);
+// Hatches one loop (KQTY1): its entries (copies, two words each, with direction flags)
+// under the loop number, with the hatch pattern of the element that arg points at.
+// Nothing is drawn: the call is traced ("hatch loop L entries N pattern M/P" and one
+// line "hatch piece M/P dir D" per entry). 0 done; kq_fail_next("C_arf_makpat", code)
+// makes the next call give code.
+// The area fence (KQGP1): C_fkgp2_initrp starts it; C_fkgp2_closbx closes it on the
+// fence polygon held in GPCOM (count at byte 308, points from byte 352) and adds the
+// elements of the current model lying inside it to the temporary group (0, or 1 for a
+// fence of fewer than 3 or more than 198 points).
+KQ_EXPORT void C_fkgp2_initrp(void);
+KQ_EXPORT int32_t C_fkgp2_closbx(void);
+// Restores the screen under temporary highlighting (traced only).
+KQ_EXPORT void C_disp_ssrtmp(int32_t mode);
+KQ_EXPORT int32_t C_arf_makpat(const int32_t* entries, int32_t loop, const int32_t* copies,
+                               const int32_t* directions, const int32_t* arg);
 
 #endif

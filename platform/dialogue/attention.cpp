@@ -79,6 +79,14 @@ KQ_EXPORT int32_t DLM_attn_attn(int32_t mask, int32_t* record) {
     }
     // A pop-up event reaches only a shown window's visible, enabled object.
     if (a.kind == KQ_ATTN_POPUP && !kq::pop::accept_event(a)) continue;
+    // A menu pick reaches only an enabled item and lights it.
+    if (a.kind == KQ_ATTN_MENU && a.object > 0 && a.number > 0) {
+      if (kq_menu_is_enabled(a.object, a.number) == 0) {
+        kq_trace("attn", "menu %d/%d dropped: greyed", a.object, a.number);
+        continue;
+      }
+      DLM_menu_change(-1, a.object, a.number);
+    }
     last() = a;
     kq_trace("attn", "%d number=%d", a.kind, a.number);
     if (record != nullptr) {
@@ -98,6 +106,17 @@ KQ_EXPORT int32_t DLM_attn_attn(int32_t mask, int32_t* record) {
     record[1] = record[2] = record[3] = 0;
   }
   return KQ_ATTN_FKEY;
+}
+
+KQ_EXPORT int32_t DLM_attn_mnuslt(int32_t* field, int32_t* item) {
+  if (field == nullptr || item == nullptr) return 1;
+  if (last().kind != KQ_ATTN_MENU) {
+    *field = *item = 0;
+    return 1;
+  }
+  *field = last().object;
+  *item = last().number;
+  return 0;
 }
 
 KQ_EXPORT int32_t DLM_attn_ind(double* point) {

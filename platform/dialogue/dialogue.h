@@ -89,6 +89,15 @@ KQ_EXPORT int32_t DLM_msg_mmdisp(void);
 /* The lit item of a menu field (0 none, -1 another menu); kq_menu_light sets it. */
 KQ_EXPORT int32_t DLM_menu_query(int32_t field);
 KQ_EXPORT void kq_menu_light(int32_t field, int32_t item);
+/* Lights an item of a field (0 none); menu -1 is the current menu (one menu is kept). */
+KQ_EXPORT int32_t DLM_menu_change(int32_t menu, int32_t field, int32_t item);
+/* Enables (on 1) or greys (on 0) an item of a field, item -2 the whole field. A greyed
+ * item's pick never arrives (the wait drops it); kq_menu_is_enabled reads the state. */
+KQ_EXPORT int32_t DLM_menu_enabled(int32_t on, int32_t menu, int32_t field, int32_t item);
+KQ_EXPORT int32_t kq_menu_is_enabled(int32_t field, int32_t item);
+/* After a menu attention: its field (the attention's object word) and item (number);
+ * the pick lights the item. */
+KQ_EXPORT int32_t DLM_attn_mnuslt(int32_t* field, int32_t* item);
 /* Menu-bar item: what 0 sets the check mark, what 1 enables (on 1) or greys (on 0). */
 KQ_EXPORT int32_t DLM_mbar_atchange(int32_t item, int32_t what, int32_t on);
 

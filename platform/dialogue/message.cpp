@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 
 #include "platform/dialogue/dialogue.h"
@@ -32,6 +33,12 @@ int32_t& debug_levels() {
 std::map<int32_t, int32_t>& lit_items() {
   static std::map<int32_t, int32_t> m;
   return m;
+}
+
+// Greyed menu items by (field, item); item -2 greys the whole field.
+std::set<std::pair<int32_t, int32_t>>& greyed_items() {
+  static std::set<std::pair<int32_t, int32_t>> s;
+  return s;
 }
 
 }  // namespace
@@ -134,6 +141,38 @@ KQ_EXPORT int32_t DLM_menu_query(int32_t field) {
   return it == lit_items().end() ? 0 : it->second;
 }
 
+KQ_EXPORT int32_t DLM_menu_change(int32_t menu, int32_t field, int32_t item) {
+  try {
+    if (item == 0) lit_items().erase(field);
+    else lit_items()[field] = item;
+    kq_trace("menu", "change %d field %d lit=%d", menu, field, item);
+  } catch (...) {
+  }
+  return 0;
+}
+
+KQ_EXPORT int32_t DLM_menu_enabled(int32_t on, int32_t menu, int32_t field, int32_t item) {
+  try {
+    auto& g = greyed_items();
+    if (item == -2) {  // the whole field
+      for (auto it = g.begin(); it != g.end();) it = it->first == field ? g.erase(it) : std::next(it);
+      if (on == 0) g.insert({field, -2});
+    } else if (on == 0) {
+      g.insert({field, item});
+    } else {
+      g.erase({field, item});
+    }
+    kq_trace("menu", "%s %d field %d item %d", on == 0 ? "grey" : "enable", menu, field, item);
+  } catch (...) {
+  }
+  return 0;
+}
+
+KQ_EXPORT int32_t kq_menu_is_enabled(int32_t field, int32_t item) {
+  const auto& g = greyed_items();
+  return g.count({field, item}) == 0 && g.count({field, -2}) == 0 ? 1 : 0;
+}
+
 KQ_EXPORT void kq_menu_light(int32_t field, int32_t item) {
   try {
     lit_items()[field] = item;
@@ -169,5 +208,6 @@ KQ_EXPORT void kq_dialogue_reset(void) {
   kq_dialog_clear();
   debug_levels() = -1;
   lit_items().clear();
+  greyed_items().clear();
   kq_pop_reset();
 }

@@ -13,6 +13,7 @@
 #include "kq/kqvmi.h"
 #include "platform/dialogue/ssr.h"
 #include "platform/dialogue/trace.h"
+#include "platform/os/fail.h"
 
 KQ_EXPORT int32_t C_disp_bright(int32_t mode, const int32_t* e) {
   if (mode != 0 && mode != 1) return 300;
@@ -64,5 +65,21 @@ KQ_EXPORT int32_t SSR_ssr_GetNoteInfo(const int32_t* text, double* corners) {
   double length = n > 0 ? n * width + (n - 1) * gap : 0.0;
   const double c[8] = {x, y, x + length, y, x + length, y + height, x, y + height};
   std::memcpy(corners, c, sizeof c);
+  return 0;
+}
+
+KQ_EXPORT int32_t C_arf_makpat(const int32_t* entries, int32_t loop, const int32_t* copies,
+                               const int32_t* directions, const int32_t* arg) {
+  int32_t code = 0;
+  if (kq_fail_take("C_arf_makpat", &code)) {
+    kq_trace("hatch", "loop %d failed %d", loop, code);
+    return code;
+  }
+  if (entries == nullptr || copies == nullptr || directions == nullptr) return 1;
+  const int32_t n = *entries;
+  kq_trace("hatch", "loop %d entries %d pattern %d/%d", loop, n, arg ? arg[0] : 0,
+           arg ? arg[1] : 0);
+  for (int32_t i = 0; i < n; ++i)
+    kq_trace("hatch", "piece %d/%d dir %d", copies[2 * i], copies[2 * i + 1], directions[i]);
   return 0;
 }

@@ -32,7 +32,7 @@ TEST(Kqty2Exports, ExactlyTheBoundaryCallsBuilt) {
       "C_bnd_chkelon2", "C_bnd_chkelonp", "C_bnd_nextbnd",  "C_intsc_lnxlna", "C_calbnd",
       "C_bnd_calpt",    "C_crspnt",       "C_bnd_getpxcr",  "C_bnd_getmlxpt",
       "C_bnd_getrelpt", "C_bnd_getpoint", "C_bnd_getendp",  "C_bnd_getdirs",  "C_bnd_getlxcr",
-      "C_bnd_getcxcr",  "C_bnd_getcxcr2", "C_abf_AutBndry",
+      "C_bnd_getcxcr",  "C_bnd_getcxcr2", "C_abf_AutBndry", "C_bnd_create", "C_bnd_msgbnd", "C_bnd_msgcbnd", "C_bnd_msgbdi", "C_bnd_RsltIsavd", "C_bnd_lstattn", "C_bnd_bndchain", "C_bnd_bndgroup",
       "C_bnd_bndcnt",   "C_bnd_bndbrte",  "C_bnd_bndbrtgp", "C_bnd_bndclear", "C_bnd_setbnbit",
       "C_bnd_makbnd",   "C_bnd_makeline", "C_bnd_cvtmltln", "C_bnd_relbnd",   "C_bnd_cvtbnd",
       "C_bnd_cvttoln",  "C_bnd_cvttocr",  "C_bnd_cvttext",  "C_bnd_cvtsmbl",  "C_bnd_makcont",
