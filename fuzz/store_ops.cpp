@@ -1,7 +1,8 @@
 // Fuzz target for the element store: the input is a program of store operations on
 // one small model (create the common types inside containers, erase, move between
-// containers, sets and members, attribute records, erase in place, copy, transform, and
-// member chains relinked directly as the parts code does it); after every operation the
+// containers, sets and members, named sets with member 0 nested in one another, attribute
+// records, erase in place, copy, transform, member chains relinked directly as the parts
+// code does it, and the lookups the store's index answers); after every operation the
 // model must pass the invariant checker and the member walk of a container must give
 // exactly its members, and at the end the model is closed with nothing left behind (the
 // sanitizers judge the rest). Curve elements with lengths that fit or belie the curve
@@ -128,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<int32_t> made;
   auto pick = [&](uint8_t b) -> int32_t { return made.empty() ? 1 : made[b % made.size()]; };
   for (int step = 0; step < 200 && r.n > 0; ++step) {
-    uint8_t op = r.byte() % 17, a = r.byte(), b = r.byte();
+    uint8_t op = r.byte() % 20, a = r.byte(), b = r.byte();
     int32_t st = 0, scratch = 0, out[2] = {0, 0};
     int32_t e[2] = {m, pick(a)}, f[2] = {m, pick(b)};
     switch (op) {
@@ -231,6 +232,52 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           }
           kq_md4d(i + 1) = 0;
         }
+        break;
+      }
+      case 17:
+        // A named set (made with its member 0), numbered as the set commands do it.
+        C_mecrt_makset(3012, a % 3, 8, &scratch, out, &st);
+        if (st == 0) {
+          int32_t n = 0, none[2] = {0, 0};
+          C_meqry_setchk(3, none, &n);
+          C_mgrpl_chghls(out, b % 2 ? n + 1 : b);
+          made.push_back(out[1]);
+        }
+        break;
+      case 18: {
+        // Nesting, taking out, emptying, and the set queries on whatever e and f are.
+        int32_t n = 0, found[2] = {0, 0}, type, sub, count, parents, par[2];
+        switch (a % 4) {
+          case 0: C_merpl_addmem(e, 1, b % 3, f, &st); break;
+          case 1: C_meers_delmem(e, f, &st); break;
+          case 2: C_meers_setdel(e); break;
+          default: C_meers_delset(e); break;
+        }
+        C_meqry_setchk(1, e, &n);
+        C_meqry_setchk(2, found, &n);
+        C_meqry_qryset(e, &type, &sub, &count, &parents);
+        for (int32_t k = 0; k <= parents + 1; ++k) C_mgqry_getpar(e, 1, k, par);
+        break;
+      }
+      case 19: {
+        // The lookups the index answers: the cyclic walks and counts, the attribute search.
+        int32_t cur[2] = {0, 0}, ord = 0, att[2];
+        C_meqry_nextv(e, cur);
+        C_meqry_nextd(e, cur);
+        C_meqry_nextp(e, cur, &ord);
+        C_meqry_getpacnt(e);
+        C_meqry_getdtcnt(e);
+        C_meqry_getpaptr(e);
+        C_meqry_fndatt(a, 1, "AT", 2, att);
+        int32_t prev[2] = {0, 0}, next[2], last = 0;
+        C_mgoper_sttrvs(1 + b % 8, 0, 0, 0, 0, 0, 0, 0, 0);
+        for (int guard = 0; C_mgqry_nexte3(prev, next) == 0 && next[1] != 0 && guard < 10000; ++guard) {
+          if (next[1] <= last) std::abort();  // a class walks in position order
+          last = next[1];
+          prev[0] = next[0];
+          prev[1] = next[1];
+        }
+        C_mgoper_rstrvs();
         break;
       }
     }

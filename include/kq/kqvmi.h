@@ -204,6 +204,17 @@ KQ_EXPORT void C_merpl_fixcirc(double radius, double* a1, double* a2);
 // A boundary copy of a source element in the store target, with the boundary work bit.
 KQ_EXPORT void C_mecrt_bndmak(const int32_t* source, int32_t* copy, int32_t* status);
 
+// Named sets (3012): mode 1, set given: *number = its set number (the header LS field);
+// mode 2, *number given: set = the lowest-positioned named set of the current model with
+// that number ((0, 0) none); mode 3: *number = the number of named sets of the current
+// model that have a set number (above 0), so a set just made and not yet numbered is not
+// counted. Result 0, or 1 (not a named set, none found, no current model, bad mode).
+KQ_EXPORT int32_t C_meqry_setchk(int32_t mode, int32_t* set, int32_t* number);
+// The set record of any element: type and sub type of a set (0 otherwise), its member
+// count (member 0 included), the number of sets the element belongs to.
+KQ_EXPORT int32_t C_meqry_qryset(const int32_t* set, int32_t* type, int32_t* sub, int32_t* count,
+                                 int32_t* parents);
+
 // ---- checker (tests run it after every change of a model) ----
 KQ_EXPORT int32_t kq_store_check(int32_t model);
 KQ_EXPORT const char* kq_store_check_reason(void);

@@ -33,6 +33,11 @@ KQ_EXPORT unsigned char* kq_md_drm(int32_t n);        // 1000-byte drawing-manag
 KQ_EXPORT int32_t kq_md_setaddr(int32_t n, int32_t word, void* address);
 // The area of slot n moved (after a reallocation): its word now names the new block.
 KQ_EXPORT void kq_md_moved(int32_t n, int32_t area, void* address);
+// A counter of slot n that changes whenever its areas are replaced, moved, swapped with
+// another slot's or written wholesale (indexes kept beside the areas rebuild on a change).
+KQ_EXPORT uint32_t kq_md_generation(int32_t n);
+KQ_EXPORT const uint32_t* kq_md_generations(void);  // the counters, indexed by slot (1..1000)
+KQ_EXPORT void kq_md_touch(int32_t n);
 // Point the four base words at the current model's areas (null when none is current).
 KQ_EXPORT void kq_md_point_base(void);
 

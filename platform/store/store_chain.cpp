@@ -18,10 +18,6 @@
 
 namespace kqs {
 
-bool is_container(int32_t gt) {
-  return gt == kGtView || gt == kGtDetail || gt == kGtPartHeader || gt == 3099;
-}
-
 bool can_own(int32_t gt) {
   switch (gt) {
     case 1: case 2: case 3:
@@ -173,6 +169,7 @@ void move_owner(int32_t m, int32_t p, int32_t v) {
   bool linked = old == 0 || !has_chain(m, old) || chain_holds(m, old, p);
   if (old != 0 && linked) chain_unlink(m, old, p);
   H(m, p + kHView) = v;
+  index_owner(m, p, old, v);
   if (v != 0) H(m, v + kHStat) |= kStOwns;
   if (v != 0 && linked) chain_append(m, v, p);
 }

@@ -10,6 +10,7 @@
  * [code][n][n words]...; replacing a record rewrites the block in place or moves it
  * to the end of the data area.
  */
+#include <algorithm>
 #include <vector>
 
 #include "platform/dialogue/trace.h"
@@ -56,6 +57,7 @@ KQ_EXPORT int32_t C_mgrpl_replce_l(const int32_t* e, int32_t count, int32_t inde
       static_cast<int64_t>(index) + count > block_words(x.model, d))
     return kBadArgument;
   if (count > 0) std::memcpy(&D(x.model, d + 2 + index), data, static_cast<size_t>(count) * 4);
+  if (gt_of(x.model, x.pos) == kGtAttribute) index_record(x.model, x.pos);  // its text may have changed
   return kOk;
 }
 
@@ -111,8 +113,11 @@ KQ_EXPORT int32_t C_meers_deladta(const int32_t* e, int32_t /*one*/, int32_t cod
 
 KQ_EXPORT int32_t C_mgrpl_chgsgt(const int32_t* e, int32_t sgt) { return set_field(e, kHType, 0xff, 8, sgt); }
 KQ_EXPORT int32_t C_mgrpl_chghcolr(const int32_t* e, int32_t c) { return set_field(e, kHStyle, 0xffff, 16, c); }
-// Header line style; a value of 200 or more is kept as value - 100.
+// Header line style; a value of 200 or more is kept as value - 100. On a named set the
+// field is its set number (1 to 32767), kept as given.
 KQ_EXPORT int32_t C_mgrpl_chghls(const int32_t* e, int32_t s) {
+  Ep x = live(e);
+  if (x && gt_of(x.model, x.pos) == kGtNamedSet) return set_field(e, kHStyle, 0xffff, 0, s);
   return set_field(e, kHStyle, 0xffff, 0, s >= 200 ? s - 100 : s);
 }
 KQ_EXPORT int32_t C_mgrpl_chghlw(const int32_t* e, int32_t v) { return set_field(e, kHType, 0xff, 0, v); }
@@ -130,7 +135,11 @@ KQ_EXPORT int32_t C_mgrpl_clrwrkb(int32_t bit) {
     if (live_at(m, p)) H(m, p + kHWork) &= ~static_cast<int32_t>(1u << bit);
   return kOk;
 }
-KQ_EXPORT int32_t C_mgrpl_setwrkb(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStBndWork, v); }
+KQ_EXPORT int32_t C_mgrpl_setwrkb(int32_t v, const int32_t* e) {
+  int32_t st = set_bits(e, kHStat, kStBndWork, v);
+  if (st == kOk) index_record(e[0], e[1]);  // into class 8 or back
+  return st;
+}
 // The status word without the store's own live bit.
 KQ_EXPORT int32_t C_mgrpl_chgstats(const int32_t* e, int32_t v) {
   Ep x = live(e);
@@ -138,6 +147,7 @@ KQ_EXPORT int32_t C_mgrpl_chgstats(const int32_t* e, int32_t v) {
   // The live bit and the owner bit are the store's own.
   int32_t keep = H(x.model, x.pos + kHStat) & kStOwns;
   H(x.model, x.pos + kHStat) = (v & ~(kStLive | kStOwns)) | keep | kStLive;
+  index_record(x.model, x.pos);  // the boundary work bit decides class 8
   return kOk;
 }
 KQ_EXPORT int32_t C_mgrpl_setshob(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStShow, v); }
@@ -259,13 +269,43 @@ KQ_EXPORT void C_mgers_erasee(const int32_t* e, int32_t* status) {
   if (status) *status = kOk;
 }
 
-// Adds element e to a set at member index (1-based; 0 or past the end appends).
+namespace {
+// True when `target` is `s` or lies in the member tree of named set s (through nested
+// sets); costs the nested sets it visits.
+bool in_tree(int32_t m, int32_t s, int32_t target) {
+  std::vector<int32_t> todo{s};
+  std::vector<int32_t> seen;
+  while (!todo.empty()) {
+    int32_t x = todo.back();
+    todo.pop_back();
+    if (x == target) return true;
+    if (std::find(seen.begin(), seen.end(), x) != seen.end()) continue;
+    seen.push_back(x);
+    int32_t d = H(m, x + kHSet);
+    for (int32_t k = 1; k <= list_count(m, d); ++k) {
+      int32_t q = D(m, d + 2 + k);
+      if (live_at(m, q) && gt_of(m, q) == kGtNamedSet) todo.push_back(q);
+    }
+  }
+  return false;
+}
+}  // namespace
+
+// Adds element e to a set at member index (1-based; 0 or past the end appends). A named
+// set may be a member of a named set (nested); the nested set keeps no back link in its
+// own lists (its parents are found through the index). Refused (300): e a set of another
+// kind, e a member already, a nesting that would put a set inside its own member tree.
 KQ_EXPORT void C_merpl_addmem(const int32_t* set, int32_t /*one*/, int32_t index,
                               const int32_t* e, int32_t* status) {
   Ep s = live(set), x = live(e);
   int32_t st = kOk;
+  bool nested = false;
   if (!s || !x || s.model != x.model) st = kBadPointer;
-  else if (!is_set_type(gt_of(s.model, s.pos)) || is_set_type(gt_of(x.model, x.pos))) st = kBadArgument;
+  else if (!is_set_type(gt_of(s.model, s.pos))) st = kBadArgument;
+  else if (is_set_type(gt_of(x.model, x.pos))) {
+    nested = gt_of(s.model, s.pos) == kGtNamedSet && gt_of(x.model, x.pos) == kGtNamedSet;
+    if (!nested || in_tree(x.model, x.pos, s.pos)) st = kBadArgument;
+  }
   if (st == kOk) {
     int32_t m = s.model;
     int32_t sd = H(m, s.pos + kHSet);
@@ -278,8 +318,12 @@ KQ_EXPORT void C_merpl_addmem(const int32_t* set, int32_t /*one*/, int32_t index
     int32_t need = list_count(m, H(m, s.pos + kHSet)) * 2 + 6 + list_count(m, H(m, x.pos + kHSet)) * 2 + 6;
     if (room(m, 0, need) != kOk) st = kFull;
     else if (ensure_area(m, 1, mword(m, kMDataEnd) + need) != kOk) st = kNoMemory;
+    // A named set's member 0 stays first.
+    if (index == 1 && set_member0(m, s.pos) != 0) index = 2;
     if (st == kOk) st = list_add(m, s.pos, kHSet, x.pos, index);
-    if (st == kOk) {
+    if (st == kOk && nested) {
+      index_nested(m, s.pos, x.pos, true);
+    } else if (st == kOk) {
       st = list_add(m, x.pos, kHSet, s.pos, 0);
       if (st != kOk) list_remove(m, H(m, s.pos + kHSet), x.pos);
     }
@@ -287,28 +331,41 @@ KQ_EXPORT void C_merpl_addmem(const int32_t* set, int32_t /*one*/, int32_t index
   if (status) *status = st;
 }
 
+// e leaves the set; a named set's member 0 leaves only with the set (300).
 KQ_EXPORT void C_meers_delmem(const int32_t* set, const int32_t* e, int32_t* status) {
   Ep s = live(set), x = live(e);
   int32_t st = kOk;
   if (!s || !x || s.model != x.model || !is_set_type(gt_of(s.model, s.pos))) st = kBadPointer;
+  else if (gt_of(s.model, s.pos) == kGtNamedSet && set_member0(s.model, s.pos) == x.pos) st = kBadArgument;
   if (st == kOk) {
     list_remove(s.model, H(s.model, s.pos + kHSet), x.pos);
-    list_remove(x.model, H(x.model, x.pos + kHSet), s.pos);
+    if (gt_of(s.model, s.pos) == kGtNamedSet && gt_of(x.model, x.pos) == kGtNamedSet)
+      index_nested(s.model, s.pos, x.pos, false);
+    else
+      list_remove(x.model, H(x.model, x.pos + kHSet), s.pos);
   }
   if (status) *status = st;
 }
 
-// Empties a set: every member leaves it (the members stay).
+// Empties a set: every member leaves it (the members stay); a named set keeps its
+// member 0.
 KQ_EXPORT int32_t C_meers_setdel(const int32_t* set) {
   Ep s = live(set);
   if (!s || !is_set_type(gt_of(s.model, s.pos))) return kBadPointer;
   int32_t m = s.model, sd = H(m, s.pos + kHSet);
+  const bool named = gt_of(m, s.pos) == kGtNamedSet;
+  int32_t zero = named ? set_member0(m, s.pos) : 0;
   for (int32_t k = 1; k <= list_count(m, sd); ++k) {
     int32_t member = D(m, sd + 2 + k);
-    if (live_at(m, member)) list_remove(m, H(m, member + kHSet), s.pos);
+    if (member == zero) continue;
+    if (named && live_at(m, member) && gt_of(m, member) == kGtNamedSet) index_nested(m, s.pos, member, false);
+    else if (live_at(m, member)) list_remove(m, H(m, member + kHSet), s.pos);
     D(m, sd + 2 + k) = 0;
   }
-  if (sd) D(m, sd + 2) = 0;
+  if (sd) {
+    D(m, sd + 2) = zero != 0 ? 1 : 0;
+    if (zero != 0) D(m, sd + 3) = zero;
+  }
   return kOk;
 }
 

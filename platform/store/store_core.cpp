@@ -16,8 +16,12 @@
  * an area that has to grow is reallocated with the core allocator (about doubling,
  * never past the limit) and the base words follow it; when that fails the status is
  * 212 and the model is left as it was. Models hold from a few hundred to a few hundred
- * thousand records; every operation here is constant time except the scans for owned
- * elements (one pass over the header area per erasure or copy) and the reuse scan.
+ * thousand records; every operation here is constant time or costs what it touches
+ * (the owned tree of an erasure, through member chains and the index), except the
+ * reuse of a record erased in place and the gathering under a broken chain (one pass
+ * over the header area each). A record is taken from the chain only above the last
+ * element of the new element's class, so that position order in a class stays creation
+ * order.
  */
 #include <algorithm>
 #include <utility>
@@ -47,16 +51,10 @@ int32_t g_dummy_word = 0;
 
 }  // namespace
 
-Context& ctx() {
-  static Context c;
-  return c;
-}
+Context g_context;
 
-bool model_loaded(int32_t model) { return kq_md_valid(model) != 0; }
-
-int32_t& mword(int32_t model, int w) {
-  if (model == kq::bw(MD, 2)) return kq::bw(MODEL, w);
-  unsigned char* rec = kq_md_info(model);
+int32_t& mword_info(int32_t model, int w) {
+  unsigned char* rec = model >= 1 && model <= 1000 ? areas_of(model).info : nullptr;
   int iw = info_word_for(w);
   if (rec == nullptr || iw < 0) {
     g_dummy_word = 0;
@@ -65,28 +63,25 @@ int32_t& mword(int32_t model, int w) {
   return *reinterpret_cast<int32_t*>(rec + 4 * iw);
 }
 
-int32_t* harea(int32_t model) { return kq_md_area(model, 0); }
-int32_t* darea(int32_t model) { return kq_md_area(model, 1); }
+Areas g_areas[1001];
+const uint32_t* const g_generations = kq_md_generations();
+
+Areas& areas_fill(int32_t model) {
+  Areas& a = g_areas[model];
+  a.h = kq_md_area(model, 0);
+  a.d = kq_md_area(model, 1);
+  a.info = kq_md_info(model);
+  a.slot = kq_md_slotw(model);
+  a.loaded = kq_md_valid(model) != 0;
+  a.generation = g_generations[model];
+  a.known = true;
+  return a;
+}
 
 bool is_set_type(int32_t gt) { return gt == kGtModelSet || gt == kGtNamedSet; }
-int32_t gt_of(int32_t model, int32_t p) { return H(model, p + kHType) >> 16; }
-int32_t sgt_of(int32_t model, int32_t p) {
-  return static_cast<int8_t>((H(model, p + kHType) >> 8) & 0xff);
-}
 
-bool live_at(int32_t model, int32_t p) {
-  if (!model_loaded(model)) return false;
-  if (p < 1 || (p - 1) % kRecordWords != 0) return false;
-  int32_t end = mword(model, kMHeaderEnd);
-  if (p + kRecordWords - 1 > end || end > kq_md_capacity(model, 0)) return false;
-  return (H(model, p + kHStat) & kStLive) != 0;
-}
 
-Ep live(const int32_t* e) {
-  if (e == nullptr) return {};
-  if (!live_at(e[0], e[1])) return {};
-  return {e[0], e[1]};
-}
+
 
 int32_t ensure_area(int32_t model, int area, int32_t index) {
   int32_t cap = kq_md_capacity(model, area);
@@ -97,10 +92,12 @@ int32_t ensure_area(int32_t model, int area, int32_t index) {
   if (want < index) want = index;
   int32_t* slot = kq_md_slotw(model);
   void* old = kq_md_area(model, area);
+  const bool indexed = index_fresh(model);
   void* grown = C_subcore_realloc(old, static_cast<size_t>(want) * 4);
   if (grown == nullptr) return kNoMemory;
   std::memset(static_cast<int32_t*>(grown) + cap, 0, static_cast<size_t>(want - cap) * 4);
   kq_md_moved(model, area, grown);
+  index_areas_moved(model, indexed);  // the store's own growth leaves its index whole
   slot[area == 0 ? 1 : 3] = static_cast<int32_t>(want);
   mword(model, area == 0 ? kMHeaderCap : kMDataCap) = static_cast<int32_t>(want);
   if (model == kq::bw(MD, 2)) kq_md_point_base();
@@ -109,10 +106,17 @@ int32_t ensure_area(int32_t model, int area, int32_t index) {
 
 int32_t room(int32_t model, int32_t elements, int32_t words) {
   if (elements < 0 || words < 0) return kBadArgument;
+  // An erased record counts only when any creation is sure to take it: a creation takes
+  // the chain's head only above the last element of its class, so the head counts when
+  // it lies above every live element, and each record after it when it lies above the
+  // one before (which a creation has then filled).
+  int32_t top = 0;
+  for (int32_t c = 0; c <= 8 && elements > 0; ++c) top = std::max(top, index_class_last(model, c));
   int64_t free_records = 0;
   for (int32_t p = mword(model, kMErased); p != 0 && free_records < elements;) {
+    if (!(p >= 1 && p <= mword(model, kMHeaderEnd)) || p <= top) break;
     ++free_records;
-    if (!(p >= 1 && p <= mword(model, kMHeaderEnd))) break;
+    top = p;
     p = H(model, p);
   }
   int64_t hneed = static_cast<int64_t>(mword(model, kMHeaderEnd)) +
@@ -128,6 +132,7 @@ namespace {
 // membership or those members (they go to the top level), and the chain is rebuilt
 // without it. One pass over the header area.
 void forget_record(int32_t model, int32_t p) {
+  index_forget(model, p);
   int32_t end = mword(model, kMHeaderEnd);
   std::vector<int32_t> mend;
   for (int32_t q = 1; q + kRecordWords - 1 <= end; q += kRecordWords) {
@@ -137,6 +142,7 @@ void forget_record(int32_t model, int32_t p) {
     int32_t o = H(model, q + kHView);
     if (o == p) {
       H(model, q + kHView) = 0;
+      index_owner(model, q, p, 0);
       H(model, q + kHUp) = 0;
       H(model, q + kHDown) = 0;
     } else if ((H(model, q + kHUp) == p || H(model, q + kHDown) == p) && o != 0 &&
@@ -154,11 +160,11 @@ void forget_record(int32_t model, int32_t p) {
 }
 }  // namespace
 
-int32_t reserve_header(int32_t model, int32_t* p_out) {
+int32_t reserve_header(int32_t model, int32_t* p_out, int32_t above) {
   int32_t head = mword(model, kMErased);
   int32_t end = mword(model, kMHeaderEnd);
   int32_t p;
-  if (head != 0 && head >= 1 && head + kRecordWords - 1 <= end && (head - 1) % kRecordWords == 0 &&
+  if (head > above && head >= 1 && head + kRecordWords - 1 <= end && (head - 1) % kRecordWords == 0 &&
       (H(model, head + kHStat) & kStLive) == 0) {
     p = head;
     mword(model, kMErased) = H(model, p);
@@ -276,17 +282,25 @@ namespace {
 void erase_one(int32_t model, int32_t p, std::vector<int32_t>* orphans) {
   att_erasing(model, p, orphans);
   int32_t set = H(model, p + kHSet);
+  const bool named = gt_of(model, p) == kGtNamedSet;
+  if (named) {
+    // The sets p is nested in let it go; the sets nested in p lose p as a parent.
+    for (int32_t parent : index_set_parents(model, p)) list_remove(model, H(model, parent + kHSet), p);
+  }
   if (set > 0) {
     int32_t n = list_count(model, set);
     for (int32_t k = 1; k <= n; ++k) {
       int32_t other = D(model, set + 2 + k);
-      if (live_at(model, other)) list_remove(model, H(model, other + kHSet), p);
+      if (!live_at(model, other)) continue;
+      if (named && gt_of(model, other) == kGtNamedSet) index_nested(model, p, other, false);
+      else list_remove(model, H(model, other + kHSet), p);
     }
     free_block(model, set);
   }
   free_block(model, H(model, p + kHData));
   free_block(model, H(model, p + kHData2));
   free_block(model, H(model, p + kHAttr));
+  index_forget(model, p);
   H(model, p) = mword(model, kMErased);
   for (int k = 1; k < kRecordWords; ++k) H(model, p + k) = 0;
   H(model, p + kHStat) = kStClean;  // nothing names it any more: reuse needs no scan
@@ -294,10 +308,54 @@ void erase_one(int32_t model, int32_t p, std::vector<int32_t>* orphans) {
 }
 }  // namespace
 
+int32_t set_member0(int32_t model, int32_t s) {
+  int32_t d = H(model, s + kHSet);
+  if (list_count(model, d) < 1) return 0;
+  int32_t z = D(model, d + 3);
+  if (!live_at(model, z) || gt_of(model, z) != kGtSetMember0) return 0;
+  int32_t zd = H(model, z + kHSet);
+  return list_count(model, zd) >= 1 && D(model, zd + 3) == s ? z : 0;
+}
+
+namespace {
+// The owned tree by one pass over the header area (when a member chain on the way is
+// broken): every live record's owner gathered, then the tree taken level by level, a
+// container's members in chain order when its chain is whole.
+std::vector<int32_t> owned_tree_scan(int32_t model, int32_t p);
+}  // namespace
+
 std::vector<int32_t> owned_tree(int32_t model, int32_t p) {
-  // One pass over the header area gathers every live record's owner; then the tree is
-  // taken level by level, a container's members in chain order when its chain is whole.
+  // Level by level: a container's members by its chain, another owner's by the index;
+  // costs what the tree holds.
   if (!(H(model, p + kHStat) & kStOwns)) return {p};  // never given anything to own
+  std::vector<int32_t> tree{p};
+  std::vector<int32_t> chain;
+  std::vector<char> seen_small;
+  auto seen = [&](int32_t q) {
+    size_t r = static_cast<size_t>(q / kRecordWords);
+    if (seen_small.size() <= r) seen_small.resize(r + 1 + r / 2, 0);
+    if (seen_small[r]) return true;
+    seen_small[r] = 1;
+    return false;
+  };
+  seen(p);
+  for (size_t k = 0; k < tree.size(); ++k) {
+    int32_t o = tree[k];
+    if (!(H(model, o + kHStat) & kStOwns)) continue;
+    if (has_chain(model, o)) {
+      if (!chain_members(model, o, &chain)) return owned_tree_scan(model, p);
+      for (int32_t q : chain)
+        if (!seen(q)) tree.push_back(q);
+    } else {
+      for (int32_t q : index_children(model, o))
+        if (!seen(q)) tree.push_back(q);
+    }
+  }
+  return tree;
+}
+
+namespace {
+std::vector<int32_t> owned_tree_scan(int32_t model, int32_t p) {
   int32_t end = mword(model, kMHeaderEnd);
   size_t records = static_cast<size_t>(end / kRecordWords) + 1;
   std::vector<int32_t> first(records, 0), next(records, 0);  // children lists, by position
@@ -337,6 +395,7 @@ std::vector<int32_t> owned_tree(int32_t model, int32_t p) {
   }
   return tree;
 }
+}  // namespace
 
 void erase_record(int32_t model, int32_t p) {
   // Everything the element owns (members of a container, attached attributes), the
@@ -345,7 +404,16 @@ void erase_record(int32_t model, int32_t p) {
   int32_t owner = H(model, p + kHView);
   if (owner != 0 && has_chain(model, owner)) chain_unlink(model, owner, p);
   std::vector<int32_t> orphans;
+  // A named set's member 0 is the set's own and goes with it.
+  std::vector<int32_t> zeros;
+  for (int32_t q : tree)
+    if (gt_of(model, q) == kGtNamedSet) {
+      int32_t z = set_member0(model, q);
+      if (z != 0) zeros.push_back(z);
+    }
   for (size_t k = tree.size(); k-- > 0;) erase_one(model, tree[k], &orphans);
+  for (int32_t z : zeros)
+    if (live_at(model, z)) erase_record(model, z);
   target_erased(model, tree);
   // Attribute elements whose last carrier went are erased with it.
   for (int32_t a : orphans)
@@ -462,6 +530,11 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
         if (other >= 1 && (other - 1) % kRecordWords == 0 && other <= hend && erased[(other - 1) / kRecordWords])
           continue;  // a member or set erased in place by a direct store
         if (!live_at(model, other)) return fail("list entry not live, record " + std::to_string(p));
+        // A named set nested in a named set: the link is kept on the holding side only.
+        if (gt_of(model, p) == kGtNamedSet && gt_of(model, other) == kGtNamedSet) {
+          if (other == p) return fail("named set holds itself, record " + std::to_string(p));
+          continue;
+        }
         if (set == is_set_type(gt_of(model, other)))
           return fail("set list names the wrong kind, record " + std::to_string(p));
         int32_t os = H(model, other + kHSet);
@@ -534,6 +607,7 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
   }
   // A block whose owner does not name it (left by an erase in place, which clears only
   // the data block's control word) is dead space, not an inconsistency.
+  if (const char* why = index_check(model)) return fail(why);
   return 0;
 }
 

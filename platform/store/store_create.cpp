@@ -52,8 +52,10 @@ int32_t create_in(int32_t model, int32_t owner, const int32_t* t, int32_t words,
     with_block = true;
   }
   if (room(model, 1, with_block || words > 0 ? words + 2 : 0) != kOk) return kFull;
+  // Walk order: a new element comes after every element of its traversal class, so it
+  // takes an erased record only above the class's last element (store_index.cpp).
   int32_t p;
-  int32_t st = reserve_header(model, &p);
+  int32_t st = reserve_header(model, &p, index_class_last(model, class_of(t[0])));
   if (st != kOk) return st;
   if (with_block || words > 0) {
     int32_t d;
@@ -76,6 +78,22 @@ int32_t create_in(int32_t model, int32_t owner, const int32_t* t, int32_t words,
   if (owner != 0) {
     H(model, owner + kHStat) |= kStOwns;
     chain_append(model, owner, p);
+  }
+  index_record(model, p);
+  if (t[0] == kGtNamedSet) {
+    // A named set is made with its member 0, the set's own element: entry 1 of its
+    // member list, at the set's owner.
+    int32_t m0 = 0;
+    const int32_t t0[8] = {kGtSetMember0, 0, 0, 0, 0, 0, 0, 0};
+    st = room(model, 1, 2 * (5 + 2));
+    if (st == kOk) st = create_in(model, owner, t0, 0, nullptr, false, &m0);
+    if (st == kOk) st = list_add(model, p, kHSet, m0, 0);
+    if (st == kOk) st = list_add(model, m0, kHSet, p, 0);
+    if (st != kOk) {
+      if (m0 != 0) erase_record(model, m0);
+      erase_record(model, p);
+      return st;
+    }
   }
   *p_out = p;
   return kOk;
@@ -260,6 +278,7 @@ KQ_EXPORT int32_t C_mecrt_makatt(const int32_t* owner, int32_t number, const cha
                       static_cast<int16_t>(length)};
       std::memcpy(b + 8, v, sizeof v);
       if (length > 0) std::memcpy(b + 16, text, static_cast<size_t>(length));
+      index_record(model, p);  // filed under its number, kind and text
     }
   }
   put_ep(att, st == kOk ? Ep{model, p} : Ep{});
@@ -273,9 +292,10 @@ KQ_EXPORT int32_t C_meqry_fndatt(int32_t number, int32_t kind, const char* text,
                                  int32_t* att) {
   put_ep(att, {});
   int32_t m = kq::bw(MD, 2);
-  if (!model_loaded(m) || length < 0) return 1;
-  int32_t end = mword(m, kMHeaderEnd);
-  for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords) {
+  if (!model_loaded(m) || length < 0 || length > 4096 || (length > 0 && text == nullptr)) return 1;
+  // The index files attribute elements by number, kind and text: a lookup costs the
+  // candidates under the same key, each compared with the record.
+  for (int32_t p : index_attributes(m, number, kind, text, length)) {
     if (!live_at(m, p) || gt_of(m, p) != kGtAttribute) continue;
     int32_t d = H(m, p + kHData);
     if (block_words(m, d) < 2) continue;
@@ -283,8 +303,8 @@ KQ_EXPORT int32_t C_meqry_fndatt(int32_t number, int32_t kind, const char* text,
     int16_t v[3];
     std::memcpy(v, b + 8, sizeof v);
     if (v[0] != number || v[1] != kind || v[2] != length) continue;
-    if (length > 0 && (text == nullptr || std::memcmp(b + 16, text, static_cast<size_t>(length)) != 0))
-      continue;
+    if (static_cast<int64_t>(D(m, d)) * 4 - 16 < length) continue;
+    if (length > 0 && std::memcmp(b + 16, text, static_cast<size_t>(length)) != 0) continue;
     put_ep(att, {m, p});
     return 0;
   }

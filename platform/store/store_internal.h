@@ -19,6 +19,7 @@
 
 #include "kq/kqvmi.h"
 #include "kq/md_slot.h"
+#include "platform/util/block_words.h"
 
 namespace kqs {
 
@@ -76,6 +77,7 @@ constexpr int32_t kBadArgument = 300;
 // Element types the store itself knows.
 constexpr int32_t kGtModelSet = 3011;
 constexpr int32_t kGtNamedSet = 3012;
+constexpr int32_t kGtSetMember0 = 3013;  // member 0 of a named set, made with it
 constexpr int32_t kGtAttribute = 3008;
 constexpr int32_t kGtView = 3005;
 constexpr int32_t kGtDetail = 3007;
@@ -91,7 +93,9 @@ constexpr int32_t kChainFirst = 17;
 constexpr int32_t kChainLast = 18;
 constexpr int32_t kChainCopy = 19;
 constexpr int32_t kContainerWords = 20;
-bool is_container(int32_t gt);
+inline bool is_container(int32_t gt) {
+  return gt == kGtView || gt == kGtDetail || gt == kGtPartHeader || gt == 3099;
+}
 // Part header data word 30: the part element that places the header.
 constexpr int32_t kPartElementWord = 30;
 // False for the types that never own other elements (points, lines, circles, sets and
@@ -100,18 +104,68 @@ bool can_own(int32_t gt);
 
 // The per-model working word w (one of 3, 4, 5, 18, 19, 30, 31) of a model: in MODEL
 // for the current model, else in its information record.
-int32_t& mword(int32_t model, int w);
-bool model_loaded(int32_t model);
-int32_t* harea(int32_t model);  // first word of the header area (index 1)
-int32_t* darea(int32_t model);
+// The area addresses of a model, taken through the handle table once per generation of
+// its slot (the generation changes whenever an area is replaced, moved or swapped, and
+// when the slot is opened or closed).
+struct Areas {
+  uint32_t generation = 0;
+  bool known = false;
+  bool loaded = false;  // the slot was open when the addresses were taken
+  int32_t* h = nullptr;
+  int32_t* d = nullptr;
+  unsigned char* info = nullptr;  // the information record
+  const int32_t* slot = nullptr;  // the slot's seven words
+};
+extern Areas g_areas[1001];
+extern const uint32_t* const g_generations;
+Areas& areas_fill(int32_t model);
+inline Areas& areas_of(int32_t model) {
+  Areas& a = g_areas[model];
+  if (!a.known || a.generation != g_generations[model]) return areas_fill(model);
+  return a;
+}
+// Both areas at once; false (and nulls) when the model is not loaded.
+inline bool areas(int32_t model, int32_t** h, int32_t** d) {
+  *h = *d = nullptr;
+  if (model < 1 || model > 1000) return false;
+  const Areas& a = areas_of(model);
+  // Opening and closing touch the generation; the slot limit is read each time.
+  if (!a.loaded || model > kq::bw(MD, 0)) return false;
+  *h = a.h;
+  *d = a.d;
+  return true;
+}
+
+// The per-model working word w of a model that is not current (its information record).
+int32_t& mword_info(int32_t model, int w);
+inline int32_t& mword(int32_t model, int w) {
+  if (model == kq::bw(MD, 2)) return kq::bw(MODEL, w);
+  return mword_info(model, w);
+}
+inline bool model_loaded(int32_t model) {
+  if (model < 1 || model > 1000) return false;
+  const Areas& a = areas_of(model);
+  return a.loaded && model <= kq::bw(MD, 0);
+}
+inline int32_t* harea(int32_t model) {  // first word of the header area (index 1)
+  if (model < 1 || model > 1000) return kq_md_area(model, 0);
+  return areas_of(model).h;
+}
+inline int32_t* darea(int32_t model) {
+  if (model < 1 || model > 1000) return kq_md_area(model, 1);
+  return areas_of(model).d;
+}
+
 
 // 1-based word access.
 inline int32_t& H(int32_t model, int32_t i) { return harea(model)[i - 1]; }
 inline int32_t& D(int32_t model, int32_t i) { return darea(model)[i - 1]; }
 
 bool is_set_type(int32_t gt);
-int32_t gt_of(int32_t model, int32_t p);
-int32_t sgt_of(int32_t model, int32_t p);
+inline int32_t gt_of(int32_t model, int32_t p) { return H(model, p + kHType) >> 16; }
+inline int32_t sgt_of(int32_t model, int32_t p) {
+  return static_cast<int8_t>((H(model, p + kHType) >> 8) & 0xff);
+}
 
 // A resolved element pointer: the model and position of a live element.
 struct Ep {
@@ -119,9 +173,21 @@ struct Ep {
   int32_t pos = 0;
   explicit operator bool() const { return pos != 0; }
 };
+// p is the position of a live record of a loaded model.
+inline bool live_at(int32_t model, int32_t p) {
+  if (model < 1 || model > 1000) return false;
+  const Areas& a = areas_of(model);
+  if (!a.loaded || model > kq::bw(MD, 0)) return false;
+  if (p < 1 || static_cast<uint32_t>(p - 1) % kRecordWords != 0) return false;
+  int32_t end = mword(model, kMHeaderEnd);
+  if (p + kRecordWords - 1 > end || end > a.slot[1]) return false;
+  return (a.h[p - 1 + kHStat] & kStLive) != 0;
+}
 // Resolves &e (two words); a null Ep when it does not name a live element.
-Ep live(const int32_t* e);
-bool live_at(int32_t model, int32_t p);
+inline Ep live(const int32_t* e) {
+  if (e == nullptr || !live_at(e[0], e[1])) return {};
+  return {e[0], e[1]};
+}
 inline void put_ep(int32_t* out, Ep e) {
   if (out) {
     out[0] = e.pos ? e.model : 0;
@@ -131,7 +197,9 @@ inline void put_ep(int32_t* out, Ep e) {
 
 // Allocation inside a model. Each returns kOk or kFull / kNoMemory and leaves the
 // model unchanged on failure.
-int32_t reserve_header(int32_t model, int32_t* p_out);  // takes a record, zeroed
+// Takes a record, zeroed: the erased-record chain's head when it lies above position
+// `above`, else a new record after the used end.
+int32_t reserve_header(int32_t model, int32_t* p_out, int32_t above = 0);
 void unreserve_header(int32_t model, int32_t p);  // gives a reserved record back
 int32_t reserve_data(int32_t model, int32_t words, int32_t* d_out);  // block, data zeroed
 // Room check without allocating: elements new records, words data words.
@@ -181,6 +249,9 @@ int32_t target(int32_t* model, int32_t* owner);
 // Resets the target to its model's top level when it is among the erased records.
 void target_erased(int32_t model, const std::vector<int32_t>& gone);
 
+// The member 0 of named set s (entry 1 of its member list when it is of type 3013 and
+// names s), 0 none.
+int32_t set_member0(int32_t model, int32_t s);
 // Erasure of one record and everything it owns.
 void erase_record(int32_t model, int32_t p);
 // p and everything it owns, parents before children, each once.
@@ -209,6 +280,31 @@ void chain_repair(int32_t model, int32_t c);
 // word only (the writer links it).
 void move_owner(int32_t model, int32_t p, int32_t v);
 
+// The index beside a model's areas (store_index.cpp): built from the areas when first
+// needed and whenever they were replaced; the calls below keep a built index in step
+// (each does nothing when the model has none), the queries build it. Entries are
+// checked against the records when used.
+struct Index;
+Index* index_of(int32_t model);
+bool index_fresh(int32_t model);
+void index_areas_moved(int32_t model, bool was_fresh);  // after the store grew an area
+void index_record(int32_t model, int32_t p);  // p created, or its type, class or attribute text changed
+void index_forget(int32_t model, int32_t p);  // before p is erased or taken again
+void index_owner(int32_t model, int32_t p, int32_t old_owner, int32_t new_owner);
+void index_nested(int32_t model, int32_t set, int32_t member, bool linked);  // a set nested in a named set
+std::vector<int32_t> index_of_type(int32_t model, int32_t gt);  // live elements of an indexed type, by position
+int32_t index_next_of_type(int32_t model, int32_t gt, int32_t after);  // 0 none
+int32_t index_rank_of_type(int32_t model, int32_t gt, int32_t p);      // 1-based rank of p among its type
+std::vector<int32_t> index_children(int32_t model, int32_t owner);     // owner not a container
+std::vector<int32_t> index_set_parents(int32_t model, int32_t set);    // by position
+std::vector<int32_t> index_attributes(int32_t model, int32_t number, int32_t kind, const char* text,
+                                      int32_t length);  // candidates, by position
+// Next live element of traversal class c after position `after` (0 = the first); 0 at
+// the end. index_class_last: the highest-positioned live element of class c, 0 none.
+int32_t index_class_next(int32_t model, int32_t c, int32_t after);
+int32_t index_class_last(int32_t model, int32_t c);
+const char* index_check(int32_t model);  // null when the index agrees with the areas
+
 // Store state that is not part of a model (one per process).
 struct Context {
   int32_t target[2] = {0, 0};     // store target container
@@ -224,7 +320,8 @@ struct Context {
   int32_t copy_mode = 0;
   int32_t current_part[1001] = {};  // current part header per model
 };
-Context& ctx();
+extern Context g_context;  // constant-initialized
+inline Context& ctx() { return g_context; }
 int32_t class_of(int32_t gt);
 // The traversal class of a record: 8 for a temporary work element (the boundary work bit
 // set), else class_of its type.

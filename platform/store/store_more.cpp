@@ -6,9 +6,10 @@
  * of arc angles and boundary copies.
  *
  * Links here are derived, not stored: a ditto (2001) and a part element (2003) name
- * the detail or part header they place in data word 11, so the counts are scans of the
- * model. A compound component is an element whose owner is not a container (view,
- * detail, part header, top container).
+ * the detail or part header they place in data word 11, so the counts read that word
+ * of every ditto or part element (the store's index lists them). A compound component
+ * is an element whose owner is not a container (view, detail, part header, top
+ * container).
  */
 #include <cmath>
 #include <vector>
@@ -33,12 +34,14 @@ int32_t word11(int32_t m, int32_t p) {
   return block_words(m, d) > 11 ? D(m, d + 2 + 11) : 0;
 }
 
+// The elements of type gt (part elements, dittos) whose data word 11 names target;
+// costs the elements of that type in the model (the store's index lists them).
 int32_t count_refs(const int32_t* target, int32_t gt) {
   Ep x = live(target);
   if (!x) return 0;
-  int32_t n = 0, end = mword(x.model, kMHeaderEnd);
-  for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords)
-    if (live_at(x.model, p) && gt_of(x.model, p) == gt && word11(x.model, p) == x.pos) ++n;
+  int32_t n = 0;
+  for (int32_t p : index_of_type(x.model, gt))
+    if (word11(x.model, p) == x.pos) ++n;
   return n;
 }
 
@@ -51,16 +54,17 @@ double dword(int32_t m, int32_t d, int32_t i) {
 }  // namespace
 
 // The whole current model under the classes in force, class by class (1 to 8, then the
-// elements of no class when all classes are in force), each class in position order;
-// (0, 0) starts, next (0, 0) and 1 at the end. A whole walk looks at each record once
-// per class in force.
+// elements of no class when all classes are in force), each class in position order,
+// which is the order the elements were made in: a creation takes an erased record only
+// above the last element of its class (store_create.cpp). (0, 0) starts, next (0, 0)
+// and 1 at the end; an erased previous element goes on after its position in the class
+// of the element handed out last. A step costs a lookup in the index's class lists.
 KQ_EXPORT int32_t C_mgqry_nexte3(const int32_t* previous, int32_t* next) {
   int32_t after = (previous && previous[1] > 0) ? previous[1] : 0;  // next may be previous
   put_ep(next, {});
   int32_t m = kq::bw(MD, 2);
   if (!model_loaded(m)) return 1;
   int32_t mask = ctx().classes;
-  int32_t end = mword(m, kMHeaderEnd);
   // Walk order of the classes: 1..8, then 0 (no class) under all classes.
   auto in_force = [&](int32_t c) { return mask == -1 || (c != 0 && (mask & (1 << c)) != 0); };
   auto rank = [](int32_t c) { return c == 0 ? 9 : c; };
@@ -75,14 +79,11 @@ KQ_EXPORT int32_t C_mgqry_nexte3(const int32_t* previous, int32_t* next) {
   for (; cls <= 9; ++cls, after = 0) {
     int32_t c = cls == 9 ? 0 : cls;
     if (!in_force(c)) continue;
-    int32_t from = after > 0 ? after + kRecordWords : 1;
-    if ((from - 1) % kRecordWords != 0) from = 1;
-    for (int32_t p = from; p + kRecordWords - 1 <= end; p += kRecordWords) {
-      if ((H(m, p + kHStat) & kStLive) && class_of_record(m, p) == c) {
-        ctx().walk_class = c;
-        put_ep(next, {m, p});
-        return 0;
-      }
+    int32_t p = index_class_next(m, c, after);
+    if (p > 0) {
+      ctx().walk_class = c;
+      put_ep(next, {m, p});
+      return 0;
     }
   }
   return 1;

@@ -137,10 +137,17 @@ KQ_EXPORT int32_t C_mgqry_getdleng(const int32_t* e) {
   return x ? block_words(x.model, H(x.model, x.pos + kHData)) : 0;
 }
 
-// Parent k (1-based) of an element: the k-th set it belongs to.
+// Parent k (1-based) of an element: the k-th set it belongs to; for a named set nested
+// in others, the k-th of those in position order.
 KQ_EXPORT int32_t C_mgqry_getpar(const int32_t* e, int32_t /*one*/, int32_t index, int32_t* parent) {
   Ep x = live(e);
   put_ep(parent, {});
+  if (x && gt_of(x.model, x.pos) == kGtNamedSet) {
+    std::vector<int32_t> parents = index_set_parents(x.model, x.pos);
+    if (index < 1 || index > static_cast<int32_t>(parents.size())) return 1;
+    put_ep(parent, {x.model, parents[static_cast<size_t>(index - 1)]});
+    return 0;
+  }
   if (!x || is_set_type(gt_of(x.model, x.pos))) return 1;
   int32_t d = H(x.model, x.pos + kHSet);
   if (index < 1 || index > list_count(x.model, d)) return 1;
@@ -185,9 +192,7 @@ KQ_EXPORT int32_t C_meqry_getpaptr(const int32_t* header) {
     int32_t pe[2] = {x.model, q};
     if (q != 0 && live_at(x.model, q) && C_meqry_getpahdr(pe) == x.pos) return q;
   }
-  int32_t end = mword(x.model, kMHeaderEnd);
-  for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords) {
-    if (!live_at(x.model, p) || gt_of(x.model, p) != kGtPartElement) continue;
+  for (int32_t p : index_of_type(x.model, kGtPartElement)) {
     int32_t e[2] = {x.model, p};
     if (C_meqry_getpahdr(e) == x.pos) return p;
   }

@@ -44,23 +44,13 @@ bool member_of_walk(int32_t model, int32_t p) {
   return passes(model, p);
 }
 
-int32_t walk_model() {
-  int32_t m = ctx().walk_container[0];
-  return m != 0 ? m : kq::bw(MD, 2);
-}
-
-// The next live element of type gt after position `after`, wrapping once; 0 none.
+// The next live element of type gt after position `after`, wrapping once; 0 none. The
+// store's index lists the elements of the type, so a step costs a lookup.
 int32_t cyclic(int32_t model, int32_t gt, int32_t after) {
   if (!model_loaded(model)) return 0;
-  int32_t end = mword(model, kMHeaderEnd);
-  int32_t start = after > 0 ? after + kRecordWords : 1;
-  for (int32_t pass = 0; pass < 2; ++pass) {
-    for (int32_t p = pass == 0 ? start : 1; p + kRecordWords - 1 <= end; p += kRecordWords) {
-      if (pass == 1 && p >= start) break;
-      if (live_at(model, p) && gt_of(model, p) == gt) return p;
-    }
-  }
-  return 0;
+  int32_t p = index_next_of_type(model, gt, after > 0 ? after : 0);
+  if (p == 0 && after > 0) p = index_next_of_type(model, gt, 0);
+  return p;
 }
 
 int32_t cyclic_walk(int32_t gt, const int32_t* prev, int32_t* cur) {
@@ -129,23 +119,23 @@ int32_t position_walk(int32_t model, int32_t after, int32_t step) {
 
 // The chain walk of container c: from `after` (0 = start) along DOWN (forward) or UP
 // (backward). An element handed out and then erased continues at the neighbour it had
-// then; a link that leads outside c's members has the chain rebuilt first. The areas
-// are read through pointers taken once per step (nothing here can move them).
-int32_t chain_walk(int32_t m, int32_t c, int32_t after, bool forward) {
+// then; a link that leads outside c's members has the chain rebuilt first. h and d are
+// the areas (1-based) and end the used header end, taken once per step by the caller
+// (nothing here moves the areas).
+int32_t chain_walk(int32_t m, int32_t c, int32_t after, bool forward, const int32_t* h,
+                   const int32_t* d, int32_t end) {
   const int link = forward ? kHDown : kHUp;
   Context& k = ctx();
-  const int32_t end = mword(m, kMHeaderEnd);
   const int32_t mask = k.classes;
-  int32_t limit = end / kRecordWords + 2;
+  int32_t limit = static_cast<int32_t>(static_cast<uint32_t>(end) / kRecordWords) + 2;
   for (bool repaired = false;;) {
-    const int32_t* h = harea(m) - 1;  // 1-based
     auto member = [&](int32_t x) {
-      return x >= 1 && (x - 1) % kRecordWords == 0 && x + kRecordWords - 1 <= end &&
+      return x >= 1 && static_cast<uint32_t>(x - 1) % kRecordWords == 0 && x + kRecordWords - 1 <= end &&
              (h[x + kHStat] & kStLive) && h[x + kHView] == c;
     };
     int32_t x;
     if (after == 0) {
-      x = darea(m)[h[c + kHData] + 1 + (forward ? kChainFirst : kChainLast)];
+      x = d[h[c + kHData] + 2 + (forward ? kChainFirst : kChainLast)];
     } else if (member(after)) {
       x = h[after + link];
     } else if (after == k.walk_hint[0]) {
@@ -154,8 +144,13 @@ int32_t chain_walk(int32_t m, int32_t c, int32_t after, bool forward) {
       return position_walk(m, after, forward ? kRecordWords : -kRecordWords);
     }
     while (x != c && member(x) && limit-- > 0) {
-      int32_t cls = mask == -1 ? -1 : (h[x + kHStat] & kStBndWork) ? 8 : class_of(h[x + kHType] >> 16);
-      if (mask == -1 || (cls != 0 && (mask & (1 << cls)) != 0)) {
+      if (mask == -1) {
+        k.walk_hint[0] = x;
+        k.walk_hint[1] = h[x + link];
+        return x;
+      }
+      int32_t cls = (h[x + kHStat] & kStBndWork) ? 8 : class_of(h[x + kHType] >> 16);
+      if (cls != 0 && (mask & (1 << cls)) != 0) {
         k.walk_hint[0] = x;
         k.walk_hint[1] = h[x + link];
         return x;
@@ -165,24 +160,31 @@ int32_t chain_walk(int32_t m, int32_t c, int32_t after, bool forward) {
     if (x == c || limit <= 0 || repaired) return 0;
     chain_repair(m, c);  // a link that is not c's member
     repaired = true;
+    h = harea(m) - 1;
+    d = darea(m) - 1;
   }
 }
 
 int32_t member_step(const int32_t* previous, int32_t* next, bool forward) {
-  int32_t model = walk_model();
+  const Context& k = ctx();
+  int32_t model = k.walk_container[0] != 0 ? k.walk_container[0] : kq::bw(MD, 2);
   int32_t after = (previous && previous[1] > 0) ? previous[1] : 0;  // next may be previous
   put_ep(next, {});
-  if (!model_loaded(model)) return 1;
-  int32_t c = ctx().walk_container[1];
+  int32_t* ha = nullptr;
+  int32_t* da = nullptr;
+  if (!areas(model, &ha, &da)) return 1;
+  int32_t c = k.walk_container[1];
+  const int32_t end = model == kq::bw(MD, 2) ? kq::bw(MODEL, kMHeaderEnd) : mword(model, kMHeaderEnd);
+  const int32_t* h = ha - 1;
+  const int32_t* d = da - 1;
   bool chained = false;
-  if (c >= 1 && (c - 1) % kRecordWords == 0 && c + kRecordWords - 1 <= mword(model, kMHeaderEnd)) {
-    const int32_t* h = harea(model) - 1;
-    int32_t d = h[c + kHData];
-    chained = (h[c + kHStat] & kStLive) && is_container(h[c + kHType] >> 16) && d > 0 &&
-              darea(model)[d - 1] - 2 >= kContainerWords;
+  if (c >= 1 && static_cast<uint32_t>(c - 1) % kRecordWords == 0 && c + kRecordWords - 1 <= end) {
+    int32_t cd = h[c + kHData];
+    chained = (h[c + kHStat] & kStLive) && is_container(h[c + kHType] >> 16) && cd > 0 &&
+              d[cd] - 2 >= kContainerWords;
   }
   int32_t p = chained
-                  ? chain_walk(model, c, after, forward)
+                  ? chain_walk(model, c, after, forward, h, d, end)
                   : position_walk(model, after, forward ? kRecordWords : -kRecordWords);
   if (p == 0) return 1;
   put_ep(next, {model, p});
@@ -215,10 +217,7 @@ KQ_EXPORT int32_t C_meqry_nextp(const int32_t* previous, int32_t* current, int32
   if (ordinal) {
     *ordinal = 0;
     if (st == 0) {
-      int32_t n = 0;
-      for (int32_t p = 1; p <= current[1]; p += kRecordWords)
-        if (live_at(current[0], p) && gt_of(current[0], p) == kGtPartHeader) ++n;
-      *ordinal = n;
+      *ordinal = index_rank_of_type(current[0], kGtPartHeader, current[1]);
     }
   }
   return st;

@@ -74,14 +74,29 @@ KQ_EXPORT int32_t C_mgqry_ptrck2(const int32_t* e, int32_t* /*index*/, int32_t* 
   return live(e) ? 0 : 1;
 }
 
-// count = the members of a set.
-KQ_EXPORT int32_t C_meqry_qryset(const int32_t* set, int32_t* a, int32_t* b, int32_t* count,
-                                 int32_t* c) {
-  if (a) *a = 0;
-  if (b) *b = 0;
-  if (c) *c = 0;
-  if (count) *count = C_meqry_memcnt(set);
-  return live(set) ? kOk : kBadPointer;
+// The set record of any element: type the set's GT (0 when e is not a set), sub its
+// SUBGT (0 likewise), count its members (a named set's member 0 included; 0 for what is
+// not a set), parents the number of sets e belongs to (for a named set, the sets it is
+// nested in). 0, or 150 with all four 0 for a pointer that is not a live element.
+KQ_EXPORT int32_t C_meqry_qryset(const int32_t* set, int32_t* type, int32_t* sub, int32_t* count,
+                                 int32_t* parents) {
+  int32_t t = 0, s = 0, n = 0, p = 0;
+  Ep x = live(set);
+  if (x) {
+    int32_t gt = gt_of(x.model, x.pos);
+    if (is_set_type(gt)) {
+      t = gt;
+      s = sgt_of(x.model, x.pos);
+      n = C_meqry_memcnt(set);
+    }
+    if (gt == kGtNamedSet) p = static_cast<int32_t>(index_set_parents(x.model, x.pos).size());
+    else if (!is_set_type(gt)) p = list_count(x.model, H(x.model, x.pos + kHSet));
+  }
+  if (type) *type = t;
+  if (sub) *sub = s;
+  if (count) *count = n;
+  if (parents) *parents = p;
+  return x ? kOk : kBadPointer;
 }
 
 // op 3 (by page and number) and op 4 (by sheet pair): the entry (from 1) whose fields

@@ -52,8 +52,23 @@ KQ_EXPORT unsigned char* kq_md_drm(int32_t n) {
   return static_cast<unsigned char*>(kq_handle_get(kq_md_slotw(n)[6]));
 }
 
+namespace {
+uint32_t g_generation[kSlotCount + 1] = {};
+}  // namespace
+
+KQ_EXPORT const uint32_t* kq_md_generations(void) { return g_generation; }
+
+KQ_EXPORT uint32_t kq_md_generation(int32_t n) {
+  return n >= 1 && n <= kSlotCount ? g_generation[n] : 0;
+}
+
+KQ_EXPORT void kq_md_touch(int32_t n) {
+  if (n >= 1 && n <= kSlotCount) ++g_generation[n];
+}
+
 KQ_EXPORT int32_t kq_md_setaddr(int32_t n, int32_t word, void* address) {
   int32_t* slot = kq_md_slotw(n);
+  kq_md_touch(n);
   int32_t h = 0;
   if (address != nullptr) {
     h = static_cast<int32_t>(kq_handle_put(address));
@@ -66,6 +81,7 @@ KQ_EXPORT int32_t kq_md_setaddr(int32_t n, int32_t word, void* address) {
 
 KQ_EXPORT void kq_md_moved(int32_t n, int32_t area, void* address) {
   int32_t* slot = kq_md_slotw(n);
+  kq_md_touch(n);
   int w = area == 0 ? 2 : 4;
   kq_handle_drop(static_cast<uint32_t>(slot[w]));
   slot[w] = static_cast<int32_t>(kq_handle_put(address));

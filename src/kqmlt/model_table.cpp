@@ -82,6 +82,7 @@ void release_slot(int32_t n, bool own_drm) {
     slot[w] = 0;
   }
   slot[1] = slot[3] = 0;
+  kq_md_touch(n);
 }
 
 }  // namespace
@@ -124,6 +125,7 @@ KQ_EXPORT int32_t C_mltmi_miopen(int32_t header_limit, int32_t data_limit) {
     return 0;
   }
   slot[0] = 1;
+  kq_md_touch(n);
   slot[1] = slot[3] = kAreaWords;
   slot[2] = static_cast<int32_t>(h[0]);
   slot[4] = static_cast<int32_t>(h[1]);
@@ -226,6 +228,8 @@ int32_t C_mltmi_miswap(int32_t a, int32_t b) {
   std::memcpy(tmp, kq_md_slotw(a), sizeof tmp);
   std::memcpy(kq_md_slotw(a), kq_md_slotw(b), sizeof tmp);
   std::memcpy(kq_md_slotw(b), tmp, sizeof tmp);
+  kq_md_touch(a);
+  kq_md_touch(b);
   if (md(2) != 0) kq_md_point_base();
   return 0;
 }
@@ -287,6 +291,7 @@ KQ_EXPORT int32_t C_mltmi_miput(int32_t model, int32_t area, int32_t index, int3
                                 const int32_t* buffer) {
   if (!range_ok(model, area, index, count, buffer)) return 1;
   if (count > 0) std::memcpy(kq_md_area(model, area) + index, buffer, static_cast<size_t>(count) * 4);
+  kq_md_touch(model);
   return 0;
 }
 

@@ -394,7 +394,7 @@ TEST_F(RecordsTest, FollowUpRecordsCarryTheirKindBit) {
   ASSERT_EQ(C_trans_mbxputel(3, e, hp, dp, nullptr, 0), 0);
   EXPECT_EQ(static_cast<uint32_t>(page_buffer(2)[start - 1]),
             0x40000000u | static_cast<uint32_t>(small_size));
-  EXPECT_EQ(page_buffer(2)[start + 1], 2);  // the entry count
+  EXPECT_EQ(page_buffer(2)[start + 1], 3);  // the entry count: member 0 and two members
 
   // Sentinels after the scratch record: the parts-transfer flag and the stream records.
   std::vector<unsigned char> tail(iobf2_bytes() + kPafl, iobf2_bytes() + kIobf2Size);
@@ -406,7 +406,7 @@ TEST_F(RecordsTest, FollowUpRecordsCarryTheirKindBit) {
   EXPECT_EQ(std::vector<int32_t>(&iobf2_word(kScrrec), &iobf2_word(kScrrec) + kScrrecWords), scr);
   EXPECT_EQ(static_cast<uint32_t>(page_buffer(2)[start - 1]),
             0x40000000u | static_cast<uint32_t>(big_size));
-  EXPECT_EQ(page_buffer(2)[start + 1], 697);
+  EXPECT_EQ(page_buffer(2)[start + 1], 698);  // member 0 and 697 members
   EXPECT_EQ(page_buffer(2)[start - 1 + big_size - 1], kq_md4d(big_idx + big_size - 1));
   EXPECT_EQ(next_word(2), start + big_size);
 

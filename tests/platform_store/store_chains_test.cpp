@@ -214,6 +214,7 @@ TEST_F(StoreChains, WholeModelWalkGoesClassByClassNewElementsLastInTheirClass) {
 // ---- differential run ----
 
 struct Plain {
+  std::vector<int32_t> made;                     // creation order (erased ones dropped)
   std::map<int32_t, int32_t> gt;                 // live element -> type
   std::map<int32_t, int32_t> owner;              // live element -> owner (0 top)
   std::map<int32_t, std::vector<int32_t>> members;  // container -> members in order
@@ -233,6 +234,18 @@ struct Plain {
     members.erase(p);
     gt.erase(p);
     owner.erase(p);
+    made.erase(std::find(made.begin(), made.end(), p));
+  }
+  // The class walk: class by class, each in creation order.
+  std::vector<int32_t> class_walk() const {
+    std::vector<int32_t> out;
+    for (int32_t c = 1; c <= 6; ++c)
+      for (int32_t p : made) {
+        int32_t t = gt.at(p);
+        int32_t pc = t == 1 ? 1 : t == 2 ? 2 : t == 3 ? 3 : t == 15 ? 4 : t == 1000 ? 5 : 6;
+        if (pc == c) out.push_back(p);
+      }
+    return out;
   }
 };
 
@@ -254,6 +267,7 @@ TEST_F(StoreChains, WalksAgreeWithAPlainModelUnderStoreAndDirectEdits) {
       El e = make_doubles(gt, {1, 2, 3, 4, 5});
       ASSERT_NE(e.p, 0);
       plain.gt[e.p] = gt;
+      plain.made.push_back(e.p);
       plain.owner[e.p] = o;
       if (o) plain.members[o].push_back(e.p);
     } else if (op < 7) {
@@ -306,6 +320,13 @@ TEST_F(StoreChains, WalksAgreeWithAPlainModelUnderStoreAndDirectEdits) {
     std::vector<int32_t> all;
     for (auto& [p, t] : plain.gt) all.push_back(p);
     ASSERT_EQ(walk(m, 0), all) << "the top-level walk is the whole model in position order";
+    std::vector<int32_t> by_class;
+    for (int32_t prev[2] = {0, 0}, next[2]; C_mgqry_nexte3(prev, next) == 0 && next[1] != 0;) {
+      by_class.push_back(next[1]);
+      prev[0] = next[0];
+      prev[1] = next[1];
+    }
+    ASSERT_EQ(by_class, plain.class_walk()) << "a new element walks last in its class, step " << step;
     ASSERT_EQ(kq_store_check(m), 0) << kq_store_check_reason() << " after the walks";
   }
 }

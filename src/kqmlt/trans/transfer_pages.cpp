@@ -44,6 +44,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -76,6 +77,7 @@ struct StorageState {
   bool chosen = false;        // the environment was read
   int32_t storage = kStoreMemory;
   unsigned char* pages[3] = {nullptr, nullptr, nullptr};  // page memory of stream 1, 2
+  int32_t capacity[3] = {0, 0, 0};  // pages the memory of stream 1, 2 holds (>= allocated)
   int32_t open_mode = 0;      // 1 writing, 2 reading, 0 closed
   bool kept = false;          // a buffer closed with mode 2 is there to be read
 };
@@ -153,16 +155,29 @@ int32_t C_trans_mbxclosf_delete(int32_t s) {
 void C_trans_mbxfree_free(int32_t s) {
   std::free(g.pages[s]);
   g.pages[s] = nullptr;
+  g.capacity[s] = 0;
   kq_handle_drop(static_cast<uint32_t>(sr_pages_handle(s)));
   sr_pages_handle(s) = 0;
   sr_allocated(s) = 0;
 }
 
 // Grows (or first allocates) the page memory of stream s to `pages` pages, new pages
-// zeroed. False when the allocator fails or the size does not fit.
+// zeroed. The memory itself grows to at least twice what it held, so that writing n
+// pages one by one moves each page a bounded number of times. False when the allocator
+// fails or the size does not fit.
 bool C_trans_mbxalloc_alloc(int32_t s, int32_t pages) {
   if (pages > INT32_MAX / kPageBytes) return false;
-  size_t bytes = static_cast<size_t>(pages) * static_cast<size_t>(kPageBytes);
+  if (g.pages[s] != nullptr && pages <= g.capacity[s]) {
+    size_t old_bytes = static_cast<size_t>(sr_allocated(s)) * static_cast<size_t>(kPageBytes);
+    std::memset(g.pages[s] + old_bytes, 0,
+                static_cast<size_t>(pages) * static_cast<size_t>(kPageBytes) - old_bytes);
+    sr_allocated(s) = pages;
+    return true;
+  }
+  int32_t room_pages = pages;
+  if (g.pages[s] != nullptr && g.capacity[s] <= INT32_MAX / kPageBytes / 2)
+    room_pages = std::max(pages, 2 * g.capacity[s]);
+  size_t bytes = static_cast<size_t>(room_pages) * static_cast<size_t>(kPageBytes);
   unsigned char* block = nullptr;
   if (g.pages[s] == nullptr) {
     sr_allocated(s) = 0;
@@ -174,6 +189,7 @@ bool C_trans_mbxalloc_alloc(int32_t s, int32_t pages) {
   if (block == nullptr) return false;
   size_t old_bytes = static_cast<size_t>(sr_allocated(s)) * static_cast<size_t>(kPageBytes);
   std::memset(block + old_bytes, 0, bytes - old_bytes);
+  g.capacity[s] = room_pages;
   // The handle names the block; a moved block gets a new handle.
   if (block != g.pages[s] || sr_pages_handle(s) == 0) {
     kq_handle_drop(static_cast<uint32_t>(sr_pages_handle(s)));

@@ -94,17 +94,20 @@ void own_cell_record(int32_t op, int32_t index, int32_t* w) {
   std::memcpy(&g_own_cells[at], w + kHeadStartPage, 32);
 }
 
+// A cell's record as the buffer reads and writes it around every record it stores. The
+// buffer's own table keeps only the position words (144 to 151), so without the outside
+// table only those are cleared and read: the other words are never read nor kept.
 struct CellRecord {
-  int32_t w[kCellRecordWords] = {};
+  int32_t w[kCellRecordWords];
   int32_t cell = 0;
   void read(int32_t c) {
     cell = c;
-    std::memset(w, 0, sizeof w);
-    if (c < 1) return;
     if (C_cel_edcelinf != nullptr) {
-      C_cel_edcelinf(1, c - 1, w);
+      std::memset(w, 0, sizeof w);
+      if (c >= 1) C_cel_edcelinf(1, c - 1, w);
     } else {
-      own_cell_record(1, c - 1, w);
+      std::memset(w + kHeadStartPage, 0, 8 * sizeof w[0]);
+      if (c >= 1) own_cell_record(1, c - 1, w);
     }
   }
   void write() {

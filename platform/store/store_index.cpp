@@ -1,0 +1,431 @@
+/*
+ * store_index.cpp - the index the store keeps beside a model's areas, so that the
+ * searches of the walks and counts cost what they find instead of a pass over the
+ * header area.
+ *
+ * It holds, per model: the positions of the element types that calls look up by type
+ * (views, details, part headers, part elements, dittos, attribute elements, named
+ * sets), the elements owned by elements that are not containers (compound
+ * components; containers have their member chains), the parent sets of nested sets,
+ * the attribute elements by number, kind and text, and the positions of each traversal
+ * class (so that a creation knows the last element of its class). The areas stay
+ * the contract: the index is built from them (one pass) when a call first needs it,
+ * and again whenever the model's areas were replaced, moved, swapped or written
+ * wholesale (the slot's generation counter) or the header area shrank; records a direct
+ * writer appended are taken in from the tail. Every entry is checked against the
+ * record when it is used (live, its type, its owner word), so a record a direct writer
+ * erased in place is passed over. kq_store_check compares the index with a fresh build.
+ */
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/store/store_internal.h"
+
+namespace kqs {
+
+namespace {
+
+constexpr int32_t kIndexedTypes[] = {kGtView, kGtDetail, kGtPartHeader, kGtPartElement, 2001,
+                                     kGtAttribute, kGtNamedSet};
+
+bool indexed_type(int32_t gt) {
+  for (int32_t t : kIndexedTypes)
+    if (t == gt) return true;
+  return false;
+}
+
+// A set of record positions as one bit per record: insertion and removal constant time,
+// the next position after another a scan of 64 records a word.
+class Positions {
+ public:
+  void insert(int32_t p) {
+    size_t r = rec(p);
+    if (bits_.size() <= r / 64) bits_.resize(r / 64 + 1 + bits_.size() / 2, 0);
+    bits_[r / 64] |= uint64_t{1} << (r % 64);
+    if (r / 64 + 1 > top_) top_ = r / 64 + 1;
+  }
+  void erase(int32_t p) {
+    size_t r = rec(p);
+    if (r / 64 < bits_.size()) bits_[r / 64] &= ~(uint64_t{1} << (r % 64));
+  }
+  bool count(int32_t p) const {
+    size_t r = rec(p);
+    return r / 64 < bits_.size() && (bits_[r / 64] >> (r % 64) & 1);
+  }
+  // The first position above `after` (0: from the start), 0 none.
+  int32_t next(int32_t after) const {
+    size_t r = after > 0 ? rec(after) + 1 : 0;
+    for (size_t w = r / 64; w < bits_.size(); ++w) {
+      uint64_t b = bits_[w];
+      if (w == r / 64) b &= ~uint64_t{0} << (r % 64);
+      if (b) return pos(w * 64 + static_cast<size_t>(__builtin_ctzll(b)));
+    }
+    return 0;
+  }
+  // The highest position, 0 none.
+  int32_t last() {
+    for (; top_ > 0; --top_) {
+      uint64_t b = bits_[top_ - 1];
+      if (b) return pos((top_ - 1) * 64 + 63 - static_cast<size_t>(__builtin_clzll(b)));
+    }
+    return 0;
+  }
+  // How many positions lie at or below p.
+  int32_t rank(int32_t p) const {
+    size_t r = rec(p);
+    int32_t n = 0;
+    for (size_t w = 0; w <= r / 64 && w < bits_.size(); ++w) {
+      uint64_t b = bits_[w];
+      if (w == r / 64) b &= r % 64 == 63 ? ~uint64_t{0} : (uint64_t{1} << (r % 64 + 1)) - 1;
+      n += __builtin_popcountll(b);
+    }
+    return n;
+  }
+  std::vector<int32_t> all() const {
+    std::vector<int32_t> out;
+    for (int32_t p = next(0); p != 0; p = next(p)) out.push_back(p);
+    return out;
+  }
+
+ private:
+  static size_t rec(int32_t p) { return static_cast<size_t>((p - 1) / kRecordWords); }
+  static int32_t pos(size_t r) { return static_cast<int32_t>(r) * kRecordWords + 1; }
+  std::vector<uint64_t> bits_;
+  size_t top_ = 0;  // no bit is set in the words from top_ on
+};
+
+}  // namespace
+
+struct Index {
+  uint32_t generation = 0;
+  int32_t seen_end = 0;  // header end the index covers
+  std::unordered_map<int32_t, Positions> by_type;
+  std::unordered_map<int32_t, std::set<int32_t>> children;     // owner (not a container) -> owned
+  std::unordered_map<int32_t, std::set<int32_t>> set_parents;  // nested set -> the sets holding it
+  std::unordered_multimap<uint64_t, int32_t> attributes;       // content key -> attribute element
+  std::unordered_map<int32_t, uint64_t> attribute_key;         // attribute element -> its key
+  // Positions by traversal class; cls[r] is the class list holding record r (-1 none).
+  Positions order[9];
+  std::vector<int8_t> cls;
+};
+
+namespace {
+
+std::unique_ptr<Index> g_index[1001];
+
+size_t rec(int32_t p) { return static_cast<size_t>((p - 1) / kRecordWords); }
+
+// FNV-1a over the words that identify an attribute element: number, kind, length, text.
+uint64_t attribute_key_of(int32_t m, int32_t p) {
+  int32_t d = H(m, p + kHData);
+  if (block_words(m, d) < 2) return 0;
+  const auto* b = reinterpret_cast<const unsigned char*>(&D(m, d));
+  int16_t v[3];
+  std::memcpy(v, b + 8, sizeof v);
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](unsigned char c) { h = (h ^ c) * 1099511628211ull; };
+  for (size_t k = 0; k < sizeof v; ++k) mix(reinterpret_cast<const unsigned char*>(v)[k]);
+  int32_t room_bytes = std::max(D(m, d) * 4 - 16, 0);  // text bytes the block holds
+  int32_t n = std::min<int32_t>(std::max<int32_t>(v[2], 0), room_bytes);
+  for (int32_t k = 0; k < n; ++k) mix(b[16 + k]);
+  return h | 1;
+}
+
+void add_class(Index& x, int32_t m, int32_t p) {
+  size_t r = rec(p);
+  if (x.cls.size() <= r) x.cls.resize(r + 1 + r / 2, -1);
+  int32_t c = class_of_record(m, p);
+  if (x.cls[r] == c) return;
+  if (x.cls[r] >= 0) x.order[x.cls[r]].erase(p);
+  x.cls[r] = static_cast<int8_t>(c);
+  x.order[c].insert(p);
+}
+
+void drop_class(Index& x, int32_t p) {
+  size_t r = rec(p);
+  if (r < x.cls.size() && x.cls[r] >= 0) {
+    x.order[x.cls[r]].erase(p);
+    x.cls[r] = -1;
+  }
+}
+
+// Takes a live record into the index (idempotent).
+void add_record(Index& x, int32_t m, int32_t p) {
+  int32_t gt = gt_of(m, p);
+  if (indexed_type(gt)) x.by_type[gt].insert(p);
+  int32_t o = H(m, p + kHView);
+  if (o != 0 && live_at(m, o) && !is_container(gt_of(m, o))) x.children[o].insert(p);
+  if (gt == kGtAttribute) {
+    uint64_t k = attribute_key_of(m, p);
+    auto it = x.attribute_key.find(p);
+    if (it == x.attribute_key.end() || it->second != k) {
+      if (it != x.attribute_key.end()) {
+        auto range = x.attributes.equal_range(it->second);
+        for (auto a = range.first; a != range.second; ++a)
+          if (a->second == p) {
+            x.attributes.erase(a);
+            break;
+          }
+      }
+      x.attributes.emplace(k, p);
+      x.attribute_key[p] = k;
+    }
+  }
+  if (gt == kGtNamedSet) {
+    int32_t s = H(m, p + kHSet);
+    for (int32_t k = 1; k <= list_count(m, s); ++k) {
+      int32_t q = D(m, s + 2 + k);
+      if (live_at(m, q) && gt_of(m, q) == kGtNamedSet) x.set_parents[q].insert(p);
+    }
+  }
+  add_class(x, m, p);
+}
+
+void build(Index& x, int32_t m) {
+  x = Index{};
+  x.generation = kq_md_generation(m);
+  int32_t end = mword(m, kMHeaderEnd);
+  for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords)
+    if (live_at(m, p)) add_record(x, m, p);
+  x.seen_end = end;
+}
+
+// The model's index when it is built and still describes the areas (records a direct
+// writer appended are taken in); null otherwise.
+Index* fresh(int32_t m) {
+  if (m < 1 || m > 1000 || !g_index[m]) return nullptr;
+  Index& x = *g_index[m];
+  int32_t end = mword(m, kMHeaderEnd);
+  if (x.generation != kq_md_generation(m) || end < x.seen_end || !model_loaded(m)) {
+    g_index[m].reset();
+    return nullptr;
+  }
+  if (end > x.seen_end) {
+    for (int32_t p = x.seen_end + 1; p + kRecordWords - 1 <= end; p += kRecordWords)
+      if (live_at(m, p)) add_record(x, m, p);
+    x.seen_end = end;
+  }
+  return &x;
+}
+
+}  // namespace
+
+Index* index_of(int32_t m) {
+  if (m < 1 || m > 1000 || !model_loaded(m)) return nullptr;
+  if (Index* x = fresh(m)) return x;
+  g_index[m] = std::make_unique<Index>();
+  build(*g_index[m], m);
+  return g_index[m].get();
+}
+
+void index_areas_moved(int32_t m, bool was_fresh) {
+  if (was_fresh && m >= 1 && m <= 1000 && g_index[m]) g_index[m]->generation = kq_md_generation(m);
+}
+
+bool index_fresh(int32_t m) { return fresh(m) != nullptr; }
+
+void index_record(int32_t m, int32_t p) {
+  if (Index* x = fresh(m)) {
+    add_record(*x, m, p);
+    x->seen_end = std::max(x->seen_end, mword(m, kMHeaderEnd));
+  }
+}
+
+void index_forget(int32_t m, int32_t p) {
+  Index* x = fresh(m);
+  if (!x) return;
+  // A live record says what it is filed under; one erased in place (its words cleared)
+  // may be filed anywhere.
+  const bool known = live_at(m, p);
+  const int32_t gt = known ? gt_of(m, p) : 0;
+  for (int32_t t : kIndexedTypes) {
+    if (known && t != gt) continue;
+    auto it = x->by_type.find(t);
+    if (it != x->by_type.end()) it->second.erase(p);
+  }
+  int32_t o = H(m, p + kHView);
+  if (o != 0) {
+    auto c = x->children.find(o);
+    if (c != x->children.end()) c->second.erase(p);
+  }
+  if (!x->children.empty()) x->children.erase(p);
+  if (!known || gt == kGtNamedSet) {
+    x->set_parents.erase(p);
+    for (auto& [set, parents] : x->set_parents) parents.erase(p);
+  }
+  auto k = gt == kGtAttribute || !known ? x->attribute_key.find(p) : x->attribute_key.end();
+  if (k != x->attribute_key.end()) {
+    auto range = x->attributes.equal_range(k->second);
+    for (auto a = range.first; a != range.second; ++a)
+      if (a->second == p) {
+        x->attributes.erase(a);
+        break;
+      }
+    x->attribute_key.erase(k);
+  }
+  drop_class(*x, p);
+}
+
+void index_owner(int32_t m, int32_t p, int32_t old_owner, int32_t new_owner) {
+  Index* x = fresh(m);
+  if (!x) return;
+  auto c = x->children.find(old_owner);
+  if (c != x->children.end()) c->second.erase(p);
+  if (new_owner != 0 && live_at(m, new_owner) && !is_container(gt_of(m, new_owner)))
+    x->children[new_owner].insert(p);
+}
+
+void index_nested(int32_t m, int32_t set, int32_t member, bool linked) {
+  Index* x = fresh(m);
+  if (!x) return;
+  if (linked) {
+    x->set_parents[member].insert(set);
+  } else {
+    auto it = x->set_parents.find(member);
+    if (it != x->set_parents.end()) {
+      it->second.erase(set);
+      if (it->second.empty()) x->set_parents.erase(it);
+    }
+  }
+}
+
+std::vector<int32_t> index_of_type(int32_t m, int32_t gt) {
+  std::vector<int32_t> out;
+  Index* x = index_of(m);
+  if (!x) return out;
+  auto it = x->by_type.find(gt);
+  if (it == x->by_type.end()) return out;
+  for (int32_t p = it->second.next(0); p != 0; p = it->second.next(p))
+    if (live_at(m, p) && gt_of(m, p) == gt) out.push_back(p);
+  return out;
+}
+
+int32_t index_next_of_type(int32_t m, int32_t gt, int32_t after) {
+  Index* x = index_of(m);
+  if (!x) return 0;
+  auto it = x->by_type.find(gt);
+  if (it == x->by_type.end()) return 0;
+  for (int32_t q = it->second.next(after); q != 0; q = it->second.next(q))
+    if (live_at(m, q) && gt_of(m, q) == gt) return q;
+  return 0;
+}
+
+int32_t index_rank_of_type(int32_t m, int32_t gt, int32_t p) {
+  Index* x = index_of(m);
+  if (!x) return 0;
+  auto it = x->by_type.find(gt);
+  if (it == x->by_type.end()) return 0;
+  int32_t n = 0;
+  for (int32_t q = it->second.next(0); q != 0 && q <= p; q = it->second.next(q))
+    if (live_at(m, q) && gt_of(m, q) == gt) ++n;
+  return n;
+}
+
+std::vector<int32_t> index_children(int32_t m, int32_t owner) {
+  std::vector<int32_t> out;
+  Index* x = index_of(m);
+  if (!x) return out;
+  auto it = x->children.find(owner);
+  if (it == x->children.end()) return out;
+  for (int32_t q : it->second)
+    if (live_at(m, q) && H(m, q + kHView) == owner) out.push_back(q);
+  return out;
+}
+
+std::vector<int32_t> index_set_parents(int32_t m, int32_t set) {
+  std::vector<int32_t> out;
+  Index* x = index_of(m);
+  if (!x) return out;
+  auto it = x->set_parents.find(set);
+  if (it == x->set_parents.end()) return out;
+  for (int32_t q : it->second)
+    if (live_at(m, q) && gt_of(m, q) == kGtNamedSet) out.push_back(q);
+  return out;
+}
+
+std::vector<int32_t> index_attributes(int32_t m, int32_t number, int32_t kind, const char* text,
+                                      int32_t length) {
+  std::vector<int32_t> out;
+  Index* x = index_of(m);
+  if (!x) return out;
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](unsigned char c) { h = (h ^ c) * 1099511628211ull; };
+  int16_t v[3] = {static_cast<int16_t>(number), static_cast<int16_t>(kind),
+                  static_cast<int16_t>(length)};
+  for (size_t k = 0; k < sizeof v; ++k) mix(reinterpret_cast<const unsigned char*>(v)[k]);
+  for (int32_t k = 0; k < length; ++k) mix(static_cast<unsigned char>(text[k]));
+  auto range = x->attributes.equal_range(h | 1);
+  for (auto a = range.first; a != range.second; ++a) out.push_back(a->second);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+int32_t index_class_next(int32_t m, int32_t c, int32_t after) {
+  Index* x = index_of(m);
+  if (!x || c < 0 || c > 8) return 0;
+  auto& o = x->order[c];
+  for (int32_t q = o.next(after); q != 0; q = o.next(q))
+    if (live_at(m, q) && class_of_record(m, q) == c) return q;
+  return 0;
+}
+
+int32_t index_class_last(int32_t m, int32_t c) {
+  Index* x = index_of(m);
+  if (!x || c < 0 || c > 8) return 0;
+  auto& o = x->order[c];
+  for (int32_t p = o.last(); p != 0; p = o.last()) {
+    if (live_at(m, p) && class_of_record(m, p) == c) return p;
+    o.erase(p);  // erased in place or moved to another class since
+    if (rec(p) < x->cls.size() && x->cls[rec(p)] == c) x->cls[rec(p)] = -1;
+    if (live_at(m, p)) add_class(*x, m, p);
+  }
+  return 0;
+}
+
+// Compares the built index with a fresh build from the areas (entries for records that
+// are no longer live, or whose type or owner changed, are tolerated: they are passed
+// over when used). 0 when they agree, else a short reason.
+const char* index_check(int32_t m) {
+  Index* x = fresh(m);
+  if (!x) return nullptr;
+  Index y;
+  build(y, m);
+  for (auto& [gt, want] : y.by_type) {
+    auto& have = x->by_type[gt];
+    for (int32_t p : want.all())
+      if (!have.count(p)) return "index lacks an element of its type";
+  }
+  for (auto& [o, want] : y.children) {
+    auto& have = x->children[o];
+    for (int32_t p : want)
+      if (!have.count(p)) return "index lacks an owned element";
+  }
+  for (auto& [s, want] : y.set_parents) {
+    auto& have = x->set_parents[s];
+    for (int32_t p : want)
+      if (!have.count(p)) return "index lacks a parent set";
+  }
+  for (auto& [s, have] : x->set_parents)
+    for (int32_t p : have) {
+      if (!live_at(m, p) || !live_at(m, s)) continue;
+      auto it = y.set_parents.find(s);
+      if (it == y.set_parents.end() || !it->second.count(p)) return "index names a parent set that holds no such member";
+    }
+  for (auto& [p, k] : y.attribute_key) {
+    auto it = x->attribute_key.find(p);
+    if (it == x->attribute_key.end() || it->second != k) return "index has an attribute element under another key";
+  }
+  for (int32_t p = 1; p + kRecordWords - 1 <= mword(m, kMHeaderEnd); p += kRecordWords) {
+    if (!live_at(m, p)) continue;
+    size_t r = rec(p);
+    if (r >= x->cls.size() || x->cls[r] != class_of_record(m, p))
+      return "index lacks an element of its class";
+  }
+  return nullptr;
+}
+
+}  // namespace kqs
