@@ -1,0 +1,23 @@
+/*
+ * kqvmi_paste.h - copy services of the element store for cut and paste
+ * (platform/store/store_paste.cpp).
+ */
+#ifndef KQ_KQVMI_PASTE_H
+#define KQ_KQVMI_PASTE_H
+
+#include <stdint.h>
+
+#include "kq/export.h"
+
+KQ_EXPORT int32_t C_mgcrt_cpcpels(const int32_t* e, int32_t* scratch, int32_t* out,
+                                  int32_t* status);
+KQ_EXPORT int32_t C_merpl_telems(const double* from, const double* to, const int32_t* e);
+KQ_EXPORT int32_t C_mgrpl_fixelm(const int32_t* e, int32_t* word);
+KQ_EXPORT int32_t C_mgrpl_clrwork(void);
+KQ_EXPORT int32_t C_meqry_getpax(const int32_t* e, double* axis5);
+KQ_EXPORT int32_t C_meqry_splchk(const int32_t* e, int32_t index, int32_t* member);
+KQ_EXPORT void C_mgers_erschk(const int32_t* e, int32_t* status);
+/* Raises the placement count (data word 10) of a ditto or part element (store_xfer.cpp). */
+KQ_EXPORT int32_t C_merpl_addcnt(const int32_t* e, int32_t add);
+
+#endif

@@ -1,0 +1,148 @@
+/*
+ * cut_model.cpp - the cut model and the cut state: storing the temporary group as the
+ * cut model (C_ctpst_cpput), finding and closing it, and removing from the group what
+ * cannot be cut (C_ctpst_cpchkelm).
+ *
+ * The cut model is a model slot: a copy of the whole active model saved under key 5111
+ * (composite-file mode on) or 5112, in which every element of the cut group has work
+ * value -100 and every other element 0. It lives in memory only; no cut file is written.
+ */
+#include "kq/kqctpst.h"
+#include "kq/kqgroup.h"
+#include "kq/kqmlt.h"
+#include "kq/kqparts1_transfer.h"
+#include "kq/kqut.h"
+#include "kq/kqvmi.h"
+#include "kq/kqvmi_paste.h"
+#include "platform/util/block_words.h"
+#include "src/kqgp2/ctpst/ctpst_internal.h"
+#include "src/kqgp2/ctpst/outside_calls.h"
+
+namespace ctpst {
+
+int32_t cut_key() { return outside::composite_mode() != 0 ? 5111 : 5112; }
+int32_t active_model() { return kq::bw(MD, 3); }
+
+namespace {
+
+bool valid(const int32_t* e) {
+  int32_t st = 1;
+  C_mgqry_ptrchk(e, &st);
+  return st == 0;
+}
+
+// The group's elements, gathered before the group changes under a walk.
+std::vector<int32_t> group_positions(int32_t* model) {
+  std::vector<int32_t> out;
+  int32_t prev[2] = {0, 0}, next[2] = {0, 0};
+  *model = 0;
+  while (C_group_nxttmp(prev, next) == 0 && next[1] != 0) {
+    *model = next[0];
+    out.push_back(next[1]);
+    prev[0] = next[0];
+    prev[1] = next[1];
+  }
+  return out;
+}
+
+// Adds to the group the elements that dimensions of the group refer to: the first
+// composite curve (15/2) member of a 3016, 3019 or 3020 dimension of sub type 12, and
+// any composite curve of the group, name their element in data word 10.
+void add_referred() {
+  int32_t m = 0;
+  for (int32_t p : group_positions(&m)) {
+    int32_t e[2] = {m, p}, gt = 0, sgt = 0, show = 0, len = 0;
+    if (C_mgqry_gethdr(e, &gt, &sgt, &show, &len) != 0) continue;
+    int32_t curve[2] = {0, 0};
+    if ((gt == 3016 || gt == 3019 || gt == 3020) && sgt == 12) {
+      for (int32_t i = 0;; ++i) {
+        int32_t mem[2] = {0, 0};
+        if (C_meqry_splchk(e, i, mem) != 0 || !valid(mem)) break;
+        int32_t mg = 0, ms = 0;
+        C_mgqry_gethdr(mem, &mg, &ms, &show, &len);
+        if (mg == 15 && ms == 2) {
+          curve[0] = mem[0];
+          curve[1] = mem[1];
+          break;
+        }
+      }
+    } else if (gt == 15 && sgt == 2) {
+      curve[0] = e[0];
+      curve[1] = e[1];
+    }
+    if (curve[1] == 0) continue;
+    int32_t pos = 0;
+    if (C_mgqry_retrve_l(curve, 1, 10, &pos) != 0) continue;
+    int32_t ref[2] = {curve[0], pos};
+    if (!valid(ref)) continue;
+    C_disp_bright(4, ref);
+    C_group_addtmp(ref);
+  }
+}
+
+}  // namespace
+}  // namespace ctpst
+
+using namespace ctpst;
+
+// Stores the temporary group as the cut model: 0, 1 empty group, 2 the save failed
+// (the group keeps its work value -100; the previous cut model stays).
+KQ_EXPORT int32_t C_ctpst_cpput(const double* base) {
+  int32_t active = active_model();
+  C_mltmi_micrnt(active);
+  add_referred();
+  if (kq::bw(GPCOM2, 16) < 1) return 1;
+  int32_t m = 0;
+  std::vector<int32_t> group = group_positions(&m);
+  if (group.empty()) return 1;
+  int32_t kind = 0, detail[2] = {0, 0};
+  C_meqry_getvdp(&kind, detail, nullptr, nullptr);
+  cw(kCutdflg) = kind == 3007 ? 1 : 0;
+  cw(kCutdtl) = kind == 3007 ? detail[1] : 0;
+  double xy[2] = {base ? base[0] : 0.0, base ? base[1] : 0.0};
+  put_base(xy);
+  cw(kCount) = static_cast<int32_t>(group.size());
+  cw(kFirstel) = (group.front() - 1) / 12 + 1;
+  cw(kLastel) = (group.back() - 1) / 12 + 1;
+  C_mgrpl_clrwork();
+  for (int32_t p : group) {
+    int32_t e[2] = {m, p};
+    C_mgrpl_chgwork(e, kCutMark);
+  }
+  return C_mdlut_mdlsave(active, cut_key()) != 0 ? 2 : 0;
+}
+
+KQ_EXPORT int32_t C_ctpst_getcpmdl(void) { return C_mltmi_mifind(cut_key()); }
+
+KQ_EXPORT int32_t C_ctpst_clscpmdl(void) {
+  int32_t m = C_ctpst_getcpmdl();
+  if (m == 0) return 1;
+  return C_mltmi_miclos(m);
+}
+
+// Removes from the group what cannot be cut: texts of sub type 5 or of national class
+// 20 (recorded in CPST.brtlst while it has room, highlight left on), hatches with a
+// drawing-defined pattern (100-199) that fails its check, hollow local parts.
+KQ_EXPORT int32_t C_ctpst_cpchkelm(void) {
+  int32_t m = 0, refused = 0;
+  for (int i = 0; i < 2 * kBrtlstEntries; ++i) cw(kBrtlst + i) = 0;
+  for (int32_t p : group_positions(&m)) {
+    int32_t e[2] = {m, p}, gt = 0, sgt = 0, show = 0, len = 0;
+    if (C_mgqry_gethdr(e, &gt, &sgt, &show, &len) != 0) continue;
+    if (gt == 1000 && (sgt == 5 || outside::text_class(sgt) == 20)) {
+      C_group_deltmp(e);
+      if (refused < kBrtlstEntries) {  // a full list records no more
+        cw(kBrtlst + 2 * refused) = m;
+        cw(kBrtlst + 2 * refused + 1) = p;
+        ++refused;
+      }
+    } else if (gt == 2110) {
+      int32_t number = outside::pattern_number(e);
+      if (number >= 100 && number <= 199 && outside::pattern_check(number) != 0) C_group_deltmp(e);
+    } else if (C_parts_cknrefpa(e) == 1) {
+      C_group_deltmp(e);
+      if (C_mgqry_getbrtb(e) == 1) C_mgrpl_setbrtb(0, e);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,200 @@
+/*
+ * element_copy.cpp - one element from the cut model into the active model: the types
+ * never copied, the plain copy moved from the cut frame to the paste frame, the
+ * annotation copied with its components (composite curves re-pointed at the copies of
+ * the elements they name), the copy without a move, and the attributes shared in the
+ * target.
+ */
+#include <unordered_map>
+
+#include "kq/kqctpst.h"
+#include "kq/kqmlt.h"
+#include "kq/kqvmi.h"
+#include "kq/kqvmi_paste.h"
+#include "src/kqgp2/ctpst/copy_map.h"
+#include "src/kqgp2/ctpst/ctpst_internal.h"
+#include "src/kqgp2/ctpst/outside_calls.h"
+
+namespace ctpst {
+namespace {
+
+bool never_copied(int32_t gt, int32_t sgt) {
+  switch (gt) {
+    case 991: case 992: case 993: case 999: case 1999: case 2999: case 3999:
+    case 3008: case 3009: case 3011: case 3012: case 3013: case 3030: case 3031: case 3032:
+    case 3131: case 2003:
+      return true;
+    case 15:
+      return sgt == 2;
+    default:
+      return false;
+  }
+}
+
+bool annotation_type(int32_t gt) {
+  return gt == 3014 || gt == 3015 || gt == 3016 || (gt >= 3018 && gt <= 3021) ||
+         (gt >= 9000 && gt <= 9500);
+}
+
+void erase(const int32_t* e) {
+  int32_t st = 0;
+  C_mgers_erasee(e, &st);
+}
+
+// Copies e into the target (the active model's store target), no move: 0 or the code.
+int32_t plain_copy(const int32_t* source, int32_t* out) {
+  int32_t st = 0;
+  int32_t scratch[2] = {0, 0};
+  C_mgcrt_cpcpels(source, scratch, out, &st);
+  return st;
+}
+
+std::unordered_map<int32_t, int32_t>& the_map() {
+  static std::unordered_map<int32_t, int32_t> m;
+  return m;
+}
+
+}  // namespace
+
+void map_clear() { the_map().clear(); }
+void map_put(int32_t cut_pos, int32_t new_pos) { the_map()[cut_pos] = new_pos; }
+int32_t map_get(int32_t cut_pos) {
+  auto it = the_map().find(cut_pos);
+  return it == the_map().end() ? 0 : it->second;
+}
+
+}  // namespace ctpst
+
+using namespace ctpst;
+
+// Attaches to copy the attribute elements source carries, each as an equal attribute
+// element of the copy's model, shared with every other carrier there.
+KQ_EXPORT int32_t C_ctpst_cpcpyatr(const int32_t* source, const int32_t* copy, int32_t* result) {
+  int32_t st = 1;
+  C_mgqry_ptrchk(source, &st);
+  if (st == 0) C_mgqry_ptrchk(copy, &st);
+  if (st != 0) {
+    if (result) *result = st;
+    return st;
+  }
+  int32_t n = C_meqry_attcnt(source);
+  C_mltmi_micrnt(copy[0]);  // the lookup and the new attribute elements are the copy's model's
+  for (int32_t i = 1; i <= n && st == 0; ++i) {
+    int32_t att[2] = {0, 0};
+    if (C_meqry_getatt(source, 1, i, att) != 0) continue;
+    int32_t number = 0, kind = 0, length = 0, owners = 0;
+    char text[4097] = {};
+    if (C_meqry_attqry(att, &number, &kind, text, &length, &owners) != 0) continue;
+    int32_t found[2] = {0, 0};
+    if (C_meqry_fndatt(number, kind, text, length, found) != 0 || found[1] == 0) {
+      const int32_t none[2] = {0, 0};
+      C_mecrt_makatt(none, number, text, length, kind, found, &st);
+      if (st != 0) break;
+    }
+    C_merpl_addatt(found, 1, 256, copy, &st);
+  }
+  if (result) *result = st;
+  return st;
+}
+
+// Copies source into the active model without moving it: 0 or the creation code.
+KQ_EXPORT int32_t C_ctpst_cpcpelt(const int32_t* source, int32_t* /*buffer*/, int32_t* out,
+                                  int32_t* result) {
+  int32_t st = 1;
+  if (out) out[0] = out[1] = 0;
+  C_mgqry_ptrchk(source, &st);
+  if (st == 0) st = plain_copy(source, out);
+  if (st == 0) {
+    int32_t gt = 0, sgt = 0, show = 0, len = 0;
+    C_mgqry_gethdr(source, &gt, &sgt, &show, &len);
+    int32_t parent[2] = {0, 0};
+    if (gt == 1) C_mgrpl_chgsgt(out, 0);
+    else if (C_mgqry_getpar(source, 1, 1, parent) == 0 && parent[1] != 0) {
+      int32_t pg = 0, ps = 0;
+      C_mgqry_gethdr(parent, &pg, &ps, &show, &len);
+      if (pg == 3011 && ps == 2) C_mgrpl_chgsgt(out, 0);
+    }
+    if (gt == 15 && (sgt == 0 || sgt == 1 || sgt == 4) && len >= 2) {
+      int32_t zero[2] = {0, 0};
+      C_mgrpl_replce_l(out, 2, len - 2, zero);
+    }
+    if (outside::inherit(4) != 0) {
+      int32_t a = 0;
+      C_ctpst_cpcpyatr(source, out, &a);
+      if (a != 0) {
+        erase(out);
+        out[0] = out[1] = 0;
+        st = a == 100 ? 100 : 150;
+      }
+    }
+  }
+  if (result) *result = st;
+  return st;
+}
+
+// Copies one element from the cut frame to the paste frame. mode 1 allows dittos.
+KQ_EXPORT int32_t C_ctpst_cptrelm(int32_t mode, const double* from, const double* to,
+                                  const int32_t* source, int32_t* out, int32_t* result) {
+  int32_t res = 0;
+  out[0] = out[1] = 0;
+  int32_t owner_type = 0, flag = 0;
+  int32_t st = 1;
+  C_mgqry_ptrchk(source, &st);
+  if (st != 0) {
+    *result = 150;
+    return 150;
+  }
+  C_meqry_cmpchk(source, &owner_type, &flag);
+  if (flag != 0) {  // a component comes with its owner
+    *result = 0;
+    return 0;
+  }
+  int32_t gt = 0, sgt = 0, show = 0, len = 0;
+  C_mgqry_gethdr(source, &gt, &sgt, &show, &len);
+  if (never_copied(gt, sgt)) {
+    *result = 0;
+    return 0;
+  }
+  if (gt == 2001 && mode == 0) {
+    *result = 1;
+    return 1;
+  }
+  res = C_ctpst_cpcpelt(source, nullptr, out, &res);
+  if (res != 0) {
+    *result = res;
+    return res;
+  }
+  if (annotation_type(gt)) {
+    // Components: composite curves name the copy of their element; the rest move.
+    for (int32_t i = 0;; ++i) {
+      int32_t mem[2] = {0, 0}, w = 0;
+      if (C_meqry_splchk(out, i, mem) != 0) break;
+      int32_t mg = 0, ms = 0, ml = 0;
+      C_mgqry_gethdr(mem, &mg, &ms, &show, &ml);
+      if (mg == 15 && ms == 2) {
+        int32_t old = 0;
+        C_mgqry_retrve_l(mem, 1, 10, &old);
+        int32_t now = map_get(old);
+        int32_t named[2] = {out[0], now}, ok = 1;
+        if (now != 0) C_mgqry_ptrchk(named, &ok);
+        if (now == 0 || ok != 0) {  // names nothing in the target: no half annotation
+          erase(out);
+          out[0] = out[1] = 0;
+          *result = 150;
+          return 150;
+        }
+        C_mgrpl_replce_l(mem, 1, 10, &now);
+      } else {
+        C_geom_telem(from, to, mem);
+        C_mgrpl_fixelm(mem, &w);
+      }
+    }
+    C_geom_telem(from, to, out);
+  } else {
+    C_merpl_telems(from, to, out);
+    int32_t w = 0;
+    if (gt == 3) C_mgrpl_fixelm(out, &w);
+  }
+  *result = 0;
+  return 0;
+}
