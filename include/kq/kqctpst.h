@@ -26,6 +26,9 @@ KQ_EXPORT int32_t C_ctpst_cpparts(const int32_t* part_element, const double* fro
                                   const double* to, const int32_t* destination, int32_t* out,
                                   int32_t* result);
 
+KQ_EXPORT int32_t C_ctpst_cpstarts(const int32_t* a, const int32_t* b, int32_t* entry,
+                                   int32_t* result);
+
 /* Detail positions the last paste made (CPST.dtlcnt of them); null when none. */
 KQ_EXPORT const int32_t* kq_ctpst_dtlpos(void);
 

@@ -176,3 +176,37 @@ KQ_EXPORT void C_mgers_erschk(const int32_t* e, int32_t* status) {
   int32_t st = !x ? kBadPointer : (H(x.model, x.pos + kHStat) & kStEraseProt) ? 2 : kOk;
   if (status) *status = st;
 }
+
+// Detail names: eight characters in attribute record 3070 of the detail (two words), so
+// that they travel with the detail through saves, copies and the cut model.
+namespace {
+constexpr int32_t kDetailNameRecord = 3070;
+bool is_detail(const int32_t* e) {
+  Ep x = live(e);
+  return x && gt_of(x.model, x.pos) == kGtDetail;
+}
+}  // namespace
+
+KQ_EXPORT void C_merpl_ptdlnm(const int32_t* detail, const char* name8, int32_t* status) {
+  int32_t st = kOk;
+  if (!is_detail(detail) || name8 == nullptr) st = kBadPointer;
+  if (st == kOk) {
+    int32_t w[2] = {0, 0};
+    std::memcpy(w, name8, 8);
+    st = C_mgrpl_repadta(detail, 1, kDetailNameRecord, 2, w);
+  }
+  if (status) *status = st;
+}
+
+KQ_EXPORT void C_meqry_gtdlnm(int32_t /*one*/, const int32_t* detail, char* name8, int32_t* status) {
+  int32_t st = 1;
+  if (name8) std::memset(name8, ' ', 8);
+  if (is_detail(detail)) {
+    int32_t w[2] = {0, 0}, length = 0;
+    if (C_mgqry_retadta(detail, 2, 1, kDetailNameRecord, &length, w) == 0 && length >= 2) {
+      if (name8) std::memcpy(name8, w, 8);
+      st = 0;
+    }
+  }
+  if (status) *status = st;
+}

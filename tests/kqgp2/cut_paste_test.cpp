@@ -4,9 +4,11 @@
 // the failure codes, pasted coordinates against the closed-form similarity, random
 // cut, paste and drop programs, failures injected at each creation, bad pointers.
 #include <algorithm>
+#include <array>
 #include <map>
 #include <random>
 #include <set>
+#include <string>
 
 #include "kq/kqctpst.h"
 #include "kq/kqfk2_erase.h"
@@ -160,6 +162,9 @@ class CutPasteFixture : public CutPaste {
     d.T = make_words(1000, 5, std::vector<int32_t>(16, 0));
     d.H = make_words(2110, 0, {150, 0, 0, 0});
     d.D = make_words(3007, 0, std::vector<int32_t>(30, 0));
+    int32_t st0 = -1;
+    C_merpl_ptdlnm(d.D.ep(), "DET1    ", &st0);
+    ASSERT_EQ(st0, 0);
     into(d.D);
     d.Dline = make_line(0, 0, 5, 0);
     d.Dpoint = make_doubles(1, {5, 0}, 3);
@@ -270,6 +275,11 @@ TEST_F(CutPasteFixture, PasteTurnedCopiesEveryKindOnce) {
   EXPECT_EQ(CPST.w[63], 1);
   ASSERT_NE(kq_ctpst_dtlpos(), nullptr);
   EXPECT_EQ(kq_ctpst_dtlpos()[0], details[0].p);
+  char name[8];
+  int32_t named = -1;
+  C_meqry_gtdlnm(1, details[0].ep(), name, &named);
+  EXPECT_EQ(named, 0);
+  EXPECT_EQ(std::string(name, 8), "DET1    ");
   std::vector<El> inner = of(1, details[0].p);
   ASSERT_EQ(inner.size(), 1u);
   EXPECT_EQ(word(details[0], 24), inner[0].p);
@@ -337,6 +347,23 @@ TEST_F(CutPasteFixture, FailureCodes) {
   C_ctpst_clscpmdl();
   EXPECT_EQ(C_ctpst_cptelm(frame), 1);
   EXPECT_EQ(C_ctpst_cptelm(nullptr), 1);
+}
+
+TEST_F(CutPaste, RefusedTextsAreRecordedUpToTheListsEnd) {
+  std::vector<El> texts;
+  for (int i = 0; i < 300; ++i) texts.push_back(make_words(1000, 5, std::vector<int32_t>(16, 0)));
+  El keep = make_point(0, 0);
+  for (const El& t : texts) C_group_addtmp(t.ep());
+  C_group_addtmp(keep.ep());
+  CPST.w[641] = 0x5a5a;
+  CPST.w[642] = 0x1234;
+  C_ctpst_cpchkelm();
+  EXPECT_EQ(CPST.w[129 + 2 * 255 + 1], texts[255].p) << "the last entry";
+  EXPECT_EQ(CPST.w[641], 0x5a5a) << "nothing written past the list";
+  EXPECT_EQ(CPST.w[642], 0x1234);
+  std::vector<El> g = group();
+  ASSERT_EQ(g.size(), 1u);
+  EXPECT_EQ(g[0].p, keep.p);
 }
 
 TEST_F(CutPaste, DittoWithoutDetailFailsWithOne) {
@@ -607,13 +634,17 @@ TEST_F(CutPaste, BadPointersIntoTheEntriesWriteNothing) {
 
 TEST_F(CutPaste, GroupEraseWalksOnAndKeepsProtectedElements) {
   std::vector<El> es;
-  for (int i = 0; i < 2000; ++i) es.push_back(make_point(i, 0));
-  for (int i = 0; i < 2000; i += 7) C_merpl_setersb(1, es[static_cast<size_t>(i)].ep());
+  // Past two chunks of the group list (6400 elements each).
+  constexpr int kN = 14000;
+  for (int i = 0; i < kN; ++i) es.push_back(make_point(i, 0));
+  for (int i = 0; i < kN; i += 7) C_merpl_setersb(1, es[static_cast<size_t>(i)].ep());
   for (const El& e : es) C_group_addtmp(e.ep());
   int32_t st = -1;
   C_fksh1_ersgrp(1, &st);
   EXPECT_EQ(st, 0);
-  for (int i = 0; i < 2000; ++i) EXPECT_EQ(live(es[static_cast<size_t>(i)]), i % 7 == 0) << i;
+  int wrong = 0;
+  for (int i = 0; i < kN; ++i) wrong += live(es[static_cast<size_t>(i)]) != (i % 7 == 0);
+  EXPECT_EQ(wrong, 0);
   EXPECT_TRUE(group().empty());
   // Only protected ones: status 4, nothing erased; another mode only empties the list.
   C_group_addtmp(es[0].ep());
@@ -624,6 +655,101 @@ TEST_F(CutPaste, GroupEraseWalksOnAndKeepsProtectedElements) {
   C_fksh1_ersgrp(2, &st);
   EXPECT_EQ(st, 4);
   EXPECT_TRUE(group().empty());
+  check_models();
+}
+
+}  // namespace
+
+namespace {
+
+// Symbols pasted into another model find or make their entry in its symbol table.
+class SymbolPaste : public CutPaste {
+ protected:
+  El table(int32_t entries, std::vector<std::array<int32_t, 4>> rows) {
+    std::vector<int32_t> w(static_cast<size_t>(4 * entries), 0);
+    for (size_t i = 0; i < rows.size(); ++i)
+      for (int f = 0; f < 4; ++f) w[4 * i + static_cast<size_t>(f)] = rows[i][static_cast<size_t>(f)];
+    El t = make_words(3004, 0, w);
+    EXPECT_EQ(C_merpl_setmdlh(3004, t.ep()), 0);
+    return t;
+  }
+  // Cuts symbol S (entry (7, 9)) from model m, then makes model b active with a table of
+  // `entries` entries holding `rows`, and SYDTA as given; pastes; gives the result.
+  int32_t paste_into(int32_t entries, std::vector<std::array<int32_t, 4>> rows, int32_t maxsym,
+                     int32_t nsym, int32_t freesym, El* pasted, El* btable) {
+    table(2, {{0, 7, 9, 1}});
+    std::vector<int32_t> sw(12, 0);
+    double pl[5] = {3, 4, 1, 0, 1};
+    std::memcpy(sw.data(), pl, sizeof pl);
+    sw[10] = 1;  // symbol index: entry 1
+    El s = make_words(2002, 0, sw);
+    C_group_addtmp(s.ep());
+    double base[2] = {0, 0};
+    EXPECT_EQ(C_ctpst_cpput(base), 0);
+    C_group_cltmplst();
+    b = open_model();
+    C_mltmi_miactv(b);
+    const int32_t btop[2] = {b, 0};
+    C_mecrt_ststoelm(btop);
+    El bt = table(entries, rows);
+    if (btable) *btable = bt;
+    std::memset(&SYDTA, 0, sizeof SYDTA);
+    SYDTA.w[0] = maxsym;
+    SYDTA.w[1] = nsym;
+    SYDTA.w[3] = freesym;
+    SYDTA.w[16] = bt.p;
+    SYDTA.w[17] = 4 * entries + 2;
+    double frame[5] = {0, 0, 1, 0, 1};
+    int32_t r = C_ctpst_cptelm(frame);
+    std::vector<El> g = group();
+    if (pasted) *pasted = g.empty() ? El{} : g[0];
+    return r;
+  }
+  int32_t b = 0;
+};
+
+TEST_F(SymbolPaste, AnEntryWithTheSamePairIsReused) {
+  El s, t;
+  ASSERT_EQ(paste_into(3, {{0, 1, 1, 1}, {0, 7, 9, 4}}, 10, 2, 3, &s, &t), 0);
+  EXPECT_EQ(C_meqry_gtsymidx(s.ep()), 2);
+  EXPECT_EQ(C_meqry_gtssydat(1, 4), 5) << "one more use";
+  EXPECT_EQ(CPST.w[127], 0) << "no new entry";
+  check_models();
+}
+
+TEST_F(SymbolPaste, ANewPairTakesTheFirstFreeEntry) {
+  El s, t;
+  ASSERT_EQ(paste_into(4, {{0, 1, 1, 1}, {0, 0, 0, 0}, {0, 2, 2, 1}}, 10, 3, 2, &s, &t), 0);
+  EXPECT_EQ(C_meqry_gtsymidx(s.ep()), 2);
+  EXPECT_EQ(C_meqry_gtssydat(1, 2), 7);
+  EXPECT_EQ(C_meqry_gtssydat(1, 3), 9);
+  EXPECT_EQ(SYDTA.w[3], 4) << "the next free entry is past the used ones";
+  EXPECT_EQ(CPST.w[127], 1);
+  check_models();
+}
+
+TEST_F(SymbolPaste, AFullTableGrowsByTwentyWordsUpToItsMaximum) {
+  struct Case {
+    int32_t entries, maxsym, grown_length;
+  };
+  for (Case c : {Case{2, 10, 2 + 8 + 20}, Case{2, 5, 4 * 5 + 2}}) {
+    SCOPED_TRACE(c.maxsym);
+    El s, t;
+    ASSERT_EQ(paste_into(c.entries, {{0, 1, 1, 1}, {0, 2, 2, 1}}, c.maxsym, 2, 3, &s, &t), 0);
+    EXPECT_EQ(C_mgqry_getdleng(t.ep()), c.grown_length - 2);
+    EXPECT_EQ(SYDTA.w[17], c.grown_length);
+    EXPECT_EQ(C_meqry_gtsymidx(s.ep()), 3);
+    check_models();
+    C_group_cltmplst();
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(SymbolPaste, NoRoomLeftGives90AndNothingStays) {
+  El s, t;
+  EXPECT_EQ(paste_into(2, {{0, 1, 1, 1}, {0, 2, 2, 1}}, 2, 2, 3, &s, &t), 90);
+  EXPECT_TRUE(elements(b, {2002}).empty());
   check_models();
 }
 

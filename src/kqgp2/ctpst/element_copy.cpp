@@ -5,6 +5,7 @@
  * the elements they name), the copy without a move, and the attributes shared in the
  * target.
  */
+#include <algorithm>
 #include <unordered_map>
 
 #include "kq/kqctpst.h"
@@ -54,6 +55,15 @@ std::unordered_map<int32_t, int32_t>& the_map() {
   return m;
 }
 
+int32_t sy(int w) { return SYDTA.w[w]; }
+void set_sy(int w, int32_t v) { SYDTA.w[w] = v; }
+constexpr int kMaxsym = 0, kNsym = 1, kCursym = 2, kFreesym = 3, kSymhdr = 16, kSymlen = 17;
+
+// In use: a reference, or a sheet pair with a positive number.
+bool entry_used(int32_t j) {
+  return C_meqry_gtssydat(j, 1) != 0 || (C_meqry_gtssydat(j, 2) >= 0 && C_meqry_gtssydat(j, 3) > 0);
+}
+
 }  // namespace
 
 void map_clear() { the_map().clear(); }
@@ -66,6 +76,56 @@ int32_t map_get(int32_t cut_pos) {
 }  // namespace ctpst
 
 using namespace ctpst;
+
+// Finds or makes the entry (a, b) of the current (target) model's symbol table: 0, 90
+// the table is full, 100 it could not grow. The table grows by up to 20 words at a time,
+// up to 4 maxsym + 2 words.
+KQ_EXPORT int32_t C_ctpst_cpstarts(const int32_t* a, const int32_t* b, int32_t* entry,
+                                   int32_t* result) {
+  int32_t st = 0;
+  bool found = false;
+  for (int32_t i = 0; i < sy(kNsym); ++i)
+    if (C_meqry_gtssydat(i, 2) == *a && C_meqry_gtssydat(i, 3) == *b) {
+      set_sy(kCursym, i + 1);
+      found = true;
+      break;
+    }
+  if (!found) {
+    int32_t fit = (sy(kSymlen) - 2) / 4;
+    if (sy(kFreesym) > sy(kMaxsym)) {
+      st = 90;
+    } else if (sy(kFreesym) > fit) {
+      int32_t table[2] = {0, 0};
+      int32_t newlen = std::min(sy(kMaxsym) * 4 + 2, sy(kSymlen) + 20);
+      int32_t added = newlen - sy(kSymlen);
+      if (C_meqry_getmdlh(3004, table) != 0 || added <= 0) {
+        st = 100;
+      } else {
+        int32_t have = C_mgqry_getdleng(table);
+        if (C_mgcrt_expdata(2, table, added, have, &st) != 0) st = 100;
+      }
+      if (st == 0) {
+        set_sy(kCursym, sy(kFreesym));
+        set_sy(kFreesym, sy(kFreesym) + 1);
+        set_sy(kNsym, sy(kCursym));
+        set_sy(kSymlen, newlen);
+        set_sy(kSymhdr, table[1]);
+      }
+    } else {
+      set_sy(kCursym, sy(kFreesym));
+      set_sy(kFreesym, sy(kCursym) + 1);
+      while (sy(kFreesym) <= sy(kNsym) && entry_used(sy(kFreesym) - 1)) set_sy(kFreesym, sy(kFreesym) + 1);
+      set_sy(kNsym, std::max(sy(kNsym), sy(kCursym)));
+    }
+    if (st == 0) {
+      C_merpl_ptssydat(sy(kCursym) - 1, 2, *a);
+      C_merpl_ptssydat(sy(kCursym) - 1, 3, *b);
+    }
+  }
+  if (entry) *entry = st == 0 ? sy(kCursym) : 0;
+  if (result) *result = st;
+  return st;
+}
 
 // Attaches to copy the attribute elements source carries, each as an equal attribute
 // element of the copy's model, shared with every other carrier there.
@@ -118,7 +178,31 @@ KQ_EXPORT int32_t C_ctpst_cpcpelt(const int32_t* source, int32_t* /*buffer*/, in
       int32_t zero[2] = {0, 0};
       C_mgrpl_replce_l(out, 2, len - 2, zero);
     }
-    if (outside::inherit(4) != 0) {
+    if (gt == 2002 && (sgt == 0 || sgt == 1)) {
+      // The symbol's entry in the target's table: found by its sheet pair, else made.
+      int32_t target_model = out[0];
+      int32_t k = C_meqry_gtsymidx(source), a = 0, b = 0;
+      C_mltmi_micrnt(source[0]);
+      if (k >= 1) {
+        a = C_meqry_gtssydat(k - 1, 2);
+        b = C_meqry_gtssydat(k - 1, 3);
+      }
+      C_mltmi_micrnt(target_model);
+      int32_t x = 0, y = 0, found = 1;
+      C_meqry_qrysym(3, &k, &x, &a, &b, &y, &found);
+      if (found != 0) {
+        cw(kSymnew) = 1;
+        C_ctpst_cpstarts(&a, &b, &k, &st);
+      }
+      if (st == 0) {
+        C_merpl_chsymidx(out, k);
+        C_merpl_adscnt(out, 1);
+      } else {
+        erase(out);
+        out[0] = out[1] = 0;
+      }
+    }
+    if (st == 0 && outside::inherit(4) != 0) {
       int32_t a = 0;
       C_ctpst_cpcpyatr(source, out, &a);
       if (a != 0) {
