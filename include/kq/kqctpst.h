@@ -14,6 +14,8 @@ KQ_EXPORT int32_t C_ctpst_cpput(const double* base);
 KQ_EXPORT int32_t C_ctpst_getcpmdl(void);
 KQ_EXPORT int32_t C_ctpst_clscpmdl(void);
 KQ_EXPORT int32_t C_ctpst_cpchkelm(void);
+KQ_EXPORT int32_t C_ctpst_cpconv(int32_t mode);
+KQ_EXPORT int32_t C_ctpst_cpaddt(const int32_t* e);
 KQ_EXPORT int32_t C_ctpst_cptelm(const double* frame);
 KQ_EXPORT int32_t C_ctpst_cpersd(void);
 KQ_EXPORT int32_t C_ctpst_cptrelm(int32_t mode, const double* from, const double* to,

@@ -754,3 +754,84 @@ TEST_F(SymbolPaste, NoRoomLeftGives90AndNothingStays) {
 }
 
 }  // namespace
+
+namespace {
+
+class BreakUp : public CutPaste {
+ protected:
+  El one_line_detail() {
+    El d = make_words(3007, 0, std::vector<int32_t>(30, 0));
+    into(d);
+    make_line(0, 0, 1, 0);
+    into(top);
+    return d;
+  }
+};
+
+TEST_F(BreakUp, FourThousandNineHundredNinetyNineAreBrokenUpFiveThousandRefused) {
+  El d = one_line_detail();
+  for (int32_t n : {4999, 5000}) {
+    SCOPED_TRACE(n);
+    C_group_cltmplst();
+    std::vector<El> dittos;
+    for (int32_t i = 0; i < n; ++i) dittos.push_back(make_placed(2001, 0, i, 10, d.p));
+    for (const El& x : dittos) C_group_addtmp(x.ep());
+    int32_t r = C_ctpst_cpconv(1);
+    std::vector<El> g = group();
+    if (n == 4999) {
+      EXPECT_EQ(r, 0);
+      ASSERT_EQ(g.size(), 4999u);
+      int lines = 0;
+      for (const El& e : g) lines += hdr_gt(e) == 2;
+      EXPECT_EQ(lines, 4999);
+      EXPECT_FALSE(live(dittos[0])) << "a cut erases what it broke up";
+      double p[4];
+      line_ends(g[7], p);
+      EXPECT_NEAR(p[0], 7, 1e-9);
+      EXPECT_NEAR(p[1], 10, 1e-9);
+      for (const El& e : g) C_mgers_erasee(e.ep(), &r);
+    } else {
+      EXPECT_EQ(r, 10);
+      EXPECT_EQ(g.size(), 5000u) << "nothing changed";
+      EXPECT_TRUE(live(dittos[4999]));
+    }
+    check_models();
+  }
+}
+
+TEST_F(BreakUp, ACopyKeepsThePartAndBreaksUpTheSymbolItsPiecesHold) {
+  // The symbol's table entry names (field 1) a detail holding one line.
+  El sd = one_line_detail();
+  std::vector<int32_t> tw(8, 0);
+  tw[0] = sd.p;
+  tw[1] = 7;
+  tw[2] = 9;
+  El t = make_words(3004, 0, tw);
+  ASSERT_EQ(C_merpl_setmdlh(3004, t.ep()), 0);
+  El h = make_words(3410, 10, std::vector<int32_t>(30, 0));
+  into(h);
+  std::vector<int32_t> sw(12, 0);
+  double pl[5] = {0, 0, 1, 0, 1};
+  std::memcpy(sw.data(), pl, sizeof pl);
+  sw[10] = 1;
+  make_words(2002, 0, sw);
+  into(top);
+  El pe = make_placed(2003, 10, 50, 0, h.p);
+  C_merpl_chgpahdr(pe.ep(), h.p);
+  C_group_addtmp(pe.ep());
+  ASSERT_EQ(C_ctpst_cpconv(2), 0);
+  EXPECT_TRUE(live(pe)) << "a copy keeps the part the user chose";
+  std::vector<El> g = group();
+  ASSERT_EQ(g.size(), 1u);
+  EXPECT_EQ(hdr_gt(g[0]), 2) << "the symbol's piece";
+  double p[4];
+  line_ends(g[0], p);
+  EXPECT_NEAR(p[0], 50, 1e-9);
+  EXPECT_NEAR(p[2], 51, 1e-9);
+  int symbols = 0;
+  for (const El& e : elements(m, {2002})) symbols += C_mgqry_getvwptr(e.ep()) == 0;
+  EXPECT_EQ(symbols, 0) << "the symbol made by the first pass is erased";
+  check_models();
+}
+
+}  // namespace

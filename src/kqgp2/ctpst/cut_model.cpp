@@ -7,7 +7,10 @@
  * (composite-file mode on) or 5112, in which every element of the cut group has work
  * value -100 and every other element 0. It lives in memory only; no cut file is written.
  */
+#include <algorithm>
+
 #include "kq/kqctpst.h"
+#include "kq/kqsy_breakup.h"
 #include "kq/kqgroup.h"
 #include "kq/kqmlt.h"
 #include "kq/kqparts1_transfer.h"
@@ -145,4 +148,102 @@ KQ_EXPORT int32_t C_ctpst_cpchkelm(void) {
     }
   }
   return 0;
+}
+
+// ---- breaking up dittos, parts and symbols ----
+
+namespace ctpst {
+namespace {
+
+constexpr size_t kConvertLimit = 5000;
+
+bool convertible(const int32_t* e) {
+  int32_t gt = 0, sgt = 0, show = 0, len = 0;
+  if (C_mgqry_gethdr(e, &gt, &sgt, &show, &len) != 0) return false;
+  return gt == 2001 || gt == 2003 || (gt == 2002 && (sgt == 0 || sgt == 1)) ||
+         (gt == 3018 && sgt == 5);
+}
+
+bool unattended_symbols() { return IUEKQ.w[0] != 0 && IUEKQ.w[7] == 2; }
+
+// One element broken up: 0, or 1 when the break-up failed; count gets the convertible
+// pieces.
+int32_t convert(const int32_t* e, int32_t mode, const std::vector<int32_t>& listed, int32_t* count) {
+  *count = 0;
+  if (!convertible(e)) return 0;
+  C_mgrpl_setbrtb(0, e);
+  int32_t gt = 0, sgt = 0, show = 0, len = 0;
+  C_mgqry_gethdr(e, &gt, &sgt, &show, &len);
+  int32_t subject[2] = {e[0], e[1]};
+  if (gt == 3018) C_meqry_splchk(e, 0, subject);  // a symbol annotation: its symbol
+  if (C_fksy1_ccvvtt(subject) != 0) return 1;
+  int32_t prev[2] = {0, 0}, next[2] = {0, 0};
+  while (C_mgqry_lst2nx(prev, next) == 0 && valid(next)) {
+    if (C_ctpst_cpaddt(next) == 0 && convertible(next)) ++*count;
+    prev[0] = next[0];
+    prev[1] = next[1];
+  }
+  int32_t st = 0;
+  bool user_put = std::find(listed.begin(), listed.end(), e[1]) != listed.end();
+  C_group_deltmp(e);
+  if (mode == 1 || !user_put) C_mgers_erasee(e, &st);  // a copy keeps what the user chose
+  return 0;
+}
+
+}  // namespace
+}  // namespace ctpst
+
+// Adds an element and its components to the temporary group: 0 added, 1 not.
+KQ_EXPORT int32_t C_ctpst_cpaddt(const int32_t* e) {
+  if (!valid(e)) return 1;
+  for (int32_t i = 0;; ++i) {
+    int32_t mem[2] = {0, 0};
+    if (C_meqry_splchk(e, i, mem) != 0) break;
+    C_group_addtmp(mem);
+  }
+  return C_group_addtmp(e) == 0 ? 0 : 1;
+}
+
+// Breaks the convertible elements of the group into plain elements: mode 1 (a cut)
+// erases them, any other mode keeps in the drawing those the user put in the group.
+// 0, 10 when the group holds 5000 or more (nothing changed), 1 a break-up failed.
+KQ_EXPORT int32_t C_ctpst_cpconv(int32_t mode) {
+  C_mgoper_rsttrv(1);
+  C_mgqry_update(1);
+  int32_t m = 0;
+  std::vector<int32_t> listed;
+  for (int32_t p : group_positions(&m)) {
+    int32_t e[2] = {m, p}, gt = 0, sgt = 0, show = 0, len = 0;
+    C_mgqry_gethdr(e, &gt, &sgt, &show, &len);
+    if (gt == 2002 && unattended_symbols()) continue;
+    if (!convertible(e)) continue;
+    listed.push_back(p);
+    if (listed.size() >= kConvertLimit) {
+      C_mgoper_rsttrv(2);
+      return 10;
+    }
+  }
+  int32_t result = 0;
+  for (bool again = true; again && result == 0;) {
+    again = false;
+    for (int32_t p : group_positions(&m)) {
+      int32_t e[2] = {m, p}, gt = 0, sgt = 0, show = 0, len = 0;
+      if (!valid(e)) continue;
+      C_mgqry_gethdr(e, &gt, &sgt, &show, &len);
+      if (gt == 2003 && (C_mgqry_gethlw(e) == 1 || C_meqry_getnbxb(e) == 1 || sgt == 30)) continue;
+      if (gt == 2002 && (sgt == 0 || sgt == 1)) {
+        if (unattended_symbols()) continue;
+        int32_t k = C_meqry_gtsymidx(e);
+        if (k < 1 || C_meqry_gtssydat(k - 1, 1) == 0) continue;
+      }
+      int32_t count = 0;
+      if (convert(e, mode, listed, &count) != 0) {
+        result = 1;
+        break;
+      }
+      if (count > 0) again = true;
+    }
+  }
+  C_mgoper_rsttrv(2);
+  return result;
 }
