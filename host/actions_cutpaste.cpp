@@ -8,6 +8,7 @@
 //   hatch PATTERN             a hatch with that pattern number
 //   dimension POS             a dimension (3016, sub type 12) whose composite curve names POS
 //   cut-check                 removes from the group what cannot be cut
+//   cut-convert MODE          breaks dittos, parts and symbols of the group up (1 a cut)
 //   cut BX BY                 stores the group as the cut model, base point (BX, BY)
 //   paste X Y [DEGREES [SCALE]]  pastes the last cut at that frame
 //   paste-drop                erases what the paste made (the group and its details)
@@ -192,5 +193,12 @@ KQ_HOST_ACTION(cpst, "cpst", "prints the cut and paste state") {
   for (int i = 0; i < 256 && CPST.w[129 + 2 * i + 1] != 0; ++i)
     refused += " " + std::to_string(CPST.w[129 + 2 * i]) + "/" + std::to_string(CPST.w[129 + 2 * i + 1]);
   ctx.say("CPST brtlst%s", refused.empty() ? " empty" : refused.c_str());
+  return 0;
+}
+
+KQ_HOST_ACTION(cut_convert, "cut-convert MODE", "breaks the group's dittos, parts and symbols up") {
+  long long mode = 1;
+  if (args.empty() || !num(args[0], mode)) return ctx.fail("need MODE");
+  ctx.say("cut-convert: %d", C_ctpst_cpconv(static_cast<int32_t>(mode)));
   return 0;
 }
