@@ -835,3 +835,41 @@ TEST_F(BreakUp, ACopyKeepsThePartAndBreaksUpTheSymbolItsPiecesHold) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CutPaste, APartInsideAPastedDetailNamesAHeaderOfTheActiveModel) {
+  El h = make_words(3410, 10, std::vector<int32_t>(30, 0));
+  into(h);
+  make_line(0, 0, 3, 0);
+  into(top);
+  El d = make_words(3007, 0, std::vector<int32_t>(30, 0));
+  into(d);
+  El pe = make_placed(2003, 10, 2, 1, h.p);
+  C_merpl_chgpahdr(pe.ep(), h.p);
+  into(top);
+  El x = make_placed(2001, 0, 0, 0, d.p);
+  C_group_addtmp(x.ep());
+  double base[2] = {0, 0}, frame[5] = {10, 0, 1, 0, 1};
+  ASSERT_EQ(C_ctpst_cpput(base), 0);
+  // Paste into another model, where the cut model's positions name nothing.
+  int32_t b = open_model();
+  C_mltmi_miactv(b);
+  const int32_t btop[2] = {b, 0};
+  C_mecrt_ststoelm(btop);
+  ASSERT_EQ(C_ctpst_cptelm(frame), 0);
+  ASSERT_EQ(CPST.w[63], 1);
+  El nd{b, kq_ctpst_dtlpos()[0]};
+  std::vector<El> parts;
+  for (const El& e : elements(b, {2003}))
+    if (C_mgqry_getvwptr(e.ep()) == nd.p) parts.push_back(e);
+  ASSERT_EQ(parts.size(), 1u);
+  El nh{b, C_meqry_getpahdr(parts[0].ep())};
+  EXPECT_EQ(hdr_gt(nh), 3410);
+  EXPECT_EQ(C_meqry_getpaptr(nh.ep()), parts[0].p);
+  EXPECT_NEAR(dbl(parts[0], 0), 2, 1e-9) << "details are copied unmoved";
+  EXPECT_NEAR(dbl(parts[0], 1), 1, 1e-9);
+  check_models();
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 
 #include "kq/kqctpst.h"
 #include "kq/kqmlt.h"
+#include "kq/kqparts1_transfer.h"
 #include "kq/kqvmi.h"
 #include "kq/kqvmi_paste.h"
 #include "src/kqgp2/ctpst/ctpst_internal.h"
@@ -113,6 +114,29 @@ int32_t copy_details(const std::vector<int32_t>& details, int32_t cut, int32_t a
     if (st != 0) break;
     int32_t number = ++top;
     C_mgrpl_replce_l(out, 1, 0, &number);
+    // Parts in the detail go through the part transfer: the copied part elements still
+    // name headers of the cut model.
+    for (int32_t q : members(active, out[1])) {
+      int32_t pe[2] = {active, q};
+      if (type_of(pe) != 2003) continue;
+      int32_t source[2] = {cut, C_meqry_getpahdr(pe)}, made[2] = {0, 0};
+      st = C_parts_transfer(2, 1, source, out, made);
+      if (st == 0) {
+        double place[5] = {0, 0, 1, 0, 1};
+        C_mgqry_retrve(pe, 5, 0, place);
+        C_mgrpl_replce(made, 5, 0, place);
+        int32_t ignored = 0;
+        C_mgers_erasee(pe, &ignored);
+      } else {
+        st = st == 11 ? 170 : st == 212 ? 2 : st == 100 ? 100 : 150;
+        break;
+      }
+    }
+    if (st != 0) {
+      positions->push_back(out[1]);
+      numbers->push_back(number);
+      break;
+    }
     // Detail points: sub type 3 names both, then 2 names word 24 and 1 word 25.
     int32_t w24 = 0, w25 = 0, p3 = 0, p2 = 0, p1 = 0;
     for (int32_t q : members(active, out[1])) {
