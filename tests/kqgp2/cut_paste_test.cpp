@@ -24,6 +24,7 @@ using namespace kqtest;
 // The detail-count check: too many details beyond a limit the tests set.
 namespace {
 int32_t g_detail_limit = 1000;
+int32_t g_inherit_colour = 1;
 }
 extern "C" {
 void C_arf_chkpat2(int32_t number, int32_t* definition, int32_t* status) {
@@ -31,6 +32,7 @@ void C_arf_chkpat2(int32_t number, int32_t* definition, int32_t* status) {
   *status = number == 150 ? 1 : 0;
 }
 int32_t C_cel_ckdtcnt(int32_t, int32_t count) { return count > g_detail_limit ? 11 : 0; }
+int32_t C_styl2_gtinhert(int32_t which) { return which == 3 ? g_inherit_colour : 1; }
 }
 KQ_EXPORT int32_t C_sgldbl_chgmdtyp(int32_t type);
 
@@ -94,6 +96,7 @@ class CutPaste : public ModelTest {
     std::memset(&CPST, 0, sizeof CPST);
     C_sgldbl_chgmdtyp(3);
     g_detail_limit = 1000;
+    g_inherit_colour = 1;
     m = open_model();
     C_mltmi_miactv(m);
     top = {m, 0};
@@ -870,6 +873,29 @@ TEST_F(CutPaste, APartInsideAPastedDetailNamesAHeaderOfTheActiveModel) {
   EXPECT_NEAR(dbl(parts[0], 0), 2, 1e-9) << "details are copied unmoved";
   EXPECT_NEAR(dbl(parts[0], 1), 1, 1e-9);
   check_models();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CutPaste, AnAnnotationTakesTheSourceColourOnlyWhenColourIsInherited) {
+  El dim = make_words(3016, 3, std::vector<int32_t>(8, 0));
+  C_mgrpl_chghcolr(dim.ep(), 5);
+  MODAL.w[0] = 2;
+  for (int32_t inherit : {1, 0}) {
+    SCOPED_TRACE(inherit);
+    g_inherit_colour = inherit;
+    C_group_cltmplst();
+    C_group_addtmp(dim.ep());
+    double base[2] = {0, 0}, frame[5] = {1, 1, 1, 0, 1};
+    ASSERT_EQ(C_ctpst_cpput(base), 0);
+    C_group_cltmplst();
+    ASSERT_EQ(C_ctpst_cptelm(frame), 0);
+    std::vector<El> g = group();
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(C_mgqry_gethcolr(g[0].ep()), inherit ? 5 : 2);
+  }
 }
 
 }  // namespace

@@ -249,6 +249,8 @@ KQ_EXPORT int32_t C_ctpst_cptrelm(int32_t mode, const double* from, const double
     return res;
   }
   if (annotation_type(gt)) {
+    // Colour: the source's when inherited, else the current colour.
+    if (outside::inherit(3) == 0) C_mgrpl_chghcolr(out, MODAL.w[0]);
     // Components: composite curves name the copy of their element; the rest move.
     for (int32_t i = 0;; ++i) {
       int32_t mem[2] = {0, 0}, w = 0;
