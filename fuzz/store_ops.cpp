@@ -21,6 +21,7 @@
 #include "kq/kqty2.h"
 #include "kq/kqut.h"
 #include "kq/kqvmi.h"
+#include "kq/kqvmi_paste.h"
 #include "kq/md_slot.h"
 #include "src/kqty2/abf/finder_geometry.h"
 #include "tests/support/parts_relink.h"
@@ -129,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<int32_t> made;
   auto pick = [&](uint8_t b) -> int32_t { return made.empty() ? 1 : made[b % made.size()]; };
   for (int step = 0; step < 200 && r.n > 0; ++step) {
-    uint8_t op = r.byte() % 20, a = r.byte(), b = r.byte();
+    uint8_t op = r.byte() % 21, a = r.byte(), b = r.byte();
     int32_t st = 0, scratch = 0, out[2] = {0, 0};
     int32_t e[2] = {m, pick(a)}, f[2] = {m, pick(b)};
     switch (op) {
@@ -278,6 +279,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           prev[1] = next[1];
         }
         C_mgoper_rstrvs();
+        break;
+      }
+      case 20: {
+        // The copy services of cut and paste: a plain copy, a move, the arc fix, the
+        // components, the erase check, work words cleared.
+        double from[5] = {a * 0.5, b * 0.25, 1, 0, 1};
+        double to[5] = {b * 1.0, -a * 1.0, (a % 5) - 2.0, (b % 3) - 1.0, 0.5 + (a % 4)};
+        int32_t w = 0, mem[2];
+        switch (b % 6) {
+          case 0:
+            C_mgcrt_cpcpels(e, &scratch, out, &st);
+            if (st == 0) made.push_back(out[1]);
+            break;
+          case 1: C_merpl_telems(from, to, e); break;
+          case 2: C_mgrpl_fixelm(e, &w); break;
+          case 3: C_meqry_splchk(e, a % 4, mem); break;
+          case 4: C_mgers_erschk(e, &st); break;
+          default: C_mgrpl_clrwork(); break;
+        }
         break;
       }
     }

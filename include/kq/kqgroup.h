@@ -18,6 +18,7 @@ KQ_EXPORT int32_t C_group_deltmp(const int32_t* e);
 KQ_EXPORT int32_t C_group_nxttmp(const int32_t* previous, int32_t* next);
 KQ_EXPORT void C_group_chktmp(int32_t* state);  /* 1 holds elements, 0 empty */
 KQ_EXPORT void C_group_cltmplst(void);
+KQ_EXPORT int32_t C_group_inqtmp(const int32_t* e);  /* 1 a member, 0 not */
 
 KQ_EXPORT int32_t C_group_sbaddtmp(const int32_t* e);
 KQ_EXPORT int32_t C_group_sbdeltmp(const int32_t* e);

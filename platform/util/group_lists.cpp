@@ -103,10 +103,17 @@ int32_t next(const List& l, const int32_t* prev, int32_t* out) {
   if (count(l) <= 0) return 1;
   int32_t from = prev && prev[1] > 0 ? number_of(prev[1]) : 0;
   if (prev && prev[1] > 0 && (from == 0 || prev[0] != l.model)) return 1;
+  // Start at the word that holds element number from + 1, so that a walk over the
+  // whole list costs the list's words once, not once per step.
+  int32_t start_chunk = from / kGroupChunkElements;
+  int32_t start_word = (from % kGroupChunkElements) / 32;
   int32_t index = 0;
-  for (GroupChunk* c = first_chunk(); c != nullptr;
+  GroupChunk* c = first_chunk();
+  for (; c != nullptr && index < start_chunk; ++index)
+    c = static_cast<GroupChunk*>(kq_handle_get(static_cast<uint32_t>(c->fwd)));
+  for (; c != nullptr;
        c = static_cast<GroupChunk*>(kq_handle_get(static_cast<uint32_t>(c->fwd))), ++index) {
-    for (int32_t word = 0; word < 200; ++word) {
+    for (int32_t word = index == start_chunk ? start_word : 0; word < 200; ++word) {
       uint32_t v = c->planes[l.plane][word];
       while (v != 0) {
         int32_t b = __builtin_ctz(v);
@@ -145,6 +152,7 @@ KQ_EXPORT void C_group_chktmp(int32_t* state) {
   if (state) *state = count(g_tmp) > 0 ? 1 : 0;
 }
 KQ_EXPORT void C_group_cltmplst(void) { clear(g_tmp); }
+KQ_EXPORT int32_t C_group_inqtmp(const int32_t* e) { return holds(g_tmp, e) ? 1 : 0; }
 
 KQ_EXPORT int32_t C_group_sbaddtmp(const int32_t* e) { return add(g_sub, e); }
 KQ_EXPORT int32_t C_group_sbdeltmp(const int32_t* e) { return del(g_sub, e); }

@@ -30,11 +30,11 @@ unsigned char* saved_drm(int32_t model) {
 
 // Saves a copy of the model under the key; 0, or 1 with no new model left open.
 KQ_EXPORT int32_t C_mdlut_mdlsave(int32_t model, int32_t key) {
+  // The older copy under the key is closed only once the new one is whole, so a save
+  // that fails keeps it.
+  int32_t older = C_mltmi_mifind(key);
   int32_t copy = C_mltmi_micopy(model);
   if (copy == 0) return 1;
-  int32_t older = C_mltmi_mifind(key);
-  if (older != 0) C_mltmi_miclos(older);
-  C_mltmi_miattr(copy, 1, key);
   if (C_cel_cpdtall(copy, model) != 0) {
     C_mltmi_miclos(copy);
     return 1;
@@ -50,6 +50,8 @@ KQ_EXPORT int32_t C_mdlut_mdlsave(int32_t model, int32_t key) {
   }
   std::memcpy(saved_drm(copy), saved_drm(model), kDrmBytes);
   MIMG1.w[1006 + copy] = 1;
+  if (older != 0 && older != copy) C_mltmi_miclos(older);
+  C_mltmi_miattr(copy, 1, key);
   return 0;
 }
 

@@ -1,0 +1,55 @@
+// kqhost end to end: the cut and paste example session, checked on its output: the
+// hatch left out of the cut, both models consistent after each step, the paste of seven
+// elements (the detail's copy apart) and the drop.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/platform_os/fresh_root.h"
+
+namespace {
+
+std::string run_in(const std::string& dir, const std::string& cmd, int* status) {
+  std::string out;
+  FILE* p = popen(("cd '" + dir + "' && " + cmd + " 2>&1").c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+  int st = pclose(p);
+  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+}  // namespace
+
+TEST(HostSession, TheCutPasteExampleRuns) {
+  FreshRoot root(true);
+  int status = -1;
+  const std::string out = run_in(root.path().string(),
+                                 std::string(KQ_BINARY_DIR) + "/bin/kqhost " + KQ_SOURCE_DIR +
+                                     "/examples/cut_paste.kqs " + root.path().string(),
+                                 &status);
+  EXPECT_EQ(status, 0) << out;
+  const char* expected[] = {
+      "group 6: 1 13 25 85 97 109",
+      "cut: 0 (cut model 2)",
+      "CPST count 6 firstel 1 lastel 10 base 10 20 dtlcnt 0",
+      "model 2 consistent",
+      "paste: 0",
+      "group 7:",
+      "dtlcnt 1",
+      "paste-drop: 0 0",
+      "cut-close: 0",
+  };
+  size_t from = 0;
+  for (const char* line : expected) {
+    size_t at = out.find(line, from);
+    EXPECT_NE(at, std::string::npos) << line << "\n" << out;
+    if (at != std::string::npos) from = at;
+  }
+  EXPECT_EQ(out.find("inconsistent"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::exists(root.path() / "cut_paste_before.svg"));
+  EXPECT_TRUE(std::filesystem::exists(root.path() / "cut_paste_after.svg"));
+}
