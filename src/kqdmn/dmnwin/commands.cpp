@@ -31,6 +31,8 @@ void run_delete(IDM_LIST* list, const char* output) { MKQD_mkqd_delete(list, out
 void run_list(IDM_LIST* list, const char* output) { MKQD_mkqd_list(&blocks().list, list, output); }
 void run_rename(IDM_LIST* list, const char* output) { MKQD_mkqd_rename(list, output); }
 void run_size(IDM_LIST* list, const char* output) { MKQD_mkqd_size(&blocks().size, list, output); }
+void run_search(IDM_LIST* list, const char* output) { MKQD_mkqd_search(list, &blocks().criteria, output); }
+void run_text(IDM_LIST* list, const char* output) { MKQD_mkqd_text(list, output); }
 void run_kqos(IDM_LIST* list, const char* output) {
   MKQD_mkqd_kqos(&blocks().export_block, blocks().os_path, list, output);
 }
@@ -70,9 +72,9 @@ const DmnCommand kCommands[] = {
     {26, DMN_LIST_DRAWINGS, 287, run_rename},
     {29, DMN_LIST_TARGETS, 286, run_list},
     {30, DMN_LIST_TARGETS, 288, run_size},
-    {31, DMN_LIST_TARGETS, 289, nullptr},   // search
+    {31, DMN_LIST_TARGETS, 289, run_search},
     {32, DMN_LIST_DRAWINGS, 290, run_flags},
-    {34, DMN_LIST_DRAWINGS, 291, nullptr},  // text
+    {34, DMN_LIST_DRAWINGS, 291, run_text},
     {35, DMN_LIST_DRAWINGS, 292, run_password},
     {49, DMN_LIST_DRAWINGS, 234, nullptr},  // symbol interface
     {54, DMN_LIST_DRAWINGS, 296, run_file_out},

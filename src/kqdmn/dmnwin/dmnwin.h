@@ -196,4 +196,33 @@ int32_t dmnwin_print_setup(UI_HANDLE object, UI_EVENT* event, void* datum);
 void dmnwin_translator_menu_build(DmnContext* ctx);
 void dmnwin_symint_load(DmnContext* ctx);
 
+// The translator table (translator.cpp), kept for the process: one entry a menu item
+// (kind 2 export, 1 import), its library's handle once loaded and its logical name.
+constexpr int32_t kDmnTranslatorMax = 20;
+struct DmnTranslatorEntry {
+  void* handle = nullptr;
+  int32_t kind = 0;
+  UI_HANDLE item = 0;
+  char file[1025] = {};
+};
+struct DmnTranslators {
+  DmnContext* ctx = nullptr;
+  int32_t resource = 0;
+  UI_HANDLE main = 0, target = 0;
+  int32_t count = 0;
+  DmnTranslatorEntry entries[kDmnTranslatorMax];
+};
+DmnTranslators* dmnwin_translator_table();
+int32_t dmnwin_translator_menu_select(UI_HANDLE object, UI_EVENT* event, void* datum);
+int32_t dmnwin_translator_export(int32_t n, DmnTranslators* t);
+int32_t dmnwin_translator_import(int32_t n, DmnTranslators* t);
+
+// Plug-ins (plugins.cpp): the fixed folder (a test may point it elsewhere; the same
+// checks apply), 1 when "<name>.so" there passes the checks, and its handle once loaded
+// (null when a check fails or the loader refuses it).
+const char* dmnwin_plugin_folder();
+void dmnwin_plugin_folder_override(const char* folder);
+int32_t dmnwin_plugin_check(const char* name);
+void* dmnwin_plugin_load(const char* name);
+
 #endif
