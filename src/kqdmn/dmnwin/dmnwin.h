@@ -224,5 +224,6 @@ const char* dmnwin_plugin_folder();
 void dmnwin_plugin_folder_override(const char* folder);
 int32_t dmnwin_plugin_check(const char* name);
 void* dmnwin_plugin_load(const char* name);
+void dmnwin_plugin_unload(void* handle);
 
 #endif

@@ -1,6 +1,7 @@
 // Front end: the one loader of its plug-in libraries.
 //
-//   dmnwin_plugin_folder, dmnwin_plugin_folder_override, dmnwin_plugin_check, dmnwin_plugin_load
+//   dmnwin_plugin_folder, dmnwin_plugin_folder_override, dmnwin_plugin_check, dmnwin_plugin_load,
+//   dmnwin_plugin_unload
 //
 // A plug-in is known by its logical name only (dtrkqi, vantrc, ombrel, igeskqi,
 // KQSIDLLP) and is the file "<name>.so" in the plug-in folder fixed when the front end
@@ -9,6 +10,7 @@
 // others; the file is opened inside it with O_NOFOLLOW | O_CLOEXEC and must be a plain
 // file checked the same way. What is loaded is that checked descriptor itself
 // (/proc/self/fd/N), so the file cannot be swapped between the check and the load.
+// Nothing is unloaded at exit.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +19,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "src/kqdmn/dmnwin/dmnwin.h"
 
@@ -77,12 +81,37 @@ int32_t dmnwin_plugin_check(const char* name) {
   return 1;
 }
 
+// The loader knows a loaded library by the name it was loaded under, and
+// "/proc/self/fd/N" names whatever N is now: a second library opened on the same number
+// would be answered with the first. So each load keeps its descriptor open until it is
+// unloaded, and no two loaded libraries share a number.
+static std::vector<std::pair<void*, int>>& loaded() {
+  static std::vector<std::pair<void*, int>> l;
+  return l;
+}
+
 void* dmnwin_plugin_load(const char* name) {
   const int fd = open_checked(name);
   if (fd < 0) return nullptr;
   char self[64];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
   void* h = ::dlopen(self, RTLD_NOW | RTLD_LOCAL);
-  ::close(fd);
+  if (!h) {
+    ::close(fd);
+    return nullptr;
+  }
+  loaded().emplace_back(h, fd);
   return h;
+}
+
+void dmnwin_plugin_unload(void* handle) {
+  if (!handle) return;
+  ::dlclose(handle);
+  auto& l = loaded();
+  for (auto it = l.begin(); it != l.end(); ++it)
+    if (it->first == handle) {
+      ::close(it->second);
+      l.erase(it);
+      break;
+    }
 }

@@ -41,7 +41,7 @@ void* entry_point(DmnTranslators* t, DmnTranslatorEntry& e, const char* symbol) 
   if (!e.handle) e.handle = dmnwin_plugin_load(e.file);
   void* f = e.handle ? ::dlsym(e.handle, symbol) : nullptr;
   if (!f) {
-    if (e.handle) ::dlclose(e.handle);
+    dmnwin_plugin_unload(e.handle);
     e.handle = nullptr;
     show(t, 34);
   }
