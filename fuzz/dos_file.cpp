@@ -42,12 +42,16 @@ void set_up() {
          "grant ADMIN V1 * * 31\n";
   ::setenv("KQ_ROOT", g_root.c_str(), 1);
   ::unsetenv("KQ_DM_DATABASE");
-  if (IDMINI_idm_initial() != 1) std::abort();
-  IDM_idm_system_kqsocket(2);
+  if (IDMINI_idm_initial() != 1 || IDM_idm_system_kqsocket(1) != 1) std::abort();
   IDM_LOGON logon{};
   std::strcpy(logon.userid, "ADMIN");
   std::strcpy(logon.password, "KQADMIN");
-  if (IDM_idm_system_setprivilege(&logon) != 1) std::abort();
+  if (IDM_idm_system_setprivilege(&logon) != 1) {
+    int32_t code = 0;
+    IDM_idm_idmerr_get_error(&code);
+    std::fprintf(stderr, "dos_file: the log-on failed (%d)\n", code);
+    std::abort();
+  }
 }
 
 }  // namespace
