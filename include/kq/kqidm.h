@@ -169,6 +169,11 @@ KQ_EXPORT int32_t IDM_idm_model_stored(const IDM_DWGREC* rec, int32_t* date, cha
 /* Drawing-name fields and identification. */
 KQ_EXPORT int32_t IDM_idm_system_pnfields(const IDM_DWGREC* rec, IDM_PNFIELDS* fields);
 KQ_EXPORT int32_t IDM_idm_system_setpnfield(const IDM_DWGREC* rec);
+/* The part-number file of the record's drawing, "<volume folder>/PNF/<comma name>.pnf",
+ * into out (size bytes with the NUL); 0 when the volume is unknown or it does not fit. */
+KQ_EXPORT int32_t IDM_idm_system_pnfname(const IDM_DWGREC* rec, char* out, int32_t size);
+/* The default symbol volume: config "symvol", else the system volume; 0 when none. */
+KQ_EXPORT int32_t IDM_idm_system_symvol(void);
 KQ_EXPORT int32_t IDM_idm_system_pnfnck(char* name, char* out);
 KQ_EXPORT int32_t IDM_idm1_idmstr_filldwgname(const char* name, const IDM_PNFIELDS* fields, char* out);
 KQ_EXPORT int32_t IDM_idm1_idmstr_msgformat(int32_t form, const void* rec, char* out);

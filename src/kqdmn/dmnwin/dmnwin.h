@@ -217,6 +217,27 @@ int32_t dmnwin_translator_menu_select(UI_HANDLE object, UI_EVENT* event, void* d
 int32_t dmnwin_translator_export(int32_t n, DmnTranslators* t);
 int32_t dmnwin_translator_import(int32_t n, DmnTranslators* t);
 
+// The symbol interface (symint.cpp), kept for the process: the library's entry, the
+// dialog (window 3), the remembered choices (FLUID and FLDATE 1 or 2, mode 1-5, the
+// symbol volume) and, while the dialog is open, the command's list and output name.
+struct DmnSymint {
+  bool available = false;
+  int32_t (*entry)(const char*) = nullptr;
+  int32_t resource = 0;
+  UI_HANDLE window = 0;
+  int32_t done = 0;
+  int32_t fluid = 2, fldate = 2, mode = 1, symvol = 0;
+  IDM_LIST* list = nullptr;
+  const char* output = nullptr;
+  bool used = false;
+};
+constexpr int32_t kDmnSymintMax = 1000;  // drawings one run takes at most
+DmnSymint* dmnwin_symint_state();
+int32_t dmnwin_symint_dialog(DmnContext* ctx, IDM_LIST* list, const char* output);
+int32_t dmnwin_symint_volume(UI_HANDLE object, UI_EVENT* event, void* datum);
+int32_t dmnwin_symint_run(UI_HANDLE object, UI_EVENT* event, void* datum);
+int32_t dmnwin_symint_cancel(UI_HANDLE object, UI_EVENT* event, void* datum);
+
 // Plug-ins (plugins.cpp): the fixed folder (a test may point it elsewhere; the same
 // checks apply), 1 when "<name>.so" there passes the checks, and its handle once loaded
 // (null when a check fails or the loader refuses it).
