@@ -1,5 +1,7 @@
 // The symbol interface: its command's 1000-drawing limit, dialog window 3 and the
 // parameter file (its lines, its mode while the library runs, gone on every path).
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -217,4 +219,39 @@ TEST_F(Symint, AThousandDrawingsReachTheDialogAndOneMoreIsRefused) {
     EXPECT_EQ(std::count(p.begin(), p.end(), '\n'), 13 + 6 * 999);
     EXPECT_EQ(read_all(marker), "run 600\n");
   });
+}
+
+TEST_F(Symint, StaleParameterFilesOfADeadRunAreSweptAtStartAndALiveFolderIsKept) {
+  const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+  const std::string saved_xdg = xdg ? xdg : "";
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string saved_tmp = tmp ? tmp : "";
+  char t[] = "/tmp/kq_sweep_XXXXXX";
+  const fs::path base = ::mkdtemp(t);
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ::setenv("TMPDIR", base.c_str(), 1);
+  auto folder = [&](const char* name) {
+    const fs::path f = base / name;
+    fs::create_directory(f);
+    ::chmod(f.c_str(), 0700);
+    std::ofstream(f / "00000001") << "IOPT=0\nID=ADMIN\n";
+    return f;
+  };
+  const fs::path stale = folder("kqdmn-dead01"), live = folder("kqdmn-live01"), open_one = folder("kqdmn-open01");
+  ::chmod(open_one.c_str(), 0755);  // not a private folder: not ours to judge
+  const int held = ::open(live.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  answer_logon();
+  run([&] {
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live / "00000001"));
+    EXPECT_TRUE(fs::exists(open_one / "00000001"));
+  });
+  ::close(held);
+  if (saved_xdg.empty()) ::unsetenv("XDG_RUNTIME_DIR");
+  else ::setenv("XDG_RUNTIME_DIR", saved_xdg.c_str(), 1);
+  if (saved_tmp.empty()) ::unsetenv("TMPDIR");
+  else ::setenv("TMPDIR", saved_tmp.c_str(), 1);
+  dmnwin_temp_cleanup();
+  fs::remove_all(base);
 }

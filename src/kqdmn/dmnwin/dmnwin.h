@@ -180,6 +180,10 @@ int32_t dmnwin_next_in_groups(IDM_DWGREC* record, void* out);
 int32_t dmnwin_temp_name(char* out, std::size_t size);
 // Removes the private folder and what is left in it (also run at exit).
 void dmnwin_temp_cleanup();
+// Removes the private folders (and the parameter files and reports in them) that this
+// user's front ends left behind when they died: each live front end holds its own
+// folder locked, so a folder nobody holds is stale.
+void dmnwin_temp_sweep();
 void dmnwin_result_open(DmnContext* ctx, int32_t title);
 void dmnwin_result_append(const char* line);
 void dmnwin_result_load(const char* path);

@@ -117,6 +117,7 @@ void close_dialog() {
 DmnSymint* dmnwin_symint_state() { return &state(); }
 
 void dmnwin_symint_load(DmnContext* ctx) {
+  dmnwin_temp_sweep();  // parameter files a dead run left behind
   DmnSymint& s = state();
   if (!s.available) {
     if (void* h = dmnwin_plugin_load("KQSIDLLP")) {
