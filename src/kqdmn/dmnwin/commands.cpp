@@ -197,7 +197,8 @@ int32_t dmnwin_command(UI_HANDLE object, UI_EVENT*, void* datum) {
   if (n == 54 || n == 55) {
     file_command(ctx, n, &list, output);
   } else if (n == 49) {
-    if (dmnwin_collect(1, &list, ctx) == 0) {
+    // Without its library the object is insensitive; nothing runs if it is reached.
+    if (dmnwin_symint_state()->available && dmnwin_collect(1, &list, ctx) == 0) {
       if (list.count > kDmnSymintMax) {
         // Too many: string 79, the list freed, no result window left.
         int32_t answer = 0;
