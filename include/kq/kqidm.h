@@ -159,10 +159,21 @@ KQ_EXPORT int32_t IDM_idm_model_size(const IDM_DWGREC* rec, int64_t* bytes);
 /* Sets the password of every drawing (kept only as a salted hash), or removes it when
  * password is null or empty. Needs the write right. */
 KQ_EXPORT int32_t IDM_idm_model_password(IDM_LIST* list, const char* password, IDM_JUDGE judge);
+/* Sets the text of every drawing: one line of at most 60 bytes (no CR, LF or NUL);
+ * empty removes it. Needs the write right; one transaction a drawing. */
+KQ_EXPORT int32_t IDM_idm_model_settext(IDM_LIST* list, const char* text, IDM_JUDGE judge);
+/* The date the drawing came into the store (year x 1000 + day of the year, 0 when not
+ * known) and its text (61 bytes, or null). 0, or the code of why not (list right). */
+KQ_EXPORT int32_t IDM_idm_model_stored(const IDM_DWGREC* rec, int32_t* date, char* text);
 
 /* Drawing-name fields and identification. */
 KQ_EXPORT int32_t IDM_idm_system_pnfields(const IDM_DWGREC* rec, IDM_PNFIELDS* fields);
 KQ_EXPORT int32_t IDM_idm_system_setpnfield(const IDM_DWGREC* rec);
+/* The part-number file of the record's drawing, "<volume folder>/PNF/<comma name>.pnf",
+ * into out (size bytes with the NUL); 0 when the volume is unknown or it does not fit. */
+KQ_EXPORT int32_t IDM_idm_system_pnfname(const IDM_DWGREC* rec, char* out, int32_t size);
+/* The default symbol volume: config "symvol", else the system volume; 0 when none. */
+KQ_EXPORT int32_t IDM_idm_system_symvol(void);
 KQ_EXPORT int32_t IDM_idm_system_pnfnck(char* name, char* out);
 KQ_EXPORT int32_t IDM_idm1_idmstr_filldwgname(const char* name, const IDM_PNFIELDS* fields, char* out);
 KQ_EXPORT int32_t IDM_idm1_idmstr_msgformat(int32_t form, const void* rec, char* out);

@@ -45,6 +45,7 @@ CREATE TABLE drawings(dwg_id INTEGER PRIMARY KEY, vol_no INTEGER NOT NULL, grp B
   usr BLOB NOT NULL, name BLOB NOT NULL CHECK(length(name) BETWEEN 1 AND 50),
   protect INTEGER NOT NULL DEFAULT 1 CHECK(protect IN (1, 3, 4)),
   pw_hash TEXT, protected INTEGER NOT NULL DEFAULT 0,
+  stored INTEGER NOT NULL DEFAULT 0, note BLOB,
   UNIQUE(vol_no, grp, usr, name),
   FOREIGN KEY(vol_no, grp, usr) REFERENCES owners(vol_no, grp, usr));
 CREATE TABLE accounts(user_id BLOB PRIMARY KEY CHECK(length(user_id) BETWEEN 1 AND 8),
@@ -59,7 +60,7 @@ CREATE TABLE drawing_rows(b INTEGER NOT NULL, c INTEGER NOT NULL, d INTEGER NOT 
   vol_no INTEGER NOT NULL DEFAULT 0, file BLOB, filings INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY(b, c, d));
 INSERT INTO config VALUES('passmode', '1'), ('workvol', '1'), ('sysvol', '1');
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 )SQL";
 
 int hexval(char c) {
@@ -220,8 +221,11 @@ bool command(sqlite3* db, const std::string& root, const std::vector<std::string
       else if (w[i] == "protected") prot = 1;
       else if (w[i].rfind("password=", 0) == 0) pw = w[i].substr(9);
     }
-    Stmt s(db, "INSERT INTO drawings(vol_no, grp, usr, name, protect, pw_hash, protected) VALUES(?,?,?,?,?,?,?)");
+    Stmt s(db,
+           "INSERT INTO drawings(vol_no, grp, usr, name, protect, pw_hash, protected, stored) "
+           "VALUES(?,?,?,?,?,?,?,?)");
     s.integer(1, vol).blob(2, w[2]).blob(3, w[3]).blob(4, fixed).integer(5, protect).integer(7, prot);
+    s.integer(8, today_code());
     if (pw.empty()) sqlite3_bind_null(s.s, 6);
     else s.text(6, pw);
     if (!done(s, message, "drawing")) return false;
@@ -312,15 +316,20 @@ int32_t create_schema(sqlite3* db, std::string* message) {
 }
 
 int32_t upgrade_schema(sqlite3* db, int version) {
-  if (version != 1) return SQLITE_MISMATCH;
-  int rc = sqlite3_exec(db,
-                        "BEGIN IMMEDIATE;"
-                        "CREATE TABLE IF NOT EXISTS drawing_rows(b INTEGER NOT NULL, c INTEGER NOT NULL,"
-                        " d INTEGER NOT NULL, vol_no INTEGER NOT NULL DEFAULT 0, file BLOB,"
-                        " filings INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(b, c, d));"
-                        "PRAGMA user_version = 2;"
-                        "COMMIT;",
-                        nullptr, nullptr, nullptr);
+  if (version < 1 || version >= kSchemaVersion) return SQLITE_MISMATCH;
+  // Each step takes the store one version on; all of them in one transaction.
+  std::string steps = "BEGIN IMMEDIATE;";
+  if (version < 2)
+    steps +=
+        "CREATE TABLE IF NOT EXISTS drawing_rows(b INTEGER NOT NULL, c INTEGER NOT NULL,"
+        " d INTEGER NOT NULL, vol_no INTEGER NOT NULL DEFAULT 0, file BLOB,"
+        " filings INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(b, c, d));";
+  if (version < 3)
+    steps +=
+        "ALTER TABLE drawings ADD COLUMN stored INTEGER NOT NULL DEFAULT 0;"
+        "ALTER TABLE drawings ADD COLUMN note BLOB;";
+  steps += "PRAGMA user_version = 3;COMMIT;";
+  int rc = sqlite3_exec(db, steps.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   return rc;
 }

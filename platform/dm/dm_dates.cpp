@@ -35,6 +35,12 @@ int32_t probe_device(const Volume& v) {
   return 0;
 }
 
+int64_t today_code() {
+  IDM_DATE d{};
+  IDM_idm1_idmdate_localidmdate(&d);
+  return static_cast<int64_t>(d.year) * 1000 + d.yday;
+}
+
 }  // namespace kqdm
 
 using namespace kqdm;

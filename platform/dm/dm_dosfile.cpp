@@ -123,8 +123,8 @@ int32_t take_in(const IDM_DWGREC* dest, const std::string& name, const std::stri
   }
   std::string file;
   if (code == 0) {
-    Stmt w(db, "INSERT INTO drawings(vol_no, grp, usr, name) VALUES(?, ?, ?, ?)");
-    w.integer(1, dest->vol).blob(2, g).blob(3, u).blob(4, name);
+    Stmt w(db, "INSERT INTO drawings(vol_no, grp, usr, name, stored) VALUES(?, ?, ?, ?, ?)");
+    w.integer(1, dest->vol).blob(2, g).blob(3, u).blob(4, name).integer(5, today_code());
     if (w.step() != SQLITE_DONE) code = kServerError;
     else file = admin::drawing_file(v->path, sqlite3_last_insert_rowid(db));
   }

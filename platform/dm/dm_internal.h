@@ -147,6 +147,10 @@ std::string upper_sjis(std::string_view s);
 size_t sjis_char_len(const unsigned char* p, size_t left);
 std::string field_text(const char* p, size_t width);  // up to width bytes, stops at NUL
 
+// Today as the store keeps drawing dates: year x 1000 + day of the year (KQ_DM_NOW
+// fixes the clock, as for the manager's date module).
+int64_t today_code();
+
 // Devices.
 int32_t probe_device(const Volume& v);          // 0 ready, else 108/120/121
 

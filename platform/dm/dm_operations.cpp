@@ -12,10 +12,12 @@
 // its code a given number of times). After a device code, the judge's answer 3 ("go
 // on") retries the same drawing, at most kMaxRetries times; 2 ("stop") ends the call.
 //
-//   IDM_idm_model_updateflags, IDM_idm_model_delete, IDM_idm_model_rename, IDM_idm_model_copy
+//   IDM_idm_model_updateflags, IDM_idm_model_delete, IDM_idm_model_rename, IDM_idm_model_copy,
+//   IDM_idm_model_settext, IDM_idm_model_stored
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -228,8 +230,8 @@ int32_t transfer(const Key& k, const Key& dest, bool move) {
     if (e.row()) code = kExists;
   }
   if (code == 0) {
-    Stmt w(db, "INSERT INTO drawings(vol_no, grp, usr, name) VALUES(?, ?, ?, ?)");
-    w.integer(1, dest.vol).blob(2, dest.grp).blob(3, dest.usr).blob(4, k.name);
+    Stmt w(db, "INSERT INTO drawings(vol_no, grp, usr, name, stored) VALUES(?, ?, ?, ?, ?)");
+    w.integer(1, dest.vol).blob(2, dest.grp).blob(3, dest.usr).blob(4, k.name).integer(5, today_code());
     rc = w.step();
     if (rc != SQLITE_DONE) code = sqlite_to_code(rc);
     else new_id = sqlite3_last_insert_rowid(db);
@@ -366,4 +368,76 @@ KQ_EXPORT int32_t IDM_idm_model_password(IDM_LIST* list, const char* password, I
     if (answer != 1) all_done = false;
   }
   return all_done ? 1 : 0;
+}
+
+// Sets the text of every drawing (at most 60 bytes of one line: no CR, LF or NUL; empty
+// removes it). Needs the write right; one transaction a drawing, judged after it.
+KQ_EXPORT int32_t IDM_idm_model_settext(IDM_LIST* list, const char* text, IDM_JUDGE judge) {
+  if (!state().db) return set_error(state().initialised ? kNotConnected : kNotInitialised), 0;
+  if (!list || !text || list->count < 0 || (list->count > 0 && !list->entries) || list->count > list->capacity)
+    return set_error(kCancelled), 0;
+  const std::string note(text, strnlen(text, 61));
+  if (note.size() > 60 || note.find_first_of("\r\n") != std::string::npos) return set_error(kCancelled), 0;
+  sqlite3* db = state().db;
+  const size_t es = list->kind == 2 ? 232 : 64;
+  bool all_done = true;
+  StoreCall call;
+  for (int32_t i = 0; i < list->count; ++i) {
+    void* e = static_cast<char*>(list->entries) + es * static_cast<size_t>(i);
+    const Key k = key_of(e);
+    int32_t code = 0;
+    const Volume* v = find_volume(k.vol);
+    if (!v) code = kNoVolume;
+    if (code == 0) code = device_code(*v, k.name);
+    if (code == 0 && exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) code = kServerError;
+    else if (code == 0) {
+      {
+        Stmt q(db, "SELECT dwg_id FROM drawings WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
+        q.integer(1, k.vol).blob(2, k.grp).blob(3, k.usr).blob(4, k.name);
+        if (!q.row()) {
+          code = kNoDrawing;
+        } else if (!(rights_on(db, current_account(), k.vol, k.grp, k.usr) & kRightWrite)) {
+          code = kPermission;
+        } else {
+          Stmt w(db, "UPDATE drawings SET note = ?2 WHERE dwg_id = ?1");
+          w.integer(1, q.col_int(0));
+          if (note.empty()) sqlite3_bind_null(w.s, 2);
+          else w.blob(2, note);
+          if (w.step() != SQLITE_DONE) code = kServerError;
+        }
+      }
+      if (code == 0 && exec(db, "COMMIT") != SQLITE_OK) code = kServerError;
+      if (code != 0) exec(db, "ROLLBACK");
+    }
+    if (call.failed()) code = kServerError;
+    if (code != 0) set_error(code);
+    const int32_t answer = judge ? judge(e, 0, 0, 0, &code) : (code == 0 ? 1 : 0);
+    if (call.failed()) return call.fail();
+    if (answer == 2) return 0;
+    if (answer != 1) all_done = false;
+  }
+  return all_done ? 1 : 0;
+}
+
+// The date a drawing came into the store (year x 1000 + day of the year; 0 for a
+// drawing stored before the store kept dates) and its text (61 bytes, may be null).
+// 0, or the code of why not (the list right is needed).
+KQ_EXPORT int32_t IDM_idm_model_stored(const IDM_DWGREC* rec, int32_t* date, char* text) {
+  if (!rec || !date) return kCancelled;
+  if (!state().db) return state().initialised ? kNotConnected : kNotInitialised;
+  sqlite3* db = state().db;
+  StoreCall call;
+  if (!find_volume(rec->vol)) return kNoVolume;
+  const std::string g = field_text(rec->group, 4), u = field_text(rec->user, 6), n = field_text(rec->name, 50);
+  if (!(rights_on(db, current_account(), rec->vol, g, u) & kRightList)) return kPermission;
+  Stmt q(db, "SELECT stored, note FROM drawings WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
+  q.integer(1, rec->vol).blob(2, g).blob(3, u).blob(4, n);
+  if (!q.row()) return call.failed() ? kServerError : kNoDrawing;
+  *date = static_cast<int32_t>(q.col_int(0));
+  if (text) {
+    const std::string t = q.col_blob(1);
+    std::memset(text, 0, 61);
+    std::memcpy(text, t.data(), std::min<size_t>(t.size(), 60));
+  }
+  return 0;
 }

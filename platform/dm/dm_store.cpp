@@ -116,7 +116,7 @@ int32_t open_store(const std::string& path) {
     Stmt v(db, "PRAGMA user_version");
     version = v.row() ? static_cast<int>(v.col_int(0)) : 0;
   }  // the statement is finalised before the connection may close
-  store = version == admin::kSchemaVersion || (version == 1 && admin::upgrade_schema(db, version) == SQLITE_OK);
+  store = version == admin::kSchemaVersion || (version >= 1 && version < admin::kSchemaVersion && admin::upgrade_schema(db, version) == SQLITE_OK);
   if (!store) {
     sqlite3_close(db);
     return kStoreUnusable;

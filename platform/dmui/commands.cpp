@@ -2,7 +2,7 @@
 //
 //   MKQD_mkqd_flags, MKQD_mkqd_delete, MKQD_mkqd_list, MKQD_mkqd_copymove, MKQD_mkqd_rename,
 //   MKQD_mkqd_password, MKQD_mkqd_size, MKQD_mkqd_kqos, MKQD_mkqd_kqdsel, MKQD_mkqd_oskq,
-//   MKQD_mkqd_compress,
+//   MKQD_mkqd_compress, MKQD_mkqd_text, MKQD_mkqd_search,
 //   MKQD_mkqd1_output_init, _output_header, _output_term, MKQD_mkqd1_log_kq, MKQD_mkqd_dmndwg
 //
 // A command writes its report into the file the caller names: created new and
@@ -149,7 +149,18 @@ int32_t ask_flag(MKQD_FLAGSBLOCK* block) {
 // Sizes: the running total of the size command (null: the list command, no sizes).
 int64_t* g_total = nullptr;
 
+const MKQD_CRITERIA* search_criteria();
+
 void report_drawing(const IDM_DWGREC* rec) {
+  if (const MKQD_CRITERIA* c = search_criteria()) {
+    int32_t date = 0;
+    char text[61] = {};
+    const int32_t code = IDM_idm_model_stored(rec, &date, text);
+    if (code != 0) std::fprintf(g_report, "%s  %s\n", identification(rec).c_str(), text_of(reason_of(code)));
+    else if (date >= c->date_from && date <= c->date_to)
+      std::fprintf(g_report, "%s  %s %d%s%s\n", identification(rec).c_str(), text_of(71), date, *text ? "  " : "", text);
+    return;
+  }
   if (!g_total) {
     std::fprintf(g_report, "%s\n", identification(rec).c_str());
     return;
@@ -783,5 +794,95 @@ KQ_EXPORT int32_t MKQD_mkqd_compress(int32_t mode, IDM_LIST* list, const char* o
   FILE* f = g_report;
   g_report = nullptr;
   kq_trace("dm", "call MKQD_mkqd_compress(%d, %d drawings)", mode, list->count);
+  return close_report(f);
+}
+
+namespace {
+
+// The text dialog: 1 with the typed line in out (61 bytes), 0 when cancelled.
+struct TextDialog {
+  UI_HANDLE win = 0;
+  char* out = nullptr;
+  int32_t result = 0;
+};
+TextDialog* g_text = nullptr;
+
+int32_t text_button(UI_HANDLE object, UI_EVENT*, void*) {
+  int32_t n = 0;
+  UI_uiapi_VaGetValues(object, UI_AT_NUMBER, &n, 0);
+  TextDialog& d = *g_text;
+  if (n == 2) {
+    const char* typed = nullptr;
+    UI_uiapi_VaGetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, &typed, 0);
+    const std::size_t len = typed ? std::strlen(typed) : 0;
+    if (len > 60 || (typed && std::strpbrk(typed, "\r\n"))) {
+      UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 4), UI_AT_TEXT, reinterpret_cast<intptr_t>(text_of(70)), 0);
+      return 0;  // the dialog stays
+    }
+    std::memset(d.out, 0, 61);
+    if (len) std::memcpy(d.out, typed, len);
+    d.result = 1;
+  }
+  UI_uiapi_UnmapObject(d.win);
+  UI_uiapi_UninitWindow(d.win);
+  return 0;
+}
+
+int32_t ask_text(char* out) {
+  TextDialog d;
+  d.win = UI_uiapi_FindWinById(mkqd_resource(), 9);
+  d.out = out;
+  if (!d.win || g_text) return 0;
+  g_text = &d;
+  if (UI_HANDLE parent = mkqd_parent(); parent) UI_uiapi_WinSetParent(parent, d.win);
+  UI_uiapi_InitWindow(d.win);
+  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 4), UI_AT_TEXT, reinterpret_cast<intptr_t>(""), 0);
+  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(out), 0);
+  for (int32_t n : {2, 3})
+    UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(d.win, n), UI_EV_ACTIVATE, text_button, nullptr);
+  MKQD_mkqd1_window_center(d.win);
+  UI_uiapi_MapObject(d.win);  // modal
+  UI_uiapi_UninitWindow(d.win);
+  g_text = nullptr;
+  return d.result;
+}
+
+// The search's dates (null: the list and size commands).
+const MKQD_CRITERIA* g_criteria = nullptr;
+const MKQD_CRITERIA* search_criteria() { return g_criteria; }
+
+}  // namespace
+
+KQ_EXPORT int32_t MKQD_mkqd_text(IDM_LIST* list, const char* output) {
+  if (!list || list->count < 0) return 0;
+  fixed_names(list);
+  char text[61] = {};
+  if (list->count > 0) {
+    int32_t date = 0;
+    IDM_idm_model_stored(static_cast<const IDM_DWGREC*>(list->entries), &date, text);
+  }
+  if (ask_text(text) != 1) return 0;
+  g_report = open_report(output);
+  if (!g_report) return 0;
+  IDM_idm_model_settext(list, text, report_judge);
+  FILE* f = g_report;
+  g_report = nullptr;
+  kq_trace("dm", "call MKQD_mkqd_text(%d drawings)", list->count);
+  return close_report(f);
+}
+
+// The drawings the patterns stand for that came into the store between the criteria's
+// dates (words 46 and 48, year x 1000 + day of the year, both days included), each with
+// its date and text.
+KQ_EXPORT int32_t MKQD_mkqd_search(IDM_LIST* patterns, MKQD_CRITERIA* criteria, const char* output) {
+  if (!patterns || !criteria) return 0;
+  g_report = open_report(output);
+  if (!g_report) return 0;
+  g_criteria = criteria;
+  walk_patterns(patterns);
+  g_criteria = nullptr;
+  FILE* f = g_report;
+  g_report = nullptr;
+  kq_trace("dm", "call MKQD_mkqd_search(%d patterns, %d..%d)", patterns->count, criteria->date_from, criteria->date_to);
   return close_report(f);
 }

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/uiloom/toolkit.h"
+#include "platform/uiloom/uiloom_hooks.h"
 
 using namespace kq::ui;
 
@@ -174,8 +175,15 @@ KQ_EXPORT int32_t UI_uiapi_FindSelectedRadioObject(UI_HANDLE group) {
   return 0;
 }
 
+namespace {
+int32_t g_fail_item = 0;  // the how-manieth next item creation fails (0: none)
+}
+
+KQ_EXPORT void uiloom_hook_fail_menu_item(int32_t nth) { g_fail_item = nth > 0 ? nth : 0; }
+
 KQ_EXPORT int32_t UI_uiapi_CreateMenuItem(UI_MENUITEM* record) {
-  int32_t rc = insert_menu_entry(record, false);
+  const bool fail = g_fail_item > 0 && --g_fail_item == 0;
+  int32_t rc = fail ? -1 : insert_menu_entry(record, false);
   kq::ui::log_call("CreateMenuItem(position %d, \"%s\") -> %d", record ? record->position : 0,
                    record && record->text ? record->text : "", rc);
   return rc;

@@ -74,5 +74,7 @@ KQ_EXPORT const char* uiloom_hook_help_shown(void);
 KQ_EXPORT int32_t uiloom_hook_grab(UI_HANDLE window, const char* png_path);
 /* 1 when the toolkit's platform plugin is loaded and a window can be built. */
 KQ_EXPORT int32_t uiloom_hook_platform(char* name, int32_t size);
+/* Makes the nth next UI_uiapi_CreateMenuItem fail (-1, nothing created); 0 disarms. */
+KQ_EXPORT void uiloom_hook_fail_menu_item(int32_t nth);
 
 #endif

@@ -432,3 +432,64 @@ TEST_F(FrontEnd, CompressChecksEachDrawingsFileAndMode2CompactsTheStore) {
     EXPECT_EQ(sql(db, "PRAGMA integrity_check"), "ok\n");
   });
 }
+
+TEST_F(FrontEnd, SearchReportsTheDrawingsStoredBetweenTheDatesAndTextIsKeptInTheStore) {
+  ::setenv("KQ_DM_NOW", "1767268800", 1);  // 2026-01-01 12:00 UTC: day 2026001
+  answer_logon();
+  run([&] {
+    const fs::path db = root / "kqdm.db";
+    // Every drawing is dated the day it came into the store.
+    EXPECT_EQ(sql(db, "SELECT DISTINCT stored FROM drawings"), "2026001\n");
+    sql(db, "UPDATE drawings SET stored = 2025360 WHERE rtrim(CAST(name AS TEXT)) = 'A2'");
+    sql(db, "UPDATE drawings SET stored = 2025300 WHERE rtrim(CAST(name AS TEXT)) = 'B1'");
+    // The criteria start at today: only the drawings stored today.
+    set_targets({{"V1", "G1", "U1", ""}});
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
+    const std::string today = report();
+    EXPECT_NE(today.find("V1  :G1  ,U1    :A1  stored 2026001"), std::string::npos) << today;
+    EXPECT_EQ(today.find(":A2"), std::string::npos) << today;
+    EXPECT_EQ(today.find(":B1"), std::string::npos) << today;
+    // Both days of the range count; the year boundary is crossed by the date code.
+    dmnwin_command_blocks()->criteria.date_from = 2025360;
+    dmnwin_command_blocks()->criteria.date_to = 2025365;
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
+    EXPECT_EQ(report(), "V1  :G1  ,U1    :A2  stored 2025360");
+    // Text (mkqd.res window 9: 1 the line, 2 OK, 3 cancel): a line too long keeps the
+    // dialog; the text reaches the store and the search shows it.
+    set_targets({{"V1", "G1", "U1", "A2"}, {"V1", "G1", "U1", "B1"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, std::string(61, 'x').c_str());
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "Outer wall, rev. 3");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 34), 0);
+    EXPECT_TRUE(traced("VaSetValues(object 4, 520, \"The text is longer than 60 bytes"));
+    EXPECT_EQ(report(), "V1  :G1  ,U1    :A2  done\nV1  :G1  ,U1    :B1  done");
+    EXPECT_EQ(sql(db, "SELECT DISTINCT CAST(note AS TEXT) FROM drawings WHERE note IS NOT NULL"), "Outer wall, rev. 3\n");
+    dmnwin_command_blocks()->criteria.date_from = 2025300;
+    set_targets({{"V1", "G1", "U1", "B*"}});
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
+    EXPECT_EQ(report(), "V1  :G1  ,U1    :B1  stored 2025300  Outer wall, rev. 3");
+    // A cancelled text dialog changes nothing.
+    set_targets({{"V1", "G1", "U1", "A1"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 34), 0);
+    EXPECT_EQ(report(), "");
+    EXPECT_EQ(sql(db, "SELECT count(*) FROM drawings WHERE note IS NOT NULL"), "2\n");
+  });
+  ::unsetenv("KQ_DM_NOW");
+}
+
+TEST_F(FrontEnd, TextNeedsTheWriteRightAndChangesNothingWithoutIt) {
+  uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "GUEST");
+  uiloom_hook_answer(UI_ANSWER_WINDOW, 2, "GUEST");
+  uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
+  run([&] {
+    const fs::path db = root / "kqdm.db";
+    set_targets({{"V1", "G1", "U1", "A1"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "guest text");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 34), 0);
+    EXPECT_EQ(report(), "V1  :G1  ,U1    :A1  not done: the account has no right to it");
+    EXPECT_EQ(sql(db, "SELECT count(*) FROM drawings WHERE note IS NOT NULL"), "0\n");
+  });
+}

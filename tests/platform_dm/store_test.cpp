@@ -461,15 +461,17 @@ TEST(Client, InitialNamesWhyAStoreCannotBeUsed) {
   }
 }
 
-// A store of the first version (made before drawings were filed as rows) gains the
-// table of filed drawings when it is opened, and keeps everything it held.
+// A store of the first version (made before drawings were filed as rows and dated)
+// gains the table of filed drawings and the drawings' date and text when it is opened,
+// and keeps everything it held.
 TEST(Client, AFirstVersionStoreIsBroughtUpToDate) {
   auto root = kqtest::make_temp_root("upgrade");
   const std::string db = (root / "kqdm.db").string();
   ASSERT_EQ(kqdm::create_store(db, root.string(), "volume 1 V1 DEV1 v1\ngroup V1 G1\n", nullptr), 0);
   sqlite3* h = nullptr;
   ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(h, "DROP TABLE drawing_rows; PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(h, "DROP TABLE drawing_rows; ALTER TABLE drawings DROP COLUMN stored;"
+                            "ALTER TABLE drawings DROP COLUMN note; PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(h);
   ::setenv("KQ_ROOT", root.c_str(), 1);
   ::unsetenv("KQ_DM_DATABASE");
@@ -486,8 +488,9 @@ TEST(Client, AFirstVersionStoreIsBroughtUpToDate) {
     sqlite3_close(c);
     return out;
   };
-  EXPECT_EQ(ask("PRAGMA user_version"), "2");
+  EXPECT_EQ(ask("PRAGMA user_version"), "3");
   EXPECT_EQ(ask("SELECT count(*) FROM drawing_rows"), "0");
+  EXPECT_EQ(ask("SELECT count(stored) + count(note) FROM drawings"), "0");
   EXPECT_EQ(ask("SELECT grp FROM groups"), "G1");
   kqtest::fs::remove_all(root);
 }

@@ -31,6 +31,8 @@ void run_delete(IDM_LIST* list, const char* output) { MKQD_mkqd_delete(list, out
 void run_list(IDM_LIST* list, const char* output) { MKQD_mkqd_list(&blocks().list, list, output); }
 void run_rename(IDM_LIST* list, const char* output) { MKQD_mkqd_rename(list, output); }
 void run_size(IDM_LIST* list, const char* output) { MKQD_mkqd_size(&blocks().size, list, output); }
+void run_search(IDM_LIST* list, const char* output) { MKQD_mkqd_search(list, &blocks().criteria, output); }
+void run_text(IDM_LIST* list, const char* output) { MKQD_mkqd_text(list, output); }
 void run_kqos(IDM_LIST* list, const char* output) {
   MKQD_mkqd_kqos(&blocks().export_block, blocks().os_path, list, output);
 }
@@ -53,6 +55,9 @@ void run_copymove(int32_t mode, IDM_LIST* list, const char* output) {
 void run_copy(IDM_LIST* list, const char* output) { run_copymove(1, list, output); }
 void run_move(IDM_LIST* list, const char* output) { run_copymove(2, list, output); }
 
+// Object 49 runs its own steps in dmnwin_command (the 1000-drawing limit, the dialog).
+void run_symint(IDM_LIST*, const char*) {}
+
 // Objects 54 and 55 run their own steps in dmnwin_command (file dialog, question).
 void run_file_out(IDM_LIST*, const char*) {}
 void run_file_in(IDM_LIST*, const char*) {}
@@ -70,11 +75,11 @@ const DmnCommand kCommands[] = {
     {26, DMN_LIST_DRAWINGS, 287, run_rename},
     {29, DMN_LIST_TARGETS, 286, run_list},
     {30, DMN_LIST_TARGETS, 288, run_size},
-    {31, DMN_LIST_TARGETS, 289, nullptr},   // search
+    {31, DMN_LIST_TARGETS, 289, run_search},
     {32, DMN_LIST_DRAWINGS, 290, run_flags},
-    {34, DMN_LIST_DRAWINGS, 291, nullptr},  // text
+    {34, DMN_LIST_DRAWINGS, 291, run_text},
     {35, DMN_LIST_DRAWINGS, 292, run_password},
-    {49, DMN_LIST_DRAWINGS, 234, nullptr},  // symbol interface
+    {49, DMN_LIST_DRAWINGS, 234, run_symint},
     {54, DMN_LIST_DRAWINGS, 296, run_file_out},
     {55, DMN_LIST_NONE, 296, run_file_in},
 };
@@ -191,6 +196,19 @@ int32_t dmnwin_command(UI_HANDLE object, UI_EVENT*, void* datum) {
   IDM_idm_idmmem_init(&list, 2);
   if (n == 54 || n == 55) {
     file_command(ctx, n, &list, output);
+  } else if (n == 49) {
+    // Without its library the object is insensitive; nothing runs if it is reached.
+    if (dmnwin_symint_state()->available && dmnwin_collect(1, &list, ctx) == 0) {
+      if (list.count > kDmnSymintMax) {
+        // Too many: string 79, the list freed, no result window left.
+        int32_t answer = 0;
+        dmnwin_message(ctx->resource, 1, string_of(ctx, 79), DMN_MSG_INFO, &answer);
+        IDM_idm_idmmem_free(&list);
+        dmnwin_result_show(result);  // nothing loaded: the window is dropped
+        return 0;
+      }
+      dmnwin_symint_dialog(ctx, &list, output);
+    }
   } else {
     const int32_t collected =
         c->list == DMN_LIST_NONE ? 0 : dmnwin_collect(c->list == DMN_LIST_TARGETS ? 2 : 1, &list, ctx);

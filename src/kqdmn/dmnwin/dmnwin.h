@@ -180,6 +180,10 @@ int32_t dmnwin_next_in_groups(IDM_DWGREC* record, void* out);
 int32_t dmnwin_temp_name(char* out, std::size_t size);
 // Removes the private folder and what is left in it (also run at exit).
 void dmnwin_temp_cleanup();
+// Removes the private folders (and the parameter files and reports in them) that this
+// user's front ends left behind when they died: each live front end holds its own
+// folder locked, so a folder nobody holds is stale.
+void dmnwin_temp_sweep();
 void dmnwin_result_open(DmnContext* ctx, int32_t title);
 void dmnwin_result_append(const char* line);
 void dmnwin_result_load(const char* path);
@@ -195,5 +199,56 @@ int32_t dmnwin_print_setup(UI_HANDLE object, UI_EVENT* event, void* datum);
 // Translators and the symbol interface at start-up.
 void dmnwin_translator_menu_build(DmnContext* ctx);
 void dmnwin_symint_load(DmnContext* ctx);
+
+// The translator table (translator.cpp), kept for the process: one entry a menu item
+// (kind 2 export, 1 import), its library's handle once loaded and its logical name.
+constexpr int32_t kDmnTranslatorMax = 20;
+struct DmnTranslatorEntry {
+  void* handle = nullptr;
+  int32_t kind = 0;
+  UI_HANDLE item = 0;
+  char file[1025] = {};
+};
+struct DmnTranslators {
+  DmnContext* ctx = nullptr;
+  int32_t resource = 0;
+  UI_HANDLE main = 0, target = 0;
+  int32_t count = 0;
+  DmnTranslatorEntry entries[kDmnTranslatorMax];
+};
+DmnTranslators* dmnwin_translator_table();
+int32_t dmnwin_translator_menu_select(UI_HANDLE object, UI_EVENT* event, void* datum);
+int32_t dmnwin_translator_export(int32_t n, DmnTranslators* t);
+int32_t dmnwin_translator_import(int32_t n, DmnTranslators* t);
+
+// The symbol interface (symint.cpp), kept for the process: the library's entry, the
+// dialog (window 3), the remembered choices (FLUID and FLDATE 1 or 2, mode 1-5, the
+// symbol volume) and, while the dialog is open, the command's list and output name.
+struct DmnSymint {
+  bool available = false;
+  int32_t (*entry)(const char*) = nullptr;
+  int32_t resource = 0;
+  UI_HANDLE window = 0;
+  int32_t done = 0;
+  int32_t fluid = 2, fldate = 2, mode = 1, symvol = 0;
+  IDM_LIST* list = nullptr;
+  const char* output = nullptr;
+  bool used = false;
+};
+constexpr int32_t kDmnSymintMax = 1000;  // drawings one run takes at most
+DmnSymint* dmnwin_symint_state();
+int32_t dmnwin_symint_dialog(DmnContext* ctx, IDM_LIST* list, const char* output);
+int32_t dmnwin_symint_volume(UI_HANDLE object, UI_EVENT* event, void* datum);
+int32_t dmnwin_symint_run(UI_HANDLE object, UI_EVENT* event, void* datum);
+int32_t dmnwin_symint_cancel(UI_HANDLE object, UI_EVENT* event, void* datum);
+
+// Plug-ins (plugins.cpp): the fixed folder (a test may point it elsewhere; the same
+// checks apply), 1 when "<name>.so" there passes the checks, and its handle once loaded
+// (null when a check fails or the loader refuses it).
+const char* dmnwin_plugin_folder();
+void dmnwin_plugin_folder_override(const char* folder);
+int32_t dmnwin_plugin_check(const char* name);
+void* dmnwin_plugin_load(const char* name);
+void dmnwin_plugin_unload(void* handle);
 
 #endif

@@ -11,6 +11,9 @@
 // command creates it. The report is read into one result text (lines of at most 1023
 // characters, trailing blanks and a CR before the line end dropped), the file deleted,
 // and the text shown in a copy of window 6; a closed result window is deleted.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +36,7 @@ struct Results {
   UI_PRINTSETTINGS print{};
   int32_t pair[2] = {0, 0};  // {resource, main window number} of the print handlers
   bool destroying = false;
+  int lock = -1;  // the private folder, held locked while the process lives
 };
 
 Results& results() {
@@ -44,22 +48,24 @@ enum { kTemplate = 6, kText = 1, kPrint = 2, kSave = 3, kClose = 4 };
 
 void* const kHelpKeyDatum = reinterpret_cast<void*>(static_cast<intptr_t>(10));
 
-bool private_folder() {
-  Results& r = results();
-  if (!r.folder.empty()) return true;
-  std::string base;
+std::string base_folder() {
   for (const char* v : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
     const char* e = std::getenv(v);
     struct stat st;
-    if (e && e[0] == '/' && ::stat(e, &st) == 0 && S_ISDIR(st.st_mode)) {
-      base = e;
-      break;
-    }
+    if (e && e[0] == '/' && ::stat(e, &st) == 0 && S_ISDIR(st.st_mode)) return e;
   }
-  if (base.empty()) base = "/tmp";
-  std::string pattern = base + "/kqdmn-XXXXXX";
+  return "/tmp";
+}
+
+bool private_folder() {
+  Results& r = results();
+  if (!r.folder.empty()) return true;
+  std::string pattern = base_folder() + "/kqdmn-XXXXXX";
   if (!::mkdtemp(pattern.data())) return false;  // made 0700
   r.folder = pattern;
+  // The lock says the folder is in use; a folder nobody holds is a dead process's.
+  r.lock = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (r.lock >= 0) ::flock(r.lock, LOCK_EX | LOCK_NB);
   if (!r.cleanup_armed) {
     std::atexit(dmnwin_temp_cleanup);
     r.cleanup_armed = true;
@@ -93,8 +99,42 @@ int32_t dmnwin_temp_name(char* out, std::size_t size) {
   return 1;
 }
 
+void dmnwin_temp_sweep() {
+  const std::string base = base_folder();
+  const int bd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (bd < 0) return;
+  DIR* d = ::fdopendir(::dup(bd));
+  const std::string own = results().folder.empty() ? "" : std::filesystem::path(results().folder).filename().string();
+  while (d) {
+    const dirent* e = ::readdir(d);
+    if (!e) break;
+    const std::string n = e->d_name;
+    if (n.size() != 12 || n.compare(0, 6, "kqdmn-") != 0 || n == own) continue;
+    const int fd = ::openat(bd, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    // Only this user's own private folders, and only those no live process holds.
+    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      if (DIR* inner = ::fdopendir(::dup(fd))) {
+        while (const dirent* f = ::readdir(inner))
+          if (std::strcmp(f->d_name, ".") != 0 && std::strcmp(f->d_name, "..") != 0) ::unlinkat(fd, f->d_name, 0);
+        ::closedir(inner);
+      }
+      ::unlinkat(bd, n.c_str(), AT_REMOVEDIR);
+    }
+    ::close(fd);
+  }
+  if (d) ::closedir(d);
+  ::close(bd);
+}
+
 void dmnwin_temp_cleanup() {
   Results& r = results();
+  if (r.lock >= 0) {
+    ::close(r.lock);
+    r.lock = -1;
+  }
   if (r.folder.empty()) return;
   std::error_code ec;
   std::filesystem::remove_all(r.folder, ec);  // links inside are removed, never followed

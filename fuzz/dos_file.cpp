@@ -1,0 +1,89 @@
+// Fuzz target for the drawing manager's one-file reader (IDM_idm_dmndos_fromfile): the
+// input is a file of drawings, read into a small store as ADMIN. Every drawing the
+// reader reports must carry a name ended inside its field; each one taken in must be in
+// the store with a file, and is deleted again so the store stays small. A reader that
+// refuses the file must take nothing in.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kq/kqidm.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path g_root;
+std::vector<IDM_DWGREC> g_taken;
+int32_t g_logged = 0;
+
+int32_t log_one(const void* entry, int32_t code) {
+  const IDM_DWGREC* r = static_cast<const IDM_DWGREC*>(entry);
+  if (!std::memchr(r->name, 0, sizeof r->name)) std::abort();
+  ++g_logged;
+  if (code == 0) g_taken.push_back(*r);
+  return 1;
+}
+
+void set_up() {
+  char t[] = "/tmp/fuzz_dosfile_XXXXXX";
+  if (!::mkdtemp(t)) std::abort();
+  g_root = t;
+  fs::create_directories(g_root / "dm");
+  std::ofstream(g_root / "dm" / "example.kqdm")
+      << "config passmode 1\nconfig workvol 1\nconfig sysvol 1\nvolume 1 V1 DEV1 volumes/v1\n"
+         "group V1 G1\nowner V1 G1 U1\n"
+         "account ADMIN $y$j9T$ZGndsyzQck32BmvvbQqUJ1$1VVhdmgzUCEM16ofbzHuR3hVCAORzDWfnB7WkcAmI13 master\n"
+         "grant ADMIN V1 * * 31\n";
+  ::setenv("KQ_ROOT", g_root.c_str(), 1);
+  ::unsetenv("KQ_DM_DATABASE");
+  if (IDMINI_idm_initial() != 1 || IDM_idm_system_kqsocket(1) != 1) std::abort();
+  IDM_LOGON logon{};
+  std::strcpy(logon.userid, "ADMIN");
+  std::strcpy(logon.password, "KQADMIN");
+  if (IDM_idm_system_setprivilege(&logon) != 1) {
+    int32_t code = 0;
+    IDM_idm_idmerr_get_error(&code);
+    std::fprintf(stderr, "dos_file: the log-on failed (%d)\n", code);
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = (set_up(), true);
+  (void)ready;
+  const fs::path in = g_root / "in.kqdos";
+  {
+    std::ofstream f(in, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  IDM_DWGREC dest{};
+  IDM_idm_idmmodel_putVol(1, &dest, 1);
+  IDM_idm_idmmodel_putGroup(1, &dest, "G1");
+  IDM_idm_idmmodel_putUser(1, &dest, "U1");
+  g_taken.clear();
+  g_logged = 0;
+  const int32_t r = IDM_idm_dmndos_fromfile(in.c_str(), &dest, log_one);
+  if (r != 0 && r != 1) std::abort();
+  for (const IDM_DWGREC& t : g_taken) {
+    int64_t bytes = -1;
+    if (IDM_idm_model_size(&t, &bytes) != 0 || bytes < 0) std::abort();
+  }
+  if (!g_taken.empty()) {
+    IDM_LIST list{};
+    IDM_idm_idmmem_init(&list, 1);
+    if (IDM_idm_idmmem_allocate(&list, static_cast<int32_t>(g_taken.size())) != 1) std::abort();
+    std::memcpy(list.entries, g_taken.data(), g_taken.size() * sizeof(IDM_DWGREC));
+    list.count = static_cast<int32_t>(g_taken.size());
+    IDM_idm_model_delete(&list, nullptr);
+    IDM_idm_idmmem_free(&list);
+  }
+  return 0;
+}
