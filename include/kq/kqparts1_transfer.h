@@ -19,7 +19,8 @@
 KQ_EXPORT int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const int32_t* source,
                                    const int32_t* destination, int32_t* out);
 
-/* 1 for a local part element (2003, kind 10 or 20) whose hollow flag is set, else 0. */
-KQ_EXPORT int32_t C_parts_cknrefpa(const int32_t* element);
+/* C_parts_cknrefpa (a local part element whose hollow flag is set) is declared with
+ * the part predicates in kq/kqparts_struct.h. */
+#include "kq/kqparts_struct.h"
 
 #endif

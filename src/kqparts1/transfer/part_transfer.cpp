@@ -175,9 +175,3 @@ KQ_EXPORT int32_t C_parts_transfer(int32_t mode, int32_t /*detail_mode*/, const 
   return 0;
 }
 
-KQ_EXPORT int32_t C_parts_cknrefpa(const int32_t* element) {
-  int32_t sgt = 0;
-  if (!live(element) || gt_of(element, &sgt) != 2003) return 0;
-  if (sgt != 10 && sgt != 20) return 0;
-  return C_mgqry_gethlw(element) != 0 ? 1 : 0;
-}
