@@ -253,6 +253,46 @@ TEST(PictureScaleReduce, NumberScalerMatchesTheWordScaler) {
   }
 }
 
+// Beyond 8-fold, the whole-string scaler (a bit per non-zero byte, ORed along runs of
+// bytes of one output pixel) gives what the word scaler gives, with and without the
+// bit-extract instruction, for widths up to the table's end and strings shorter than
+// the tables reach.
+TEST(PictureScaleReduce, OneBitScalerMatchesTheWordScaler) {
+  std::mt19937 rng(28);
+  int checked = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const int inw = 1 + int(rng() % 32767);
+    const double fold = trial % 4 == 0 ? 8.0 + 0.01 * (rng() % 100) : 8.0 + double(rng() % 4000) / 10.0;
+    const int outw = std::max(1, int(inw / fold));
+    SetUpBitmapScaling(0, int16_t(inw - 1), 0, int16_t(outw - 1));
+    if (!tpScaleIsOneBitPerByte()) continue;
+    ++checked;
+    const int words = trial % 5 == 0 ? 1 + int(rng() % uint32_t(CalcBitmapStringSize(inw)))
+                                     : CalcBitmapStringSize(inw);
+    std::vector<uint32_t> src(size_t(words), 0);
+    std::vector<int16_t> index;
+    for (int k = 0; k < words; ++k) {
+      uint32_t w = 0;
+      for (int b = 0; b < 4; ++b)
+        if (rng() % 8 < uint32_t(trial % 8)) w |= (1u + rng() % 255) << (8 * b);
+      src[size_t(k)] = w;
+      if (w || rng() % 2) index.push_back(int16_t(k * 4));
+    }
+    index.push_back(-1);
+    const size_t outWords = size_t(CalcBitmapStringSize(outw)) + 4;
+    std::vector<uint32_t> want(outWords, 0);
+    ScaleBitmapString(src.data(), index.data(), want.data());
+    for (bool extract : {true, false}) {
+      const bool was = tpScaleUseBitExtract(extract);
+      std::vector<uint32_t> got(outWords, 0);
+      tpScaleBitmapStringOneBit(src.data(), words, got.data());
+      tpScaleUseBitExtract(was);
+      ASSERT_EQ(got, want) << inw << " -> " << outw << " words " << words << (extract ? "" : " plain");
+    }
+  }
+  EXPECT_GT(checked, 200);
+}
+
 namespace {
 
 // A random picture with white and black slots anywhere, not only at the edges.

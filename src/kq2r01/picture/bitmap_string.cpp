@@ -33,6 +33,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "src/kq2r01/rast/raster_error.h"
 
 namespace {
@@ -53,6 +57,23 @@ uint8_t word_groups[kScaleTableBytes / 4];
 // each (ends ascending by at most one a byte): bit 7 set, bits 0-5 the distances of bytes
 // 0..2 from the last byte's end, two bits each. Else 0.
 uint8_t one_bit_words[kScaleTableBytes / 4];
+
+// Beyond an 8-fold reduction every source byte gives one output bit, the OR of its
+// pixels, at its end, and the ends step by 0 or 1 from byte to byte: each output pixel
+// is the OR of the bytes of one run of equal ends. When the tables are all of that kind
+// (from byte 0 on), a busy row is reduced a whole 64 bytes at a time: a bit per
+// non-zero byte, ORed along each run by shifts of 1, 2, 4, ... bytes masked to the
+// run, and the bit at the last byte of every run is the output pixel, the runs' last
+// bits drawn together in order.
+struct OneBitTables {
+  bool usable;
+  int bytes;                 // bytes that give a bit (from byte 0)
+  int steps;                 // shifts needed: 2^steps >= the longest run
+  uint64_t last[kScaleTableBytes / 64];      // bit j: byte j ends its run
+  uint64_t same[8][kScaleTableBytes / 64];   // bit j of same[k]: byte j - 2^k in the same run
+};
+OneBitTables one_bit;
+bool bitExtractAllowed = true;
 
 inline uint32_t reduceWord(uint32_t x, int n) { return tpReduceWord(x, n); }
 
@@ -129,6 +150,40 @@ void listNonZero(const uint32_t* out, int n, int16_t* index) {
   for (int i = 0; i < n; ++i)
     if (out[i]) index[k++] = static_cast<int16_t>(i * 4);
   index[k] = -1;
+}
+
+// Fills one_bit from scale_entries when every byte from 0 on gives one bit at an end
+// one past the last byte's or equal to it, and the runs are at most 256 bytes.
+void setUpOneBitTables() {
+  OneBitTables& t = one_bit;
+  t.usable = false;
+  if (scale_entries[0].n != 1 || scale_entries[0].end != 1) return;
+  int bytes = 1, run = 1, longest = 1;
+  for (; bytes < kScaleTableBytes && scale_entries[bytes].n; ++bytes) {
+    const ScaleEntry e = scale_entries[bytes];
+    const int step = e.end - scale_entries[bytes - 1].end;
+    if (e.n != 1 || step < 0 || step > 1) return;
+    run = step ? 1 : run + 1;
+    longest = std::max(longest, run);
+  }
+  for (int j = bytes; j < kScaleTableBytes; ++j)
+    if (scale_entries[j].n) return;
+  int steps = 0;
+  while ((1 << steps) < longest) ++steps;
+  if (steps > 8) return;
+  std::memset(t.last, 0, sizeof t.last);
+  std::memset(t.same, 0, sizeof t.same);
+  for (int j = 0; j < bytes; ++j) {
+    const uint64_t bit = uint64_t(1) << (j & 63);
+    if (j + 1 == bytes || scale_entries[j + 1].end != scale_entries[j].end) t.last[j >> 6] |= bit;
+    for (int k = 0; k < steps; ++k) {
+      const int from = j - (1 << k);
+      if (from >= 0 && scale_entries[from].end == scale_entries[j].end) t.same[k][j >> 6] |= bit;
+    }
+  }
+  t.bytes = bytes;
+  t.steps = steps;
+  t.usable = true;
 }
 
 // The tile columns of a row that exist, clipped to the grid; false when none.
@@ -348,6 +403,7 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
   std::memset(scale_entries, 0, sizeof scale_entries);
   std::memset(word_groups, 0, sizeof word_groups);
   std::memset(one_bit_words, 0, sizeof one_bit_words);
+  one_bit.usable = false;
   const int outw = o1 - o0 + 1;
   const int inw = s1 - s0 + 1;
   if (outw <= 0 || inw <= 0) return;
@@ -399,6 +455,7 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
       one_bit_words[k] = static_cast<uint8_t>(0x80 | (e[3].end - e[0].end) | (e[3].end - e[1].end) << 2 |
                                               (e[3].end - e[2].end) << 4);
   }
+  setUpOneBitTables();
 }
 
 /* ScaleBitmapString: ORs the reduced image of every listed source word into out (zeroed
@@ -648,9 +705,9 @@ void tpMergeTPictureBitmapStrings(TPicture* picture, int count, const int* r0, c
       const TPictureSlot* slots = picture->rowtab[tr];
       for (int c = c0; c <= c1; ++c) {
         const TPictureSlot s = slots[c];
-        if (c + 6 <= c1 && slotIsTile(slots[c + 6])) {
-          __builtin_prefetch(slotTile(slots[c + 6]));
-          __builtin_prefetch(slotTile(slots[c + 6]) + 16);
+        if (c + 32 <= c1 && slotIsTile(slots[c + 32])) {
+          __builtin_prefetch(slotTile(slots[c + 32]));
+          __builtin_prefetch(slotTile(slots[c + 32]) + 16);
         }
         if (slotIsWhite(s)) continue;
         const size_t at = size_t(c - c0);
@@ -680,5 +737,133 @@ void tpMergeTPictureBitmapStrings(TPicture* picture, int count, const int* r0, c
     const bool has = columns && lo[k] <= hi[k];
     if (has) clearEdges(o, first, std::min(last, c1 * 32 + 31));
     if (index) listNonZero(o, has ? c1 - c0 + 1 : 0, index + size_t(k) * indexStride);
+  }
+}
+
+namespace {
+
+// The bits of x at the set bits of mask, packed from bit 0 up, for each chunk into the
+// stream; returns the bits written. The plain form steps through the mask's bits.
+int drawRunEnds(const uint64_t* y, const uint64_t* last, int chunks, uint64_t* stream) {
+  int at = 0;
+  for (int k = 0; k < chunks; ++k) {
+    uint64_t bits = 0;
+    int n = 0;
+    for (uint64_t m = last[k]; m; m &= m - 1, ++n) bits |= ((y[k] >> __builtin_ctzll(m)) & 1) << n;
+    const int q = at >> 6, r = at & 63;
+    stream[q] |= bits << r;
+    if (r && r + n > 64) stream[q + 1] |= bits >> (64 - r);
+    at += n;
+  }
+  return at;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("bmi2"))) int drawRunEndsExtract(const uint64_t* y, const uint64_t* last, int chunks,
+                                                       uint64_t* stream) {
+  int at = 0;
+  for (int k = 0; k < chunks; ++k) {
+    const uint64_t bits = _pext_u64(y[k], last[k]);
+    const int n = __builtin_popcountll(last[k]);
+    const int q = at >> 6, r = at & 63;
+    stream[q] |= bits << r;
+    if (r && r + n > 64) stream[q + 1] |= bits >> (64 - r);
+    at += n;
+  }
+  return at;
+}
+// The bit extract instruction where it is fast (not where it is microcoded).
+bool haveFastExtract() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("bmi2") && !__builtin_cpu_is("znver1") && !__builtin_cpu_is("znver2");
+}
+#else
+int drawRunEndsExtract(const uint64_t* y, const uint64_t* last, int chunks, uint64_t* stream) {
+  return drawRunEnds(y, last, chunks, stream);
+}
+bool haveFastExtract() { return false; }
+#endif
+const bool fastExtract = haveFastExtract();
+
+// A bit per non-zero byte of the 64 bytes at p, byte j as bit j.
+inline uint64_t nonZeroBytes(const uint8_t* p) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  uint64_t z = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    z |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)))) << (16 * i);
+  }
+  return ~z;
+#else
+  uint64_t m = 0;
+  for (int j = 0; j < 64; ++j) m |= uint64_t(p[j] != 0) << j;
+  return m;
+#endif
+}
+
+}  // namespace
+
+bool tpScaleIsOneBitPerByte() { return one_bit.usable; }
+
+bool tpScaleUseBitExtract(bool allowed) {
+  const bool was = bitExtractAllowed;
+  bitExtractAllowed = allowed;
+  return was;
+}
+
+/* tpScaleBitmapStringOneBit: ScaleBitmapString of every word of a string of `words`
+ * words when tpScaleIsOneBitPerByte, 64 bytes at a time. */
+void tpScaleBitmapStringOneBit(const uint32_t* source, int words, uint32_t* out) {
+  const OneBitTables& t = one_bit;
+  const int bytes = std::min(t.bytes, 4 * std::max(words, 0));
+  if (bytes <= 0) return;
+  constexpr int kChunks = kScaleTableBytes / 64;
+  const int chunks = (bytes + 63) / 64;
+  const uint8_t* src = reinterpret_cast<const uint8_t*>(source);
+  uint64_t y[kChunks];
+  for (int k = 0; k + 1 < chunks; ++k) y[k] = nonZeroBytes(src + 64 * k);
+  {
+    // The last chunk through a copy, so that nothing past the string is read.
+    alignas(16) uint8_t tail[64] = {};
+    const int from = 64 * (chunks - 1);
+    std::memcpy(tail, src + from, size_t(bytes - from));
+    y[chunks - 1] = nonZeroBytes(tail);
+  }
+  // Each byte's bit ORed with those of the bytes before it in its run, doubling the
+  // reach each step (high chunks first, so that each step reads the previous one's).
+  for (int k = 0; k < t.steps; ++k) {
+    const int s = 1 << k, w = s >> 6, b = s & 63;
+    for (int i = chunks - 1; i >= w; --i) {
+      uint64_t from = y[i - w] << b;
+      if (b && i - w - 1 >= 0) from |= y[i - w - 1] >> (64 - b);
+      y[i] |= from & t.same[k][i];
+    }
+  }
+  // A string that ends inside a run ends that run at its last byte.
+  uint64_t last[kChunks];
+  std::memcpy(last, t.last, sizeof(uint64_t) * size_t(chunks));
+  const int end = (bytes - 1) & 63;
+  last[chunks - 1] = (last[chunks - 1] & (~uint64_t(0) >> (63 - end))) | uint64_t(1) << end;
+  uint64_t stream[kChunks + 1] = {};
+  const int pixels = (fastExtract && bitExtractAllowed) ? drawRunEndsExtract(y, last, chunks, stream)
+                                                        : drawRunEnds(y, last, chunks, stream);
+  // Pixel p is bit p of the stream; in a string it is bit 7 - p % 8 of byte p / 8.
+  const int outBytes = (pixels + 7) / 8;
+  uint8_t* o = reinterpret_cast<uint8_t*>(out);
+  for (int q = 0; 8 * q < outBytes; ++q) {
+    uint64_t v = stream[q];
+    v = ((v >> 1) & 0x5555555555555555ull) | ((v & 0x5555555555555555ull) << 1);
+    v = ((v >> 2) & 0x3333333333333333ull) | ((v & 0x3333333333333333ull) << 2);
+    v = ((v >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((v & 0x0F0F0F0F0F0F0F0Full) << 4);
+    const int n = std::min(8, outBytes - 8 * q);
+    if (n == 8) {
+      uint64_t was;
+      std::memcpy(&was, o + 8 * q, 8);
+      was |= v;
+      std::memcpy(o + 8 * q, &was, 8);
+      continue;
+    }
+    for (int i = 0; i < n; ++i) o[8 * q + i] |= static_cast<uint8_t>(v >> (8 * i));
   }
 }
