@@ -407,3 +407,60 @@ TEST(PictureScaleReduce, WindowsAndDisplayMatchWithRowGroupsMergedOneByOne) {
     FreeTPicture(p);
   }
 }
+
+// The merge of several row groups eight tile columns at a time (busy tile rows) and
+// tile by tile gives, group by group, what merging each group alone gives, on busy
+// pictures with white, black and undo-marked slots of every kind, groups of display
+// size and of a row or two, and column ranges that end inside a block of eight.
+TEST(PictureScaleReduce, BusyRowGroupsMergedTogetherMatchOneByOneOnBothRoutes) {
+  std::mt19937 rng(29);
+  struct Case {
+    int rows, cols, first, last, span;
+  };
+  const Case cases[] = {{700, 900, 0, 899, 17}, {333, 1000, 45, 880, 18}, {300, 2000, 33, 1999, 2},
+                        {130, 260, 0, 259, 1},  {640, 1500, 250, 1300, 40}};
+  for (const Case& c : cases) {
+    TPicture* p = randomPicture(c.rows, c.cols, rng, 0.5);
+    for (uint32_t i = 0; i < p->tilecount; ++i) {
+      TPictureSlot& s = tpSlots(p)[i];
+      const uint32_t pick = rng() % 16;
+      if (pick < 2) {
+        tpSlotFreeTile(s);
+        s = pick ? kTPictureBlackSlot : kTPictureWhiteSlot;
+      }
+      if (rng() % 5 == 0) s |= kTPictureUndoMark;
+    }
+    for (bool wide : {true, false}) {
+      const bool was = tpScaleUseWideInstructions(wide);
+      for (int start = 0; start < c.rows; start += 32 * 3) {
+        std::vector<int> r0, r1;
+        for (int k = 0; k < 24 && start + k * (c.span - 1) < c.rows; ++k) {
+          r0.push_back(start + k * std::max(1, c.span - 1));
+          r1.push_back(r0.back() + c.span - 1);
+        }
+        const int count = int(r0.size());
+        const size_t words = size_t(CalcBitmapStringSize(c.cols)) + 2, indexWords = words + 2;
+        std::vector<uint32_t> together(words * size_t(count), 0);
+        std::vector<int16_t> togetherIndex(indexWords * size_t(count), 7);
+        tpMergeTPictureBitmapStrings(p, count, r0.data(), r1.data(), c.first, c.last, togetherIndex.data(),
+                                     indexWords, together.data(), words);
+        for (int k = 0; k < count; ++k) {
+          std::vector<uint32_t> alone(words, 0);
+          std::vector<int16_t> aloneIndex(indexWords, 7);
+          MergeTPictureBitmapString(p, r0[size_t(k)], r1[size_t(k)], c.first, c.last, aloneIndex.data(),
+                                    alone.data());
+          const auto at = together.begin() + std::ptrdiff_t(words * size_t(k));
+          ASSERT_TRUE(std::equal(alone.begin(), alone.end(), at))
+              << c.rows << "x" << c.cols << " rows " << r0[size_t(k)] << (wide ? " wide" : " plain");
+          size_t n = 0;
+          while (aloneIndex[n] != -1) ++n;
+          const auto ix = togetherIndex.begin() + std::ptrdiff_t(indexWords * size_t(k));
+          ASSERT_TRUE(std::equal(aloneIndex.begin(), aloneIndex.begin() + std::ptrdiff_t(n + 1), ix))
+              << c.rows << "x" << c.cols << " rows " << r0[size_t(k)] << (wide ? " wide" : " plain");
+        }
+      }
+      tpScaleUseWideInstructions(was);
+    }
+    FreeTPicture(p);
+  }
+}

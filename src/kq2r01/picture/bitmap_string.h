@@ -71,6 +71,11 @@ bool tpScaleIsOneBitPerByte();
 void tpScaleBitmapStringOneBit(const uint32_t* source, int words, uint32_t* out);
 bool tpScaleUseBitExtract(bool allowed);
 
+// Lets tpMergeTPictureBitmapStrings use the 256-bit instructions where the processor
+// has them (the default) or keeps it to the plain code, the reference; returns the
+// previous setting. tpScaleUseWideInstructions sets it too.
+bool tpBitmapStringUseWideInstructions(bool allowed);
+
 // The scale tables of the last SetUpBitmapScaling, for tests.
 struct BitmapScaleTables {
   const uint8_t* nr_bits;

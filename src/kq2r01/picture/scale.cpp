@@ -799,6 +799,7 @@ bool tpScaleMergeRowGroupsTogether(bool allowed) {
 bool tpScaleUseWideInstructions(bool allowed) {
   const bool was = wideRoute;
   wideRoute = allowed && haveWide();
+  tpBitmapStringUseWideInstructions(allowed);
   return was;
 }
 
