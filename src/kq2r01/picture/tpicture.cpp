@@ -67,18 +67,20 @@ constexpr size_t kChunkTiles = kTileChunkBytes / kTileBytes;
 constexpr size_t kMapWords = kChunkTiles / 64;
 
 struct TileChunk {
-  uint64_t free[kMapWords];  // bit i of word w: tile 64 w + i is free
-  uint32_t freeCount;        // tiles free
-  uint32_t firstWord;        // no free tile in the words before it
-  uint32_t order;            // position in the chunk list
+  uint64_t free[kMapWords];      // bit i of word w: tile 64 w + i is free
+  uint64_t used[kMapWords / 64];  // bit w of word u: word 64 u + w of the map is not 0
+  uint32_t order;                // position in the chunk list
 };
 constexpr size_t kHeaderTiles = (sizeof(TileChunk) + kTileBytes - 1) / kTileBytes;
 
-TileChunk** chunks = nullptr;  // in the order they were made
+TileChunk** chunks = nullptr;     // in the order they were made
+uint64_t* chunkHasFree = nullptr;  // bit k: chunk k has a free tile
 uint32_t chunkCount = 0, chunkRoom = 0;
-uint32_t firstChunk = 0;  // no free tile in the chunks before it
+uint32_t firstChunkWord = 0;  // no chunk with a free tile before chunk 64 x this
 long tileFailAfter = -1;  // test hook: allocations that may still succeed, -1 unlimited
 long pictureFailAfter = -1;  // the same for picture records
+
+inline void markFree(uint64_t* bits, size_t i) { bits[i / 64] |= uint64_t(1) << (i % 64); }
 
 // A new chunk with every tile but its header's free, at the end of the list; null when
 // memory runs out.
@@ -88,6 +90,10 @@ TileChunk* newChunk() {
     TileChunk** list = static_cast<TileChunk**>(std::realloc(chunks, room * sizeof(TileChunk*)));
     if (!list) return nullptr;
     chunks = list;
+    uint64_t* has = static_cast<uint64_t*>(std::realloc(chunkHasFree, room / 64 * sizeof(uint64_t)));
+    if (!has) return nullptr;
+    std::memset(has + chunkRoom / 64, 0, (room - chunkRoom) / 64 * sizeof(uint64_t));
+    chunkHasFree = has;
     chunkRoom = room;
   }
   void* c = std::aligned_alloc(kTileChunkBytes, kTileChunkBytes);
@@ -96,10 +102,11 @@ TileChunk* newChunk() {
   TileChunk* h = static_cast<TileChunk*>(c);
   std::memset(h->free, 0xFF, sizeof h->free);
   for (size_t i = 0; i < kHeaderTiles; ++i) h->free[i / 64] &= ~(uint64_t(1) << (i % 64));
-  h->freeCount = static_cast<uint32_t>(kChunkTiles - kHeaderTiles);
-  h->firstWord = 0;
+  std::memset(h->used, 0xFF, sizeof h->used);
   h->order = chunkCount;
   chunks[chunkCount++] = h;
+  markFree(chunkHasFree, h->order);
+  firstChunkWord = std::min(firstChunkWord, h->order / 64);
   return h;
 }
 
@@ -111,14 +118,25 @@ uint32_t* tpTileNew() {
     --tileFailAfter;
   }
   if (!kTilePool) return static_cast<uint32_t*>(std::aligned_alloc(64, kTileBytes));
-  while (firstChunk < chunkCount && chunks[firstChunk]->freeCount == 0) ++firstChunk;
-  TileChunk* h = firstChunk < chunkCount ? chunks[firstChunk] : newChunk();
+  // The earliest chunk with a free tile, then its lowest free tile, through the maps.
+  const uint32_t chunkWords = (chunkCount + 63) / 64;
+  while (firstChunkWord < chunkWords && chunkHasFree[firstChunkWord] == 0) ++firstChunkWord;
+  TileChunk* h = firstChunkWord < chunkWords
+                     ? chunks[firstChunkWord * 64 + uint32_t(__builtin_ctzll(chunkHasFree[firstChunkWord]))]
+                     : newChunk();
   if (!h) return nullptr;
-  while (h->free[h->firstWord] == 0) ++h->firstWord;
-  uint64_t& w = h->free[h->firstWord];
-  const size_t i = size_t(h->firstWord) * 64 + size_t(__builtin_ctzll(w));
-  w &= w - 1;
-  --h->freeCount;
+  size_t u = 0;
+  while (h->used[u] == 0) ++u;
+  const size_t w = u * 64 + size_t(__builtin_ctzll(h->used[u]));
+  uint64_t& m = h->free[w];
+  const size_t i = w * 64 + size_t(__builtin_ctzll(m));
+  m &= m - 1;
+  if (m == 0) {
+    h->used[u] &= ~(uint64_t(1) << (w % 64));
+    bool any = false;
+    for (uint64_t x : h->used) any = any || x != 0;
+    if (!any) chunkHasFree[h->order / 64] &= ~(uint64_t(1) << (h->order % 64));
+  }
   return reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(h) + i * kTileBytes);
 }
 
@@ -131,12 +149,11 @@ void tpTileFree(uint32_t* tile) {
   TileChunk* h = reinterpret_cast<TileChunk*>(reinterpret_cast<uintptr_t>(tile) & ~(kTileChunkBytes - 1));
   const size_t i = size_t(reinterpret_cast<char*>(tile) - reinterpret_cast<char*>(h)) / kTileBytes;
   const uint64_t bit = uint64_t(1) << (i % 64);
-  uint64_t& w = h->free[i / 64];
-  if (w & bit) return;  // already free: the count stays true
-  w |= bit;
-  ++h->freeCount;
-  h->firstWord = std::min(h->firstWord, static_cast<uint32_t>(i / 64));
-  firstChunk = std::min(firstChunk, h->order);
+  if (h->free[i / 64] & bit) return;  // already free: the maps stay true
+  h->free[i / 64] |= bit;
+  markFree(h->used, i / 64);
+  markFree(chunkHasFree, h->order);
+  firstChunkWord = std::min(firstChunkWord, h->order / 64);
 }
 
 void tpTileFailAfter(long allocations) { tileFailAfter = allocations; }
