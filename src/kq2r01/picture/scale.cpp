@@ -262,7 +262,9 @@ inline __attribute__((always_inline)) bool storeBand(TPicture* n, int tr, uint32
       std::memcpy(tile, words, kTileBytes);
       slots[q] = tileSlot(tile);
     }
-    std::memset(m, 0, 32 * 4);
+    // A fixed 128-byte copy of zeros (the compiler makes it four vector stores, where a
+    // memset of the same size became a string instruction with a long start).
+    std::memcpy(m, AllWhiteTile, kTileBytes);
   }
   return true;
 }
