@@ -2,7 +2,9 @@
 // bounds and packing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include "src/kq2r01/picture/boolean.h"
 #include "src/kq2r01/picture/sline.h"
@@ -141,4 +143,61 @@ TEST(PictureCore, MinimizeCutsToTheBlackTiles) {
   EXPECT_EQ(MinimizeTPicture(m, &xo, &yo), m);
   EXPECT_EQ(xo + yo, 0u);
   FreeTPicture(m);
+}
+
+// Tiles taken again after scattered frees: none overlaps a live tile, and (with the
+// pool, not under the address sanitizer) the freed ones come back lowest first, in the
+// order they were first handed out, over several 2 MB chunks.
+TEST(PictureCore, FreedTilesAreTakenAgainInTheirFirstOrder) {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr bool pooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  constexpr bool pooled = false;
+#else
+  constexpr bool pooled = true;
+#endif
+#else
+  constexpr bool pooled = true;
+#endif
+  constexpr int kTiles = 40000;  // more than two chunks' worth
+  std::vector<uint32_t*> tiles(kTiles);
+  for (int i = 0; i < kTiles; ++i) {
+    tiles[i] = tpTileNew();
+    ASSERT_NE(tiles[i], nullptr);
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(tiles[i]) % 64, 0u);
+    for (int w = 0; w < kTileWords; ++w) tiles[i][w] = uint32_t(i) * 32 + uint32_t(w);
+  }
+  std::mt19937 rng(7);
+  std::vector<int> freed;
+  for (int i = 0; i < kTiles; ++i)
+    if (rng() % 3 == 0) freed.push_back(i);
+  std::vector<int> order = freed;
+  std::shuffle(order.begin(), order.end(), rng);
+  for (int i : order) tpTileFree(tiles[i]);
+  std::vector<uint32_t*> again(freed.size());
+  for (size_t k = 0; k < freed.size(); ++k) {
+    again[k] = tpTileNew();
+    ASSERT_NE(again[k], nullptr);
+    std::fill(again[k], again[k] + kTileWords, 0xA5A5A5A5u);
+    if (pooled) {
+      ASSERT_EQ(again[k], tiles[freed[k]]) << k;
+    }
+  }
+  std::vector<bool> isFreed(kTiles);
+  for (int i : freed) isFreed[i] = true;
+  for (int i = 0; i < kTiles; ++i) {
+    if (isFreed[i]) continue;
+    for (int w = 0; w < kTileWords; ++w) ASSERT_EQ(tiles[i][w], uint32_t(i) * 32 + uint32_t(w)) << i;
+  }
+  for (uint32_t* t : again) tpTileFree(t);
+  for (int i = 0; i < kTiles; ++i)
+    if (!isFreed[i]) tpTileFree(tiles[i]);
+  // The failure hook still ends the supply.
+  tpTileFailAfter(1);
+  uint32_t* one = tpTileNew();
+  EXPECT_NE(one, nullptr);
+  EXPECT_EQ(tpTileNew(), nullptr);
+  tpTileFailAfter(-1);
+  tpTileFree(one);
 }

@@ -253,6 +253,46 @@ TEST(PictureScaleReduce, NumberScalerMatchesTheWordScaler) {
   }
 }
 
+// Beyond 8-fold, the whole-string scaler (a bit per non-zero byte, ORed along runs of
+// bytes of one output pixel) gives what the word scaler gives, with and without the
+// bit-extract instruction, for widths up to the table's end and strings shorter than
+// the tables reach.
+TEST(PictureScaleReduce, OneBitScalerMatchesTheWordScaler) {
+  std::mt19937 rng(28);
+  int checked = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const int inw = 1 + int(rng() % 32767);
+    const double fold = trial % 4 == 0 ? 8.0 + 0.01 * (rng() % 100) : 8.0 + double(rng() % 4000) / 10.0;
+    const int outw = std::max(1, int(inw / fold));
+    SetUpBitmapScaling(0, int16_t(inw - 1), 0, int16_t(outw - 1));
+    if (!tpScaleIsOneBitPerByte()) continue;
+    ++checked;
+    const int words = trial % 5 == 0 ? 1 + int(rng() % uint32_t(CalcBitmapStringSize(inw)))
+                                     : CalcBitmapStringSize(inw);
+    std::vector<uint32_t> src(size_t(words), 0);
+    std::vector<int16_t> index;
+    for (int k = 0; k < words; ++k) {
+      uint32_t w = 0;
+      for (int b = 0; b < 4; ++b)
+        if (rng() % 8 < uint32_t(trial % 8)) w |= (1u + rng() % 255) << (8 * b);
+      src[size_t(k)] = w;
+      if (w || rng() % 2) index.push_back(int16_t(k * 4));
+    }
+    index.push_back(-1);
+    const size_t outWords = size_t(CalcBitmapStringSize(outw)) + 4;
+    std::vector<uint32_t> want(outWords, 0);
+    ScaleBitmapString(src.data(), index.data(), want.data());
+    for (bool extract : {true, false}) {
+      const bool was = tpScaleUseBitExtract(extract);
+      std::vector<uint32_t> got(outWords, 0);
+      tpScaleBitmapStringOneBit(src.data(), words, got.data());
+      tpScaleUseBitExtract(was);
+      ASSERT_EQ(got, want) << inw << " -> " << outw << " words " << words << (extract ? "" : " plain");
+    }
+  }
+  EXPECT_GT(checked, 200);
+}
+
 namespace {
 
 // A random picture with white and black slots anywhere, not only at the edges.
@@ -363,6 +403,63 @@ TEST(PictureScaleReduce, WindowsAndDisplayMatchWithRowGroupsMergedOneByOne) {
         EXPECT_EQ(shownBits, wantWords) << c.rows << "x" << c.cols << " into " << c.outRows << "x" << c.outCols
                                         << (display ? " display" : " window");
       }
+    }
+    FreeTPicture(p);
+  }
+}
+
+// The merge of several row groups eight tile columns at a time (busy tile rows) and
+// tile by tile gives, group by group, what merging each group alone gives, on busy
+// pictures with white, black and undo-marked slots of every kind, groups of display
+// size and of a row or two, and column ranges that end inside a block of eight.
+TEST(PictureScaleReduce, BusyRowGroupsMergedTogetherMatchOneByOneOnBothRoutes) {
+  std::mt19937 rng(29);
+  struct Case {
+    int rows, cols, first, last, span;
+  };
+  const Case cases[] = {{700, 900, 0, 899, 17}, {333, 1000, 45, 880, 18}, {300, 2000, 33, 1999, 2},
+                        {130, 260, 0, 259, 1},  {640, 1500, 250, 1300, 40}};
+  for (const Case& c : cases) {
+    TPicture* p = randomPicture(c.rows, c.cols, rng, 0.5);
+    for (uint32_t i = 0; i < p->tilecount; ++i) {
+      TPictureSlot& s = tpSlots(p)[i];
+      const uint32_t pick = rng() % 16;
+      if (pick < 2) {
+        tpSlotFreeTile(s);
+        s = pick ? kTPictureBlackSlot : kTPictureWhiteSlot;
+      }
+      if (rng() % 5 == 0) s |= kTPictureUndoMark;
+    }
+    for (bool wide : {true, false}) {
+      const bool was = tpScaleUseWideInstructions(wide);
+      for (int start = 0; start < c.rows; start += 32 * 3) {
+        std::vector<int> r0, r1;
+        for (int k = 0; k < 24 && start + k * (c.span - 1) < c.rows; ++k) {
+          r0.push_back(start + k * std::max(1, c.span - 1));
+          r1.push_back(r0.back() + c.span - 1);
+        }
+        const int count = int(r0.size());
+        const size_t words = size_t(CalcBitmapStringSize(c.cols)) + 2, indexWords = words + 2;
+        std::vector<uint32_t> together(words * size_t(count), 0);
+        std::vector<int16_t> togetherIndex(indexWords * size_t(count), 7);
+        tpMergeTPictureBitmapStrings(p, count, r0.data(), r1.data(), c.first, c.last, togetherIndex.data(),
+                                     indexWords, together.data(), words);
+        for (int k = 0; k < count; ++k) {
+          std::vector<uint32_t> alone(words, 0);
+          std::vector<int16_t> aloneIndex(indexWords, 7);
+          MergeTPictureBitmapString(p, r0[size_t(k)], r1[size_t(k)], c.first, c.last, aloneIndex.data(),
+                                    alone.data());
+          const auto at = together.begin() + std::ptrdiff_t(words * size_t(k));
+          ASSERT_TRUE(std::equal(alone.begin(), alone.end(), at))
+              << c.rows << "x" << c.cols << " rows " << r0[size_t(k)] << (wide ? " wide" : " plain");
+          size_t n = 0;
+          while (aloneIndex[n] != -1) ++n;
+          const auto ix = togetherIndex.begin() + std::ptrdiff_t(indexWords * size_t(k));
+          ASSERT_TRUE(std::equal(aloneIndex.begin(), aloneIndex.begin() + std::ptrdiff_t(n + 1), ix))
+              << c.rows << "x" << c.cols << " rows " << r0[size_t(k)] << (wide ? " wide" : " plain");
+        }
+      }
+      tpScaleUseWideInstructions(was);
     }
     FreeTPicture(p);
   }

@@ -33,6 +33,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "src/kq2r01/rast/raster_error.h"
 
 namespace {
@@ -53,6 +57,23 @@ uint8_t word_groups[kScaleTableBytes / 4];
 // each (ends ascending by at most one a byte): bit 7 set, bits 0-5 the distances of bytes
 // 0..2 from the last byte's end, two bits each. Else 0.
 uint8_t one_bit_words[kScaleTableBytes / 4];
+
+// Beyond an 8-fold reduction every source byte gives one output bit, the OR of its
+// pixels, at its end, and the ends step by 0 or 1 from byte to byte: each output pixel
+// is the OR of the bytes of one run of equal ends. When the tables are all of that kind
+// (from byte 0 on), a busy row is reduced a whole 64 bytes at a time: a bit per
+// non-zero byte, ORed along each run by shifts of 1, 2, 4, ... bytes masked to the
+// run, and the bit at the last byte of every run is the output pixel, the runs' last
+// bits drawn together in order.
+struct OneBitTables {
+  bool usable;
+  int bytes;                 // bytes that give a bit (from byte 0)
+  int steps;                 // shifts needed: 2^steps >= the longest run
+  uint64_t last[kScaleTableBytes / 64];      // bit j: byte j ends its run
+  uint64_t same[8][kScaleTableBytes / 64];   // bit j of same[k]: byte j - 2^k in the same run
+};
+OneBitTables one_bit;
+bool bitExtractAllowed = true;
 
 inline uint32_t reduceWord(uint32_t x, int n) { return tpReduceWord(x, n); }
 
@@ -125,10 +146,68 @@ void clearEdges(uint32_t* out, int first, int last) {
 
 // Lists the non-zero words of out[0..n) in index, ended by -1.
 void listNonZero(const uint32_t* out, int n, int16_t* index) {
-  int k = 0;
-  for (int i = 0; i < n; ++i)
-    if (out[i]) index[k++] = static_cast<int16_t>(i * 4);
+  // Four words at a time where all four are black or all white (busy and empty
+  // stretches); else every word is written at the next place and kept only when
+  // non-zero, with no branch on the pixels (the list has room for n entries and the end).
+  int k = 0, i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i step = _mm_setr_epi16(0, 4, 8, 12, 0, 0, 0, 0);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+    const int white = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, zero)));
+    if (white == 0xF) continue;
+    if (white == 0) {
+      const __m128i at = _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(i * 4)), step);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(index + k), at);
+      k += 4;
+      continue;
+    }
+    for (int w = i; w < i + 4; ++w) {
+      index[k] = static_cast<int16_t>(w * 4);
+      k += out[w] != 0;
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    index[k] = static_cast<int16_t>(i * 4);
+    k += out[i] != 0;
+  }
   index[k] = -1;
+}
+
+// Fills one_bit from scale_entries when every byte from 0 on gives one bit at an end
+// one past the last byte's or equal to it, and the runs are at most 256 bytes.
+void setUpOneBitTables() {
+  OneBitTables& t = one_bit;
+  t.usable = false;
+  if (scale_entries[0].n != 1 || scale_entries[0].end != 1) return;
+  int bytes = 1, run = 1, longest = 1;
+  for (; bytes < kScaleTableBytes && scale_entries[bytes].n; ++bytes) {
+    const ScaleEntry e = scale_entries[bytes];
+    const int step = e.end - scale_entries[bytes - 1].end;
+    if (e.n != 1 || step < 0 || step > 1) return;
+    run = step ? 1 : run + 1;
+    longest = std::max(longest, run);
+  }
+  for (int j = bytes; j < kScaleTableBytes; ++j)
+    if (scale_entries[j].n) return;
+  int steps = 0;
+  while ((1 << steps) < longest) ++steps;
+  if (steps > 8) return;
+  std::memset(t.last, 0, sizeof t.last);
+  std::memset(t.same, 0, sizeof t.same);
+  for (int j = 0; j < bytes; ++j) {
+    const uint64_t bit = uint64_t(1) << (j & 63);
+    if (j + 1 == bytes || scale_entries[j + 1].end != scale_entries[j].end) t.last[j >> 6] |= bit;
+    for (int k = 0; k < steps; ++k) {
+      const int from = j - (1 << k);
+      if (from >= 0 && scale_entries[from].end == scale_entries[j].end) t.same[k][j >> 6] |= bit;
+    }
+  }
+  t.bytes = bytes;
+  t.steps = steps;
+  t.usable = true;
 }
 
 // The tile columns of a row that exist, clipped to the grid; false when none.
@@ -348,6 +427,7 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
   std::memset(scale_entries, 0, sizeof scale_entries);
   std::memset(word_groups, 0, sizeof word_groups);
   std::memset(one_bit_words, 0, sizeof one_bit_words);
+  one_bit.usable = false;
   const int outw = o1 - o0 + 1;
   const int inw = s1 - s0 + 1;
   if (outw <= 0 || inw <= 0) return;
@@ -399,6 +479,7 @@ void SetUpBitmapScaling(int16_t s0, int16_t s1, int16_t o0, int16_t o1) {
       one_bit_words[k] = static_cast<uint8_t>(0x80 | (e[3].end - e[0].end) | (e[3].end - e[1].end) << 2 |
                                               (e[3].end - e[2].end) << 4);
   }
+  setUpOneBitTables();
 }
 
 /* ScaleBitmapString: ORs the reduced image of every listed source word into out (zeroed
@@ -608,6 +689,139 @@ uint32_t AndMaskTPictureLongword(TPicture* picture, int row, int tile, uint32_t 
 
 }  // extern "C"
 
+namespace {
+
+// One slot's part of the merge of n groups (group j: rows a[j]..b[j] of the tile into
+// word 0 of string g[j], strings outStride apart).
+inline __attribute__((always_inline)) void mergeTile(TPictureSlot s, int n, const int* g, const int* a,
+                                                     const int* b, uint32_t* out, size_t outStride) {
+  if (slotIsWhite(s)) return;
+  if (slotIsBlack(s)) {
+    for (int j = 0; j < n; ++j) out[size_t(g[j]) * outStride] = 0xFFFFFFFFu;
+    return;
+  }
+  const uint32_t* t = slotTile(s);
+  for (int j = 0; j < n; ++j) {
+    // Four ORs side by side rather than one chain through every row.
+    uint32_t x0 = 0, x1 = 0, x2 = 0, x3 = 0;
+    int r = a[j];
+    for (; r + 3 <= b[j]; r += 4) {
+      x0 |= t[r];
+      x1 |= t[r + 1];
+      x2 |= t[r + 2];
+      x3 |= t[r + 3];
+    }
+    for (; r <= b[j]; ++r) x0 |= t[r];
+    out[size_t(g[j]) * outStride] |= x0 | x1 | x2 | x3;
+  }
+}
+
+// The merge of the groups of one tile row over tile columns c0..c1, in blocks of eight
+// columns with 256-bit vectors: rows 8k..8k+7 of the eight tiles are loaded (a white
+// slot reads as the all-white tile, a black one as the all-black tile, columns past c1
+// as white), transposed so that vector r holds row 8k + r of all eight tiles, and each
+// group ORs its rows' vectors; a group's vector is then eight words of its string. The
+// words come out as the column-by-column merge gives them: ORing a white slot's zeros
+// changes nothing, and a black slot's ones make the word black whatever it held.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void mergeTileRowWide(const TPictureSlot* slots, int c0, int c1, int n,
+                                                      const int* g, const int* a, const int* b, uint32_t* out,
+                                                      size_t outStride) {
+  bool blockUsed[4] = {false, false, false, false};
+  for (int j = 0; j < n; ++j)
+    for (int k = a[j] >> 3; k <= b[j] >> 3; ++k) blockUsed[k] = true;
+  __m256i acc[64];
+  for (int cb = c0; cb <= c1; cb += 8) {
+    const uint32_t* t[8];
+    const int m = std::min(8, c1 - cb + 1);
+    // A block of white slots (values 0 or the marked 1) in one test.
+    TPictureSlot all = 0;
+    for (int i = 0; i < m; ++i) all |= slots[cb + i];
+    if ((all & ~kTPictureUndoMark) == 0) continue;
+    int used = 0;
+    for (int i = 0; i < 8; ++i) {
+      const int c = cb + i;
+      const TPictureSlot s = i < m ? slots[c] : kTPictureWhiteSlot;
+      // The tiles two blocks on are fetched while these are merged.
+      if (c + 16 <= c1 && slotIsTile(slots[c + 16])) {
+        __builtin_prefetch(slotTile(slots[c + 16]));
+        __builtin_prefetch(slotTile(slots[c + 16]) + 16);
+      }
+      if (slotIsWhite(s)) {
+        t[i] = AllWhiteTile;
+        continue;
+      }
+      ++used;
+      t[i] = slotIsBlack(s) ? AllBlackTile : slotTile(s);
+    }
+    if (!used) continue;
+    for (int j = 0; j < n; ++j) acc[j] = _mm256_setzero_si256();
+    for (int k = 0; k < 4; ++k) {
+      if (!blockUsed[k]) continue;
+      const __m256i r0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t[0] + 8 * k));
+      const __m256i r1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t[1] + 8 * k));
+      const __m256i r2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t[2] + 8 * k));
+      const __m256i r3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t[3] + 8 * k));
+      const __m256i r4 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t[4] + 8 * k));
+      const __m256i r5 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t[5] + 8 * k));
+      const __m256i r6 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t[6] + 8 * k));
+      const __m256i r7 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t[7] + 8 * k));
+      const __m256i t0 = _mm256_unpacklo_epi32(r0, r1), t1 = _mm256_unpackhi_epi32(r0, r1);
+      const __m256i t2 = _mm256_unpacklo_epi32(r2, r3), t3 = _mm256_unpackhi_epi32(r2, r3);
+      const __m256i t4 = _mm256_unpacklo_epi32(r4, r5), t5 = _mm256_unpackhi_epi32(r4, r5);
+      const __m256i t6 = _mm256_unpacklo_epi32(r6, r7), t7 = _mm256_unpackhi_epi32(r6, r7);
+      const __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
+      const __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
+      const __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
+      const __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
+      __m256i row[8];
+      row[0] = _mm256_permute2x128_si256(u0, u4, 0x20);
+      row[1] = _mm256_permute2x128_si256(u1, u5, 0x20);
+      row[2] = _mm256_permute2x128_si256(u2, u6, 0x20);
+      row[3] = _mm256_permute2x128_si256(u3, u7, 0x20);
+      row[4] = _mm256_permute2x128_si256(u0, u4, 0x31);
+      row[5] = _mm256_permute2x128_si256(u1, u5, 0x31);
+      row[6] = _mm256_permute2x128_si256(u2, u6, 0x31);
+      row[7] = _mm256_permute2x128_si256(u3, u7, 0x31);
+      for (int j = 0; j < n; ++j) {
+        const int ra = std::max(a[j], 8 * k), rb = std::min(b[j], 8 * k + 7);
+        for (int r = ra; r <= rb; ++r) acc[j] = _mm256_or_si256(acc[j], row[r - 8 * k]);
+      }
+    }
+    const size_t at = size_t(cb - c0);
+    if (cb + 7 <= c1) {
+      for (int j = 0; j < n; ++j) {
+        __m256i* o = reinterpret_cast<__m256i*>(out + size_t(g[j]) * outStride + at);
+        _mm256_storeu_si256(o, _mm256_or_si256(_mm256_loadu_si256(o), acc[j]));
+      }
+    } else {
+      alignas(32) uint32_t words[8];
+      for (int j = 0; j < n; ++j) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(words), acc[j]);
+        uint32_t* o = out + size_t(g[j]) * outStride + at;
+        for (int i = 0; i <= c1 - cb; ++i) o[i] |= words[i];
+      }
+    }
+  }
+}
+bool haveWideMerge() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}
+#else
+void mergeTileRowWide(const TPictureSlot*, int, int, int, const int*, const int*, const int*, uint32_t*, size_t) {}
+bool haveWideMerge() { return false; }
+#endif
+bool wideMerge = haveWideMerge();
+
+}  // namespace
+
+bool tpBitmapStringUseWideInstructions(bool allowed) {
+  const bool was = wideMerge;
+  wideMerge = allowed && haveWideMerge();
+  return was;
+}
+
 /* tpMergeTPictureBitmapStrings: MergeTPictureBitmapString for count row groups at once,
  * group k from r0[k] to r1[k] into out + k * outStride with its index list at index + k *
  * indexStride (both as for one group; out zeroed by the caller). Each tile row is passed
@@ -646,32 +860,23 @@ void tpMergeTPictureBitmapStrings(TPicture* picture, int count, const int* r0, c
       }
       if (!n) continue;
       const TPictureSlot* slots = picture->rowtab[tr];
+      // Groups that take more than a row of a tile row whose slots mostly hold pixels
+      // go eight columns at a time.
+      int covered = 0;
+      for (int j = 0; j < n; ++j) covered += b[j] - a[j] + 1;
+      int busy = 0;
+      if (wideMerge && covered >= 2)
+        for (int c = c0; c <= c1; ++c) busy += (slots[c] & ~kTPictureUndoMark) != 0;
+      if (busy * 2 > c1 - c0 + 1) {
+        mergeTileRowWide(slots, c0, c1, n, g, a, b, out, outStride);
+        continue;
+      }
       for (int c = c0; c <= c1; ++c) {
-        const TPictureSlot s = slots[c];
         if (c + 6 <= c1 && slotIsTile(slots[c + 6])) {
           __builtin_prefetch(slotTile(slots[c + 6]));
           __builtin_prefetch(slotTile(slots[c + 6]) + 16);
         }
-        if (slotIsWhite(s)) continue;
-        const size_t at = size_t(c - c0);
-        if (slotIsBlack(s)) {
-          for (int j = 0; j < n; ++j) out[size_t(g[j]) * outStride + at] = 0xFFFFFFFFu;
-          continue;
-        }
-        const uint32_t* t = slotTile(s);
-        for (int j = 0; j < n; ++j) {
-          // Four ORs side by side rather than one chain through every row.
-          uint32_t x0 = 0, x1 = 0, x2 = 0, x3 = 0;
-          int r = a[j];
-          for (; r + 3 <= b[j]; r += 4) {
-            x0 |= t[r];
-            x1 |= t[r + 1];
-            x2 |= t[r + 2];
-            x3 |= t[r + 3];
-          }
-          for (; r <= b[j]; ++r) x0 |= t[r];
-          out[size_t(g[j]) * outStride + at] |= x0 | x1 | x2 | x3;
-        }
+        mergeTile(slots[c], n, g, a, b, out + size_t(c - c0), outStride);
       }
     }
   }
@@ -680,5 +885,133 @@ void tpMergeTPictureBitmapStrings(TPicture* picture, int count, const int* r0, c
     const bool has = columns && lo[k] <= hi[k];
     if (has) clearEdges(o, first, std::min(last, c1 * 32 + 31));
     if (index) listNonZero(o, has ? c1 - c0 + 1 : 0, index + size_t(k) * indexStride);
+  }
+}
+
+namespace {
+
+// The bits of x at the set bits of mask, packed from bit 0 up, for each chunk into the
+// stream; returns the bits written. The plain form steps through the mask's bits.
+int drawRunEnds(const uint64_t* y, const uint64_t* last, int chunks, uint64_t* stream) {
+  int at = 0;
+  for (int k = 0; k < chunks; ++k) {
+    uint64_t bits = 0;
+    int n = 0;
+    for (uint64_t m = last[k]; m; m &= m - 1, ++n) bits |= ((y[k] >> __builtin_ctzll(m)) & 1) << n;
+    const int q = at >> 6, r = at & 63;
+    stream[q] |= bits << r;
+    if (r && r + n > 64) stream[q + 1] |= bits >> (64 - r);
+    at += n;
+  }
+  return at;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("bmi2,popcnt"))) int drawRunEndsExtract(const uint64_t* y, const uint64_t* last, int chunks,
+                                                       uint64_t* stream) {
+  int at = 0;
+  for (int k = 0; k < chunks; ++k) {
+    const uint64_t bits = _pext_u64(y[k], last[k]);
+    const int n = __builtin_popcountll(last[k]);
+    const int q = at >> 6, r = at & 63;
+    stream[q] |= bits << r;
+    if (r && r + n > 64) stream[q + 1] |= bits >> (64 - r);
+    at += n;
+  }
+  return at;
+}
+// The bit extract instruction where it is fast (not where it is microcoded).
+bool haveFastExtract() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") && !__builtin_cpu_is("znver1") && !__builtin_cpu_is("znver2");
+}
+#else
+int drawRunEndsExtract(const uint64_t* y, const uint64_t* last, int chunks, uint64_t* stream) {
+  return drawRunEnds(y, last, chunks, stream);
+}
+bool haveFastExtract() { return false; }
+#endif
+const bool fastExtract = haveFastExtract();
+
+// A bit per non-zero byte of the 64 bytes at p, byte j as bit j.
+inline uint64_t nonZeroBytes(const uint8_t* p) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  uint64_t z = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    z |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)))) << (16 * i);
+  }
+  return ~z;
+#else
+  uint64_t m = 0;
+  for (int j = 0; j < 64; ++j) m |= uint64_t(p[j] != 0) << j;
+  return m;
+#endif
+}
+
+}  // namespace
+
+bool tpScaleIsOneBitPerByte() { return one_bit.usable; }
+
+bool tpScaleUseBitExtract(bool allowed) {
+  const bool was = bitExtractAllowed;
+  bitExtractAllowed = allowed;
+  return was;
+}
+
+/* tpScaleBitmapStringOneBit: ScaleBitmapString of every word of a string of `words`
+ * words when tpScaleIsOneBitPerByte, 64 bytes at a time. */
+void tpScaleBitmapStringOneBit(const uint32_t* source, int words, uint32_t* out) {
+  const OneBitTables& t = one_bit;
+  const int bytes = std::min(t.bytes, 4 * std::max(words, 0));
+  if (bytes <= 0) return;
+  constexpr int kChunks = kScaleTableBytes / 64;
+  const int chunks = (bytes + 63) / 64;
+  const uint8_t* src = reinterpret_cast<const uint8_t*>(source);
+  uint64_t y[kChunks];
+  for (int k = 0; k + 1 < chunks; ++k) y[k] = nonZeroBytes(src + 64 * k);
+  {
+    // The last chunk through a copy, so that nothing past the string is read.
+    alignas(16) uint8_t tail[64] = {};
+    const int from = 64 * (chunks - 1);
+    std::memcpy(tail, src + from, size_t(bytes - from));
+    y[chunks - 1] = nonZeroBytes(tail);
+  }
+  // Each byte's bit ORed with those of the bytes before it in its run, doubling the
+  // reach each step (high chunks first, so that each step reads the previous one's).
+  for (int k = 0; k < t.steps; ++k) {
+    const int s = 1 << k, w = s >> 6, b = s & 63;
+    for (int i = chunks - 1; i >= w; --i) {
+      uint64_t from = y[i - w] << b;
+      if (b && i - w - 1 >= 0) from |= y[i - w - 1] >> (64 - b);
+      y[i] |= from & t.same[k][i];
+    }
+  }
+  // A string that ends inside a run ends that run at its last byte.
+  uint64_t last[kChunks];
+  std::memcpy(last, t.last, sizeof(uint64_t) * size_t(chunks));
+  const int end = (bytes - 1) & 63;
+  last[chunks - 1] = (last[chunks - 1] & (~uint64_t(0) >> (63 - end))) | uint64_t(1) << end;
+  uint64_t stream[kChunks + 1] = {};
+  const int pixels = (fastExtract && bitExtractAllowed) ? drawRunEndsExtract(y, last, chunks, stream)
+                                                        : drawRunEnds(y, last, chunks, stream);
+  // Pixel p is bit p of the stream; in a string it is bit 7 - p % 8 of byte p / 8.
+  const int outBytes = (pixels + 7) / 8;
+  uint8_t* o = reinterpret_cast<uint8_t*>(out);
+  for (int q = 0; 8 * q < outBytes; ++q) {
+    uint64_t v = stream[q];
+    v = ((v >> 1) & 0x5555555555555555ull) | ((v & 0x5555555555555555ull) << 1);
+    v = ((v >> 2) & 0x3333333333333333ull) | ((v & 0x3333333333333333ull) << 2);
+    v = ((v >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((v & 0x0F0F0F0F0F0F0F0Full) << 4);
+    const int n = std::min(8, outBytes - 8 * q);
+    if (n == 8) {
+      uint64_t was;
+      std::memcpy(&was, o + 8 * q, 8);
+      was |= v;
+      std::memcpy(o + 8 * q, &was, 8);
+      continue;
+    }
+    for (int i = 0; i < n; ++i) o[8 * q + i] |= static_cast<uint8_t>(v >> (8 * i));
   }
 }

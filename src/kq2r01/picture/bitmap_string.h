@@ -60,6 +60,22 @@ void tpMergeTPictureBitmapStrings(TPicture* picture, int count, const int* r0, c
                                   int last, int16_t* index, size_t indexStride, uint32_t* out,
                                   size_t outStride);
 
+// True when the last SetUpBitmapScaling gives every source byte from byte 0 on one
+// output bit (reductions beyond 8-fold): then tpScaleBitmapStringOneBit is
+// ScaleBitmapString for a string whose unlisted words are white, taking every word of
+// the string (`words` of them) 64 bytes at a time; its cost does not depend on how
+// many words are black, so it suits busy rows. tpScaleUseBitExtract(false) makes it
+// draw the bits out without the processor's bit-extract instruction (the plain
+// reference; it returns the previous setting).
+bool tpScaleIsOneBitPerByte();
+void tpScaleBitmapStringOneBit(const uint32_t* source, int words, uint32_t* out);
+bool tpScaleUseBitExtract(bool allowed);
+
+// Lets tpMergeTPictureBitmapStrings use the 256-bit instructions where the processor
+// has them (the default) or keeps it to the plain code, the reference; returns the
+// previous setting. tpScaleUseWideInstructions sets it too.
+bool tpBitmapStringUseWideInstructions(bool allowed);
+
 // The scale tables of the last SetUpBitmapScaling, for tests.
 struct BitmapScaleTables {
   const uint8_t* nr_bits;

@@ -262,7 +262,9 @@ inline __attribute__((always_inline)) bool storeBand(TPicture* n, int tr, uint32
       std::memcpy(tile, words, kTileBytes);
       slots[q] = tileSlot(tile);
     }
-    std::memset(m, 0, 32 * 4);
+    // A fixed 128-byte copy of zeros (the compiler makes it four vector stores, where a
+    // memset of the same size became a string instruction with a long start).
+    std::memcpy(m, AllWhiteTile, kTileBytes);
   }
   return true;
 }
@@ -589,6 +591,13 @@ struct Window {
   double y0, x0, y1, x1;
 };
 
+// True when the index list has more than n entries.
+inline bool listsMoreThan(const int16_t* index, int n) {
+  for (int i = 0; i <= n; ++i)
+    if (index[i] < 0) return false;
+  return true;
+}
+
 int scaleWindow(Window w, bool display) {
   TPicture* p = w.p;
   if (w.outRows <= 0 || w.outColumns <= 0 || p->rows == 0 || p->columns == 0) return 1;
@@ -699,6 +708,7 @@ int scaleWindow(Window w, bool display) {
   constexpr int kGroups = 32;
   const size_t indexStride = srcWords + 2;
   const bool together = colf > 1 && mergeGroupsTogether;
+  const bool oneBit = together && tpScaleIsOneBitPerByte();
   if (together && (!Group_strings.ensure(srcWords * kGroups) || !Group_index.ensure(indexStride * kGroups))) {
     rastLogerr(kRasterErrMemory, "ScaleTPictureWindow");
     releaseWork();
@@ -741,8 +751,14 @@ int scaleWindow(Window w, bool display) {
       if (!bitMode) ReadBitmapString(out, runs, 0, lastrel);
     } else if (together) {
       zero(out, outAll);
-      ScaleBitmapString(Group_strings.data + size_t(nextGroup) * srcWords, Group_index.data + indexStride * nextGroup,
-                        out);
+      const uint32_t* merged = Group_strings.data + size_t(nextGroup) * srcWords;
+      const int16_t* listed = Group_index.data + indexStride * nextGroup;
+      // A busy row beyond an 8-fold reduction goes 64 bytes at a time (the string is
+      // white beyond its listed words).
+      if (oneBit && listsMoreThan(listed, windowWords / 8))
+        tpScaleBitmapStringOneBit(merged, windowWords, out);
+      else
+        ScaleBitmapString(merged, listed, out);
       ++nextGroup;
       ShiftBitmapString(out, static_cast<int>(outAll), scaledShift);
       if (!bitMode) ReadBitmapString(out, runs, 0, lastout);
@@ -785,6 +801,7 @@ bool tpScaleMergeRowGroupsTogether(bool allowed) {
 bool tpScaleUseWideInstructions(bool allowed) {
   const bool was = wideRoute;
   wideRoute = allowed && haveWide();
+  tpBitmapStringUseWideInstructions(allowed);
   return was;
 }
 

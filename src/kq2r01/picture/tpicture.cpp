@@ -40,11 +40,16 @@ alignas(64) const uint32_t AllBlackTile[kTileWords] = {
 
 namespace {
 
-// Tiles come from 2 MB chunks, 16384 tiles each, carved in order and recycled through a
-// free list: a picture's tiles then lie side by side, which lets whole-picture
-// operations stream through memory as fast as over one flat bitmap, and a tile costs
-// exactly its 128 bytes. Chunks are kept for the life of the process. Under the address
-// sanitizer every tile is its own allocation, so that misuse of a freed tile is caught.
+// Tiles come from 2 MB chunks (2 MB aligned, 16384 tiles each) and are handed out in
+// address order: the lowest free tile of the earliest chunk that has one. A picture's
+// tiles then lie side by side and in slot order when it is written in slot order, even
+// after other pictures have come and gone, which lets whole-picture operations stream
+// through memory as over one flat bitmap (a freed tile is taken again where it lies, not
+// last freed first). Each chunk's first tiles hold its header: a map of its free tiles,
+// one bit each, so that taking and freeing a tile touch only the map, never the tile.
+// A tile costs exactly its 128 bytes. Chunks are kept for the life of the process. Under
+// the address sanitizer every tile is its own allocation, so that misuse of a freed tile
+// is caught.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kTilePool = false;
 #elif defined(__has_feature)
@@ -58,15 +63,52 @@ constexpr bool kTilePool = true;
 #endif
 
 constexpr size_t kTileChunkBytes = size_t(2) << 20;
+constexpr size_t kChunkTiles = kTileChunkBytes / kTileBytes;
+constexpr size_t kMapWords = kChunkTiles / 64;
 
-struct FreeTile {
-  FreeTile* next;
+struct TileChunk {
+  uint64_t free[kMapWords];      // bit i of word w: tile 64 w + i is free
+  uint64_t used[kMapWords / 64];  // bit w of word u: word 64 u + w of the map is not 0
+  uint32_t order;                // position in the chunk list
 };
-FreeTile* freeTiles = nullptr;
-char* chunkNext = nullptr;
-char* chunkEnd = nullptr;
+constexpr size_t kHeaderTiles = (sizeof(TileChunk) + kTileBytes - 1) / kTileBytes;
+
+TileChunk** chunks = nullptr;     // in the order they were made
+uint64_t* chunkHasFree = nullptr;  // bit k: chunk k has a free tile
+uint32_t chunkCount = 0, chunkRoom = 0;
+uint32_t firstChunkWord = 0;  // no chunk with a free tile before chunk 64 x this
 long tileFailAfter = -1;  // test hook: allocations that may still succeed, -1 unlimited
 long pictureFailAfter = -1;  // the same for picture records
+
+inline void markFree(uint64_t* bits, size_t i) { bits[i / 64] |= uint64_t(1) << (i % 64); }
+
+// A new chunk with every tile but its header's free, at the end of the list; null when
+// memory runs out.
+TileChunk* newChunk() {
+  if (chunkCount == chunkRoom) {
+    const uint32_t room = chunkRoom ? 2 * chunkRoom : 64;
+    TileChunk** list = static_cast<TileChunk**>(std::realloc(chunks, room * sizeof(TileChunk*)));
+    if (!list) return nullptr;
+    chunks = list;
+    uint64_t* has = static_cast<uint64_t*>(std::realloc(chunkHasFree, room / 64 * sizeof(uint64_t)));
+    if (!has) return nullptr;
+    std::memset(has + chunkRoom / 64, 0, (room - chunkRoom) / 64 * sizeof(uint64_t));
+    chunkHasFree = has;
+    chunkRoom = room;
+  }
+  void* c = std::aligned_alloc(kTileChunkBytes, kTileChunkBytes);
+  if (!c) return nullptr;
+  ::madvise(c, kTileChunkBytes, MADV_HUGEPAGE);  // one TLB entry per chunk where allowed
+  TileChunk* h = static_cast<TileChunk*>(c);
+  std::memset(h->free, 0xFF, sizeof h->free);
+  for (size_t i = 0; i < kHeaderTiles; ++i) h->free[i / 64] &= ~(uint64_t(1) << (i % 64));
+  std::memset(h->used, 0xFF, sizeof h->used);
+  h->order = chunkCount;
+  chunks[chunkCount++] = h;
+  markFree(chunkHasFree, h->order);
+  firstChunkWord = std::min(firstChunkWord, h->order / 64);
+  return h;
+}
 
 }  // namespace
 
@@ -76,21 +118,26 @@ uint32_t* tpTileNew() {
     --tileFailAfter;
   }
   if (!kTilePool) return static_cast<uint32_t*>(std::aligned_alloc(64, kTileBytes));
-  if (freeTiles) {
-    FreeTile* t = freeTiles;
-    freeTiles = t->next;
-    return reinterpret_cast<uint32_t*>(t);
+  // The earliest chunk with a free tile, then its lowest free tile, through the maps.
+  const uint32_t chunkWords = (chunkCount + 63) / 64;
+  while (firstChunkWord < chunkWords && chunkHasFree[firstChunkWord] == 0) ++firstChunkWord;
+  TileChunk* h = firstChunkWord < chunkWords
+                     ? chunks[firstChunkWord * 64 + uint32_t(__builtin_ctzll(chunkHasFree[firstChunkWord]))]
+                     : newChunk();
+  if (!h) return nullptr;
+  size_t u = 0;
+  while (h->used[u] == 0) ++u;
+  const size_t w = u * 64 + size_t(__builtin_ctzll(h->used[u]));
+  uint64_t& m = h->free[w];
+  const size_t i = w * 64 + size_t(__builtin_ctzll(m));
+  m &= m - 1;
+  if (m == 0) {
+    h->used[u] &= ~(uint64_t(1) << (w % 64));
+    bool any = false;
+    for (uint64_t x : h->used) any = any || x != 0;
+    if (!any) chunkHasFree[h->order / 64] &= ~(uint64_t(1) << (h->order % 64));
   }
-  if (chunkNext == chunkEnd) {
-    char* c = static_cast<char*>(std::aligned_alloc(kTileChunkBytes, kTileChunkBytes));
-    if (!c) return nullptr;
-    ::madvise(c, kTileChunkBytes, MADV_HUGEPAGE);  // one TLB entry per chunk where allowed
-    chunkNext = c;
-    chunkEnd = c + kTileChunkBytes;
-  }
-  char* t = chunkNext;
-  chunkNext += kTileBytes;
-  return reinterpret_cast<uint32_t*>(t);
+  return reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(h) + i * kTileBytes);
 }
 
 void tpTileFree(uint32_t* tile) {
@@ -99,9 +146,14 @@ void tpTileFree(uint32_t* tile) {
     std::free(tile);
     return;
   }
-  FreeTile* f = reinterpret_cast<FreeTile*>(tile);
-  f->next = freeTiles;
-  freeTiles = f;
+  TileChunk* h = reinterpret_cast<TileChunk*>(reinterpret_cast<uintptr_t>(tile) & ~(kTileChunkBytes - 1));
+  const size_t i = size_t(reinterpret_cast<char*>(tile) - reinterpret_cast<char*>(h)) / kTileBytes;
+  const uint64_t bit = uint64_t(1) << (i % 64);
+  if (h->free[i / 64] & bit) return;  // already free: the maps stay true
+  h->free[i / 64] |= bit;
+  markFree(h->used, i / 64);
+  markFree(chunkHasFree, h->order);
+  firstChunkWord = std::min(firstChunkWord, h->order / 64);
 }
 
 void tpTileFailAfter(long allocations) { tileFailAfter = allocations; }
