@@ -1,0 +1,618 @@
+// Part navigation, header colours, search fields, counts, clash checks, the
+// reference-part walk, shared sets, associating parts and registration screening.
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <random>
+
+#include "kq/blocks.h"
+#include "kq/kqgroup.h"
+#include "kq/kqparts_nav.h"
+#include "kq/kqut.h"
+#include "tests/kqparts1/part_struct_fixture.h"
+
+extern "C" void kq_parts_set_partmd(int32_t model, int32_t on);
+
+using namespace kqtest;
+using namespace kq::parts;
+
+namespace {
+
+PartsPartId make_id(const char* number, const char* sub = "") {
+  PartsPartId id{};
+  std::memset(id.number, ' ', 16);
+  std::memset(id.sub, ' ', 4);
+  std::memcpy(id.number, number, std::strlen(number));
+  std::memcpy(id.sub, sub, std::strlen(sub));
+  id.number_length = 16;
+  id.sub_length = 4;
+  return id;
+}
+
+// A member of some set (the set pointer may name an emptied list).
+bool in_set(const El& h) {
+  El set;
+  return C_mgqry_getpar(h.ep(), 1, 1, set.ep()) == 0 && set.p != 0;
+}
+
+struct Nav {
+  int32_t rc;
+  El pe, h;
+};
+
+Nav nav(int32_t mode, int32_t kinds, const El& start) {
+  Nav n;
+  n.rc = C_parts_gtnxpart(mode, kinds, start.ep(), n.pe.ep(), n.h.ep());
+  return n;
+}
+
+class PartNavTest : public PartStructTest {
+ protected:
+  void name(const Part& p, const char* number) {
+    ASSERT_EQ(C_parts_stpartid(3, p.e.ep(), make_id(number)), 0);
+  }
+  // Chain words 17, 18 and 19 of a container.
+  std::vector<int32_t> chain_words(const El& c) { return {word(c, 17), word(c, 18), word(c, 19)}; }
+  // Members of a container in chain order.
+  std::vector<int32_t> members(const El& c) {
+    std::vector<int32_t> out;
+    C_meqry_stnexte(c.ep());
+    El prev, e;
+    while (C_mgqry_nexte(prev.ep(), e.ep()) == 0 && e.p != 0) {
+      out.push_back(e.p);
+      prev = e;
+    }
+    return out;
+  }
+};
+
+TEST_F(PartNavTest, NavigationModes) {
+  fixture();
+  struct Case {
+    int32_t mode, kinds;
+    const El* start;
+    int32_t rc;
+    const Part* hit;
+  } cases[] = {
+      {1, 1, &A.h, kBadArgument, nullptr},  // placed directly in a view
+      {2, 1, &A.h, kBadArgument, nullptr},
+      {1, 1, &A1.h, 0, &A},
+      {2, 1, &A1.h, 0, &A},
+      {3, 1, &V, 0, &A},
+      {3, 1, &A.h, 0, &A1},
+      {4, 1, &A1.h, 0, &A2},
+      {4, 1, &A2.h, 0, &A1},  // wraps
+      {5, 1, &A1.h, 0, &A2},
+      {6, 1, &A2.h, kBadArgument, nullptr},  // the last part, no wrap
+      {7, 1, &A1.h, kBadArgument, nullptr},
+      {6, 1, &A.h, 0, &B},
+      {7, 1, &R.h, 0, &B},
+      {4, 1, &B1.h, 0, &B1},  // alone in its part: itself again
+      {6, 2, &A.h, 0, &B},
+      {0, 1, &A.h, kBadArgument, nullptr},
+      {8, 1, &A.h, kBadArgument, nullptr},
+      {4, 3, &A.h, kBadArgument, nullptr},
+      {4, 1, &V, kBadArgument, nullptr},  // a container start only for mode 3
+      {4, 2, &B1.h, kBadPointer, nullptr},  // a global start with kinds 2
+  };
+  for (const Case& c : cases) {
+    Nav n = nav(c.mode, c.kinds, *c.start);
+    EXPECT_EQ(n.rc, c.rc) << c.mode << "/" << c.kinds << " from " << c.start->p;
+    if (c.hit) {
+      EXPECT_EQ(n.pe.p, c.hit->e.p) << c.mode << " from " << c.start->p;
+      EXPECT_EQ(n.h.p, c.hit->h.p);
+    }
+  }
+  expect_store_ok(m_);
+}
+
+TEST_F(PartNavTest, LocalKindsPassOverHiddenAndHollowParts) {
+  model();
+  El v = container(3005);
+  Part c1 = part(10, v), c2 = part(10, v), c3 = part(10, v), g = part(11, v), c4 = part(10, v);
+  C_mgrpl_setshob(0, c2.e.ep());
+  Nav n = nav(6, 2, c1.h);
+  EXPECT_EQ(n.rc, kNoHit);
+  EXPECT_EQ(n.pe.p, c3.e.p);
+  // the global part is no candidate; the hollow one is passed over
+  C_mgrpl_chghlw(c4.e.ep(), 1);
+  n = nav(6, 2, c3.h);
+  EXPECT_EQ(n.rc, kNoHit);
+  EXPECT_EQ(n.pe.p, c4.e.p);  // no hit: the last element visited
+  EXPECT_EQ(n.h.p, 0);
+  n = nav(6, 1, c3.h);
+  EXPECT_EQ(n.rc, 0);
+  EXPECT_EQ(n.pe.p, g.e.p);
+  // with wrap, c1 is met again
+  n = nav(4, 2, c3.h);
+  EXPECT_EQ(n.rc, kNoHit);
+  EXPECT_EQ(n.pe.p, c1.e.p);
+}
+
+// All seven modes on random nests beside a plain tree of the same parts.
+TEST_F(PartNavTest, RandomNestsMatchPlainTree) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 6; ++round) {
+    model();
+    El v = container(3005);
+    struct Node {
+      Part p;
+      int32_t owner;  // index, -1 the view
+      int32_t kind;
+      bool shown;
+    };
+    std::vector<Node> nodes;
+    std::map<int32_t, std::vector<int32_t>> kids;  // owner index -> children in order
+    const int n = 30;
+    for (int i = 0; i < n; ++i) {
+      int32_t owner = nodes.empty() || rng() % 3 == 0 ? -1 : static_cast<int32_t>(rng() % nodes.size());
+      int32_t kind = (rng() % 5 == 0) ? 11 : 10;
+      if (owner >= 0 && nodes[static_cast<size_t>(owner)].kind == 11) kind = 11;
+      Part p = part(kind, owner < 0 ? v : nodes[static_cast<size_t>(owner)].p.h);
+      bool shown = rng() % 4 != 0;
+      if (!shown) C_mgrpl_setshob(0, p.e.ep());
+      nodes.push_back({p, owner, kind, shown});
+      kids[owner].push_back(i);
+    }
+    auto up_shown = [&](int32_t i) {
+      for (; i >= 0; i = nodes[static_cast<size_t>(i)].owner)
+        if (!nodes[static_cast<size_t>(i)].shown) return false;
+      return true;
+    };
+    for (int i = 0; i < n; ++i) {
+      const Node& s = nodes[static_cast<size_t>(i)];
+      for (int32_t kinds = 1; kinds <= 2; ++kinds) {
+        for (int32_t mode = 1; mode <= 7; ++mode) {
+          // expected by the plain tree
+          int32_t rc = kBadArgument, hit = -1;
+          bool passed = false;
+          if (kinds == 2 && s.kind != 10) {
+            rc = kBadPointer;
+          } else if (mode == 1 || mode == 2) {
+            if (s.owner >= 0) {
+              hit = s.owner;
+              if (mode == 1)
+                while (nodes[static_cast<size_t>(hit)].owner >= 0) hit = nodes[static_cast<size_t>(hit)].owner;
+              rc = kinds == 2 && !up_shown(hit) ? kNoHit : 0;
+            }
+          } else {
+            const std::vector<int32_t> empty;
+            const std::vector<int32_t>& sib = mode == 3 ? (kids.count(i) ? kids[i] : empty) : kids[s.owner];
+            std::vector<int32_t> order;
+            const int32_t at = static_cast<int32_t>(std::find(sib.begin(), sib.end(), i) - sib.begin());
+            const int32_t m = static_cast<int32_t>(sib.size());
+            const bool fwd = mode == 3 || mode == 4 || mode == 6;
+            if (mode == 3) order = sib;
+            else if (mode == 4) for (int32_t k = 1; k <= m; ++k) order.push_back(sib[static_cast<size_t>((at + k) % m)]);
+            else if (mode == 5) for (int32_t k = 1; k <= m; ++k) order.push_back(sib[static_cast<size_t>((at - k + m) % m)]);
+            else if (fwd) for (int32_t k = at + 1; k < m; ++k) order.push_back(sib[static_cast<size_t>(k)]);
+            else for (int32_t k = at - 1; k >= 0; --k) order.push_back(sib[static_cast<size_t>(k)]);
+            for (int32_t c : order) {
+              const Node& x = nodes[static_cast<size_t>(c)];
+              if (kinds == 2 && x.kind != 10) continue;
+              if (kinds == 1 || up_shown(c)) {
+                hit = c;
+                break;
+              }
+              passed = true;
+            }
+            rc = hit >= 0 ? (passed ? kNoHit : 0) : (passed ? kNoHit : kBadArgument);
+          }
+          Nav got = nav(mode, kinds, s.p.h);
+          ASSERT_EQ(got.rc, rc) << "round " << round << " part " << i << " mode " << mode << " kinds " << kinds;
+          if (hit >= 0) {
+            ASSERT_EQ(got.pe.p, nodes[static_cast<size_t>(hit)].p.e.p) << mode << "/" << kinds;
+          }
+        }
+      }
+    }
+    expect_store_ok(m_);
+    C_mltmi_miclos(m_);
+  }
+}
+
+TEST_F(PartNavTest, HeaderColoursInPartMode) {
+  model();
+  El v = container(3005);
+  Part a = part(10, v), b = part(10, a.h), c = part(10, b.h), d = part(10, a.h), e = part(10, v);
+  kq_parts_set_partmd(m_, 1);
+  C_mgoper_setmcurp(b.h.ep(), m_);
+  C_meoper_setvdp(v.ep(), 0, 0);
+  for (int32_t colour_a : {7, 0}) {
+    C_mgrpl_chghcolr(a.e.ep(), colour_a);
+    C_mgrpl_chghcolr(b.e.ep(), 5);
+    ASSERT_EQ(C_parts_setphcol(), 0);
+    EXPECT_EQ(C_mgqry_gethcolr(b.h.ep()), colour_a != 0 ? colour_a : 5);
+    EXPECT_EQ(C_mgqry_gethcolr(c.h.ep()), 128);
+    for (const Part* p : {&a, &d, &e}) EXPECT_EQ(C_mgqry_gethcolr(p->h.ep()), 129);
+  }
+  // not in part mode: nothing changes
+  kq_parts_set_partmd(m_, 0);
+  C_mgrpl_chghcolr(c.h.ep(), 3);
+  EXPECT_EQ(C_parts_setphcol(), 0);
+  EXPECT_EQ(C_mgqry_gethcolr(c.h.ep()), 3);
+  kq_parts_set_partmd(m_, 0);
+}
+
+TEST_F(PartNavTest, HeaderNumberAndOuterSelection) {
+  fixture();
+  for (int32_t n : {0, 255, 256, 1000, 65535}) {
+    C_parts_setphend(A.h.ep(), n);
+    EXPECT_EQ(C_parts_getphend(A.h.ep()), n);
+  }
+  // A and A1 selected: only A is listed, with its container
+  C_group_sbclrtmp();
+  C_group_sbaddtmp(A.e.ep());
+  C_group_sbaddtmp(A1.e.ep());
+  C_group_sbaddtmp(B1.e.ep());
+  ASSERT_EQ(C_parts_getthptr(3, V.ep()), 0);
+  std::vector<int32_t> pos = chain(3);
+  EXPECT_EQ(pos, (std::vector<int32_t>{A.h.p, B1.h.p}));
+  EXPECT_EQ(kq_parts_rec(C_parts_gethead(3))->flags, V.p);
+  EXPECT_EQ(kq_parts_rec(kq_parts_rec(C_parts_gethead(3))->next)->flags, B.h.p);
+  C_group_sbclrtmp();
+}
+
+TEST_F(PartNavTest, SearchFieldStore) {
+  char text[256], got[256];
+  for (int32_t f : {7, 3, 5}) {
+    std::memset(text, 'a' + f, sizeof text);
+    ASSERT_EQ(C_parts_srhfield(1, f, text), 0);
+  }
+  std::memset(text, 'z', sizeof text);
+  ASSERT_EQ(C_parts_srhfield(1, 5, text), 0);  // replaced, no new block
+  int32_t list[16];
+  const int32_t n = kq_parts_srhfield_list(list, 16);
+  EXPECT_EQ(std::vector<int32_t>(list, list + n), (std::vector<int32_t>{0, 3, 5, 7}));
+  C_parts_srhfield(2, 5, got);
+  EXPECT_EQ(got[0], 'z');
+  C_parts_srhfield(2, 3, got);
+  EXPECT_EQ(got[255], 'a' + 3);
+  std::memset(got, 1, sizeof got);
+  EXPECT_EQ(C_parts_srhfield(2, 9, got), 0);
+  EXPECT_TRUE(std::all_of(got, got + 256, [](char c) { return c == 0; }));
+  // a block that cannot be had: 212, the list as it was
+  kq_inject_fail("C_subcore_malloc", 0);
+  EXPECT_EQ(C_parts_srhfield(1, 4, text), kSystem);
+  kq_inject_clear();
+  EXPECT_EQ(kq_parts_srhfield_list(list, 16), 4);
+  EXPECT_EQ(C_parts_srhfield(3, 4, text), kBadArgument);
+}
+
+TEST_F(PartNavTest, CountsByKind) {
+  model();
+  El v = container(3005);
+  part(10, v);
+  part(10, v);
+  part(30, v);
+  int32_t o[6];
+  const int32_t before = MD.current;
+  ASSERT_EQ(C_parts_ckpexist(m_, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5]), 0);
+  EXPECT_EQ(std::vector<int32_t>(o, o + 6), (std::vector<int32_t>{2, 0, 0, 0, 1, 1}));
+  EXPECT_EQ(MD.current, before);
+  EXPECT_EQ(C_parts_ckexstrp(), 1);
+  std::fill(o, o + 6, 9);
+  EXPECT_EQ(C_parts_ckpexist(999, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5]), kNotSelectable);
+  EXPECT_EQ(std::vector<int32_t>(o, o + 6), (std::vector<int32_t>(6, 0)));
+  EXPECT_EQ(MD.current, before);
+  int32_t found = 9;
+  EXPECT_EQ(C_parts_cksameid(3, 0, 999, &found, nullptr, nullptr, nullptr), kNotSelectable);
+  EXPECT_EQ(found, 0);
+}
+
+TEST_F(PartNavTest, ReferencePartWalk) {
+  fixture();
+  Part inner = part(30, A.h);  // a top reference part inside a local part
+  const int32_t depth = kq_parts_nextrp_depth();
+  auto walk_all = [&]() {
+    std::vector<int32_t> hits;
+    int32_t vp = 0, dp = 0, hp = 0;
+    El prev, next, owner;
+    for (int guard = 0; guard < 100; ++guard) {
+      EXPECT_EQ(C_parts_nextrp(&vp, &dp, &hp, prev.ep(), next.ep(), owner.ep()), 0);
+      if (next.p == 0) break;
+      hits.push_back(next.p);
+      prev = next;
+    }
+    return hits;
+  };
+  // R in the view first, then the one inside A (header phase); RC is inside R
+  int32_t vp = 0, dp = 0, hp = 0;
+  El prev, next, owner;
+  ASSERT_EQ(C_parts_nextrp(&vp, &dp, &hp, prev.ep(), next.ep(), owner.ep()), 0);
+  EXPECT_EQ(next.p, R.e.p);
+  EXPECT_EQ(owner.p, V.p);
+  EXPECT_EQ(kq_parts_nextrp_depth(), depth + 1);
+  // a second walk run to its end in between
+  EXPECT_EQ(walk_all(), (std::vector<int32_t>{R.e.p, inner.e.p}));
+  EXPECT_EQ(kq_parts_nextrp_depth(), depth + 1);
+  prev = next;
+  ASSERT_EQ(C_parts_nextrp(&vp, &dp, &hp, prev.ep(), next.ep(), owner.ep()), 0);
+  EXPECT_EQ(next.p, inner.e.p);
+  EXPECT_EQ(owner.p, A.h.p);
+  prev = next;
+  ASSERT_EQ(C_parts_nextrp(&vp, &dp, &hp, prev.ep(), next.ep(), owner.ep()), 0);
+  EXPECT_EQ(next.p, 0);
+  EXPECT_EQ(kq_parts_nextrp_depth(), depth);
+  // six walks in progress: a seventh is refused and ends at once
+  int32_t phases[7][3];
+  El cursors[7];
+  for (int i = 0; i < 6; ++i) {
+    El none;
+    ASSERT_EQ(C_parts_nextrp(&phases[i][0], &phases[i][1], &phases[i][2], none.ep(), cursors[i].ep(), owner.ep()), 0);
+    EXPECT_EQ(cursors[i].p, R.e.p);
+  }
+  El none;
+  EXPECT_EQ(C_parts_nextrp(&phases[6][0], &phases[6][1], &phases[6][2], none.ep(), cursors[6].ep(), owner.ep()),
+            kTooDeep);
+  EXPECT_EQ(cursors[6].p, 0);
+  EXPECT_EQ(kq_parts_nextrp_depth(), 6);
+  for (int i = 5; i >= 0; --i) {
+    El at = cursors[i], nx;
+    for (int guard = 0; guard < 10; ++guard) {
+      ASSERT_EQ(C_parts_nextrp(&phases[i][0], &phases[i][1], &phases[i][2], at.ep(), nx.ep(), owner.ep()), 0);
+      if (nx.p == 0) break;
+      at = nx;
+    }
+  }
+  EXPECT_EQ(kq_parts_nextrp_depth(), 0);
+}
+
+TEST_F(PartNavTest, WalkWithoutReferencePartsEndsAtOnce) {
+  model();
+  El v = container(3005);
+  part(10, v);
+  int32_t vp = 0, dp = 0, hp = 0;
+  El prev, next, owner;
+  const int32_t depth = kq_parts_nextrp_depth();
+  EXPECT_EQ(C_parts_nextrp(&vp, &dp, &hp, prev.ep(), next.ep(), owner.ep()), 0);
+  EXPECT_EQ(next.p, 0);
+  EXPECT_EQ(kq_parts_nextrp_depth(), depth);
+}
+
+TEST_F(PartNavTest, SameIdClashAndSharedSets) {
+  model();
+  El v = container(3005);
+  Part p = part(10, v), q = part(10, v), r = part(10, v);
+  name(p, "P1");
+  name(q, "P1");
+  name(r, "R1");
+  ASSERT_EQ(C_parts_adshared(p.e.ep(), q.e.ep()), 0);
+  int32_t found = 0;
+  El first, second;
+  PartsPartId id{};
+  EXPECT_EQ(C_parts_cksameid(3, 1, m_, &found, &id, first.ep(), second.ep()), 0);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(C_parts_cksameid(3, 0, m_, &found, &id, first.ep(), second.ep()), 0);
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(first.p, p.e.p);
+  EXPECT_EQ(second.p, q.e.p);
+  EXPECT_EQ(std::memcmp(id.number, "P1", 2), 0);
+  // out of the set again: a clash
+  ASSERT_EQ(C_parts_rmshared(q.e.ep()), 0);
+  EXPECT_EQ(C_parts_cksameid(3, 1, m_, &found, &id, first.ep(), second.ep()), 0);
+  EXPECT_EQ(found, 1);
+  expect_store_ok(m_);
+}
+
+// The sorted clash search reports the pair a plain pairwise search meets first.
+TEST_F(PartNavTest, SameIdBesidePairwiseSearch) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 8; ++round) {
+    model();
+    El v = container(3005);
+    std::vector<Part> parts;
+    std::vector<std::string> ids;
+    for (int i = 0; i < 25; ++i) {
+      parts.push_back(part(rng() % 6 == 0 ? 11 : 10, v));
+      std::string n = rng() % 5 == 0 ? "" : "N" + std::to_string(rng() % 12);
+      ids.push_back(n);
+      if (!n.empty()) name(parts.back(), n.c_str());
+    }
+    for (int k = 0; k < 4; ++k) {
+      const size_t a = rng() % parts.size(), b = rng() % parts.size();
+      if (a != b) C_parts_adshared(parts[a].e.ep(), parts[b].e.ep());
+    }
+    for (int32_t shared : {0, 1}) {
+      // plain pairwise search in header order (creation order here)
+      int32_t ei = -1, ej = -1;
+      for (size_t i = 0; i < parts.size() && ei < 0; ++i) {
+        if (ids[i].empty() || C_parts_ckpaclas(parts[i].e.ep()) != 1) continue;
+        for (size_t j = i + 1; j < parts.size(); ++j) {
+          if (ids[j] != ids[i] || C_parts_ckpaclas(parts[j].e.ep()) != 1) continue;
+          El si, sj;
+          bool same = false;
+          if (shared == 1 && C_mgqry_getpar(parts[i].h.ep(), 1, 1, si.ep()) == 0 && si.p != 0 &&
+              C_mgqry_getpar(parts[j].h.ep(), 1, 1, sj.ep()) == 0)
+            same = si.p == sj.p;
+          if (same) continue;
+          ei = static_cast<int32_t>(i);
+          ej = static_cast<int32_t>(j);
+          break;
+        }
+      }
+      int32_t found = 0;
+      El first, second;
+      ASSERT_EQ(C_parts_cksameid(3, shared, m_, &found, nullptr, first.ep(), second.ep()), 0);
+      ASSERT_EQ(found, ei >= 0 ? 1 : 0) << round << "/" << shared;
+      if (ei >= 0) {
+        EXPECT_EQ(first.p, parts[static_cast<size_t>(ei)].e.p) << round;
+        EXPECT_EQ(second.p, parts[static_cast<size_t>(ej)].e.p) << round;
+      }
+    }
+    C_mltmi_miclos(m_);
+  }
+}
+
+TEST_F(PartNavTest, GlobalClashByDescriptionAndLibrary) {
+  model();
+  El v = container(3005);
+  Part local = part(10, v), global = part(11, v);
+  name(local, "G7");
+  name(global, "G7");
+  const char lib[8] = {'L', 'I', 'B', ' ', ' ', ' ', ' ', ' '};
+  ASSERT_EQ(C_parts_stlibnam(global.e.ep(), lib), 0);
+  PartsDescription d{};
+  std::memset(d.text, ' ', sizeof d.text);
+  std::memcpy(d.text, "BOLT", 4);
+  ASSERT_EQ(C_parts_stdesc(2, global.e.ep(), d), 0);
+  El clash;
+  // local without a description (blank) and a global one with text: descriptions differ
+  EXPECT_EQ(C_parts_chkgpid(m_, 97, local.e.ep(), lib, clash.ep()), 1);
+  EXPECT_EQ(clash.p, global.e.p);
+  ASSERT_EQ(C_parts_stdesc(2, local.e.ep(), d), 0);
+  EXPECT_EQ(C_parts_chkgpid(m_, 97, local.e.ep(), lib, clash.ep()), 0);
+  const char other[8] = {'X', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  EXPECT_EQ(C_parts_chkgpid(m_, 33, local.e.ep(), other, clash.ep()), 0);
+  EXPECT_EQ(C_parts_chkgpid(m_, 33, local.e.ep(), lib, clash.ep()), 1);
+  int32_t found = 0;
+  El lp;
+  PartsPartId id{};
+  EXPECT_EQ(C_parts_cksamegp(33, m_, lib, &found, &id, lp.ep(), clash.ep()), 0);
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(lp.p, local.e.p);
+}
+
+TEST_F(PartNavTest, SharedSets) {
+  model();
+  El v = container(3005), w = container(3005);
+  Part a = part(10, v);
+  part(10, a.h);
+  part(11, a.h);
+  Part a3 = part(10, a.h);
+  Part b = part(10, v), b1 = part(10, b.h), b2 = part(10, b.h);
+  Part other = part(10, w);
+  // different views: nothing done
+  EXPECT_EQ(C_parts_adshared(a.e.ep(), other.e.ep()), 0);
+  EXPECT_FALSE(in_set(a.h));
+  // lists of unequal length pair up in order; a global partner makes no membership
+  ASSERT_EQ(C_parts_adshared(a.e.ep(), b.e.ep()), 0);
+  EXPECT_EQ(C_parts_ckshared(a.e.ep()), 1);
+  EXPECT_EQ(C_parts_ckshared(b1.e.ep()), 1);
+  EXPECT_FALSE(in_set(b2.h));  // paired with the global a2
+  EXPECT_EQ(C_parts_ckshared(a3.e.ep()), 0);
+  // B's side already shared: 1
+  EXPECT_EQ(C_parts_adshared(a.e.ep(), b.e.ep()), kBadPointer);
+  // A already in a set: the new part joins it
+  Part c = part(10, v);
+  El set_a, set_c;
+  ASSERT_EQ(C_parts_adshared(a.e.ep(), c.e.ep()), 0);
+  C_mgqry_getpar(a.h.ep(), 1, 1, set_a.ep());
+  C_mgqry_getpar(c.h.ep(), 1, 1, set_c.ep());
+  EXPECT_EQ(set_a.p, set_c.p);
+  EXPECT_EQ(C_meqry_memcnt(set_a.ep()), 3);
+  expect_store_ok(m_);
+}
+
+TEST_F(PartNavTest, SharedSetFailuresTakeBackOnlyThatPairsSet) {
+  model();
+  El v = container(3005);
+  Part a = part(10, v), a1 = part(10, a.h);
+  Part b = part(10, v), b1 = part(10, b.h);
+  // the second pair's set cannot be made: the first pair's stays
+  kq_inject_fail("C_mecrt_makset", 1);
+  EXPECT_EQ(C_parts_adshared(a.e.ep(), b.e.ep()), kModelFull);
+  kq_inject_clear();
+  EXPECT_EQ(C_parts_ckshared(a.e.ep()), 1);
+  EXPECT_FALSE(in_set(a1.h));
+  EXPECT_FALSE(in_set(b1.h));
+  expect_store_ok(m_);
+  // A's own membership refused: the new set is taken back, nothing reported as shared
+  Part c = part(10, v), d = part(10, v);
+  kq_inject_fail("C_merpl_addmem", 0);
+  EXPECT_EQ(C_parts_adshared(c.e.ep(), d.e.ep()), kModelFull);
+  kq_inject_clear();
+  EXPECT_FALSE(in_set(c.h));
+  EXPECT_FALSE(in_set(d.h));
+  // B's membership refused: the same
+  kq_inject_fail("C_merpl_addmem", 1);
+  EXPECT_EQ(C_parts_adshared(c.e.ep(), d.e.ep()), kModelFull);
+  kq_inject_clear();
+  EXPECT_FALSE(in_set(c.h));
+  EXPECT_FALSE(in_set(d.h));
+  expect_store_ok(m_);
+  EXPECT_EQ(chain(0).size(), 0u);
+  EXPECT_EQ(chain(1).size(), 0u);
+}
+
+TEST_F(PartNavTest, AssociateRelinksChains) {
+  model();
+  El v = container(3005), w = container(3005), z = container(3005);
+  Part only = part(10, w);
+  Part t = part(10, v), x = part(10, v), inner = part(10, x.h);
+  // the only member leaves: the view's chain words hold its own position; into an
+  // empty target: first = last = third, both links at the target
+  ASSERT_EQ(C_parts_associmv(z.ep(), only.e.ep()), 0);
+  EXPECT_EQ(chain_words(w), (std::vector<int32_t>(3, w.p)));
+  EXPECT_EQ(chain_words(z), (std::vector<int32_t>(3, only.e.p)));
+  EXPECT_EQ(C_mgqry_getvwptr(only.e.ep()), z.p);
+  EXPECT_EQ(C_mgqry_getupptr(only.e.ep()), z.p);
+  EXPECT_EQ(C_mgqry_getdwptr(only.e.ep()), z.p);
+  // into a part: at the end of its chain
+  ASSERT_EQ(C_parts_associmv(t.h.ep(), only.e.ep()), 0);
+  EXPECT_EQ(members(t.h).back(), only.e.p);
+  EXPECT_EQ(chain_words(t.h)[1], only.e.p);
+  EXPECT_EQ(chain_words(t.h)[2], only.e.p);
+  EXPECT_EQ(C_mgqry_getdwptr(only.e.ep()), t.h.p);
+  EXPECT_EQ(chain_words(z), (std::vector<int32_t>(3, z.p)));
+  EXPECT_EQ(nav(2, 1, only.h).pe.p, t.e.p);
+  // into itself, its nest, or another model: 12, nothing moved
+  EXPECT_EQ(C_parts_associmv(x.h.ep(), x.e.ep()), kIllegalMove);
+  EXPECT_EQ(C_parts_associmv(inner.h.ep(), x.e.ep()), kIllegalMove);
+  const int32_t here = m_;
+  PartStructTest::model();
+  El v2 = container(3005);
+  C_mltmi_micrnt(here);
+  C_mltmi_miactv(here);
+  EXPECT_EQ(C_parts_associmv(v2.ep(), x.e.ep()), kIllegalMove);
+  EXPECT_EQ(C_mgqry_getvwptr(x.e.ep()), v.p);
+  EXPECT_EQ(C_parts_associmv(x.h.ep(), V.ep()), kBadPointer);  // not a part element
+  expect_store_ok(here);
+  expect_store_ok(v2.m);
+}
+
+TEST_F(PartNavTest, ScreeningForRegistration) {
+  model();
+  El v = container(3005);
+  part(30, v);
+  ASSERT_EQ(C_parts_gtnestp2(2, m_, 0), 0);
+  PartsPartId id{};
+  El pe;
+  EXPECT_EQ(C_parts_huntdsrp(43, &id, pe.ep()), 0);
+  EXPECT_TRUE(chain(1).empty());
+  // a top part whose nested part holds a symbol is refused whole; a blank id gives 53
+  Part a = part(10, v), a1 = part(10, a.h), b = part(10, v), c = part(10, v), c2 = part(10, v);
+  name(a, "A");
+  name(a1, "A1");
+  name(b, "B");
+  name(c, "C");
+  name(c2, "C");
+  C_mecrt_ststoelm(a1.h.ep());
+  El sym = make_doubles(2002, {0, 0, 1, 0, 1}, 1);
+  ASSERT_NE(sym.p, 0);
+  ASSERT_EQ(C_parts_adshared(c.e.ep(), c2.e.ep()), 0);
+  Part blank = part(10, v);
+  ASSERT_EQ(C_parts_gtnestp2(2, m_, 0), 0);
+  EXPECT_EQ(C_parts_huntdsrp(4 | 8 | 32, &id, pe.ep()), 53);
+  EXPECT_EQ(pe.p, blank.e.p);
+  EXPECT_EQ(chain(1), (std::vector<int32_t>{b.h.p, c.h.p}));  // c2 screened once, with c
+  ASSERT_EQ(C_parts_gtnestp2(2, m_, 0), 0);
+  EXPECT_EQ(C_parts_huntdsrp(4, &id, pe.ep()), 52);
+  EXPECT_EQ(pe.p, a1.e.p);
+  EXPECT_EQ(std::memcmp(id.number, "A1", 2), 0);
+  EXPECT_EQ(chain(1), (std::vector<int32_t>{b.h.p, c.h.p, c2.h.p, blank.h.p}));
+  EXPECT_EQ(C_parts_huntdsrp(64, &id, pe.ep()), kBadArgument);
+  // no memory for chain 1's blocks: 212, chain 1 empty
+  ASSERT_EQ(C_parts_gtnestp2(2, m_, 0), 0);
+  C_parts_clrarea(2);
+  kq_inject_fail("C_subcore_malloc", 0);
+  const int32_t r = C_parts_huntdsrp(4, &id, pe.ep());
+  kq_inject_clear();
+  EXPECT_TRUE(r == kSystem || r == 52);
+  if (r == kSystem) {
+    EXPECT_TRUE(chain(1).empty());
+  }
+  expect_store_ok(m_);
+}
+
+}  // namespace
