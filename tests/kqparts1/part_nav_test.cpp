@@ -616,3 +616,58 @@ TEST_F(PartNavTest, ScreeningForRegistration) {
 }
 
 }  // namespace
+
+namespace {
+
+// Header ordinals along a walk are 1, 2, ... in header order, also after headers were
+// made and erased between two walks and when a walk starts in the middle.
+TEST_F(PartNavTest, HeaderOrdinalsAlongWalks) {
+  model();
+  El v = container(3005);
+  std::vector<Part> parts;
+  for (int i = 0; i < 12; ++i) parts.push_back(part(10, v));
+  auto walk = [&]() {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    El prev, cur, first;
+    int32_t ord = 0;
+    while (C_meqry_nextp(prev.ep(), cur.ep(), &ord) == 0 && cur.p != 0 && !(cur.p == first.p)) {
+      if (first.p == 0) first = cur;
+      out.emplace_back(cur.p, ord);
+      prev = cur;
+    }
+    return out;
+  };
+  auto check = [&](const std::vector<std::pair<int32_t, int32_t>>& w) {
+    for (size_t i = 0; i < w.size(); ++i) EXPECT_EQ(w[i].second, static_cast<int32_t>(i + 1)) << i;
+  };
+  auto w = walk();
+  ASSERT_EQ(w.size(), 12u);
+  check(w);
+  ASSERT_EQ(C_parts_erasepa(1, parts[3].e.ep()), 0);
+  check(walk());
+  part(10, v);
+  check(walk());
+  // a lone question from the middle after the walk ended
+  El prev{m_, w[6].first}, cur;
+  int32_t ord = 0;
+  ASSERT_EQ(C_meqry_nextp(prev.ep(), cur.ep(), &ord), 0);
+  EXPECT_EQ(ord, 7);  // one header before it was erased
+}
+
+TEST_F(PartNavTest, EmptyPartCreation) {
+  model();
+  El v = container(3005), pe;
+  const double placement[5] = {0, 0, 1, 0, 1};
+  ASSERT_EQ(C_parts_ctsbpart(10, v.ep(), placement, pe.ep()), 0);
+  EXPECT_EQ(C_parts_ckpaclas(pe.ep()), 1);
+  EXPECT_EQ(C_parts_ctsbpart(11, v.ep(), placement, pe.ep()), kBadArgument);
+  // an owner that cannot hold it: the header made for it is erased again
+  const std::vector<int32_t> before = table();
+  El line = make_point(0, 0);
+  EXPECT_NE(C_parts_ctsbpart(10, line.ep(), placement, pe.ep()), 0);
+  EXPECT_EQ(pe.p, 0);
+  EXPECT_EQ(table(), before);
+  expect_store_ok(m_);
+}
+
+}  // namespace
