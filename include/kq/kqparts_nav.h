@@ -14,6 +14,21 @@
 #include "kq/kqparts_core.h"
 
 extern "C" {
+// ---- display, highlighting, the sub-group, window redisplay ----
+// mode 1/3 show, 2/4 blank (1 and 2 with redisplay of each member)
+KQ_EXPORT int32_t C_parts_shopart2(int32_t mode, const int32_t* part_element);
+// mode 1 show, 2 blank; hollow and simply shown parts keep their content
+KQ_EXPORT int32_t C_parts_shospart(int32_t mode, const int32_t* part_element);
+// mode 1 normal, 2 highlight; class 0 any
+KQ_EXPORT void C_parts_paelmbrt(int32_t mode, int32_t cls, const int32_t* header);
+KQ_EXPORT int32_t C_parts_brtparts(int32_t mode, const int32_t* part_element);
+KQ_EXPORT int32_t C_parts_addsbtmp(const int32_t* element);
+KQ_EXPORT void C_parts_brtsbtmp(int32_t mode);
+KQ_EXPORT void C_parts_clrtmppa(void);
+KQ_EXPORT int32_t C_parts_sbgrpssr(int32_t mode);
+// 0x10001 clear, 0x20001 redisplay, 0x30001 both (clear first)
+KQ_EXPORT int32_t C_parts_wdwssr(int32_t flags);
+
 // ---- navigation and header marks ----
 // mode 1 top, 2 enclosing, 3 first nested, 4/5 next/previous with wrap, 6/7 without;
 // kinds 1 any, 2 local parts shown and not hollow (28 when one was passed over).
