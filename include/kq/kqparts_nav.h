@@ -75,6 +75,12 @@ KQ_EXPORT int32_t C_parts_associmv(const int32_t* target, const int32_t* part_el
 // ---- registration screening ----
 KQ_EXPORT int32_t C_parts_huntdsrp(int32_t mask, PartsPartId* id_out, int32_t* pe_out);
 KQ_EXPORT void C_parts_rmshpart(int32_t chain);
+// The sub-group's parts screened deepest first (levels from chain 0); afterwards the
+// sub-group holds the accepted parts and chain 1 their records in chain-0 order.
+KQ_EXPORT int32_t C_parts_huntdsp2(int32_t mask, PartsPartId* id_out, int32_t* pe_out);
+KQ_EXPORT void C_parts_rmshpart_sbgroup(void);
+KQ_EXPORT void C_parts_gtmxlvpa(int32_t* pe_out, int32_t* header_out);
+KQ_EXPORT void C_parts_rmtmppa(const int32_t* header);
 }
 
 #endif

@@ -671,3 +671,43 @@ TEST_F(PartNavTest, EmptyPartCreation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PartNavTest, ScreeningTheSelection) {
+  model();
+  El v = container(3005);
+  Part a = part(10, v), a1 = part(10, a.h), b = part(10, v), c = part(10, v), c2 = part(10, v);
+  name(a, "A");
+  name(a1, "A1");
+  name(b, "B");
+  name(c, "C");
+  name(c2, "C");
+  C_mecrt_ststoelm(a1.h.ep());
+  ASSERT_NE(make_doubles(2002, {0, 0, 1, 0, 1}, 0).p, 0);
+  ASSERT_EQ(C_parts_adshared(c.e.ep(), c2.e.ep()), 0);
+  ASSERT_EQ(C_parts_gtnestp2(2, m_, 0), 0);
+  C_group_sbclrtmp();
+  for (const Part* p : {&a, &a1, &b, &c, &c2}) C_group_sbaddtmp(p->e.ep());
+  El pe, h;
+  C_parts_gtmxlvpa(pe.ep(), h.ep());
+  EXPECT_EQ(pe.p, a1.e.p);  // the deepest selected part
+  PartsPartId id{};
+  // the nested part holds a symbol: it and its encloser are refused; c2 is c's copy
+  EXPECT_EQ(C_parts_huntdsp2(4 | 32, &id, pe.ep()), 52);
+  EXPECT_EQ(pe.p, a1.e.p);
+  EXPECT_EQ(chain(1), (std::vector<int32_t>{b.h.p, c.h.p}));
+  EXPECT_TRUE(chain(2).empty());
+  std::vector<int32_t> left;
+  El prev, e;
+  while (C_group_sbnxttmp(prev.ep(), e.ep()) == 0 && e.p != 0) {
+    left.push_back(e.p);
+    prev = e;
+  }
+  EXPECT_EQ(left, (std::vector<int32_t>{b.e.p, c.e.p}));
+  EXPECT_EQ(C_parts_huntdsp2(0, &id, pe.ep()), kBadArgument);
+  C_group_sbclrtmp();
+  expect_store_ok(m_);
+}
+
+}  // namespace
