@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <functional>
 #include <random>
 
 #include "kq/blocks.h"
@@ -708,6 +709,137 @@ TEST_F(PartNavTest, ScreeningTheSelection) {
   EXPECT_EQ(C_parts_huntdsp2(0, &id, pe.ep()), kBadArgument);
   C_group_sbclrtmp();
   expect_store_ok(m_);
+}
+
+}  // namespace
+
+namespace {
+
+// Random moves beside a plain owner list: every container's chain, in order, is the
+// plain list's, and refused moves change nothing.
+TEST_F(PartNavTest, AssociateBesidePlainLists) {
+  std::mt19937 rng(5);
+  model();
+  El v = container(3005);
+  std::vector<Part> parts;
+  std::map<int32_t, int32_t> owner;              // header position -> owner position
+  std::map<int32_t, std::vector<int32_t>> kids;  // owner position -> part elements in order
+  for (int i = 0; i < 20; ++i) {
+    const int32_t o = parts.empty() || rng() % 3 == 0 ? v.p : parts[rng() % parts.size()].h.p;
+    El oe{m_, o};
+    parts.push_back(part(10, oe));
+    owner[parts.back().h.p] = o;
+    kids[o].push_back(parts.back().e.p);
+  }
+  std::map<int32_t, int32_t> header_of_pe;
+  for (const Part& p : parts) header_of_pe[p.e.p] = p.h.p;
+  auto inside = [&](int32_t container, int32_t header) {  // container lies in header's nest
+    for (int32_t c = container; c != v.p; c = owner[c])
+      if (c == header) return true;
+    return false;
+  };
+  for (int step = 0; step < 150; ++step) {
+    const Part& p = parts[rng() % parts.size()];
+    const int32_t t = rng() % 4 == 0 ? v.p : parts[rng() % parts.size()].h.p;
+    El te{m_, t};
+    const int32_t rc = C_parts_associmv(te.ep(), p.e.ep());
+    const bool illegal = t != v.p && inside(t, p.h.p);
+    ASSERT_EQ(rc, illegal ? kIllegalMove : 0) << step;
+    if (!illegal && owner[p.h.p] != t) {  // into its own owner: it keeps its place
+      auto& from = kids[owner[p.h.p]];
+      from.erase(std::find(from.begin(), from.end(), p.e.p));
+      kids[t].push_back(p.e.p);
+      owner[p.h.p] = t;
+    }
+    for (auto& [c, list] : kids) {
+      El ce{m_, c};
+      std::vector<int32_t> got;
+      for (int32_t x : members(ce))
+        if (header_of_pe.count(x)) got.push_back(x);
+      ASSERT_EQ(got, list) << "step " << step << " container " << c;
+    }
+  }
+  expect_store_ok(m_);
+}
+
+// Screening of random drawings beside a plain recursive screening of each top part.
+TEST_F(PartNavTest, ScreeningBesidePlainRecursion) {
+  std::mt19937 rng(9);
+  for (int round = 0; round < 6; ++round) {
+    model();
+    El v = container(3005);
+    struct Node {
+      Part p;
+      int32_t parent;
+      int32_t code;  // what screening this part alone gives under mask 4|8|16
+      std::vector<int32_t> kids;
+    };
+    std::vector<Node> nodes;
+    std::vector<int32_t> tops;
+    for (int i = 0; i < 25; ++i) {
+      const int32_t parent = nodes.empty() || rng() % 3 == 0 ? -1 : static_cast<int32_t>(rng() % nodes.size());
+      const bool global = parent >= 0 && rng() % 6 == 0;
+      Part p = part(global ? 11 : 10, parent < 0 ? v : nodes[static_cast<size_t>(parent)].p.h);
+      int32_t code = 0;
+      if (rng() % 6 != 0) name(p, ("N" + std::to_string(i)).c_str());
+      else code = 53;
+      if (code == 0 && rng() % 7 == 0) {
+        C_mecrt_ststoelm(p.h.ep());
+        make_doubles(2002, {0, 0, 1, 0, 1}, 0);
+        code = 52;
+      }
+      nodes.push_back({p, parent, code, {}});
+      if (parent < 0) tops.push_back(i);
+      else nodes[static_cast<size_t>(parent)].kids.push_back(i);
+    }
+    // plain recursion: a part's own code (id, then members in chain order), then its
+    // nested parts in tree order; the first refusal refuses the top part
+    std::function<int32_t(int32_t, std::vector<int32_t>&, int32_t*)> screen = [&](int32_t i, std::vector<int32_t>& out,
+                                                                               int32_t* at) {
+      const Node& n = nodes[static_cast<size_t>(i)];
+      out.push_back(n.p.h.p);
+      int32_t code = n.code == 53 ? 53 : 0;
+      if (code == 0) {
+        // members in chain order: nested part elements and the symbol
+        for (int32_t x : members(n.p.h)) {
+          El xe{m_, x};
+          const int32_t t = C_mgqry_getgt(xe.ep());
+          if (t == 2002) code = 52;
+          else if (t == kPartElementType && C_mgqry_getsgt(xe.ep()) == 11) code = 55;
+          if (code) break;
+        }
+      }
+      if (code) {
+        *at = i;
+        return code;
+      }
+      for (int32_t k : n.kids)
+        if (int32_t c = screen(k, out, at)) return c;
+      return 0;
+    };
+    std::vector<int32_t> expected;
+    int32_t last = 0, last_at = -1;
+    for (int32_t t : tops) {
+      std::vector<int32_t> rec;
+      int32_t at = -1;
+      const int32_t c = screen(t, rec, &at);
+      if (c) {
+        last = c;
+        last_at = at;
+      } else {
+        expected.insert(expected.end(), rec.begin(), rec.end());
+      }
+    }
+    ASSERT_EQ(C_parts_gtnestp2(2, m_, 0), 0);
+    PartsPartId id{};
+    El pe;
+    ASSERT_EQ(C_parts_huntdsrp(4 | 8 | 16, &id, pe.ep()), last) << round;
+    if (last_at >= 0) {
+      EXPECT_EQ(pe.p, nodes[static_cast<size_t>(last_at)].p.e.p) << round;
+    }
+    EXPECT_EQ(chain(1), expected) << round;
+    C_mltmi_miclos(m_);
+  }
 }
 
 }  // namespace
