@@ -11,6 +11,10 @@
 //   part-move TARGET POS      associates part element POS into TARGET (a part header,
 //                             view, detail or container)
 //   part-colours              header colours of the current part mode
+//   part-show MODE POS        shows (1) or blanks (2) the part of part element POS
+//                             with its nest; hollow parts keep their content
+//   part-bright MODE POS      returns to normal (1) or highlights (2) the members of
+//                             the part of part element POS
 //   screen MASK               screens every part of the drawing for registration and
 //                             lists the accepted headers
 //
@@ -112,5 +116,29 @@ KQ_HOST_ACTION(screen, "screen MASK", "screens the drawing's parts for registrat
   while (!number.empty() && (number.back() == ' ' || number.back() == '\0')) number.pop_back();
   ctx.say("screen %lld -> %d refused %d \"%s\" accepted%s", mask, rc, pe[1], number.c_str(), accepted.c_str());
   C_parts_clrarea(3);
+  return 0;
+}
+
+KQ_HOST_ACTION(part_show, "part-show MODE POS", "shows or blanks a part with its nest") {
+  long long mode = 0;
+  int32_t e[2];
+  if (args.size() != 2 || !number(args[0], mode) || !position(args[1], e)) return ctx.fail("need MODE POS");
+  if (!active_current(ctx)) return 1;
+  ctx.say("part-show %lld %d -> %d", mode, e[1], C_parts_shospart(static_cast<int32_t>(mode), e));
+  return 0;
+}
+
+KQ_HOST_ACTION(part_bright, "part-bright MODE POS", "highlights a part or returns it to normal") {
+  long long mode = 0;
+  int32_t e[2];
+  if (args.size() != 2 || !number(args[0], mode) || !position(args[1], e)) return ctx.fail("need MODE POS");
+  if (!active_current(ctx)) return 1;
+  if (mode != 1 && mode != 2) {
+    ctx.say("part-bright %lld %d -> 10", mode, e[1]);
+    return 0;
+  }
+  int32_t h[2] = {e[0], C_meqry_getpahdr(e)};
+  C_parts_paelmbrt(static_cast<int32_t>(mode), 0, h);
+  ctx.say("part-bright %lld %d -> 0", mode, e[1]);
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/platform_os/fresh_root.h"
@@ -45,6 +46,16 @@ TEST(HostSession, TheNavigationExampleRuns) {
       "screen 43 -> 53 refused 325 \"\" accepted 25 61 97 133\n",
   };
   for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  // blanked content is left out of the picture; highlighted content has its own colour
+  auto slurp = [&](const char* name) {
+    std::ifstream in((root.path() / name).string());
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string start = slurp("nav_start.svg"), blanked = slurp("nav_blanked.svg"), bright = slurp("nav_bright.svg");
+  EXPECT_NE(start.find("x1=\"0\""), std::string::npos) << start;
+  EXPECT_EQ(blanked.find("x1=\"0\""), std::string::npos) << blanked;
+  EXPECT_NE(blanked.find("x1=\"40\""), std::string::npos) << blanked;
+  EXPECT_NE(bright.find("stroke=\"red\""), std::string::npos) << bright;
   for (const char* svg : {"nav_start.svg", "nav_moved.svg", "nav_end.svg"})
     EXPECT_TRUE(std::ifstream((root.path() / svg).string()).good()) << svg;
 }
