@@ -56,6 +56,9 @@ KQ_EXPORT int32_t C_parts_chkgpid(int32_t model, int32_t mask, const int32_t* lo
                                   int32_t* clashing);
 KQ_EXPORT int32_t C_parts_cksamegp(int32_t mask, int32_t model, const char* library, int32_t* found,
                                    PartsPartId* id, int32_t* local, int32_t* clashing);
+// A global part inside a local part of the same id (any local part without id bits).
+KQ_EXPORT int32_t C_parts_cknestgp(int32_t mask, int32_t model, const char* library, int32_t* found,
+                                   PartsPartId* id, int32_t* global, int32_t* local);
 // The next top reference part of the current model; next position 0 ends the walk.
 // Walks nest six deep: a seventh start ends at once (next 0) and changes nothing.
 KQ_EXPORT int32_t C_parts_nextrp(int32_t* view_phase, int32_t* detail_phase, int32_t* header_phase,

@@ -843,3 +843,36 @@ TEST_F(PartNavTest, ScreeningBesidePlainRecursion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PartNavTest, GlobalNestedInLocalOfTheSameId) {
+  model();
+  El v = container(3005);
+  Part outer = part(10, v), mid = part(10, outer.h), g = part(11, mid.h);
+  name(outer, "K1");
+  name(mid, "K2");
+  name(g, "K1");
+  int32_t found = 0;
+  El ge, le;
+  PartsPartId id{};
+  ASSERT_EQ(C_parts_cknestgp(1, m_, nullptr, &found, &id, ge.ep(), le.ep()), 0);
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(ge.p, g.e.p);
+  EXPECT_EQ(le.p, outer.e.p);  // the nearest with the same number
+  ASSERT_EQ(C_parts_cknestgp(0, m_, nullptr, &found, &id, ge.ep(), le.ep()), 0);
+  EXPECT_EQ(le.p, mid.e.p);    // without id bits: the nearest local part
+  // in the selection: the first enclosing local part not selected ends the climb
+  C_group_sbclrtmp();
+  C_group_sbaddtmp(g.e.ep());
+  C_group_sbaddtmp(outer.e.ep());
+  ASSERT_EQ(C_parts_cknestgp(1, 0, nullptr, &found, &id, ge.ep(), le.ep()), 0);
+  EXPECT_EQ(found, 0);
+  C_group_sbaddtmp(mid.e.ep());
+  ASSERT_EQ(C_parts_cknestgp(1, 0, nullptr, &found, &id, ge.ep(), le.ep()), 0);
+  EXPECT_EQ(found, 1);
+  C_group_sbclrtmp();
+  EXPECT_EQ(C_parts_cknestgp(1, 999, nullptr, &found, &id, ge.ep(), le.ep()), kNotSelectable);
+}
+
+}  // namespace

@@ -479,3 +479,46 @@ KQ_EXPORT int32_t C_parts_nextrp(int32_t* view_phase, int32_t* detail_phase, int
     return kOk;
   }
 }
+
+KQ_EXPORT int32_t C_parts_cknestgp(int32_t mask, int32_t model, const char* library, int32_t* found, PartsPartId* id,
+                                   int32_t* global, int32_t* local) {
+  if (found) *found = 0;
+  put(global, Ptr());
+  put(local, Ptr());
+  ModelSelect select(model);
+  if (!select.ok()) return kNotSelectable;
+  std::vector<Ptr> parts;
+  {
+    std::unique_ptr<TraversalSave> traversal;
+    if (model != 0) traversal = std::make_unique<TraversalSave>(model);
+    parts = parts_of(model);
+  }
+  const int32_t idmask = mask & 3;
+  for (const Ptr& g : parts) {
+    if (!global_kind(kind_of_element(g.ep()))) continue;
+    PartsPartId gid{};
+    if (idmask && C_parts_gtpartid(idmask, g.ep(), &gid) != kOk) continue;
+    if (mask & 32) {
+      char name[8];
+      if (library == nullptr || C_parts_gtlibnam(g.ep(), name) != kOk || std::memcmp(name, library, 8) != 0) continue;
+    }
+    // The enclosing parts, nearest first.
+    Ptr pe = g;
+    for (int32_t guard = 0; guard <= 4 * kMaxNestLevel; ++guard) {
+      Ptr up = owner_of(pe.ep());
+      if (gt(up.ep()) != kPartHeaderType) break;
+      pe = element_of(up.ep());
+      if (!local_kind(kind_of_element(pe.ep()))) continue;
+      if (model == 0 && C_group_sbinqtmp(pe.ep()) != 1) break;
+      PartsPartId lid{};
+      if (idmask && (C_parts_gtpartid(idmask, pe.ep(), &lid) != kOk || C_parts_sameid(idmask, gid, lid) != 1))
+        continue;
+      if (found) *found = 1;
+      if (id) C_parts_gtpartid(3, g.ep(), id);
+      put(global, g);
+      put(local, pe);
+      return kOk;
+    }
+  }
+  return kOk;
+}
