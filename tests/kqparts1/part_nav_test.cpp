@@ -876,3 +876,50 @@ TEST_F(PartNavTest, GlobalNestedInLocalOfTheSameId) {
 }
 
 }  // namespace
+
+namespace {
+
+// Context, axis and the member-walk classes come back after every call, failing or not.
+TEST_F(PartNavTest, SettingsRestoredOnEveryPath) {
+  fixture();
+  El w = container(3005);
+  C_meoper_setvdp(w.ep(), 3, 4);
+  int32_t axis_before[12] = {}, axis_after[12] = {};
+  C_meoper_ptrax(11, axis_before);
+  auto same = [&](const char* what) {
+    int32_t kind = 0, c[2] = {0, 0}, a = 0, b = 0;
+    C_meqry_getvdp(&kind, c, &a, &b);
+    EXPECT_EQ(c[1], w.p) << what;
+    EXPECT_EQ(a, 3) << what;
+    EXPECT_EQ(b, 4) << what;
+    C_meoper_ptrax(11, axis_after);
+    EXPECT_EQ(std::memcmp(axis_before, axis_after, sizeof axis_before), 0) << what;
+    // all classes again: a member walk of V meets the placement-free view members
+    C_meqry_stnexte(V.ep());
+    El prev, e;
+    EXPECT_EQ(C_mgqry_nexte(prev.ep(), e.ep()), 0) << what;
+  };
+  El pe, h;
+  C_parts_gtnxpart(4, 2, A1.h.ep(), pe.ep(), h.ep());
+  same("gtnxpart");
+  C_parts_gtnxpart(1, 1, A.h.ep(), pe.ep(), h.ep());  // 10
+  same("gtnxpart 10");
+  ASSERT_EQ(C_parts_gtnestp2(2, m_, 0), 0);
+  PartsPartId id{};
+  C_parts_huntdsrp(43, &id, pe.ep());
+  same("huntdsrp");
+  C_parts_adshared(A.e.ep(), B.e.ep());
+  same("adshared");
+  kq_inject_fail("C_mecrt_makset", 0);
+  Part x = part(10, V), y = part(10, V);
+  C_parts_adshared(x.e.ep(), y.e.ep());
+  kq_inject_clear();
+  same("adshared 100");
+  int32_t o[6];
+  C_parts_ckpexist(999, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5]);
+  same("ckpexist 101");
+  C_parts_shospart(2, A.e.ep());
+  same("shospart");
+}
+
+}  // namespace
