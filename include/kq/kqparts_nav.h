@@ -56,6 +56,9 @@ KQ_EXPORT int32_t C_parts_chkgpid(int32_t model, int32_t mask, const int32_t* lo
                                   int32_t* clashing);
 KQ_EXPORT int32_t C_parts_cksamegp(int32_t mask, int32_t model, const char* library, int32_t* found,
                                    PartsPartId* id, int32_t* local, int32_t* clashing);
+// The n-th part (header order) whose description matches every searched field.
+KQ_EXPORT int32_t C_parts_gtsamede(int32_t ignored, int32_t n, const PartsDescription* search,
+                                   int32_t* part_element);
 // A global part inside a local part of the same id (any local part without id bits).
 KQ_EXPORT int32_t C_parts_cknestgp(int32_t mask, int32_t model, const char* library, int32_t* found,
                                    PartsPartId* id, int32_t* global, int32_t* local);

@@ -923,3 +923,47 @@ TEST_F(PartNavTest, SettingsRestoredOnEveryPath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PartNavTest, NthPartByDescription) {
+  model();
+  El v = container(3005);
+  Part a = part(10, v), b = part(10, v), c = part(10, v);
+  name(a, "A");  // a local part's description is read by its number
+  name(b, "B");
+  name(c, "C");
+  auto describe = [&](const Part& p, const char* f1, const char* f2) {
+    PartsDescription d{};
+    std::memset(d.text, ' ', sizeof d.text);
+    std::memcpy(d.text, f1, std::strlen(f1));
+    std::memcpy(d.text + 16, f2, std::strlen(f2));
+    d.count = 2;
+    d.entry[0] = {1, 0, 1, 16};
+    d.entry[1] = {2, 0, 17, 16};
+    ASSERT_EQ(C_parts_stdesc(2, p.e.ep(), d), 0);
+  };
+  describe(a, "BOLT", "STEEL");
+  describe(b, "NUT", "STEEL");
+  describe(c, "BOLT", "ZINC");
+  PartsDescription s{};
+  std::memset(s.text, ' ', sizeof s.text);
+  std::memcpy(s.text + 16, "STEEL", 5);
+  s.count = 2;
+  s.entry[0] = {1, 0, 1, 0};   // not searched
+  s.entry[1] = {2, 0, 17, 5};  // "STEEL"
+  El pe;
+  EXPECT_EQ(C_parts_gtsamede(0, 1, &s, pe.ep()), 0);
+  EXPECT_EQ(pe.p, a.e.p);
+  EXPECT_EQ(C_parts_gtsamede(0, 2, &s, pe.ep()), 0);
+  EXPECT_EQ(pe.p, b.e.p);
+  EXPECT_EQ(C_parts_gtsamede(0, 3, &s, pe.ep()), kNoHit);
+  EXPECT_EQ(pe.p, 0);
+  EXPECT_EQ(C_parts_gtsamede(0, 0, &s, pe.ep()), kBadArgument);
+  s.entry[1].field = 9;  // another field id: no part matches
+  EXPECT_EQ(C_parts_gtsamede(0, 1, &s, pe.ep()), kNoHit);
+  s.entry[1] = {2, 0, 250, 100};  // a range past the pool is bounded, not read beyond
+  EXPECT_EQ(C_parts_gtsamede(0, 1, &s, pe.ep()), kNoHit);
+}
+
+}  // namespace

@@ -522,3 +522,47 @@ KQ_EXPORT int32_t C_parts_cknestgp(int32_t mask, int32_t model, const char* libr
   }
   return kOk;
 }
+
+namespace {
+
+// The text of field k of a description over `length` characters from its start
+// (start and length bounded to the 256-character pool); empty when out of range.
+std::string field_text(const PartsDescription& d, int32_t start, int32_t length) {
+  if (start < 1 || start > 256 || length <= 0) return std::string();
+  length = std::min(length, 256 - start + 1);
+  return std::string(d.text + start - 1, static_cast<size_t>(length));
+}
+
+}  // namespace
+
+KQ_EXPORT int32_t C_parts_gtsamede(int32_t /*ignored*/, int32_t n, const PartsDescription* search,
+                                   int32_t* part_element) {
+  put(part_element, Ptr());
+  if (n < 1 || search == nullptr) return kBadArgument;
+  const int32_t fields = std::clamp<int32_t>(search->count, 0, 20);
+  int32_t hits = 0;
+  for (const Ptr& h : headers_in_walk_order()) {
+    Ptr pe = element_of(h.ep());
+    PartsDescription d{};
+    if (!valid(pe.ep()) || C_parts_gtdesc(1, pe.ep(), &d) != kOk) continue;
+    const int32_t own = std::clamp<int32_t>(d.count, 0, 20);
+    bool match = true;
+    for (int32_t k = 0; k < fields && match; ++k) {
+      const PartsDescEntry& s = search->entry[k];
+      if (s.length <= 0) continue;
+      const int32_t start = k < own ? d.entry[k].start : s.start;
+      if (s.start < 1 || s.start > 256 || start < 1 || start > 256) {
+        match = false;
+        break;
+      }
+      const int32_t len = std::min<int32_t>({s.length, 256 - s.start + 1, 256 - start + 1});
+      match = field_text(*search, s.start, len) == field_text(d, start, len) &&
+              (k >= own || d.entry[k].field == s.field);
+    }
+    if (match && ++hits == n) {
+      put(part_element, pe);
+      return kOk;
+    }
+  }
+  return kNoHit;
+}
