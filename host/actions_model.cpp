@@ -630,7 +630,8 @@ KQ_HOST_ACTION(model_svg, "model-svg FILE [X Y]", "draws the current model as an
     prev[1] = next[1];
     int32_t gt = C_mgqry_getgt(next);
     if (gt == kq::parts::kPartHeaderType) parts[next[1]];
-    if (!C_mgrpl_elmsho(next)) continue;
+    // blanked by its part's show state: left out
+    if (!C_mgrpl_elmsho(next) || C_mgqry_getpsho(next) != 0) continue;
     size_t before = svg.items.size();
     draw(svg, next, gt, C_mgqry_getsgt(next), C_mgqry_getdleng(next));
     shown += svg.items.size() > before ? 1 : 0;

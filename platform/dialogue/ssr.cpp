@@ -26,5 +26,12 @@ KQ_EXPORT int32_t SSR_ssr_ssr(int32_t kind, int32_t mode, const int32_t* element
   int32_t m = element != nullptr ? element[0] : 0, p = element != nullptr ? element[1] : 0;
   kq_trace("call", "SSR_ssr_ssr(%d, %d, %d, %d)", kind, mode, m, p);
   if (out != nullptr) *out = 0;
-  return (kind == 5 && (mode == 0 || mode == 1)) ? 0 : 1;
+  // kind 1, mode 0: the whole drawing window redisplayed (no element)
+  return ((kind == 5 && (mode == 0 || mode == 1)) || (kind == 1 && mode == 0)) ? 0 : 1;
+}
+
+// The drawing window cleared; traced as "call SSR_ssr_ClearWindow()".
+KQ_EXPORT int32_t SSR_ssr_ClearWindow(void) {
+  kq_trace("call", "SSR_ssr_ClearWindow()");
+  return 0;
 }

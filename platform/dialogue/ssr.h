@@ -17,6 +17,9 @@ KQ_EXPORT int32_t SSR_scnt_ToleranceWeight(int32_t weight);
  * Traced as "call SSR_ssr_ssr(KIND, MODE, MODEL, POS)"; out (may be null) gets 0.
  * Result 0, or 1 for another kind or mode (traced too, nothing drawn). */
 KQ_EXPORT int32_t SSR_ssr_ssr(int32_t kind, int32_t mode, const int32_t* element, int32_t* out);
+/* Kind 1 with mode 0 and a null element redisplays the whole drawing window;
+ * SSR_ssr_ClearWindow clears it. Both traced. */
+KQ_EXPORT int32_t SSR_ssr_ClearWindow(void);
 
 /* The frame of a text element (type 1000) as four corners (eight doubles, counter-
  * clockwise from the text's position): the store keeps the character count (data

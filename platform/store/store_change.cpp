@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/dialogue/trace.h"
+#include "kq/kqut.h"
 #include "platform/store/store_internal.h"
 #include "platform/util/block_words.h"
 
@@ -302,6 +303,7 @@ KQ_EXPORT void C_merpl_addmem(const int32_t* set, int32_t /*one*/, int32_t index
   bool nested = false;
   if (!s || !x || s.model != x.model) st = kBadPointer;
   else if (!is_set_type(gt_of(s.model, s.pos))) st = kBadArgument;
+  else if (kq_inject_hit("C_merpl_addmem")) st = kFull;  // a set that cannot grow (tests)
   else if (is_set_type(gt_of(x.model, x.pos))) {
     nested = gt_of(s.model, s.pos) == kGtNamedSet && gt_of(x.model, x.pos) == kGtNamedSet;
     if (!nested || in_tree(x.model, x.pos, s.pos)) st = kBadArgument;

@@ -11,6 +11,7 @@
  */
 #include <algorithm>
 
+#include "kq/kqut.h"
 #include "platform/store/store_internal.h"
 #include "platform/util/block_words.h"
 
@@ -221,6 +222,7 @@ KQ_EXPORT int32_t C_mecrt_makset(int32_t gt, int32_t sgt, int32_t /*flag*/, int3
                                  int32_t* set, int32_t* status) {
   int32_t st = kOk;
   if (!is_set_type(gt)) st = kBadArgument;
+  else if (kq_inject_hit("C_mecrt_makset")) st = kFull;  // a full model (tests)
   int32_t model = 0, owner = 0, p = 0;
   if (st == kOk) st = target(&model, &owner);
   if (st == kOk) {

@@ -111,6 +111,10 @@ struct Index {
   // Positions by traversal class; cls[r] is the class list holding record r (-1 none).
   Positions order[9];
   std::vector<int8_t> cls;
+  // The rank last given (type, position, rank): a walk asking the rank of each next
+  // element counts only the step from the last one. Any record filed or forgotten
+  // drops it.
+  int32_t rank_gt = 0, rank_pos = 0, rank = 0;
 };
 
 namespace {
@@ -155,6 +159,7 @@ void drop_class(Index& x, int32_t p) {
 
 // Takes a live record into the index (idempotent).
 void add_record(Index& x, int32_t m, int32_t p) {
+  x.rank_pos = 0;
   int32_t gt = gt_of(m, p);
   if (indexed_type(gt)) x.by_type[gt].insert(p);
   int32_t o = H(m, p + kHView);
@@ -238,6 +243,7 @@ void index_record(int32_t m, int32_t p) {
 void index_forget(int32_t m, int32_t p) {
   Index* x = fresh(m);
   if (!x) return;
+  x->rank_pos = 0;
   // A live record says what it is filed under; one erased in place (its words cleared)
   // may be filed anywhere.
   const bool known = live_at(m, p);
@@ -319,9 +325,19 @@ int32_t index_rank_of_type(int32_t m, int32_t gt, int32_t p) {
   if (!x) return 0;
   auto it = x->by_type.find(gt);
   if (it == x->by_type.end()) return 0;
-  int32_t n = 0;
-  for (int32_t q = it->second.next(0); q != 0 && q <= p; q = it->second.next(q))
+  int32_t n = 0, from = 0;
+  if (x->rank_pos != 0 && x->rank_gt == gt && x->rank_pos <= p && live_at(m, x->rank_pos) &&
+      gt_of(m, x->rank_pos) == gt) {
+    from = x->rank_pos;
+    n = x->rank - 1;
+  }
+  for (int32_t q = it->second.next(from == 0 ? 0 : from - 1); q != 0 && q <= p; q = it->second.next(q))
     if (live_at(m, q) && gt_of(m, q) == gt) ++n;
+  if (live_at(m, p) && gt_of(m, p) == gt) {
+    x->rank_gt = gt;
+    x->rank_pos = p;
+    x->rank = n;
+  }
   return n;
 }
 

@@ -1,0 +1,568 @@
+// KQPARTS1: the search-field store, part counts, id-clash checks before export and the
+// reference-part walk.
+//
+//   C_parts_srhfield  field texts of the search window, a list sorted by field number
+//   C_parts_ckpexist / ckexstrp  part counts by kind
+//   C_parts_cksameid  two local parts with equal ids (shared copies optionally allowed)
+//   C_parts_chkgpid / cksamegp  a local part clashing with a global part
+//   C_parts_nextrp    the top reference parts of the current model, walk by walk
+//
+// The clash checks sort the parts by id once, so they cost n log n in the parts; the
+// pair they report is the first one a pairwise search in header order would meet.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "kq/blocks.h"
+#include "kq/kqgroup.h"
+#include "kq/kqmlt.h"
+#include "kq/kqparts_nav.h"
+#include "kq/kqut.h"
+#include "kq/md_slot.h"
+#include "src/kqparts1/parts/part_struct_internal.h"
+
+using namespace kq::parts;
+using namespace kq::parts::detail;
+
+namespace {
+
+// ---- search-field store ----
+struct FieldBlock {
+  FieldBlock* prev;
+  int32_t field;
+  char text[256];
+  FieldBlock* next;
+};
+
+FieldBlock* g_search_data = nullptr;
+
+FieldBlock* new_block(int32_t field, const char* text) {
+  auto* b = static_cast<FieldBlock*>(C_subcore_malloc(sizeof(FieldBlock)));
+  if (b == nullptr) return nullptr;
+  b->prev = b->next = nullptr;
+  b->field = field;
+  if (text) std::memcpy(b->text, text, 256);
+  else std::memset(b->text, 0, 256);
+  return b;
+}
+
+// ---- model selection of the counts and clash checks ----
+// The model made current (and active) for a check, the previous ones put back.
+class ModelSelect {
+ public:
+  explicit ModelSelect(int32_t model) : current_(MD.current), active_(MD.active) {
+    ok_ = model == 0 || (C_mltmi_micrnt(model) == 0 && MD.current == model);
+    if (ok_ && model != 0) C_mltmi_miactv(model);
+  }
+  ~ModelSelect() {
+    if (current_ != 0) C_mltmi_micrnt(current_);
+    if (active_ != 0) C_mltmi_miactv(active_);
+  }
+  bool ok() const { return ok_; }
+  ModelSelect(const ModelSelect&) = delete;
+  ModelSelect& operator=(const ModelSelect&) = delete;
+
+ private:
+  int32_t current_, active_;
+  bool ok_ = false;
+};
+
+// The part headers of the current model in header-walk order.
+std::vector<Ptr> headers_in_walk_order() {
+  std::vector<Ptr> out;
+  Ptr prev, cur, first;
+  while (C_meqry_nextp(prev.ep(), cur.ep(), nullptr) == 0 && cur.p() != 0 && !(cur == first)) {
+    if (first.p() == 0) first = cur;
+    out.push_back(cur);
+    prev = cur;
+  }
+  return out;
+}
+
+// The part elements of the parts a check looks at: the model's (header order), or the
+// sub-group's (walk order) when model is 0.
+std::vector<Ptr> parts_of(int32_t model) {
+  std::vector<Ptr> out;
+  if (model != 0) {
+    for (const Ptr& h : headers_in_walk_order()) {
+      Ptr pe = element_of(h.ep());
+      if (valid(pe.ep())) out.push_back(pe);
+    }
+    return out;
+  }
+  Ptr prev, e;
+  while (C_group_sbnxttmp(prev.ep(), e.ep()) == 0 && e.p() != 0) {
+    prev = e;
+    if (gt(e.ep()) == kPartElementType) out.push_back(e);
+  }
+  return out;
+}
+
+std::string id_key(int32_t mask, const PartsPartId& id) {
+  std::string k;
+  if (mask & 1) k.append(id.number, 16);
+  k.push_back('|');
+  if (mask & 2) k.append(id.sub, 4);
+  return k;
+}
+
+// The shared set of a header (its first parent of type 3011), position 0 for none.
+int32_t shared_set(const Ptr& header) {
+  Ptr set;
+  if (C_mgqry_getstptr(header.ep()) == 0) return 0;
+  if (C_mgqry_getpar(header.ep(), 1, 1, set.ep()) != 0 || gt(set.ep()) != kGtModelSet) return 0;
+  return set.p();
+}
+
+bool local_kind(int32_t k) { return k == kLocal || k == kLocalParametric; }
+bool global_kind(int32_t k) { return k == kGlobal || k == kGlobalParametric; }
+
+void put(int32_t* out, const Ptr& p) {
+  if (out) {
+    out[0] = p.m();
+    out[1] = p.p();
+  }
+}
+
+// ---- reference-part walk state ----
+struct WalkState {
+  Ptr cur_view, cur_detail, cur_parts, first_view, first_detail, first_parts, container;
+};
+constexpr int32_t kWalkLevels = 6;
+WalkState g_walk;
+WalkState g_walk_stack[kWalkLevels];
+int32_t g_nest_count = 0;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+
+KQ_EXPORT int32_t C_parts_srhfield(int32_t op, int32_t field, char* text) {
+  if ((op != 1 && op != 2) || text == nullptr) return kBadArgument;
+  if (g_search_data == nullptr) {
+    g_search_data = new_block(0, nullptr);
+    if (g_search_data == nullptr) return kSystem;
+  }
+  FieldBlock* b = g_search_data;
+  while (b->field < field && b->next != nullptr) b = b->next;
+  if (b->field == field) {
+    if (op == 1) std::memcpy(b->text, text, 256);
+    else std::memcpy(text, b->text, 256);
+    return kOk;
+  }
+  if (op == 2) {
+    std::memset(text, 0, 256);
+    return kOk;
+  }
+  FieldBlock* n = new_block(field, text);
+  if (n == nullptr) return kSystem;
+  if (b->field < field) {  // the end of the list
+    n->prev = b;
+    b->next = n;
+  } else {  // before b
+    n->prev = b->prev;
+    n->next = b;
+    if (b->prev) b->prev->next = n;
+    else g_search_data = n;
+    b->prev = n;
+  }
+  return kOk;
+}
+
+KQ_EXPORT int32_t kq_parts_srhfield_list(int32_t* out, int32_t capacity) {
+  int32_t n = 0;
+  for (FieldBlock* b = g_search_data; b != nullptr; b = b->next, ++n)
+    if (out && n < capacity) out[n] = b->field;
+  return n;
+}
+
+KQ_EXPORT int32_t C_parts_ckpexist(int32_t model, int32_t* local, int32_t* global, int32_t* local_par,
+                                   int32_t* global_par, int32_t* reference, int32_t* any) {
+  int32_t* outs[] = {local, global, local_par, global_par, reference, any};
+  for (int32_t* o : outs)
+    if (o) *o = 0;
+  ModelSelect select(model);
+  if (model == 0 || !select.ok()) return kNotSelectable;
+  TraversalSave traversal(model);
+  int32_t n[5] = {0, 0, 0, 0, 0};
+  for (const Ptr& h : headers_in_walk_order()) {
+    int32_t k = 0;
+    C_parts_ckphkind(h.ep(), &k);
+    switch (k) {
+      case kLocal: ++n[0]; break;
+      case kGlobal: ++n[1]; break;
+      case kLocalParametric: ++n[2]; break;
+      case kGlobalParametric: ++n[3]; break;
+      case kReference: ++n[4]; break;
+      default: break;
+    }
+  }
+  for (int32_t i = 0; i < 5; ++i)
+    if (outs[i]) *outs[i] = n[i];
+  if (any) *any = (n[0] + n[1] + n[2] + n[3] + n[4]) > 0 ? 1 : 0;
+  return kOk;
+}
+
+KQ_EXPORT int32_t C_parts_ckexstrp() {
+  for (const Ptr& h : headers_in_walk_order()) {
+    int32_t k = 0;
+    C_parts_ckphkind(h.ep(), &k);
+    if (k == kReference) return 1;
+  }
+  return 0;
+}
+
+KQ_EXPORT int32_t C_parts_cksameid(int32_t mask, int32_t shared, int32_t model, int32_t* found, PartsPartId* id,
+                                   int32_t* first, int32_t* second) {
+  if (found) *found = 0;
+  put(first, Ptr());
+  put(second, Ptr());
+  if ((mask & 3) == 0) return kBadArgument;
+  ModelSelect select(model);
+  if (!select.ok()) return kNotSelectable;
+  std::vector<Ptr> parts;
+  {
+    std::unique_ptr<TraversalSave> traversal;
+    if (model != 0) traversal = std::make_unique<TraversalSave>(model);
+    parts = parts_of(model);
+  }
+  // The local parts with a non-blank id, with their key and shared set.
+  struct Cand {
+    std::string key;
+    int32_t order, set;
+    Ptr pe;
+    PartsPartId id;
+  };
+  std::vector<Cand> c;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (C_parts_ckpaclas(parts[i].ep()) != 1) continue;
+    PartsPartId pid{};
+    if (C_parts_gtpartid(mask & 3, parts[i].ep(), &pid) != kOk || C_parts_spaceid(mask & 3, pid) == 1) continue;
+    const int32_t set = shared == 1 ? shared_set(header_of(parts[i].ep())) : 0;
+    // A part in no set is alone in its own.
+    c.push_back({id_key(mask, pid), static_cast<int32_t>(i), set != 0 ? set : -1 - static_cast<int32_t>(i),
+                 parts[i], pid});
+  }
+  std::stable_sort(c.begin(), c.end(), [](const Cand& a, const Cand& b) { return a.key < b.key; });
+  // In each run of equal keys (header order kept), the first part after i that is not
+  // in i's set: nd[k] = k + 1 when k + 1's set differs, else nd[k + 1].
+  int32_t best_i = -1, best_j = -1;
+  for (size_t s = 0; s < c.size();) {
+    size_t e = s;
+    while (e < c.size() && c[e].key == c[s].key) ++e;
+    std::vector<int32_t> nd(e - s, -1);
+    for (size_t k = e - s; k-- > 1;) {
+      const size_t a = s + k - 1, b = s + k;
+      nd[k - 1] = c[a].set != c[b].set ? static_cast<int32_t>(k) : nd[k];
+    }
+    for (size_t k = 0; k < e - s; ++k) {
+      if (nd[k] < 0) continue;
+      const int32_t oi = c[s + k].order, oj = c[s + static_cast<size_t>(nd[k])].order;
+      if (best_i < 0 || oi < c[static_cast<size_t>(best_i)].order ||
+          (oi == c[static_cast<size_t>(best_i)].order && oj < c[static_cast<size_t>(best_j)].order)) {
+        best_i = static_cast<int32_t>(s + k);
+        best_j = static_cast<int32_t>(s) + nd[k];
+      }
+      break;  // later parts of the run pair later
+    }
+    s = e;
+  }
+  if (best_i < 0) return kOk;
+  if (found) *found = 1;
+  if (id) *id = c[static_cast<size_t>(best_i)].id;
+  put(first, c[static_cast<size_t>(best_i)].pe);
+  put(second, c[static_cast<size_t>(best_j)].pe);
+  return kOk;
+}
+
+namespace {
+
+// The clash of one local part with one global part under the mask (the local part's
+// id and description already read).
+bool clashes(int32_t mask, const PartsPartId& lid, const PartsDescription& ldesc, const Ptr& global,
+             const char* library) {
+  if (mask & 3) {
+    PartsPartId gid{};
+    if (C_parts_gtpartid(mask & 3, global.ep(), &gid) != kOk || C_parts_sameid(mask & 3, lid, gid) != 1)
+      return false;
+  }
+  if (mask & 64) {
+    PartsDescription gd{};
+    if (C_parts_gtdesc(1, global.ep(), &gd) != kOk) std::memset(gd.text, ' ', sizeof gd.text);
+    if (std::memcmp(gd.text, ldesc.text, sizeof gd.text) == 0) return false;
+  }
+  if (mask & 32) {
+    char name[8];
+    if (library == nullptr || C_parts_gtlibnam(global.ep(), name) != kOk || std::memcmp(name, library, 8) != 0)
+      return false;
+  }
+  return true;
+}
+
+bool read_local(int32_t mask, const int32_t* local, PartsPartId* lid, PartsDescription* ld) {
+  if ((mask & 3) && C_parts_gtpartid(mask & 3, local, lid) != kOk) return false;
+  if (mask & 64) {
+    const int32_t rc = C_parts_gtdesc(1, local, ld);
+    if (rc == kNoDescription) std::memset(ld->text, ' ', sizeof ld->text);
+    else if (rc != kOk) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+KQ_EXPORT int32_t C_parts_chkgpid(int32_t model, int32_t mask, const int32_t* local, const char* library,
+                                  int32_t* clashing) {
+  put(clashing, Ptr());
+  if (local == nullptr || !valid(local)) return 0;
+  (void)model;
+  PartsPartId lid{};
+  PartsDescription ld{};
+  if (!read_local(mask, local, &lid, &ld)) return 0;
+  Ptr self(local[0], local[1]);
+  for (const Ptr& h : headers_in_walk_order()) {
+    if (h.m() != local[0]) continue;
+    Ptr pe = element_of(h.ep());
+    if (pe == self || !global_kind(kind_of_element(pe.ep()))) continue;
+    if (clashes(mask, lid, ld, pe, library)) {
+      put(clashing, pe);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+KQ_EXPORT int32_t C_parts_cksamegp(int32_t mask, int32_t model, const char* library, int32_t* found,
+                                   PartsPartId* id, int32_t* local, int32_t* clashing) {
+  if (found) *found = 0;
+  put(local, Ptr());
+  put(clashing, Ptr());
+  ModelSelect select(model);
+  if (!select.ok()) return kNotSelectable;
+  std::vector<Ptr> parts;
+  {
+    std::unique_ptr<TraversalSave> traversal;
+    if (model != 0) traversal = std::make_unique<TraversalSave>(model);
+    parts = parts_of(model);
+  }
+  // The model's global parts by id key, in header order.
+  std::unordered_map<std::string, std::vector<Ptr>> globals;
+  for (const Ptr& h : headers_in_walk_order()) {
+    Ptr pe = element_of(h.ep());
+    if (!global_kind(kind_of_element(pe.ep()))) continue;
+    PartsPartId gid{};
+    if ((mask & 3) && C_parts_gtpartid(mask & 3, pe.ep(), &gid) != kOk) continue;
+    globals[id_key(mask, gid)].push_back(pe);
+  }
+  for (const Ptr& pe : parts) {
+    if (!local_kind(kind_of_element(pe.ep()))) continue;
+    PartsPartId lid{};
+    PartsDescription ld{};
+    if (!read_local(mask, pe.ep(), &lid, &ld)) continue;
+    auto it = globals.find(id_key(mask, lid));
+    if (it == globals.end()) continue;
+    for (const Ptr& g : it->second) {
+      if (!clashes(mask, lid, ld, g, library)) continue;
+      if (found) *found = 1;
+      if (id) C_parts_gtpartid(mask & 3 ? mask & 3 : 3, pe.ep(), id);
+      put(local, pe);
+      put(clashing, g);
+      return kOk;
+    }
+  }
+  return kOk;
+}
+
+// ---------------------------------------------------------------------------------
+// Reference-part walk.
+
+KQ_EXPORT int32_t kq_parts_nextrp_depth() { return g_nest_count; }
+
+KQ_EXPORT int32_t C_parts_nextrp(int32_t* view_phase, int32_t* detail_phase, int32_t* header_phase,
+                                 const int32_t* previous, int32_t* next, int32_t* owner) {
+  put(next, Ptr());
+  put(owner, Ptr());
+  if (view_phase == nullptr || detail_phase == nullptr || header_phase == nullptr || next == nullptr)
+    return kBadArgument;
+  const bool fresh = previous == nullptr || previous[1] == 0;
+  if (fresh && g_nest_count >= kWalkLevels) return kTooDeep;  // a seventh walk: refused, nothing changed
+  if (!fresh && g_nest_count == 0) return kBadArgument;        // no walk in progress
+  ClassSave classes;
+  C_mgoper_sttrvs(6, 0, 0, 0, 0, 0, 0, 0, 0);
+  WalkState& w = g_walk;
+  auto activate = [&](const Ptr& c) {
+    w.container = c;
+    C_mgoper_activd(1, c.ep());
+    C_meqry_stnexte(c.ep());
+  };
+  Ptr prev;
+  if (fresh) {
+    g_walk_stack[g_nest_count++] = w;
+    w = WalkState{};
+    *view_phase = 1;
+    *detail_phase = *header_phase = 0;
+    Ptr none;
+    if (C_meqry_nextv(none.ep(), w.first_view.ep()) == 0 && w.first_view.p() != 0) {
+      w.cur_view = w.first_view;
+      activate(w.first_view);
+    } else {
+      *view_phase = 0;
+      *detail_phase = 1;
+      w.container = Ptr();
+    }
+  } else {
+    prev = Ptr(previous[0], previous[1]);
+    if (w.container.p() != 0) C_meqry_stnexte(w.container.ep());
+  }
+  for (;;) {
+    Ptr e;
+    if (w.container.p() != 0 && C_mgqry_nexte(prev.ep(), e.ep()) == 0 && e.p() != 0) {
+      if (C_parts_cktoprp(e.ep()) == 1) {
+        put(next, e);
+        put(owner, owner_of(e.ep()));
+        return kOk;
+      }
+      prev = e;
+      continue;
+    }
+    prev = Ptr();
+    if (*view_phase) {
+      Ptr v;
+      if (C_meqry_nextv(w.cur_view.ep(), v.ep()) == 0 && v.p() != 0 && !(v == w.first_view)) {
+        w.cur_view = v;
+        activate(v);
+        continue;
+      }
+      *view_phase = 0;
+      *detail_phase = 1;
+      w.cur_detail = Ptr();
+      w.container = Ptr();
+      continue;
+    }
+    if (*detail_phase) {
+      Ptr d;
+      if (C_meqry_nextd(w.cur_detail.ep(), d.ep()) == 0 && d.p() != 0 && !(d == w.first_detail)) {
+        if (w.first_detail.p() == 0) w.first_detail = d;
+        w.cur_detail = d;
+        activate(d);
+        continue;
+      }
+      *detail_phase = 0;
+      *header_phase = 1;
+      w.cur_parts = Ptr();
+      w.container = Ptr();
+      continue;
+    }
+    if (*header_phase) {
+      Ptr h;
+      bool found = false;
+      while (C_meqry_nextp(w.cur_parts.ep(), h.ep(), nullptr) == 0 && h.p() != 0 && !(h == w.first_parts)) {
+        if (w.first_parts.p() == 0) w.first_parts = h;
+        w.cur_parts = h;
+        int32_t k = 0;
+        C_parts_ckphkind(h.ep(), &k);
+        if (k == kReference) continue;
+        found = true;
+        break;
+      }
+      if (found) {
+        activate(h);
+        continue;
+      }
+      *header_phase = 0;
+    }
+    // The walk is over: the walk it interrupted gets its cursors back.
+    w = g_walk_stack[--g_nest_count];
+    return kOk;
+  }
+}
+
+KQ_EXPORT int32_t C_parts_cknestgp(int32_t mask, int32_t model, const char* library, int32_t* found, PartsPartId* id,
+                                   int32_t* global, int32_t* local) {
+  if (found) *found = 0;
+  put(global, Ptr());
+  put(local, Ptr());
+  ModelSelect select(model);
+  if (!select.ok()) return kNotSelectable;
+  std::vector<Ptr> parts;
+  {
+    std::unique_ptr<TraversalSave> traversal;
+    if (model != 0) traversal = std::make_unique<TraversalSave>(model);
+    parts = parts_of(model);
+  }
+  const int32_t idmask = mask & 3;
+  for (const Ptr& g : parts) {
+    if (!global_kind(kind_of_element(g.ep()))) continue;
+    PartsPartId gid{};
+    if (idmask && C_parts_gtpartid(idmask, g.ep(), &gid) != kOk) continue;
+    if (mask & 32) {
+      char name[8];
+      if (library == nullptr || C_parts_gtlibnam(g.ep(), name) != kOk || std::memcmp(name, library, 8) != 0) continue;
+    }
+    // The enclosing parts, nearest first.
+    Ptr pe = g;
+    for (int32_t guard = 0; guard <= 4 * kMaxNestLevel; ++guard) {
+      Ptr up = owner_of(pe.ep());
+      if (gt(up.ep()) != kPartHeaderType) break;
+      pe = element_of(up.ep());
+      if (!local_kind(kind_of_element(pe.ep()))) continue;
+      if (model == 0 && C_group_sbinqtmp(pe.ep()) != 1) break;
+      PartsPartId lid{};
+      if (idmask && (C_parts_gtpartid(idmask, pe.ep(), &lid) != kOk || C_parts_sameid(idmask, gid, lid) != 1))
+        continue;
+      if (found) *found = 1;
+      if (id) C_parts_gtpartid(3, g.ep(), id);
+      put(global, g);
+      put(local, pe);
+      return kOk;
+    }
+  }
+  return kOk;
+}
+
+namespace {
+
+// The text of field k of a description over `length` characters from its start
+// (start and length bounded to the 256-character pool); empty when out of range.
+std::string field_text(const PartsDescription& d, int32_t start, int32_t length) {
+  if (start < 1 || start > 256 || length <= 0) return std::string();
+  length = std::min(length, 256 - start + 1);
+  return std::string(d.text + start - 1, static_cast<size_t>(length));
+}
+
+}  // namespace
+
+KQ_EXPORT int32_t C_parts_gtsamede(int32_t /*ignored*/, int32_t n, const PartsDescription* search,
+                                   int32_t* part_element) {
+  put(part_element, Ptr());
+  if (n < 1 || search == nullptr) return kBadArgument;
+  const int32_t fields = std::clamp<int32_t>(search->count, 0, 20);
+  int32_t hits = 0;
+  for (const Ptr& h : headers_in_walk_order()) {
+    Ptr pe = element_of(h.ep());
+    PartsDescription d{};
+    if (!valid(pe.ep()) || C_parts_gtdesc(1, pe.ep(), &d) != kOk) continue;
+    const int32_t own = std::clamp<int32_t>(d.count, 0, 20);
+    bool match = true;
+    for (int32_t k = 0; k < fields && match; ++k) {
+      const PartsDescEntry& s = search->entry[k];
+      if (s.length <= 0) continue;
+      const int32_t start = k < own ? d.entry[k].start : s.start;
+      if (s.start < 1 || s.start > 256 || start < 1 || start > 256) {
+        match = false;
+        break;
+      }
+      const int32_t len = std::min<int32_t>({s.length, 256 - s.start + 1, 256 - start + 1});
+      match = field_text(*search, s.start, len) == field_text(d, start, len) &&
+              (k >= own || d.entry[k].field == s.field);
+    }
+    if (match && ++hits == n) {
+      put(part_element, pe);
+      return kOk;
+    }
+  }
+  return kNoHit;
+}

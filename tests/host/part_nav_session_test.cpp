@@ -1,0 +1,75 @@
+// kqhost end to end: the navigation, shared-copy, associate and screening example,
+// checked on its output, and the actions' refusals of malformed lines.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/platform_os/fresh_root.h"
+
+namespace {
+
+std::string run(const std::string& cmd, int* status) {
+  std::string out;
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+  int st = pclose(p);
+  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+}  // namespace
+
+TEST(HostSession, TheNavigationExampleRuns) {
+  FreshRoot root(true);
+  int status = -1;
+  const std::string out =
+      run("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) + "/bin/kqhost " + KQ_SOURCE_DIR +
+              "/examples/part-navigation.kqs " + root.path().string(),
+          &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(out.find("model 1:"), std::string::npos) << out;  // every check consistent
+  const char* expected[] = {
+      "part-nav 1 1 61 -> 0 element 49 header 25\n",
+      "part-nav 4 1 97 -> 0 element 85 header 61\n",  // wraps to A1
+      "part-nav 6 1 97 -> 10 element 0 header 0\n",
+      "part-nav 9 1 25 -> 10",
+      "part-share 49 157 -> 0 shared 1 1\n",
+      "part-share 49 157 -> 1 shared 1 1\n",  // B already shared
+      "part-move 169 229 -> 0 owner 169\n",
+      "part-move 205 229 -> 12 owner 169\n",  // into itself
+      "screen 43 -> 0 refused 0 \"\" accepted 25 61 97\n",
+      "screen 43 -> 53 refused 325 \"\" accepted 25 61 97 133\n",
+  };
+  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  // blanked content is left out of the picture; highlighted content has its own colour
+  auto slurp = [&](const char* name) {
+    std::ifstream in((root.path() / name).string());
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string start = slurp("nav_start.svg"), blanked = slurp("nav_blanked.svg"), bright = slurp("nav_bright.svg");
+  EXPECT_NE(start.find("x1=\"0\""), std::string::npos) << start;
+  EXPECT_EQ(blanked.find("x1=\"0\""), std::string::npos) << blanked;
+  EXPECT_NE(blanked.find("x1=\"40\""), std::string::npos) << blanked;
+  EXPECT_NE(bright.find("stroke=\"red\""), std::string::npos) << bright;
+  for (const char* svg : {"nav_start.svg", "nav_moved.svg", "nav_end.svg"})
+    EXPECT_TRUE(std::ifstream((root.path() / svg).string()).good()) << svg;
+}
+
+TEST(HostSession, NavigationActionsRefuseMalformedLines) {
+  FreshRoot root(true);
+  const char* bad[] = {"part-nav 1 1", "part-nav x 1 2", "part-share 5", "part-unshare", "part-move 5",
+                       "part-colours 1", "screen", "screen x"};
+  for (const char* line : bad) {
+    const auto file = root.path() / "bad.kqs";
+    std::ofstream(file) << "model-open\nmodel-active 1\nview\n" << line << "\n";
+    int status = -1;
+    const std::string out =
+        run(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + file.string() + " " + root.path().string(), &status);
+    EXPECT_EQ(status, 1) << line << "\n" << out;
+  }
+}
