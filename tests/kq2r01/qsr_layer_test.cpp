@@ -1,0 +1,528 @@
+// The raster command layer: settings and model <-> pixel conversion against closed
+// forms, keyword tables, view locks, the private work folder, load, create and save with
+// their limits and codes (tiffinfo reads the saved TIFF), file and translation undo,
+// and failures of the undo files and of memory that must keep the raster.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "src/kq2r01/picture/import_export.h"
+#include "src/kq2r01/picture/tpicture.h"
+#include "src/kq2r01/qsr/qsr.h"
+#include "src/kq2r01/rast/rast.h"
+#include "support/plain_picture.h"
+#include "support/run_command.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool have(const char* tool) {
+  int status = 0;
+  kqtest::run_command(std::string("command -v ") + tool, &status);
+  return status == 0;
+}
+
+class QsrLayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kq_qsr_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    RasterPanicClear();
+    ASSERT_EQ(qsrSetViewID(0), 0);
+    ASSERT_EQ(qsr_rast_env(1.0, dir_.string().c_str()), 0);  // model units are mm
+    ASSERT_EQ(qsrInitRasterDB(), 0);
+    RSetTmpAreaPath((dir_.string() + "/").c_str());
+    if (qsrRaster()) qsr_clear();
+  }
+  void TearDown() override {
+    tpTileFailAfter(-1);
+    tpPictureFailAfter(-1);
+    while (qsrLockCount() > 0) qsrUnlockViewID();
+    qsrSetViewID(0);
+    if (qsrRaster()) qsr_clear();
+    RasterPanicClear();
+    RasterRemoveUndoTmporary();
+    fs::remove_all(dir_);
+  }
+  std::string at(const char* name) const { return (dir_ / name).string(); }
+  // A native file of rows x columns with a filled block, 400 dpi.
+  std::string native(int rows, int columns, const char* name) {
+    PlainPicture p(rows, columns);
+    p.fillRect(2, 2, columns / 2, rows / 2, true);
+    TPicture* t = p.toTPicture();
+    rastSetImageDPI(t, 400, 400);
+    std::FILE* f = std::fopen(at(name).c_str(), "w+b");
+    EXPECT_EQ(ExportTPicture(f, t, 5), 1);
+    std::fclose(f);
+    FreeTPicture(t);
+    return at(name);
+  }
+  static double get(int n) {
+    double v = 0;
+    qsrgget(n, &v);
+    return v;
+  }
+  fs::path dir_;
+  int status_ = 0;
+};
+
+}  // namespace
+
+TEST_F(QsrLayer, ConversionsAgainstClosedForms) {
+  qsrClearGlobal();
+  const double s[10] = {3000, 4000, 100, 200, 0, 0, 1, 1, 400, 400};
+  for (int i = 0; i < 10; ++i) qsrgset(i + 1, s[i]);
+  qsrInitVRrate(1.0);  // rate 1/25.4: model units are millimetres
+  struct Case {
+    GeomPoint model, pixel;
+  } cases[] = {{{125.4, 200}, {400, 4000}}, {{100, 225.4}, {0, 3600}}, {{100, 200 + 4000 / 400.0 * 25.4}, {0, 0}}};
+  for (const Case& c : cases) {
+    GeomPoint p{}, back{};
+    qsrVector2RasterPoint(&c.model, &p);
+    EXPECT_NEAR(p.x, c.pixel.x, 1e-9);
+    EXPECT_NEAR(p.y, c.pixel.y, 1e-9);
+    qsrRaster2VectorPoint(&p, &back);
+    EXPECT_NEAR(back.x, c.model.x, 1e-9);
+    EXPECT_NEAR(back.y, c.model.y, 1e-9);
+  }
+  // A rectangle comes out ordered, y flipped.
+  const double rect[4] = {125.4, 225.4, 100, 200};
+  double out[4];
+  qsrVector2RasterDisp(rect, out);
+  EXPECT_NEAR(out[0], 0, 1e-9);
+  EXPECT_NEAR(out[1], 3600, 1e-9);
+  EXPECT_NEAR(out[2], 400, 1e-9);
+  EXPECT_NEAR(out[3], 4000, 1e-9);
+  // Vertical lengths use the y scale and the row resolution (a 204 x 98 dpi raster).
+  qsrgset(7, 1);
+  qsrgset(8, 2);
+  qsrgset(9, 204);
+  qsrgset(10, 98);
+  const double len = 25.4;
+  double px = 0, py = 0;
+  qsrVector2Rasterlength(&len, &px);
+  qsrVector2RasterlengthY(&len, &py);
+  EXPECT_NEAR(px, 204, 1e-9);
+  EXPECT_NEAR(py, 49, 1e-9);
+  qsrRaster2VectorlengthY(&py, &px);
+  EXPECT_NEAR(px, 25.4, 1e-9);
+  // File type truncated; angles normalised.
+  qsrgset(13, 2.7);
+  int32_t type = 0;
+  qsrgget(13, &type);
+  EXPECT_EQ(type, 2);
+  struct Angle {
+    double in, out;
+  } angles[] = {{-M_PI / 2, 3 * M_PI / 2}, {4 * M_PI, 0}, {2 * M_PI, 0}, {1.0, 1.0}, {1e9, std::fmod(1e9, 2 * M_PI)}};
+  for (const Angle& a : angles) {
+    double v = a.in;
+    qsrNormalizeAngle(&v);
+    EXPECT_NEAR(v, a.out, 1e-6) << a.in;
+    EXPECT_GE(v, 0);
+    EXPECT_LT(v, 2 * M_PI);
+  }
+  double v = 3 * M_PI / 2;
+  qsrNormalizeAnglePAI(&v);
+  EXPECT_NEAR(v, M_PI / 2, 1e-12);
+  // The extent test: a box straddling the left edge touches; points on the edge do not.
+  qsrgset(3, 0);
+  qsrgset(4, 0);
+  qsrgset(5, 100);
+  qsrgset(6, 50);
+  const GeomPoint box[2] = {{-10, 10}, {10, 20}}, outside[2] = {{-10, 10}, {-5, 20}};
+  const GeomPoint edge[3] = {{0, 10}, {0, 20}, {100, 50}};
+  EXPECT_EQ(qsrVPointInRaster(2, box), 0);
+  EXPECT_EQ(qsrVPointInRaster(2, outside), -1);
+  EXPECT_EQ(qsrVPointInRaster(3, edge), -1);
+  qsrClearGlobal();
+}
+
+TEST_F(QsrLayer, KeywordsAreExactAndViewsLock) {
+  struct Kw {
+    const char* text;
+    int result, code;
+  } kws[] = {{"START", 0, 1}, {"line", 0, 0}, {"FPOLYGON", 0, 24}, {"ELARC", 0, 22}, {"", -1, 0}, {nullptr, -1, 0}};
+  for (const Kw& k : kws) {
+    int32_t code = 99;
+    EXPECT_EQ(qsrGetPickmodeFromPickmodeodeString(k.text, &code), k.result) << (k.text ? k.text : "null");
+    EXPECT_EQ(code, k.code) << (k.text ? k.text : "null");
+  }
+  EXPECT_EQ(qsrGetOnOffString("ON"), 1);
+  EXPECT_EQ(qsrGetOnOffString("on"), -1);
+  EXPECT_EQ(qsrGetOnOffString(nullptr), -1);
+  EXPECT_EQ(qsrGetViewReadFlag("OR"), 1);
+  EXPECT_EQ(qsrGetViewReadFlag("INTERVAL"), 0);
+  EXPECT_EQ(qsrGetRasterBitmapFlag("BOTH"), 3);
+  qsrSetPickMode(1);
+  EXPECT_EQ(qsrGetRasterBitmapFlag("SELECT"), 1);
+  EXPECT_EQ(qsrGetRasterBitmapFlag("MAIN"), 2);
+  qsrSetPickMode(0);
+  ASSERT_EQ(qsrSetViewID(2), 0);
+  EXPECT_EQ(qsrGetRasterBitmapFlag("SELECT"), 0);
+  EXPECT_EQ(qsrGetRasterBitmapFlag("MAIN"), 1);
+  EXPECT_EQ(qsr_initial(221), 4);
+  // A lock on view 1 (a bitmap out) refuses a switch to view 2.
+  ASSERT_EQ(qsrLockViewID(1), 0);
+  EXPECT_EQ(qsrSetViewID(2), -1);
+  EXPECT_EQ(qsrViewID(), 1);
+  EXPECT_EQ(qsrLockViewID(4), -1);
+  EXPECT_EQ(qsrSetViewID(1), 0);
+  qsrUnlockViewID();
+  EXPECT_EQ(qsrSetViewID(0), 0);
+}
+
+TEST_F(QsrLayer, WorkFolderIsPrivateAndBounded) {
+  char tmp[300], undo[300], work[300];
+  qsrGetTmpFile(tmp);
+  qsrGetUndoFile(undo);
+  qsrGetWorkDir(work);
+  const std::string w = work;
+  // Given without its separator: the private folder sits in it.
+  EXPECT_EQ(w.rfind(dir_.string() + "/qsr.", 0), 0u) << w;
+  EXPECT_EQ(std::string(tmp), w + "qsrtmpf.");
+  EXPECT_EQ(std::string(undo), w + "qsrundf.");
+  struct stat st;
+  ASSERT_EQ(::lstat(w.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_FALSE(fs::exists(tmp));
+  EXPECT_FALSE(fs::exists(undo));
+  // Naming the same folder again keeps the private folder.
+  ASSERT_EQ(qsr_rast_env(1.0, (dir_.string() + "/").c_str()), 0);
+  qsrGetWorkDir(work);
+  EXPECT_EQ(std::string(work), w);
+  // A folder where nothing can be made, and one over 246 characters.
+  EXPECT_EQ(qsrSetWorkFile((dir_ / "missing" / "deeper").c_str()), 11111);
+  const std::string longName = dir_.string() + "/" + std::string(246, 'a');
+  EXPECT_EQ(qsrSetWorkFile(longName.c_str()), 11111);
+  std::string ok = dir_.string() + "/";
+  ok += std::string(246 - ok.size() - 1, 'b');
+  fs::create_directories(ok);
+  EXPECT_EQ(qsrSetWorkFile(ok.c_str()), 0);
+  ASSERT_EQ(qsr_rast_env(1.0, dir_.string().c_str()), 0);
+}
+
+TEST_F(QsrLayer, CreateLimitsAndLoadCodes) {
+  const GeomPoint corner{10, 20};
+  struct Create {
+    double w, h, scale;
+    int result;
+  } creates[] = {{0.4, 100, 1, 21104}, {100, 0.4, 1, 21104}, {2080.8, 10, 1, 21105},
+                 {2080.76, 10, 1, 21105}, {10, 10, 0, 21106}, {10, 10, -1, 21106}};
+  for (const Create& c : creates) {
+    const double size[2] = {c.w, c.h};
+    EXPECT_EQ(qsr_create(&corner, size, c.scale), c.result) << c.w << " x " << c.h;
+    EXPECT_EQ(qsrRaster(), 0);
+  }
+  EXPECT_EQ(qsr_create(nullptr, nullptr, 1), 21102);
+  EXPECT_EQ(qsr_create(&corner, nullptr, 1), 21103);
+  // 0.5 mm is 8 pixels; the settings place it at the corner.
+  const double small[2] = {0.5, 25.4};
+  ASSERT_EQ(qsr_create(&corner, small, 2), 0);
+  int32_t pixels[2], type = 0;
+  ASSERT_EQ(qsr_info(nullptr, pixels, nullptr, &type), 0);
+  EXPECT_EQ(pixels[0], 8);
+  EXPECT_EQ(pixels[1], 400);
+  EXPECT_EQ(type, 1);
+  EXPECT_DOUBLE_EQ(get(3), 10);
+  EXPECT_NEAR(get(6), 20 + 400 * 2 / 400.0 * 25.4, 1e-9);
+  // A create out of range leaves the raster that is there.
+  const double huge[2] = {2080.76, 10};
+  EXPECT_EQ(qsr_create(&corner, huge, 1), 21105);
+  EXPECT_EQ(qsrRaster(), 1);
+  ASSERT_NE(RGetMainImage(), nullptr);
+  ASSERT_EQ(qsr_clear(), 0);
+  EXPECT_EQ(qsr_clear(), 1);
+
+  // Loads: bad arguments, a file that is no native or TIFF file.
+  const std::string g4 = native(60, 40, "in.g4");
+  EXPECT_EQ(qsr_load_f(nullptr, &corner, 1), 22102);
+  EXPECT_EQ(qsr_load_f(g4.c_str(), nullptr, 1), 22103);
+  EXPECT_EQ(qsr_load_f(g4.c_str(), &corner, 0), 22104);
+  std::ofstream(at("junk.rst")) << "not a raster";
+  EXPECT_EQ(qsr_load_f(at("junk.rst").c_str(), &corner, 1), 22131);
+  EXPECT_EQ(qsr_load_f(at("absent.rst").c_str(), &corner, 1), 22131);
+  if (have("convert")) {
+    kqtest::run_command("convert -size 20x10 xc:white " + at("g.gif"), &status_);
+    EXPECT_EQ(qsr_load_f(at("g.gif").c_str(), &corner, 1), 22131);
+  }
+  if (have("ppm2tiff")) {
+    // Bilevel TIFFs 32768 and 32767 columns wide (libtiff's own writer).
+    for (int w : {32768, 32767}) {
+      const std::string pbm = at("wide.pbm"), tif = at(w == 32768 ? "wide.tif" : "edge.tif");
+      std::ofstream(pbm, std::ios::binary) << "P4\n" << w << " 8\n" << std::string(size_t(w + 7) / 8 * 8, '\0');
+      kqtest::run_command("ppm2tiff -c g4 -R 400 " + pbm + " " + tif, &status_);
+      ASSERT_EQ(status_, 0);
+    }
+    EXPECT_EQ(qsr_load_f(at("wide.tif").c_str(), &corner, 1), 22132);
+    EXPECT_EQ(qsrRaster(), 0);
+    EXPECT_EQ(qsr_load_f(at("edge.tif").c_str(), &corner, 1), 0);
+    ASSERT_EQ(qsr_clear(), 0);
+  }
+  EXPECT_EQ(qsrRaster(), 0);
+  // The file is held a quarter turn: 60 rows x 40 columns become 60 columns.
+  ASSERT_EQ(qsr_load_f(g4.c_str(), &corner, 1), 0);
+  ASSERT_EQ(qsr_info(nullptr, pixels, nullptr, &type), 0);
+  EXPECT_EQ(pixels[0], 60);
+  EXPECT_EQ(pixels[1], 40);
+  EXPECT_EQ(type, 1);
+}
+
+TEST_F(QsrLayer, SaveAsTiffAndRefusedTypes) {
+  const GeomPoint corner{0, 0};
+  const double size[2] = {10, 5};
+  ASSERT_EQ(qsr_create(&corner, size, 1), 0);
+  EXPECT_EQ(qsr_save_f(nullptr), 22201);
+  EXPECT_EQ(qsr_set_file_type(3), 15201);
+  ASSERT_EQ(qsr_set_file_type(2), 0);
+  ASSERT_EQ(qsr_save_f(at("out.tif").c_str()), 0);
+  if (have("tiffinfo")) {
+    int status = 0;
+    const std::string info = kqtest::run_command("tiffinfo " + at("out.tif") + " 2>&1", &status);
+    EXPECT_NE(info.find("CCITT Group 4"), std::string::npos) << info;
+    // Saved turned back: the file has 5 mm of columns (79 px) by 10 mm of rows (157 px).
+    EXPECT_NE(info.find("Image Width: 79 Image Length: 157"), std::string::npos) << info;
+  }
+  // A save that cannot be written is reported and the raster stays.
+  fs::create_directories(at("dir.tif"));
+  EXPECT_EQ(qsr_save_f(at("dir.tif").c_str()), 22211);
+  qsrgset(13, 0);
+  EXPECT_EQ(qsr_save_f(at("zero.tif").c_str()), 22211);
+  EXPECT_FALSE(fs::exists(at("zero.tif")));
+  EXPECT_EQ(qsrRaster(), 1);
+  EXPECT_NE(RGetMainImage(), nullptr);
+}
+
+TEST_F(QsrLayer, FileUndoTwiceAndTranslationUndo) {
+  const GeomPoint a{0, 0}, b{50, 60};
+  ASSERT_EQ(qsr_load_f(native(60, 40, "a.g4").c_str(), &a, 1), 0);
+  ASSERT_EQ(qsr_initial(442), 0);
+  ASSERT_EQ(qsrSaveUndoFile(), 0);
+  // The whole-raster change: another picture at another place.
+  ASSERT_EQ(qsrLoadFile(native(30, 20, "b.g4").c_str()), 0);
+  qsrloadset(&b, 2, 2);
+  int32_t pixels[2];
+  auto state = [&] {
+    qsr_info(nullptr, pixels, nullptr, nullptr);
+    return std::to_string(pixels[0]) + "x" + std::to_string(pixels[1]) + "@" + std::to_string(int(get(3))) + "," +
+           std::to_string(int(get(4))) + "s" + std::to_string(int(get(7)));
+  };
+  EXPECT_EQ(state(), "30x20@50,60s2");
+  ASSERT_EQ(qsr_undo(), 0);
+  EXPECT_EQ(state(), "60x40@0,0s1");
+  ASSERT_EQ(qsr_undo(), 0);
+  EXPECT_EQ(state(), "30x20@50,60s2");
+  // File undo off: nothing happens.
+  ASSERT_EQ(qsr_undo_mode("OFF"), 0);
+  EXPECT_EQ(qsr_undo(), 0);
+  EXPECT_EQ(state(), "30x20@50,60s2");
+  EXPECT_EQ(qsr_undo_mode("off"), 36202);
+  EXPECT_EQ(qsr_undo_mode(nullptr), 36201);
+  ASSERT_EQ(qsr_undo_mode("ON"), 0);
+
+  // Translation undo: back, then translated again.
+  ASSERT_EQ(qsr_initial(441), 0);
+  qsrSetTransUndo(-10, 0);
+  const double x0 = get(3), x1 = get(5);
+  ASSERT_EQ(qsr_undo(), 0);
+  EXPECT_DOUBLE_EQ(get(3), x0 - 10);
+  EXPECT_DOUBLE_EQ(get(5), x1 - 10);
+  ASSERT_EQ(qsr_undo(), 0);
+  EXPECT_DOUBLE_EQ(get(3), x0);
+  qsrSetTransUndo(0, 0);
+}
+
+TEST_F(QsrLayer, UndoFileFailuresKeepTheRaster) {
+  const GeomPoint a{0, 0}, b{50, 60};
+  ASSERT_EQ(qsr_load_f(native(60, 40, "a.g4").c_str(), &a, 1), 0);
+  char undo[300], tmp[300];
+  qsrGetUndoFile(undo);
+  qsrGetTmpFile(tmp);
+  ASSERT_EQ(qsr_initial(443), 0);
+  // No undo file yet.
+  EXPECT_EQ(qsr_undo(), 36122);
+  // An undo file that cannot be written.
+  fs::create_directories(undo);
+  EXPECT_EQ(qsrSaveUndoFile(), 36121);
+  fs::remove(undo);
+  ASSERT_EQ(qsrSaveUndoFile(), 0);
+  ASSERT_EQ(qsrLoadFile(native(30, 20, "b.g4").c_str()), 0);
+  qsrloadset(&b, 2, 2);
+  int32_t pixels[2];
+  auto state = [&] {
+    qsr_info(nullptr, pixels, nullptr, nullptr);
+    return std::to_string(pixels[0]) + "x" + std::to_string(pixels[1]) + "@" + std::to_string(int(get(3)));
+  };
+  const std::string undoBytes = [&] {
+    std::ifstream in(undo, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  // A failing move: the undo file stays and so does the raster.
+  fs::create_directories(tmp);
+  EXPECT_EQ(qsr_undo(), 36124);
+  EXPECT_TRUE(fs::is_regular_file(undo));
+  EXPECT_EQ(state(), "30x20@50");
+  fs::remove(tmp);
+  // An undo file that cannot be reloaded: the raster and its settings stay, and the
+  // undo file is back as it was.
+  std::ofstream(undo, std::ios::binary | std::ios::trunc) << "broken";
+  EXPECT_EQ(qsr_undo(), 36123);
+  EXPECT_EQ(state(), "30x20@50");
+  EXPECT_EQ(qsrRaster(), 1);
+  EXPECT_TRUE(fs::is_regular_file(undo));
+  EXPECT_FALSE(fs::exists(tmp));
+  // Restored good undo bytes undo as usual.
+  std::ofstream(undo, std::ios::binary | std::ios::trunc) << undoBytes;
+  EXPECT_EQ(qsr_undo(), 0);
+  EXPECT_EQ(state(), "60x40@0");
+}
+
+TEST_F(QsrLayer, MemoryFailureGivesItsCodeAndTheNextLoadWorks) {
+  const GeomPoint a{0, 0};
+  const std::string g4 = native(200, 300, "a.g4");
+  tpTileFailAfter(0);
+  EXPECT_EQ(qsr_load_f(g4.c_str(), &a, 1), 22111);
+  tpTileFailAfter(-1);
+  EXPECT_EQ(qsrRaster(), RGetMainImage() ? 1 : 0);
+  EXPECT_EQ(qsr_load_f(g4.c_str(), &a, 1), 0);
+  EXPECT_EQ(RGetPanicMode(), 0);
+  // Panic left when the raster is released.
+  RasterPanic();
+  ASSERT_EQ(qsr_clear(), 0);
+  EXPECT_EQ(RGetPanicMode(), 0);
+  const double size[2] = {10, 10};
+  EXPECT_EQ(qsr_create(&a, size, 1), 0);
+}
+
+#include "platform/os/fail.h"
+#include "platform/os/gdi.h"
+
+// Bitmaps of a 400 x 400 raster at (0, 0) mm (one pixel 0.0635 mm): the window's place
+// in the requested area with y counted from its bottom, the 8-pixel rule, the lock.
+TEST_F(QsrLayer, BitmapsPlaceClipAndLock) {
+  const GeomPoint corner{0, 0};
+  const double sheet[2] = {25.4, 25.4};
+  ASSERT_EQ(qsr_create(&corner, sheet, 1), 0);
+  const double px = 25.4 / 400;
+  RBitmap b{GetDC(0), RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), 0, 0, 0, 0};
+  const double win[2] = {100 * px, 100 * px};
+  const int32_t want[2] = {100, 100};
+  int32_t origin[2] = {-7, -7}, got[2] = {0, 0};
+  struct Case {
+    GeomPoint centre;
+    int ox, oy, w, h;
+  } cases[] = {
+      {{12.7, 12.7}, 0, 0, 100, 100},  // inside
+      {{0, 12.7}, 50, 0, 50, 100},     // left half outside
+      {{12.7, 0}, 0, 50, 100, 50},     // overhangs the bottom: origin y from the bottom
+      {{12.7, 25.4}, 0, 0, 100, 50},   // overhangs the top
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(qsr_to_bitmap(&b, "MAIN", &c.centre, win, 0, want, origin, got), 0);
+    EXPECT_EQ(origin[0], c.ox) << c.centre.x << "," << c.centre.y;
+    EXPECT_EQ(origin[1], c.oy) << c.centre.x << "," << c.centre.y;
+    EXPECT_NEAR(got[0], c.w, 1) << c.centre.x << "," << c.centre.y;
+    EXPECT_NEAR(got[1], c.h, 1) << c.centre.x << "," << c.centre.y;
+    EXPECT_EQ(qsrLockCount(), 1);
+    EXPECT_EQ(qsr_to_bitmap(&b, "MAIN", &c.centre, win, 0, want, origin, got), 6);
+    EXPECT_EQ(qsrSetViewID(2), -1);
+    ASSERT_EQ(qsr_bitmap_free(), 0);
+    EXPECT_EQ(qsrLockCount(), 0);
+  }
+  // 8 pixels wide is no bitmap, 9 is one.
+  const GeomPoint mid{12.7, 12.7};
+  const int32_t thin[2] = {8, 100}, nine[2] = {9, 100};
+  b.width = 5;
+  ASSERT_EQ(qsr_to_bitmap(&b, "MAIN", &mid, win, 0, thin, origin, got), 0);
+  EXPECT_EQ(got[0], 0);
+  EXPECT_EQ(got[1], 0);
+  EXPECT_EQ(b.bitmap, 0u);
+  EXPECT_EQ(b.width, 0);
+  EXPECT_EQ(qsrLockCount(), 0);
+  ASSERT_EQ(qsr_to_bitmap(&b, "MAIN", &mid, win, 0, nine, origin, got), 0);
+  EXPECT_EQ(got[0], 9);
+  ASSERT_EQ(qsr_bitmap_free(), 0);
+  // Argument codes.
+  EXPECT_EQ(qsr_to_bitmap(&b, "main", &mid, win, 0, want, origin, got), 12110);
+  EXPECT_EQ(qsr_to_bitmap(&b, nullptr, &mid, win, 0, want, origin, got), 12101);
+  EXPECT_EQ(qsr_to_bitmap(nullptr, "MAIN", &mid, win, 0, want, origin, got), 44332);
+  const int32_t none[2] = {0, 100};
+  EXPECT_EQ(qsr_to_bitmap(&b, "MAIN", &mid, win, 0, none, origin, got), 12108);
+  // A bitmap that cannot be made leaves the record's outputs zero and nothing locked.
+  kq_fail_next("CreateCompatibleBitmap", 0);
+  b.bitmap = 77;
+  b.width = 3;
+  const int r = qsr_to_bitmap(&b, "MAIN", &mid, win, 0, want, origin, got);
+  kq_fail_clear();
+  EXPECT_EQ(r, 12111);
+  EXPECT_EQ(b.bitmap, 0u);
+  EXPECT_EQ(b.bitmapDc, 0u);
+  EXPECT_EQ(b.width, 0);
+  EXPECT_EQ(qsrLockCount(), 0);
+  // The whole raster.
+  const int32_t all[2] = {400, 400};
+  ASSERT_EQ(qsr_all_bitmap(&b, all, got), 0);
+  EXPECT_EQ(got[0], 400);
+  EXPECT_EQ(got[1], 400);
+  ASSERT_EQ(qsr_bitmap_free(), 0);
+}
+
+TEST_F(QsrLayer, ReferenceViewsFitAndAreCounted) {
+  const GeomPoint corner{0, 0};
+  const std::string g4 = native(2000, 4000, "ref.g4");
+  const int32_t fit[2] = {400, 400};
+  int32_t view = 0;
+  ASSERT_EQ(qsr_view_open(g4.c_str(), &corner, 1, fit, "OR", &view), 0);
+  EXPECT_EQ(view, 1);
+  EXPECT_EQ(qsrViewID(), 0);
+  ASSERT_EQ(qsrSetViewID(1), 0);
+  double rowDpi = 0, columnDpi = 0, w = 0, h = 0;
+  RGetRasterStatus(&w, &h, &rowDpi, &columnDpi, nullptr, nullptr);
+  EXPECT_DOUBLE_EQ(rowDpi, 40);
+  EXPECT_DOUBLE_EQ(columnDpi, 40);
+  EXPECT_LE(w, 400);
+  EXPECT_LE(h, 400);
+  ASSERT_EQ(qsrSetViewID(0), 0);
+  EXPECT_EQ(qsr_view_open(g4.c_str(), &corner, 1, fit, "AND", &view), 51134);
+  EXPECT_EQ(view, -1);
+  ASSERT_EQ(qsr_view_open(g4.c_str(), &corner, 1, fit, "INTERVAL", &view), 0);
+  EXPECT_EQ(view, 2);
+  // A bitmap of view 2 keeps it current; only MAIN is accepted.
+  RBitmap b{GetDC(0), RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), 0, 0, 0, 0};
+  const GeomPoint mid{100, 50};
+  const double win[2] = {100, 50};
+  const int32_t want[2] = {200, 100};
+  int32_t origin[2], got[2];
+  EXPECT_EQ(qsr_view_bitmap(2, &b, "SELECT", &mid, win, 0, want, origin, got), 52110);
+  ASSERT_EQ(qsr_view_bitmap(2, &b, "MAIN", &mid, win, 0, want, origin, got), 0);
+  EXPECT_EQ(qsrViewID(), 2);
+  EXPECT_EQ(qsr_view_open(g4.c_str(), &corner, 1, fit, "OR", &view), 6);
+  ASSERT_EQ(qsr_view_bitmap_free(2), 0);
+  EXPECT_EQ(qsrViewID(), 0);
+  if (have("ppm2tiff")) {
+    const std::string pbm = at("w.pbm"), tif = at("w.tif");
+    std::ofstream(pbm, std::ios::binary) << "P4\n40000 8\n" << std::string(5000 * 8, '\0');
+    kqtest::run_command("ppm2tiff -c g4 -R 400 " + pbm + " " + tif, &status_);
+    view = 0;
+    EXPECT_EQ(qsr_view_open(tif.c_str(), &corner, 1, fit, "OR", &view), 51132);
+    EXPECT_EQ(view, -1);
+  }
+  ASSERT_EQ(qsr_view_open(g4.c_str(), &corner, 1, fit, "OR", &view), 0);
+  EXPECT_EQ(view, 3);
+  view = 9;
+  EXPECT_EQ(qsr_view_open(g4.c_str(), &corner, 1, fit, "OR", &view), 51135);
+  EXPECT_EQ(view, 9);
+  EXPECT_EQ(qsr_view_close(2), 0);
+  EXPECT_EQ(qsr_view_close(2), 51201);
+  EXPECT_EQ(qsr_view_all_close(), 0);
+  EXPECT_EQ(qsrViewID(), 0);
+}
