@@ -526,3 +526,93 @@ TEST_F(QsrLayer, ReferenceViewsFitAndAreCounted) {
   EXPECT_EQ(qsr_view_all_close(), 0);
   EXPECT_EQ(qsrViewID(), 0);
 }
+
+// Turns by multiples of 90 degrees: the corner formulas, the content against
+// ImageMagick's -rotate, undo by file, and a temporary file that cannot be written.
+TEST_F(QsrLayer, QuarterTurnsTranslationAndTheirUndo) {
+  const GeomPoint origin{0, 0};
+  const double size[2] = {100, 50};
+  ASSERT_EQ(qsr_initial(443), 0);
+  ASSERT_EQ(qsr_create(&origin, size, 1), 0);
+  const double x1 = get(5), y1 = get(6);
+  EXPECT_NEAR(x1, 100, 0.05);  // 1575 x 787 pixels at 400 dpi
+  EXPECT_NEAR(y1, 50, 0.05);
+  EXPECT_EQ(qsr_rot_90(45, &origin), 44301);
+  EXPECT_EQ(qsr_rot_90(720, &origin), 0);
+  EXPECT_DOUBLE_EQ(get(5), x1);
+  EXPECT_EQ(qsr_rot_90(90, nullptr), 44302);
+  ASSERT_EQ(qsr_initial(443), 0);
+  ASSERT_EQ(qsr_rot_90(90, &origin), 0);
+  EXPECT_NEAR(get(3), -y1, 1e-9);
+  EXPECT_NEAR(get(4), 0, 1e-9);
+  EXPECT_NEAR(get(5), 0, 1e-9);
+  EXPECT_NEAR(get(6), x1, 1e-9);
+  EXPECT_DOUBLE_EQ(get(1), 787);
+  EXPECT_DOUBLE_EQ(get(2), 1575);
+  // Undo by file, twice.
+  ASSERT_EQ(qsr_undo(), 0);
+  EXPECT_DOUBLE_EQ(get(1), 1575);
+  EXPECT_NEAR(get(3), 0, 1e-9);
+  ASSERT_EQ(qsr_undo(), 0);
+  EXPECT_DOUBLE_EQ(get(1), 787);
+  EXPECT_NEAR(get(3), -y1, 1e-9);
+  // -90 is a turn by 270: (x, y) goes to (y, -x), back to (0, 0)-(100, 50).
+  ASSERT_EQ(qsr_initial(443), 0);
+  ASSERT_EQ(qsr_rot_90(-90, &origin), 0);
+  EXPECT_NEAR(get(3), 0, 1e-9);
+  EXPECT_NEAR(get(4), 0, 1e-9);
+  EXPECT_NEAR(get(5), x1, 1e-9);
+  EXPECT_NEAR(get(6), y1, 1e-9);
+  // A temporary file that cannot be written: reported, the raster and settings stay.
+  char tmp[300];
+  qsrGetTmpFile(tmp);
+  ASSERT_EQ(qsr_initial(443), 0);
+  fs::create_directories(tmp);
+  EXPECT_EQ(qsr_rot_90(90, &origin), 44312);
+  fs::remove(tmp);
+  EXPECT_DOUBLE_EQ(get(1), 1575);
+  EXPECT_NEAR(get(5), x1, 1e-9);
+  EXPECT_EQ(qsrRaster(), 1);
+  // Translation and its undo.
+  ASSERT_EQ(qsr_initial(441), 0);
+  const double d[2] = {10, 0};
+  ASSERT_EQ(qsr_trans(d), 0);
+  EXPECT_NEAR(get(3), 10, 1e-9);
+  ASSERT_EQ(qsr_undo(), 0);
+  EXPECT_NEAR(get(3), 0, 1e-9);
+  ASSERT_EQ(qsr_undo(), 0);
+  EXPECT_NEAR(get(3), 10, 1e-9);
+  EXPECT_EQ(qsr_trans(nullptr), 44101);
+}
+
+TEST_F(QsrLayer, QuarterTurnContentMatchesImageMagick) {
+  if (!have("convert") || !have("compare")) GTEST_SKIP() << "ImageMagick missing";
+  PlainPicture p(100, 200);
+  p.fillRect(10, 5, 19, 89, true);
+  p.fillRect(10, 80, 149, 89, true);
+  p.fillRect(180, 3, 183, 6, true);
+  TPicture* t = p.toTPicture();
+  rastSetImageDPI(t, 400, 400);
+  std::FILE* f = std::fopen(at("l.g4").c_str(), "w+b");
+  ASSERT_EQ(ExportTPicture(f, t, 5), 1);
+  std::fclose(f);
+  FreeTPicture(t);
+  const GeomPoint origin{0, 0};
+  ASSERT_EQ(qsr_load_f(at("l.g4").c_str(), &origin, 1), 0);
+  ASSERT_EQ(qsr_set_file_type(2), 0);
+  ASSERT_EQ(qsr_save_f(at("before.tif").c_str()), 0);
+  for (int deg : {90, 180, 270}) {
+    ASSERT_EQ(qsr_initial(443), 0);
+    ASSERT_EQ(qsr_rot_90(deg, &origin), 0);
+    ASSERT_EQ(qsr_set_file_type(2), 0);
+    ASSERT_EQ(qsr_save_f(at("after.tif").c_str()), 0);
+    // Turned counter-clockwise on the screen: the file turns the same way.
+    kqtest::run_command("convert " + at("before.tif") + " -rotate " + std::to_string(-deg) + " " + at("expect.png"),
+                        &status_);
+    ASSERT_EQ(status_, 0);
+    const std::string out = kqtest::run_command(
+        "compare -metric AE " + at("after.tif") + " " + at("expect.png") + " null: 2>&1; true", &status_);
+    EXPECT_EQ(out, "0") << deg;
+    ASSERT_EQ(qsr_undo(), 0);
+  }
+}

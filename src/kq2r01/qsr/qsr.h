@@ -134,6 +134,10 @@ int qsrRectUndo(void);
 int qsrSaveUndoFile(void);
 int qsrUndoByFile(void);
 int qsr_trans_undo(void);
+// ---- whole-raster commands ------------------------------------------------------------
+int qsr_trans(const double d[2]);
+// degrees: a multiple of 90 (any sign); the turn is counter-clockwise about centre.
+int qsr_rot_90(double degrees, const GeomPoint* centre);
 // The displacement a translation undo applies next (model units).
 void qsrSetTransUndo(double dx, double dy);
 }
