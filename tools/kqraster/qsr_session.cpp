@@ -3,11 +3,16 @@
  * (millimetres): load, create, save, clear, command start and end, undo, information.
  * Each action prints the command's result number.
  */
+#include <png.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "host/session.h"
+#include "platform/os/gdi.h"
 #include "src/kq2r01/qsr/qsr.h"
+#include "src/kq2r01/rast/rast.h"
 
 namespace {
 
@@ -28,6 +33,63 @@ bool numbers(const Args& args, size_t from, std::vector<double>& out) {
 int result(Context& ctx, const char* what, int r) {
   ctx.say("%s: %d", what, r);
   return 0;
+}
+
+// The bitmap the session holds, with its place in the requested area (origin y from
+// the bottom of the area, as the command layer hands it out).
+RBitmap Bitmap{};
+int32_t AreaW = 0, AreaH = 0, OriginX = 0, OriginY = 0;
+
+RBitmap freshRecord() { return RBitmap{GetDC(0), RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), 0, 0, 0, 0}; }
+
+bool pngRows(png_structp png, png_infop info, std::FILE* f, const unsigned char* rgb) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, f);
+  png_set_IHDR(png, info, png_uint_32(AreaW), png_uint_32(AreaH), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int32_t y = 0; y < AreaH; ++y) png_write_row(png, const_cast<unsigned char*>(rgb + size_t(y) * AreaW * 3));
+  png_write_end(png, nullptr);
+  return true;
+}
+
+// The requested area as the host shows it: white, the bitmap's top-left at
+// (origin x, area height - origin y - bitmap height).
+bool writeArea(const char* path) {
+  int32_t bw = 0, bh = 0;
+  const uint32_t* px = Bitmap.bitmap ? gdistub_pixels(Bitmap.bitmap, &bw, &bh) : nullptr;
+  if (AreaW <= 0 || AreaH <= 0) return false;
+  std::vector<unsigned char> rgb(size_t(AreaW) * AreaH * 3, 255);
+  const int32_t top = AreaH - OriginY - bh;
+  for (int32_t y = 0; px && y < bh; ++y)
+    for (int32_t x = 0; x < bw; ++x) {
+      const int32_t ax = OriginX + x, ay = top + y;
+      if (ax < 0 || ay < 0 || ax >= AreaW || ay >= AreaH) continue;
+      const uint32_t c = px[size_t(y) * bw + x];
+      unsigned char* o = &rgb[(size_t(ay) * AreaW + ax) * 3];
+      o[0] = c & 0xff;
+      o[1] = (c >> 8) & 0xff;
+      o[2] = (c >> 16) & 0xff;
+    }
+  std::FILE* f = std::fopen(path, "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  const bool ok = png && info && pngRows(png, info, f, rgb.data());
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0 && ok;
+}
+
+int takeBitmap(Context& ctx, const char* what, int r, const int32_t area[2], const int32_t origin[2],
+               const int32_t size[2]) {
+  if (r == 0) {
+    AreaW = area[0];
+    AreaH = area[1];
+    OriginX = origin[0];
+    OriginY = origin[1];
+    ctx.say("bitmap %d x %d at (%d, %d) of %d x %d", size[0], size[1], origin[0], origin[1], area[0], area[1]);
+  }
+  return result(ctx, what, r);
 }
 
 }  // namespace
@@ -97,4 +159,92 @@ KQ_HOST_ACTION(qsr_info, "qsr-info", "prints the edited raster's pixels, resolut
             dpi[1], type, ll.x, ll.y, ur.x, ur.y);
   }
   return result(ctx, "qsr-info", r);
+}
+
+KQ_HOST_ACTION(qsr_trans, "qsr-trans DX DY", "moves the raster's place in the model by (DX, DY) mm") {
+  std::vector<double> v;
+  if (args.size() != 2 || !numbers(args, 0, v)) return 1;
+  qsr_initial(441);
+  const double d[2] = {v[0], v[1]};
+  return result(ctx, "qsr-trans", qsr_trans(d));
+}
+
+KQ_HOST_ACTION(qsr_rot90, "qsr-rot90 DEGREES CX CY", "turns the raster by a multiple of 90 degrees about (CX, CY) mm") {
+  std::vector<double> v;
+  if (args.size() != 3 || !numbers(args, 0, v)) return 1;
+  qsr_initial(443);
+  const GeomPoint c{v[1], v[2]};
+  return result(ctx, "qsr-rot90", qsr_rot_90(v[0], &c));
+}
+
+KQ_HOST_ACTION(qsr_bitmap, "qsr-bitmap PART CX CY SX SY ANGLE W H",
+               "a W x H bitmap of the model window centred at (CX, CY) mm, SX x SY mm, turned ANGLE degrees") {
+  std::vector<double> v;
+  if (args.size() != 8 || !numbers(args, 1, v)) return 1;
+  Bitmap = freshRecord();
+  const GeomPoint c{v[0], v[1]};
+  const double size[2] = {v[2], v[3]};
+  const int32_t area[2] = {int32_t(v[5]), int32_t(v[6])};
+  int32_t origin[2] = {0, 0}, out[2] = {0, 0};
+  const int r = qsr_to_bitmap(&Bitmap, args[0].c_str(), &c, size, v[4] * 3.141592653589793 / 180.0, area, origin, out);
+  return takeBitmap(ctx, "qsr-bitmap", r, area, origin, out);
+}
+
+KQ_HOST_ACTION(qsr_bitmap_png, "qsr-bitmap-png PATH", "writes the requested area with the bitmap at its origin as a PNG") {
+  if (args.size() != 1) return 1;
+  if (!writeArea(args[0].c_str())) return ctx.fail("qsr-bitmap-png: cannot write %s", args[0].c_str());
+  ctx.say("wrote %s: %d x %d", args[0].c_str(), AreaW, AreaH);
+  return 0;
+}
+
+KQ_HOST_ACTION(qsr_bitmap_free, "qsr-bitmap-free", "releases the bitmap of the edit view") {
+  if (!args.empty()) return 1;
+  const int r = qsr_bitmap_free();
+  if (r == 0) Bitmap = RBitmap{};
+  return result(ctx, "qsr-bitmap-free", r);
+}
+
+KQ_HOST_ACTION(qsr_view_open, "qsr-view-open PATH X Y SCALE FITW FITH [OR|INTERVAL]",
+               "opens a reference view of a raster file reduced to fit FITW x FITH pixels") {
+  std::vector<double> v;
+  if (args.size() < 6 || args.size() > 7) return 1;
+  for (size_t i = 1; i < 6; ++i) {
+    double d;
+    if (!parse_double(args[i], d)) return 1;
+    v.push_back(d);
+  }
+  const GeomPoint corner{v[0], v[1]};
+  const int32_t fit[2] = {int32_t(v[3]), int32_t(v[4])};
+  int32_t view = -1;
+  const int r = qsr_view_open(args[0].c_str(), &corner, v[2], fit, args.size() == 7 ? args[6].c_str() : "OR", &view);
+  if (r == 0) ctx.say("view %d", view);
+  return result(ctx, "qsr-view-open", r);
+}
+
+KQ_HOST_ACTION(qsr_view_bitmap, "qsr-view-bitmap VIEW CX CY SX SY ANGLE W H", "a bitmap of a reference view") {
+  std::vector<double> v;
+  if (args.size() != 8 || !numbers(args, 0, v)) return 1;
+  Bitmap = freshRecord();
+  const GeomPoint c{v[1], v[2]};
+  const double size[2] = {v[3], v[4]};
+  const int32_t area[2] = {int32_t(v[6]), int32_t(v[7])};
+  int32_t origin[2] = {0, 0}, out[2] = {0, 0};
+  const int r =
+      qsr_view_bitmap(int(v[0]), &Bitmap, "MAIN", &c, size, v[5] * 3.141592653589793 / 180.0, area, origin, out);
+  return takeBitmap(ctx, "qsr-view-bitmap", r, area, origin, out);
+}
+
+KQ_HOST_ACTION(qsr_view_bitmap_free, "qsr-view-bitmap-free", "releases a reference view's bitmap") {
+  if (!args.empty()) return 1;
+  const int r = qsr_view_bitmap_free(0);
+  if (r == 0) Bitmap = RBitmap{};
+  return result(ctx, "qsr-view-bitmap-free", r);
+}
+
+KQ_HOST_ACTION(qsr_view_close, "qsr-view-close VIEW|all", "closes a reference view (or all of them)") {
+  if (args.size() != 1) return 1;
+  if (args[0] == "all") return result(ctx, "qsr-view-close", qsr_view_all_close());
+  double v;
+  if (!parse_double(args[0], v)) return 1;
+  return result(ctx, "qsr-view-close", qsr_view_close(int(v)));
 }
