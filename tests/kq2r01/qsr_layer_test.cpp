@@ -616,3 +616,164 @@ TEST_F(QsrLayer, QuarterTurnContentMatchesImageMagick) {
     ASSERT_EQ(qsr_undo(), 0);
   }
 }
+
+#include <random>
+#include <sstream>
+
+// The layer's geometry against closed forms: three-point circles on known circles, the
+// arc 0 .. pi/2 whichever way its ends are given, line and circle intersections.
+TEST(QsrGeometry, ThreePointFitsAndIntersections) {
+  std::mt19937 rng(44);
+  std::uniform_real_distribution<double> u(-500, 500), ang(0, 2 * M_PI), rad(1, 300);
+  for (int i = 0; i < 200; ++i) {
+    const double cx = u(rng), cy = u(rng), r = rad(rng);
+    double t[3] = {ang(rng), ang(rng), ang(rng)};
+    if (std::fabs(t[0] - t[1]) < 0.1 || std::fabs(t[1] - t[2]) < 0.1 || std::fabs(t[0] - t[2]) < 0.1) continue;
+    GeomPoint p[3];
+    for (int k = 0; k < 3; ++k) p[k] = {cx + r * std::cos(t[k]), cy + r * std::sin(t[k])};
+    GeomCircle c;
+    ASSERT_EQ(_geom3PointsToCircle(&p[0], &p[1], &p[2], &c), 1);
+    EXPECT_NEAR(c.cx, cx, 1e-6 * r + 1e-6);
+    EXPECT_NEAR(c.cy, cy, 1e-6 * r + 1e-6);
+    EXPECT_NEAR(c.r, r, 1e-6 * r + 1e-6);
+  }
+  const GeomPoint a{0, 5}, b{7, 5}, c3{30, 5};
+  GeomCircle none;
+  EXPECT_EQ(_geom3PointsToCircle(&a, &b, &c3, &none), 0);
+  const GeomPoint s{10, 0}, m{7.07, 7.07}, e{0, 10};
+  GeomArc arc1, arc2;
+  ASSERT_EQ(_geom3PointsToArc(&s, &m, &e, &arc1), 1);
+  ASSERT_EQ(_geom3PointsToArc(&e, &m, &s, &arc2), 1);
+  for (const GeomArc& x : {arc1, arc2}) {
+    EXPECT_NEAR(x.start, 0, 1e-3);
+    EXPECT_NEAR(x.end, M_PI / 2, 1e-3);
+    EXPECT_NEAR(x.r, 10, 1e-2);  // (7.07, 7.07) lies a little off radius 10
+  }
+  GeomPoint pt;
+  const GeomLine h{{0, 1}, {10, 1}}, v{{3, -5}, {3, 5}}, par{{0, 2}, {10, 2}}, d{{0, 0}, {1, 1}};
+  ASSERT_EQ(_geomIntersectLineLine(&h, &v, &pt), 1);
+  EXPECT_DOUBLE_EQ(pt.x, 3);
+  EXPECT_DOUBLE_EQ(pt.y, 1);
+  EXPECT_EQ(_geomIntersectLineLine(&h, &par, &pt), 0);
+  ASSERT_EQ(_geomIntersectLineLine(&d, &h, &pt), 1);
+  EXPECT_DOUBLE_EQ(pt.x, 1);
+  const GeomCircle c1{0, 0, 5}, c2{8, 0, 5}, c4{10, 0, 5}, c5{20, 0, 5};
+  GeomPoint two[2];
+  ASSERT_EQ(_geomIntersectCircleCircle(&c1, &c2, two), 2);
+  EXPECT_NEAR(two[0].x, 4, 1e-12);
+  EXPECT_NEAR(std::fabs(two[0].y), 3, 1e-12);
+  EXPECT_NEAR(two[1].y, -two[0].y, 1e-12);
+  EXPECT_EQ(_geomIntersectCircleCircle(&c1, &c4, two), 1);
+  EXPECT_EQ(_geomIntersectCircleCircle(&c1, &c5, two), 0);
+  EXPECT_EQ(_geomIntersectCircleCircle(&c1, &c1, two), 0);
+}
+
+// qsrchpoly against Shapely's is_simple on random integer polygons; cases where an
+// edge pair comes near the 0.01 tolerance, or consecutive edges run back along each
+// other, are left out (Shapely names them, see the script).
+TEST(QsrGeometry, PolygonCheckAgreesWithShapely) {
+  int status = 0;
+  std::string py;
+  for (const char* cand : {"python3", "/usr/bin/python3"}) {
+    kqtest::run_command(std::string(cand) + " -c 'import shapely'", &status);
+    if (status == 0) {
+      py = cand;
+      break;
+    }
+  }
+  if (py.empty()) GTEST_SKIP() << "python3-shapely missing";
+  std::mt19937 rng(4401);
+  std::uniform_int_distribution<int> coord(0, 40), count(3, 9);
+  std::vector<std::vector<GeomPoint>> polys;
+  std::ostringstream list;
+  for (int i = 0; i < 400; ++i) {
+    std::vector<GeomPoint> p(size_t(count(rng)));
+    for (auto& q : p) q = {double(coord(rng)), double(coord(rng))};
+    polys.push_back(p);
+    for (const auto& q : p) list << q.x << "," << q.y << " ";
+    list << "\n";
+  }
+  const fs::path dir = fs::temp_directory_path() / ("kq_qsrpoly_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "polys.txt") << list.str();
+  std::ofstream(dir / "judge.py") << R"(import sys
+from shapely.geometry import LinearRing, LineString
+for line in open(sys.argv[1]):
+    pts = [tuple(map(float, t.split(','))) for t in line.split()]
+    n = len(pts)
+    edges = [LineString([pts[i], pts[(i + 1) % n]]) for i in range(n)]
+    clear = len(set(pts)) == n
+    for i in range(n):
+        a, b, c = pts[i], pts[(i + 1) % n], pts[(i + 2) % n]
+        if (b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]) == 0:
+            clear = False
+    for i in range(n):
+        for j in range(i + 2, n):
+            if i == 0 and j == n - 1:
+                continue
+            d = edges[i].distance(edges[j])
+            if d == 0:
+                x = edges[i].intersection(edges[j])
+                if x.geom_type != 'Point' or any(x.distance(LineString([q, q]).centroid) < 0.5 for q in pts):
+                    clear = False
+            elif d < 0.5:
+                clear = False
+    print(('S' if LinearRing(pts).is_simple else 'X') + ('c' if clear else 'n'))
+)";
+  const std::string out =
+      kqtest::run_command(py + " " + (dir / "judge.py").string() + " " + (dir / "polys.txt").string(), &status);
+  ASSERT_EQ(status, 0) << out;
+  std::istringstream in(out);
+  std::string verdict;
+  int judged = 0, simple = 0;
+  for (const auto& p : polys) {
+    ASSERT_TRUE(std::getline(in, verdict)) << out;
+    if (verdict[1] != 'c') continue;
+    ++judged;
+    simple += verdict[0] == 'S';
+    EXPECT_EQ(qsrchpoly(int(p.size()), p.data()), verdict[0] == 'S' ? 0 : -1) << [&] {
+      std::ostringstream s;
+      for (const auto& q : p) s << "(" << q.x << "," << q.y << ") ";
+      return s.str();
+    }();
+  }
+  EXPECT_GT(judged, 100);
+  EXPECT_GT(simple, 10);
+  fs::remove_all(dir);
+}
+
+// The pick command's codes on a created raster.
+TEST_F(QsrLayer, PickCodes) {
+  const GeomPoint corner{0, 0};
+  const double size[2] = {25.4, 25.4};
+  ASSERT_EQ(qsr_create(&corner, size, 1), 0);
+  const GeomPoint line[3] = {{1, 1}, {20, 1}, {10, 1}};
+  EXPECT_EQ(qsr_pic("START", 2, line), 35101);
+  EXPECT_EQ(qsr_pic("line", 2, line), 35101);
+  EXPECT_EQ(qsr_pic("CIRCLE", 3, line), 35123);
+  EXPECT_EQ(qsr_pic("ARC", 3, line), 35124);
+  const GeomPoint same[2] = {{1, 1}, {1, 1}};
+  EXPECT_EQ(qsr_pic("LINE", 2, same), 35122);
+  EXPECT_EQ(qsr_pic("RECT", 2, same), 35125);
+  const GeomPoint far[2] = {{100, 100}, {120, 130}};
+  EXPECT_EQ(qsr_pic("RECT", 2, far), 3);
+  const GeomPoint bowtie[4] = {{2, 2}, {20, 20}, {20, 2}, {2, 20}};
+  EXPECT_EQ(qsr_pic("POLY", 4, bowtie), 35127);
+  const GeomPoint tri[3] = {{2, 2}, {2, 2}, {20, 2}};
+  EXPECT_EQ(qsr_pic("POLY", 3, tri), 35127);
+  std::vector<GeomPoint> many(257, GeomPoint{5, 5});
+  EXPECT_EQ(qsr_pic("POLY", 257, many.data()), 35128);
+  EXPECT_EQ(qsr_pic("POLY", 2, many.data()), 35128);
+  // A window reaching beyond the raster is cut to it.
+  const GeomPoint big[2] = {{-5, -5}, {30, 12.7}};
+  ASSERT_EQ(qsr_pic("RECT", 2, big), 0);
+  const QsrPickInfo* info = qsrpickGetPickInfo();
+  EXPECT_EQ(info->kind, 17);
+  EXPECT_DOUBLE_EQ(info->v[0], 0);
+  EXPECT_DOUBLE_EQ(info->v[2], 400);
+  EXPECT_DOUBLE_EQ(info->v[3], 400);
+  EXPECT_NEAR(info->v[1], 200, 1e-9);
+  EXPECT_EQ(qsrPick(), 1);
+  EXPECT_EQ(qsr_end(), 0);
+  EXPECT_EQ(qsrPick(), 0);
+}

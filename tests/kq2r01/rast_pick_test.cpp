@@ -692,7 +692,9 @@ TEST_F(RasterPick, DrawnCircleAndArcArePickedAndFitted) {
   EXPECT_GT(s.blackCount(), 250);
   for (int y = 0; y < 400; ++y)
     for (int x = 0; x < 400; ++x)
-      if (s.get(x, y)) ASSERT_TRUE(x >= 290 && y <= 310) << x << "," << y;
+      if (s.get(x, y)) {
+        ASSERT_TRUE(x >= 290 && y <= 310) << x << "," << y;
+      }
   ASSERT_EQ(RasterPickCancel(), 0);
 
   // The door itself: fitted circle and width; a circle where nothing is drawn finds

@@ -134,6 +134,30 @@ int qsrRectUndo(void);
 int qsrSaveUndoFile(void);
 int qsrUndoByFile(void);
 int qsr_trans_undo(void);
+// ---- picking and the layer's geometry --------------------------------------------------
+// The last successful figure pick: kind 13 all, 14 line, 15 circle, 16 arc, 17 window;
+// the fitted width and style; then the window, line, circle or arc in pixels.
+struct QsrPickInfo {
+  int32_t kind, width, style;
+  double v[5];
+};
+int _geom3PointsToCircle(const GeomPoint* p0, const GeomPoint* p1, const GeomPoint* p2, GeomCircle* circle);
+int _geom3PointsToArc(const GeomPoint* start, const GeomPoint* between, const GeomPoint* end, GeomArc* arc);
+int _geomIntersectLineLine(const GeomLine* a, const GeomLine* b, GeomPoint* point);
+int _geomIntersectCircleCircle(const GeomCircle* a, const GeomCircle* b, GeomPoint points[2]);
+int qsrchpIntersec(const double segA[4], const double segB[4]);
+int qsrchpoly(int n, const GeomPoint* points);
+const QsrPickInfo* qsrpickGetPickInfo(void);
+int qsrpickUndo(void);
+int qsrpickAll(void);
+int qsrpickLine(int n, const GeomPoint* points);
+int qsrpickCircle(int n, const GeomPoint* points);
+// points: start, end, then a point on the arc between them.
+int qsrpickArc(int n, const GeomPoint* points);
+int qsrpickRect(int n, const GeomPoint* points);
+int qsrpickPoly(int n, const GeomPoint* points);
+int qsr_pic(const char* keyword, int n, const GeomPoint* points);
+
 // ---- whole-raster commands ------------------------------------------------------------
 int qsr_trans(const double d[2]);
 // degrees: a multiple of 90 (any sign); the turn is counter-clockwise about centre.
