@@ -777,3 +777,52 @@ TEST_F(QsrLayer, PickCodes) {
   EXPECT_EQ(qsr_end(), 0);
   EXPECT_EQ(qsrPick(), 0);
 }
+
+// The draw command's codes, and figures in model units merged into the raster.
+TEST_F(QsrLayer, DrawCodesAndFiguresInModelUnits) {
+  const GeomPoint corner{0, 0};
+  const double size[2] = {25.4, 25.4};  // 400 x 400 pixels, 0.0635 mm each
+  ASSERT_EQ(qsr_create(&corner, size, 1), 0);
+  ASSERT_EQ(qsr_initial(381), 0);
+  const double line[4] = {1, 1, 1, 1}, rectFlat[4] = {1, 1, 1, 20};
+  const double two[4] = {1, 1, 5, 5};
+  std::vector<double> many(514, 3.0);
+  const double bowtie[8] = {2, 2, 20, 20, 20, 2, 2, 20}, tri[6] = {2, 2, 2, 2, 20, 2};
+  struct Case {
+    const char* kw;
+    int n;
+    const double* p;
+    double width;
+    int result;
+  } cases[] = {
+      {"LINE", 4, line, 0, 38107},          {"RECT", 4, rectFlat, 0, 38107},   {"POLYLINE", 4, two, 0, 38102},
+      {"POLYLINE", 514, many.data(), 0, 38102}, {"FPOLYGON", 8, bowtie, 0, 38105}, {"FPOLYGON", 6, tri, 0, 38105},
+      {"POLY", 4, two, 0, 38106},           {"LINE", 4, two, -1, 38101},       {"line", 4, two, 0, 38106},
+      {"LINE", 4, nullptr, 0, 38103},       {"LINE", 3, two, 0, 38102},
+  };
+  for (const Case& c : cases) EXPECT_EQ(qsr_draw(c.kw, c.n, c.p, c.width, 0), c.result) << c.kw << " " << c.n;
+  EXPECT_EQ(qsrPick(), 0);
+  // Nothing reaches the raster before the end of the command.
+  const double rect[4] = {6.35, 6.35, 19.05, 19.05};  // 100 .. 300 pixels
+  ASSERT_EQ(qsr_draw("RECT", 4, rect, 0.001, 0), 0);  // 0.0157 pixels: the thinnest line
+  EXPECT_EQ(qsrPick(), 1);
+  const double poly[6] = {1, 24, 24, 24, 24, 1};
+  ASSERT_EQ(qsr_draw("POLYLINE", 6, poly, 0.0635 * 3, 0), 0);
+  auto black = [] {
+    PlainPicture p = PlainPicture::fromTPicture(RGetMainImage());
+    return p.blackCount();
+  };
+  EXPECT_EQ(black(), 0);
+  ASSERT_EQ(qsr_draw_end(), 0);
+  PlainPicture img = PlainPicture::fromTPicture(RGetMainImage());
+  // The rectangle's corners in pixels: model (6.35, 6.35) is column 100, row 300.
+  EXPECT_TRUE(img.get(100, 300));
+  EXPECT_TRUE(img.get(300, 100));
+  EXPECT_TRUE(img.get(200, 100));
+  EXPECT_FALSE(img.get(200, 200));
+  EXPECT_FALSE(img.get(200, 98));  // one pixel wide
+  // The polyline runs along model y = 24 (row 22), 3 pixels wide.
+  EXPECT_TRUE(img.get(200, 21) && img.get(200, 22) && img.get(200, 23));
+  EXPECT_FALSE(img.get(200, 26));
+  EXPECT_EQ(qsr_end(), 0);
+}

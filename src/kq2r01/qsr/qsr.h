@@ -158,6 +158,11 @@ int qsrpickRect(int n, const GeomPoint* points);
 int qsrpickPoly(int n, const GeomPoint* points);
 int qsr_pic(const char* keyword, int n, const GeomPoint* points);
 
+// ---- drawing (command 381) -------------------------------------------------------------
+// points: n doubles in model units; width in model units (0 the thinnest line).
+int qsr_draw(const char* keyword, int n, const double* points, double width, int style);
+int qsr_draw_end(void);
+
 // ---- whole-raster commands ------------------------------------------------------------
 int qsr_trans(const double d[2]);
 // degrees: a multiple of 90 (any sign); the turn is counter-clockwise about centre.
