@@ -248,3 +248,29 @@ KQ_HOST_ACTION(qsr_view_close, "qsr-view-close VIEW|all", "closes a reference vi
   if (!parse_double(args[0], v)) return 1;
   return result(ctx, "qsr-view-close", qsr_view_close(int(v)));
 }
+
+KQ_HOST_ACTION(qsr_draw, "qsr-draw KEYWORD WIDTH STYLE X Y ...",
+               "draws a figure in model units (LINE, CIRCLE, ARC, RECT, POLYLINE, FPOLYGON, ...) after qsr-start 381") {
+  std::vector<double> v;
+  if (args.size() < 4 || !numbers(args, 1, v)) return 1;
+  return result(ctx, "qsr-draw", qsr_draw(args[0].c_str(), int(v.size()) - 2, v.data() + 2, v[0], int(v[1])));
+}
+
+KQ_HOST_ACTION(qsr_draw_end, "qsr-draw-end", "merges the drawn figures into the raster") {
+  if (!args.empty()) return 1;
+  return result(ctx, "qsr-draw-end", qsr_draw_end());
+}
+
+KQ_HOST_ACTION(qsr_pick, "qsr-pick KEYWORD X Y ...", "picks with a figure in model units (ALL, LINE, CIRCLE, ARC, RECT, POLY, ADD, REMOVE, UNDO) after qsr-start of a pick command") {
+  std::vector<double> v;
+  if (args.empty() || !numbers(args, 1, v) || v.size() % 2 != 0) return 1;
+  std::vector<GeomPoint> pts;
+  for (size_t i = 0; i + 1 < v.size(); i += 2) pts.push_back({v[i], v[i + 1]});
+  const int r = qsr_pic(args[0].c_str(), int(pts.size()), pts.empty() ? nullptr : pts.data());
+  if (r == 0) {
+    const QsrPickInfo* info = qsrpickGetPickInfo();
+    ctx.say("picked kind %d width %d: %g %g %g %g %g", info->kind, info->width, info->v[0], info->v[1], info->v[2],
+            info->v[3], info->v[4]);
+  }
+  return result(ctx, "qsr-pick", r);
+}
