@@ -826,3 +826,49 @@ TEST_F(QsrLayer, DrawCodesAndFiguresInModelUnits) {
   EXPECT_FALSE(img.get(200, 26));
   EXPECT_EQ(qsr_end(), 0);
 }
+
+// Erase, move and resize: codes, a pick moved in model units, and a raster grown to
+// the left with its content shifted right.
+TEST_F(QsrLayer, EraseMoveAndResize) {
+  const GeomPoint corner{0, 0};
+  const double size[2] = {25.4, 25.4};
+  ASSERT_EQ(qsr_create(&corner, size, 1), 0);
+  ASSERT_EQ(qsr_initial(381), 0);
+  const double dot[3] = {6.35, 19.05, 0.3};  // pixel (100, 100)
+  ASSERT_EQ(qsr_draw("FCIRCLE", 3, dot, 0, 0), 0);
+  ASSERT_EQ(qsr_draw_end(), 0);
+  ASSERT_EQ(qsr_end(), 0);
+  auto img = [] { return PlainPicture::fromTPicture(RGetMainImage()); };
+  ASSERT_TRUE(img().get(100, 100));
+  const long dotPixels = img().blackCount();
+  EXPECT_EQ(qsr_erase(), 2);
+  const double d[2] = {6.35, -6.35};  // 100 pixels right and down
+  EXPECT_EQ(qsr_move(d), 2);
+  // Cut pick around the dot, moved.
+  ASSERT_EQ(qsr_initial(312), 0);
+  const GeomPoint win[2] = {{5, 17.5}, {7.5, 20.5}};
+  ASSERT_EQ(qsr_pic("RECT", 2, win), 0);
+  ASSERT_EQ(qsr_move(d), 0);
+  EXPECT_FALSE(img().get(100, 100));
+  EXPECT_TRUE(img().get(200, 200));
+  EXPECT_EQ(img().blackCount(), dotPixels);
+  // Resize: 7 pixels of height is refused and nothing changes.
+  const GeomPoint a{0, 0}, b7{25.4, 7 * 0.0635}, grown{-1.27, 0}, top{25.4, 25.4};
+  ASSERT_EQ(qsr_initial(442), 0);
+  EXPECT_EQ(qsr_size(&a, &b7), 44204);
+  EXPECT_DOUBLE_EQ(get(2), 400);
+  EXPECT_EQ(qsr_size(nullptr, &a), 44201);
+  // Grown 20 pixels to the left: the content moves right by 20.
+  ASSERT_EQ(qsr_initial(442), 0);
+  ASSERT_EQ(qsr_size(&grown, &top), 0);
+  EXPECT_DOUBLE_EQ(get(1), 420);
+  EXPECT_DOUBLE_EQ(get(2), 400);
+  EXPECT_NEAR(get(3), -1.27, 1e-9);
+  EXPECT_TRUE(img().get(220, 200));
+  EXPECT_FALSE(img().get(200, 195));
+  EXPECT_EQ(img().blackCount(), dotPixels);
+  // And undone by file.
+  ASSERT_EQ(qsr_undo(), 0);
+  EXPECT_DOUBLE_EQ(get(1), 400);
+  EXPECT_TRUE(img().get(200, 200));
+}

@@ -274,3 +274,28 @@ KQ_HOST_ACTION(qsr_pick, "qsr-pick KEYWORD X Y ...", "picks with a figure in mod
   }
   return result(ctx, "qsr-pick", r);
 }
+
+KQ_HOST_ACTION(qsr_erase, "qsr-erase", "erases the picked pixels") {
+  if (!args.empty()) return 1;
+  return result(ctx, "qsr-erase", qsr_erase());
+}
+
+KQ_HOST_ACTION(qsr_move, "qsr-move DX DY", "moves the picked pixels by (DX, DY) mm") {
+  std::vector<double> v;
+  if (args.size() != 2 || !numbers(args, 0, v)) return 1;
+  return result(ctx, "qsr-move", qsr_move(v.data()));
+}
+
+KQ_HOST_ACTION(qsr_copy, "qsr-copy DX DY", "copies the picked pixels by (DX, DY) mm") {
+  std::vector<double> v;
+  if (args.size() != 2 || !numbers(args, 0, v)) return 1;
+  return result(ctx, "qsr-copy", qsr_copy(v.data()));
+}
+
+KQ_HOST_ACTION(qsr_size, "qsr-size X0 Y0 X1 Y1", "gives the raster a new model extent by two corners (mm)") {
+  std::vector<double> v;
+  if (args.size() != 4 || !numbers(args, 0, v)) return 1;
+  qsr_initial(442);
+  const GeomPoint a{v[0], v[1]}, b{v[2], v[3]};
+  return result(ctx, "qsr-size", qsr_size(&a, &b));
+}

@@ -164,6 +164,12 @@ int qsr_draw(const char* keyword, int n, const double* points, double width, int
 int qsr_draw_end(void);
 
 // ---- whole-raster commands ------------------------------------------------------------
+int qsr_erase(void);
+// d in model units; the pixels move by (dx, -dy) (rows grow downward).
+int qsr_move(const double d[2]);
+int qsr_copy(const double d[2]);
+int qsr_allmove(const double d[2]);
+int qsr_size(const GeomPoint* corner1, const GeomPoint* corner2);
 int qsr_trans(const double d[2]);
 // degrees: a multiple of 90 (any sign); the turn is counter-clockwise about centre.
 int qsr_rot_90(double degrees, const GeomPoint* centre);

@@ -26,6 +26,82 @@ int ended(int r) {
 
 extern "C" {
 
+int qsr_erase(void) {
+  if (qsrCheckEditViewID() != 0) return 4;
+  if (!qsrRaster()) return ended(1);
+  if (!qsrPick()) return ended(2);
+  if (RasterErase() != 0) return ended(31111);
+  RasterPasteClear();
+  return ended(0);
+}
+
+static int moveOrCopy(const double d[2], bool copy) {
+  if (qsrCheckEditViewID() != 0) return 4;
+  if (!qsrRaster()) return ended(1);
+  if (!qsrPick()) return ended(2);
+  if (!d) return ended(copy ? 31301 : 31201);
+  if (d[0] == 0 && d[1] == 0) return ended(0);
+  double dx = 0, dy = 0;
+  qsrVector2Rasterlength(&d[0], &dx);
+  qsrVector2RasterlengthY(&d[1], &dy);
+  const GeomPoint from{0, 0}, to{dx, -dy};
+  const int r = copy ? RasterCopy(&from, &to) : RasterMove(&from, &to);
+  return ended(r == 0 ? 0 : copy ? 31311 : 31211);
+}
+
+int qsr_move(const double d[2]) { return moveOrCopy(d, false); }
+int qsr_copy(const double d[2]) { return moveOrCopy(d, true); }
+
+int qsr_allmove(const double d[2]) {
+  if (qsrCheckEditViewID() != 0) return 4;
+  if (!qsrRaster()) return 1;
+  if (!d) return 31201;
+  if (d[0] == 0 && d[1] == 0) return 0;
+  qsrpickSetMode(3);
+  qsrpickSetMode(7);
+  if (qsrpickAll() != 0) return -1;
+  qsrSetPick(1);
+  return qsr_move(d) == 0 ? 0 : -1;
+}
+
+int qsr_size(const GeomPoint* c1, const GeomPoint* c2) {
+  if (qsrCheckEditViewID() != 0) return 4;
+  if (!qsrRaster()) return ended(1);
+  if (!c1) return ended(44201);
+  if (!c2) return ended(44202);
+  if (qsrRectUndo() == 1) qsrSaveUndoFile();
+  const GeomPoint lo{std::fmin(c1->x, c2->x), std::fmin(c1->y, c2->y)};
+  const double wm = std::fabs(c1->x - c2->x), hm = std::fabs(c1->y - c2->y);
+  double w = 0, h = 0;
+  qsrVector2Rasterlength(&wm, &w);
+  qsrVector2RasterlengthY(&hm, &h);  // heights use the y scale and the row resolution
+  if (!(w >= 8) || !(h >= 8)) return ended(44204);
+  if (w > 32767 || h > 32767) return ended(44205);
+  double before[2] = {0, 0}, after[2] = {0, 0};
+  const double cur[2] = {setting(3), setting(4)}, now[2] = {lo.x, lo.y};
+  for (int i = 0; i < 2; ++i) {
+    if (now[i] < cur[i]) after[i] = cur[i] - now[i];
+    else before[i] = cur[i] - now[i];
+  }
+  int r = 0;
+  bool moved = false;
+  if (before[0] != 0 || before[1] != 0) {
+    if (qsr_allmove(before) != 0) return ended(44213);
+    moved = true;
+  }
+  const double wi = std::trunc(w), hi = std::trunc(h);
+  if (wi != setting(1) || hi != setting(2)) {
+    if (RasterResize(hi, wi) != 0) r = 44211;
+  }
+  if (r == 0) qsrloadset(&lo, setting(7), setting(8));
+  if (r == 0 && (after[0] != 0 || after[1] != 0) && qsr_allmove(after) != 0) r = 44213;
+  if (r != 0 && moved) {
+    const double back[2] = {-before[0], -before[1]};
+    if (qsr_allmove(back) != 0) r = 44213;
+  }
+  return ended(r);
+}
+
 int qsr_trans(const double d[2]) {
   if (qsrCheckEditViewID() != 0) return 4;
   qsrSetTransUndo(0, 0);
