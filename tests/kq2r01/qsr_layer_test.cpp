@@ -872,3 +872,34 @@ TEST_F(QsrLayer, EraseMoveAndResize) {
   EXPECT_DOUBLE_EQ(get(1), 400);
   EXPECT_TRUE(img().get(200, 200));
 }
+
+// Width and recognition of a drawn line: the width in model units, the line back in
+// model units, and "ON" erasing it.
+TEST_F(QsrLayer, WidthAndRecognitionOfALine) {
+  const GeomPoint corner{0, 0};
+  const double size[2] = {25.4, 25.4};
+  ASSERT_EQ(qsr_create(&corner, size, 1), 0);
+  ASSERT_EQ(qsr_initial(381), 0);
+  const double line[4] = {2, 12.7, 23, 12.7};
+  ASSERT_EQ(qsr_draw("LINE", 4, line, 5 * 0.0635, 0), 0);
+  ASSERT_EQ(qsr_draw_end(), 0);
+  ASSERT_EQ(qsr_end(), 0);
+  const long before = PlainPicture::fromTPicture(RGetMainImage()).blackCount();
+  ASSERT_GT(before, 1000);
+  // Indicated a little off the line, its ends where the line ends.
+  const GeomPoint near[2] = {{2, 12.6}, {23, 12.8}};
+  double width = -1;
+  EXPECT_EQ(qsr_width("RECT", near, &width), 35201);
+  EXPECT_EQ(width, 0.0);
+  ASSERT_EQ(qsr_width("LINE", near, &width), 0);
+  EXPECT_NEAR(width, 5 * 0.0635, 0.0635 * 1.01);
+  EXPECT_EQ(PlainPicture::fromTPicture(RGetMainImage()).blackCount(), before);
+  double fig[5] = {0, 0, 0, 0, 0};
+  EXPECT_EQ(qsr_rvc("LINE", "on", near, fig, &width), 35302);
+  ASSERT_EQ(qsr_rvc("LINE", "ON", near, fig, &width), 0);
+  EXPECT_NEAR(std::fmin(fig[0], fig[2]), 2, 0.4);
+  EXPECT_NEAR(std::fmax(fig[0], fig[2]), 23, 0.4);
+  EXPECT_NEAR(fig[1], 12.7, 0.15);
+  EXPECT_NEAR(fig[3], 12.7, 0.15);
+  EXPECT_LT(PlainPicture::fromTPicture(RGetMainImage()).blackCount(), before / 5);
+}

@@ -299,3 +299,17 @@ KQ_HOST_ACTION(qsr_size, "qsr-size X0 Y0 X1 Y1", "gives the raster a new model e
   const GeomPoint a{v[0], v[1]}, b{v[2], v[3]};
   return result(ctx, "qsr-size", qsr_size(&a, &b));
 }
+
+KQ_HOST_ACTION(qsr_rvc, "qsr-rvc LINE|CIRCLE|ARC ON|OFF X Y ...",
+               "recognises a drawn line, circle or arc near the points (mm); ON erases it") {
+  std::vector<double> v;
+  if (args.size() < 6 || !numbers(args, 2, v) || v.size() % 2 != 0) return 1;
+  std::vector<GeomPoint> pts;
+  for (size_t i = 0; i + 1 < v.size(); i += 2) pts.push_back({v[i], v[i + 1]});
+  qsr_initial(353);
+  double figure[5] = {0, 0, 0, 0, 0}, width = 0;
+  const int r = qsr_rvc(args[0].c_str(), args[1].c_str(), pts.data(), figure, &width);
+  if (r == 0)
+    ctx.say("recognised %g %g %g %g %g, width %g", figure[0], figure[1], figure[2], figure[3], figure[4], width);
+  return result(ctx, "qsr-rvc", r);
+}

@@ -157,6 +157,12 @@ int qsrpickArc(int n, const GeomPoint* points);
 int qsrpickRect(int n, const GeomPoint* points);
 int qsrpickPoly(int n, const GeomPoint* points);
 int qsr_pic(const char* keyword, int n, const GeomPoint* points);
+// The fitted width (model units) of a LINE (2 points), CIRCLE or ARC (3 points); the
+// raster is left as it was.
+int qsr_width(const char* keyword, const GeomPoint* points, double* width);
+// Recognises a LINE, CIRCLE or ARC: figure out as x0 y0 x1 y1, cx cy r, or cx cy r start
+// end (model units and angles); erase "ON" removes the recognised pixels.
+int qsr_rvc(const char* keyword, const char* erase, const GeomPoint* points, double* figure, double* width);
 
 // ---- drawing (command 381) -------------------------------------------------------------
 // points: n doubles in model units; width in model units (0 the thinnest line).

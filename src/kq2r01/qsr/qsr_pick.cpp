@@ -266,6 +266,90 @@ int qsrpickPoly(int n, const GeomPoint* pts) {
   return RasterPickPolyWindow(&pl) != 0 ? 35126 : 0;
 }
 
+static int pickFigure(int code, const GeomPoint* points) {
+  if (code == 14) return qsrpickLine(2, points);
+  if (code == 15) return qsrpickCircle(3, points);
+  return qsrpickArc(3, points);
+}
+
+static double toModel(double pixels) {
+  double v = 0;
+  qsrRaster2Vectorlength(&pixels, &v);
+  return v;
+}
+
+int qsr_width(const char* keyword, const GeomPoint* points, double* width) {
+  if (qsrCheckEditViewID() != 0) return 4;
+  auto ended = [](int r) {
+    qsr_end();
+    return r;
+  };
+  if (!width) return ended(35202);
+  *width = 0.0;
+  if (!qsrRaster()) return ended(1);
+  int32_t code = 0;
+  qsrGetPickmodeFromPickmodeodeString(keyword, &code);
+  if (code < 14 || code > 16) return ended(35201);
+  qsrpickSetMode(11);
+  if (pickFigure(int(code), points) != 0) return ended(35221 + int(code) - 14);
+  qsrSetPick(1);
+  *width = toModel(gPickSaveInfo.width);
+  return ended(0);
+}
+
+int qsr_rvc(const char* keyword, const char* erase, const GeomPoint* points, double* figure, double* width) {
+  if (qsrCheckEditViewID() != 0) return 4;
+  auto ended = [](int r) {
+    qsr_end();
+    return r;
+  };
+  if (!erase) return ended(35305);
+  if (!points) return ended(35304);
+  if (!figure) return ended(35303);
+  if (!width) return ended(35304);
+  *width = 0.0;
+  if (!qsrRaster()) return ended(1);
+  const int on = qsrGetOnOffString(erase);
+  if (on < 0) return ended(35302);
+  int32_t code = 0;
+  qsrGetPickmodeFromPickmodeodeString(keyword, &code);
+  if (code < 14 || code > 16) return ended(35301);
+  if (on == 1) {
+    qsrpickSetMode(3);
+    qsrpickSetMode(7);
+  } else {
+    qsrpickSetMode(11);
+  }
+  if (pickFigure(int(code), points) != 0) return ended(35321 + int(code) - 14);
+  qsrSetPick(1);
+  const QsrPickInfo& f = gPickSaveInfo;
+  *width = toModel(f.width);
+  if (code == 14) {
+    GeomPoint a{f.v[0], f.v[1]}, b{f.v[2], f.v[3]};
+    qsrRaster2VectorPoint(&a, &a);
+    qsrRaster2VectorPoint(&b, &b);
+    figure[0] = a.x;
+    figure[1] = a.y;
+    figure[2] = b.x;
+    figure[3] = b.y;
+  } else {
+    GeomPoint c{f.v[0], f.v[1]};
+    qsrRaster2VectorPoint(&c, &c);
+    figure[0] = c.x;
+    figure[1] = c.y;
+    figure[2] = toModel(f.v[2]);
+    if (code == 16) {
+      figure[3] = mirror(f.v[4]);
+      figure[4] = mirror(f.v[3]);
+    }
+  }
+  if (on == 1) {
+    if (RasterErase() != 0) return ended(35331);
+    RasterPasteClear();
+  }
+  return ended(0);
+}
+
 int qsr_pic(const char* keyword, int n, const GeomPoint* points) {
   if (qsrCheckEditViewID() != 0) return 4;
   if (!qsrRaster()) return 1;
