@@ -647,3 +647,71 @@ TEST_F(RasterPick, FailedResizeLeavesTheImage) {
 }
 
 }  // namespace
+
+// Circles and arcs drawn into the image and picked by an indication a few pixels off:
+// the fitted figure comes back near the drawn one, the selection takes the drawn
+// pixels out of the main image (cut) and nothing of the crossing lines.
+TEST_F(RasterPick, DrawnCircleAndArcArePickedAndFitted) {
+  ASSERT_EQ(RasterBeginRasterize(), 0);
+  const GeomPoint c{100, 100}, a{300, 300};
+  ASSERT_EQ(RasterDrawCircle(&c, 40, 3, 0), 0);
+  // Painted angles run as displayed (rows downward): 3 pi/2 .. 2 pi is the upper right.
+  ASSERT_EQ(RasterDrawArc(&a, 60, 3 * M_PI / 2, 2 * M_PI, 3, 0), 0);
+  ASSERT_EQ(RasterEndRasterize(), 0);
+  const PlainPicture drawn = mainImage();
+  const int circlePixels = [&] {
+    int n = 0;
+    for (int y = 50; y <= 150; ++y)
+      for (int x = 50; x <= 150; ++x) n += drawn.get(x, y);
+    return n;
+  }();
+  ASSERT_GT(circlePixels, 600);
+
+  startPick();
+  GeomCircle ci{102, 98, 43}, fc{};
+  ASSERT_EQ(RasterPickCircle(&ci, &fc), 0);
+  EXPECT_NEAR(fc.cx, 100, 1.0);
+  EXPECT_NEAR(fc.cy, 100, 1.0);
+  EXPECT_NEAR(fc.r, 40, 1.0);
+  PlainPicture s = selectionImage();
+  EXPECT_GE(s.blackCount(), circlePixels * 9 / 10);
+  EXPECT_LE(s.blackCount(), circlePixels);
+  for (int x = 50; x <= 349; ++x) EXPECT_FALSE(s.get(x, 200)) << x;
+  ASSERT_EQ(RasterPickCancel(), 0);
+  EXPECT_EQ(mainImage(), drawn);
+
+  // The arc, indicated a little inside and short of its ends with y-up angles, comes
+  // back running 0 .. pi/2 counter-clockwise with y up.
+  startPick();
+  GeomArc ai{300, 300, 57, 0.05, M_PI / 2 - 0.05}, fa{};
+  ASSERT_EQ(RasterPickArc(&ai, &fa), 0);
+  // The circle through the three integer points found: a few pixels of play.
+  EXPECT_NEAR(fa.cx, 300, 4.0);
+  EXPECT_NEAR(fa.cy, 300, 4.0);
+  EXPECT_NEAR(fa.r, 60, 4.0);
+  EXPECT_NEAR(fa.start, 0.0, 0.1);
+  EXPECT_NEAR(fa.end, M_PI / 2, 0.1);
+  s = selectionImage();
+  EXPECT_GT(s.blackCount(), 250);
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 400; ++x)
+      if (s.get(x, y)) {
+        ASSERT_TRUE(x >= 290 && y <= 310) << x << "," << y;
+      }
+  ASSERT_EQ(RasterPickCancel(), 0);
+
+  // The door itself: fitted circle and width; a circle where nothing is drawn finds
+  // nothing and sets no error number.
+  TPicture *m = nullptr, *s1 = nullptr, *t1 = nullptr, *t2 = nullptr;
+  RGetAllImage(&m, &s1, &t1, &t2);
+  int w = 0;
+  GeomCircle out{};
+  ASSERT_EQ(rastSelectCircle(m, t1, &ci, 0, 0, &out, &w), 1);
+  EXPECT_NEAR(w, 3, 1);
+  rastClearImage(t1);
+  GeomCircle empty{300, 100, 30};
+  RasterErrorStatus = 0;
+  EXPECT_EQ(rastSelectCircle(m, t1, &empty, 0, 0, &out, &w), 0);
+  EXPECT_EQ(RGetError(), 0);
+  rastClearImage(t1);
+}

@@ -149,3 +149,42 @@ TEST(RastSession, PickExampleEditsUndoesAndRemovesSpecks) {
   EXPECT_NE(out.find("fitted line"), std::string::npos) << out;
   fs::remove_all(dir);
 }
+
+// The command-layer example: the sheet at a model place, a window overhanging its
+// corner placed at the top right of the area, a quarter turn and a translation each
+// undone, a reference view fitted to 400 x 400; ImageMagick reads the PNGs.
+TEST(RastSession, CommandLayerExamplePlacesTurnsAndUndoes) {
+  const fs::path dir = fs::temp_directory_path() / ("kq_rastcommands_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "share/v1/RASTER");
+  fs::create_directories(dir / "examples");
+  const fs::path src = KQ_SOURCE_DIR;
+  fs::copy_file(src / "share/v1/RASTER/SHEET.RST", dir / "share/v1/RASTER/SHEET.RST");
+  fs::copy_file(src / "examples/raster_commands.kqs", dir / "examples/raster_commands.kqs");
+  int status = 0;
+  const std::string out = run("cd " + dir.string() + " && " + std::string(KQ_BINARY_DIR) +
+                                  "/bin/kqraster session examples/raster_commands.kqs",
+                              &status);
+  ASSERT_EQ(status, 0) << out;
+  const std::string home = "raster 900 x 1200 pixels, 400 x 400 dpi, type 1, model (100, 200) - (157.15, 276.2)";
+  size_t n = 0;
+  for (size_t at = out.find(home); at != std::string::npos; at = out.find(home, at + 1)) ++n;
+  EXPECT_EQ(n, 3u) << out;  // loaded, after the turn's undo, after the translation's undo
+  EXPECT_NE(out.find("raster 1200 x 900 pixels, 400 x 400 dpi, type 1, model (23.8, 200) - (100, 257.15)"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("model (110, 195) - (167.15, 271.2)"), std::string::npos) << out;
+  EXPECT_NE(out.find("bitmap 200 x 200 at (200, 200) of 400 x 400"), std::string::npos) << out;
+  EXPECT_EQ(out.find(": -1"), std::string::npos) << out;
+  for (int i = 1; i <= 4; ++i) EXPECT_TRUE(fs::exists(dir / ("raster_commands_" + std::to_string(i) + ".png"))) << i;
+  int s = 0;
+  const std::string white =
+      run("convert " + (dir / "raster_commands_2.png").string() + " -crop 200x400+0+0 -format '%[fx:mean]' info:", &s);
+  if (s == 0) {
+    EXPECT_EQ(white, "1") << "the part of the area beside the sheet stays white";
+  }
+  // No work folder is left behind once the raster is released.
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_NE(e.path().filename().string().rfind("qsr.", 0), 0u) << e.path();
+  fs::remove_all(dir);
+}

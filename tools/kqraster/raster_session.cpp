@@ -370,14 +370,21 @@ KQ_HOST_ACTION(pick_circle, "pick-circle CX CY R", "picks the drawn circle neare
   std::vector<double> v;
   if (args.size() != 3 || !numbers(args, 0, v)) return 1;
   GeomCircle c{v[0], v[1], v[2]}, fitted{};
-  return report(ctx, "pick-circle", RasterPickCircle(&c, &fitted));
+  const int r = RasterPickCircle(&c, &fitted);
+  if (r == 0 && RGetPickingRaster())
+    ctx.say("fitted circle centre (%g, %g) radius %g", fitted.cx, fitted.cy, fitted.r);
+  return report(ctx, "pick-circle", r);
 }
 
 KQ_HOST_ACTION(pick_arc, "pick-arc CX CY R START END", "picks the drawn arc nearest the one given (degrees)") {
   std::vector<double> v;
   if (args.size() != 5 || !numbers(args, 0, v)) return 1;
   GeomArc a{v[0], v[1], v[2], v[3] * kDegree, v[4] * kDegree}, fitted{};
-  return report(ctx, "pick-arc", RasterPickArc(&a, &fitted));
+  const int r = RasterPickArc(&a, &fitted);
+  if (r == 0 && RGetPickingRaster())
+    ctx.say("fitted arc centre (%g, %g) radius %g from %.1f to %.1f degrees", fitted.cx, fitted.cy, fitted.r,
+            fitted.start / kDegree, fitted.end / kDegree);
+  return report(ctx, "pick-arc", r);
 }
 
 KQ_HOST_ACTION(pick_polygon, "pick-polygon X Y X Y X Y ...", "picks the pixels inside a polygon (closed for you)") {

@@ -6,7 +6,7 @@
  *
  * Error numbers set here: 1 memory, 2 circle radius 1 or less, 5 no GC, 6 no figure,
  * window, point list or out record, 7 no picture, 8 an end mode or flag out of range,
- * 10 not supported. A figure outside the picture or nothing recognised gives 0 without
+ * 10 not supported (window objects). A figure outside the picture or nothing recognised gives 0 without
  * an error number, so callers tell memory failures apart by error 1.
  */
 #include <cmath>
@@ -18,6 +18,8 @@
 #include "src/kq2r01/rast/rast_narrow.h"
 #include "src/kq2r01/rast/raster_error.h"
 #include "src/kq2r01/recog/objects.h"
+#include "src/kq2r01/recog/select_arc.h"
+#include "src/kq2r01/recog/select_geometry.h"
 #include "src/kq2r01/recog/select_line.h"
 
 namespace {
@@ -121,8 +123,9 @@ int rastSelectLine(TPicture* picture, TPicture* work, const GeomLine* line, int 
   return 1;
 }
 
-/* rastSelectArc: the arguments and the arc's three points are checked; the recognition
- * of arcs is not part of this library yet, so a valid arc is answered with error 10. */
+/* rastSelectArc: the arc's start, middle and end as integer points, selected; the fitted
+ * arc goes through the three points found, its angles counter-clockwise with y upward
+ * (rows grow downward) in [0, 2 pi). */
 int rastSelectArc(TPicture* picture, TPicture* work, const GeomArc* arc, int endMode, int close, int further,
                   GeomArc* fitted, int* width) {
   static const char kName[] = "rastSelectArc";
@@ -144,11 +147,26 @@ int rastSelectArc(TPicture* picture, TPicture* work, const GeomArc* arc, int end
   if ((x[1] == x[0] && y[1] == y[0]) || (x[2] == x[1] && y[2] == y[1]) || (x[2] == x[0] && y[2] == y[0])) return 0;
   for (int i = 0; i < 3; ++i)
     if (!inside(picture, x[i], y[i])) return 0;
-  rastLogerr(kRasterErrNotSupported, kName);
-  return 0;
+  int16_t o[7];
+  if (!SelectArcTPicture(picture, work, x[0], y[0], x[1], y[1], x[2], y[2], int16_t(endMode), int16_t(close),
+                         int16_t(further), &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6]))
+    return 0;
+  int32_t cx = 0, cy = 0;
+  int16_t r = 0;
+  if (!ThreePointToCenteredArc(o[0], o[1], o[2], o[3], o[4], o[5], &cx, &cy, &r)) return 0;
+  const double kTwoPi = 6.283185307179586;
+  double start = std::atan2(double(cy) - o[1], double(o[0]) - cx);
+  double end = std::atan2(double(cy) - o[5], double(o[4]) - cx);
+  if (start < 0) start += kTwoPi;
+  if (end < 0) end += kTwoPi;
+  *fitted = {double(cx), double(cy), double(r), start, end};
+  *width = o[6];
+  return 1;
 }
 
-/* rastSelectCircle: as the arc; a radius of 1 or less (or not a number) is error 2. */
+/* rastSelectCircle: a radius of 1 or less (or not a number) is error 2; the box about
+ * the centre must lie inside the picture; centre and radius are rounded half away from
+ * zero for the selection. */
 int rastSelectCircle(TPicture* picture, TPicture* work, const GeomCircle* circle, int close, int further,
                      GeomCircle* fitted, int* width) {
   static const char kName[] = "rastSelectCircle";
@@ -171,8 +189,14 @@ int rastSelectCircle(TPicture* picture, TPicture* work, const GeomCircle* circle
   if (!inside(picture, rastTrunc16(circle->cx - circle->r), rastTrunc16(circle->cy - circle->r)) ||
       !inside(picture, rastTrunc16(circle->cx + circle->r), rastTrunc16(circle->cy + circle->r)))
     return 0;
-  rastLogerr(kRasterErrNotSupported, kName);
-  return 0;
+  int16_t ocx, ocy, orad, ow;
+  if (!SelectCircleTPicture(picture, work, int16_t(kq2r01::rastRound16(circle->cx)),
+                            int16_t(kq2r01::rastRound16(circle->cy)), int16_t(kq2r01::rastRound16(circle->r)),
+                            int16_t(close), int16_t(further), &ocx, &ocy, &orad, &ow))
+    return 0;
+  *fitted = {double(ocx), double(ocy), double(orad)};
+  *width = ow;
+  return 1;
 }
 
 int rastSelectSpeckles(TPicture* picture, TPicture* work, const RasterWindow* window, const RasterGC* gc, int size) {
