@@ -165,6 +165,9 @@ KQ_EXPORT int32_t IDM_idm_model_settext(IDM_LIST* list, const char* text, IDM_JU
 /* The date the drawing came into the store (year x 1000 + day of the year, 0 when not
  * known) and its text (61 bytes, or null). 0, or the code of why not (list right). */
 KQ_EXPORT int32_t IDM_idm_model_stored(const IDM_DWGREC* rec, int32_t* date, char* text);
+/* The drawing's protection: 1 read-write, 3 read-only, 4 locked (set with
+ * IDM_idm_model_updateflags). 0, or the code of why not (list right). */
+KQ_EXPORT int32_t IDM_idm_model_protection(const IDM_DWGREC* rec, int32_t* protect);
 
 /* Drawing-name fields and identification. */
 KQ_EXPORT int32_t IDM_idm_system_pnfields(const IDM_DWGREC* rec, IDM_PNFIELDS* fields);

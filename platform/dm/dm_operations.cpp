@@ -13,7 +13,7 @@
 // on") retries the same drawing, at most kMaxRetries times; 2 ("stop") ends the call.
 //
 //   IDM_idm_model_updateflags, IDM_idm_model_delete, IDM_idm_model_rename, IDM_idm_model_copy,
-//   IDM_idm_model_settext, IDM_idm_model_stored
+//   IDM_idm_model_settext, IDM_idm_model_stored, IDM_idm_model_protection
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -439,5 +439,22 @@ KQ_EXPORT int32_t IDM_idm_model_stored(const IDM_DWGREC* rec, int32_t* date, cha
     std::memset(text, 0, 61);
     std::memcpy(text, t.data(), std::min<size_t>(t.size(), 60));
   }
+  return 0;
+}
+
+// The drawing's protection (1 read-write, 3 read-only, 4 locked). 0, or the code of why
+// not (list right).
+KQ_EXPORT int32_t IDM_idm_model_protection(const IDM_DWGREC* rec, int32_t* protect) {
+  if (!rec || !protect) return kCancelled;
+  if (!state().db) return state().initialised ? kNotConnected : kNotInitialised;
+  sqlite3* db = state().db;
+  StoreCall call;
+  if (!find_volume(rec->vol)) return kNoVolume;
+  const std::string g = field_text(rec->group, 4), u = field_text(rec->user, 6), n = field_text(rec->name, 50);
+  if (!(rights_on(db, current_account(), rec->vol, g, u) & kRightList)) return kPermission;
+  Stmt q(db, "SELECT protect FROM drawings WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
+  q.integer(1, rec->vol).blob(2, g).blob(3, u).blob(4, n);
+  if (!q.row()) return call.failed() ? kServerError : kNoDrawing;
+  *protect = static_cast<int32_t>(q.col_int(0));
   return 0;
 }
