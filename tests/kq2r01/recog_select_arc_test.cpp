@@ -3,6 +3,7 @@
 // against the drawn geometry and a least-squares circle through the drawn pixels;
 // refusals (collinear points, radius off the indication, undo) leave the work picture
 // white.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -285,7 +286,7 @@ TEST_F(SelectCircle, ArcEndModeTwoFailuresAndEndsOutsideThePicture) {
 TEST_F(SelectCircle, CirclesDrawnByImageMagickAndWithNoise) {
   const int N = 900;
   Make(N, N);
-  const std::string dir = ::testing::TempDir() + "/kq_select_circle_im";
+  const std::string dir = ::testing::TempDir() + "/kq_select_circle_im." + std::to_string(getpid());
   int status = 0;
   kqtest::run_command("mkdir -p " + dir, &status);
   std::mt19937 rng(9);
@@ -373,7 +374,7 @@ TEST_F(SelectCircle, CirclesDrawnByImageMagickAndWithNoise) {
 TEST_F(SelectCircle, ArcsCutFromImageMagickCircles) {
   const int N = 800, cx = 400, cy = 400;
   Make(N, N);
-  const std::string dir = ::testing::TempDir() + "/kq_select_arc_im";
+  const std::string dir = ::testing::TempDir() + "/kq_select_arc_im." + std::to_string(getpid());
   int status = 0;
   kqtest::run_command("mkdir -p " + dir, &status);
   struct Case {

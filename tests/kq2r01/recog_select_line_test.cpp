@@ -3,6 +3,7 @@
 // judged against the drawn geometry (ends, width, the pixels taken, the direction against
 // a principal-axis fit); the cases of crossings, junctions, bends and end modes; memory
 // refusals at every allocation and a work picture under undo.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -294,7 +295,7 @@ TEST_F(SelectLine, DISABLED_FatLineCapNotch) {
 TEST_F(SelectLine, LinesDrawnByImageMagick) {
   const int N = 1600;
   Make(N, N);
-  const std::string dir = ::testing::TempDir() + "/kq_select_line_im";
+  const std::string dir = ::testing::TempDir() + "/kq_select_line_im." + std::to_string(getpid());
   int status = 0;
   kqtest::run_command("mkdir -p " + dir, &status);
   std::mt19937 rng(5);
