@@ -17,8 +17,17 @@
 //                             the part of part element POS
 //   screen MASK               screens every part of the drawing for registration and
 //                             lists the accepted headers
+//   part-search KEY [FIELD TEXT]...  the first hit in the current view or detail of
+//                             part id KEY ("-" for none) and the texts of description
+//                             fields FIELD (1-based in the library's fields); with
+//                             neither, the parts in header order
+//   part-search next|prev     the next or previous hit of the last search; the
+//                             highlight moves from the last hit to the new one
+//                             (searches look in the current view or detail; with
+//                             none current, the model's first view is made current)
 //
 // Each prints the parts status code; only a malformed line fails the session.
+#include <cstring>
 #include <string>
 
 #include "host/session.h"
@@ -140,5 +149,60 @@ KQ_HOST_ACTION(part_bright, "part-bright MODE POS", "highlights a part or return
   int32_t h[2] = {e[0], C_meqry_getpahdr(e)};
   C_parts_paelmbrt(static_cast<int32_t>(mode), 0, h);
   ctx.say("part-bright %lld %d -> 0", mode, e[1]);
+  return 0;
+}
+
+namespace {
+
+// The last search of the session: its record, hit number and hit.
+struct LastSearch {
+  bool started = false;
+  PartsSearchRecord record{};
+  int32_t hit = 0;
+  int32_t element[2] = {0, 0};
+};
+LastSearch g_search;
+
+}  // namespace
+
+KQ_HOST_ACTION(part_search, "part-search KEY [FIELD TEXT]... | next | prev", "finds parts by id or description") {
+  if (args.empty()) return ctx.fail("need KEY [FIELD TEXT]..., next or prev");
+  const bool step = args.size() == 1 && (args[0] == "next" || args[0] == "prev");
+  int32_t direction = 4;
+  if (step) {
+    if (!g_search.started) return ctx.fail("no search to continue");
+    direction = args[0] == "next" ? 4 : 3;
+    g_search.hit += direction == 4 ? 1 : -1;
+  } else {
+    if (args.size() % 2 != 1) return ctx.fail("need KEY [FIELD TEXT]...");
+    PartsSearchRecord r{};
+    if (args[0] != "-") {
+      if (args[0].size() > 256) return ctx.fail("key too long");
+      std::memcpy(r.key, args[0].data(), args[0].size());
+    }
+    for (size_t i = 1; i + 1 < args.size(); i += 2) {
+      long long field = 0;
+      if (!number(args[i], field) || field < 1 || field > 20) return ctx.fail("FIELD is 1 to 20");
+      if (args[i + 1].size() > 256) return ctx.fail("field text too long");
+      std::memcpy(r.field[field - 1], args[i + 1].data(), args[i + 1].size());
+    }
+    g_search.record = r;
+    g_search.started = true;
+    g_search.hit = 1;
+  }
+  if (!active_current(ctx)) return 1;
+  if (g_search.element[0] != MD.active) g_search.element[0] = MD.active, g_search.element[1] = 0;
+  // As in the drafting host, some view or detail is current: the first view when none is.
+  int32_t kind = 0, context[2] = {0, 0}, a = 0, b = 0;
+  C_meqry_getvdp(&kind, context, &a, &b);
+  if (context[1] == 0) {
+    int32_t none[2] = {0, 0}, first[2] = {0, 0};
+    if (C_meqry_nextv(none, first) == 0 && first[1] != 0) C_meoper_setvdp(first, 0, 0);
+  }
+  const int32_t tried = g_search.hit;
+  const int32_t rc = C_parts_srhparts(direction, &g_search.hit, &g_search.record, g_search.element);
+  if (rc != 0) g_search.hit = tried - (direction == 4 ? 1 : -1);  // stay at the last hit
+  ctx.say("part-search %s -> %d hit %d element %d", step ? args[0].c_str() : "new", rc, g_search.hit,
+          g_search.element[1]);
   return 0;
 }

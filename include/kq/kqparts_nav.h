@@ -42,6 +42,14 @@ KQ_EXPORT int32_t C_parts_chgaxis(int32_t show);
 KQ_EXPORT void C_parts_setphend(const int32_t* header, int32_t number);
 KQ_EXPORT int32_t C_parts_getphend(const int32_t* header);
 
+// Search record of the search window: the part-id key, then the searched text of each
+// description field of the chosen library (library record 2); an empty slot is not
+// searched.
+struct PartsSearchRecord {
+  char key[257];
+  char field[20][257];
+};
+
 // ---- search-field store, counts, clash checks, reference-part walk ----
 // op 1 store, 2 fetch (256 zero bytes when never stored); 0, 10 bad op, 212 memory.
 KQ_EXPORT int32_t C_parts_srhfield(int32_t op, int32_t field, char* text);
@@ -56,6 +64,12 @@ KQ_EXPORT int32_t C_parts_chkgpid(int32_t model, int32_t mask, const int32_t* lo
                                   int32_t* clashing);
 KQ_EXPORT int32_t C_parts_cksamegp(int32_t mask, int32_t model, const char* library, int32_t* found,
                                    PartsPartId* id, int32_t* local, int32_t* clashing);
+// The hit of the search window in the current view or detail, tried from *hit and
+// stepped by direction (4 forwards, else backwards): by key, by description or (with
+// neither) by header ordinal. The highlight moves from *part_element to the hit.
+// 0 (hit and element set), 28 no further hit (both unchanged), 10 a null argument.
+KQ_EXPORT int32_t C_parts_srhparts(int32_t direction, int32_t* hit, const PartsSearchRecord* record,
+                                   int32_t* part_element);
 // The n-th part (header order) whose description matches every searched field.
 KQ_EXPORT int32_t C_parts_gtsamede(int32_t ignored, int32_t n, const PartsDescription* search,
                                    int32_t* part_element);

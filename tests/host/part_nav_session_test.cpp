@@ -38,6 +38,12 @@ TEST(HostSession, TheNavigationExampleRuns) {
       "part-nav 4 1 97 -> 0 element 85 header 61\n",  // wraps to A1
       "part-nav 6 1 97 -> 10 element 0 header 0\n",
       "part-nav 9 1 25 -> 10",
+      "part-search new -> 0 hit 1 element 121\n",
+      "part-search next -> 0 hit 2 element 229\n",
+      "part-search next -> 28 hit 2 element 229\n",
+      "part-search new -> 0 hit 1 element 49\n",
+      "part-search next -> 0 hit 2 element 85\n",
+      "part-search prev -> 0 hit 1 element 49\n",
       "part-share 49 157 -> 0 shared 1 1\n",
       "part-share 49 157 -> 1 shared 1 1\n",  // B already shared
       "part-move 169 229 -> 0 owner 169\n",
@@ -63,7 +69,8 @@ TEST(HostSession, TheNavigationExampleRuns) {
 TEST(HostSession, NavigationActionsRefuseMalformedLines) {
   FreshRoot root(true);
   const char* bad[] = {"part-nav 1 1", "part-nav x 1 2", "part-share 5", "part-unshare", "part-move 5",
-                       "part-colours 1", "screen", "screen x"};
+                       "part-colours 1", "screen", "screen x", "part-search",
+                       "part-search next", "part-search K 1", "part-search K 0 X"};
   for (const char* line : bad) {
     const auto file = root.path() / "bad.kqs";
     std::ofstream(file) << "model-open\nmodel-active 1\nview\n" << line << "\n";

@@ -967,3 +967,131 @@ TEST_F(PartNavTest, NthPartByDescription) {
 }
 
 }  // namespace
+
+// The search window's hits: parts A and N (nested in A) numbered K1, B numbered K2 in
+// the current view, C numbered K1 in another view and an unnamed reference part R.
+// The library's two description fields are columns 1-8 and 9-16.
+class PartSearchTest : public PartNavTest {
+ protected:
+  void SetUp() override {
+    PartNavTest::SetUp();
+    std::memcpy(saved_, PARTSLIB.b + kPartsLibRecord2, sizeof saved_);
+    PartsLibrary lib{};
+    lib.count = 2;
+    lib.field[0] = {1, 8, 1, 0, {}};
+    lib.field[1] = {9, 8, 2, 0, {}};
+    std::memcpy(PARTSLIB.b + kPartsLibRecord2, &lib, sizeof lib);
+    model();
+    V = container(3005);
+    W = container(3005);
+    A = part(10, V, 1);
+    N = part(10, A.h, 2);
+    B = part(10, V, 3);
+    C = part(10, W, 4);
+    R = part(30, V, 5);
+    name(A, "K1");
+    name(N, "K1");
+    name(B, "K2");
+    name(C, "K1");
+    describe(A, "BOLT", "M8");  // shared by every local part numbered K1
+    describe(B, "NUT", "M8");
+    C_meoper_setvdp(V.ep(), 0, 0);
+  }
+  void TearDown() override {
+    std::memcpy(PARTSLIB.b + kPartsLibRecord2, saved_, sizeof saved_);
+    PartNavTest::TearDown();
+  }
+  void describe(const Part& p, const char* f1, const char* f2) {
+    PartsDescription d{};
+    std::memset(d.text, ' ', sizeof d.text);
+    std::memcpy(d.text, f1, std::strlen(f1));
+    std::memcpy(d.text + 8, f2, std::strlen(f2));
+    d.count = 2;
+    d.entry[0] = {1, 0, 1, 8};
+    d.entry[1] = {2, 0, 9, 8};
+    ASSERT_EQ(C_parts_stdesc(1, p.e.ep(), d), 0);
+  }
+  static PartsSearchRecord record(const char* key, const char* f1 = "", const char* f2 = "") {
+    PartsSearchRecord r{};
+    std::strncpy(r.key, key, 256);
+    std::strncpy(r.field[0], f1, 256);
+    std::strncpy(r.field[1], f2, 256);
+    return r;
+  }
+  unsigned char saved_[sizeof(PartsLibrary)];
+  El W;
+  Part N, C;
+};
+
+TEST_F(PartSearchTest, HitsByKeyDescriptionAndOrdinal) {
+  const Part* none = nullptr;
+  struct Case {
+    const char *key, *f1, *f2;
+    int32_t direction, hit, rc;
+    const Part* part;
+    int32_t out_hit;
+  } cases[] = {
+      {"K1", "", "", 4, 1, 0, &A, 1},
+      {"K1", "", "", 4, 2, 0, &N, 2},
+      {"K1", "", "", 4, 3, kNoHit, none, 3},  // C lies in another view
+      {"K1", "", "", 3, 3, 0, &N, 2},
+      {"K1", "", "", 4, 0, kNoHit, none, 0},
+      {"K1.", "", "", 4, 1, 0, &A, 1},
+      {"K2.X", "", "", 4, 1, kNoHit, none, 1},        // B has no sub number X
+      {"K2XXXXXXXXXXXXXXZZZZ", "", "", 4, 1, kNoHit, none, 1},  // cut to 16 characters
+      {"ABCDEFGHIJKLMNOPQ.1", "", "", 4, 1, kNoHit, none, 1},  // number over 16
+      {"K1", "", "M8", 4, 1, 0, &A, 1},
+      {"K2", "BOLT", "", 4, 1, kNoHit, none, 1},  // the id fits, the description not
+      {"K1", "NUT", "", 4, 1, kNoHit, none, 1},
+      {"", "BOLT", "", 4, 2, 0, &N, 2},
+      {"", "BOLT", "", 4, 3, kNoHit, none, 3},
+      {"", "", "M8", 4, 3, 0, &B, 3},
+      {"", "NUT", "M8", 3, 1, 0, &B, 1},
+      {"", "NUT", "M9", 4, 1, kNoHit, none, 1},
+      {"", "", "", 4, 1, 0, &A, 1},  // by header ordinal
+      {"", "", "", 4, 3, 0, &B, 3},
+      {"", "", "", 4, 4, kNoHit, none, 4},  // C elsewhere, R a reference part
+      {"", "", "", 3, 5, 0, &B, 3},
+      {"", "", "", 3, 0, kNoHit, none, 0},
+  };
+  for (const Case& c : cases) {
+    PartsSearchRecord r = record(c.key, c.f1, c.f2);
+    int32_t hit = c.hit;
+    El pe{m_, 0};
+    EXPECT_EQ(C_parts_srhparts(c.direction, &hit, &r, pe.ep()), c.rc)
+        << c.key << "/" << c.f1 << "/" << c.f2 << " from " << c.hit;
+    EXPECT_EQ(pe.p, c.part ? c.part->e.p : 0) << c.key << "/" << c.f1 << " from " << c.hit;
+    EXPECT_EQ(hit, c.out_hit) << c.key << "/" << c.f1 << " from " << c.hit;
+  }
+  expect_store_ok(m_);
+}
+
+TEST_F(PartSearchTest, HighlightMovesToTheNewHitAndBadArguments) {
+  PartsSearchRecord r = record("K1");
+  int32_t hit = 1;
+  El pe{m_, 0};
+  ASSERT_EQ(C_parts_srhparts(4, &hit, &r, pe.ep()), 0);
+  EXPECT_EQ(C_mgqry_getbrtb(A.e.ep()), 1);
+  ++hit;
+  ASSERT_EQ(C_parts_srhparts(4, &hit, &r, pe.ep()), 0);
+  EXPECT_EQ(pe.p, N.e.p);
+  EXPECT_EQ(C_mgqry_getbrtb(A.e.ep()), 0);
+  EXPECT_EQ(C_mgqry_getbrtb(N.e.ep()), 1);
+  // no further hit: element, hit number and highlight stay
+  ++hit;
+  EXPECT_EQ(C_parts_srhparts(4, &hit, &r, pe.ep()), kNoHit);
+  EXPECT_EQ(pe.p, N.e.p);
+  EXPECT_EQ(hit, 3);
+  EXPECT_EQ(C_mgqry_getbrtb(N.e.ep()), 1);
+  // a blanked hit is returned but not highlighted
+  C_mgrpl_setshob(0, A.e.ep());
+  ASSERT_EQ(C_parts_chkshopa(A.e.ep()), 0);
+  hit = 1;
+  ASSERT_EQ(C_parts_srhparts(4, &hit, &r, pe.ep()), 0);
+  EXPECT_EQ(pe.p, A.e.p);
+  EXPECT_EQ(C_mgqry_getbrtb(A.e.ep()), 0);
+  EXPECT_EQ(C_parts_srhparts(4, nullptr, &r, pe.ep()), kBadArgument);
+  EXPECT_EQ(C_parts_srhparts(4, &hit, nullptr, pe.ep()), kBadArgument);
+  EXPECT_EQ(C_parts_srhparts(4, &hit, &r, nullptr), kBadArgument);
+  expect_store_ok(m_);
+}
