@@ -268,10 +268,12 @@ KQ_HOST_ACTION(attn, "attn pick|point|key|yes|menu|fkey|popup [ARGS]",
     a.kind = KQ_ATTN_YES;
   } else if (k == "menu" || k == "fkey") {
     a.kind = k == "menu" ? KQ_ATTN_MENU : KQ_ATTN_FKEY;
-    // menu ITEM [FIELD]: the field of a menu pick rides in the object word.
-    if (!ints(k == "menu" ? 2 : 1)) return 1;
+    // menu ITEM [FIELD [MENU]]: the field of a menu pick rides in the object word; a
+    // menu other than the current one is chosen in when given.
+    if (!ints(k == "menu" ? 3 : 1)) return 1;
     a.number = static_cast<int32_t>(n[0]);
     a.object = static_cast<int32_t>(n[1]);
+    a.menu = static_cast<int32_t>(n[2]);
   } else if (k == "popup") {
     // popup WINDOW OBJECT DETAIL [LINE|TEXT]: a whole number is the list line chosen,
     // anything else the text a key-in field completes with.

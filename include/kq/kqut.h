@@ -70,8 +70,21 @@ KQ_EXPORT void C_pdu_selmask(int32_t a, int32_t b, int32_t c);
 KQ_EXPORT void C_pdu_selcnt(int32_t op);
 KQ_EXPORT int32_t kq_pdu_state(int32_t which);  // 0 mask a, 1 counter depth
 KQ_EXPORT int32_t C_styl2_chkstyl1(void);
+// The window library on the dialogue layer's drawing windows (drawing_windows.cpp).
+#define KQ_MWH_WORDS 86   /* model-window record: 344 bytes */
+#define KQ_MWH_WINDOW 75  /* its word naming the window; word 0 is the window's model */
+typedef struct kq_mwh_record { int32_t w[KQ_MWH_WORDS]; } kq_mwh_record;
+KQ_EXPORT int32_t DWM_mwh_QueryModelInfo(int32_t* record);
+KQ_EXPORT int32_t DWM_mwh_ActivePage(kq_mwh_record record);
+KQ_EXPORT int32_t DWM_mwh_SetFKFlag(int32_t flag);
+KQ_EXPORT int32_t kq_dwm_fkflag(void);
 KQ_EXPORT int32_t DWM_mwh_ChangeActive(void);
 KQ_EXPORT int32_t kq_dwm_changes(void);
+
+// The group library's model save (mode 1) and restore (mode 2) around a paste, under
+// a key of its own (model_undo.cpp).
+#define KQ_UNDO_KEY 5120
+KQ_EXPORT int32_t C_fkgp1_restmdl(int32_t mode);
 
 // Text utilities of the parts texts.
 // Character-width conversion of a text in place (mode 2 before, 3 after trailing-blank

@@ -25,6 +25,9 @@ kq_attention& last() {
 
 constexpr int32_t kAnyKind = 0x200000;
 
+// The menu of the last menu attention when it was not the current menu (0 otherwise).
+int32_t g_other_menu = 0;
+
 int32_t mask_bit(int32_t kind) {
   switch (kind) {
     case KQ_ATTN_PICK: return 0x01;
@@ -56,6 +59,7 @@ KQ_EXPORT int32_t kq_attn_front_kind(void) { return queue().empty() ? 0 : queue(
 
 KQ_EXPORT void kq_attn_clear(void) {
   queue().clear();
+  g_other_menu = 0;
   last() = kq_attention{};
 }
 
@@ -79,14 +83,24 @@ KQ_EXPORT int32_t DLM_attn_attn(int32_t mask, int32_t* record) {
     }
     // A pop-up event reaches only a shown window's visible, enabled object.
     if (a.kind == KQ_ATTN_POPUP && !kq::pop::accept_event(a)) continue;
-    // A menu pick reaches only an enabled item and lights it.
+    // A click into another drawing window makes it active; one not open is dropped.
+    if (a.kind == KQ_ATTN_FKEY && a.detail == KQ_FKEV_WINDOW && kq_dwm_activate(a.number) != 0) {
+      kq_trace("attn", "focus %d dropped: no such window", a.number);
+      continue;
+    }
+    // A menu pick reaches only an enabled item and lights it in its own menu (0: the
+    // current one); a pick in another menu is remembered as that menu's choice.
+    int32_t other = 0;
     if (a.kind == KQ_ATTN_MENU && a.object > 0 && a.number > 0) {
-      if (kq_menu_is_enabled(a.object, a.number) == 0) {
+      int32_t menu = a.menu > 0 ? a.menu : -1;
+      if (kq_menu_item_enabled(menu, a.object, a.number) == 0) {
         kq_trace("attn", "menu %d/%d dropped: greyed", a.object, a.number);
         continue;
       }
-      DLM_menu_change(-1, a.object, a.number);
+      DLM_menu_change(menu, a.object, a.number);
+      if (a.menu > 0 && a.menu != DLM_menu_getid()) other = a.menu;
     }
+    g_other_menu = other;
     last() = a;
     kq_trace("attn", "%d number=%d", a.kind, a.number);
     if (record != nullptr) {
@@ -100,6 +114,7 @@ KQ_EXPORT int32_t DLM_attn_attn(int32_t mask, int32_t* record) {
   kq_attention fkey{};
   fkey.kind = KQ_ATTN_FKEY;
   last() = fkey;
+  g_other_menu = 0;
   kq_trace("attn", "6 (queue empty)");
   if (record != nullptr) {
     record[0] = KQ_ATTN_FKEY;
@@ -114,9 +129,22 @@ KQ_EXPORT int32_t DLM_attn_mnuslt(int32_t* field, int32_t* item) {
     *field = *item = 0;
     return 1;
   }
+  if (g_other_menu != 0) {  // a choice of another menu
+    *field = *item = -1;
+    return 0;
+  }
   *field = last().object;
   *item = last().number;
   return 0;
+}
+
+KQ_EXPORT int32_t DLM_attn_fkevtype(void) {
+  return last().kind == KQ_ATTN_FKEY && last().detail == KQ_FKEV_WINDOW ? KQ_FKEV_WINDOW : 0;
+}
+
+KQ_EXPORT int32_t kq_attn_other_menu(void) { return g_other_menu; }
+KQ_EXPORT void kq_attn_other_menu_taken(int32_t menu) {
+  if (menu == g_other_menu) g_other_menu = 0;
 }
 
 KQ_EXPORT int32_t DLM_attn_ind(double* point) {

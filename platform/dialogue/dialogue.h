@@ -44,7 +44,28 @@ struct kq_attention {
   int32_t element;
   char text[KQ_ATTN_TEXT_MAX + 1];  /* keyed-in text */
   int32_t line;     /* pop-up list event: the line chosen (1-based) */
+  int32_t menu;     /* menu pick: the menu chosen in, 0 the current menu */
 };
+
+/* Event type of an end-key attention (its detail word) when the user made another
+ * drawing window active; the attention's number is that window. */
+#define KQ_FKEV_WINDOW (-4)
+
+/* Drawing windows, each showing a model (window > 0). The first opened becomes active.
+ * kq_dwm_focus queues the user's click into a window: kind 6, event -4; delivering it
+ * makes the window active (a click into a window not open is dropped). kq_dwm_activate
+ * moves the focus without an attention; 1 for a window not open. kq_dwm_model answers
+ * 0 for a window not open; kq_dialogue_reset closes them all. */
+KQ_EXPORT int32_t kq_dwm_open(int32_t window, int32_t model);
+KQ_EXPORT int32_t kq_dwm_close(int32_t window);
+KQ_EXPORT int32_t kq_dwm_active(void);
+KQ_EXPORT int32_t kq_dwm_model(int32_t window);
+KQ_EXPORT int32_t kq_dwm_activate(int32_t window);
+KQ_EXPORT int32_t kq_dwm_focus(int32_t window);
+KQ_EXPORT void kq_dwm_reset(void);
+/* Event type of the last end-key attention: -4 another drawing window became active,
+ * 0 a plain end key. */
+KQ_EXPORT int32_t DLM_attn_fkevtype(void);
 
 /* Queues an attention at the end; 0 done. */
 KQ_EXPORT int32_t kq_attn_push(const struct kq_attention* a);
@@ -86,17 +107,30 @@ KQ_EXPORT int32_t DLM_msg_msgboxxb(int32_t block, int32_t number, int32_t set, i
 KQ_EXPORT int32_t DLM_msg_clrlin(int32_t line);
 KQ_EXPORT int32_t DLM_msg_clrfldb(int32_t block, int32_t number);
 KQ_EXPORT int32_t DLM_msg_mmdisp(void);
-/* The lit item of a menu field (0 none, -1 another menu); kq_menu_light sets it. */
+/* The lit item of a field of the current menu (0 none, -1 another menu: the last
+ * menu attention chose in a menu other than the current one); kq_menu_light lights an
+ * item of the current menu. */
 KQ_EXPORT int32_t DLM_menu_query(int32_t field);
 KQ_EXPORT void kq_menu_light(int32_t field, int32_t item);
-/* Lights an item of a field (0 none); menu -1 is the current menu (one menu is kept). */
+/* Makes a menu current (0 at reset); its lit and greyed items are its own. */
+KQ_EXPORT int32_t DLM_menu_setid(int32_t menu);
+KQ_EXPORT int32_t DLM_menu_getid(void);
+/* Lights an item of a field (0 none); menu -1 is the current menu. Each menu keeps its
+ * own lit and greyed items. */
 KQ_EXPORT int32_t DLM_menu_change(int32_t menu, int32_t field, int32_t item);
 /* Enables (on 1) or greys (on 0) an item of a field, item -2 the whole field. A greyed
  * item's pick never arrives (the wait drops it); kq_menu_is_enabled reads the state. */
 KQ_EXPORT int32_t DLM_menu_enabled(int32_t on, int32_t menu, int32_t field, int32_t item);
 KQ_EXPORT int32_t kq_menu_is_enabled(int32_t field, int32_t item);
+/* The same for an item of a given menu (-1 the current menu). */
+KQ_EXPORT int32_t kq_menu_item_enabled(int32_t menu, int32_t field, int32_t item);
+/* The menu that the last menu attention chose in when that is not the current menu,
+ * else 0; making that menu current forgets it (kq_attn_other_menu_taken). */
+KQ_EXPORT int32_t kq_attn_other_menu(void);
+KQ_EXPORT void kq_attn_other_menu_taken(int32_t menu);
 /* After a menu attention: its field (the attention's object word) and item (number);
- * the pick lights the item. */
+ * the pick lights the item in its menu. A choice in another menu than the current one
+ * answers field -1 and item -1. */
 KQ_EXPORT int32_t DLM_attn_mnuslt(int32_t* field, int32_t* item);
 /* Menu-bar item: what 0 sets the check mark, what 1 enables (on 1) or greys (on 0). */
 KQ_EXPORT int32_t DLM_mbar_atchange(int32_t item, int32_t what, int32_t on);

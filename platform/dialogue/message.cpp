@@ -30,15 +30,24 @@ int32_t& debug_levels() {
   return mask;
 }
 
-std::map<int32_t, int32_t>& lit_items() {
-  static std::map<int32_t, int32_t> m;
+// Each menu keeps its own items: lit items by field, greyed items by (field, item),
+// item -2 greying the whole field. Menu 0 is the current menu until one is set.
+struct MenuState {
+  std::map<int32_t, int32_t> lit;
+  std::set<std::pair<int32_t, int32_t>> greyed;
+};
+std::map<int32_t, MenuState>& menus() {
+  static std::map<int32_t, MenuState> m;
   return m;
 }
-
-// Greyed menu items by (field, item); item -2 greys the whole field.
-std::set<std::pair<int32_t, int32_t>>& greyed_items() {
-  static std::set<std::pair<int32_t, int32_t>> s;
-  return s;
+int32_t& current_menu() {
+  static int32_t id = 0;
+  return id;
+}
+int32_t menu_of(int32_t menu) { return menu == -1 ? current_menu() : menu; }
+std::map<int32_t, int32_t>& lit_items(int32_t menu = -1) { return menus()[menu_of(menu)].lit; }
+std::set<std::pair<int32_t, int32_t>>& greyed_items(int32_t menu = -1) {
+  return menus()[menu_of(menu)].greyed;
 }
 
 }  // namespace
@@ -136,15 +145,32 @@ KQ_EXPORT int32_t DLM_msg_mmdisp(void) {
   return 0;
 }
 
+KQ_EXPORT int32_t DLM_menu_setid(int32_t menu) {
+  if (menu < 0) return 1;
+  current_menu() = menu;
+  kq_attn_other_menu_taken(menu);
+  kq_trace("menu", "current %d", menu);
+  return 0;
+}
+
+KQ_EXPORT int32_t DLM_menu_getid(void) { return current_menu(); }
+
 KQ_EXPORT int32_t DLM_menu_query(int32_t field) {
-  auto it = lit_items().find(field);
-  return it == lit_items().end() ? 0 : it->second;
+  // The last menu attention chose in another menu: every field of this one says so.
+  if (kq_attn_other_menu() != 0) return -1;
+  try {
+    auto& lit = lit_items();
+    auto it = lit.find(field);
+    return it == lit.end() ? 0 : it->second;
+  } catch (...) {
+    return 0;
+  }
 }
 
 KQ_EXPORT int32_t DLM_menu_change(int32_t menu, int32_t field, int32_t item) {
   try {
-    if (item == 0) lit_items().erase(field);
-    else lit_items()[field] = item;
+    if (item == 0) lit_items(menu).erase(field);
+    else lit_items(menu)[field] = item;
     kq_trace("menu", "change %d field %d lit=%d", menu, field, item);
   } catch (...) {
   }
@@ -153,7 +179,7 @@ KQ_EXPORT int32_t DLM_menu_change(int32_t menu, int32_t field, int32_t item) {
 
 KQ_EXPORT int32_t DLM_menu_enabled(int32_t on, int32_t menu, int32_t field, int32_t item) {
   try {
-    auto& g = greyed_items();
+    auto& g = greyed_items(menu);
     if (item == -2) {  // the whole field
       for (auto it = g.begin(); it != g.end();) it = it->first == field ? g.erase(it) : std::next(it);
       if (on == 0) g.insert({field, -2});
@@ -169,8 +195,16 @@ KQ_EXPORT int32_t DLM_menu_enabled(int32_t on, int32_t menu, int32_t field, int3
 }
 
 KQ_EXPORT int32_t kq_menu_is_enabled(int32_t field, int32_t item) {
-  const auto& g = greyed_items();
-  return g.count({field, item}) == 0 && g.count({field, -2}) == 0 ? 1 : 0;
+  return kq_menu_item_enabled(-1, field, item);
+}
+
+KQ_EXPORT int32_t kq_menu_item_enabled(int32_t menu, int32_t field, int32_t item) {
+  try {
+    const auto& g = greyed_items(menu);
+    return g.count({field, item}) == 0 && g.count({field, -2}) == 0 ? 1 : 0;
+  } catch (...) {
+    return 1;
+  }
 }
 
 KQ_EXPORT void kq_menu_light(int32_t field, int32_t item) {
@@ -207,7 +241,8 @@ KQ_EXPORT void kq_dialogue_reset(void) {
   kq_attn_clear();
   kq_dialog_clear();
   debug_levels() = -1;
-  lit_items().clear();
-  greyed_items().clear();
+  menus().clear();
+  current_menu() = 0;
+  kq_dwm_reset();
   kq_pop_reset();
 }

@@ -9,6 +9,9 @@
  *                     (GPCOM2.sbcnt, byte 88)
  *   group mode        C_group_grpvumod, C_group_setgrpmd
  *
+ * C_group_chktmp answers 0 (empty), 1 (a group of the active model, or of any model
+ * while none is active) or 2 (a group of a model other than MD.active).
+ *
  * Each list is one bit per element number in a bit plane of the chunks: plane 0 the
  * temporary group, plane 1 the sub-group. Element number n = (header position - 1) / 12
  * + 1; its bit is bit (n - 1) mod 32 of word ((n - 1) mod 6400) / 32 of chunk
@@ -148,8 +151,14 @@ void kq_group_lists_forget() {
 KQ_EXPORT int32_t C_group_addtmp(const int32_t* e) { return add(g_tmp, e); }
 KQ_EXPORT int32_t C_group_deltmp(const int32_t* e) { return del(g_tmp, e); }
 KQ_EXPORT int32_t C_group_nxttmp(const int32_t* prev, int32_t* out) { return next(g_tmp, prev, out); }
+// 0 empty, 1 a group of the active model, 2 a group of another model: the active
+// drawing window changed since the group was collected, and the group cannot be used
+// in the new window's model. With no active model a group answers 1.
 KQ_EXPORT void C_group_chktmp(int32_t* state) {
-  if (state) *state = count(g_tmp) > 0 ? 1 : 0;
+  if (state == nullptr) return;
+  if (count(g_tmp) <= 0) *state = 0;
+  else if (MD.active != 0 && MD.active != g_tmp.model) *state = 2;
+  else *state = 1;
 }
 KQ_EXPORT void C_group_cltmplst(void) { clear(g_tmp); }
 KQ_EXPORT int32_t C_group_inqtmp(const int32_t* e) { return holds(g_tmp, e) ? 1 : 0; }

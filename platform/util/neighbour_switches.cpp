@@ -2,8 +2,8 @@
  * neighbour_switches.cpp - the small switches of neighbouring outside libraries that
  * the model table relies on: the model type of the single/double conversion library
  * (3 after start-up), the selection mask and the pushed selection counters of the
- * parametric library, the style check of the style library, and the active-window
- * change of the window library. Each keeps just the state its callers read back and
+ * parametric library and the style check of the style library (the window library's
+ * calls are in drawing_windows.cpp). Each keeps just the state its callers read back and
  * writes what it would show to the trace.
  */
 #include "kq/kqut.h"
@@ -13,7 +13,6 @@ namespace {
 int32_t g_model_type = 3;
 int32_t g_selmask = 0;
 int32_t g_selcnt_depth = 0;
-int32_t g_dwm_changes = 0;
 }  // namespace
 
 KQ_EXPORT int32_t C_sgldbl_qrymtype(void) { return g_model_type; }
@@ -35,9 +34,3 @@ KQ_EXPORT int32_t kq_pdu_state(int32_t which) { return which == 0 ? g_selmask : 
 
 KQ_EXPORT int32_t C_styl2_chkstyl1(void) { return 0; }
 
-KQ_EXPORT int32_t DWM_mwh_ChangeActive(void) {
-  ++g_dwm_changes;
-  kq_trace("window", "active drawing window changed");
-  return 0;
-}
-KQ_EXPORT int32_t kq_dwm_changes(void) { return g_dwm_changes; }

@@ -6,8 +6,8 @@
  * C_mdlut_ChgActive.
  *
  * A saved copy is an ordinary open model whose key (attribute 1) is the save key: 7001
- * the parts backup, 6000 the model copy, 5111 and 5112 the cut model. At most one open
- * model carries a positive key. A save copies the slot (areas and records), the cell
+ * the parts backup, 6000 the model copy, 5111 and 5112 the cut model, 5120 the undo
+ * copy around a paste. At most one open model carries each key. A save copies the slot (areas and records), the cell
  * records of the outside utility library, and the model's saved drawing-management
  * record; a restore exchanges the slots of the model and its copy, so the model keeps
  * its number and gets the saved areas back, then closes the copy. Whoever saves a copy

@@ -106,3 +106,67 @@ TEST_F(Dialogue, DebugLinesByLevelAndMenuMarks) {
   EXPECT_EQ(kq::trace::lines(), (std::vector<std::string>{"debug 128 KQUSRID  path<-1>",
                                                            "debug 128 KQGRPID  path<2>", "menu 57 check=1"}));
 }
+
+// Each menu keeps its own lit and greyed items; a pick in another menu than the current
+// one is answered -1 by every field of the current menu and by mnuslt, until the next
+// attention or until that menu is made current (its item is then the lit one).
+TEST_F(Dialogue, MenusAreKeptPerMenuAndAnotherMenusChoiceIsMinusOne) {
+  EXPECT_EQ(DLM_menu_getid(), 0);
+  DLM_menu_setid(26);
+  DLM_menu_change(-1, 1, 2);           // menu 26 field 1
+  DLM_menu_change(27, 1, 1);           // menu 27 field 1, named
+  DLM_menu_enabled(0, 28, 1, -2);      // menu 28 field 1 greyed
+  EXPECT_EQ(DLM_menu_query(1), 2);
+  EXPECT_EQ(kq_menu_is_enabled(1, 1), 1) << "menu 28's grey does not reach menu 26";
+  DLM_menu_setid(27);
+  EXPECT_EQ(DLM_menu_getid(), 27);
+  EXPECT_EQ(DLM_menu_query(1), 1);
+  DLM_menu_setid(28);
+  EXPECT_EQ(DLM_menu_query(1), 0);
+  EXPECT_EQ(kq_menu_is_enabled(1, 3), 0);
+
+  // A pick of a greyed item of menu 28 is dropped even while menu 26 is current.
+  DLM_menu_setid(26);
+  kq_attention grey = attention(KQ_ATTN_MENU, 3);
+  grey.object = 1;
+  grey.menu = 28;
+  kq_attention other = attention(KQ_ATTN_MENU, 4);
+  other.object = 2;
+  other.menu = 9;
+  kq_attention own = attention(KQ_ATTN_MENU, 1);
+  own.object = 1;
+  own.menu = 26;
+  kq_attn_push(&grey);
+  kq_attn_push(&other);
+  kq_attn_push(&own);
+  int32_t rec[4], field = 0, item = 0;
+  ASSERT_EQ(DLM_attn_attn(0, rec), KQ_ATTN_MENU);
+  EXPECT_EQ(rec[1], 4) << "the greyed pick never arrives";
+  EXPECT_EQ(kq_attn_other_menu(), 9);
+  EXPECT_EQ(DLM_menu_query(1), -1);
+  EXPECT_EQ(DLM_menu_query(2), -1);
+  ASSERT_EQ(DLM_attn_mnuslt(&field, &item), 0);
+  EXPECT_EQ(field, -1);
+  EXPECT_EQ(item, -1);
+  DLM_menu_setid(26);  // not the chosen menu: still another menu's choice
+  EXPECT_EQ(DLM_menu_query(1), -1);
+  DLM_menu_setid(9);   // the chosen menu becomes current: its item is lit
+  EXPECT_EQ(DLM_menu_query(2), 4);
+  ASSERT_EQ(DLM_attn_mnuslt(&field, &item), 0);
+  EXPECT_EQ(field, 2);
+  EXPECT_EQ(item, 4);
+
+  // The next attention, a pick in the current menu, forgets the other choice.
+  DLM_menu_setid(26);
+  EXPECT_EQ(DLM_menu_query(2), 0);
+  ASSERT_EQ(DLM_attn_attn(0, rec), KQ_ATTN_MENU);
+  EXPECT_EQ(kq_attn_other_menu(), 0);
+  EXPECT_EQ(DLM_menu_query(1), 1);
+  ASSERT_EQ(DLM_attn_mnuslt(&field, &item), 0);
+  EXPECT_EQ(field, 1);
+  EXPECT_EQ(item, 1);
+  // The empty queue's end key also forgets it; reset returns to menu 0.
+  kq_dialogue_reset();
+  EXPECT_EQ(DLM_menu_getid(), 0);
+  EXPECT_EQ(DLM_menu_query(1), 0);
+}

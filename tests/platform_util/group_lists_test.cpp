@@ -109,4 +109,25 @@ TEST_F(GroupLists, AChainThatCannotGrowLeavesBothListsAsTheyWere) {
   EXPECT_TRUE(walked(C_group_nxttmp).empty());
 }
 
+// The check tells a group of the active model (1) from one left in another model after
+// the active window changed (2); with no active model any group is usable.
+TEST_F(GroupLists, CheckTellsAGroupOfAnotherModel) {
+  const int32_t e[2] = {1, 13};
+  int32_t state = -1;
+  const int32_t saved = MD.active;
+  struct Case { int32_t active; bool filled; int32_t want; };
+  for (const Case& c : {Case{0, false, 0}, Case{2, false, 0}, Case{0, true, 1},
+                        Case{1, true, 1}, Case{2, true, 2}}) {
+    C_group_cltmplst();
+    if (c.filled) {
+      ASSERT_EQ(C_group_addtmp(e), 0);
+    }
+    MD.active = c.active;
+    C_group_chktmp(&state);
+    EXPECT_EQ(state, c.want) << "active " << c.active << " filled " << c.filled;
+  }
+  MD.active = saved;
+  C_group_chktmp(nullptr);  // no answer asked: nothing written, no crash
+}
+
 }  // namespace
