@@ -3,6 +3,8 @@
 // its output; the pictures it writes are valid SVG for xmllint when it is there.
 #include <gtest/gtest.h>
 
+#include "tests/support/run_command.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,16 +13,7 @@
 
 namespace {
 
-std::string run(const std::string& cmd, int* status) {
-  std::string out;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-  const int st = pclose(p);
-  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
-}
+std::string run(const std::string& cmd, int* status) { return kqtest::run_command(cmd, status); }
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 // called model's areas are judged against the filed model's by cmp.
 #include <gtest/gtest.h>
 
+#include "tests/support/run_command.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -12,16 +14,7 @@
 
 namespace {
 
-std::string run(const std::string& cmd, int* status) {
-  std::string out;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-  const int st = pclose(p);
-  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
-}
+std::string run(const std::string& cmd, int* status) { return kqtest::run_command(cmd, status); }
 
 }  // namespace
 

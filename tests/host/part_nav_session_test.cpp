@@ -2,6 +2,8 @@
 // checked on its output, and the actions' refusals of malformed lines.
 #include <gtest/gtest.h>
 
+#include "tests/support/run_command.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -11,16 +13,7 @@
 
 namespace {
 
-std::string run(const std::string& cmd, int* status) {
-  std::string out;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-  int st = pclose(p);
-  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
-}
+std::string run(const std::string& cmd, int* status) { return kqtest::run_command(cmd, status); }
 
 }  // namespace
 
