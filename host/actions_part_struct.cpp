@@ -24,6 +24,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/part_action_args.h"
 #include "host/session.h"
 #include "kq/blocks.h"
 #include "kq/kqmlt.h"
@@ -32,23 +33,9 @@
 
 namespace {
 
-bool number(const std::string& s, long long& v) { return kq::host::parse_int(s, v); }
-
-bool position(const std::string& s, int32_t e[2]) {
-  long long p = 0;
-  if (!number(s, p) || p < 0 || p > INT32_MAX) return false;
-  e[0] = MD.active;
-  e[1] = static_cast<int32_t>(p);
-  return true;
-}
-
-bool active_current(kq::host::Context& ctx) {
-  if (MD.active == 0 || C_mltmi_micrnt(MD.active) != 0) {
-    ctx.fail("no active model");
-    return false;
-  }
-  return true;
-}
+using kq::host::part_args::active_current;
+using kq::host::part_args::number;
+using kq::host::part_args::position;
 
 std::string trimmed(const char* p, std::size_t n) {
   std::string s(p, n);
