@@ -86,6 +86,14 @@ KQ_EXPORT int32_t kq_dwm_changes(void);
 #define KQ_UNDO_KEY 5120
 KQ_EXPORT int32_t C_fkgp1_restmdl(int32_t mode);
 
+// The drive-form path of a product folder on a volume (a code of the drawing manager's
+// volume table), or of a file in it when file is neither null nor empty:
+// "V1:\\KTOLVA\\KQATTRIB.TBL". out holds KQ_RVPATH_MAX bytes; flag is 0. Returns 0,
+// 1 for a volume that names no drive, 2 for a path that does not fit (out empty both).
+#define KQ_RVPATH_MAX 260
+KQ_EXPORT int32_t C_func2_rvpath(char* out, int32_t volume, const char* folder, const char* file,
+                                 int32_t flag);
+
 // Text utilities of the parts texts.
 // Character-width conversion of a text in place (mode 2 before, 3 after trailing-blank
 // trimming); this system keeps the widths as keyed: the text is unchanged. Returns 0.

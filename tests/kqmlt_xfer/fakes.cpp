@@ -157,7 +157,7 @@ int32_t C_cel_adcelinf(const void* record) {
 }  // extern "C"
 
 // The product folder on a volume (KQUT4): volume code 1 is drive W.
-extern "C" int32_t C_func2_rvpath(char* out, int32_t volume, const char* folder, int32_t) {
+extern "C" int32_t C_func2_rvpath(char* out, int32_t volume, const char* folder, const char*, int32_t) {
   std::snprintf(out, 256, "%c:\\%s", volume == 1 ? 'W' : '?', folder);
   return 0;
 }

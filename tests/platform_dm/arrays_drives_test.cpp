@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "kq/kqut.h"
 #include "tests/platform_dm/dm_fixture.h"
 
 namespace {
@@ -165,3 +166,21 @@ TEST_F(StoreTest, DebugBitsAndPrivilegeMode) {
 }
 
 }  // namespace
+
+// The product-folder path of a volume: the folder alone, a file in it, a volume the
+// table lacks and a path too long for the caller's buffer.
+TEST_F(StoreTest, ProductFolderPathsAreDriveForm) {
+  char out[KQ_RVPATH_MAX];
+  EXPECT_EQ(C_func2_rvpath(out, 1, "KTOLVA", nullptr, 0), 0);
+  EXPECT_STREQ(out, "V1:\\KTOLVA");
+  EXPECT_EQ(C_func2_rvpath(out, 1, "KTOLVA", "KQATTRIB.TBL", 0), 0);
+  EXPECT_STREQ(out, "V1:\\KTOLVA\\KQATTRIB.TBL");
+  EXPECT_EQ(C_func2_rvpath(out, 1, "KTOLVA", "", 0), 0);
+  EXPECT_STREQ(out, "V1:\\KTOLVA");
+  EXPECT_EQ(C_func2_rvpath(out, 99, "KTOLVA", "X", 0), 1);
+  EXPECT_STREQ(out, "");
+  const std::string long_name(KQ_RVPATH_MAX, 'A');
+  EXPECT_EQ(C_func2_rvpath(out, 1, "KTOLVA", long_name.c_str(), 0), 2);
+  EXPECT_STREQ(out, "");
+  EXPECT_EQ(C_func2_rvpath(nullptr, 1, "KTOLVA", nullptr, 0), 2);
+}

@@ -43,7 +43,7 @@ int32_t CAPS_caps_FileDel(int32_t mode) __attribute__((weak));
 // KQCVT
 int32_t C_V2_mdlint(void) __attribute__((weak));
 // KQUT4: the product folder "<drive>:\<folder>" of a volume.
-int32_t C_func2_rvpath(char* out, int32_t volume, const char* folder, int32_t flag) __attribute__((weak));
+int32_t C_func2_rvpath(char* out, int32_t volume, const char* folder, const char* file, int32_t flag) __attribute__((weak));
 // Dimension and text libraries
 int32_t C_utdim_dminit(int32_t a, int32_t b) __attribute__((weak));
 int32_t C_cptxt_txtprm(int32_t op, void* buffer) __attribute__((weak));

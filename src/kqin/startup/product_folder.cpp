@@ -1,5 +1,6 @@
 // KQIN: the product folder of a volume, for the start-up checks and the code tables.
 #include <cstdio>
+#include <cstring>
 
 #include "kq/kqidm.h"
 #include "src/kqin/startup/outside_calls.h"
@@ -8,9 +9,11 @@ namespace kq::in {
 
 int32_t product_folder(char* out, int32_t volume) {
   char text[64];
-  std::snprintf(text, sizeof text, "C_func2_rvpath(path, %d, \"KTOLVA\", 0)", volume);
+  std::snprintf(text, sizeof text, "C_func2_rvpath(path, %d, \"KTOLVA\", 0, 0)", volume);
   if (C_func2_rvpath != nullptr) {
-    outside(text, C_func2_rvpath, out, volume, "KTOLVA", 0);
+    char path[260];
+    if (outside(text, C_func2_rvpath, path, volume, "KTOLVA", static_cast<const char*>(nullptr), 0) != 0) path[0] = '\0';
+    std::memcpy(out, path, sizeof path);
     int32_t n = 0;
     while (n < 259 && out[n] != '\0') ++n;
     out[n] = '\0';

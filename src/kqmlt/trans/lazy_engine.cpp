@@ -119,9 +119,12 @@ bool work_folder(char* out, size_t size) {
   out[0] = '\0';
   int32_t volume = IOBF2.b[kVolumeByte];
   if (C_func2_rvpath != nullptr) {
-    C_func2_rvpath(out, volume, "KTOLVA", 0);
-    out[size - 1] = '\0';
-    return out[0] != '\0';
+    char path[260];
+    if (C_func2_rvpath(path, volume, "KTOLVA", nullptr, 0) != 0) return false;
+    const size_t n = std::strlen(path);
+    if (n == 0 || n >= size) return false;
+    std::memcpy(out, path, n + 1);
+    return true;
   }
   const char* drive = IDM_idm_vvtbl_vvname(volume, 0);
   if (drive == nullptr || drive[0] == '\0') return false;

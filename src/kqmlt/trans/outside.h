@@ -29,7 +29,7 @@
 extern "C" {
 
 // KQUT4: the product folder on a volume (the cell table: kq/kqut_cells.h).
-int32_t C_func2_rvpath(char* out, int32_t volume, const char* folder, int32_t flag) KQ_TRANS_OUTSIDE;
+int32_t C_func2_rvpath(char* out, int32_t volume, const char* folder, const char* file, int32_t flag) KQ_TRANS_OUTSIDE;
 
 // KQVMI1: the width query (kind, third value, width), 0 when the element has one.
 int32_t C_mgqry_getwdth(const int32_t* element, int32_t* kind, int32_t* third,

@@ -216,9 +216,12 @@ void C_trns_mbxreadm_read(int32_t s, int32_t index) {
 bool C_trans_mbxopenf_folder(char* out, size_t size) {
   out[0] = '\0';
   if (C_func2_rvpath != nullptr) {
-    C_func2_rvpath(out, work_volume(), kProductFolder, 0);
-    out[size - 1] = '\0';
-    return out[0] != '\0';
+    char path[260];
+    if (C_func2_rvpath(path, work_volume(), kProductFolder, nullptr, 0) != 0) return false;
+    const size_t n = std::strlen(path);
+    if (n == 0 || n >= size) return false;
+    std::memcpy(out, path, n + 1);
+    return true;
   }
   const char* drive = IDM_idm_vvtbl_vvname(work_volume(), 0);
   if (drive == nullptr || drive[0] == '\0') return false;
