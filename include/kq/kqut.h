@@ -134,4 +134,17 @@ KQ_EXPORT void C_disp_ssrtmp(int32_t mode);
 KQ_EXPORT int32_t C_arf_makpat(const int32_t* entries, int32_t loop, const int32_t* copies,
                                const int32_t* directions, const int32_t* arg);
 
+// Detail library (KQDTL) steps of the part transfer: C_fkdt1_startd starts an
+// ordinary detail (type 3007, sub type 0) at the top level of the current model with
+// the next free detail number (data word 0) and gives it and its number; status 0, 100
+// model full. The detail-symbol transfer steps C_fkdt1_dtsmtr and C_fkdt1_dtsmtr2 are
+// traced only (nothing in the stand-in needs their work); 0.
+KQ_EXPORT void C_fkdt1_startd(int32_t* detail, int32_t* number, int32_t* status);
+KQ_EXPORT int32_t C_fkdt1_dtsmtr(void);
+KQ_EXPORT int32_t C_fkdt1_dtsmtr2(void);
+// Colours a part's content (KQTY1): every element inside the part header the part
+// element places, nested parts' contents included, takes the colour (mode 0); 0, or
+// 150 for what is not a part element.
+KQ_EXPORT int32_t C_col_chgpartc(int32_t mode, const int32_t* part_element, int32_t colour);
+
 #endif

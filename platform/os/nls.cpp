@@ -12,6 +12,11 @@ KQ_EXPORT int32_t NLS_code_sjischk(const unsigned char* text) {
   return kq_sjis_trail(text[1]) ? 1 : 0;
 }
 
+KQ_EXPORT int32_t NLS_code_sbcschk(int32_t /*page*/, int32_t ch) {
+  const int32_t c = ch & 0xff;
+  return (c >= 0x20 && c <= 0x7e) || (c >= 0xa1 && c <= 0xdf) ? 1 : 0;
+}
+
 KQ_EXPORT int32_t NLS_ninit_InitialParm(void) {
   kq_trace("call", "NLS_ninit_InitialParm()");
   return 0;

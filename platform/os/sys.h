@@ -88,6 +88,9 @@ KQ_EXPORT void SYS_mem_zsetb(void* word, int32_t k, int32_t value, int32_t size)
 
 /* Shift-JIS: 1 when the two bytes at text form a double-byte character. */
 KQ_EXPORT int32_t NLS_code_sjischk(const unsigned char* text);
+/* 1 for a valid single-byte character (printable ASCII 0x20-0x7E, half-width kana
+ * 0xA1-0xDF), else 0; the first argument is the code page (0 the system's). */
+KQ_EXPORT int32_t NLS_code_sbcschk(int32_t page, int32_t ch);
 
 /* Re-reads the language parameters after the system file was read again; 0. */
 KQ_EXPORT int32_t NLS_ninit_InitialParm(void);

@@ -1,0 +1,171 @@
+// Global and local parts, and the propagation of an edited shared part into the other
+// members of its set (under a backup model, with the failure path).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kq/kqparts1_transfer.h"
+#include "kq/kqparts_nav.h"
+#include "platform/os/trace.h"
+#include "tests/kqparts1/part_transfer_fixture.h"
+
+namespace kqtest {
+namespace {
+
+class PartGlobal : public TransferTest {
+ protected:
+  // Three local parts in view v, A with a line and a nested part, linked as one set.
+  void shared_three() {
+    m1_ = model();
+    v_ = container(3005);
+    p_[0] = part(10, v_, 0);
+    C_mecrt_ststoelm(p_[0].h.ep());
+    make_line(0, 0, 5, 0);
+    Part inner = part(10, p_[0].h, 1);
+    C_mecrt_ststoelm(inner.h.ep());
+    make_circle(0, 0, 1);
+    for (int k = 1; k < 3; ++k) {
+      p_[k] = part(10, v_, 10.0 * k);
+      part(10, p_[k].h, 1);
+      ASSERT_EQ(C_parts_adshared(p_[0].e.ep(), p_[k].e.ep()), 0);
+    }
+    expect_store_ok(m1_);
+  }
+  static std::vector<El> set_members(const El& header) {
+    El set;
+    std::vector<El> out;
+    if (C_mgqry_getpar(header.ep(), 1, 1, set.ep()) != 0 || set.p == 0) return out;
+    for (int32_t k = 1;; ++k) {
+      El m;
+      if (C_meqry_getmem(set.ep(), 1, k, m.ep()) != 0 || m.p == 0) break;
+      out.push_back(m);
+    }
+    return out;
+  }
+  El v_;
+  Part p_[3];
+};
+
+TEST_F(PartGlobal, GlobalAndLocalKinds) {
+  shared_three();
+  EXPECT_EQ(C_parts_chgglobl(1, p_[0].e.ep(), "LIB     "), 10) << "only mode 2";
+  EXPECT_EQ(C_mgqry_getsgt(p_[0].e.ep()), 10);
+  // The whole set made global: three 11s, one library name, the set empty.
+  ASSERT_EQ(C_parts_chgglshp(p_[1].e.ep(), "LIBNAME2"), 0);
+  for (const Part& p : p_) {
+    EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11);
+    EXPECT_EQ(C_mgqry_getsgt(p.h.ep()), 11);
+    char lib[8];
+    ASSERT_EQ(C_parts_gtlibnam(p.e.ep(), lib), 0);
+    EXPECT_EQ(std::string(lib, 8), "LIBNAME2");
+    EXPECT_TRUE(set_members(p.h).empty());
+  }
+  EXPECT_EQ(C_parts_chgglobl(2, p_[0].e.ep(), "X       "), 1) << "not local any more";
+  EXPECT_EQ(C_parts_chgglshp(v_.ep(), "X       "), 21);
+  // A global part nested in a 21 inside a 11: local all the way up.
+  Part outer = part(11, v_), middle = part(21, outer.h), inner = part(11, middle.h);
+  ASSERT_EQ(C_parts_stlibnam(inner.e.ep(), "INNER   "), 0);
+  ASSERT_EQ(C_parts_chglocal(inner.e.ep()), 0);
+  EXPECT_EQ(C_mgqry_getsgt(inner.e.ep()), 10);
+  EXPECT_EQ(C_mgqry_getsgt(middle.e.ep()), 20);
+  EXPECT_EQ(C_mgqry_getsgt(middle.h.ep()), 20);
+  EXPECT_EQ(C_mgqry_getsgt(outer.e.ep()), 10);
+  char lib[8];
+  EXPECT_NE(C_parts_gtlibnam(inner.e.ep(), lib), 0) << "the library name goes";
+  EXPECT_EQ(C_parts_chglocal(inner.e.ep()), 1) << "already local";
+  expect_store_ok(m1_);
+}
+
+TEST_F(PartGlobal, PropagationGivesEachMemberTheEditedContentAndKeepsItsOwn) {
+  shared_three();
+  // Member 1: its own Z and contour switch, blanked (show bit off).
+  ASSERT_EQ(C_parts_stzvalue(p_[1].e.ep(), 3.25), 0);
+  ASSERT_EQ(C_parts_stcontsw(p_[1].e.ep(), 1), 0);
+  C_mgrpl_setshob(0, p_[2].e.ep());
+  C_mgrpl_chghcolr(p_[0].e.ep(), 5);
+  const El owner1{m1_, C_mgqry_getvwptr(p_[1].e.ep())};
+  const double x1 = dbl(p_[1].e, 0);
+  kq_trace_clear();
+  ASSERT_EQ(C_parts_sharedpa(2, 2, p_[0].e.ep()), 0);
+  for (int32_t i = 0; i < kq_trace_count(); ++i)
+    EXPECT_EQ(std::string(kq_trace_line(i)).find("SSR_ssr"), std::string::npos) << "silent: no redraw";
+  const std::string edited = dump(p_[0].h);
+  for (int k = 1; k < 3; ++k) {
+    ASSERT_TRUE(live(p_[k].e)) << k;
+    const El h{m1_, C_meqry_getpahdr(p_[k].e.ep())};
+    EXPECT_EQ(dump(h), edited) << "the edited content in member " << k;
+    EXPECT_EQ(C_mgqry_gethcolr(p_[k].e.ep()), 5) << "the edited part's colour";
+    EXPECT_EQ(C_mgqry_getsgt(p_[k].e.ep()), 10);
+    EXPECT_EQ(C_mgqry_gethlw(p_[k].e.ep()), 0);
+  }
+  EXPECT_EQ(C_mgqry_getvwptr(p_[1].e.ep()), owner1.p);
+  EXPECT_DOUBLE_EQ(dbl(p_[1].e, 0), x1) << "the member's placement";
+  double z = 0;
+  EXPECT_EQ(C_parts_gtzvalue(p_[1].e.ep(), &z), 0);
+  EXPECT_DOUBLE_EQ(z, 3.25);
+  int32_t sw = 0;
+  EXPECT_EQ(C_parts_gtcontsw(p_[1].e.ep(), &sw), 0);
+  EXPECT_EQ(sw, 1);
+  EXPECT_EQ(C_mgqry_getshob(p_[2].e.ep()), 0) << "the show state stays";
+  EXPECT_EQ(set_members(p_[0].h).size(), 3u) << "the set names the three parts still";
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+  expect_store_ok(m1_);
+  // Again over all sets: nothing hollow, nothing changes.
+  const std::vector<uint32_t> before = areas(m1_);
+  ASSERT_EQ(C_parts_sharedpa(2, 1, nullptr), 0);
+  EXPECT_EQ(areas(m1_), before);
+}
+
+TEST_F(PartGlobal, AFailedPropagationLeavesTheOthersEmptyHollowWithTheEditedId) {
+  shared_three();
+  PartsPartId id{};
+  std::memset(id.number, ' ', 16);
+  std::memset(id.sub, ' ', 4);
+  std::memcpy(id.number, "S-7", 3);
+  id.number_length = 3;
+  ASSERT_EQ(C_parts_stpartid(3, p_[0].e.ep(), id), 0);
+  const std::string edited = dump(p_[0].h);
+  kq_inject_fail("C_cel_adpaidx", 1);  // the second member's copy cannot be entered
+  EXPECT_NE(C_parts_sharedpa(2, 2, p_[0].e.ep()), 0);
+  kq_inject_clear();
+  EXPECT_EQ(dump(p_[0].h), edited) << "the edited part as it was";
+  for (int k = 1; k < 3; ++k) {
+    EXPECT_EQ(C_mgqry_gethlw(p_[k].e.ep()), 1) << k;
+    const std::vector<El> left = members(El{m1_, C_meqry_getpahdr(p_[k].e.ep())});
+    ASSERT_EQ(left.size(), 1u) << "emptied " << k;
+    EXPECT_EQ(C_mgqry_getgt(left[0].ep()), 2000) << "only the placement element stays";
+    PartsPartId got{};
+    ASSERT_EQ(C_parts_gtpartid(3, p_[k].e.ep(), &got), 0);
+    EXPECT_EQ(std::string(got.number, 3), "S-7");
+  }
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+  expect_store_ok(m1_);
+  // The next propagation over all sets refreshes the hollow members.
+  ASSERT_EQ(C_parts_sharedpa(2, 1, nullptr), 0);
+  for (int k = 1; k < 3; ++k) {
+    EXPECT_EQ(C_mgqry_gethlw(p_[k].e.ep()), 0) << k;
+    EXPECT_EQ(dump(El{m1_, C_meqry_getpahdr(p_[k].e.ep())}), edited) << k;
+  }
+  expect_store_ok(m1_);
+}
+
+TEST_F(PartGlobal, AnEmptiedEditedPartRemovesTheOthers) {
+  m1_ = model();
+  v_ = container(3005);
+  p_[0] = part(10, v_);
+  p_[1] = part(10, v_, 5);
+  C_mecrt_ststoelm(p_[1].h.ep());
+  make_line(0, 0, 1, 1);
+  ASSERT_EQ(C_parts_adshared(p_[0].e.ep(), p_[1].e.ep()), 0);
+  // p_[0] holds only its placement element: no id, description or contour.
+  ASSERT_EQ(C_parts_sharedpa(2, 2, p_[0].e.ep()), 0);
+  EXPECT_FALSE(live(p_[1].e)) << "the other member's part element goes";
+  EXPECT_TRUE(live(p_[0].e));
+  expect_store_ok(m1_);
+  EXPECT_EQ(C_parts_sharedpa(2, 2, v_.ep()), kq::parts::kNotPartElement);
+}
+
+}  // namespace
+}  // namespace kqtest
