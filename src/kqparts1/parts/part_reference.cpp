@@ -108,6 +108,12 @@ KQ_EXPORT int32_t C_parts_ctrfpart(int32_t backup, int32_t source_model, const d
   if (owner == nullptr || out == nullptr || placement == nullptr) return kBadArgument;
   if (owner[0] != MD.active || owner[0] == source_model) return kBadArgument;
   const int32_t m = owner[0];
+  // The source must be open before the backup is taken (the backup is a model too).
+  if (C_mltmi_micrnt(source_model) != 0) {
+    C_mltmi_micrnt(m);
+    return kNoSource;
+  }
+  C_mltmi_micrnt(m);
   V2V3MD.b[kCreatingByte] = 1;
   ContextSave context;
   if (backup == 1 && C_mdlut_mdlsave(m, kBackupKey) != 0) {
