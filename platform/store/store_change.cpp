@@ -252,6 +252,7 @@ KQ_EXPORT int32_t C_merpl_setmdlh(int32_t code, const int32_t* e) {
   for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords)
     if (live_at(x.model, p) && gt_of(x.model, p) == code) H(x.model, p + kHStat) &= ~kStModelHdr;
   H(x.model, x.pos + kHStat) |= kStModelHdr;
+  kqs::remember_mdlh(x.model, code, x.pos);
   return kOk;
 }
 

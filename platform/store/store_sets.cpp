@@ -57,6 +57,7 @@ KQ_EXPORT int32_t C_mgrpl_setfix(int32_t flag, int32_t set_word) {
   if (!model_loaded(m)) return 2;
   if (kq_inject_hit("C_mgrpl_setfix")) return 2;  // a fix-up that cannot finish (tests)
   std::vector<int32_t> sets = index_of_type(m, kGtNamedSet);
+  if (sets.empty()) return 0;
   std::sort(sets.begin(), sets.end());
   auto number_of = [&](int32_t p) { return static_cast<int16_t>(H(m, p + kHStyle) & 0xffff); };
   int32_t highest = set_word > 0 ? set_word : 0;

@@ -444,18 +444,15 @@ void relink_placement(const int32_t* nw, int32_t gt) {
     C_merpl_addcnt(nw, 1);
     return;
   }
-  int32_t n = outside::C_cel_gtcelcnt();
-  for (int32_t i = 0; i < n; ++i) {
-    int32_t rec[152] = {};
-    if (C_cel_edcelinf(1, i, rec) != 0 || rec[1] == 0) break;
-    if (rec[0] == named) {
-      set_data_word(nw, 11, rec[1]);
-      if (gt == 2003) {
-        int32_t header[2] = {nw[0], rec[1]};
-        set_data_word(header, 30, nw[1]);
-      }
-      return;
+  // The first re-created cell of the header or detail named (the cell table answers
+  // what a scan of the cells up to the first one not re-created would find).
+  if (const int32_t now = named != 0 ? outside::kq_cel_fndcel(named) : 0; now != 0) {
+    set_data_word(nw, 11, now);
+    if (gt == 2003) {
+      int32_t header[2] = {nw[0], now};
+      set_data_word(header, 30, nw[1]);
     }
+    return;
   }
   outside::C_parts_sttoppar(0);
   erase(nw);

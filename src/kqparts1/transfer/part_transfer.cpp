@@ -184,6 +184,24 @@ void symbol_fixup() {
 
 // The backup model closed: a model the drawing calls did not give out is closed in the
 // model table.
+// Whether a model holds a model set (3011) of sub type 2: one walk under every class.
+bool has_sequence_set(int32_t model) {
+  C_mgoper_rsttrv(1);
+  C_mgoper_rstrvs();
+  const int32_t all[2] = {model, 0};
+  bool found = false;
+  if (C_meqry_stnexte(all) == 0) {
+    int32_t prev[2] = {0, 0}, next[2] = {0, 0};
+    while (!found && C_mgqry_nexte(prev, next) == 0 && next[1] != 0) {
+      found = C_mgqry_getgt(next) == kGtModelSet && C_mgqry_getsgt(next) == 2;
+      prev[0] = next[0];
+      prev[1] = next[1];
+    }
+  }
+  C_mgoper_rsttrv(2);
+  return found;
+}
+
 void close_backup() {
   const int32_t backup = C_mltmi_mifind(kBackupKey);
   if (backup == 0) return;
@@ -392,6 +410,11 @@ KQ_EXPORT int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const int3
     const int32_t group = C_parts_gtgrptrn();
     C_parts_stgrptrn(0);
     C_mltmi_mitrvs(1, 0, 1);
+    // A sequence set can only be in the destination already or come from the source:
+    // without one in either the fix-up has nothing to find, and its walk of the whole
+    // destination is not run for every container.
+    const bool sequence = has_sequence_set(dm) || has_sequence_set(sm);
+    C_mltmi_micrnt(dm);
     for (int32_t number = 0; status == kOk;) {
       C_trans_mbxskip(&number);
       if (number == 0) break;
@@ -441,7 +464,7 @@ KQ_EXPORT int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const int3
       C_mgqry_update(1);
       if (header) C_merpl_chgpacnt(made, 1);
       else C_merpl_chgdtcnt(made, c.w[4]);
-      C_parts_transfer_sequence_set(made);
+      if (sequence) C_parts_transfer_sequence_set(made);
     }
     C_parts_stgrptrn(group);
   }
