@@ -8,6 +8,7 @@
 
 #include "kq/kqparts1_transfer.h"
 #include "kq/kqparts_nav.h"
+#include "kq/kqut_cells.h"
 #include "platform/os/trace.h"
 #include "tests/kqparts1/part_transfer_fixture.h"
 
@@ -165,6 +166,52 @@ TEST_F(PartGlobal, AnEmptiedEditedPartRemovesTheOthers) {
   EXPECT_TRUE(live(p_[0].e));
   expect_store_ok(m1_);
   EXPECT_EQ(C_parts_sharedpa(2, 2, v_.ep()), kq::parts::kNotPartElement);
+}
+
+
+TEST_F(PartGlobal, OverAllSetsTheChangedViewsActivePartIsPropagatedLoudly) {
+  shared_three();
+  C_mecrt_ststoelm(p_[0].h.ep());
+  make_point(4, 4);
+  int32_t rec[8] = {0, 3, p_[0].e.p, 0, 0, 0, 0, 0}, status = 1;
+  ASSERT_EQ(C_cel_adavinf(1, v_.p, rec, &status), 0);
+  kq_trace_clear();
+  ASSERT_EQ(C_parts_sharedpa(1, 1, nullptr), 0);
+  const std::string edited = dump(p_[0].h);
+  EXPECT_EQ(dump(El{m1_, C_meqry_getpahdr(p_[1].e.ep())}), edited);
+  EXPECT_EQ(dump(El{m1_, C_meqry_getpahdr(p_[2].e.ep())}), edited);
+  int32_t after[8] = {};
+  C_cel_gtavinf(1, v_.p, after, &status);
+  EXPECT_EQ(after[1], 1) << "the changed flag is cleared";
+  bool progress = false;
+  for (int32_t i = 0; i < kq_trace_count(); ++i)
+    progress = progress || std::string(kq_trace_line(i)).find("7/85") != std::string::npos;
+  EXPECT_TRUE(progress) << "message 85 shown";
+  expect_store_ok(m1_);
+}
+
+TEST_F(PartGlobal, MembersInsideAHollowPartAreNotRefreshed) {
+  m1_ = model();
+  v_ = container(3005);
+  p_[0] = part(10, v_);
+  C_mecrt_ststoelm(p_[0].h.ep());
+  make_line(0, 0, 2, 2);
+  Part outer = part(10, v_, 50);
+  p_[1] = part(10, outer.h, 5);
+  p_[2] = part(10, v_, 9);
+  ASSERT_EQ(C_parts_adshared(p_[0].e.ep(), p_[2].e.ep()), 0);
+  // p_[1] joins the set by hand: it sits in another owner.
+  El set;
+  ASSERT_EQ(C_mgqry_getpar(p_[0].h.ep(), 1, 1, set.ep()), 0);
+  int32_t st = -1;
+  C_merpl_addmem(set.ep(), 1, 0, p_[1].h.ep(), &st);
+  ASSERT_EQ(st, 0);
+  C_mgrpl_chghlw(outer.e.ep(), 1);
+  const std::string inside = dump(p_[1].h);
+  ASSERT_EQ(C_parts_sharedpa(2, 2, p_[0].e.ep()), 0);
+  EXPECT_EQ(dump(El{m1_, C_meqry_getpahdr(p_[1].e.ep())}), inside) << "left as it was";
+  EXPECT_EQ(dump(El{m1_, C_meqry_getpahdr(p_[2].e.ep())}), dump(p_[0].h));
+  expect_store_ok(m1_);
 }
 
 }  // namespace

@@ -292,5 +292,23 @@ TEST_F(PartReference, AClosedEntryOfTheOpenDrawingTableIsFreed) {
   EXPECT_EQ(g_closed, g_opened) << "each drawing closed once, free entries skipped";
 }
 
+
+TEST_F(PartReference, AFailedRebuildPutsTheModelBackAndClosesEverything) {
+  g_drawings["SRC-A"] = {};
+  drawing();
+  Part a = make_ref(v_, "SRC-A", 0);
+  ASSERT_EQ(C_parts_destryrp(m1_), 0);
+  const std::vector<uint32_t> emptied = areas(m1_);
+  kq_inject_fail("C_parts_transfer:get", 0);
+  EXPECT_EQ(C_parts_rebuldrp(2, m1_, 1), 100);
+  kq_inject_clear();
+  EXPECT_EQ(areas(m1_), emptied) << "as the backup took it: emptied and hollow";
+  EXPECT_EQ(C_mgqry_gethlw(a.e.ep()), 1);
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+  EXPECT_EQ(g_opened, g_closed);
+  EXPECT_EQ(MD.active, m1_);
+  expect_store_ok(m1_);
+}
+
 }  // namespace
 }  // namespace kqtest
