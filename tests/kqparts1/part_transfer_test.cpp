@@ -114,6 +114,8 @@ TEST_F(PartTransfer, AFailureAfterTheBackupPutsTheDestinationBackByteForByte) {
     EXPECT_EQ(C_mltmi_mifind(7001), 0) << s.name;
     EXPECT_EQ(out.p, 0);
     EXPECT_EQ(MD.active, m2) << "the caller's active model";
+    EXPECT_EQ(MD.current, m2) << "and current model";
+    EXPECT_EQ(C_parts_gtmodelm(), 0) << "the model-mode switch";
     expect_store_ok(m2);
   }
   EXPECT_EQ(areas(m1_), source_before) << "the source is never written";

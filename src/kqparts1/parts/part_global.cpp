@@ -329,7 +329,7 @@ KQ_EXPORT int32_t C_parts_sharedpa(int32_t message_mode, int32_t scope, const in
     if (!local_kind(kind_of_element(part_element)) || C_mgqry_gethlw(part_element) != 0) return kBadPointer;
   }
   const int32_t m = scope == 2 ? part_element[0] : MD.active;
-  const int32_t current = MD.current;
+  const int32_t current = MD.current, active = MD.active;
   C_mltmi_micrnt(m);
   if (C_mdlut_mdlsave(m, kBackupKey) != 0) {
     C_mltmi_micrnt(current);
@@ -369,6 +369,7 @@ KQ_EXPORT int32_t C_parts_sharedpa(int32_t message_mode, int32_t scope, const in
     C_parts_clrmsg(kProgressMessage);
     if (part_element != nullptr) C_parts_msgid3(11, part_element);
   }
+  C_mltmi_miactv(active);
   C_mltmi_micrnt(current);
   return status;
 }

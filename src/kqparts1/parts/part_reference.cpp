@@ -107,10 +107,10 @@ KQ_EXPORT int32_t C_parts_ctrfpart(int32_t backup, int32_t source_model, const d
   if (out) out[0] = out[1] = 0;
   if (owner == nullptr || out == nullptr || placement == nullptr) return kBadArgument;
   if (owner[0] != MD.active || owner[0] == source_model) return kBadArgument;
-  const int32_t m = owner[0];
+  const int32_t m = owner[0], caller_current = MD.current;
   // The source must be open before the backup is taken (the backup is a model too).
   if (C_mltmi_micrnt(source_model) != 0) {
-    C_mltmi_micrnt(m);
+    C_mltmi_micrnt(caller_current);
     return kNoSource;
   }
   C_mltmi_micrnt(m);
@@ -118,6 +118,7 @@ KQ_EXPORT int32_t C_parts_ctrfpart(int32_t backup, int32_t source_model, const d
   ContextSave context;
   if (backup == 1 && C_mdlut_mdlsave(m, kBackupKey) != 0) {
     V2V3MD.b[kCreatingByte] = 0;
+    C_mltmi_micrnt(caller_current);
     return kSystem;
   }
   C_mltmi_micrnt(m);
@@ -188,8 +189,9 @@ KQ_EXPORT int32_t C_parts_ctrfpart(int32_t backup, int32_t source_model, const d
   }
   if (backup == 1) close_backup();
   C_parts_clrarea(1 << 2);
-  C_mltmi_micrnt(MD.active);
+  C_mltmi_miactv(m);
   if (status == kOk) C_parts_setphcol();
+  C_mltmi_micrnt(caller_current);
   return status;
 }
 
