@@ -310,5 +310,20 @@ TEST_F(PartReference, AFailedRebuildPutsTheModelBackAndClosesEverything) {
   expect_store_ok(m1_);
 }
 
+
+TEST_F(PartReference, MessageModeOneShowsTheDrawingBeingRead) {
+  g_drawings["1.2.3"] = {};
+  drawing();
+  make_ref(v_, "1.2.3", 0);
+  kq_trace_clear();
+  ASSERT_EQ(C_parts_rebuldrp(1, m1_, 1), 0);
+  std::string all;
+  for (int32_t i = 0; i < kq_trace_count(); ++i) all += std::string(kq_trace_line(i)) + "\n";
+  EXPECT_NE(all.find("7/336"), std::string::npos) << all;
+  EXPECT_NE(all.find("25/469"), std::string::npos) << all;
+  EXPECT_NE(all.find("25/425"), std::string::npos) << all;
+  expect_store_ok(m1_);
+}
+
 }  // namespace
 }  // namespace kqtest
