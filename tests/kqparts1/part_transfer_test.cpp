@@ -280,5 +280,71 @@ TEST_F(PartTransfer, SequenceSetLosesItsMembersAndKindsStay) {
   expect_store_ok(m1_);
 }
 
+
+// Programs of transfers and copies with failures armed at random steps: after each both
+// models pass the checker; a failed backed-up transfer leaves the destination as it was;
+// a failed copy leaves as many headers and part elements as before.
+TEST_F(PartTransfer, RandomProgramsWithFailuresKeepBothModelsWhole) {
+  std::mt19937 rng(2323);
+  const char* steps[] = {"C_parts_transfer:put",        "C_parts_transfer:open-read", "C_parts_transfer:create",
+                         "C_parts_transfer:get",        "C_mgrpl_setfix",             "C_parts_transfer:attributes",
+                         "C_parts_transfer:close-read", "C_cel_adpaidx",              "C_cel_adcelinf"};
+  for (int round = 0; round < 40; ++round) {
+    close_all_models();
+    C_cel_frcelall();
+    m1_ = model();
+    El v = container(3005);
+    std::vector<Part> src{part(10, v)};
+    for (int i = 0; i < 10; ++i) {
+      const Part& owner = src[rng() % src.size()];
+      C_mecrt_ststoelm(owner.h.ep());
+      make_line(0, i, 1, i);
+      if (rng() % 2) src.push_back(part(rng() % 3 ? 10 : 11, owner.h, i));
+    }
+    const int32_t m2 = dest_model();
+    std::vector<El> targets{container(3005)};
+    for (int op = 0; op < 25; ++op) {
+      const bool copy = rng() % 3 == 0;
+      const bool fail = rng() % 2 == 0;
+      const char* step = steps[rng() % (sizeof steps / sizeof *steps)];
+      const int32_t after = static_cast<int32_t>(rng() % 4);
+      if (copy) {
+        C_mltmi_miactv(m1_);
+        C_mltmi_micrnt(m1_);
+        const Part& from = src[rng() % src.size()];
+        const size_t headers = find(m1_, 3410).size(), elements = find(m1_, 2003).size();
+        if (fail) kq_inject_fail(step, after);
+        El out;
+        const int32_t rc = C_parts_copypart(from.e.ep(), v.ep(), out.ep());
+        kq_inject_clear();
+        if (rc != 0) {
+          EXPECT_EQ(find(m1_, 3410).size(), headers) << round << " " << op << " " << step;
+          EXPECT_EQ(find(m1_, 2003).size(), elements) << round << " " << op << " " << step;
+        } else {
+          EXPECT_EQ(dump(El{m1_, C_meqry_getpahdr(out.ep())}), dump(from.h)) << round << " " << op;
+        }
+      } else {
+        C_mltmi_miactv(m2);
+        C_mltmi_micrnt(m2);
+        const int32_t mode = rng() % 2 ? 1 : 2;
+        const El source = rng() % 4 == 0 ? v : src[rng() % src.size()].h;
+        const El to = targets[rng() % targets.size()];
+        const std::vector<uint32_t> before = areas(m2);
+        if (fail) kq_inject_fail(step, after);
+        El out;
+        const int32_t rc = C_parts_transfer(mode, 1 + static_cast<int32_t>(rng() % 2), source.ep(), to.ep(), out.ep());
+        kq_inject_clear();
+        if (rc != 0 && mode == 1) {
+          EXPECT_EQ(areas(m2), before) << round << " " << op << " " << step;
+        }
+        if (rc == 0) targets.push_back(El{m2, C_meqry_getpahdr(out.ep())});
+        EXPECT_EQ(C_mltmi_mifind(7001), 0);
+      }
+      expect_store_ok(m1_);
+      expect_store_ok(m2);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kqtest

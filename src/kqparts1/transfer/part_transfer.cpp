@@ -699,11 +699,11 @@ KQ_EXPORT int32_t C_parts_copypart(const int32_t* source, const int32_t* owner, 
     }
     if (status == kOk) {
       status = inject("close-read") ? 2 : C_trans_mbxclose(1);
-      written = false;
+      if (status == kOk) written = false;
     }
   }
-  if (status != kOk && written) {
-    // 9: what was made is erased again.
+  if (status != kOk && (written || !made_headers.empty())) {
+    // 9: what was made is erased again (also after a failing close of the buffer).
     C_trans_mbxclose(1);
     C_mgqry_update(1);
     if (valid(out)) {
