@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,63 @@ TEST_F(PartGlobal, MembersInsideAHollowPartAreNotRefreshed) {
   EXPECT_EQ(dump(El{m1_, C_meqry_getpahdr(p_[1].e.ep())}), inside) << "left as it was";
   EXPECT_EQ(dump(El{m1_, C_meqry_getpahdr(p_[2].e.ep())}), dump(p_[0].h));
   expect_store_ok(m1_);
+}
+
+
+// Programs of edits and propagations with failures armed: the checker after each; a
+// successful propagation leaves every member of the set placing the edited content; a
+// failed one leaves the edited part as it was and the others hollow.
+TEST_F(PartGlobal, RandomEditsAndPropagationsKeepTheSetsWhole) {
+  std::mt19937 rng(119);
+  const char* failures[] = {"C_cel_adpaidx", "C_merpl_addmem", "C_subcore_malloc"};
+  int emptied = 0, refreshed = 0;
+  for (int round = 0; round < 20; ++round) {
+    close_all_models();
+    shared_three();
+    for (int op = 0; op < 12; ++op) {
+      const int k = static_cast<int>(rng() % 3);
+      const Part& edited = p_[k];
+      if (!live(edited.e) || C_mgqry_gethlw(edited.e.ep()) != 0) continue;
+      C_mecrt_ststoelm(El{m1_, C_meqry_getpahdr(edited.e.ep())}.ep());
+      make_line(0, op, 1 + rng() % 5, op);
+      if (rng() % 4 == 0) part(10, El{m1_, C_meqry_getpahdr(edited.e.ep())}, op);
+      const std::string before = dump(El{m1_, C_meqry_getpahdr(edited.e.ep())});
+      std::string others[3];
+      for (int j = 0; j < 3; ++j)
+        if (live(p_[j].e)) others[j] = dump(El{m1_, C_meqry_getpahdr(p_[j].e.ep())});
+      const bool fail = rng() % 3 == 0;
+      if (fail) kq_inject_fail(failures[rng() % 3], static_cast<int32_t>(rng() % 3));
+      const int32_t rc = C_parts_sharedpa(2, 2, edited.e.ep());
+      kq_inject_clear();
+      expect_store_ok(m1_);
+      EXPECT_EQ(C_mltmi_mifind(7001), 0);
+      EXPECT_EQ(dump(El{m1_, C_meqry_getpahdr(edited.e.ep())}), before) << round << " " << op;
+      for (int j = 0; j < 3; ++j) {
+        if (j == k || !live(p_[j].e)) continue;
+        if (rc == 0) {
+          EXPECT_EQ(dump(El{m1_, C_meqry_getpahdr(p_[j].e.ep())}), before) << round << " " << op << " " << j;
+        } else if (C_mgqry_gethlw(p_[j].e.ep()) == 0) {
+          // Only a backup that could not be taken (212) leaves the others as they were.
+          EXPECT_EQ(rc, 212) << round << " " << op << " " << j;
+          EXPECT_EQ(dump(El{m1_, C_meqry_getpahdr(p_[j].e.ep())}), others[j]) << round << " " << op << " " << j;
+        }
+      }
+      refreshed += rc == 0;
+      if (rc != 0) {
+        for (int j = 0; j < 3; ++j) emptied += j != k && live(p_[j].e) && C_mgqry_gethlw(p_[j].e.ep()) != 0;
+        ASSERT_EQ(C_parts_sharedpa(2, 1, nullptr), 0) << "the hollow members refreshed";
+        for (int j = 0; j < 3; ++j) {
+          if (live(p_[j].e)) {
+            EXPECT_EQ(C_mgqry_gethlw(p_[j].e.ep()), 0) << round << " " << op << " " << j;
+          }
+        }
+        expect_store_ok(m1_);
+      }
+      EXPECT_EQ(set_members(El{m1_, C_meqry_getpahdr(edited.e.ep())}).size(), 3u) << round << " " << op;
+    }
+  }
+  EXPECT_GT(emptied, 0) << "failed propagations were met";
+  EXPECT_GT(refreshed, 0);
 }
 
 }  // namespace
