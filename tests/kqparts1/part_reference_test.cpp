@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,12 +52,21 @@ std::string called_id() {
   return "";
 }
 
-Part make_ref(const El& owner, const std::string& id, double x) {
+// A reference part naming drawing id; inside the drawing maker (quiet) an armed failure
+// may leave it unmade.
+Part make_ref(const El& owner, const std::string& id, double x, bool quiet = false) {
   Part p;
   const double placement[5] = {x, 0, 1, 0, 1};
-  EXPECT_EQ(C_parts_ctsbpart(30, owner.ep(), placement, p.e.ep()), 0);
+  const int32_t made = C_parts_ctsbpart(30, owner.ep(), placement, p.e.ep());
+  if (!quiet) {
+    EXPECT_EQ(made, 0);
+  }
+  if (made != 0) return p;
   p.h = El{p.e.m, C_meqry_getpahdr(p.e.ep())};
-  EXPECT_EQ(C_parts_strefidx(p.e.ep(), ref_to(id)), 0);
+  const int32_t written = C_parts_strefidx(p.e.ep(), ref_to(id));
+  if (!quiet) {
+    EXPECT_EQ(written, 0);
+  }
   return p;
 }
 
@@ -64,10 +74,11 @@ int32_t make_drawing() {
   const std::string id = called_id();
   auto it = g_drawings.find(id);
   if (it == g_drawings.end()) return 0;
-  ++g_calls[id];
-  ++g_opened;
   const int32_t active = MD.active, current = MD.current;
   const int32_t n = C_mltmi_miopen(kLimit, kLimit);
+  if (n == 0) return 0;  // no model to be had (an armed memory failure)
+  ++g_calls[id];
+  ++g_opened;
   C_mltmi_miactv(n);
   C_mltmi_micrnt(n);
   El top{n, 0};
@@ -78,7 +89,7 @@ int32_t make_drawing() {
   C_mecrt_ststoelm(v.ep());
   make_line(0, 0, static_cast<double>(id.size()), 1);
   double x = 0;
-  for (const std::string& r : it->second) make_ref(v, r, x += 10);
+  for (const std::string& r : it->second) make_ref(v, r, x += 10, true);
   C_mltmi_miactv(active);
   C_mltmi_micrnt(current);
   return n;
@@ -323,6 +334,47 @@ TEST_F(PartReference, MessageModeOneShowsTheDrawingBeingRead) {
   EXPECT_NE(all.find("25/469"), std::string::npos) << all;
   EXPECT_NE(all.find("25/425"), std::string::npos) << all;
   expect_store_ok(m1_);
+}
+
+
+// Random drawings referring to one another, rebuilt again and again with failures armed:
+// the checker, no backup left open, every drawing called closed, and after a success no
+// reference part that names a drawing outside a cycle left hollow at the top.
+TEST_F(PartReference, RandomReferenceGraphsRebuildWhole) {
+  std::mt19937 rng(120);
+  const char* failures[] = {"C_parts_transfer:get", "C_parts_transfer:create", "C_cel_adpaidx", "C_subcore_malloc"};
+  for (int round = 0; round < 12; ++round) {
+    g_drawings.clear();
+    g_calls.clear();
+    for (int k = 0; k < 5; ++k) {
+      std::vector<std::string> refs;
+      for (int r = 0; r < 2; ++r)
+        if (rng() % 2) refs.push_back("R" + std::to_string(rng() % 6));  // R5 is never stored
+      g_drawings["R" + std::to_string(k)] = refs;
+    }
+    close_all_models();
+    drawing();
+    std::vector<Part> tops;
+    for (int k = 0; k < 3; ++k) tops.push_back(make_ref(v_, "R" + std::to_string(rng() % 6), 10.0 * k));
+    for (int op = 0; op < 4; ++op) {
+      const bool fail = rng() % 2 == 0;
+      if (fail) kq_inject_fail(failures[rng() % 4], static_cast<int32_t>(rng() % 5));
+      const int32_t rc = C_parts_rebuldrp(2, m1_, 1);
+      kq_inject_clear();
+      expect_store_ok(m1_);
+      EXPECT_EQ(C_mltmi_mifind(7001), 0) << round << " " << op;
+      EXPECT_EQ(g_opened, g_closed) << round << " " << op;
+      EXPECT_EQ(MD.active, m1_);
+      if (rc == 0) {
+        for (const Part& t : tops) {
+          PartsRefIndex r{};
+          ASSERT_EQ(C_parts_gtrefidx(t.e.ep(), &r), 0);
+          const bool stored = r.drawing[1] != '5';
+          EXPECT_EQ(C_mgqry_gethlw(t.e.ep()), stored ? 0 : 1) << round << " " << op;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
