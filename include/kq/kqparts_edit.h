@@ -37,7 +37,6 @@ KQ_EXPORT int32_t C_parts_notable(const int32_t* part_element);
 // mode 2 without show handling; element in: the element, out: its copy.
 KQ_EXPORT int32_t C_parts_addelem(int32_t mode, const int32_t* part_element, int32_t* element);
 KQ_EXPORT int32_t C_parts_rmelem(int32_t mode, const int32_t* part_element, int32_t* element);
-KQ_EXPORT int32_t C_parts_copyelem(const int32_t* element, int32_t* out);
 
 // ---- moving and reshaping ----
 // move_a and move_b: placements (five doubles each) for the store's transformation 2.

@@ -29,6 +29,8 @@
 using namespace kq::parts;
 using namespace kq::parts::detail;
 
+extern "C" int32_t C_parts_copyelem(const int32_t* element, int32_t* out);
+
 namespace {
 
 constexpr double kIdentity[5] = {0, 0, 1, 0, 1};
@@ -132,7 +134,8 @@ bool parametric(const Ptr& m) {
 
 }  // namespace
 
-KQ_EXPORT int32_t C_parts_copyelem(const int32_t* element, int32_t* out) {
+// Shared inside the library only (not exported).
+extern "C" int32_t C_parts_copyelem(const int32_t* element, int32_t* out) {
   SETAT.w[1] = 1;
   int32_t keep[5];
   for (int32_t k = 0; k < 5; ++k) {
