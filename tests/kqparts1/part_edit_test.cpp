@@ -16,6 +16,7 @@
 #include "kq/kqut_cells.h"
 #include "kq/kqut_parts.h"
 #include "kq/kqvmi_parts.h"
+#include "kq/kqvmi_paste.h"
 #include "platform/os/trace.h"
 #include "tests/kqparts1/part_struct_fixture.h"
 
@@ -91,6 +92,45 @@ TEST_F(PartEdit, ElementIntoAndOutOfAPartTakesItsShownState) {
   El deep = make_point(5, 5), d2 = deep;
   EXPECT_EQ(C_parts_rmelem(1, A.e.ep(), d2.ep()), kNotInPart);
   EXPECT_EQ(d2.p, deep.p);
+  expect_store_ok(m_);
+}
+
+TEST_F(PartEdit, CompositesAndDimensionsCarryTheirMembersShownState) {
+  fixture();
+  C_meoper_setvdp(V.ep(), 0, 0);
+  C_mecrt_ststoelm(V.ep());
+  // a curve with components: each component's state goes to the copy's component
+  El curve = make_doubles(15, {0, 0, 0, 0}, 0);
+  C_mecrt_ststoelm(curve.ep());
+  El on = make_line(0, 0, 1, 0), off = make_line(1, 0, 2, 0);
+  C_mgrpl_sho(2, off.ep());
+  El c = curve;
+  ASSERT_EQ(C_parts_addelem(1, A.e.ep(), c.ep()), 0);
+  El c_on, c_off;
+  ASSERT_EQ(C_meqry_splchk(c.ep(), 0, c_on.ep()), 0);
+  ASSERT_EQ(C_meqry_splchk(c.ep(), 1, c_off.ep()), 0);
+  EXPECT_EQ(C_mgqry_getshob(c_on.ep()), 1);
+  EXPECT_EQ(C_mgqry_getshob(c_off.ep()), 0);
+  EXPECT_EQ(C_mgqry_getshob(on.ep()), 0);  // the source's components blanked
+  // a dimension (3011 and up) through the element utility flag, with its components
+  C_mecrt_ststoelm(V.ep());
+  El dim;
+  {
+    auto t = typerec(3016);
+    int32_t w[4] = {0, 0, 0, 0}, scratch = 0, st = -1;
+    C_mgcrt_stoelm_l(t.data(), 4, w, &scratch, dim.ep(), &st);
+    ASSERT_EQ(st, 0);
+  }
+  C_mecrt_ststoelm(dim.ep());
+  El leg = make_line(0, 5, 1, 5);
+  El d = dim;
+  ASSERT_EQ(C_parts_addelem(1, A.e.ep(), d.ep()), 0);
+  El d_leg;
+  ASSERT_EQ(C_meqry_splchk(d.ep(), 0, d_leg.ep()), 0);
+  EXPECT_EQ(C_mgqry_getshob(d.ep()), 1);
+  EXPECT_EQ(C_mgqry_getshob(d_leg.ep()), 1);
+  EXPECT_EQ(C_mgqry_getshob(dim.ep()), 0);
+  EXPECT_EQ(C_mgqry_getshob(leg.ep()), 0);
   expect_store_ok(m_);
 }
 
