@@ -11,6 +11,7 @@
 //   C_parts_rmsetatr  an element out of its sets and attribute elements
 //   C_parts_delspl    a composite curve erased member by member
 //   C_parts_rmparthd  the hidden-line elements of the traversal erased
+#include <algorithm>
 #include <vector>
 
 #include "kq/blocks.h"
@@ -243,7 +244,9 @@ KQ_EXPORT int32_t C_parts_rmsetatr(const int32_t* element) {
   if (i <= 0) return kOk;
   const int32_t* d = kq_md_area(element[0], 1);
   if (d == nullptr) return kOk;
-  const int32_t capacity = d[i - 1] - 3;
+  // The list as the store keeps it, bounded by the data area.
+  const int64_t room = static_cast<int64_t>(kq_md_capacity(element[0], 1)) - (i + 2);
+  const int32_t capacity = static_cast<int32_t>(std::min<int64_t>(d[i - 1] - 3, room));
   std::vector<int32_t> entries;
   for (int32_t k = 0; k < capacity; ++k) entries.push_back(d[i + 2 + k]);  // words i+3 ..
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
