@@ -1,8 +1,7 @@
 /*
  * kqvmi_parts.h - store calls of the part display and part edits beside the core
- * interface (platform/store/store_parts.cpp): the walk below a part with the part
- * element holding each element, set and attribute unlinking, hidden-line elements and
- * named symbols.
+ * interface (platform/store/store_parts.cpp): the all-elements walk with the part
+ * element holding each element, set unlinking, hidden-line elements and named symbols.
  */
 #ifndef KQ_KQVMI_PARTS_H
 #define KQ_KQVMI_PARTS_H

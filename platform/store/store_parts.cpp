@@ -1,15 +1,15 @@
 /*
- * store_parts.cpp - store calls of the part display and the part edits: the walk
- * below a part naming the part element that holds each element (C_mgqry_nextall3),
- * set unlinking (C_mgers_erasxx), hidden-line elements
+ * store_parts.cpp - store calls of the part display and the part edits: the
+ * all-elements walk naming the part element that holds each element
+ * (C_mgqry_nextall3), set unlinking (C_mgers_erasxx), hidden-line elements
  * (C_mgers_delhide) and named symbols (C_meers_delusm).
  *
  * The walk is gathered when it starts (previous (0, 0)): depth first, each
  * container's members in chain order, each nested part's content right after its part
- * element, every header once (a header placed twice is walked at its first placement). Each later call hands out the next entry, so the walk costs the elements
- * below the part once; the part-show changes the callers make on the way do not move
- * anything. One such walk runs at a time: a previous element that is not the one handed
- * out last ends the walk.
+ * element, every header once (a header placed twice is walked at its first placement).
+ * Each later call hands out the next entry, so a walk costs what it walks once; the
+ * part-show changes the callers make on the way move nothing. One such walk runs at a
+ * time: a previous element that is not the one handed out last ends the walk.
  */
 #include <cstring>
 #include <unordered_set>
