@@ -108,10 +108,19 @@ TEST_F(PartDisplayMore, ShopartRestoresTraversalContextAndClasses) {
   C_mgoper_sttrvs(2, 0, 0, 0, 0, 0, 0, 0, 1);
   int32_t kind = 0, before[2] = {0, 0}, a = 0, b = 0;
   C_meqry_getvdp(&kind, before, &a, &b);
-  ASSERT_EQ(C_parts_shopart(2, A.e.ep()), 0);
-  int32_t after[2] = {0, 0};
-  C_meqry_getvdp(&kind, after, &a, &b);
-  EXPECT_EQ(after[1], before[1]);
+  int32_t axis[12] = {A.h.m, A.h.p, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const double turned[5] = {3, 4, 0, 1, 2};
+  std::memcpy(axis + 2, turned, sizeof turned);
+  C_meoper_ptrax(13, axis);
+  for (int32_t mode : {2, 1}) {
+    kq_menu_light(4, mode == 2 ? 1 : 0);  // the nest shown again inside the blank
+    ASSERT_EQ(C_parts_shopart(mode, A.e.ep()), 0);
+    int32_t after[2] = {0, 0}, axis_after[12] = {};
+    C_meqry_getvdp(&kind, after, &a, &b);
+    EXPECT_EQ(after[1], before[1]);
+    C_meoper_ptrax(11, axis_after);
+    EXPECT_EQ(std::memcmp(axis, axis_after, sizeof axis), 0);
+  }
   // only class 2 is still in force: a member walk of V meets the line, not the parts
   C_mecrt_ststoelm(V.ep());
   El l = make_line(0, 0, 2, 0);
