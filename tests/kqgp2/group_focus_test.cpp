@@ -207,3 +207,46 @@ TEST_F(GroupFocus, RandomAttentionSequences) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pick of an element of another model's window (foreign) or of an erased element
+// toggles nothing in the cut.
+TEST_F(GroupFocus, ForeignAndErasedPicksToggleNothing) {
+  El erased = make_line(1, 2, 3, 4);
+  int32_t st = 0;
+  C_mgers_erasee(erased.ep(), &st);
+  DLM_menu_change(26, 1, 1);
+  DLM_menu_change(27, 1, 2);
+  pick(l2);      // model 2's line while model 1 is active
+  pick(erased);
+  pick(l1);      // this one joins
+  end_key();
+  EXPECT_EQ(C_fkgp2_grpedt(), 6);
+  const auto msgs = messages();
+  EXPECT_TRUE(in_order(msgs, {46, 76, 76, 105})) << ::testing::PrintToString(msgs);
+  EXPECT_EQ(count_of(msgs, 105), 1);  // only after the pick of l1
+  EXPECT_EQ(C_mgqry_getbrtb(l2.ep()), 0);
+}
+
+// Group edit puts out a lit item that has no command and asks again; a status of 100
+// from a command leaves it; every way out of the group command stays balanced.
+TEST_F(GroupFocus, GroupEditItemWithoutACommandAndModelFull) {
+  DLM_menu_change(26, 1, 3);
+  end_key();
+  EXPECT_EQ(C_fkgp2_grpedt(), 6);
+  EXPECT_GE(trace_count("menu change 26 field 1 lit=0"), 1);
+  EXPECT_EQ(count_of(messages(), 18), 1);
+
+  // The group command with a sub-command answering 100, then the end key.
+  kq_dialogue_reset();
+  kq_dwm_open(1, m);
+  C_mltmi_mistrv(0);
+  menu(2);
+  kq_gp1_next_result(100);
+  end_key();
+  EXPECT_EQ(C_fkgp3_maingp(), 1);
+  expect_balanced();
+}
+
+}  // namespace
