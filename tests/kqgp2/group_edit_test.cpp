@@ -95,11 +95,12 @@ TEST_F(GroupEdit, CutWithEraseThenTurnedPasteKept) {
     EXPECT_EQ(C_mgqry_getshob(e.ep()), 1);
     if (C_mgqry_getgt(e.ep()) == 2) lines.push_back(line_ends(e));
     if (C_mgqry_getgt(e.ep()) == 3) {
-      double c[3];
-      C_mgqry_retrve(e.ep(), 3, 0, c);
+      double c[5];
+      C_mgqry_retrve(e.ep(), 5, 0, c);
       EXPECT_NEAR(c[0], 105, 1e-9);
       EXPECT_NEAR(c[1], 25, 1e-9);
       EXPECT_NEAR(c[2], 5, 1e-9);
+      EXPECT_NEAR(c[4] - c[3], 2 * M_PI, 1e-12) << "the full circle became an arc";
     }
   }
   ASSERT_EQ(lines.size(), 2u);
