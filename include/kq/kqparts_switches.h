@@ -19,13 +19,12 @@ KQ_EXPORT int32_t C_parts_gttoppar(void);
 KQ_EXPORT void C_parts_sttoppar(int32_t on);
 KQ_EXPORT int32_t C_parts_gtctrfpa(void);
 KQ_EXPORT void C_parts_stctrfpa(int32_t value);
-// The part transfer's switches: group transfer, move part, transfer file, set name,
+// The part transfer's switches (the move-part switch: kq/kqparts_display_switches.h):
+// group transfer, transfer file, set name,
 // initialise symbol, part copy, shared part; the rebuild's reference-part initialise
 // switch (1 at load: reference parts are rebuilt) and colour initialise switch.
 KQ_EXPORT int32_t C_parts_gtgrptrn(void);
 KQ_EXPORT void C_parts_stgrptrn(int32_t value);
-KQ_EXPORT int32_t C_parts_gtmovepa(void);
-KQ_EXPORT void C_parts_stmovepa(int32_t value);
 KQ_EXPORT int32_t C_parts_gttranfl(void);
 KQ_EXPORT void C_parts_sttranfl(int32_t value);
 KQ_EXPORT int32_t C_parts_gtsetnam(void);

@@ -23,6 +23,7 @@
 #include "kq/init1.h"
 #include "kq/kqmlt.h"
 #include "kq/kqparts1_transfer.h"
+#include "kq/kqparts_display_switches.h"
 #include "kq/kqparts_nav.h"
 #include "kq/kqparts_switches.h"
 #include "kq/kqtrans.h"
