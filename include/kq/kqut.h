@@ -66,6 +66,9 @@ KQ_EXPORT int32_t kq_cel_total(void);
 // Neighbouring switches.
 KQ_EXPORT int32_t C_sgldbl_qrymtype(void);
 KQ_EXPORT int32_t C_sgldbl_chgmdtyp(int32_t type);
+/* 0 when the current model may stay of that type (no part element but reference parts
+ * outside type 3), else 1 and word the position of the first one it may not hold. */
+KQ_EXPORT int32_t C_sgldbl_chkmdchg(int32_t type, int32_t* word);
 KQ_EXPORT void C_pdu_selmask(int32_t a, int32_t b, int32_t c);
 KQ_EXPORT void C_pdu_selcnt(int32_t op);
 KQ_EXPORT int32_t kq_pdu_state(int32_t which);  // 0 mask a, 1 counter depth
