@@ -141,8 +141,10 @@ KQ_EXPORT int32_t C_mgrpl_clrwork(void) {
   int32_t m = kq::bw(MD, 2);
   if (!model_loaded(m)) return kBadPointer;
   int32_t end = mword(m, kMHeaderEnd);
-  for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords)
-    if (live_at(m, p)) H(m, p + kHWork) = 0;
+  // An erased record's work word is 0 already (its words 1 to 11 are 0 but the status
+  // word), so every record is cleared without asking whether it is live: one strided
+  // pass over the header area.
+  for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords) H(m, p + kHWork) = 0;
   return kOk;
 }
 

@@ -138,12 +138,25 @@ struct Paste {
     return 0;
   }
 
-  int32_t run() {
+  // The positions to look at: those the cut marked when they still describe this cut
+  // model, else every position of the cut's range.
+  std::vector<int32_t> positions() const {
     int32_t first = 12 * (cw(kFirstel) - 1) + 1, last = 12 * (cw(kLastel) - 1) + 1;
+    const std::vector<int32_t>& marked = cut_positions();
+    if (cut_positions_model() == cut && static_cast<int32_t>(marked.size()) == cw(kCount) &&
+        !marked.empty() && marked.front() == first && marked.back() == last)
+      return marked;
+    std::vector<int32_t> all;
+    for (int32_t p = first; p <= last; p += 12) all.push_back(p);
+    return all;
+  }
+
+  int32_t run() {
+    const std::vector<int32_t> range = positions();
     bool second = false;
     for (int pass = 1; pass <= 2; ++pass) {
       if (pass == 2 && !second) break;
-      for (int32_t p = first; p <= last; p += 12) {
+      for (int32_t p : range) {
         int32_t e[2] = {cut, p}, ok = 1;
         C_mgqry_ptrchk(e, &ok);
         if (ok != 0 || C_mgqry_getwork(e) != kCutMark) continue;
