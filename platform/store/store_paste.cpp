@@ -142,9 +142,11 @@ KQ_EXPORT int32_t C_mgrpl_clrwork(void) {
   if (!model_loaded(m)) return kBadPointer;
   int32_t end = mword(m, kMHeaderEnd);
   // An erased record's work word is 0 already (its words 1 to 11 are 0 but the status
-  // word), so every record is cleared without asking whether it is live: one strided
-  // pass over the header area.
-  for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords) H(m, p + kHWork) = 0;
+  // word), so no record is asked whether it is live: one strided pass over the header
+  // area, writing only the words that are not 0 (most are), so that clean lines stay clean.
+  int32_t* w = &H(m, 1 + kHWork);  // the work word of the record at position 1
+  for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords, w += kRecordWords)
+    if (*w != 0) *w = 0;
   return kOk;
 }
 

@@ -21,7 +21,9 @@
  * fails (212) neither list nor count changes. Walks go in position order from (0, 0)
  * and end with (0, 0) and 1.
  */
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "kq/kqgroup.h"
 #include "kq/handle.h"
@@ -44,11 +46,28 @@ List g_sub{1, kSubCountWord};
 int32_t g_group_mode = 0;
 
 GroupChunk* first_chunk() { return reinterpret_cast<GroupChunk*>(kq::block_bytes(GPLIST)); }
+GroupChunk* chunk_of(int32_t h) { return static_cast<GroupChunk*>(kq_handle_get(static_cast<uint32_t>(h))); }
+
+// The chain's chunks by index, so that a step costs the same in a chain of any length.
+// The chain only grows at its end (C_group_extend, which counts its chunks in GPCOM2
+// word 0) and is given back whole (C_group_freechain, which forgets this table); the
+// table is taken again whenever the count or the first link no longer agrees with it.
+std::vector<GroupChunk*> g_chunks;
+void chunks_forget() { g_chunks.clear(); }
+bool chunks_current() {
+  size_t n = static_cast<size_t>(std::max(1, kq::bw(GPCOM2, 0)));
+  if (g_chunks.size() != n || g_chunks[0] != first_chunk()) return false;
+  return n == 1 ? chunk_of(first_chunk()->fwd) == nullptr : chunk_of(first_chunk()->fwd) == g_chunks[1];
+}
+void chunks_take() {
+  g_chunks.clear();
+  for (GroupChunk* c = first_chunk(); c != nullptr; c = chunk_of(c->fwd)) g_chunks.push_back(c);
+}
 GroupChunk* chunk_at(int32_t index) {
-  GroupChunk* c = first_chunk();
-  for (int32_t k = 0; k < index && c != nullptr; ++k)
-    c = static_cast<GroupChunk*>(kq_handle_get(static_cast<uint32_t>(c->fwd)));
-  return c;
+  if (index < 0) return nullptr;
+  if (!chunks_current()) chunks_take();
+  if (static_cast<size_t>(index) < g_chunks.size()) return g_chunks[static_cast<size_t>(index)];
+  return nullptr;
 }
 
 int32_t number_of(int32_t pos) {
@@ -110,12 +129,8 @@ int32_t next(const List& l, const int32_t* prev, int32_t* out) {
   // whole list costs the list's words once, not once per step.
   int32_t start_chunk = from / kGroupChunkElements;
   int32_t start_word = (from % kGroupChunkElements) / 32;
-  int32_t index = 0;
-  GroupChunk* c = first_chunk();
-  for (; c != nullptr && index < start_chunk; ++index)
-    c = static_cast<GroupChunk*>(kq_handle_get(static_cast<uint32_t>(c->fwd)));
-  for (; c != nullptr;
-       c = static_cast<GroupChunk*>(kq_handle_get(static_cast<uint32_t>(c->fwd))), ++index) {
+  int32_t index = start_chunk;
+  for (GroupChunk* c = chunk_at(index); c != nullptr; c = chunk_at(++index)) {
     for (int32_t word = index == start_chunk ? start_word : 0; word < 200; ++word) {
       uint32_t v = c->planes[l.plane][word];
       while (v != 0) {
@@ -145,6 +160,7 @@ void clear(List& l) {
 // The chain is given back (every chunk after the first): the lists start empty.
 void kq_group_lists_forget() {
   clear(g_tmp);
+  chunks_forget();
   clear(g_sub);
 }
 
