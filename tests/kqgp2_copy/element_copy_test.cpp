@@ -495,6 +495,44 @@ TEST_F(ElementCopy, TextAndDimensionFixes) {
   check();
 }
 
+// The components of an annotation's copy are finished like single copies (a point gets
+// sub type 0, a curve of sub type 0 loses its last two words, a width of 100 is taken
+// over) and moved; the annotation's own colour comes by switch 3.
+TEST_F(ElementCopy, AnnotationComponentsAreFinishedAndMoved) {
+  El a = make_words_in(3018, 5, std::vector<int32_t>(8, 0));
+  const int32_t owner[2] = {a.m, a.p};
+  C_mecrt_ststoelm(owner);
+  make_doubles(1, {2, 3}, 2);
+  make_words_in(15, 0, {1, 2, 3, 4, 5, 6, 7, 8});
+  El line = make_line(0, 0, 4, 0);
+  to_target();
+  g.width[line.p] = {0, 0, 100, 2, 0.5};
+  const double to[5] = {10, 20, 1, 0, 1};
+  El made;
+  ASSERT_EQ(copy(a, &made, to), 0);
+  std::vector<El> comps;
+  for (int32_t i = 0;; ++i) {
+    El c;
+    if (C_meqry_splchk(made.ep(), i, c.ep()) != 0 || c.p == 0) break;
+    comps.push_back(c);
+  }
+  ASSERT_EQ(comps.size(), 3u);
+  int32_t sgt = -1;
+  ASSERT_EQ(gt_of(comps[0], &sgt), 1);
+  EXPECT_EQ(sgt, 0) << "a copied point has sub type 0";
+  EXPECT_NEAR(dbl(comps[0], 0), 12, 1e-12);
+  EXPECT_NEAR(dbl(comps[0], 1), 23, 1e-12);
+  ASSERT_EQ(gt_of(comps[1]), 15);
+  EXPECT_EQ(word(comps[1], 6), 0);
+  EXPECT_EQ(word(comps[1], 7), 0);
+  EXPECT_EQ(word(comps[1], 5), 6) << "the rest of the curve stays";
+  ASSERT_EQ(gt_of(comps[2]), 2);
+  ASSERT_EQ(g.width_calls.size(), 2u) << "the annotation's width and the line's 100";
+  EXPECT_EQ(g.width_calls[1].p, comps[2].p);
+  EXPECT_EQ(g.width_calls[1].code, 100);
+  check();
+}
+
 // Composite-file mode: the hidden-line record goes with the copy (also beyond the fixed
 // area of 1000 entries) and the target gets hidden-line style 9 when it has none.
 TEST_F(ElementCopy, HiddenLinesGoAlongInCompositeMode) {

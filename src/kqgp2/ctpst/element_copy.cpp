@@ -316,8 +316,9 @@ int32_t carry_pattern(const int32_t* source, const int32_t* copy) {
   return 0;
 }
 
-// Pairs each component of the source annotation with its copy: the same type, sub type
-// and data length, taken in order (the store copies the owned tree in its order).
+// Pairs each component of the annotation's copy with its source component: the same
+// type, sub type and data length, taken in order (the store copies the owned tree in its
+// order). A copy component without a source keeps p (0, 0) on the source side.
 std::vector<std::pair<El2, El2>> component_pairs(const int32_t* source, const int32_t* copy) {
   std::vector<El2> from, to;
   for (const int32_t* e : {source, copy}) {
@@ -330,16 +331,18 @@ std::vector<std::pair<El2, El2>> component_pairs(const int32_t* source, const in
     }
   }
   std::vector<std::pair<El2, El2>> out;
-  std::vector<bool> used(to.size(), false);
+  std::vector<bool> used(from.size(), false);
   size_t start = 0;
-  for (const El2& s : from) {
-    for (size_t k = start; k < to.size(); ++k) {
-      if (used[k] || to[k].gt != s.gt || to[k].sgt != s.sgt || to[k].len != s.len) continue;
+  for (const El2& c : to) {
+    El2 match{};
+    for (size_t k = start; k < from.size(); ++k) {
+      if (used[k] || from[k].gt != c.gt || from[k].sgt != c.sgt || from[k].len != c.len) continue;
       used[k] = true;
-      out.emplace_back(s, to[k]);
-      while (start < to.size() && used[start]) ++start;
+      match = from[k];
+      while (start < from.size() && used[start]) ++start;
       break;
     }
+    out.emplace_back(match, c);
   }
   return out;
 }
@@ -376,7 +379,7 @@ int32_t copy_annotation(const double* from, const double* to, const int32_t* sou
   }
   for (const auto& [sm, cm] : component_pairs(source, out)) {
     int32_t copy[2] = {cm.p[0], cm.p[1]}, w = 0;
-    st = finish_copy(sm.p, copy);
+    st = sm.p[1] != 0 ? finish_copy(sm.p, copy) : 0;
     if (st != 0) {
       erase_annotation(out);
       return st;
