@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kq/kqctpst.h"
+#include "kq/kqcurve.h"
 #include "kq/kqgroup.h"
 #include "kq/kqsy_breakup.h"
 #include "kq/kqvmi_paste.h"
@@ -709,6 +710,50 @@ TEST_F(CompositePaste, ModelTypeCheckAndSymbolStateAfterThePaste) {
   C_fksy1_initsy(3, &r);
   EXPECT_EQ(r, 1) << "no symbol table";
   EXPECT_EQ(C_fksy1_vtsinit(1), 0);
+  expect_store_ok(s);
+}
+
+// A pasted dimension's composite curve that names a pasted spline counts on the new
+// spline: the copy of the spline starts with no offset curves of its own.
+TEST_F(CompositePaste, ACurveOfAPastedDimensionCountsOnItsNewParent) {
+  const double pts[6] = {0, 0, 3, 4, 7, 2};
+  std::vector<int32_t> sw(200, 0);
+  int32_t n = kq_curve_spline_data(pts, 3, sw.data(), 200);
+  ASSERT_GT(n, 0);
+  sw.resize(static_cast<size_t>(n));
+  El spline = make_words_in(15, 0, sw);
+  El dim = make_words_in(3016, 12, std::vector<int32_t>(8, 0));
+  const int32_t owner[2] = {dim.m, dim.p};
+  C_mecrt_ststoelm(owner);
+  std::vector<int32_t> cw(12);
+  kq_curve_offset_data(spline.p, 2, 1.0, cw.data(), 12);
+  El curve = make_words_in(15, 2, cw);
+  const int32_t stop[2] = {s, 0};
+  C_mecrt_ststoelm(stop);
+  El other = make_words_in(15, 2, cw);  // a second offset curve, not cut
+  int32_t st = -1;
+  ASSERT_EQ(C_merpl_addosp(curve.ep(), &st), 0);
+  ASSERT_EQ(C_merpl_addosp(other.ep(), &st), 0);
+  ASSERT_EQ(C_meqry_getoffsp(spline.ep()), 2);
+  C_mltmi_miactv(s);
+  ASSERT_EQ(cut({spline, dim}), 0);
+  const double frame[5] = {50, 0, 1, 0, 1};
+  C_mltmi_micrnt(s);
+  ASSERT_EQ(C_ctpst_cptelm(frame), 0);
+  std::vector<El> splines;
+  for (const El& e : of_type(s, 15)) {
+    int32_t sg = -1;
+    gt_of(e, &sg);
+    if (sg == 0) splines.push_back(e);
+  }
+  ASSERT_EQ(splines.size(), 2u);
+  EXPECT_EQ(C_meqry_getoffsp(spline.ep()), 2) << "the source keeps its count";
+  EXPECT_EQ(C_meqry_getoffsp(splines[1].ep()), 1) << "the copy counts the pasted curve once";
+  std::vector<El> dims = of_type(s, 3016);
+  ASSERT_EQ(dims.size(), 2u);
+  El member;
+  ASSERT_EQ(C_meqry_splchk(dims[1].ep(), 0, member.ep()), 0);
+  EXPECT_EQ(word(member, 10), splines[1].p);
   expect_store_ok(s);
 }
 

@@ -218,8 +218,11 @@ int32_t finish_copy(const int32_t* source, int32_t* out) {
     if (pg == 3011 && ps == 2) C_mgrpl_chgsgt(out, 0);
   }
   if (gt == 15 && (sgt == 0 || sgt == 1 || sgt == 4) && len >= 2) {
+    // The curve's members and, in the store's layout, its offset-curve count: a copy
+    // counts only the offset curves pasted onto it (C_merpl_addosp).
     int32_t zero[2] = {0, 0};
     C_mgrpl_replce_l(out, 2, len - 2, zero);
+    C_merpl_chgoffsp(out, 0, 0);
   }
   if (gt == 2002 && (sgt == 0 || sgt == 1)) {
     // The symbol's entry in the target's table: found by its sheet pair, else made.
@@ -395,6 +398,15 @@ int32_t copy_annotation(const double* from, const double* to, const int32_t* sou
         return 150;
       }
       C_mgrpl_replce_l(copy, 1, 10, &now);
+      int32_t ng = 0, ns = 0, nl = 0;
+      header_of(named, &ng, &ns, &nl);
+      if (ng == 15 && (ns == 0 || ns == 1 || ns == 4)) {  // counted on a curve it offsets
+        int32_t r = 0;
+        if (C_merpl_addosp(copy, &r) != 0 || r != 0) {
+          erase_annotation(out);
+          return 150;
+        }
+      }
     } else {
       C_geom_telem(from, to, copy);
       C_mgrpl_fixelm(copy, &w);
