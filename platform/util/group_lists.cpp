@@ -21,7 +21,6 @@
  * fails (212) neither list nor count changes. Walks go in position order from (0, 0)
  * and end with (0, 0) and 1.
  */
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -46,28 +45,27 @@ List g_sub{1, kSubCountWord};
 int32_t g_group_mode = 0;
 
 GroupChunk* first_chunk() { return reinterpret_cast<GroupChunk*>(kq::block_bytes(GPLIST)); }
-GroupChunk* chunk_of(int32_t h) { return static_cast<GroupChunk*>(kq_handle_get(static_cast<uint32_t>(h))); }
-
-// The chain's chunks by index, so that a step costs the same in a chain of any length.
-// The chain only grows at its end (C_group_extend, which counts its chunks in GPCOM2
-// word 0) and is given back whole (C_group_freechain, which forgets this table); the
-// table is taken again whenever the count or the first link no longer agrees with it.
-std::vector<GroupChunk*> g_chunks;
-void chunks_forget() { g_chunks.clear(); }
-bool chunks_current() {
-  size_t n = static_cast<size_t>(std::max(1, kq::bw(GPCOM2, 0)));
-  if (g_chunks.size() != n || g_chunks[0] != first_chunk()) return false;
-  return n == 1 ? chunk_of(first_chunk()->fwd) == nullptr : chunk_of(first_chunk()->fwd) == g_chunks[1];
-}
-void chunks_take() {
-  g_chunks.clear();
-  for (GroupChunk* c = first_chunk(); c != nullptr; c = chunk_of(c->fwd)) g_chunks.push_back(c);
-}
+// The chunks met so far, by index: the chain only grows at its end until it is given
+// back (kq_group_lists_forget), so a walk to chunk k starts from the last one known
+// instead of from the first (a walk of a list of n elements then costs n steps, not n
+// times the chain's length).
+std::vector<GroupChunk*> g_known;
 GroupChunk* chunk_at(int32_t index) {
   if (index < 0) return nullptr;
-  if (!chunks_current()) chunks_take();
-  if (static_cast<size_t>(index) < g_chunks.size()) return g_chunks[static_cast<size_t>(index)];
-  return nullptr;
+  if (g_known.empty() || g_known[0] != first_chunk()) {
+    g_known.clear();
+    g_known.push_back(first_chunk());
+  }
+  while (static_cast<int32_t>(g_known.size()) <= index) {
+    auto* c = static_cast<GroupChunk*>(kq_handle_get(static_cast<uint32_t>(g_known.back()->fwd)));
+    if (c == nullptr) return nullptr;
+    try {
+      g_known.push_back(c);
+    } catch (...) {
+      return nullptr;
+    }
+  }
+  return g_known[static_cast<size_t>(index)];
 }
 
 int32_t number_of(int32_t pos) {
@@ -130,7 +128,9 @@ int32_t next(const List& l, const int32_t* prev, int32_t* out) {
   int32_t start_chunk = from / kGroupChunkElements;
   int32_t start_word = (from % kGroupChunkElements) / 32;
   int32_t index = start_chunk;
-  for (GroupChunk* c = chunk_at(index); c != nullptr; c = chunk_at(++index)) {
+  GroupChunk* c = chunk_at(start_chunk);
+  for (; c != nullptr;
+       c = static_cast<GroupChunk*>(kq_handle_get(static_cast<uint32_t>(c->fwd))), ++index) {
     for (int32_t word = index == start_chunk ? start_word : 0; word < 200; ++word) {
       uint32_t v = c->planes[l.plane][word];
       while (v != 0) {
@@ -159,8 +159,8 @@ void clear(List& l) {
 
 // The chain is given back (every chunk after the first): the lists start empty.
 void kq_group_lists_forget() {
+  g_known.clear();
   clear(g_tmp);
-  chunks_forget();
   clear(g_sub);
 }
 
