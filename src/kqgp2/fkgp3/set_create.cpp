@@ -414,8 +414,7 @@ extern "C" void C_fkgp3_sadset(int32_t* attention) {
       int32_t check = 0;
       C_group_chktmp(&check);
       if (check == 1) {
-        state = 4;
-        picked = false;
+        state = 4;  // a pick made in state 3 counts as the first pick
         DLM_menu_setid(8);
       } else if (check == 0) {
         C_group_cltmplst();

@@ -45,7 +45,8 @@ bool live(const int32_t* e) {
   return st == 0;
 }
 int32_t type_of(const int32_t* e) { return live(e) ? C_mgqry_getgt(e) : 0; }
-int32_t sub_of(const int32_t* e) { return live(e) ? C_mgqry_getsgt(e) : 0; }
+// The store keeps a sub type in eight bits; the set commands read it as 0 to 255.
+int32_t sub_of(const int32_t* e) { return live(e) ? (C_mgqry_getsgt(e) & 0xff) : 0; }
 bool reserved_kind(int32_t sub) { return (sub >= 25 && sub <= 29) || (sub >= 100 && sub <= 102); }
 bool same(const int32_t* a, const int32_t* b) { return a[0] == b[0] && a[1] == b[1]; }
 
@@ -75,7 +76,7 @@ void next_set(const int32_t* from, int32_t* out) {
       out[0] = out[1] = 0;
       return;
     }
-    if (C_mgqry_getsgt(out) < 100) return;
+    if (sub_of(out) < 100) return;
     prev[0] = out[0];
     prev[1] = out[1];
   }
@@ -87,7 +88,7 @@ void prev_set(const int32_t* from, int32_t* out) {
       out[0] = out[1] = 0;
       return;
     }
-    if (C_mgqry_getsgt(out) < 100) return;
+    if (sub_of(out) < 100) return;
     prev[0] = out[0];
     prev[1] = out[1];
   }
