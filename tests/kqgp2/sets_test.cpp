@@ -788,17 +788,13 @@ TEST_F(SetsTest, SetListWindowHighlightsOnlyTheLastChosenSet) {
   kq_attention stop{};
   stop.kind = KQ_ATTN_FKEY;
   kq_attn_push(&stop);
-  int32_t seen1 = -1, seen2 = -1;
-  // Read the highlight at the end key by looking at the trace order.
   kind = C_fkgp3_qrylist();
   EXPECT_EQ(kind, 6);
   int32_t on2 = kq_trace_find(("C_disp_compbr(2, " + std::to_string(s2.m) + ", " + std::to_string(s2.p)).c_str(), 0);
   int32_t off1 = kq_trace_find(("C_disp_compbr(1, " + std::to_string(s1.m) + ", " + std::to_string(s1.p)).c_str(), 0);
   EXPECT_GE(on2, 0);
   EXPECT_GE(off1, 0);
-  EXPECT_LT(off1, on2);
-  (void)seen1;
-  (void)seen2;
+  EXPECT_LT(off1, on2);  // the first is taken off before the second is highlighted
   // A model without named sets opens an empty window; no memory changes nothing.
   for (const El& s : {s1, s2}) kq::sets::delete_set(s.ep());
   kq_dialogue_reset();
@@ -896,4 +892,35 @@ TEST_F(SetsTest, SubCommandMakesTheFirstSetCurrentAndLeavesOnAnotherMenu) {
   kind = C_fkgp3_sets();
   EXPECT_EQ(kind, 6);
   EXPECT_TRUE(shown(94));
+}
+
+TEST_F(SetsTest, PicksOfErasedOrForeignElementsChangeNothing) {
+  El mine = make_point(1, 1);
+  El gone = make_point(0, 0);
+  int32_t st = 0;
+  C_mgers_erasee(gone.ep(), &st);
+  const int32_t other = open_model();
+  El foreign = make_point(5, 5);
+  C_mltmi_micrnt(model_);
+  yes();
+  pick(gone);
+  pick(foreign);
+  end_key();
+  int32_t kind = 0;
+  C_fkgp3_sadset(&kind);
+  EXPECT_EQ(kind, 6);
+  EXPECT_TRUE(named_sets().empty());
+  EXPECT_EQ(GPCOM2.w[16], 0);
+  El s = make_set("S", {mine});
+  GPCOM.setptr[0] = s.m;
+  GPCOM.setptr[1] = s.p;
+  kq::sets::current_info();
+  pick(gone);
+  pick(foreign);
+  yes();
+  C_fkgp3_smdset(&kind);
+  ASSERT_EQ(members_of(s).size(), 1u);
+  EXPECT_EQ(members_of(s)[0].p, mine.p);
+  expect_store_ok(model_);
+  expect_store_ok(other);
 }
