@@ -3,8 +3,8 @@
 // step of a set of N members (members into the temporary group, nested sets
 // flattened), and the cut with erase and the paste of those N members (their set links
 // dropped with the erased originals; the set keeps its member 0), for N = 10,000 and
-// 100,000, so that the ratios show how each grows with N (10x the members should cost
-// at most 10x).
+// 100,000 members spread evenly over one model of 400,000 lines, so that the ratios show
+// how each grows with N in the same model (10x the members should cost at most 10x).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -27,6 +27,7 @@
 namespace {
 
 constexpr int32_t kBig = 1 << 28;
+constexpr int32_t kModel = 400000;  // lines in the model; the members are spread over it
 
 void fresh_model() {
   MD.w[0] = 1000;
@@ -58,6 +59,14 @@ std::vector<int32_t> make_lines(int32_t n) {
   return out;
 }
 
+// Every (kModel / n)-th line of the model: n members spread evenly.
+std::vector<int32_t> spread(const std::vector<int32_t>& lines, int32_t n) {
+  std::vector<int32_t> out;
+  const size_t step = lines.size() / static_cast<size_t>(n);
+  for (size_t i = 0; i < lines.size() && out.size() < static_cast<size_t>(n); i += step) out.push_back(lines[i]);
+  return out;
+}
+
 void fill_group(const std::vector<int32_t>& elements) {
   C_group_cltmplst();
   for (int32_t p : elements) {
@@ -84,7 +93,7 @@ void add_set_once() {
 void BM_AddSet(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(0));
   fresh_model();
-  std::vector<int32_t> elements = make_lines(n);
+  std::vector<int32_t> elements = spread(make_lines(kModel), n);
   kq_trace_clear();
   for (auto _ : state) {
     state.PauseTiming();
@@ -102,7 +111,7 @@ void BM_AddSet(benchmark::State& state) {
 void BM_GroupStep(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(0));
   fresh_model();
-  fill_group(make_lines(n));
+  fill_group(spread(make_lines(kModel), n));
   add_set_once();
   for (auto _ : state) {
     state.PauseTiming();
@@ -123,7 +132,7 @@ void BM_CutErasePaste(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     fresh_model();
-    std::vector<int32_t> elements = make_lines(n);
+    std::vector<int32_t> elements = spread(make_lines(kModel), n);
     fill_group(elements);
     add_set_once();
     fill_group(elements);

@@ -367,7 +367,7 @@ extern "C" void C_fkgp3_sname(int32_t* attention) {
 // ---- make the group ----
 
 namespace {
-bool groupable(int32_t gt) { return gt != 3009 && gt != 3013; }
+bool groupable(int32_t gt) { return gt != 0 && gt != 3009 && gt != 3013; }  // 0: not live
 }  // namespace
 
 extern "C" void C_fkgp3_sgroup(int32_t* attention) {
@@ -381,7 +381,7 @@ extern "C" void C_fkgp3_sgroup(int32_t* attention) {
     for (int32_t i = 0; i < n; ++i) {
       int32_t m[2];
       member(GPCOM.setptr, i, m);
-      if (live(m) && groupable(type_of(m))) C_group_addtmp(m);
+      if (groupable(type_of(m))) C_group_addtmp(m);
     }
   }
   // Flatten: every set in the group gives way to its members, until no walk meets one.
@@ -395,7 +395,7 @@ extern "C" void C_fkgp3_sgroup(int32_t* attention) {
         for (int32_t i = 0; i < n; ++i) {
           int32_t m[2];
           member(e, i, m);
-          if (live(m) && groupable(type_of(m))) C_group_addtmp(m);
+          if (groupable(type_of(m))) C_group_addtmp(m);
         }
         C_group_deltmp(e);
       }

@@ -44,7 +44,7 @@ bool live(const int32_t* e) {
   C_mgqry_ptrchk(e, &st);
   return st == 0;
 }
-int32_t type_of(const int32_t* e) { return live(e) ? C_mgqry_getgt(e) : 0; }
+int32_t type_of(const int32_t* e) { return e != nullptr && e[1] != 0 ? C_mgqry_getgt(e) : 0; }  // 0 not live
 // The store keeps a sub type in eight bits; the set commands read it as 0 to 255.
 int32_t sub_of(const int32_t* e) { return live(e) ? (C_mgqry_getsgt(e) & 0xff) : 0; }
 bool reserved_kind(int32_t sub) { return (sub >= 25 && sub <= 29) || (sub >= 100 && sub <= 102); }
