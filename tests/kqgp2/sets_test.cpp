@@ -924,3 +924,40 @@ TEST_F(SetsTest, PicksOfErasedOrForeignElementsChangeNothing) {
   expect_store_ok(model_);
   expect_store_ok(other);
 }
+
+TEST_F(SetsTest, SubCommandGreysWhatCannotRun) {
+  // No current set: query and show greyed; at the maximum: start and add set greyed.
+  menu(4, 1, 5);  // show: greyed, the pick never arrives
+  int32_t kind = C_fkgp3_sets();
+  EXPECT_EQ(kind, 6);
+  EXPECT_EQ(kq_menu_item_enabled(5, 1, 1), 1);  // all enabled again at the end
+  EXPECT_TRUE(traced("menu grey 5 field 1 item 4"));
+  EXPECT_FALSE(shown(97));
+  make_set("S", {make_point(0, 0)});
+  kq_sgldbl_set_setmx(1);
+  kq_trace_clear();
+  menu(3, 1, 5);
+  kind = C_fkgp3_sets();
+  EXPECT_TRUE(traced("menu grey 5 field 1 item 3"));
+  EXPECT_FALSE(shown(93));
+}
+
+TEST_F(SetsTest, ModifySetKeepsAProtectedSetWhenItsLastMemberWouldGo) {
+  El only = make_point(0, 0);
+  El s = make_set("P", {only}, 1);
+  C_merpl_setersb(1, s.ep());
+  GPCOM.setptr[0] = s.m;
+  GPCOM.setptr[1] = s.p;
+  kq::sets::current_info();
+  kq_trace_clear();
+  pick(only);
+  yes();  // "delete the set?" yes: refused for a protected set
+  end_key();
+  int32_t kind = 0;
+  C_fkgp3_smdset(&kind);
+  EXPECT_EQ(count_of(68), 1);
+  EXPECT_TRUE(live(s));
+  EXPECT_EQ(GPCOM.setptr[1], s.p);
+  EXPECT_EQ(members_of(s).size(), 1u);
+  expect_store_ok(model_);
+}
