@@ -263,7 +263,9 @@ extern "C" void C_fkgp3_sadnst(int32_t* attention) {
   if (candidate[1] == 0) {
     finished = true;
   } else {
-    int32_t never[2] = {candidate[0], 1}, related = 0;
+    // Against a target no element can be (position -1; position 1 is a record here), to
+    // learn the ancestor generations of the current set.
+    int32_t never[2] = {candidate[0], -1}, related = 0;
     C_fkgp3_setrel(GPCOM.setptr, never, &related);
     if (GPCOM.setdep[1] >= 9) {
       finished = true;
