@@ -44,8 +44,8 @@ KQ_EXPORT int32_t C_mgqry_bnxtelm(int32_t gt, const int32_t* prev, int32_t* next
 /* ---- utility libraries ---- */
 /* 0 (status 0) when e may join a group: a live element of the current model that is
  * drawn (not a set, member 0, attribute, symbol table, mark or model header element). */
-KQ_EXPORT int32_t C_group_valide(int32_t mode, const int32_t* e, int32_t* types, int32_t* scratch,
-                                 int32_t* status);
+KQ_EXPORT void C_group_valide(int32_t mode, const int32_t* e, int32_t* types, int32_t* scratch,
+                              int32_t* status);
 /* Empties the temporary group. */
 KQ_EXPORT void C_group_inttmp(void);
 /* Group display: 0 off screen, 1 drop, 2 show again, 11 display off, 12 show (traced). */

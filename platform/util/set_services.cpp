@@ -37,8 +37,8 @@ bool never_grouped(int32_t gt) {
 }
 }  // namespace
 
-KQ_EXPORT int32_t C_group_valide(int32_t /*mode*/, const int32_t* e, int32_t* types,
-                                 int32_t* /*scratch*/, int32_t* status) {
+KQ_EXPORT void C_group_valide(int32_t /*mode*/, const int32_t* e, int32_t* types,
+                              int32_t* /*scratch*/, int32_t* status) {
   int32_t st = 0;
   if (!live(e) || e[0] != kq::bw(MD, 2)) st = 1;
   else if (never_grouped(C_mgqry_getgt(e)) || (C_mgqry_getstats(e) & (1 << 7)) != 0) st = 1;
@@ -47,7 +47,6 @@ KQ_EXPORT int32_t C_group_valide(int32_t /*mode*/, const int32_t* e, int32_t* ty
     types[1] = C_mgqry_getsgt(e);
   }
   if (status) *status = st;
-  return st;
 }
 
 KQ_EXPORT void C_group_inttmp(void) {

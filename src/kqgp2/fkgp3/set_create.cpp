@@ -83,8 +83,7 @@ void redisplay() {
 // else 1.
 int32_t read_application_name(char* name8) {
   char buf[9] = {0};
-  int32_t len = 0;
-  DLM_attn_keychar(8, &len, buf);
+  const int32_t len = read_keyin(8, buf);
   if (len <= 0) return 1;
   std::memset(name8, ' ', 8);
   for (int32_t i = 0; i < len; ++i) {
@@ -194,9 +193,7 @@ extern "C" void C_fkgp3_shomrk(int32_t mode) {
   for (C_fkgp3_nxtmrk(cur, next); next[1] != 0; C_fkgp3_nxtmrk(cur, next)) {
     cur[0] = next[0];
     cur[1] = next[1];
-    int32_t types[2] = {0, 0}, scratch = 0, st = 1;
-    C_group_valide(0, next, types, &scratch, &st);
-    if (st == 0) C_disp_compbr(mode, next);
+    if (may_join(next)) C_disp_compbr(mode, next);
   }
 }
 
@@ -333,10 +330,9 @@ extern "C" void C_fkgp3_sstart(int32_t* attention) {
       for (C_fkgp3_nxtmrk(cur, next); next[1] != 0; C_fkgp3_nxtmrk(cur, next)) {
         cur[0] = next[0];
         cur[1] = next[1];
-        int32_t owner_type = 0, flag = 0, types[2] = {0, 0}, scratch = 0, st = 1;
+        int32_t owner_type = 0, flag = 0;
         C_meqry_cmpchk(next, &owner_type, &flag);
-        C_group_valide(0, next, types, &scratch, &st);
-        if (flag > 0 || st != 0) {
+        if (flag > 0 || !may_join(next)) {
           C_disp_compbr(1, next);
           continue;
         }
@@ -444,9 +440,7 @@ extern "C" void C_fkgp3_sadset(int32_t* attention) {
         int32_t e[2] = {0, 0}, type = 0, a = 0, b = 0;
         double point[2];
         DLM_attn_select(e, &type, &a, &b, point);
-        int32_t types[2] = {0, 0}, scratch = 0, st = 1;
-        C_group_valide(0, e, types, &scratch, &st);
-        if (st == 0) {
+        if (may_join(e)) {
           if (C_group_inqtmp(e) == 0) {
             if (C_group_addtmp(e) == 0) C_disp_compbr(2, e);
           } else {

@@ -90,6 +90,13 @@ void parent(const int32_t* e, int32_t i, int32_t* out);
 // the first / last); position 0 when none.
 void next_set(const int32_t* from, int32_t* out);
 void prev_set(const int32_t* from, int32_t* out);
+// Whether a picked or walked element may join a set: the group check accepts it, and it
+// is a live drawn element of the current model (no set, member 0, attribute, symbol
+// table, mark or registered model header element).
+bool may_join(const int32_t* e);
+// Reads a key-in of at most max bytes into buffer (max + 1 bytes): its length, 0 nothing
+// typed, -1 unusable (longer than max, or a double-byte character cut at its end).
+int32_t read_keyin(int32_t max, char* buffer);
 // Number of sets (setchk mode 3) and the number a new set takes (highest in use + 1).
 int32_t set_count();
 int32_t new_set_number();

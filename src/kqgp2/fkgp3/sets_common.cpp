@@ -29,6 +29,7 @@
 #include "kq/kqset_services.h"
 #include "kq/kqut.h"
 #include "kq/kqvmi.h"
+#include "kq/sjis.h"
 #include "platform/dialogue/dialogue.h"
 #include "platform/dialogue/ssr.h"
 #include "platform/util/block_words.h"
@@ -105,6 +106,34 @@ int32_t new_set_number() {
   return top + 1;
 }
 
+bool may_join(const int32_t* e) {
+  if (!live(e) || e[0] != MD.current) return false;
+  int32_t types[2] = {0, 0}, scratch = 0, st = 1;
+  C_group_valide(0, e, types, &scratch, &st);
+  if (st != 0) return false;
+  switch (C_mgqry_getgt(e)) {
+    case 3004: case 3008: case 3011: case 3012: case 3013:
+    case 991: case 992: case 993: case 999: case 1999: case 2999: case 3999:
+      return false;
+    default:
+      return (C_mgqry_getstats(e) & (1 << 7)) == 0;  // a registered model header element
+  }
+}
+
+int32_t read_keyin(int32_t max, char* buffer) {
+  // The whole key-in is read, so that a text longer than max is refused, never cut.
+  char all[KQ_ATTN_TEXT_MAX + 1] = {0};
+  int32_t len = 0;
+  buffer[0] = '\0';
+  DLM_attn_keychar(KQ_ATTN_TEXT_MAX, &len, all);
+  if (len < 0 || len > max) return -1;
+  const auto* u = reinterpret_cast<const unsigned char*>(all);
+  if (kq_sjis_whole_len(u, static_cast<size_t>(len)) != static_cast<size_t>(len)) return -1;
+  std::memcpy(buffer, all, static_cast<size_t>(len));
+  buffer[len] = '\0';
+  return len;
+}
+
 namespace {
 constexpr char kReserved[9] = "*[Z[D$@[";
 
@@ -126,8 +155,7 @@ bool has_at_sign(const char* t, int32_t n) {
 
 int32_t read_set_name(char* name) {
   char buf[kNameBytes + 1] = {0};
-  int32_t len = 0;
-  DLM_attn_keychar(kNameBytes, &len, buf);
+  const int32_t len = read_keyin(kNameBytes, buf);
   std::memset(name, ' ', kNameBytes);
   if (len < 0) return 8;
   std::memcpy(name, buf, static_cast<size_t>(len));
@@ -188,8 +216,7 @@ using namespace kq::sets;
 
 extern "C" void C_fkgp3_setkin(int32_t* number, char* name, int32_t* status) {
   char buf[kNameBytes + 1] = {0};
-  int32_t len = 0;
-  DLM_attn_keychar(kNameBytes, &len, buf);
+  const int32_t len = read_keyin(kNameBytes, buf);
   *number = 0;
   std::memset(name, ' ', kNameBytes);
   if (len < 0) {  // an unusable key-in names no set
