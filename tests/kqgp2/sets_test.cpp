@@ -335,14 +335,15 @@ TEST_F(SetsTest, RefusedNamesAndNothingDrawn) {
   keyin("A@B");          // 8
   keyin("TAKEN");        // 98
   keyin("*[Z[D$@");      // seven characters: never asked again silently (its at sign: 8)
-  keyin("PLAIN");
+  keyin(std::string(21, 'N'));  // 21 bytes: unusable, 8, nothing cut
+  keyin("*[Z[D$X");      // seven characters without the at sign: accepted
   C_fkgp3_sstart(&kind);
-  EXPECT_EQ(count_of(94), 6);
-  EXPECT_EQ(count_of(8), 2);
+  EXPECT_EQ(count_of(94), 7);
+  EXPECT_EQ(count_of(8), 3);
   EXPECT_EQ(count_of(98), 1);
   auto sets = named_sets();
   ASSERT_EQ(sets.size(), 2u);
-  EXPECT_EQ(name_of(sets[1]), padded("PLAIN"));
+  EXPECT_EQ(name_of(sets[1]), padded("*[Z[D$X"));
   EXPECT_EQ(members_of(sets[1]).size(), 1u);
   EXPECT_EQ(members_of(sets[1])[0].p, p.p);
   expect_store_ok(model_);
