@@ -11,6 +11,7 @@
 #include <stdint.h>
 
 #include "kq/export.h"
+#include "kq/kqgp1.h"
 
 /* ---- store ---- */
 /* 20-byte blank-padded name of a named set: 0, 150 not a named set, 100 no room. */
@@ -42,22 +43,11 @@ KQ_EXPORT int32_t C_mgqry_bnxtelm(int32_t gt, const int32_t* prev, int32_t* next
 /* C_meqry_setchk (kqvmi.h) mode 4: the highest set number in use in the current model. */
 
 /* ---- utility libraries ---- */
-/* 0 (status 0) when e may join a group: a live element of the current model that is
- * drawn (not a set, member 0, attribute, symbol table, mark or model header element). */
-KQ_EXPORT void C_group_valide(int32_t mode, const int32_t* e, int32_t* types, int32_t* scratch,
-                              int32_t* status);
-/* Empties the temporary group. */
-KQ_EXPORT void C_group_inttmp(void);
-/* Group display: 0 off screen, 1 drop, 2 show again, 11 display off, 12 show (traced). */
-KQ_EXPORT void C_group_nshgrp(int32_t mode);
+/* The group calls of the group command are in kq/kqgp1.h. */
 KQ_EXPORT void C_group_shogrp(void);
-/* Highlight of one element: 2 on, 1 off, 3 and 4 traced only; 0 or 150. */
-KQ_EXPORT int32_t C_disp_compbr(int32_t mode, const int32_t* e);
 /* Every highlight of the current model off (mode 1). */
 KQ_EXPORT void C_disp_allbrt(int32_t mode);
 KQ_EXPORT void C_disp_clrwdw(void);
-/* Restores the group display (group library KQGP1; traced). */
-KQ_EXPORT int32_t C_fkgp2_gprest(void);
 /* Maximum number of named sets of a model (a setting; 32767 unless set). */
 KQ_EXPORT int32_t C_sgldbl_qrysetmx(void);
 KQ_EXPORT void kq_sgldbl_set_setmx(int32_t maximum);
