@@ -782,20 +782,28 @@ TEST_F(SetsTest, SetListWindowHighlightsOnlyTheLastChosenSet) {
   EXPECT_EQ(C_mgqry_getbrtb(s2.ep()), 0);  // taken off at the close
   EXPECT_TRUE(traced("pop list-add 42/3 2 \"2\""));
   EXPECT_FALSE(traced("HIDDEN"));
-  // While open, only the second is highlighted.
+  // While open, only the second is highlighted: looked at when the end key is delivered.
   kq_dialogue_reset();
   popup(42, 3, 13, 1);
   popup(42, 3, 13, 2);
-  kq_attention stop{};
-  stop.kind = KQ_ATTN_FKEY;
-  kq_attn_push(&stop);
+  end_key();
+  static El g_s1, g_s2;
+  static int32_t g_bright1, g_bright2;
+  g_s1 = s1;
+  g_s2 = s2;
+  g_bright1 = g_bright2 = -1;
+  kq_attn_set_observer([](const kq_attention* a) {
+    if (a->kind == KQ_ATTN_FKEY) {
+      g_bright1 = C_mgqry_getbrtb(g_s1.ep());
+      g_bright2 = C_mgqry_getbrtb(g_s2.ep());
+    }
+  });
   kind = C_fkgp3_qrylist();
+  kq_attn_set_observer(nullptr);
   EXPECT_EQ(kind, 6);
-  int32_t on2 = kq_trace_find(("C_disp_compbr(2, " + std::to_string(s2.m) + ", " + std::to_string(s2.p)).c_str(), 0);
-  int32_t off1 = kq_trace_find(("C_disp_compbr(1, " + std::to_string(s1.m) + ", " + std::to_string(s1.p)).c_str(), 0);
-  EXPECT_GE(on2, 0);
-  EXPECT_GE(off1, 0);
-  EXPECT_LT(off1, on2);  // the first is taken off before the second is highlighted
+  EXPECT_EQ(g_bright1, 0);
+  EXPECT_EQ(g_bright2, 1);
+  EXPECT_EQ(C_mgqry_getbrtb(s2.ep()), 0);  // taken off when the window is left
   // A model without named sets opens an empty window; no memory changes nothing.
   for (const El& s : {s1, s2}) kq::sets::delete_set(s.ep());
   kq_dialogue_reset();
