@@ -953,3 +953,22 @@ TEST_F(QsrLayer, DrawnArcsArePickedAndRecognised) {
     EXPECT_TRUE(sameAngle(fig[4], k.e)) << fig[4];
   }
 }
+
+// A model window that is the whole sheet (900 x 1200 pixels at 400 dpi, a quarter turn
+// from its file, placed at (100, 200) mm) into a 450 x 600 area: the bitmap fills the
+// area exactly, although the window's pixel edges come out a hair beyond the sheet.
+TEST_F(QsrLayer, WholeSheetBitmapFillsItsArea) {
+  const GeomPoint corner{100, 200};
+  ASSERT_EQ(qsr_load_f(native(900, 1200, "sheet.rst").c_str(), &corner, 1), 0);
+  RBitmap b{GetDC(0), RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), 0, 0, 0, 0};
+  const GeomPoint centre{128.575, 238.1};
+  const double size[2] = {57.15, 76.2};
+  const int32_t area[2] = {450, 600};
+  int32_t origin[2] = {-1, -1}, got[2] = {0, 0};
+  ASSERT_EQ(qsr_to_bitmap(&b, "MAIN", &centre, size, 0, area, origin, got), 0);
+  EXPECT_EQ(got[0], 450);
+  EXPECT_EQ(got[1], 600);
+  EXPECT_EQ(origin[0], 0);
+  EXPECT_EQ(origin[1], 0);
+  ASSERT_EQ(qsr_bitmap_free(), 0);
+}
