@@ -32,9 +32,11 @@ struct OpenFile {
   bool text = false;
 };
 
+// The tables are never destroyed: a host closes its models (and so their files) from
+// an exit handler, which may run after function-local statics made later are gone.
 std::vector<OpenFile>& files() {
-  static std::vector<OpenFile> table;
-  return table;
+  static auto* table = new std::vector<OpenFile>;
+  return *table;
 }
 
 // A work file made by SYS_file_wfname: the file it created (device and inode) and, until
@@ -49,8 +51,8 @@ struct WorkFile {
 };
 
 std::vector<WorkFile>& work_files() {
-  static std::vector<WorkFile> table;
-  return table;
+  static auto* table = new std::vector<WorkFile>;
+  return *table;
 }
 
 WorkFile* find_work_file(const std::string& lpath) {
