@@ -226,6 +226,12 @@ TEST_F(RasterHost, PiecesBothWays) {
   EXPECT_STREQ(KQRSTR.name, "V1:\\KTOLVA\\KQWK0000.RST");
   EXPECT_TRUE(cmp_equal(work(0), data));
   EXPECT_EQ(kq_os_open_count(), open_files_ + 1);  // the work file stays open
+  // A second read for the model replaces its work file: one entry, one open file.
+  ASSERT_EQ(C_raster_rstrread(0, m, 1, 2, 3, 4, kName), 0);
+  ASSERT_EQ(KQRSTR.count, 1);
+  EXPECT_STREQ(KQRSTR.name, "V1:\\KTOLVA\\KQWK0001.RST");
+  EXPECT_FALSE(fs::exists(work(0)));
+  EXPECT_EQ(kq_os_open_count(), open_files_ + 1);
   // Back under another key (the element's key changes), in three pieces.
   ASSERT_EQ(C_apl_deladt(1, 2, 3, 4, kName, 7), 0);
   kq_trace_clear();
