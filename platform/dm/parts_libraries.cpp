@@ -9,9 +9,11 @@
 // through the SYS handle that the parts windows then page through.
 #include "platform/dm/parts_libraries.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 #include <tuple>
@@ -38,6 +40,15 @@ struct State {
   std::map<std::string, Catalogue> catalogue;  // by the 8-byte library name
   std::map<std::tuple<std::string, std::string, std::string>, std::vector<Item>> drawings;
   int32_t winrec = 0;
+  int32_t active[2] = {0, 0};
+  int32_t context[4] = {0, 0, 0, 0};
+  bool has_context = false;
+  struct Drawing {
+    int32_t result, volume;
+    std::string group, user, id;
+  };
+  std::deque<Drawing> drawing_answers;
+  std::deque<std::pair<int32_t, std::string>> file_answers;
 };
 
 State& st() {
@@ -229,6 +240,78 @@ KQ_EXPORT int32_t C_parts_gtflpath(int32_t operation, char* text, int32_t size) 
   }
   text[0] = '\0';
   return 1;
+}
+
+KQ_EXPORT int32_t C_parts_gtactpa(int32_t* element) {
+  if (element == nullptr) return 1;
+  element[0] = st().active[0];
+  element[1] = st().active[1];
+  return 0;
+}
+
+KQ_EXPORT int32_t C_parts_getvdp(int32_t* view_or_detail, int32_t* part) {
+  const int32_t* c = st().context;
+  if (view_or_detail != nullptr) view_or_detail[0] = c[0], view_or_detail[1] = c[1];
+  if (part != nullptr) part[0] = c[2], part[1] = c[3];
+  return st().has_context ? 0 : 1;
+}
+
+KQ_EXPORT int32_t C_flut_mkqdmdl(int32_t mode, int32_t* volume, char* group, char* user, char* id) {
+  kq_trace("parts2", "C_flut_mkqdmdl(%d)", mode);
+  int32_t code = 0;
+  if (armed("C_flut_mkqdmdl", &code)) return code;
+  auto& q = st().drawing_answers;
+  if (q.empty()) return 0;
+  const State::Drawing a = q.front();
+  q.pop_front();
+  if (a.result == 1) {
+    if (volume != nullptr) *volume = a.volume;
+    // Drawing-manager answers: group 4, user 6, id 20; an answer without a group is an
+    // OS-file one: path 255, file name 24. Fields are blank-padded to their widths.
+    const bool os = a.group.empty();
+    auto put = [](char* to, const std::string& v, std::size_t width) {
+      if (to == nullptr) return;
+      std::memset(to, ' ', width);
+      std::memcpy(to, v.data(), std::min(v.size(), width));
+    };
+    if (!os) put(group, a.group, 4);
+    put(user, a.user, os ? 255 : 6);
+    put(id, a.id, os ? 24 : 20);
+  }
+  return a.result;
+}
+
+KQ_EXPORT int32_t C_flut_selfile(int32_t mode, int32_t kind, char* path, char* /*second*/) {
+  kq_trace("parts2", "C_flut_selfile(%d, %d)", mode, kind);
+  auto& q = st().file_answers;
+  if (q.empty() || path == nullptr) return 1;
+  const auto a = q.front();
+  q.pop_front();
+  if (a.first == 0) std::snprintf(path, 260, "%s", a.second.c_str());
+  return a.first;
+}
+
+KQ_EXPORT void kq_parts2_set_active(const int32_t* element) {
+  st().active[0] = element != nullptr ? element[0] : 0;
+  st().active[1] = element != nullptr ? element[1] : 0;
+}
+
+KQ_EXPORT void kq_parts2_set_context(const int32_t* view_or_detail, const int32_t* part) {
+  int32_t* c = st().context;
+  c[0] = view_or_detail != nullptr ? view_or_detail[0] : 0;
+  c[1] = view_or_detail != nullptr ? view_or_detail[1] : 0;
+  c[2] = part != nullptr ? part[0] : 0;
+  c[3] = part != nullptr ? part[1] : 0;
+  st().has_context = view_or_detail != nullptr || part != nullptr;
+}
+
+KQ_EXPORT void kq_flut_answer_drawing(int32_t result, int32_t volume, const char* group, const char* user,
+                                      const char* id) {
+  st().drawing_answers.push_back({result, volume, group ? group : "", user ? user : "", id ? id : ""});
+}
+
+KQ_EXPORT void kq_flut_answer_file(int32_t result, const char* path) {
+  st().file_answers.emplace_back(result, path ? path : "");
 }
 
 KQ_EXPORT int32_t kq_parts2_add_library(const unsigned char* record) {

@@ -67,6 +67,23 @@ KQ_EXPORT int32_t C_parts_gtwinrec(void);
  * the result does not fit or the path is refused. */
 KQ_EXPORT int32_t C_parts_gtflpath(int32_t operation, char* text, int32_t size);
 
+/* ---- the active part and the saved context (KQPARTS2) ---- */
+/* The active part element into element (0, 0 when none); 0. */
+KQ_EXPORT int32_t C_parts_gtactpa(int32_t* element);
+/* The saved view or detail (two words) and part element (two words) of the parts
+ * command; 0, or 1 when none is saved (both zero). */
+KQ_EXPORT int32_t C_parts_getvdp(int32_t* view_or_detail, int32_t* part);
+
+/* ---- the drawing manager's selections (KQDRM1), answered from queues ---- */
+/* The drawing selection: the next queued answer (1 chosen, its fields written: volume,
+ * group 4, user 6, drawing id 20; an answer without a group is an OS-file one: the
+ * path 255 into user, the file name 24 into id; 0 left; 212); 0 when nothing is
+ * queued. mode is not used. */
+KQ_EXPORT int32_t C_flut_mkqdmdl(int32_t mode, int32_t* volume, char* group, char* user, char* id);
+/* The file selection on path (260 bytes): the next queued answer (0 chosen, path
+ * replaced; 1 or 3 cancelled; 2 refused); 1 when nothing is queued. */
+KQ_EXPORT int32_t C_flut_selfile(int32_t mode, int32_t kind, char* path, char* second);
+
 /* ---- control by tests and the host ---- */
 /* Registers a library record (784 bytes) as the next library; its number. */
 KQ_EXPORT int32_t kq_parts2_add_library(const unsigned char* record);
@@ -79,7 +96,15 @@ KQ_EXPORT void kq_par_set_unreachable(const char* name, int32_t on);
  * order (null and 0 forget it). */
 KQ_EXPORT int32_t kq_parts2_set_drawing(const char* group, const char* user, const char* id20,
                                         const unsigned char* records, int32_t n);
-/* Forgets every library, catalogue part and drawing, and the switch. */
+KQ_EXPORT void kq_parts2_set_active(const int32_t* element);
+KQ_EXPORT void kq_parts2_set_context(const int32_t* view_or_detail, const int32_t* part);
+/* Queues the answer of the next drawing selection (texts may be null). */
+KQ_EXPORT void kq_flut_answer_drawing(int32_t result, int32_t volume, const char* group, const char* user,
+                                      const char* id);
+/* Queues the answer of the next file selection (path may be null). */
+KQ_EXPORT void kq_flut_answer_file(int32_t result, const char* path);
+/* Forgets every library, catalogue part and drawing, the switch, the active part, the
+ * context and the queued answers. */
 KQ_EXPORT void kq_parts2_libraries_reset(void);
 
 #endif
