@@ -18,7 +18,9 @@
 #include "platform/dm/parts_libraries.h"
 #include "platform/os/fail.h"
 #include "platform/os/sys.h"
+#include "platform/os/trace.h"
 #include "src/kqparts1/lists/entry_points.h"
+#include "src/kqparts1/lists/list_windows.h"
 #include "src/kqparts1/pop/pop_window.h"
 #include "tests/kqparts1/part_struct_fixture.h"
 
@@ -290,3 +292,150 @@ TEST_F(EntryPoints, LibrariesViewsFilesDrawingIdsAndThePreviewsKindZero) {
 }
 
 }  // namespace
+
+// ---- the library list, the sort window and the view list ----
+namespace {
+
+void push_event(int32_t w, int32_t o, int32_t detail, int32_t line = 0) {
+  kq_attention a{};
+  a.kind = 10;
+  a.number = w;
+  a.object = o;
+  a.detail = detail;
+  a.line = line;
+  kq_attn_push(&a);
+}
+void press(int32_t w, int32_t o) { push_event(w, o, 0); }
+
+class ListWindows : public EntryPoints {
+ protected:
+  void SetUp() override {
+    EntryPoints::SetUp();
+    for (int32_t id : {65, 72, 75}) PARTS_POP_install_handlers(id, {});  // the library's own
+    PARTS_POP_free_liblist();
+  }
+  // Libraries whose names sort otherwise than they were registered; their lines.
+  std::vector<std::string> libraries(int n) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < n; ++i) {
+      char name[9];
+      std::snprintf(name, sizeof name, "%c%02d", "KbZa"[i % 4], (i * 37) % 100);
+      const PartsLibrary lib = library(name);
+      kq_parts2_add_library(reinterpret_cast<const unsigned char*>(&lib));
+    }
+    for (int32_t f = 1; f <= n; f += 25) {
+      int32_t count = 0;
+      C_parts_getlibs(f, f + 24, &count);
+      for (int32_t i = 1; i <= std::min(count, 25); ++i) lines.emplace_back(kq_parts_page_line(i));
+    }
+    return lines;
+  }
+  // The lines as the held list shows them.
+  static std::vector<std::string> shown(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (std::size_t k = 1; k <= lines.size(); ++k)
+      out.push_back(lines[static_cast<std::size_t>(PARTS_POP_is_internal_pos(static_cast<int32_t>(k))) - 1]);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(ListWindows, SixtyLibrariesAreReadInPagesAndChosenByRegistrationNumber) {
+  const auto lines = libraries(60);
+  ASSERT_EQ(lines.size(), 60u);
+  kq_trace_clear();
+  push_event(65, 1, 13, 7);
+  ASSERT_EQ(C_parts_dsplibs(1), 0);
+  const auto reads = kq::trace::lines_with_prefix("parts2 C_parts_gtlibdt(");
+  EXPECT_EQ(reads.size(), 5u);  // 1-26, 26-51, 51-76, the choice and the record taken
+  EXPECT_EQ(kq::trace::lines_with_prefix("pop list-add 65/1").size(), 60u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(PARTSLIB.b + kq::parts::kPartsLibRecord1), 8),
+            lines[6].substr(0, 8));
+  // Cancel: 3001 and no library.
+  press(65, 8);
+  EXPECT_EQ(C_parts_dsplibs(1), 3001);
+}
+
+TEST_F(ListWindows, SortedZToAAsLcAllCSortReverseAndACancelledSortKeepsTheOrder) {
+  const auto lines = libraries(30);
+  // Z-A, OK; then choose the first line shown.
+  press(65, 9);
+  press(75, 2);
+  press(75, 5);
+  push_event(65, 1, 21, 1);
+  ASSERT_EQ(C_parts_dsplibs(4), 0);
+  const fs::path in = root_ / "lines.txt";
+  {
+    FILE* f = std::fopen(in.c_str(), "w");
+    for (const auto& l : lines) std::fprintf(f, "%s\n", l.c_str());
+    std::fclose(f);
+  }
+  std::vector<std::string> want;
+  FILE* p = ::popen(("LC_ALL=C sort -r '" + in.string() + "'").c_str(), "r");
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, p)) want.emplace_back(buf, std::strcspn(buf, "\n"));
+  ::pclose(p);
+  EXPECT_EQ(shown(lines), want);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(PARTSLIB.b + kq::parts::kPartsLibRecord2), 8),
+            want.front().substr(0, 8));
+  // The next list is shown Z-A at once; a cancelled sort (A-Z chosen) keeps Z-A.
+  press(65, 9);
+  press(75, 3);
+  press(75, 6);
+  press(65, 8);
+  EXPECT_EQ(C_parts_dsplibs(1), 3001);
+  EXPECT_EQ(shown(lines), want);
+  PARTS_POP_WINFO sort{};
+  int32_t st = 0;
+  PARTS_POP_is_winfo(&sort, &st, 75);
+  EXPECT_EQ(sort.flags & 0x2, 0);
+  EXPECT_EQ((sort.flags >> 2) & 3, 2);
+}
+
+TEST_F(ListWindows, TheBlockButtonStepsByRowsAndWithoutArraysTheSortButtonAnswers305) {
+  libraries(30);
+  kq_trace_clear();
+  ::setenv("PARTS_POP_EXTEND", "PARTS_POP_EXTSPEC", 1);  // the block button is shown
+  press(65, 6);
+  press(65, 6);
+  press(65, 8);
+  EXPECT_EQ(C_parts_dsplibs(1), 3001);
+  ::unsetenv("PARTS_POP_EXTEND");
+  const auto tops = kq::trace::lines_with_prefix("pop list-top 65/1");
+  ASSERT_EQ(tops.size(), 2u);
+  EXPECT_EQ(tops[0].substr(0, 20), "pop list-top 65/1 1 ");
+  EXPECT_EQ(tops[1].substr(0, 21), "pop list-top 65/1 11 ");
+  // No room for the display arrays: the lines as read, and sorting refused.
+  kq_inject_fail("C_subcore_malloc", 0);
+  kq_trace_clear();
+  press(65, 9);
+  press(65, 8);
+  EXPECT_EQ(C_parts_dsplibs(1), 3001);
+  EXPECT_EQ(PARTS_POP_is_sort_available(), 0);
+  EXPECT_EQ(kq::trace::lines_with_prefix("pop label 65/2 \"T8.305").size(), 1u);
+  EXPECT_TRUE(kq::trace::lines_with_prefix("pop make 75").empty());
+}
+
+TEST_F(ListWindows, NoLibraryShowsNoWindowAndTheViewListNamesItsDrawingOrNoName) {
+  EXPECT_EQ(C_parts_dsplibs(1), 3003);
+  model();
+  for (const char* n : {"V1", "V2"}) {
+    El v = container(3005);
+    kq_store_set_view_name(v.ep(), n);
+    kq_cel_add(MD.current, 0, v.p);
+  }
+  kq_trace_clear();
+  push_event(72, 5, 13, 2);
+  int32_t view[2] = {0, 0};
+  ASSERT_EQ(C_parts_dspviewl(view), 0);
+  EXPECT_NE(view[1], 0);
+  char name[3] = {};
+  C_parts_paglval(31, 6, name);
+  EXPECT_EQ(std::string(name, 2), "V2");
+  EXPECT_EQ(kq::trace::lines_with_prefix("pop label 72/3 \"No name\"").size(), 1u);
+  EXPECT_EQ(PARTSC3.w[35], 2);
+  press(72, 6);
+  EXPECT_EQ(C_parts_dspviewl(view), 3001);
+  EXPECT_EQ(view[1], 0);
+}
