@@ -31,4 +31,25 @@ int32_t PARTS_POP_set_selview(int32_t* signal, int32_t window, int32_t list, PAR
 // Frees the held library list (no list held afterwards).
 void PARTS_POP_free_liblist();
 
+// ---- the bill-of-materials windows ----
+int32_t PARTS_POP_create_bomwin(int32_t* signal, PARTS_POP_WINFO record, PARTS_POP_REQUEST* request);
+int32_t PARTS_POP_notify_bomwin(int32_t* signal, PARTS_POP_WINFO record, PARTS_POP_REQUEST* request);
+void PARTS_POP_cleanup_bomwin(PARTS_POP_WINFO record, PARTS_POP_REQUEST* request);
+int32_t PARTS_POP_create_bomoutwin(int32_t* signal, PARTS_POP_WINFO record, PARTS_POP_REQUEST* request);
+int32_t PARTS_POP_notify_bomoutwin(int32_t* signal, PARTS_POP_WINFO record, PARTS_POP_REQUEST* request);
+int32_t PARTS_POP_create_bomformwin(int32_t* signal, PARTS_POP_WINFO record, PARTS_POP_REQUEST* request);
+int32_t PARTS_POP_notify_bomformwin(int32_t* signal, PARTS_POP_WINFO record, PARTS_POP_REQUEST* request);
+int32_t PARTS_POP_create_bominfowin(int32_t* signal, PARTS_POP_WINFO record, PARTS_POP_REQUEST* request);
+int32_t PARTS_POP_notify_bominfowin(int32_t* signal, PARTS_POP_WINFO record, PARTS_POP_REQUEST* request);
+void PARTS_POP_change_menu(int32_t window, int32_t button, int32_t* current);
+int32_t PARTS_POP_list_bomformat(int32_t* signal, int32_t window, int32_t list, PARTS_POP_REQUEST* request);
+// The format record number (1-based) of the cache; null and signal 5 outside it.
+const unsigned char* PARTS_POP_get_bomformat(int32_t* signal, int32_t number);
+int32_t PARTS_POP_change_bomformat(int32_t* signal, int32_t window, int32_t list);
+int32_t PARTS_POP_set_bominfo(int32_t* signal, int32_t window, PARTS_POP_REQUEST* request);
+// The width of one column of the information lines: the longest title, at least 9, + 2.
+int32_t PARTS_POP_calc_itemsize(const unsigned char* format);
+// Forgets the cached formats (a fresh library, for tests).
+void PARTS_POP_forget_bomformats();
+
 #endif
