@@ -26,6 +26,13 @@ KQ_EXPORT int32_t C_parts_dsptree(int32_t mode, const int32_t* start, int32_t* e
 KQ_EXPORT int32_t C_parts_unitree(const char* title, int32_t mask, PartsAttentionHook hook, int32_t* element);
 // The library description window of a part, with its own title, mask and hook.
 KQ_EXPORT int32_t C_parts_unidescd(const char* title, const int32_t* element, int32_t mask, PartsAttentionHook hook);
+// The library list (mode 1: the chosen library becomes PARTSLIB record 1, mode 4:
+// record 2), the drawing-id selection of the source drawing (global values 1-4,
+// 17-19), the view list (view word 1 the chosen view's position, global value 6 its
+// name). The parts commands of the drafting host call them.
+KQ_EXPORT int32_t C_parts_dsplibs(int32_t mode);
+KQ_EXPORT int32_t C_parts_dspdwid(void);
+KQ_EXPORT int32_t C_parts_dspviewl(int32_t* view);
 KQ_EXPORT int32_t C_parts_dspbom(int32_t* value);
 KQ_EXPORT int32_t C_parts_dspform(int32_t flag, int32_t value);
 KQ_EXPORT int32_t C_parts_dsphdsty(void);

@@ -20,9 +20,11 @@ namespace {
 struct CellRecords {
   std::array<std::vector<int32_t>, 3> kinds;  // 0 active view, 1 detail, 2 active detail
 };
+// The records live as long as the process: models are closed by exit handlers that
+// run after the destructors of statics made later.
 std::map<int32_t, CellRecords>& records() {
-  static std::map<int32_t, CellRecords> r;
-  return r;
+  static auto* r = new std::map<int32_t, CellRecords>;
+  return *r;
 }
 void drop_kind(int32_t model, int kind) {
   auto it = records().find(model);

@@ -1,9 +1,9 @@
 // KQPARTS1: the window entry points.
 //
 //   C_parts_dsptree, C_parts_unitree, C_parts_unidescd, C_parts_dspbom, C_parts_dspform,
-//   C_parts_dsphdsty, C_parts_dspfile (exported); C_parts_treemdl, C_parts_treeapl,
-//   C_parts_treeglb, C_parts_dspdesc, C_parts_dspdescd, C_parts_dsplibs,
-//   C_parts_dspdwid, C_parts_dspdraw, C_parts_dspsrch, C_parts_dspviewl
+//   C_parts_dsphdsty, C_parts_dspfile, C_parts_dsplibs, C_parts_dspdwid,
+//   C_parts_dspviewl (exported); C_parts_treemdl, C_parts_treeapl, C_parts_treeglb,
+//   C_parts_dspdesc, C_parts_dspdescd, C_parts_dspdraw, C_parts_dspsrch
 //
 // Each entry point fills a zero request, runs its window through C_parts_winadmin and
 // copies the choice back. What an entry point sets up it gives back on every path:
@@ -271,7 +271,7 @@ KQ_EXPORT int32_t C_parts_unidescd(const char* title, const int32_t* element, in
   return C_parts_dspdescd(element);
 }
 
-int32_t C_parts_dsplibs(int32_t mode) {
+KQ_EXPORT int32_t C_parts_dsplibs(int32_t mode) {
   if (mode != 1 && mode != 4) return kOk;
   PARTS_POP_REQUEST req{};
   const int32_t result = run(0x100000 + mode, PARTSLIB.w[3], std::max(PARTSLIB.w[4], 52), PARTSLIB.w[5], &req);
@@ -284,7 +284,7 @@ int32_t C_parts_dsplibs(int32_t mode) {
   return kOk;
 }
 
-int32_t C_parts_dspdwid() {
+KQ_EXPORT int32_t C_parts_dspdwid() {
   const bool os = os_file_mode();
   unsigned char volume[4] = {}, os_volume[4] = {};
   char group[5] = {}, user[7] = {}, id[21] = {}, os_path[256] = {}, os_name[25] = {};
@@ -400,7 +400,7 @@ int32_t C_parts_dspsrch(int32_t mode, int32_t* element, PartsPartId* out) {
   return result;
 }
 
-int32_t C_parts_dspviewl(int32_t* view) {
+KQ_EXPORT int32_t C_parts_dspviewl(int32_t* view) {
   int32_t n = 0;
   if (C_cel_gtavcnt(&n) != 0 || n < 1) {
     PARTSC3.w[35] = 0;

@@ -13,12 +13,9 @@ int32_t C_parts_treeapl(int32_t mode, int32_t* element, PartsPartId* id);
 int32_t C_parts_treeglb(int32_t mode, PartsPartId* id);
 int32_t C_parts_dspdesc(const int32_t* element);
 int32_t C_parts_dspdescd(const int32_t* element);
-int32_t C_parts_dsplibs(int32_t mode);
-int32_t C_parts_dspdwid();
 int32_t C_parts_dspdraw(int32_t kind, int32_t volume, const char* group, const char* user, const char* id,
                         PartsPartId part_id, int32_t previewed, int32_t* element, int32_t* model);
 int32_t C_parts_dspsrch(int32_t mode, int32_t* element, PartsPartId* out);
-int32_t C_parts_dspviewl(int32_t* view);
 // The hook the running tree or description window was given (PARTSC3 word 6 says
 // whether one is set).
 PartsAttentionHook kq_parts_attention_hook();
