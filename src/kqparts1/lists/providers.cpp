@@ -74,7 +74,13 @@ void append_padded(std::string& s, const char* p, std::size_t used, std::size_t 
 namespace kq::parts::lists {
 
 void clear_page() {
-  std::memset(PARTSC3.b + kLineAt, 0, kLineBytes * kPageLines + kItemBytes * kPageLines);
+  // Each text slot is cleared over the text it holds (up to its terminator): clearing
+  // all 780,000 bytes for every page would cost more than filling the page.
+  for (int32_t k = 0; k < kPageLines; ++k) {
+    char* at = kq_parts_page_line(k);
+    std::memset(at, 0, strnlen(at, kLineBytes));
+  }
+  std::memset(PARTSC3.b + kItemAt, 0, kItemBytes * kPageLines);
   g_filled = 0;
 }
 
