@@ -19,6 +19,7 @@
 #include <tuple>
 #include <vector>
 
+#include "kq/kqidm.h"
 #include "platform/dm/drawing_calls.h"
 #include "platform/os/fail.h"
 #include "platform/os/sys.h"
@@ -201,6 +202,64 @@ KQ_EXPORT int32_t C_parts_aplgtdat(int32_t /*mode*/, const char* /*volume_info*/
   *handle = h;
   *count = n;
   std::snprintf(filename, 260, "%s", name);
+  return 0;
+}
+
+KQ_EXPORT int32_t C_dwg_list(const char* /*info*/, const char* path, const char* group, const char* user,
+                             const char* pattern, int32_t /*option*/, int32_t /*mode*/, int32_t* first, int32_t* last1,
+                             int32_t* count, unsigned char* entries) {
+  if (count != nullptr) *count = 0;
+  int32_t code = 0;
+  if (armed("C_dwg_list", &code)) return code != 0 ? code : 99;
+  if (path == nullptr || first == nullptr || last1 == nullptr || count == nullptr || entries == nullptr || *first < 1 ||
+      *last1 < *first)
+    return 99;
+  IDM_DWGREC rec{};
+  rec.vol = static_cast<unsigned char>(path[0] >= 'A' && path[0] <= 'Z' ? path[0] - 'A' + 1 : 0);
+  const std::string g = field(group, 4), u = field(user, 6), pat = field(pattern, 20);
+  std::snprintf(rec.group, sizeof rec.group, "%s", g.c_str());
+  std::snprintf(rec.user, sizeof rec.user, "%s", u.c_str());
+  kq_trace("parts2", "C_dwg_list(%d, \"%s\", \"%s\", \"%s\", %d, %d)", rec.vol, g.c_str(), u.c_str(), pat.c_str(), *first,
+           *last1);
+  IDM_SELECTOR sel{};
+  sel.mode = pat.find_first_not_of('?') == std::string::npos ? 0 : 1;
+  if (sel.mode == 1) IDM_idm_idmmodel_putModelnameS(&sel, pat.c_str());
+  int32_t total = 0;
+  if (IDM_idm_model_listm(&rec, &sel, &total) == 0) {
+    int32_t err = 0;
+    IDM_idm_idmerr_get_error(&err);
+    IDM_idm_model_listc();
+    if (err == 212) return 2;  // no drawing matches
+    if (err == 106) return 3;  // not the account's to list
+    return err == 0 ? 60 : 99;
+  }
+  if (total == 0) {
+    IDM_idm_model_listc();
+    return 2;
+  }
+  const int32_t want = std::min(*last1, *first + 25);
+  IDM_LIST list{};
+  IDM_idm_idmmem_init(&list, 1);
+  IDM_PAGE page{*first - 1, want - *first + 1};
+  int32_t status = 0;
+  if (*first <= total && IDM_idm_model_listg(&rec, &page, &list) == 0) status = 99;
+  for (int32_t i = 0; status == 0 && i < list.count; ++i) {
+    const auto* e = reinterpret_cast<const IDM_DWGREC*>(static_cast<const char*>(list.entries) + 64 * static_cast<std::size_t>(i));
+    unsigned char* out = entries + KQ_DWG_ENTRY * static_cast<std::size_t>(i);
+    std::memset(out, 0, KQ_DWG_ENTRY);
+    std::memcpy(out, e->name, strnlen(e->name, 20));
+    std::memset(out + 20, ' ', 12);
+    int32_t protect = 1;
+    if (IDM_idm_model_protection(e, &protect) == 0) out[21] = protect == 3 ? '3' : protect == 4 ? '4' : ' ';
+  }
+  if (status == 0) *count = list.count;
+  IDM_idm_idmmem_free(&list);
+  IDM_idm_model_listc();
+  if (status != 0) return status;
+  if (*last1 > total) {
+    *last1 = total;
+    return 40;
+  }
   return 0;
 }
 

@@ -57,6 +57,19 @@ KQ_EXPORT int32_t C_par_gfndpid(const char* volume_info, const char* name, const
 KQ_EXPORT int32_t C_parts_aplgtdat(int32_t mode, const char* volume_info, const char* group, const char* user,
                                    const char* id20, int32_t* handle, char* filename, int32_t* count);
 
+/* ---- the drawing-id list (KQDRM1), on the drawing manager's listing ---- */
+#define KQ_DWG_ENTRY 180 /* bytes of an entry: drawing id 20, 12 status bytes */
+/* The drawings of (volume of path[0], 'A' for 1; group; user) whose names match the
+ * pattern (20 characters; all '?' or blank: every drawing), lines *first..*last1 in
+ * name order into entries (at most 26 of them), count the number given. 0; 40 when
+ * the listing ends before *last1 (*last1 then names its last line); 2 when nothing
+ * matches or the user holds no drawing; 3 when the account may not list there; 60
+ * without a drawing manager; 99 any other failure (an unknown owner). Status byte 1 of
+ * an entry: '3' read only, '4' locked, else ' '. info and option are not used; mode 1. */
+KQ_EXPORT int32_t C_dwg_list(const char* info, const char* path, const char* group, const char* user,
+                             const char* pattern, int32_t option, int32_t mode, int32_t* first, int32_t* last1,
+                             int32_t* count, unsigned char* entries);
+
 /* ---- switches and paths ---- */
 /* The window-record switch: while 1, the global library's readers read work files. */
 KQ_EXPORT void C_parts_stwinrec(int32_t on);

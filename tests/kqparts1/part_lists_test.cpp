@@ -562,3 +562,49 @@ TEST_F(PartLists, CatalogueReaderGivesTheGlobalLibraryPageInHostOrder) {
 }
 
 }  // namespace
+
+// ---- the drawing ids of a group and user, through the drawing manager's listing ----
+#include "kq/kqidm.h"
+#include "tests/platform_os/fresh_root.h"
+
+TEST(PartListsDrawingIds, PagesOfTheListingWithStatusLettersAndTheFieldHeading) {
+  FreshRoot root(true);
+  ASSERT_TRUE(root.dm_open());
+  kq_parts_lists_forget();
+  kq_drm_set_volume(1, 2, 0);
+  const int32_t right = 0;
+  kq_drm_logon(&right, 1);
+  IDM_LOGON admin{};
+  std::snprintf(admin.userid, sizeof admin.userid, "ADMIN");
+  std::snprintf(admin.password, sizeof admin.password, "KQADMIN");
+  ASSERT_EQ(IDM_idm_system_setprivilege(&admin), 1);
+  // V1:G1,U1 holds A1, A2, B1, PLAN,SH1, a Shift-JIS name and SAFE1 (locked); every name.
+  auto page = [](int32_t f, int32_t l) {
+    return read_page([](int32_t a, int32_t b, int32_t* c) { return C_parts_getitems(0x20000, 0, 0, 1, "G1", "U1",
+                                                                                    PartsLibrary{}, a, b, c); },
+                     f, l);
+  };
+  const Page all = page(1, 10);
+  EXPECT_EQ(all.result, 0);
+  ASSERT_EQ(all.count, 6);
+  EXPECT_NE(all.lines[0].find("A1"), std::string::npos) << all.lines[0];
+  bool locked = false;
+  for (const auto& l : all.lines) locked = locked || (l.find("SAFE1") != std::string::npos && l.find("LK") != std::string::npos);
+  EXPECT_TRUE(locked);
+  EXPECT_EQ(std::string(kq_parts_page_line(0)).substr(0, 5), "     ");
+  // Pages of 2: the look-ahead line; beyond the end the last page and -6.
+  EXPECT_EQ(page(1, 2).count, 3);
+  const Page beyond = page(9, 10);
+  EXPECT_EQ(beyond.count, -6);
+  EXPECT_EQ(beyond.lines.size(), 2u);
+  EXPECT_EQ(beyond.lines, std::vector<std::string>(all.lines.begin() + 4, all.lines.end()));
+  // Nothing there: 2046 on the first page; an account without the right: 2038.
+  int32_t count = 0;
+  EXPECT_EQ(C_parts_getitems(0x20000, 0, 0, 1, "G1", "U2", PartsLibrary{}, 1, 5, &count), 2046);
+  EXPECT_EQ(C_parts_getitems(0x20000, 0, 0, 1, "G1", "U2", PartsLibrary{}, 6, 10, &count), 0);
+  EXPECT_EQ(C_parts_getitems(0x20000, 0, 0, 1, "G9", "U9", PartsLibrary{}, 1, 5, &count), 2100);  // no such owner
+  kq_drm_logon(nullptr, 0);
+  EXPECT_EQ(C_parts_getitems(0x20000, 0, 0, 1, "G1", "U1", PartsLibrary{}, 1, 5, &count), 2038);
+  EXPECT_EQ(count, 0);
+  kq_drm_reset();
+}

@@ -37,4 +37,8 @@ int32_t be32(const unsigned char* p);
 
 }  // namespace kq::parts::lists
 
+// The drawing ids of a group and user (the drawing-id list), providers_dwid.cpp.
+int32_t C_parts_getdwid(int32_t volume, const char* group, const char* user, int32_t first, int32_t last,
+                        int32_t* count);
+
 #endif

@@ -622,8 +622,8 @@ int32_t C_parts_getview(int32_t first, int32_t last, int32_t* count) {
   return kOk;
 }
 
-KQ_EXPORT int32_t C_parts_getitems(int32_t kind, int32_t model, int32_t handle, int32_t volume, const char* /*group*/,
-                                   const char* /*user*/, PartsLibrary library, int32_t first, int32_t last,
+KQ_EXPORT int32_t C_parts_getitems(int32_t kind, int32_t model, int32_t handle, int32_t volume, const char* group,
+                                   const char* user, PartsLibrary library, int32_t first, int32_t last,
                                    int32_t* count) {
   if (count == nullptr) return kBadArgument;
   *count = 0;
@@ -637,6 +637,8 @@ KQ_EXPORT int32_t C_parts_getitems(int32_t kind, int32_t model, int32_t handle, 
     // The model tree in its modes: active part, bill-of-materials table, export, associate.
     else if (variant == 0x01 || variant == 0x08 || variant == 0x10 || variant == 0x20)
       r = C_parts_getmdtre(model, first, last, count);
+  } else if (family == 0x20000) {
+    r = C_parts_getdwid(volume, group, user, first, last, count);
   } else if (family == 0x100000) {
     r = C_parts_getlibs(first, last, count);
   } else if (family == 0x400000) {
