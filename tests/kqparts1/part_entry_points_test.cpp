@@ -439,3 +439,32 @@ TEST_F(ListWindows, NoLibraryShowsNoWindowAndTheViewListNamesItsDrawingOrNoName)
   EXPECT_EQ(C_parts_dspviewl(view), 3001);
   EXPECT_EQ(view[1], 0);
 }
+
+TEST_F(ListWindows, InExtensionModeEachViewLineCarriesItsIdAndPosition) {
+  model();
+  El v = container(3005);
+  kq_store_set_view_name(v.ep(), "VA");
+  kq_cel_add(MD.current, 0, v.p);
+  ::setenv("PARTS_POP_EXTEND", "PARTS_POP_EXTDEBUG", 1);
+  kq_trace_clear();
+  press(72, 6);
+  int32_t view[2] = {0, 0};
+  EXPECT_EQ(C_parts_dspviewl(view), 3001);
+  ::unsetenv("PARTS_POP_EXTEND");
+  char want[128];
+  std::snprintf(want, sizeof want, "pop list-add 72/5 1 \"  VA      [VIEW_ID/%10d] [VIEW_PTR/%12d]\"", 1, v.p);
+  EXPECT_EQ(kq::trace::lines_with_prefix(want).size(), 1u) << want;
+}
+
+TEST_F(EntryPoints, ALineOrAnErasedElementAsTreeStartGivesTheWalksCodeAndNoWindow) {
+  model();
+  El view = container(3005);
+  kq_trace_clear();
+  int32_t element[2] = {0, 0};
+  PartsPartId id{};
+  const int32_t erased[2] = {m_, 99999};
+  EXPECT_NE(C_parts_dsptree(1, erased, element, &id), 0);
+  EXPECT_TRUE(kq::trace::lines_with_prefix("pop make").empty());
+  EXPECT_EQ(C_parts_dsptree(1, view.ep(), element, &id), 2022);  // a view holding no part
+  EXPECT_TRUE(kq::trace::lines_with_prefix("pop make").empty());
+}
