@@ -96,7 +96,7 @@ void LibraryPages(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(LibraryPages)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibraryPages)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
