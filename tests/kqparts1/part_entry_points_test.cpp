@@ -468,3 +468,26 @@ TEST_F(EntryPoints, ALineOrAnErasedElementAsTreeStartGivesTheWalksCodeAndNoWindo
   EXPECT_EQ(C_parts_dsptree(1, view.ep(), element, &id), 2022);  // a view holding no part
   EXPECT_TRUE(kq::trace::lines_with_prefix("pop make").empty());
 }
+
+namespace {
+int32_t g_views_model = 0;
+void drop_views(const char*) { C_cel_fravall(g_views_model); }
+}  // namespace
+
+// A view whose record is gone when it is chosen is no choice: the window fails instead
+// of handing back position 0 and a blank name as a success.
+TEST_F(ListWindows, AViewThatCannotBeReadWhenChosenEndsTheWindowWithAFailure) {
+  model();
+  g_views_model = m_;
+  El v = container(3005);
+  kq_cel_add(MD.current, 0, v.p);
+  kq_attn_set_runner(drop_views);
+  kq_attention run{};
+  run.kind = KQ_ATTN_RUN;
+  kq_attn_push(&run);  // the records go while the list is open
+  push_event(72, 5, 13, 1);
+  int32_t view[2] = {0, 7};
+  EXPECT_EQ(C_parts_dspviewl(view), 3003);
+  EXPECT_EQ(view[1], 0);
+  kq_attn_set_runner(nullptr);
+}
