@@ -491,3 +491,45 @@ TEST_F(ListWindows, AViewThatCannotBeReadWhenChosenEndsTheWindowWithAFailure) {
   EXPECT_EQ(view[1], 0);
   kq_attn_set_runner(nullptr);
 }
+
+TEST_F(EntryPoints, SearchAndPreviewHandTheirWindowThePartAndTakeTheChoiceBack) {
+  fixture();
+  for (int32_t id : {68, 70}) PARTS_POP_install_handlers(id, {create_ok, notify_user, nullptr});
+  for (std::size_t at : {kq::parts::kPartsLibRecord1, kq::parts::kPartsLibRecord2}) {
+    const int32_t fields = 3;
+    std::memcpy(PARTSLIB.b + at + 60, &fields, 4);
+  }
+  PartsPartId a1{};
+  std::memset(&a1, ' ', 20);
+  std::memcpy(a1.number, "A1", 2);
+  std::memcpy(a1.sub, "S", 1);
+  a1.number_length = 2;
+  a1.sub_length = 1;
+  ASSERT_EQ(C_parts_stpartid(3, A1.e.ep(), a1), 0);
+  // Mode 1: the part's id text goes in; the element chosen comes back.
+  g_user = [](int32_t*, PARTS_POP_REQUEST* req) { return req->w[2] = 4242, 1; };
+  kq_trace_clear();
+  int32_t element[2] = {A1.e.m, A1.e.p};
+  PartsPartId out{};
+  ASSERT_EQ(C_parts_dspsrch(1, element, &out), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_seen.b + 16), 21), "A1              .S   ");
+  EXPECT_EQ(element[1], 4242);
+  EXPECT_EQ(kq::trace::lines_with_prefix("msg 7/21").size(), 1u);
+  EXPECT_EQ(kq::trace::lines_with_prefix("msg clear 7/21").size(), 1u);
+  // Mode 4 (the global library): no prompt, the part id comes back.
+  g_user = [](int32_t*, PARTS_POP_REQUEST* req) { return std::memcpy(req->b + 16, "LIBPART", 7), 1; };
+  kq_trace_clear();
+  ASSERT_EQ(C_parts_dspsrch(4, nullptr, &out), 0);
+  EXPECT_EQ(std::string(out.number, 7), "LIBPART");
+  EXPECT_TRUE(kq::trace::lines_with_prefix("msg 7/21").empty());
+  // The preview: a local part goes to the simple preview (71) with its drawing fields.
+  g_user = [](int32_t*, PARTS_POP_REQUEST* req) { return req->w[3] = 77, 1; };
+  int32_t pe[2] = {A.e.m, A.e.p}, model = 5;
+  ASSERT_EQ(C_parts_dspdraw(1, 1, "G1", "U1", "DWG1", a1, 9, pe, &model), 0);
+  EXPECT_EQ(model, 77);
+  EXPECT_EQ(g_seen.b[16], 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_seen.b + 18), 2), "G1");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_seen.b + 28), 4), "DWG1");
+  EXPECT_EQ(g_seen.w[22], 9);
+  EXPECT_EQ(g_seen.w[23], 5);  // the caller's model word as it stood
+}
