@@ -236,6 +236,8 @@ TEST(Exports, TheLibraryExportsOnlyTheManagersNames) {
            n.rfind("kq_drm_", 0) == 0 || n.rfind("kq_flut_", 0) == 0;
     // A drawing's application data and its short data names (platform/dm/apl_data.cpp).
     ours = ours || n.rfind("C_apl_", 0) == 0 || n == "C_dwio_exosnm";
+    // The parts catalogue and the drawing-id list (platform/dm/parts_libraries.cpp).
+    ours = ours || n.rfind("C_par_", 0) == 0 || n.rfind("kq_par_", 0) == 0 || n == "C_dwg_list";
     EXPECT_TRUE(ours) << n;
     ++exported;
   }
