@@ -136,7 +136,8 @@ bool writable_name(const char* name) {
   bool blank = true;
   for (int i = 0; i < 8; ++i) {
     const unsigned char ch = static_cast<unsigned char>(name[i]);
-    if (ch != ' ' && NLS_code_sbcschk(0, ch) == 0) return false;
+    const unsigned char one[2] = {ch, 0};  // one byte alone: a lead byte is no character
+    if (ch != ' ' && NLS_code_sbcschk(0, one) == 0) return false;
     if (ch != ' ') blank = false;
   }
   return !blank;
