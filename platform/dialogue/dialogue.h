@@ -31,7 +31,7 @@
 #define KQ_ATTN_FKEY 6
 #define KQ_ATTN_POPUP 10
 
-#define KQ_ATTN_TEXT_MAX 256
+#define KQ_ATTN_TEXT_MAX 512
 
 /* One queued attention. */
 struct kq_attention {

@@ -1,0 +1,209 @@
+// The attribute commands' own forms of calls that other libraries of the set do not
+// provide yet: messages of block 11 with inserts, highlighting, the key-in readers,
+// the current set with the set key-in and set message, the temporary group hand-over,
+// the two-column list window and the national-language codes of attribute texts.
+// Each is the least the attribute commands need; see DESIGN.md beside this file.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "kq/blocks.h"
+#include "kq/kqgroup.h"
+#include "kq/kqvmi.h"
+#include "kq/sjis.h"
+#include "platform/dialogue/dialogue.h"
+#include "platform/dialogue/popup.h"
+#include "platform/dialogue/trace.h"
+#include "src/kqgp2/fkgp4/fkgp4_internal.h"
+
+namespace kq::fkgp4 {
+
+namespace {
+
+void put_ints(std::vector<int32_t>& ins, std::initializer_list<int32_t> ints) {
+  for (int32_t v : ints) {
+    ins.push_back(2);
+    ins.push_back(v);
+  }
+}
+
+void put_text(std::vector<int32_t>& ins, const char* text) {
+  ins.push_back(1);
+  int32_t words[2] = {0, 0};
+  std::memcpy(words, &text, sizeof text);
+  ins.push_back(words[0]);
+  ins.push_back(words[1]);
+}
+
+}  // namespace
+
+void message(int32_t number, std::initializer_list<int32_t> ints) {
+  std::vector<int32_t> ins;
+  put_ints(ins, ints);
+  ins.push_back(0);
+  DLM_msg_pcmsgxb(kBlock, number, ins.data(), 0);
+}
+
+void message_text(int32_t number, const char* text, int32_t length, std::initializer_list<int32_t> ints) {
+  std::string copy(text != nullptr ? text : "", text != nullptr && length > 0 ? static_cast<std::size_t>(length) : 0);
+  std::vector<int32_t> ins;
+  put_ints(ins, ints);
+  put_text(ins, copy.c_str());
+  ins.push_back(0);
+  DLM_msg_pcmsgxb(kBlock, number, ins.data(), 0);
+}
+
+void clear_line(int32_t line) { DLM_msg_clrlin(line); }
+void clear_field(int32_t number) { DLM_msg_clrfldb(kBlock, number); }
+
+void highlight(int32_t mode, const int32_t* e) {
+  int32_t st = 1;
+  C_mgqry_ptrchk(e, &st);
+  if (st != 0) return;
+  kq_trace("call", "C_disp_compbr(%d, %d, %d)", mode, e[0], e[1]);
+  C_mgrpl_setbrtb(mode == 2 ? 1 : 0, e);
+}
+
+void all_highlight_off() {
+  kq_trace("call", "C_disp_allbrt(1)");
+  C_mgoper_rsttrv(1);
+  C_mgoper_rstrvs();
+  int32_t prev[2] = {0, 0}, next[2] = {0, 0};
+  while (C_mgqry_nexte3(prev, next) == 0 && next[1] != 0) {
+    if (C_mgqry_getbrtb(next) == 1) C_mgrpl_setbrtb(0, next);
+    prev[0] = next[0];
+    prev[1] = next[1];
+  }
+  C_mgoper_rsttrv(2);
+}
+
+int32_t key_int(int32_t* value) {
+  const kq_attention* a = kq_attn_last();
+  if (a->kind != KQ_ATTN_KEYIN) return 1;
+  const char* p = a->text;
+  while (*p == ' ') ++p;
+  char* end = nullptr;
+  const long long v = std::strtoll(p, &end, 10);
+  if (end == p) return 1;
+  while (*end == ' ') ++end;
+  if (*end != '\0') return 1;
+  // Beyond the 32-bit range is as far outside 0-32767 as any other bad number.
+  *value = v > 2147483647LL ? 2147483647 : v < -2147483647LL ? -2147483647 : static_cast<int32_t>(v);
+  return 0;
+}
+
+int32_t key_chars(int32_t max, int32_t* length, char* buffer) {
+  const kq_attention* a = kq_attn_last();
+  if (a->kind != KQ_ATTN_KEYIN) {
+    *length = -1;
+    return 1;
+  }
+  std::size_t n = strnlen(a->text, KQ_ATTN_TEXT_MAX);
+  if (n > static_cast<std::size_t>(max)) n = static_cast<std::size_t>(max);
+  std::memcpy(buffer, a->text, n);
+  buffer[n] = '\0';
+  *length = static_cast<int32_t>(n);
+  return 0;
+}
+
+void edit_text(int32_t length, const char* text) {
+  std::string t(text != nullptr ? text : "", text != nullptr && length > 0 ? static_cast<std::size_t>(length) : 0);
+  kq_trace("call", "DLM_attn_edttxt(%d, \"%s\")", length, t.substr(0, 120).c_str());
+}
+
+void current_set(int32_t* set) {
+  set[0] = GPCOM.w[31];
+  set[1] = GPCOM.w[32];
+}
+
+void set_current_set(const int32_t* set) {
+  GPCOM.w[31] = set[0];
+  GPCOM.w[32] = set[1];
+}
+
+// "@n" (blanks before it allowed, digits only after it, at most 9) names set n.
+int32_t set_keyin(const char* text, int32_t* set) {
+  set[0] = set[1] = 0;
+  const char* p = text;
+  while (*p == ' ') ++p;
+  if (*p != '@') return 1;
+  ++p;
+  int32_t digits = 0, n = 0;
+  for (; *p != '\0' && *p != ' '; ++p) {
+    if (*p < '0' || *p > '9' || ++digits > 9) return 1;
+    n = n * 10 + (*p - '0');
+  }
+  while (*p == ' ') ++p;
+  if (digits == 0 || *p != '\0') return 1;
+  int32_t found[2] = {0, 0};
+  if (C_meqry_setchk(2, found, &n) != 0 || found[1] == 0) return 1;
+  set[0] = found[0];
+  set[1] = found[1];
+  return 0;
+}
+
+void set_name(const int32_t* /*set*/, char* name20) { std::memset(name20, ' ', 20); }
+
+void set_message(int32_t number, const int32_t* set, const char* name) {
+  int32_t n = 0;
+  int32_t s[2] = {set[0], set[1]};
+  C_meqry_setchk(1, s, &n);
+  if (n < 0 || n > 99999) n = 0;
+  char text[32];
+  std::snprintf(text, sizeof text, "%05d %.20s", n, name != nullptr ? name : "");
+  message_text(number, text, static_cast<int32_t>(std::strlen(text)));
+}
+
+void group_take_over() { kq_trace("call", "C_group_intcptmp()"); }
+void group_clear() { C_group_cltmplst(); }
+void group_display_off() { kq_trace("call", "C_group_nshgrp(11)"); }
+
+int32_t list_open(int32_t window, const std::vector<Row>& rows) {
+  if (DLM_pop_MakeWindow(window) != 0) return 1;
+  for (const Row& r : rows) DLM_pop_LBoxAddEnd(window, kEntryList, (r.number + " " + r.text).c_str());
+  DLM_pop_SetObjectEvent(window, kEntryList, 13);
+  DLM_pop_DisplayWindow(window);
+  return 0;
+}
+
+int32_t list_select(int32_t window, int32_t* line) {
+  int32_t w = 0, o = 0, type = 0;
+  const int32_t detail = DLM_pop_QryEventType(&w, &o, &type);
+  if (w != window) return -1;
+  if (o == kCloseButton && detail == 10) {
+    list_close(window);
+    return 1;
+  }
+  if (o == kEntryList && detail == 13) {
+    static char buffer[KQ_POP_LINE_MAX + 1];
+    *line = 0;
+    DLM_pop_SelListItem(window, kEntryList, line, buffer);
+    return *line > 0 ? 0 : -1;
+  }
+  return -1;
+}
+
+void list_close(int32_t window) { DLM_pop_CloseWindow(window); }
+
+int32_t nls_double_kind() { return 11; }
+int32_t nls_double_subtype() { return 10; }
+bool nls_is_double(int32_t kind) { return kind == 11; }
+
+// The length of the text that counts: 0 when it holds only blanks of its kind.
+int32_t nls_text_length(int32_t kind, const char* text, int32_t length) {
+  if (text == nullptr || length <= 0) return 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  int32_t n = length;
+  for (;;) {
+    if (n >= 1 && p[n - 1] == ' ' && (n < 2 || p[n - 2] != 0 || kind != nls_double_kind())) {
+      --n;
+    } else if (n >= 2 && ((p[n - 2] == 0x81 && p[n - 1] == 0x40) || (p[n - 2] == 0 && p[n - 1] == ' '))) {
+      n -= 2;
+    } else {
+      break;
+    }
+  }
+  return n;
+}
+
+}  // namespace kq::fkgp4
