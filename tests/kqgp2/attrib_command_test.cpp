@@ -286,12 +286,20 @@ TEST_F(AttribCommand, TableWindowEntryAndTheSameMessageAfterAFailedRead) {
 
 TEST_F(AttribCommand, BadInputAttachesNothing) {
   El l1 = make_line(0, 0, 10, 0), l2 = make_line(0, 5, 10, 5);
-  C_mgers_erasee(l2.ep(), nullptr);
   El set;
   int32_t scratch = 0, sst = 1;
   C_mecrt_makset(3012, 0, 0, &scratch, set.ep(), &sst);  // a set is offered: key-ins are read
   ASSERT_EQ(sst, 0);
+  int32_t est = 1;
+  C_mgers_erasee(l2.ep(), &est);
+  ASSERT_EQ(est, 0);
   const int32_t other = C_mltmi_miopen(kLimit, kLimit);
+  C_mltmi_micrnt(other);
+  const int32_t there[2] = {other, 0}, here[2] = {m, 0};
+  C_mecrt_ststoelm(there);
+  const El foreign = make_line(0, 0, 1, 1);
+  ASSERT_EQ(foreign.m, other);
+  C_mecrt_ststoelm(here);
   C_mltmi_micrnt(m);
   menu(1, 1);
   key("32768");   // 121
@@ -300,7 +308,6 @@ TEST_F(AttribCommand, BadInputAttachesNothing) {
   key("4");
   key("T");
   pick(l2);       // erased: asked again
-  El foreign{other, 13};
   pick(foreign);  // another model: asked again
   key("@77");     // no such set: 22
   EXPECT_EQ(C_fkgp4_attrib(), KQ_ATTN_FKEY);

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <random>
 #include <string>
@@ -339,6 +341,20 @@ TEST_F(AttribTable, ByteAndNumberChecks) {
   EXPECT_EQ(C_fkgp4_attrib_byte_check(10, sjis({0x82, 0xA0, 0x82, 0xA2}).c_str()), 1);
   EXPECT_EQ(C_fkgp4_attrib_byte_check(10, sjis({0x82, 0xA0, 'A', 0x82}).c_str()), -1);
   EXPECT_EQ(C_fkgp4_attrib_byte_check(1, sjis({'A', 0x82}).c_str()), 0);
+}
+
+// The fuzz seeds stay what their names say: "codeN..." gives code N, the others read.
+TEST_F(AttribTable, FuzzSeedsGiveTheirCodes) {
+  int32_t seeds = 0;
+  for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(KQ_SOURCE_DIR) / "fuzz/corpus/attrib_table")) {
+    std::ifstream in(f.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string name = f.path().filename().string();
+    const int32_t code = name.rfind("code", 0) == 0 ? name[4] - '0' : 0;
+    EXPECT_EQ(read(bytes), code) << name;
+    ++seeds;
+  }
+  EXPECT_GE(seeds, 7);
 }
 
 }  // namespace

@@ -107,6 +107,7 @@ void C_fkgp4_alatbrt(void) {
 }
 
 void C_fkgp4_pptblclr(void) {
+  if (!g_table_open) return;
   int32_t line = -1;
   while (DLM_pop_GetListHighlight(kTableWindow, kEntryList, &line) == 0 && line > 0) {
     if (DLM_pop_SetListHighlight(kTableWindow, kEntryList, 8, &line) != 0) break;
