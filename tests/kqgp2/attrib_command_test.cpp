@@ -354,4 +354,33 @@ TEST_F(AttribCommand, ModelFullKeepsTheCarriersAsTheyWere) {
   expect_store_ok(m);
 }
 
+TEST_F(AttribCommand, QueryByNumberByPickAndAll) {
+  El l1 = make_line(0, 0, 10, 0), l2 = make_line(0, 5, 10, 5), l3 = make_line(0, 9, 10, 9);
+  attach(l1, 5, "A");
+  attach(l1, 6, "B");
+  attach(l2, 5, "A");
+  menu(4, 1);
+  key("5");         // every carrier of number 5
+  key("40000");     // outside 0-32767: 123
+  pick(l1);         // its attributes one at a time
+  menu(1, 1, 16);   // the next one
+  menu(1, 3, 16);   // every element that carries an attribute
+  EXPECT_EQ(C_fkgp4_attrib(), KQ_ATTN_FKEY);
+  const int32_t by_number = kq_trace_find("msg 11/148 [5|2]", 0);
+  ASSERT_GE(by_number, 0);
+  EXPECT_GT(kq_trace_find(lit(l1).c_str(), 0), 0);
+  EXPECT_LT(kq_trace_find(lit(l1).c_str(), 0), by_number);
+  EXPECT_LT(kq_trace_find(lit(l2).c_str(), 0), by_number);
+  EXPECT_GE(kq_trace_find("msg 11/123 ", by_number), 0);
+  const int32_t first = kq_trace_find("msg 11/148 [5|2]", by_number + 1);
+  ASSERT_GT(first, by_number);
+  const int32_t second = kq_trace_find("msg 11/148 [6|1]", first);
+  ASSERT_GT(second, first);
+  const int32_t all = kq_trace_find("C_disp_compbr(2", second + 1);
+  ASSERT_GT(all, second);
+  EXPECT_LT(kq_trace_find(lit(l3).c_str(), 0), 0) << "l3 carries nothing";
+  for (const El& e : {l1, l2, l3}) EXPECT_EQ(C_mgqry_getbrtb(e.ep()), 0) << "highlights off at the end";
+  expect_store_ok(m);
+}
+
 }  // namespace
