@@ -282,6 +282,14 @@ TEST_F(AttribCommand, TableWindowEntryAndTheSameMessageAfterAFailedRead) {
   int32_t n = 0;
   for (int32_t at = kq_trace_find("msg 11/141 [2]", 0); at >= 0; at = kq_trace_find("msg 11/141 [2]", at + 1)) ++n;
   EXPECT_EQ(n, 3);
+
+  // No file at all: 138 without a line, at each attempt as well.
+  kq_fkgp4_reset();
+  std::filesystem::remove(root.path() / "v1/KTOLVA/KQATTRIB.TBL");
+  kq_trace_clear();
+  EXPECT_EQ(C_fkgp4_pptblopn(), -1);
+  EXPECT_EQ(C_fkgp4_pptblopn(), -1);
+  EXPECT_GE(kq_trace_find("msg 11/138 []", kq_trace_find("msg 11/138 []", 0) + 1), 0);
 }
 
 TEST_F(AttribCommand, BadInputAttachesNothing) {
