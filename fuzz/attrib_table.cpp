@@ -17,6 +17,7 @@
 #include "kq/kqfkgp4.h"
 #include "kq/kqidm.h"
 #include "platform/os/sys.h"
+#include "platform/os/trace.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size && std::fwrite(data, 1, size, f) != size) std::abort();
   std::fclose(f);
   kq_fkgp4_reset();
+  kq_trace_clear();  // the refused list lines of window 44 (not made here) would pile up
   KQFILE.b[6] = 1;
   int32_t line = -1;
   C_fkgp4_attinit(&line);
