@@ -10,7 +10,9 @@
 //   cut-check                 removes from the group what cannot be cut
 //   cut-convert MODE          breaks dittos, parts and symbols of the group up (1 a cut)
 //   cut BX BY                 stores the group as the cut model, base point (BX, BY)
-//   paste X Y [DEGREES [SCALE]]  pastes the last cut at that frame
+//                             (no arguments: the cut command, host/actions_group.cpp)
+//   paste X Y [DEGREES [SCALE]]  pastes the last cut at that frame (no arguments: the
+//                             paste command)
 //   paste-drop                erases what the paste made (the group and its details)
 //   cut-close                 closes the cut model
 //   cpst                      prints the cut and paste state
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "host/actions_group.h"
 #include "host/session.h"
 #include "kq/blocks.h"
 #include "kq/kqctpst.h"
@@ -143,7 +146,8 @@ KQ_HOST_ACTION(cut_check, "cut-check", "removes from the group what cannot be cu
   return 0;
 }
 
-KQ_HOST_ACTION(cut, "cut BX BY", "stores the temporary group as the cut model") {
+KQ_HOST_ACTION(cut, "cut [BX BY]", "stores the temporary group as the cut model (no arguments: the cut command)") {
+  if (args.empty()) return kq::host::run_cut_command(ctx);
   double b[2] = {0, 0};
   if (args.size() < 2 || !dbl(args[0], b[0]) || !dbl(args[1], b[1])) return ctx.fail("need BX BY");
   int32_t r = C_ctpst_cpput(b);
@@ -151,7 +155,8 @@ KQ_HOST_ACTION(cut, "cut BX BY", "stores the temporary group as the cut model") 
   return r == 0 ? 0 : ctx.fail("cut failed with %d", r);
 }
 
-KQ_HOST_ACTION(paste, "paste X Y [DEGREES [SCALE]]", "pastes the last cut") {
+KQ_HOST_ACTION(paste, "paste [X Y [DEGREES [SCALE]]]", "pastes the last cut (no arguments: the paste command)") {
+  if (args.empty()) return kq::host::run_paste_command(ctx);
   double x = 0, y = 0, deg = 0, scale = 1;
   if (args.size() < 2 || !dbl(args[0], x) || !dbl(args[1], y) ||
       (args.size() > 2 && !dbl(args[2], deg)) || (args.size() > 3 && !dbl(args[3], scale)))

@@ -2674,9 +2674,20 @@ struct kq_blk_STRTBL {
     int32_t w[1004];
     int16_t h[2008];
     unsigned char b[4016];
+    struct {
+      int32_t src[200]; /* word i: position of the group element entry i shows, 0 cleared */
+      int32_t dsp[200]; /* word 200 + i: position of the display element made for it */
+      int32_t aux[200]; /* word 400 + i: a third word moved with the other two */
+      int32_t pad_0;
+      int32_t count;    /* word 601: entries in use (at most 200 are read) */
+      int32_t pad_1[402];
+    };
   };
 };
 KQ_STATIC_ASSERT(sizeof(struct kq_blk_STRTBL) == 4016, "STRTBL size");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_STRTBL, dsp) == 800, "STRTBL.dsp offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_STRTBL, aux) == 1600, "STRTBL.aux offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_STRTBL, count) == 2404, "STRTBL.count offset");
 KQ_BLOCK(kq_blk_STRTBL, STRTBL);
 
 /* SUBCORE: 16 bytes */

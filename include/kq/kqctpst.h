@@ -31,6 +31,11 @@ KQ_EXPORT int32_t C_ctpst_cpparts(const int32_t* part_element, const double* fro
 KQ_EXPORT int32_t C_ctpst_cpstarts(const int32_t* a, const int32_t* b, int32_t* entry,
                                    int32_t* result);
 
+/* Highlight of the temporary group (1 off, 2 on, 12 on with symbol annotations taken
+ * whole) and the toggle of the last picked element in it (group_pick.cpp). */
+KQ_EXPORT int32_t C_ctpst_cpgrpbrt(int32_t mode);
+KQ_EXTERN_C void C_ctpst_cpmdfy(void);
+
 /* Detail positions the last paste made (CPST.dtlcnt of them); null when none. */
 KQ_EXPORT const int32_t* kq_ctpst_dtlpos(void);
 

@@ -28,6 +28,9 @@ constexpr int32_t kAnyKind = 0x200000;
 // The menu of the last menu attention when it was not the current menu (0 otherwise).
 int32_t g_other_menu = 0;
 
+// Called with each attention as it is delivered (tests: checks after every attention).
+void (*g_observer)(const kq_attention*) = nullptr;
+
 int32_t mask_bit(int32_t kind) {
   switch (kind) {
     case KQ_ATTN_PICK: return 0x01;
@@ -52,6 +55,8 @@ KQ_EXPORT int32_t kq_attn_push(const kq_attention* a) {
   }
   return 0;
 }
+
+KQ_EXPORT void kq_attn_set_observer(void (*observer)(const kq_attention*)) { g_observer = observer; }
 
 KQ_EXPORT int32_t kq_attn_pending(void) { return static_cast<int32_t>(queue().size()); }
 
@@ -103,6 +108,7 @@ KQ_EXPORT int32_t DLM_attn_attn(int32_t mask, int32_t* record) {
     g_other_menu = other;
     last() = a;
     kq_trace("attn", "%d number=%d", a.kind, a.number);
+    if (g_observer != nullptr) g_observer(&last());
     if (record != nullptr) {
       record[0] = a.kind;
       record[1] = a.number;

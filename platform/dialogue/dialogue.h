@@ -70,6 +70,8 @@ KQ_EXPORT int32_t DLM_attn_fkevtype(void);
 /* Queues an attention at the end; 0 done. */
 KQ_EXPORT int32_t kq_attn_push(const struct kq_attention* a);
 KQ_EXPORT int32_t kq_attn_pending(void);
+/* Test hook: called with each attention as it is delivered from the queue (null: none). */
+KQ_EXPORT void kq_attn_set_observer(void (*observer)(const struct kq_attention*));
 /* Kind of the attention at the front of the queue, 0 when it is empty. */
 KQ_EXPORT int32_t kq_attn_front_kind(void);
 KQ_EXPORT void kq_attn_clear(void);
@@ -153,6 +155,33 @@ KQ_EXPORT int32_t DLM_attn_pfk(void);
 KQ_EXPORT int32_t DLM_attn_peek(int32_t mask);
 KQ_EXPORT void kq_attn_set_pfk(int32_t key);
 
+/* Menu and message blocks a command opens (stacks: endblock closes only the innermost,
+ * else 1 and nothing changes); closing the last menu block forgets every menu's lit and
+ * greyed items (kq_menu_forget_all). kq_dlg_block_* count opens, closes and depth per
+ * kind (0 menu, 1 message) since the last reset. */
+KQ_EXPORT int32_t DLM_menu_setblock(int32_t block);
+KQ_EXPORT int32_t DLM_menu_endblock(int32_t block);
+KQ_EXPORT int32_t DLM_msg_setblock(int32_t block);
+KQ_EXPORT int32_t DLM_msg_endblock(int32_t block);
+KQ_EXPORT int32_t kq_dlg_block_opens(int32_t which);
+KQ_EXPORT int32_t kq_dlg_block_closes(int32_t which);
+KQ_EXPORT int32_t kq_dlg_block_depth(int32_t which);
+KQ_EXPORT void kq_dlg_blocks_reset(void);
+KQ_EXPORT void kq_menu_forget_all(void);
+/* Clears the field of a message of the current block. */
+KQ_EXPORT int32_t DLM_msg_clrfld(int32_t number);
+/* Key-ins of the last attention (kind 3; anything else reads nothing): up to max
+ * finite numbers separated by commas or blanks (count read; nan and inf are no value),
+ * whole numbers, the text cut to max bytes (length -1 when none), one angle in degrees
+ * (status 0 read, 1 none: rad and deg kept). */
+KQ_EXPORT int32_t DLM_attn_keydbl(int32_t max, int32_t* count, double* values);
+KQ_EXPORT int32_t DLM_attn_keyint(int32_t max, int32_t* count, int32_t* values);
+KQ_EXPORT int32_t DLM_attn_keychar(int32_t max, int32_t* length, char* buffer);
+KQ_EXPORT int32_t DLM_attn_keyang(double* rad, double* deg, int32_t* status);
+KQ_EXPORT int32_t DLM_attn_edttxt(int32_t length, const char* text);
+
+/* The lit and greyed items of a menu (-1 the current) as text; 1 when it has none. */
+KQ_EXPORT int32_t kq_menu_describe(int32_t menu, char* out, int32_t size);
 /* A fresh start for a test: clears the trace, the attentions, the dialog answers,
  * the lit menu items and the pop-up windows (kq_pop_reset). */
 KQ_EXPORT void kq_dialogue_reset(void);

@@ -215,6 +215,39 @@ KQ_EXPORT void kq_menu_light(int32_t field, int32_t item) {
   }
 }
 
+// The menus of a menu block are shown afresh when a block is opened again: closing the
+// last open menu block forgets every menu's lit and greyed items.
+static std::map<int32_t, MenuState>& menus_at_close() {
+  static std::map<int32_t, MenuState> m;
+  return m;
+}
+KQ_EXPORT void kq_menu_forget_all(void) {
+  menus_at_close().swap(menus());
+  menus().clear();
+  kq_trace("menu", "items forgotten");
+}
+
+// The lit and greyed items of a menu as "lit F=I ... greyed F/I ..." (I -2: the whole
+// field); while no menu block is open, as they were when the last one closed; 1 when
+// the menu has no state.
+KQ_EXPORT int32_t kq_menu_describe(int32_t menu, char* out, int32_t size) {
+  if (out == nullptr || size < 1) return 1;
+  out[0] = '\0';
+  try {
+    auto& from = kq_dlg_block_depth(0) == 0 && menus().empty() ? menus_at_close() : menus();
+    auto it = from.find(menu_of(menu));
+    if (it == from.end()) return 1;
+    std::string text = "lit";
+    for (const auto& [field, item] : it->second.lit) text += " " + std::to_string(field) + "=" + std::to_string(item);
+    text += " greyed";
+    for (const auto& [field, item] : it->second.greyed) text += " " + std::to_string(field) + "/" + std::to_string(item);
+    std::snprintf(out, static_cast<size_t>(size), "%s", text.c_str());
+  } catch (...) {
+    return 1;
+  }
+  return 0;
+}
+
 KQ_EXPORT void DLM_debug_printf(int32_t level, const char* format, ...) {
   if (format == nullptr || (level & debug_levels()) == 0) return;
   char body[2048];
@@ -242,7 +275,9 @@ KQ_EXPORT void kq_dialogue_reset(void) {
   kq_dialog_clear();
   debug_levels() = -1;
   menus().clear();
+  menus_at_close().clear();
   current_menu() = 0;
   kq_dwm_reset();
+  kq_dlg_blocks_reset();
   kq_pop_reset();
 }

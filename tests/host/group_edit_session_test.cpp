@@ -1,0 +1,62 @@
+// kqhost end to end: the group edit example, checked on its output: the cut stored and
+// erased, the turned, scaled and second-window pastes, the focus given back, every
+// model consistent after each step; the drawings judged by ImageMagick.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/platform_os/fresh_root.h"
+
+namespace {
+
+std::string run_in(const std::string& dir, const std::string& cmd, int* status) {
+  std::string out;
+  FILE* p = popen(("cd '" + dir + "' && " + cmd + " 2>&1").c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+  int st = pclose(p);
+  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+}  // namespace
+
+TEST(HostSession, TheGroupEditExampleRuns) {
+  FreshRoot root(true);
+  int status = -1;
+  const std::string out = run_in(root.path().string(),
+                                 std::string(KQ_BINARY_DIR) + "/bin/kqhost " + KQ_SOURCE_DIR +
+                                     "/examples/group_edit.kqs " + root.path().string(),
+                                 &status);
+  EXPECT_EQ(status, 0) << out;
+  const char* expected[] = {
+      "msg current/304", "msg current/305", "msg current/311", "group: 1",
+      "menu 27: lit 2=2 3=1",
+      "CPST count 3 firstel 1 lastel 3 base 10 20",
+      "drew 1 elements of model 1 into group_edit_cut.svg",
+      "msg current/310", "msg current/315 [0]", "msg current/317", "msg current/309", "group: 1",
+      "drew 4 elements of model 1 into group_edit_turned.svg",
+      "msg current/316 [1]", "drew 7 elements of model 1 into group_edit_scaled.svg",
+      "window active 2", "window focus attentions held", "window active 1", "group: 1",
+      "model 2 consistent", "drew 7 elements of model 1 into group_edit_back.svg",
+  };
+  size_t from = 0;
+  for (const char* line : expected) {
+    size_t at = out.find(line, from);
+    EXPECT_NE(at, std::string::npos) << line << "\n" << out;
+    if (at != std::string::npos) from = at;
+  }
+  EXPECT_EQ(out.find("inconsistent"), std::string::npos) << out;
+  // Each drawing is a picture ImageMagick reads.
+  for (const char* svg : {"group_edit_start.svg", "group_edit_cut.svg", "group_edit_turned.svg",
+                          "group_edit_scaled.svg", "group_edit_back.svg"}) {
+    const auto file = root.path() / svg;
+    ASSERT_TRUE(std::filesystem::exists(file)) << svg;
+    int st = -1;
+    const std::string id = run_in(root.path().string(), "identify -format '%w %h' '" + file.string() + "'", &st);
+    EXPECT_EQ(st, 0) << svg << ": " << id;
+  }
+}
