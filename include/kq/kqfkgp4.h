@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "kq/export.h"
+#include "kq/kqgp2.h"
 
 // Error codes of the table file (ATTDT.error).
 enum : int32_t {
@@ -30,8 +31,8 @@ KQ_EXPORT void C_fkgp4_attinit(int32_t* line);
 // opened (ATTDT.error 2), or the kind of the attention acknowledging a memory failure.
 KQ_EXPORT int32_t C_fkgp4_tblread(void);
 
-// The attribute sub-command (item 6 of the group command): the last attention kind.
-KQ_EXPORT int32_t C_fkgp4_attrib(void);
+// The attribute sub-command (item 6 of the group command, declared in kq/kqgp2.h, the
+// library's own): the last attention kind.
 // 1 when the current model holds no attribute element, else 0.
 KQ_EXPORT int32_t C_fkgp4_attchk(void);
 // 1 (found := it) when element already carries an attribute equal in number, kind,

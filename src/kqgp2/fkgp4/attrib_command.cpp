@@ -601,7 +601,7 @@ int32_t C_fkgp4_attadd(void) {
   return result;
 }
 
-KQ_EXPORT int32_t C_fkgp4_attrib(void) {
+int32_t C_fkgp4_attrib(void) {
   clear_line(10);
   if (ATTDT.loaded == 1) C_fkgp4_attclr2();
   else C_fkgp4_attclr1();

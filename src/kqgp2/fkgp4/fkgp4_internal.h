@@ -69,7 +69,7 @@ void clear_field(int32_t number);
 void highlight(int32_t mode, const int32_t* e);
 void all_highlight_off();
 
-// Key-in readers over the last delivered attention.
+// Key-in readers over the last delivered attention (DLM_attn_keyint, keychar, edttxt).
 int32_t key_int(int32_t* value);                       // 0 one integer read, 1 not
 int32_t key_chars(int32_t max, int32_t* length, char* buffer);
 void edit_text(int32_t length, const char* text);      // puts a text into the key-in line

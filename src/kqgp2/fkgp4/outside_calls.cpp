@@ -1,6 +1,6 @@
 // The attribute commands' own forms of calls that other libraries of the set do not
-// provide yet: messages of block 11 with inserts, highlighting, the key-in readers,
-// the current set with the set key-in and set message, the temporary group hand-over,
+// provide yet, and their use of those that exist: messages of block 11 with inserts,
+// highlighting, the key-in readers (the dialogue layer's), the current set with the set key-in and set message, the temporary group hand-over,
 // the two-column list window and the national-language codes of attribute texts.
 // Each is the least the attribute commands need; see DESIGN.md beside this file.
 #include <cstdio>
@@ -54,7 +54,7 @@ void message_text(int32_t number, const char* text, int32_t length, std::initial
 }
 
 void clear_line(int32_t line) { DLM_msg_clrlin(line); }
-void clear_field(int32_t number) { DLM_msg_clrfldb(kBlock, number); }
+void clear_field(int32_t number) { DLM_msg_clrfld(number); }
 
 void highlight(int32_t mode, const int32_t* e) {
   int32_t st = 1;
@@ -78,38 +78,15 @@ void all_highlight_off() {
 }
 
 int32_t key_int(int32_t* value) {
-  const kq_attention* a = kq_attn_last();
-  if (a->kind != KQ_ATTN_KEYIN) return 1;
-  const char* p = a->text;
-  while (*p == ' ') ++p;
-  char* end = nullptr;
-  const long long v = std::strtoll(p, &end, 10);
-  if (end == p) return 1;
-  while (*end == ' ') ++end;
-  if (*end != '\0') return 1;
-  // Beyond the 32-bit range is as far outside 0-32767 as any other bad number.
-  *value = v > 2147483647LL ? 2147483647 : v < -2147483647LL ? -2147483647 : static_cast<int32_t>(v);
+  int32_t count = 0, v = 0;
+  if (DLM_attn_keyint(1, &count, &v) != 0 || count != 1) return 1;
+  *value = v;
   return 0;
 }
 
-int32_t key_chars(int32_t max, int32_t* length, char* buffer) {
-  const kq_attention* a = kq_attn_last();
-  if (a->kind != KQ_ATTN_KEYIN) {
-    *length = -1;
-    return 1;
-  }
-  std::size_t n = strnlen(a->text, KQ_ATTN_TEXT_MAX);
-  if (n > static_cast<std::size_t>(max)) n = static_cast<std::size_t>(max);
-  std::memcpy(buffer, a->text, n);
-  buffer[n] = '\0';
-  *length = static_cast<int32_t>(n);
-  return 0;
-}
+int32_t key_chars(int32_t max, int32_t* length, char* buffer) { return DLM_attn_keychar(max, length, buffer); }
 
-void edit_text(int32_t length, const char* text) {
-  std::string t(text != nullptr ? text : "", text != nullptr && length > 0 ? static_cast<std::size_t>(length) : 0);
-  kq_trace("call", "DLM_attn_edttxt(%d, \"%s\")", length, t.substr(0, 120).c_str());
-}
+void edit_text(int32_t length, const char* text) { DLM_attn_edttxt(length > 0 ? length : 0, text != nullptr ? text : ""); }
 
 void current_set(int32_t* set) {
   set[0] = GPCOM.w[31];
