@@ -22,6 +22,7 @@ KQ_EXPORT int32_t C_parts_shospart(int32_t mode, const int32_t* part_element);
 // mode 1 normal, 2 highlight; class 0 any
 KQ_EXPORT void C_parts_paelmbrt(int32_t mode, int32_t cls, const int32_t* header);
 KQ_EXPORT int32_t C_parts_brtparts(int32_t mode, const int32_t* part_element);
+// An element with components (a composite) goes in as its components.
 KQ_EXPORT int32_t C_parts_addsbtmp(const int32_t* element);
 KQ_EXPORT void C_parts_brtsbtmp(int32_t mode);
 KQ_EXPORT void C_parts_clrtmppa(void);

@@ -154,7 +154,8 @@ KQ_EXPORT int32_t C_merpl_chgpaptr(const int32_t* header, int32_t part_element);
 KQ_EXPORT int32_t C_merpl_setmdlh(int32_t code, const int32_t* e);
 KQ_EXPORT int32_t C_mgrpl_sho(int32_t mode, const int32_t* e);
 KQ_EXPORT int32_t C_mgrpl_elmsho(const int32_t* e);
-// Display operation 1 (show) or 2 (blank) on an element and the components it owns.
+// Display operation 1 or 6 (show), 2 or 7 (blank), 17 (dimension not shown) on an
+// element and everything it owns.
 KQ_EXPORT int32_t C_meers_setutl(const int32_t* e, int32_t operation);
 
 // ---- erasure and sets ----

@@ -85,11 +85,12 @@ int32_t step_in_model(int32_t model, const int32_t* previous, int32_t* next) {
 
 using namespace kqs;
 
-// Mode 4: next (0, 0) and result 1 at the end; other modes are not walked (result 1).
+// Modes 4 and 5 (the preview's walk): next (0, 0) and result 1 at the end; other modes
+// are not walked (result 1).
 KQ_EXPORT int32_t C_mgqry_nextall2(int32_t mode, const int32_t* previous, int32_t* next) {
   if (next == nullptr) return 1;
   next[0] = next[1] = 0;
-  if (mode != 4) return 1;
+  if (mode != 4 && mode != 5) return 1;
   try {
     std::vector<int32_t> models;
     models_of_setting(models);

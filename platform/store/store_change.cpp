@@ -247,8 +247,14 @@ KQ_EXPORT int32_t C_mgrpl_sho(int32_t mode, const int32_t* e) {
   switch (mode) {
     case 1: st = set_bits(e, kHStat, kStShow, 1); break;
     case 2: st = set_bits(e, kHStat, kStShow, 0); break;
-    case 11: st = set_bits(e, kHStat, kStBright, 1); break;
-    case 12: st = set_bits(e, kHStat, kStBright, 0); break;
+    // 11 and 12 show and blank an axis mark (the bright bit); on a part contour (3130)
+    // they only commit what is on screen (the redraw), its state stays as it is.
+    case 11: case 12: {
+      Ep x = live(e);
+      if (x && gt_of(x.model, x.pos) == 3130) st = kOk;
+      else st = set_bits(e, kHStat, kStBright, mode == 11 ? 1 : 0);
+      break;
+    }
     default: st = live(e) ? kOk : kBadPointer; break;
   }
   return redrawn("sho", st, mode, e);

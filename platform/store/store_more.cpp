@@ -242,16 +242,16 @@ KQ_EXPORT void C_mecrt_bndmak(const int32_t* source, int32_t* copy, int32_t* sta
 KQ_EXPORT int32_t C_meers_setutl(const int32_t* e, int32_t operation) {
   Ep x = live(e);
   if (!x) return kBadPointer;
-  if (operation != 1 && operation != 2) return kBadArgument;
-  std::vector<int32_t> all{x.pos};
-  for (size_t k = 0; k < all.size(); ++k) {
-    int32_t end = mword(x.model, kMHeaderEnd);
-    for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords)
-      if (live_at(x.model, p) && H(x.model, p + kHView) == all[k] && p != all[k]) all.push_back(p);
-  }
-  for (int32_t p : all) {
+  // 1 and 6 show, 2 and 7 blank (redrawn), 17 marks a dimension not shown (no redraw:
+  // the next display leaves it out). Each applies to e and everything it owns.
+  int32_t mode = 0;
+  if (operation == 1 || operation == 6) mode = 1;
+  else if (operation == 2 || operation == 7) mode = 2;
+  else if (operation != 17) return kBadArgument;
+  for (int32_t p : owned_tree(x.model, x.pos)) {
     int32_t el[2] = {x.model, p};
-    C_mgrpl_sho(operation, el);
+    if (mode != 0) C_mgrpl_sho(mode, el);
+    else C_mgrpl_setshob(0, el);
   }
   return kOk;
 }

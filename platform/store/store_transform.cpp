@@ -284,6 +284,7 @@ KQ_EXPORT int32_t C_mgrpl_trelem(int32_t op, const double* from, const double* t
     if (st == kOk && tm != x.model)
       for (int32_t q : all) records += copy_attributes(x.model, q);
     if (st == kOk && room(tm, records, words) != kOk) st = kFull;
+    if (st == kOk && kq_inject_hit("C_mgrpl_trelem")) st = kFull;  // a full model (tests)
     if (st == kOk) {
       int32_t hneed = mword(tm, kMHeaderEnd) + records * kRecordWords;
       if (ensure_area(tm, 0, hneed) != kOk || ensure_area(tm, 1, mword(tm, kMDataEnd) + words) != kOk)

@@ -11,6 +11,7 @@
 #include "kq/kqgroup.h"
 #include "kq/kqparts_nav.h"
 #include "kq/kqut.h"
+#include "kq/kqvmi_paste.h"
 #include "platform/dialogue/ssr.h"
 #include "src/kqparts1/parts/part_struct_internal.h"
 
@@ -143,7 +144,15 @@ KQ_EXPORT int32_t C_parts_brtparts(int32_t mode, const int32_t* part_element) {
   return kOk;
 }
 
-KQ_EXPORT int32_t C_parts_addsbtmp(const int32_t* element) { return C_group_sbaddtmp(element); }
+// A composite (an element with components) is added as its components.
+KQ_EXPORT int32_t C_parts_addsbtmp(const int32_t* element) {
+  Ptr m;
+  if (C_meqry_splchk(element, 0, m.ep()) != 0 || m.p() == 0) return C_group_sbaddtmp(element);
+  int32_t rc = 0;
+  for (int32_t i = 0; C_meqry_splchk(element, i, m.ep()) == 0 && m.p() != 0; ++i)
+    if (C_group_sbaddtmp(m.ep()) != 0) rc = 1;
+  return rc;
+}
 
 KQ_EXPORT void C_parts_brtsbtmp(int32_t mode) {
   Ptr prev, e;

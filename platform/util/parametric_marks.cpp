@@ -1,0 +1,80 @@
+// Utility layer: the least of the parametric library that the parts code asks. Each
+// element may carry a constraint mark (a count and whether its constraint qualifies),
+// set by tests and tools with kq_pdu_mark; each model may name one constraint table
+// element. Marks are kept by (model, position) and count only while the element lives.
+#include <map>
+#include <utility>
+
+#include "kq/blocks.h"
+#include "kq/kqut_parts.h"
+#include "kq/kqvmi.h"
+#include "platform/os/trace.h"
+
+namespace {
+struct Mark {
+  int32_t count = 0, qualifies = 0;
+};
+std::map<std::pair<int32_t, int32_t>, Mark>& marks() {
+  static std::map<std::pair<int32_t, int32_t>, Mark> m;
+  return m;
+}
+std::map<int32_t, int32_t>& tables() {
+  static std::map<int32_t, int32_t> t;
+  return t;
+}
+bool alive(const int32_t* e) {
+  if (e == nullptr) return false;
+  int32_t st = 1;
+  C_mgqry_ptrchk(e, &st);
+  return st == 0;
+}
+const Mark* mark_of(const int32_t* e) {
+  if (!alive(e)) return nullptr;
+  auto it = marks().find({e[0], e[1]});
+  return it == marks().end() ? nullptr : &it->second;
+}
+}  // namespace
+
+KQ_EXPORT void kq_pdu_mark(const int32_t* e, int32_t count, int32_t qualifies) {
+  if (e == nullptr) return;
+  if (count <= 0) marks().erase({e[0], e[1]});
+  else marks()[{e[0], e[1]}] = Mark{count, qualifies};
+}
+
+KQ_EXPORT void kq_pdu_set_table(const int32_t* table) {
+  if (table != nullptr) tables()[table[0]] = table[1];
+}
+
+KQ_EXPORT int32_t C_pdu_qrycsp(int32_t mode, const int32_t* e) {
+  const Mark* m = mode == 0 ? mark_of(e) : nullptr;
+  return m ? m->count : 0;
+}
+
+KQ_EXPORT int32_t C_pdu_tstpcs(const int32_t* e, int32_t /*type*/, int32_t /*one*/, int32_t* out) {
+  const Mark* m = mark_of(e);
+  if (out) *out = m ? m->count : 0;
+  return m && m->qualifies ? 0 : 1;
+}
+
+KQ_EXPORT int32_t C_pdu_pdelm(const int32_t* e, int32_t /*a*/, int32_t /*b*/, int32_t /*c*/) {
+  return mark_of(e) != nullptr ? 1 : 0;
+}
+
+KQ_EXPORT int32_t C_pdu_qrycptb(int32_t mode, int32_t* table) {
+  const int32_t model = MD.active;
+  auto it = tables().find(model);
+  const int32_t t[2] = {model, it == tables().end() ? 0 : it->second};
+  if (table) table[0] = table[1] = 0;
+  if (mode != 0 || t[1] == 0 || !alive(t)) return 1;
+  if (table) table[0] = t[0], table[1] = t[1];
+  return 0;
+}
+
+KQ_EXPORT void C_pdu_mfree(void) {
+  const int32_t model = MD.active;
+  kq_trace("call", "C_pdu_mfree() %d", model);
+  auto& m = marks();
+  for (auto it = m.begin(); it != m.end();) it = it->first.first == model ? m.erase(it) : std::next(it);
+}
+
+KQ_EXPORT void C_pdu_cptfree(void) { kq_trace("call", "C_pdu_cptfree() %d", static_cast<int32_t>(MD.active)); }
