@@ -125,6 +125,15 @@ KQ_EXPORT int32_t C_mgrpl_fixelm(const int32_t* e, int32_t* word) {
   int32_t d = H(x.model, x.pos + kHData);
   if (block_words(x.model, d) < 10) return kOk;
   const double two_pi = 2 * std::acos(-1.0);
+  // A full circle (its arc spans a whole turn, wherever a turn moved its start) stays
+  // whole: (0, 2 pi). Normalising both ends alone would give it an empty arc.
+  double ends[2];
+  std::memcpy(ends, &D(x.model, d + 2 + 6), sizeof ends);
+  if (std::isfinite(ends[0]) && std::isfinite(ends[1]) && ends[1] - ends[0] >= two_pi * (1 - 1e-12)) {
+    const double whole[2] = {0, two_pi};
+    std::memcpy(&D(x.model, d + 2 + 6), whole, sizeof whole);
+    return kOk;
+  }
   for (int k = 3; k <= 4; ++k) {
     double a;
     std::memcpy(&a, &D(x.model, d + 2 + 2 * k), sizeof a);
