@@ -57,9 +57,9 @@ TEST(HostSession, TheAttributesExampleRuns) {
   const size_t list = out.find("The list window"), edit = out.find("Edit:");
   ASSERT_NE(list, std::string::npos);
   const std::string step = out.substr(list, edit - list);
-  EXPECT_NE(step.find("C_disp_compbr(2, 1, 25)"), std::string::npos) << step;
-  EXPECT_EQ(step.find("C_disp_compbr(2, 1, 1)"), std::string::npos) << step;
-  EXPECT_EQ(step.find("C_disp_compbr(2, 1, 13)"), std::string::npos) << step;
+  EXPECT_NE(step.find("setbrtb2(1) 1/25"), std::string::npos) << step;
+  EXPECT_EQ(step.find("setbrtb2(1) 1/1\n"), std::string::npos) << step;
+  EXPECT_EQ(step.find("setbrtb2(1) 1/13"), std::string::npos) << step;
   EXPECT_EQ(out.find("inconsistent"), std::string::npos) << out;
   for (const char* svg : {"attributes_start.svg", "attributes_add.svg", "attributes_kanji.svg", "attributes_query.svg",
                           "attributes_list.svg", "attributes_edit.svg", "attributes_delete.svg"}) {

@@ -111,8 +111,12 @@ class AttribCommand : public ModelTest {
   static bool shown_message(int32_t number, int32_t from = 0) {
     return kq_trace_find(("msg 11/" + std::to_string(number) + " ").c_str(), from) >= 0;
   }
-  static std::string lit(const El& e) {
-    return "C_disp_compbr(2, " + std::to_string(e.m) + ", " + std::to_string(e.p) + ")";
+  // The first trace line at or after from that highlights e (-1 none).
+  static int32_t lit_at(const El& e, int32_t from = 0) {
+    const std::string want = "redraw setbrtb2(1) " + std::to_string(e.m) + "/" + std::to_string(e.p);
+    for (int32_t i = from; i < kq_trace_count(); ++i)
+      if (want == kq_trace_line(i)) return i;
+    return -1;
   }
 };
 
@@ -129,8 +133,8 @@ TEST_F(AttribCommand, AddToAGroupOfThreeSharesOneElementAndSkipsTheCarrier) {
     EXPECT_EQ(attrs(e), std::vector<std::string>{"5/A"});
     EXPECT_EQ(att_of(e, 1).p, shared.p);
   }
-  EXPECT_LT(kq_trace_find(lit(l1).c_str(), 0), 0) << "the carrier is not offered again";
-  EXPECT_GE(kq_trace_find(lit(l2).c_str(), 0), 0);
+  EXPECT_LT(lit_at(l1, 0), 0) << "the carrier is not offered again";
+  EXPECT_GE(lit_at(l2, 0), 0);
   expect_store_ok(m);
 }
 
@@ -251,8 +255,8 @@ TEST_F(AttribCommand, ListWindowRowsHighlightOnlyTheirOwnCarriers) {
   ASSERT_GE(row2, 0);
   const int32_t row1 = kq_trace_find("pop event 45/2", row2 + 1);
   ASSERT_GT(row1, row2);
-  const int32_t on2 = kq_trace_find(lit(l2).c_str(), row2);
-  const int32_t on1 = kq_trace_find(lit(l1).c_str(), row2);
+  const int32_t on2 = lit_at(l2, row2);
+  const int32_t on1 = lit_at(l1, row2);
   EXPECT_TRUE(on2 > row2 && on2 < row1);
   EXPECT_GT(on1, row1) << "row 2 must not light the carrier of 5/A";
   expect_store_ok(m);
@@ -376,17 +380,17 @@ TEST_F(AttribCommand, QueryByNumberByPickAndAll) {
   EXPECT_EQ(C_fkgp4_attrib(), KQ_ATTN_FKEY);
   const int32_t by_number = kq_trace_find("msg 11/148 [5|2]", 0);
   ASSERT_GE(by_number, 0);
-  EXPECT_GT(kq_trace_find(lit(l1).c_str(), 0), 0);
-  EXPECT_LT(kq_trace_find(lit(l1).c_str(), 0), by_number);
-  EXPECT_LT(kq_trace_find(lit(l2).c_str(), 0), by_number);
+  EXPECT_GT(lit_at(l1, 0), 0);
+  EXPECT_LT(lit_at(l1, 0), by_number);
+  EXPECT_LT(lit_at(l2, 0), by_number);
   EXPECT_GE(kq_trace_find("msg 11/123 ", by_number), 0);
   const int32_t first = kq_trace_find("msg 11/148 [5|2]", by_number + 1);
   ASSERT_GT(first, by_number);
   const int32_t second = kq_trace_find("msg 11/148 [6|1]", first);
   ASSERT_GT(second, first);
-  const int32_t all = kq_trace_find("C_disp_compbr(2", second + 1);
+  const int32_t all = kq_trace_find("setbrtb2(1)", second + 1);
   ASSERT_GT(all, second);
-  EXPECT_LT(kq_trace_find(lit(l3).c_str(), 0), 0) << "l3 carries nothing";
+  EXPECT_LT(lit_at(l3, 0), 0) << "l3 carries nothing";
   for (const El& e : {l1, l2, l3}) EXPECT_EQ(C_mgqry_getbrtb(e.ep()), 0) << "highlights off at the end";
   expect_store_ok(m);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kq/blocks.h"
+#include "kq/kqgp1.h"
 #include "kq/kqgroup.h"
 #include "kq/kqut.h"
 #include "kq/kqvmi.h"
@@ -597,7 +598,7 @@ int32_t C_fkgp4_attadd(void) {
     }
   }
   clear_line(2);
-  group_clear();
+  C_group_inttmp();
   return result;
 }
 

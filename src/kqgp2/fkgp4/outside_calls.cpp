@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kq/blocks.h"
+#include "kq/kqgp1.h"
 #include "kq/kqgroup.h"
 #include "kq/kqvmi.h"
 #include "kq/sjis.h"
@@ -56,13 +57,7 @@ void message_text(int32_t number, const char* text, int32_t length, std::initial
 void clear_line(int32_t line) { DLM_msg_clrlin(line); }
 void clear_field(int32_t number) { DLM_msg_clrfld(number); }
 
-void highlight(int32_t mode, const int32_t* e) {
-  int32_t st = 1;
-  C_mgqry_ptrchk(e, &st);
-  if (st != 0) return;
-  kq_trace("call", "C_disp_compbr(%d, %d, %d)", mode, e[0], e[1]);
-  C_mgrpl_setbrtb(mode == 2 ? 1 : 0, e);
-}
+void highlight(int32_t mode, const int32_t* e) { C_disp_compbr(mode, e); }
 
 void all_highlight_off() {
   kq_trace("call", "C_disp_allbrt(1)");
@@ -133,6 +128,9 @@ void set_message(int32_t number, const int32_t* set, const char* name) {
 
 void group_take_over() { kq_trace("call", "C_group_intcptmp()"); }
 void group_clear() { C_group_cltmplst(); }
+// The group's highlight goes with the commands' own highlight calls; the utility
+// layer's C_group_nshgrp(11) also blanks the group's elements, which the attribute
+// commands must not do to the carriers they leave.
 void group_display_off() { kq_trace("call", "C_group_nshgrp(11)"); }
 
 int32_t list_open(int32_t window, const std::vector<Row>& rows) {
