@@ -22,6 +22,14 @@ using namespace kqtest;
 
 namespace {
 
+// The model is checked at every attention the commands take (after each change).
+int32_t g_checked_model = 0;
+std::string g_check_failure;
+void check_model(const kq_attention*) {
+  if (g_checked_model != 0 && g_check_failure.empty() && kq_store_check(g_checked_model) != 0)
+    g_check_failure = kq_store_check_reason();
+}
+
 class AttribCommand : public ModelTest {
  protected:
   FreshRoot root{true};
@@ -35,8 +43,14 @@ class AttribCommand : public ModelTest {
     C_group_cltmplst();
     GPCOM.w[31] = GPCOM.w[32] = 0;
     kq_trace_clear();
+    g_checked_model = m;
+    g_check_failure.clear();
+    kq_attn_set_observer(check_model);
   }
   void TearDown() override {
+    kq_attn_set_observer(nullptr);
+    g_checked_model = 0;
+    EXPECT_EQ(g_check_failure, "") << "the model was inconsistent at an attention";
     kq_attn_clear();
     kq_fkgp4_reset();
     C_group_cltmplst();
