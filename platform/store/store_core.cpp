@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <utility>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "kq/kqut.h"
@@ -330,15 +331,15 @@ std::vector<int32_t> owned_tree(int32_t model, int32_t p) {
   if (!(H(model, p + kHStat) & kStOwns)) return {p};  // never given anything to own
   std::vector<int32_t> tree{p};
   std::vector<int32_t> chain;
-  std::vector<char> seen_small;
+  // What the tree holds is what was seen: a small tree is searched, a larger one keeps
+  // a set, so the cost follows the tree and never the model's size.
+  constexpr size_t kSearched = 32;
+  std::unordered_set<int32_t> seen_set;
   auto seen = [&](int32_t q) {
-    size_t r = static_cast<size_t>(q / kRecordWords);
-    if (seen_small.size() <= r) seen_small.resize(r + 1 + r / 2, 0);
-    if (seen_small[r]) return true;
-    seen_small[r] = 1;
-    return false;
+    if (tree.size() <= kSearched) return std::find(tree.begin(), tree.end(), q) != tree.end();
+    if (seen_set.empty()) seen_set.insert(tree.begin(), tree.end());
+    return !seen_set.insert(q).second;
   };
-  seen(p);
   for (size_t k = 0; k < tree.size(); ++k) {
     int32_t o = tree[k];
     if (!(H(model, o + kHStat) & kStOwns)) continue;
