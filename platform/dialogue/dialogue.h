@@ -148,6 +148,9 @@ KQ_EXPORT void DLM_msg_pcmsg(int32_t number);
 KQ_EXPORT void DLM_msg_pcmsgi(int32_t number, int32_t count, const int32_t* values);
 KQ_EXPORT void DLM_msg_pcmsgd(int32_t number, int32_t count, const double* values);
 KQ_EXPORT void DLM_msg_pcmsgc(int32_t number, int32_t count, const char* text);
+/* A message with a text insert of length bytes; the message box (traced, answers 1). */
+KQ_EXPORT void DLM_msg_pcmsga(int32_t number, int32_t length, const char* text);
+KQ_EXPORT int32_t DLM_msg_msgbox(int32_t number, int32_t buttons, int32_t icon);
 /* The function key that started the current command (set by the host); 0 none. */
 KQ_EXPORT int32_t DLM_attn_pfk(void);
 /* Break poll: with mask bit 0x100000, 1 when a function key or escape (a break) waits at

@@ -24,6 +24,7 @@
  * order.
  */
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <string>
 #include <unordered_set>
@@ -264,16 +265,43 @@ int32_t list_add(int32_t model, int32_t p, int which, int32_t entry, int32_t at)
   return kOk;
 }
 
+// Takes entry out of a list block, keeping the order. A list holds an entry once (the
+// checker verifies it), so this finds it searching from both ends at once and closes the gap
+// from the nearer end: an entry near the end moves the entries after it down; one near
+// the front of a set's member or parent list moves the block's head words and the
+// entries before it up by one word and starts the block a word later (the word left
+// behind is a one-word gap, which the data area allows). Taking members out of a large
+// set one by one from either end so costs what was moved, not the set's size each time.
 void list_remove(int32_t model, int32_t d, int32_t entry) {
   if (d <= 0) return;
   int32_t count = D(model, d + 2);
-  int32_t out = 0;
-  for (int32_t k = 1; k <= count; ++k) {
-    int32_t v = D(model, d + 2 + k);
-    if (v != entry) D(model, d + 3 + out++) = v;
+  int32_t at = 0;
+  for (int32_t lo = 1, hi = count; lo <= hi; ++lo, --hi) {
+    if (D(model, d + 2 + lo) == entry) {
+      at = lo;
+      break;
+    }
+    if (D(model, d + 2 + hi) == entry) {
+      at = hi;
+      break;
+    }
   }
-  for (int32_t k = out + 1; k <= count; ++k) D(model, d + 2 + k) = 0;
-  D(model, d + 2) = out;
+  if (at == 0) return;
+  const int32_t owner = D(model, d + 1);
+  const bool rebase = d > 1 && at - 1 < count - at && owner > 0 && H(model, owner + kHSet) == d;
+  if (rebase) {
+    // Words d .. d + 2 + at - 1 (length, owner, count, entries before it) move up one.
+    for (int32_t w = d + 2 + at - 1; w >= d; --w) D(model, w + 1) = D(model, w);
+    D(model, d) = 0;  // a one-word gap
+    const int32_t nd = d + 1;
+    D(model, nd) -= 1;
+    D(model, nd + 2) = count - 1;
+    H(model, owner + kHSet) = nd;
+    return;
+  }
+  std::memmove(&D(model, d + 2 + at), &D(model, d + 3 + at), static_cast<size_t>(count - at) * 4);
+  D(model, d + 2 + count) = 0;
+  D(model, d + 2) = count - 1;
 }
 
 namespace {
