@@ -12,6 +12,7 @@
 #include "kq/blocks.h"
 #include "kq/kqfkgp4.h"
 #include "kq/kqgroup.h"
+#include "kq/kqset_services.h"
 #include "platform/dialogue/popup.h"
 #include "platform/os/trace.h"
 #include "src/kqgp2/fkgp4/fkgp4_internal.h"
@@ -406,6 +407,26 @@ TEST_F(AttribCommand, QueryByNumberByPickAndAll) {
   ASSERT_GT(all, second);
   EXPECT_LT(lit_at(l3, 0), 0) << "l3 carries nothing";
   for (const El& e : {l1, l2, l3}) EXPECT_EQ(C_mgqry_getbrtb(e.ep()), 0) << "highlights off at the end";
+  expect_store_ok(m);
+}
+
+TEST_F(AttribCommand, ASetNamedByTheKeyInCarriesTheAttribute) {
+  El set;
+  int32_t scratch = 0, st = 1;
+  C_mecrt_makset(3012, 0, 0, &scratch, set.ep(), &st);
+  ASSERT_EQ(st, 0);
+  char name[20];
+  std::memset(name, ' ', sizeof name);
+  std::memcpy(name, "PUMP", 4);
+  ASSERT_EQ(C_merpl_putnam(set.ep(), name), 0);
+  menu(1, 1);
+  key("3");
+  key("X");
+  key("PUMP");  // the set offered is named by its name
+  yes();
+  EXPECT_EQ(C_fkgp4_attrib(), KQ_ATTN_FKEY);
+  EXPECT_EQ(attrs(set), std::vector<std::string>{"3/X"});
+  EXPECT_EQ(GPCOM.w[32], set.p) << "the set named becomes the current set";
   expect_store_ok(m);
 }
 

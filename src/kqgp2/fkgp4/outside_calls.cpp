@@ -1,8 +1,10 @@
 // The attribute commands' own forms of calls that other libraries of the set do not
 // provide yet, and their use of those that exist: messages of block 11 with inserts,
-// highlighting, the key-in readers (the dialogue layer's), the current set with the set key-in and set message, the temporary group hand-over,
-// the two-column list window and the national-language codes of attribute texts.
+// highlighting, the key-in readers (the dialogue layer's), the current set with the set
+// key-in and set message (the set layer's), the temporary group hand-over, the list
+// window (the set layer's) and the national-language codes of attribute texts.
 // Each is the least the attribute commands need; see DESIGN.md beside this file.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,11 +12,13 @@
 #include "kq/blocks.h"
 #include "kq/kqgp1.h"
 #include "kq/kqgroup.h"
+#include "kq/kqset_services.h"
 #include "kq/kqvmi.h"
 #include "kq/sjis.h"
 #include "platform/dialogue/dialogue.h"
 #include "platform/dialogue/popup.h"
 #include "platform/dialogue/trace.h"
+#include "src/kqgp2/fkgp3/sets.h"
 #include "src/kqgp2/fkgp4/fkgp4_internal.h"
 
 namespace kq::fkgp4 {
@@ -59,18 +63,7 @@ void clear_field(int32_t number) { DLM_msg_clrfld(number); }
 
 void highlight(int32_t mode, const int32_t* e) { C_disp_compbr(mode, e); }
 
-void all_highlight_off() {
-  kq_trace("call", "C_disp_allbrt(1)");
-  C_mgoper_rsttrv(1);
-  C_mgoper_rstrvs();
-  int32_t prev[2] = {0, 0}, next[2] = {0, 0};
-  while (C_mgqry_nexte3(prev, next) == 0 && next[1] != 0) {
-    if (C_mgqry_getbrtb(next) == 1) C_mgrpl_setbrtb(0, next);
-    prev[0] = next[0];
-    prev[1] = next[1];
-  }
-  C_mgoper_rsttrv(2);
-}
+void all_highlight_off() { C_disp_allbrt(1); }
 
 int32_t key_int(int32_t* value) {
   int32_t count = 0, v = 0;
@@ -93,37 +86,37 @@ void set_current_set(const int32_t* set) {
   GPCOM.w[32] = set[1];
 }
 
-// "@n" (blanks before it allowed, digits only after it, at most 9) names set n.
-int32_t set_keyin(const char* text, int32_t* set) {
+// A set named by the key-in: "@n" its number, anything else its name (the set layer's
+// set key-in reads the last attention).
+int32_t set_keyin(const char* /*text*/, int32_t* set) {
   set[0] = set[1] = 0;
-  const char* p = text;
-  while (*p == ' ') ++p;
-  if (*p != '@') return 1;
-  ++p;
-  int32_t digits = 0, n = 0;
-  for (; *p != '\0' && *p != ' '; ++p) {
-    if (*p < '0' || *p > '9' || ++digits > 9) return 1;
-    n = n * 10 + (*p - '0');
-  }
-  while (*p == ' ') ++p;
-  if (digits == 0 || *p != '\0') return 1;
+  int32_t number = 0, status = 0;
+  char name[20];
+  C_fkgp3_setkin(&number, name, &status);
   int32_t found[2] = {0, 0};
-  if (C_meqry_setchk(2, found, &n) != 0 || found[1] == 0) return 1;
+  if (status == 1) {
+    if (number < 1 || C_meqry_setchk(2, found, &number) != 0) return 1;
+  } else if (status == 2) {
+    if (C_meqry_namset(name, found) != 0) return 1;
+  } else {
+    return 1;
+  }
+  if (found[1] == 0) return 1;
   set[0] = found[0];
   set[1] = found[1];
   return 0;
 }
 
-void set_name(const int32_t* /*set*/, char* name20) { std::memset(name20, ' ', 20); }
+void set_name(const int32_t* set, char* name20) {
+  std::memset(name20, ' ', 20);
+  if (set[1] != 0) C_meqry_getnam(set, name20);
+}
 
 void set_message(int32_t number, const int32_t* set, const char* name) {
-  int32_t n = 0;
-  int32_t s[2] = {set[0], set[1]};
-  C_meqry_setchk(1, s, &n);
-  if (n < 0 || n > 99999) n = 0;
-  char text[32];
-  std::snprintf(text, sizeof text, "%05d %.20s", n, name != nullptr ? name : "");
-  message_text(number, text, static_cast<int32_t>(std::strlen(text)));
+  char name20[20];
+  std::memset(name20, ' ', 20);
+  if (name != nullptr) std::memcpy(name20, name, strnlen(name, 20));
+  C_fkgp3_setmsg(number, set, name20);
 }
 
 void group_take_over() { kq_trace("call", "C_group_intcptmp()"); }
@@ -134,31 +127,18 @@ void group_clear() { C_group_cltmplst(); }
 void group_display_off() { kq_trace("call", "C_group_nshgrp(11)"); }
 
 int32_t list_open(int32_t window, const std::vector<Row>& rows) {
-  if (DLM_pop_MakeWindow(window) != 0) return 1;
-  for (const Row& r : rows) DLM_pop_LBoxAddEnd(window, kEntryList, (r.number + " " + r.text).c_str());
-  DLM_pop_SetObjectEvent(window, kEntryList, 13);
-  DLM_pop_DisplayWindow(window);
-  return 0;
+  const std::size_t n = rows.empty() ? 1 : rows.size();
+  std::vector<char> numbers(n * 513, 0), texts(n * 513, 0);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::memcpy(&numbers[i * 513], rows[i].number.data(), std::min<std::size_t>(rows[i].number.size(), 512));
+    std::memcpy(&texts[i * 513], rows[i].text.data(), std::min<std::size_t>(rows[i].text.size(), 512));
+  }
+  return C_fkgp3_pplstopn(window, static_cast<int32_t>(rows.size()), numbers.data(), texts.data()) == 0 ? 0 : 1;
 }
 
-int32_t list_select(int32_t window, int32_t* line) {
-  int32_t w = 0, o = 0, type = 0;
-  const int32_t detail = DLM_pop_QryEventType(&w, &o, &type);
-  if (w != window) return -1;
-  if (o == kCloseButton && detail == 10) {
-    list_close(window);
-    return 1;
-  }
-  if (o == kEntryList && detail == 13) {
-    static char buffer[KQ_POP_LINE_MAX + 1];
-    *line = 0;
-    DLM_pop_SelListItem(window, kEntryList, line, buffer);
-    return *line > 0 ? 0 : -1;
-  }
-  return -1;
-}
+int32_t list_select(int32_t /*window*/, int32_t* line) { return C_fkgp3_pplstsel(line); }
 
-void list_close(int32_t window) { DLM_pop_CloseWindow(window); }
+void list_close(int32_t window) { C_fkgp3_pplstcls(window); }
 
 int32_t nls_double_kind() { return 11; }
 int32_t nls_double_subtype() { return 10; }
