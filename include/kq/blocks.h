@@ -1569,10 +1569,11 @@ struct kq_blk_KQRSTR {
       int32_t count;  /* byte 4: entries in use */
       int32_t model[50];  /* byte 8: model number of entry k */
       char name[2500];  /* byte 208: work-file names, 50 characters each */
-      unsigned char pad_0[264];
+      int32_t handles[50];  /* byte 2708: open SYS handle of entry k's work file */
+      unsigned char pad_0[64];
       int32_t w2972;  /* byte 2972 */
       int32_t w2976;  /* byte 2976 */
-      int32_t w2980;  /* byte 2980 */
+      int32_t erased;  /* byte 2980: 1 after a read erased a raster element */
     };
   };
 };
@@ -1583,7 +1584,8 @@ KQ_STATIC_ASSERT(offsetof(struct kq_blk_KQRSTR, model) == 8, "KQRSTR.model offse
 KQ_STATIC_ASSERT(offsetof(struct kq_blk_KQRSTR, name) == 208, "KQRSTR.name offset");
 KQ_STATIC_ASSERT(offsetof(struct kq_blk_KQRSTR, w2972) == 2972, "KQRSTR.w2972 offset");
 KQ_STATIC_ASSERT(offsetof(struct kq_blk_KQRSTR, w2976) == 2976, "KQRSTR.w2976 offset");
-KQ_STATIC_ASSERT(offsetof(struct kq_blk_KQRSTR, w2980) == 2980, "KQRSTR.w2980 offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_KQRSTR, handles) == 2708, "KQRSTR.handles offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_KQRSTR, erased) == 2980, "KQRSTR.erased offset");
 KQ_BLOCK(kq_blk_KQRSTR, KQRSTR);
 
 /* KQSI: 4 bytes */

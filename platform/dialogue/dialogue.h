@@ -30,6 +30,9 @@
 #define KQ_ATTN_MENU 5
 #define KQ_ATTN_FKEY 6
 #define KQ_ATTN_POPUP 10
+/* Not an attention: a queued host step (its text) that the wait reaching it runs
+ * through the runner (kq_attn_set_runner) before it goes on with the queue. */
+#define KQ_ATTN_RUN 99
 
 #define KQ_ATTN_TEXT_MAX 512
 
@@ -67,6 +70,8 @@ KQ_EXPORT void kq_dwm_reset(void);
  * 0 a plain end key. */
 KQ_EXPORT int32_t DLM_attn_fkevtype(void);
 
+/* The runner of queued host steps (KQ_ATTN_RUN); null drops them. */
+KQ_EXPORT void kq_attn_set_runner(void (*runner)(const char* text));
 /* Queues an attention at the end; 0 done. */
 KQ_EXPORT int32_t kq_attn_push(const struct kq_attention* a);
 KQ_EXPORT int32_t kq_attn_pending(void);
