@@ -110,7 +110,13 @@ KQ_EXPORT int32_t C_func2_rvpath(char* out, int32_t volume, const char* folder, 
 // Text utilities of the parts texts.
 // Character-width conversion of a text in place (mode 2 before, 3 after trailing-blank
 // trimming); this system keeps the widths as keyed: the text is unchanged. Returns 0.
+// Character-width conversion in place; mode 4 (single-byte characters of a mixed text
+// to double-byte) is bounded at KQ_KJCHNG_MAX bytes (the buffer holds one more).
+#define KQ_KJCHNG_MAX 512
 KQ_EXPORT int32_t C_func1_kjchng(int32_t mode, char* text, int32_t* length);
+// Kind of a text: 0 empty, 1 single-byte, 2 double-byte, 3 mixed, 4 zero-byte pairs,
+// -1 a lead byte without its trail byte.
+KQ_EXPORT int32_t C_func1_kjcheck(const char* text, int32_t length);
 // Length of a terminated text without its trailing blanks (mode 10: blanks).
 KQ_EXPORT int32_t C_tool1_txtrlen(int32_t mode, const char* text);
 // Part mode of a model: 1 when part mode `mode` (1) is on for the model, else 0.
