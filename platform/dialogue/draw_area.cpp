@@ -7,6 +7,8 @@
 // whose picture numbers are 1000 * object + entry, so GetPtr and GetNo are inverse.
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/dialogue/pop_state.h"
 #include "platform/dialogue/trace.h"
@@ -50,11 +52,16 @@ KQ_EXPORT int32_t DLM_pop_GetDrawParms(int32_t w, int32_t o, kq_pop_drawparms* r
 KQ_EXPORT int32_t DLM_pop_GetWindowAllParm(const int32_t* pixels, const double* extent, double,
                                            kq_pop_drawparms* rec) {
   if (pixels == nullptr || extent == nullptr || rec == nullptr) return KQ_POP_E_ARG;
-  if (pixels[0] <= 0 || pixels[1] <= 0 || !(extent[2] > 0) || !(extent[3] > 0)) return KQ_POP_E_ARG;
+  // A zero size (a straight horizontal or vertical drawing) is fitted by the other one;
+  // both zero, a negative or a non-finite size is refused.
+  const double sx = extent[2], sy = extent[3];
+  if (pixels[0] <= 0 || pixels[1] <= 0 || !std::isfinite(sx) || !std::isfinite(sy) || sx < 0 || sy < 0 ||
+      (sx == 0 && sy == 0) || !std::isfinite(extent[0]) || !std::isfinite(extent[1]))
+    return KQ_POP_E_ARG;
   rec->cx = extent[0];
   rec->cy = extent[1];
   rec->third = extent[4];
-  rec->scale = std::fmin(pixels[0] / extent[2], pixels[1] / extent[3]);
+  rec->scale = sx == 0 ? pixels[1] / sy : sy == 0 ? pixels[0] / sx : std::fmin(pixels[0] / sx, pixels[1] / sy);
   return 0;
 }
 
@@ -73,6 +80,9 @@ KQ_EXPORT int32_t DLM_pop_FreeDrawArea(int32_t w, int32_t o) {
   obj->has_parms = false;
   obj->expose = nullptr;
   obj->pictures = 0;
+  obj->model = 0;
+  obj->display.clear();
+  obj->marked = 0;
   if (draw_target() == std::make_pair(w, o)) set_draw_target(0, 0);
   kq_trace("pop", "free-area %d/%d", w, o);
   return 0;
@@ -151,6 +161,60 @@ std::string xml(std::string_view text) {
   return out;
 }
 
+// The sample points of an element, from the utility layer loaded beside us.
+extern "C" int32_t kq_elem_samples(const int32_t* e, double* out, int32_t max) __attribute__((weak));
+
+// The eight style pictures of a picture menu: a box in front of a line it hides, the
+// hidden part drawn in the entry's way (solid, dashed, dotted, chain, thin, none...).
+void draw_pictures(FILE* f, const Object& o) {
+  static const char* const dash[8] = {"", "6,3", "2,2", "8,2,2,2", "1,4", "none", "4,4", "10,2"};
+  const int32_t h = o.rect.h / o.pictures;
+  for (int32_t k = 0; k < o.pictures; ++k) {
+    const int32_t x = o.rect.x, y = o.rect.y + k * h, w = o.rect.w;
+    std::fprintf(f, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"none\" stroke=\"black\"/>\n",
+                 x + w / 4, y + h / 4, w / 2, h / 2);
+    const char* d = dash[k % 8];
+    if (std::string(d) != "none")
+      std::fprintf(f, "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"black\"%s%s%s/>\n", x + w / 3,
+                   y + h / 2, x + 2 * w / 3, y + h / 2, *d != '\0' ? " stroke-dasharray=\"" : "", d,
+                   *d != '\0' ? "\"" : "");
+    if (o.marked == k + 1)
+      std::fprintf(f, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"none\" stroke=\"blue\" stroke-width=\"3\"/>\n",
+                   x + 2, y + 2, w - 4, h - 4);
+  }
+}
+
+// The display list of an area through its draw parameters (model point (x, y) at
+// pixel centre + (x - cx, cy - y) * scale), clipped to the area; highlighted elements
+// red, the others black. Without parameters the area shows its model at scale 1.
+void draw_list(FILE* f, int32_t n, const Object& o) {
+  if (o.display.empty() || kq_elem_samples == nullptr) return;
+  const kq_pop_drawparms p = o.has_parms ? o.parms : kq_pop_drawparms{0, 0, 0, 1};
+  const double mx = o.rect.x + o.rect.w / 2.0, my = o.rect.y + o.rect.h / 2.0;
+  std::fprintf(f, "<clipPath id=\"area%d\"><rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"/></clipPath>\n", n,
+               o.rect.x, o.rect.y, o.rect.w, o.rect.h);
+  std::fprintf(f, "<g clip-path=\"url(#area%d)\" fill=\"none\" stroke-width=\"1\">\n", n);
+  std::vector<double> pts(2 * 4096);
+  for (const DisplayItem& d : o.display) {
+    const int32_t e[2] = {d.model, d.pos};
+    const int32_t k = kq_elem_samples(e, pts.data(), 4096);
+    if (k <= 0) continue;
+    const char* colour = d.bright ? "red" : "black";
+    if (k == 1) {  // a point or a text position: a small cross
+      const double x = mx + (pts[0] - p.cx) * p.scale, y = my - (pts[1] - p.cy) * p.scale;
+      std::fprintf(f, "<path d=\"M%.2f %.2fL%.2f %.2fM%.2f %.2fL%.2f %.2f\" stroke=\"%s\"/>\n", x - 2, y, x + 2, y, x,
+                   y - 2, x, y + 2, colour);
+      continue;
+    }
+    std::fprintf(f, "<polyline stroke=\"%s\" points=\"", colour);
+    for (int32_t i = 0; i < k; ++i)
+      std::fprintf(f, "%s%.2f,%.2f", i == 0 ? "" : " ", mx + (pts[2 * i] - p.cx) * p.scale,
+                   my - (pts[2 * i + 1] - p.cy) * p.scale);
+    std::fprintf(f, "\"/>\n");
+  }
+  std::fprintf(f, "</g>\n");
+}
+
 }  // namespace
 
 KQ_EXPORT int32_t kq_pop_dump(int32_t w, FILE* out) {
@@ -172,6 +236,8 @@ KQ_EXPORT int32_t kq_pop_dump(int32_t w, FILE* out) {
         if (first) std::fprintf(out, "-");
       }
       if (o.kind == KQ_POP_DA && o.has_parms) std::fprintf(out, " scale=%g", o.parms.scale);
+      if (o.kind == KQ_POP_DA && o.allocated)
+        std::fprintf(out, " model=%d shows=%zu marked=%d", o.model, o.display.size(), o.marked);
       std::fprintf(out, "\n");
       if (o.kind == KQ_POP_LST)
         for (std::size_t i = 0; i < o.lines.size(); ++i) std::fprintf(out, "    %zu %s\n", i + 1, shown(o.lines[i]).c_str());
@@ -201,6 +267,8 @@ KQ_EXPORT int32_t kq_pop_svg(int32_t w, const char* path) {
       std::string text = o.kind == KQ_POP_KEY ? o.keyin : o.label;
       std::fprintf(f, "<text x=\"%d\" y=\"%d\" font-size=\"11\" fill=\"%s\">%s</text>\n", o.rect.x + 2, o.rect.y + 12,
                    colour, xml(text).c_str());
+      if (o.kind == KQ_POP_DA && o.pictures > 0) draw_pictures(f, o);
+      if (o.kind == KQ_POP_DA) draw_list(f, n, o);
       if (o.kind == KQ_POP_LST) {
         for (std::size_t i = static_cast<std::size_t>(o.top - 1); i < o.lines.size(); ++i) {
           int32_t y = o.rect.y + 14 * static_cast<int32_t>(i - static_cast<std::size_t>(o.top - 1) + 1) + 12;
