@@ -94,6 +94,10 @@ KQ_EXPORT int32_t DLM_pop_VisualMenuAllocate(int32_t w, int32_t o, int32_t n) {
   if (n < 1 || n > 64) return KQ_POP_E_ARG;
   obj->allocated = true;
   obj->pictures = 8;  // the style menus show eight pictures
+  if (!obj->has_parms) {
+    obj->parms = kq_pop_drawparms{0, 0, 0, 1.0};
+    obj->has_parms = true;
+  }
   kq_trace("pop", "picture-menu %d/%d %d", w, o, obj->pictures);
   return 0;
 }

@@ -1,0 +1,54 @@
+// KQPARTS1 inside: the pop-up drawing areas of the parts windows (popup_drawing.cpp),
+// the simple preview window 71 and the hidden-line style window 127
+// (hdstyle_window.cpp). Hidden functions of the library.
+#ifndef KQ_SRC_KQPARTS1_PREVIEWS_PREVIEWS_H
+#define KQ_SRC_KQPARTS1_PREVIEWS_PREVIEWS_H
+
+#include <cstdint>
+
+#include "platform/dialogue/popup.h"
+#include "src/kqparts1/pop/pop_window.h"
+
+// ---- the pop-up drawing state (one per process) ----
+// Opens it for a model: saves the context, the axis, the traversal setting and the
+// classes and gives the model show class 1; nothing when a preview is open already.
+void PARTS_POP_start_popdraw(int32_t model);
+// Closes it, giving back what the start saved; nothing when none is open.
+void PARTS_POP_end_popdraw();
+// The previewed model, -1 when no preview is open.
+int32_t PARTS_POP_popdraw_model();
+// Allocates area (window, object) for model and shows the request's element in it
+// (display kind 0 the whole model, any other but 3 a part): 1 with signal 0, or 0 with
+// signal 27 (the drawing state closed again, the target back on the drafting window).
+int32_t PARTS_POP_alloc_drawing(int32_t* signal, int32_t window, int32_t object, int32_t model, int32_t kind,
+                                PARTS_POP_REQUEST* request);
+// Prepares the display of a part element or header: its marker element shown and a
+// member walk started inside the part; nothing for a hollow or simplified part.
+void PARTS_POP_display_parts(const int32_t* element);
+// The draw parameters fitting the current walk into 80 per cent of the area (percent
+// 100 for a frame); status 0, or 27 with the area's own record (or the default).
+kq_pop_drawparms PARTS_POP_fit_winsize(int32_t* status, int32_t window, int32_t object, int32_t percent = 80);
+// Clears the area and redraws it (kind 1 or 5 of the redisplay).
+void PARTS_POP_redraw_all(int32_t window, int32_t object, int32_t kind, const int32_t* element);
+
+// ---- windows ----
+int32_t PARTS_POP_create_drawwin(int32_t* signal, PARTS_POP_WINFO record, PARTS_POP_REQUEST* request);
+int32_t PARTS_POP_notify_drawwin(int32_t* signal, PARTS_POP_WINFO record, PARTS_POP_REQUEST* request);
+int32_t PARTS_POP_resize_draw(int32_t ignored, int32_t window, int32_t object);
+int32_t PARTS_POP_set_vmnu(int32_t* signal, int32_t window, int32_t object, int32_t value);
+int32_t PARTS_POP_create_hdstylewin(int32_t* signal, PARTS_POP_WINFO record, PARTS_POP_REQUEST* request);
+int32_t PARTS_POP_notify_hdstylewin(int32_t* signal, PARTS_POP_WINFO record, PARTS_POP_REQUEST* request);
+// The hidden-line style of a picture-menu entry (1-8) and back; an entry outside 1
+// to 8 gives -1, a style not in the table entry 8.
+int32_t PARTS_POP_hdstyle_of_entry(int32_t entry);
+int32_t PARTS_POP_entry_of_hdstyle(int32_t style);
+
+// The description window run by the preview's description button (its administrator
+// code); until the description window is installed the button answers 3003.
+using PARTS_POP_DESCRIBE = int32_t (*)(const int32_t* element);
+void PARTS_POP_set_describe(PARTS_POP_DESCRIBE describe);
+
+// Installs the handlers and clean-ups of windows 71 and 127.
+void PARTS_POP_install_previews();
+
+#endif
