@@ -48,6 +48,15 @@ int32_t PARTS_POP_entry_of_hdstyle(int32_t style);
 using PARTS_POP_DESCRIBE = int32_t (*)(const int32_t* element);
 void PARTS_POP_set_describe(PARTS_POP_DESCRIBE describe);
 
+// ---- parametric value changes ----
+// A picked dimension changed by a keyed value (an angle when type[1] is 7), or its
+// change undone when it has one: 0, 10 (a push button of the window: the caller
+// dispatches it) or the attention kind that ended the wait.
+int32_t PARTS_POP_select_dim(int32_t window, int32_t area, const int32_t* dim, const int32_t* type);
+// The recomputation and the user's answer (label object shows its texts): 0, 10 (a
+// key-in to dispatch as the next change) or another attention kind.
+int32_t PARTS_POP_change_pdelem(int32_t window, int32_t object, int32_t list_window);
+
 // Installs the handlers and clean-ups of windows 71 and 127.
 void PARTS_POP_install_previews();
 

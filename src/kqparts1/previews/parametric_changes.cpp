@@ -1,0 +1,195 @@
+// KQPARTS1: value changes of a parametric part and its recomputation, inside the
+// parametric preview.
+//
+//   PARTS_POP_select_dim      a picked dimension changed, or its change undone
+//   PARTS_POP_change_pdelem   the recomputation and the user's answer to it
+//
+// Every change is recorded in the parametric library's update list with what it
+// replaced, so a second pick undoes it and the end of the preview restores whatever is
+// still listed. The redisplay takes an element off the area before it changes and
+// draws it after, on the undo as on the change. The search for a flagged problem looks
+// at each of the six flags at most once, so a recomputation that reports problems but
+// flags none ends like one without problems shown.
+#include <cmath>
+#include <cstring>
+
+#include "kq/kqut.h"
+#include "kq/kqut_parts.h"
+#include "kq/kqvmi.h"
+#include "platform/dialogue/dialogue.h"
+#include "platform/dialogue/ssr.h"
+#include "src/kqparts1/previews/previews.h"
+
+namespace {
+
+constexpr int32_t kShow[6] = {2, 3, 4, 5, 8, 7};              // problem codes of flags 0-5
+constexpr uint32_t kMsg[6] = {322, 323, 324, 325, 326, 327};  // their texts (block 8)
+constexpr uint32_t text_no(uint32_t n) { return 0x30000000u | n; }
+
+void label(int32_t window, int32_t object, uint32_t n) {
+  int32_t st = 0;
+  PARTS_POP_set_message(&st, window, object, text_no(n), 0, nullptr);
+}
+
+// The next set flag after `from` in cyclic order (from -1: the first), each flag
+// looked at once; -1 when none is set.
+int32_t next_flag(const int32_t* flags, int32_t from) {
+  for (int32_t step = 1; step <= 6; ++step) {
+    const int32_t k = ((from < 0 ? -1 : from) + step + 6) % 6;
+    if (flags[k] != 0) return k;
+  }
+  return -1;
+}
+
+void redisplay(int32_t mode, const int32_t* e) {
+  int32_t out = 0;
+  SSR_ssr_ssr(5, mode, e, &out);
+}
+
+bool write_value(const int32_t* value_element, double v) {
+  int32_t d[2];
+  std::memcpy(d, &v, 8);
+  return C_mgrpl_replce_l(value_element, 2, 0, d) == 0;
+}
+
+}  // namespace
+
+int32_t PARTS_POP_select_dim(int32_t window, int32_t area, const int32_t* dim, const int32_t* type) {
+  int32_t val[2] = {0, 0}, txt[2] = {0, 0};
+  if (dim == nullptr || C_pdu_getdmem(dim, val, txt) != 0) return 0;
+  DLM_pop_ChgDrawActive(window, area);
+  const int32_t entry = C_fkpd_udelm(dim);
+  if (entry >= 0) {  // changed before: undo
+    int32_t e[2], index = 0, len = 0;
+    double old = 0;
+    char text[257] = {};
+    C_fkpd_udget(entry, e, &index, &old, text, &len);
+    C_fkpd_uddel(entry);
+    C_disp_bright(0, dim);
+    redisplay(1, dim);
+    write_value(val, old);
+    C_fkgp1_strdtx(txt, old);
+    int32_t st = 0;
+    C_cptxt_modtxt(4, txt, len, text, &st);
+    redisplay(0, dim);
+    DLM_pop_ChgDrawActive(0, 0);
+    return 0;
+  }
+  C_disp_bright(1, dim);
+  DLM_pop_ChgDrawActive(0, 0);
+  double v = 0;
+  for (;;) {
+    int32_t att[8] = {};
+    const int32_t kind = DLM_attn_attn(0x48, att);
+    if (kind != KQ_ATTN_POPUP) {
+      DLM_pop_ChgDrawActive(window, area);
+      C_disp_bright(0, dim);
+      DLM_pop_ChgDrawActive(0, 0);
+      return kind == KQ_ATTN_YES ? 0 : kind;
+    }
+    int32_t ww = 0, oo = 0, t = 0;
+    const int32_t detail = DLM_pop_QryEventType(&ww, &oo, &t);
+    if (ww != window) continue;
+    if (t == 4) {
+      DLM_pop_ChgDrawActive(window, area);
+      C_disp_bright(0, dim);
+      DLM_pop_ChgDrawActive(0, 0);
+      return 10;
+    }
+    if (t != 6 || detail != 10) continue;
+    const bool angle = type != nullptr && type[1] == 7;
+    const int32_t r = angle ? DLM_pop_GetKeyinAngle(window, oo, 0, &v, 0) : DLM_pop_GetKeyinValue(window, oo, &v);
+    if (r == 0 && std::isfinite(v)) break;  // a text that is no number: the wait goes on
+  }
+  DLM_pop_ChgDrawActive(window, area);
+  int32_t con[2] = {0, 0}, gt = 0, sgt = 0;
+  if (C_pdu_tstpcs(dim, 3031, -1, con) == 0 && C_mgqry_gethdr(con, &gt, &sgt, nullptr, nullptr) == 0 &&
+      C_pdu_chkdmval(1, gt, sgt, v) != 0) {
+    label(window, 1, 315);  // refused by the constraint; the value is taken all the same
+    C_disp_bright(0, dim);
+  }
+  int32_t d[2] = {0, 0};
+  double old = 0;
+  char text[257] = {};
+  int32_t len = 0;
+  C_mgqry_retrve_l(val, 2, 0, d);
+  std::memcpy(&old, d, 8);
+  C_cptxt_brktxt(3, txt, text, &len);
+  if (C_fkpd_udadd(1, dim, 0, old, text, len) < 0) {
+    // not recorded: a change that could not be undone is not made
+    C_disp_bright(0, dim);
+    DLM_pop_ChgDrawActive(0, 0);
+    return 0;
+  }
+  redisplay(1, dim);
+  write_value(val, v);
+  C_fkgp1_strdtx(txt, v);
+  redisplay(0, dim);
+  DLM_pop_ChgDrawActive(0, 0);
+  return 0;
+}
+
+int32_t PARTS_POP_change_pdelem(int32_t window, int32_t object, int32_t list_window) {
+  static const int32_t fix[2] = {0, 0};
+  C_pdu_varyutl_set(0);
+  const int32_t nd = C_pdu_newdim(1);
+  int32_t form = -1, flags[6] = {}, mask = 0x240048, shown = -1;
+  if (nd == 2 || nd == 100) {
+    label(window, object, 324);
+  } else {
+    C_pdu_dspctl(0, 0);
+    form = C_pdu_newform(1, fix, flags);
+    int32_t e[2] = {0, 0};
+    for (int32_t i = 0, m; (m = C_fkpd_udget(i, e, nullptr, nullptr, nullptr, nullptr)) >= 0; ++i)
+      if (m == 2) C_pdu_brtset(1, e);
+    if (form == 0) {
+      C_pdu_dspctl(1, 0);
+      mask = 0x48;
+    } else if ((shown = next_flag(flags, -1)) >= 0) {
+      C_pdu_showbad(kShow[shown]);
+    }
+  }
+  label(window, object, form < 2 ? 329 : 330);
+  int32_t result = 0;
+  for (;;) {
+    int32_t att[8] = {};
+    const int32_t kind = DLM_attn_attn(mask, att);
+    if (kind == KQ_ATTN_POPUP) {
+      int32_t ww = 0, oo = 0, t = 0;
+      const int32_t detail = DLM_pop_QryEventType(&ww, &oo, &t);
+      if (ww != window) continue;
+      if (t == 6 && detail == 10) {
+        if (form == 0) {
+          C_fkpd_udclear();
+          result = 10;
+          break;
+        }
+        if (const int32_t k = next_flag(flags, shown); k >= 0 && form > 0) {
+          shown = k;
+          C_pdu_showbad(kShow[k]);
+          label(window, object, kMsg[k]);
+        }
+        continue;
+      }
+      C_fkpd_udclear();
+      result = nd;
+      break;
+    }
+    if (kind == KQ_ATTN_YES) {  // the recomputation taken back
+      C_pdu_dspctl(0, 0);
+      C_fkpd_restall();
+      C_pdu_newdim(0);
+      if (form >= 0) C_pdu_oldform();
+      C_pdu_dspctl(1, 0);
+      if (list_window != 0) C_fkpd_prmpop_draw();
+      C_fkpd_udclear();
+      result = 0;
+      break;
+    }
+    C_fkpd_udclear();
+    result = kind;
+    break;
+  }
+  C_pdu_varyutl_set(1);
+  return result;
+}
