@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dialogue/pop_state.h"
+#include "platform/os/gdi.h"
 #include "platform/dialogue/trace.h"
 
 using namespace kq::pop;
@@ -191,35 +192,135 @@ void draw_pictures(FILE* f, const Object& o) {
 // The display list of an area through its draw parameters (model point (x, y) at
 // pixel centre + (x - cx, cy - y) * scale), clipped to the area; highlighted elements
 // red, the others black. Without parameters the area shows its model at scale 1.
-void draw_list(FILE* f, int32_t n, const Object& o) {
-  if (o.display.empty() || kq_elem_samples == nullptr) return;
+void draw_list(FILE* f, int32_t n, const Object& o);
+// The listed elements as pixel paths of the window (one point: a small cross).
+struct Path {
+  bool bright = false;
+  std::vector<double> xy;
+};
+std::vector<Path> area_paths(const Object& o) {
+  std::vector<Path> out;
+  if (o.display.empty() || kq_elem_samples == nullptr) return out;
   const kq_pop_drawparms p = o.has_parms ? o.parms : kq_pop_drawparms{0, 0, 0, 1};
   const double mx = o.rect.x + o.rect.w / 2.0, my = o.rect.y + o.rect.h / 2.0;
-  std::fprintf(f, "<clipPath id=\"area%d\"><rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"/></clipPath>\n", n,
-               o.rect.x, o.rect.y, o.rect.w, o.rect.h);
-  std::fprintf(f, "<g clip-path=\"url(#area%d)\" fill=\"none\" stroke-width=\"1\">\n", n);
   std::vector<double> pts(2 * 4096);
   for (const DisplayItem& d : o.display) {
     const int32_t e[2] = {d.model, d.pos};
     const int32_t k = kq_elem_samples(e, pts.data(), 4096);
-    if (k <= 0) continue;
-    const char* colour = d.bright ? "red" : "black";
-    if (k == 1) {  // a point or a text position: a small cross
-      const double x = mx + (pts[0] - p.cx) * p.scale, y = my - (pts[1] - p.cy) * p.scale;
-      std::fprintf(f, "<path d=\"M%.2f %.2fL%.2f %.2fM%.2f %.2fL%.2f %.2f\" stroke=\"%s\"/>\n", x - 2, y, x + 2, y, x,
-                   y - 2, x, y + 2, colour);
+    Path path{d.bright, {}};
+    for (int32_t i = 0; i < k; ++i) {
+      path.xy.push_back(mx + (pts[2 * i] - p.cx) * p.scale);
+      path.xy.push_back(my - (pts[2 * i + 1] - p.cy) * p.scale);
+    }
+    if (k == 1) {
+      const double x = path.xy[0], y = path.xy[1];
+      out.push_back(Path{d.bright, {x - 2, y, x + 2, y}});
+      path.xy = {x, y - 2, x, y + 2};
+    }
+    if (k > 0) out.push_back(std::move(path));
+  }
+  return out;
+}
+
+// A segment cut to the rectangle (Liang-Barsky); false when nothing of it is inside.
+bool clip(double& x0, double& y0, double& x1, double& y1, const Rect& r) {
+  double t0 = 0, t1 = 1;
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - r.x, r.x + r.w - 1 - x0, y0 - r.y, r.y + r.h - 1 - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
       continue;
     }
-    std::fprintf(f, "<polyline stroke=\"%s\" points=\"", colour);
-    for (int32_t i = 0; i < k; ++i)
-      std::fprintf(f, "%s%.2f,%.2f", i == 0 ? "" : " ", mx + (pts[2 * i] - p.cx) * p.scale,
-                   my - (pts[2 * i + 1] - p.cy) * p.scale);
+    const double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::fmax(t0, t);
+    else t1 = std::fmin(t1, t);
+  }
+  if (t0 > t1) return false;
+  const double ax = x0 + t0 * dx, ay = y0 + t0 * dy;
+  x1 = x0 + t1 * dx, y1 = y0 + t1 * dy, x0 = ax, y0 = ay;
+  return true;
+}
+
+}  // namespace
+
+namespace {
+void draw_list(FILE* f, int32_t n, const Object& o) {
+  const std::vector<Path> paths = area_paths(o);
+  if (paths.empty()) return;
+  std::fprintf(f, "<clipPath id=\"area%d\"><rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"/></clipPath>\n", n,
+               o.rect.x, o.rect.y, o.rect.w, o.rect.h);
+  std::fprintf(f, "<g clip-path=\"url(#area%d)\" fill=\"none\" stroke-width=\"1\">\n", n);
+  for (const Path& p : paths) {
+    std::fprintf(f, "<polyline stroke=\"%s\" points=\"", p.bright ? "red" : "black");
+    for (size_t i = 0; i + 1 < p.xy.size(); i += 2) std::fprintf(f, "%s%.2f,%.2f", i == 0 ? "" : " ", p.xy[i], p.xy[i + 1]);
     std::fprintf(f, "\"/>\n");
   }
   std::fprintf(f, "</g>\n");
 }
-
 }  // namespace
+
+KQ_EXPORT int32_t kq_pop_png(int32_t w, const char* path) {
+  try {
+    const Window* win = window(w);
+    if (win == nullptr || path == nullptr) return KQ_POP_E_WINDOW;
+    const Rect frame = win->objects.count(0) != 0 ? win->objects.at(0).rect : Rect{0, 0, 400, 300};
+    if (frame.w <= 0 || frame.h <= 0 || frame.w > 8192 || frame.h > 8192) return KQ_POP_E_ARG;
+    const HDC screen = GetDC(0);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bm = CreateCompatibleBitmap(screen, frame.w, frame.h);
+    const HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    const HPEN pens[3] = {CreatePen(PS_SOLID, 1, RGB(0, 0, 0)), CreatePen(PS_SOLID, 1, RGB(255, 0, 0)),
+                          CreatePen(PS_SOLID, 1, RGB(0, 0, 255))};
+    int32_t result = KQ_POP_E_ARG;
+    if (dc != 0 && bm != 0 && white != 0 && pens[0] != 0 && pens[1] != 0 && pens[2] != 0) {
+      const HGDIOBJ old_bitmap = SelectObject(dc, bm);
+      const HGDIOBJ old_pen = SelectObject(dc, pens[0]);
+      const RECT all{0, 0, frame.w, frame.h};
+      FillRect(dc, &all, white);
+      auto line = [&](double x0, double y0, double x1, double y1, const Rect& r) {
+        if (!clip(x0, y0, x1, y1, r)) return;
+        MoveToEx(dc, static_cast<int32_t>(std::lround(x0)), static_cast<int32_t>(std::lround(y0)), nullptr);
+        LineTo(dc, static_cast<int32_t>(std::lround(x1)), static_cast<int32_t>(std::lround(y1)));
+      };
+      auto box = [&](const Rect& r) {
+        const Rect whole{0, 0, frame.w, frame.h};
+        line(r.x, r.y, r.x + r.w - 1, r.y, whole);
+        line(r.x + r.w - 1, r.y, r.x + r.w - 1, r.y + r.h - 1, whole);
+        line(r.x + r.w - 1, r.y + r.h - 1, r.x, r.y + r.h - 1, whole);
+        line(r.x, r.y + r.h - 1, r.x, r.y, whole);
+      };
+      for (const auto& [n, o] : win->objects) {
+        if (n == 0 || !o.visible) continue;
+        SelectObject(dc, pens[0]);
+        box(o.rect);
+        if (o.kind != KQ_POP_DA) continue;
+        for (const Path& p : area_paths(o)) {
+          SelectObject(dc, pens[p.bright ? 1 : 0]);
+          for (size_t i = 0; i + 3 < p.xy.size(); i += 2) line(p.xy[i], p.xy[i + 1], p.xy[i + 2], p.xy[i + 3], o.rect);
+        }
+        if (o.pictures > 0 && o.marked > 0) {
+          const int32_t h = o.rect.h / o.pictures;
+          SelectObject(dc, pens[2]);
+          box(Rect{o.rect.x + 2, o.rect.y + (o.marked - 1) * h + 2, o.rect.w - 4, h - 4});
+        }
+      }
+      SelectObject(dc, old_pen);
+      SelectObject(dc, old_bitmap);
+      result = gdistub_write_png(bm, path) == 1 ? 0 : KQ_POP_E_ARG;
+    }
+    for (HPEN p : pens)
+      if (p != 0) DeleteObject(p);
+    if (white != 0) DeleteObject(white);
+    if (bm != 0) DeleteObject(bm);
+    if (dc != 0) DeleteDC(dc);
+    ReleaseDC(0, screen);
+    return result;
+  } catch (...) {
+    return KQ_POP_E_ARG;
+  }
+}
 
 KQ_EXPORT int32_t kq_pop_dump(int32_t w, FILE* out) {
   try {

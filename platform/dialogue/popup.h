@@ -172,6 +172,10 @@ KQ_EXPORT int32_t kq_pop_expose(int32_t w, int32_t o);
 KQ_EXPORT int32_t kq_pop_dump(int32_t w, FILE* out);
 /* Writes window w as an SVG picture: every shown object at its rectangle. */
 KQ_EXPORT int32_t kq_pop_svg(int32_t w, const char* path);
+/* The same as a PNG picture drawn through the graphics stand-in: objects outlined, each
+ * area's display list clipped to it (highlighted elements red), the marked picture of
+ * a picture menu framed in blue. */
+KQ_EXPORT int32_t kq_pop_png(int32_t w, const char* path);
 /* Closes every window and forgets the event, the draw target and the open blocks
  * (the definitions stay read). */
 KQ_EXPORT void kq_pop_reset(void);

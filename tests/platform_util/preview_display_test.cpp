@@ -190,6 +190,21 @@ TEST_F(PreviewDisplay, ImageMagickSeesTheFittedAndTheFramedDrawing) {
                                           "-colorspace gray -format '%[fx:mean*w*h]' info:",
                                       &status);
   EXPECT_GT(std::atof(red.c_str()), 100) << "the highlighted line is red: " << red;
+  // the PNG of the same window, drawn without smoothing: the frame fills the area
+  const std::string png = (dir / "area.png").string();
+  ASSERT_EQ(kq_pop_png(71, png.c_str()), 0);
+  EXPECT_EQ(run_command("identify -format '%w %h' '" + png + "'", &status), "800 600");
+  const std::string inner =
+      run_command("convert '" + png + "' -crop 498x398+11+41 +repage -trim -format '%w %h' info:", &status);
+  int iw = 0, ih = 0;
+  ASSERT_EQ(std::sscanf(inner.c_str(), "%d %d", &iw, &ih), 2) << inner;
+  EXPECT_NEAR(iw, 496, 2);
+  EXPECT_NEAR(ih, 249, 2);
+  const std::string png_red = run_command("convert '" + png +
+                                              "' -fill black +opaque red -fill white -opaque red "
+                                              "-colorspace gray -format '%[fx:mean*w*h]' info:",
+                                          &status);
+  EXPECT_NEAR(std::atof(png_red.c_str()), 496, 3) << "the highlighted bottom line, one pixel high";
   std::filesystem::remove_all(dir);
 }
 

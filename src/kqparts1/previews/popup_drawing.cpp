@@ -15,6 +15,7 @@
 // clean-up (the administrator runs it), so no way out leaves the state open, the area
 // allocated or the drawing target on a pop-up area.
 #include <cstring>
+#include <initializer_list>
 
 #include "kq/blocks.h"
 #include "kq/kqmlt.h"
@@ -313,10 +314,14 @@ namespace {
 void cleanup_hdstylewin(PARTS_POP_WINFO record, PARTS_POP_REQUEST*);
 }
 
+PARTS_POP_KIND PARTS_POP_builtin_handlers(int32_t id) {
+  if (id == 71) return PARTS_POP_KIND{PARTS_POP_create_drawwin, PARTS_POP_notify_drawwin, cleanup_drawwin};
+  if (id == 127) return PARTS_POP_KIND{PARTS_POP_create_hdstylewin, PARTS_POP_notify_hdstylewin, cleanup_hdstylewin};
+  return PARTS_POP_KIND{nullptr, nullptr, nullptr};
+}
+
 void PARTS_POP_install_previews() {
-  PARTS_POP_install_handlers(71, PARTS_POP_KIND{PARTS_POP_create_drawwin, PARTS_POP_notify_drawwin, cleanup_drawwin});
-  PARTS_POP_install_handlers(
-      127, PARTS_POP_KIND{PARTS_POP_create_hdstylewin, PARTS_POP_notify_hdstylewin, cleanup_hdstylewin});
+  for (int32_t id : {71, 127}) PARTS_POP_install_handlers(id, PARTS_POP_builtin_handlers(id));
 }
 
 namespace {

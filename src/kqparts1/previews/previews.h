@@ -57,7 +57,8 @@ int32_t PARTS_POP_select_dim(int32_t window, int32_t area, const int32_t* dim, c
 // key-in to dispatch as the next change) or another attention kind.
 int32_t PARTS_POP_change_pdelem(int32_t window, int32_t object, int32_t list_window);
 
-// Installs the handlers and clean-ups of windows 71 and 127.
+// Installs the handlers and clean-ups of windows 71 and 127 (the administrator also
+// finds them without it, through PARTS_POP_builtin_handlers).
 void PARTS_POP_install_previews();
 
 #endif
