@@ -39,9 +39,10 @@ bool data(const int32_t* e, int32_t n, int32_t first, double* out) {
   return C_mgqry_retrve(e, n, first, out) == 0;
 }
 
-// Sample points of an element; empty for a kind the fence never takes.
-std::vector<double> samples(const int32_t* e) {
-  std::vector<double> p;
+// Sample points of an element into p (emptied first; its room is kept, so a walk
+// over many elements allocates once); empty for a kind the fence never takes.
+void samples_into(const int32_t* e, std::vector<double>& p) {
+  p.clear();
   const int32_t gt = C_mgqry_getgt(e);
   double d[5];
   if (gt == 1 && data(e, 2, 0, d)) {
@@ -64,7 +65,7 @@ std::vector<double> samples(const int32_t* e) {
   } else if (gt == 15) {
     int32_t n = 0, sb = 0, eb = 0;
     double st = 0, et = 0, form = 0;
-    if (C_splin_spinfo(e, &n, &sb, &st, &eb, &et, &form) != 0) return p;
+    if (C_splin_spinfo(e, &n, &sb, &st, &eb, &et, &form) != 0) return;
     for (int32_t b = 1; b <= n && b <= 4096; ++b) {
       double rec[KQ_SPAN_RECORD], f[KQ_SPAN_FORM], q[2], dd[2];
       if (C_splin_getbay(e, b, rec) != 0) continue;
@@ -86,6 +87,11 @@ std::vector<double> samples(const int32_t* e) {
       p = {x, y};
     }
   }
+}
+
+std::vector<double> samples(const int32_t* e) {
+  std::vector<double> p;
+  samples_into(e, p);
   return p;
 }
 
@@ -134,8 +140,9 @@ KQ_EXPORT int32_t kq_elem_samples(const int32_t* e, double* out, int32_t max) {
 
 KQ_EXPORT int32_t C_mgqry_alelmnmx(double* x1, double* x2, double* y1, double* y2, int32_t* status) {
   double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+  std::vector<double> s;
   auto take = [&](const int32_t* e) {
-    const auto s = samples(e);
+    samples_into(e, s);
     for (size_t i = 0; i + 1 < s.size(); i += 2) {
       if (!std::isfinite(s[i]) || !std::isfinite(s[i + 1])) continue;
       lo[0] = std::fmin(lo[0], s[i]), hi[0] = std::fmax(hi[0], s[i]);
