@@ -120,6 +120,13 @@ KQ_EXPORT int32_t C_fkpd_prmpop_open(int32_t* window);
 KQ_EXPORT int32_t C_fkpd_prmpop_close(void);
 KQ_EXPORT int32_t C_fkpd_prmpop_brt(int32_t on, int32_t index);
 KQ_EXPORT void C_fkpd_prmpop_draw(void);
+// The library's links to the part (traced), the parameter a picked parametric element
+// stands for (its parameter text, else the first; 1 when there is none), and the
+// search for the elements of a parametric element (traced).
+KQ_EXPORT void C_pdu_mlink(void);
+KQ_EXPORT void C_pdu_mbreak(void);
+KQ_EXPORT int32_t C_fkpd_selenum(const int32_t* pe, const int32_t* picked, int32_t* index);
+KQ_EXPORT int32_t C_fkpd_selfind(const int32_t* pe);
 }
 
 #endif

@@ -470,3 +470,25 @@ KQ_EXPORT int32_t C_fkpd_prmpop_brt(int32_t on, int32_t index) {
 }
 
 KQ_EXPORT void C_fkpd_prmpop_draw(void) { list_lines(); }
+
+// ---- selection of the library's own ----
+
+KQ_EXPORT void C_pdu_mlink(void) { kq_trace("call", "C_pdu_mlink()"); }
+KQ_EXPORT void C_pdu_mbreak(void) { kq_trace("call", "C_pdu_mbreak()"); }
+
+// The parameter a picked parametric element stands for: the one whose parameter text
+// is the element, else the first; 1 when there is no parameter.
+KQ_EXPORT int32_t C_fkpd_selenum(const int32_t* pe, const int32_t* picked, int32_t* index) {
+  (void)pe;
+  if (st().params.empty()) return 1;
+  int32_t i = 0;
+  for (size_t k = 0; picked != nullptr && k < st().params.size(); ++k)
+    if (st().params[k].text.m == picked[0] && st().params[k].text.p == picked[1]) i = static_cast<int32_t>(k);
+  if (index) *index = i;
+  return 0;
+}
+
+KQ_EXPORT int32_t C_fkpd_selfind(const int32_t* pe) {
+  kq_trace("call", "C_fkpd_selfind(%d, %d)", pe ? pe[0] : 0, pe ? pe[1] : 0);
+  return 0;
+}

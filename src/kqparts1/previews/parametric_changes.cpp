@@ -11,6 +11,7 @@
 // at each of the six flags at most once, so a recomputation that reports problems but
 // flags none ends like one without problems shown.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "kq/kqut.h"
@@ -192,4 +193,140 @@ int32_t PARTS_POP_change_pdelem(int32_t window, int32_t object, int32_t list_win
   }
   C_pdu_varyutl_set(1);
   return result;
+}
+
+namespace {
+
+// Member i of a parameter text (1 the name, 2 the value text).
+bool member(const int32_t* text, int32_t i, int32_t* out) { return C_meqry_getmem(text, 1, i, out) == 0; }
+
+void list_brt(int32_t list_window, int32_t on, int32_t index) {
+  if (list_window != 0 && index >= 0) C_fkpd_prmpop_brt(on, index);
+}
+
+}  // namespace
+
+int32_t PARTS_POP_select_parm(int32_t window, int32_t area, int32_t list_window, const int32_t* text,
+                              int32_t* index) {
+  label(window, 21, 308);
+  int32_t m1[2] = {0, 0}, m2[2] = {0, 0};
+  char buf[257] = {}, name[9] = {};
+  int32_t len = 0;
+  double value = 0;
+  if (text == nullptr || !member(text, 1, m1) || !member(text, 2, m2) || C_cptxt_brktxt(3, m1, buf, &len) != 0 ||
+      C_fkpd_asignprm(buf, len, name, &value) != 0)
+    return 0;  // no parameter text: nothing to change
+  DLM_pop_ChgDrawActive(window, area);
+  const int32_t entry = C_fkpd_udelm(text);
+  if (entry >= 0) {  // changed before: undo
+    int32_t e[2], idx = -1, olen = 0;
+    double old = 0;
+    char otext[257] = {};
+    C_fkpd_udget(entry, e, &idx, &old, otext, &olen);
+    C_fkpd_uddel(entry);
+    C_pdu_brtset(1, text);
+    C_pdu_prmval(2, name, &old);
+    redisplay(1, m2);
+    int32_t st = 0;
+    C_cptxt_modtxt(3, m2, olen, otext, &st);
+    redisplay(0, m2);
+    list_brt(list_window, 0, idx);
+    if (index) *index = idx;
+    DLM_pop_ChgDrawActive(0, 0);
+    return 0;
+  }
+  const int32_t idx = C_pdu_prmfind(name);
+  if (index) *index = idx;
+  C_pdu_brtset(2, text);
+  list_brt(list_window, 1, idx);
+  label(window, 21, 317);
+  DLM_pop_ChgDrawActive(0, 0);
+  char keyed[257] = {};
+  double v = 0;
+  for (;;) {
+    int32_t att[8] = {};
+    const int32_t kind = DLM_attn_attn(0x48, att);
+    if (kind != KQ_ATTN_POPUP) {
+      DLM_pop_ChgDrawActive(window, area);
+      C_pdu_brtset(1, text);
+      list_brt(list_window, 0, idx);
+      DLM_pop_ChgDrawActive(0, 0);
+      return kind == KQ_ATTN_YES ? 0 : kind;
+    }
+    int32_t ww = 0, oo = 0, t = 0;
+    const int32_t detail = DLM_pop_QryEventType(&ww, &oo, &t);
+    if (ww != window || t != 6 || detail != 10) continue;
+    if (DLM_pop_GetKeyinText(window, oo, keyed) != 0) continue;
+    if (C_fkpd_asignval(keyed, static_cast<int32_t>(std::strlen(keyed)), &v) == 0) break;
+  }
+  DLM_pop_ChgDrawActive(window, area);
+  char old[257] = {};
+  int32_t olen = 0;
+  double oldv = 0;
+  C_cptxt_brktxt(3, m2, old, &olen);
+  C_fkpd_asignval(old, olen, &oldv);
+  if (C_fkpd_udadd(2, text, idx, oldv, old, olen) >= 0) {
+    redisplay(1, m2);
+    int32_t st = 0;
+    C_cptxt_modtxt(3, m2, static_cast<int32_t>(std::strlen(keyed)), keyed, &st);
+    C_pdu_prmval(2, name, &v);
+    redisplay(0, m2);
+  } else {
+    C_pdu_brtset(1, text);  // not recorded: not made
+  }
+  list_brt(list_window, 0, idx);
+  DLM_pop_ChgDrawActive(0, 0);
+  return 0;
+}
+
+int32_t PARTS_POP_keyed_value(int32_t window, int32_t object, PARTS_POP_PDSTATE* s) {
+  char text[257] = {};
+  if (DLM_pop_GetKeyinText(window, object, text) != 0) return 0;
+  char name[9] = {};
+  double value = 0;
+  int32_t idx = -1;
+  if (s->pending) {
+    if (DLM_pop_GetKeyinValue(window, object, &value) != 0) return 0;
+    idx = s->index;
+    int32_t w = 0, kind = 0;
+    if (C_pdu_rtcprm(nullptr, idx, name, &w, nullptr, &kind) != 0) return 0;
+  } else {
+    int32_t pos = 0;
+    const int32_t len = static_cast<int32_t>(std::strlen(text));
+    const int32_t r = C_pdu_lexprm(text, len, name, &pos);
+    if (r == 1 || (idx = C_pdu_prmfind(name)) < 0) return 0;
+    if (r == 2) {  // a name alone: chosen as from the list
+      s->index = idx;
+      return 2;
+    }
+    char vtext[257] = {};
+    int32_t vlen = 0;
+    if (C_pdu_rtext(text + pos, len - pos, vtext, &vlen, &value) != 0) return 0;
+  }
+  int32_t ptext[2] = {0, 0}, m2[2] = {0, 0};
+  char old[257] = {};
+  int32_t olen = 0;
+  const bool shown = C_pdu_fndparm(name, ptext) == 0 && member(ptext, 2, m2) && C_cptxt_brktxt(3, m2, old, &olen) == 0;
+  double v = value;
+  const int32_t at = C_pdu_prmval(3, name, &v);  // v: the value the parameter had
+  if (at < 0) return 0;
+  if (C_fkpd_udix(at) < 0) {
+    const int32_t added = shown ? C_fkpd_udadd(2, ptext, at, v, old, olen) : C_fkpd_udadd(3, nullptr, at, v, "    ", 4);
+    if (added < 0) {
+      C_pdu_prmval(3, name, &v);  // not recorded: the old value back
+      return 0;
+    }
+  }
+  if (shown) {
+    char vt[64];
+    std::snprintf(vt, sizeof vt, "%.6g", value);
+    redisplay(1, m2);
+    int32_t st = 0;
+    C_cptxt_modtxt(3, m2, static_cast<int32_t>(std::strlen(vt)), vt, &st);
+    C_pdu_brtset(2, ptext);
+    redisplay(0, m2);
+  }
+  s->pending = false;
+  list_brt(s->list_window, 0, at);
+  return 1;
 }

@@ -291,7 +291,7 @@ int32_t PARTS_POP_notify_drawwin(int32_t* signal, PARTS_POP_WINFO record, PARTS_
       } else if (oo == 6) {
         *signal = kSigCancelled, done = true;
       } else if (oo == 5) {
-        const int32_t code = s.describe != nullptr ? s.describe(s.ptr) : 3003;
+        const int32_t code = PARTS_POP_run_describe(s.ptr);
         const int32_t sig = PARTS_POP_adminret_to_sig(code);
         if (sig == kSigOther) {
           int32_t st = 0;
@@ -309,6 +309,9 @@ int32_t PARTS_POP_notify_drawwin(int32_t* signal, PARTS_POP_WINFO record, PARTS_
 }
 
 void PARTS_POP_set_describe(PARTS_POP_DESCRIBE describe) { simple().describe = describe; }
+int32_t PARTS_POP_run_describe(const int32_t* element) {
+  return simple().describe != nullptr ? simple().describe(element) : 3003;
+}
 
 namespace {
 void cleanup_hdstylewin(PARTS_POP_WINFO record, PARTS_POP_REQUEST*);
@@ -317,11 +320,12 @@ void cleanup_hdstylewin(PARTS_POP_WINFO record, PARTS_POP_REQUEST*);
 PARTS_POP_KIND PARTS_POP_builtin_handlers(int32_t id) {
   if (id == 71) return PARTS_POP_KIND{PARTS_POP_create_drawwin, PARTS_POP_notify_drawwin, cleanup_drawwin};
   if (id == 127) return PARTS_POP_KIND{PARTS_POP_create_hdstylewin, PARTS_POP_notify_hdstylewin, cleanup_hdstylewin};
+  if (id == 74) return PARTS_POP_parametric_handlers();
   return PARTS_POP_KIND{nullptr, nullptr, nullptr};
 }
 
 void PARTS_POP_install_previews() {
-  for (int32_t id : {71, 127}) PARTS_POP_install_handlers(id, PARTS_POP_builtin_handlers(id));
+  for (int32_t id : {71, 74, 127}) PARTS_POP_install_handlers(id, PARTS_POP_builtin_handlers(id));
 }
 
 namespace {

@@ -47,6 +47,8 @@ int32_t PARTS_POP_entry_of_hdstyle(int32_t style);
 // code); until the description window is installed the button answers 3003.
 using PARTS_POP_DESCRIBE = int32_t (*)(const int32_t* element);
 void PARTS_POP_set_describe(PARTS_POP_DESCRIBE describe);
+// Runs it for an element: its administrator code (3003 while none is set).
+int32_t PARTS_POP_run_describe(const int32_t* element);
 
 // ---- parametric value changes ----
 // A picked dimension changed by a keyed value (an angle when type[1] is 7), or its
@@ -56,6 +58,28 @@ int32_t PARTS_POP_select_dim(int32_t window, int32_t area, const int32_t* dim, c
 // The recomputation and the user's answer (label object shows its texts): 0, 10 (a
 // key-in to dispatch as the next change) or another attention kind.
 int32_t PARTS_POP_change_pdelem(int32_t window, int32_t object, int32_t list_window);
+
+// A picked parameter text changed by a keyed value, or its change undone: 0 or the
+// attention kind that ended the wait; *index the parameter.
+int32_t PARTS_POP_select_parm(int32_t window, int32_t area, int32_t list_window, const int32_t* text,
+                              int32_t* index);
+// The parametric preview's handler state the keyed value reads and changes.
+struct PARTS_POP_PDSTATE {
+  int32_t list_window = 0;  // 0 when the parameter list is not open
+  int32_t index = -1;       // the chosen parameter
+  bool pending = false;     // its value is the next key-in
+};
+// A completed key-in of the preview: 1 a value set (and recorded), 2 a name alone
+// (the caller chooses that parameter, s->index set), 0 ignored.
+int32_t PARTS_POP_keyed_value(int32_t window, int32_t object, PARTS_POP_PDSTATE* s);
+
+// ---- window 74 ----
+int32_t PARTS_POP_create_drawpdwin(int32_t* signal, PARTS_POP_WINFO record, PARTS_POP_REQUEST* request);
+int32_t PARTS_POP_notify_drawpdwin(int32_t* signal, PARTS_POP_WINFO record, PARTS_POP_REQUEST* request);
+int32_t PARTS_POP_event_pdwin(int32_t* signal, int32_t list_window, int32_t object, int32_t type);
+void PARTS_POP_control_window(int32_t window, int32_t area, const int32_t* part);
+// Window 74's handlers and clean-up.
+PARTS_POP_KIND PARTS_POP_parametric_handlers();
 
 // Installs the handlers and clean-ups of windows 71 and 127 (the administrator also
 // finds them without it, through PARTS_POP_builtin_handlers).
