@@ -66,6 +66,19 @@ KQ_EXPORT int32_t kq_cel_total(void);
 // Neighbouring switches.
 KQ_EXPORT int32_t C_sgldbl_qrymtype(void);
 KQ_EXPORT int32_t C_sgldbl_chgmdtyp(int32_t type);
+/* 0 when the current model may stay of that type (no part element but reference parts
+ * outside type 3), else 1 and word the position of the first one it may not hold. */
+KQ_EXPORT int32_t C_sgldbl_chkmdchg(int32_t type, int32_t* word);
+/* The composite-file mode (0 off) and the composite file's detail table
+ * (platform/util/composite_file.cpp): a pair source detail -> drawing detail per entry
+ * (drawing 0 removes it), its use count (-1 no entry). */
+KQ_EXPORT int32_t C_fkflcm_gtcmpmod(void);
+KQ_EXPORT void kq_fkflcm_setcmpmod(int32_t mode);
+KQ_EXPORT int32_t kq_fkflcm_putdtl(int32_t source, int32_t drawing);
+KQ_EXPORT int32_t kq_fkflcm_dtluses(int32_t source);
+KQ_EXPORT void kq_fkflcm_cleardtl(void);
+KQ_EXPORT int32_t C_fkflcm_gtdtlary(int32_t op, int32_t* pair, int32_t* a, int32_t* b);
+KQ_EXPORT int32_t C_fkflcm_stdtlary(int32_t op, int32_t* pair, int32_t* entry, int32_t n);
 KQ_EXPORT void C_pdu_selmask(int32_t a, int32_t b, int32_t c);
 KQ_EXPORT void C_pdu_selcnt(int32_t op);
 KQ_EXPORT int32_t kq_pdu_state(int32_t which);  // 0 mask a, 1 counter depth
@@ -116,9 +129,9 @@ KQ_EXPORT int32_t C_osut_cvtdir(const char* path, int32_t room, char* out);
 // (0, picture number): 0, or 150 when it is none. While a pop-up drawing area is the
 // target, the highlight also marks the element in the area's display list.
 KQ_EXPORT int32_t C_disp_bright(int32_t mode, const int32_t* e);
-// Clears the drawing target: a pop-up drawing area's display list, or the drafting
-// window (SSR_ssr_ClearWindow). Traced; 0.
-KQ_EXPORT int32_t C_disp_clrwdw(void);
+// Clears the drawing target (traced): a pop-up drawing area's display list is emptied;
+// the drafting window keeps no list.
+KQ_EXPORT void C_disp_clrwdw(void);
 // The extents of what the current member walk (C_mgqry_nexte from (0, 0), the walk
 // container kept) visits, part elements with their nests, from the elements' sample
 // points: 0, or 1 when nothing has a point to measure (outputs untouched).

@@ -89,11 +89,15 @@ KQ_EXPORT int32_t C_pdu_newform(int32_t mode, const int32_t* fix, int32_t* flags
 KQ_EXPORT void C_pdu_oldform(void);
 
 // Text elements (type 1000: data word 0 the character count, the characters from data
-// word 16): mode 3 reads the text (257 bytes) and its length; modtxt (modes 3 and 4)
-// writes a new text within the room the element has. 0, or 1 for no text element, a
-// block shorter than 16 words or a text that does not fit (nothing written).
-KQ_EXPORT int32_t C_cptxt_brktxt(int32_t mode, const int32_t* text, char* out, int32_t* len);
-KQ_EXPORT int32_t C_cptxt_modtxt(int32_t mode, const int32_t* text, int32_t len, const char* value, int32_t* status);
+// word 16), as (op, element, a, layout, c, n, text, status): ops 3 (parameter text) and
+// 4 (dimension text); brktxt reads the text (text 257 bytes) and its length n, modtxt
+// writes n characters of text within the room the element has. Status 0, or 1 for no
+// text element, a block shorter than 16 words or a text that does not fit (nothing
+// written); other ops read nothing (1) and write nothing (0). a, layout, c untouched.
+KQ_EXPORT void C_cptxt_brktxt(int32_t op, const int32_t* element, int32_t* a, double* layout, int32_t* c,
+                              int32_t* n, char* text, int32_t* status);
+KQ_EXPORT void C_cptxt_modtxt(int32_t op, const int32_t* element, int32_t* a, double* layout, int32_t* c,
+                              int32_t* n, char* text, int32_t* status);
 // A dimension text rewritten with a value ("%.6g").
 KQ_EXPORT int32_t C_fkgp1_strdtx(const int32_t* text, double value);
 // "NAME=VALUE" into its name and value; a number text into its value: 0, or 1.

@@ -228,15 +228,17 @@ KQ_EXPORT void kq_menu_forget_all(void) {
 }
 
 // The lit and greyed items of a menu as "lit F=I ... greyed F/I ..." (I -2: the whole
-// field); while no menu block is open, as they were when the last one closed; 1 when
-// the menu has no state.
+// field); a menu with none while no menu block is open is described as it was when the
+// last one closed; 1 when the menu has no state.
 KQ_EXPORT int32_t kq_menu_describe(int32_t menu, char* out, int32_t size) {
   if (out == nullptr || size < 1) return 1;
   out[0] = '\0';
   try {
-    auto& from = kq_dlg_block_depth(0) == 0 && menus().empty() ? menus_at_close() : menus();
-    auto it = from.find(menu_of(menu));
-    if (it == from.end()) return 1;
+    const int32_t id = menu_of(menu);
+    auto it = menus().find(id);
+    const bool live = it != menus().end() && (!it->second.lit.empty() || !it->second.greyed.empty());
+    if (!live && kq_dlg_block_depth(0) == 0 && menus_at_close().count(id) != 0) it = menus_at_close().find(id);
+    else if (it == menus().end()) return 1;
     std::string text = "lit";
     for (const auto& [field, item] : it->second.lit) text += " " + std::to_string(field) + "=" + std::to_string(item);
     text += " greyed";

@@ -125,6 +125,15 @@ KQ_EXPORT int32_t C_mgrpl_fixelm(const int32_t* e, int32_t* word) {
   int32_t d = H(x.model, x.pos + kHData);
   if (block_words(x.model, d) < 10) return kOk;
   const double two_pi = 2 * std::acos(-1.0);
+  // A full circle (its arc spans a whole turn, wherever a turn moved its start) stays
+  // whole: (0, 2 pi). Normalising both ends alone would give it an empty arc.
+  double ends[2];
+  std::memcpy(ends, &D(x.model, d + 2 + 6), sizeof ends);
+  if (std::isfinite(ends[0]) && std::isfinite(ends[1]) && ends[1] - ends[0] >= two_pi * (1 - 1e-12)) {
+    const double whole[2] = {0, two_pi};
+    std::memcpy(&D(x.model, d + 2 + 6), whole, sizeof whole);
+    return kOk;
+  }
   for (int k = 3; k <= 4; ++k) {
     double a;
     std::memcpy(&a, &D(x.model, d + 2 + 2 * k), sizeof a);
@@ -141,8 +150,12 @@ KQ_EXPORT int32_t C_mgrpl_clrwork(void) {
   int32_t m = kq::bw(MD, 2);
   if (!model_loaded(m)) return kBadPointer;
   int32_t end = mword(m, kMHeaderEnd);
-  for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords)
-    if (live_at(m, p)) H(m, p + kHWork) = 0;
+  // An erased record's work word is 0 already (its words 1 to 11 are 0 but the status
+  // word), so no record is asked whether it is live: one strided pass over the header
+  // area, writing only the words that are not 0 (most are), so that clean lines stay clean.
+  int32_t* w = &H(m, 1 + kHWork);  // the work word of the record at position 1
+  for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords, w += kRecordWords)
+    if (*w != 0) *w = 0;
   return kOk;
 }
 

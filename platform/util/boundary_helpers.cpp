@@ -32,10 +32,9 @@ KQ_EXPORT int32_t C_disp_bright(int32_t mode, const int32_t* e) {
   return C_mgrpl_setbrtb2(mode, e);
 }
 
-KQ_EXPORT int32_t C_disp_clrwdw(void) {
+KQ_EXPORT void C_disp_clrwdw(void) {
   kq_trace("call", "C_disp_clrwdw()");
-  if (kq_pop_display_clear() != 0) return SSR_ssr_ClearWindow();
-  return 0;
+  kq_pop_display_clear();  // a pop-up area's list; the drafting window keeps no list
 }
 
 KQ_EXPORT void C_fkof1_offutl(const int32_t* base, double distance, int32_t* offset,

@@ -146,8 +146,9 @@ KQ_EXPORT void C_group_nshgrp(int32_t mode) {
       if (mode == 1) {
         C_mgrpl_setbrtb2(0, e.data());
       } else if (show > 0) {
+        // One trace line records the group's display; the show words change quietly.
         if (C_mgqry_getgt(e.data()) >= 3012) C_meers_setutl(e.data(), show);
-        else C_mgrpl_sho(show, e.data());
+        else C_mgrpl_setshob(show == 1 ? 1 : 0, e.data());
       }
     }
   } catch (...) {
@@ -179,10 +180,11 @@ KQ_EXPORT int32_t C_disp_compbr(int32_t mode, const int32_t* e) {
   int32_t st = 1;
   if (e != nullptr) C_mgqry_ptrchk(e, &st);
   if (st != 0) return 150;
-  kq_trace("call", "C_disp_compbr(%d, %d, %d)", mode, e[0], e[1]);
+  // Modes 2 and 1 are traced by the store as the redraw of the highlight.
   if (mode == 1 || mode == 2) kq_pop_display_bright(mode == 2 ? 1 : 0, e);
   if (mode == 2) return C_mgrpl_setbrtb2(1, e);
   if (mode == 1) return C_mgrpl_setbrtb2(0, e);
+  kq_trace("call", "C_disp_compbr(%d, %d, %d)", mode, e[0], e[1]);
   return 0;
 }
 

@@ -22,6 +22,7 @@
  * and end with (0, 0) and 1.
  */
 #include <cstring>
+#include <vector>
 
 #include "kq/kqgroup.h"
 #include "kq/handle.h"
@@ -44,11 +45,27 @@ List g_sub{1, kSubCountWord};
 int32_t g_group_mode = 0;
 
 GroupChunk* first_chunk() { return reinterpret_cast<GroupChunk*>(kq::block_bytes(GPLIST)); }
+// The chunks met so far, by index: the chain only grows at its end until it is given
+// back (kq_group_lists_forget), so a walk to chunk k starts from the last one known
+// instead of from the first (a walk of a list of n elements then costs n steps, not n
+// times the chain's length).
+std::vector<GroupChunk*> g_known;
 GroupChunk* chunk_at(int32_t index) {
-  GroupChunk* c = first_chunk();
-  for (int32_t k = 0; k < index && c != nullptr; ++k)
-    c = static_cast<GroupChunk*>(kq_handle_get(static_cast<uint32_t>(c->fwd)));
-  return c;
+  if (index < 0) return nullptr;
+  if (g_known.empty() || g_known[0] != first_chunk()) {
+    g_known.clear();
+    g_known.push_back(first_chunk());
+  }
+  while (static_cast<int32_t>(g_known.size()) <= index) {
+    auto* c = static_cast<GroupChunk*>(kq_handle_get(static_cast<uint32_t>(g_known.back()->fwd)));
+    if (c == nullptr) return nullptr;
+    try {
+      g_known.push_back(c);
+    } catch (...) {
+      return nullptr;
+    }
+  }
+  return g_known[static_cast<size_t>(index)];
 }
 
 int32_t number_of(int32_t pos) {
@@ -110,10 +127,8 @@ int32_t next(const List& l, const int32_t* prev, int32_t* out) {
   // whole list costs the list's words once, not once per step.
   int32_t start_chunk = from / kGroupChunkElements;
   int32_t start_word = (from % kGroupChunkElements) / 32;
-  int32_t index = 0;
-  GroupChunk* c = first_chunk();
-  for (; c != nullptr && index < start_chunk; ++index)
-    c = static_cast<GroupChunk*>(kq_handle_get(static_cast<uint32_t>(c->fwd)));
+  int32_t index = start_chunk;
+  GroupChunk* c = chunk_at(start_chunk);
   for (; c != nullptr;
        c = static_cast<GroupChunk*>(kq_handle_get(static_cast<uint32_t>(c->fwd))), ++index) {
     for (int32_t word = index == start_chunk ? start_word : 0; word < 200; ++word) {
@@ -144,6 +159,7 @@ void clear(List& l) {
 
 // The chain is given back (every chunk after the first): the lists start empty.
 void kq_group_lists_forget() {
+  g_known.clear();
   clear(g_tmp);
   clear(g_sub);
 }

@@ -338,18 +338,29 @@ KQ_EXPORT void C_pdu_oldform(void) {
 
 // ---- texts ----
 
-KQ_EXPORT int32_t C_cptxt_brktxt(int32_t mode, const int32_t* text, char* out, int32_t* len) {
+// The text calls of the utility library take (op, element, a, layout, c, n, text,
+// status) as the group edit calls them too: n the length, text the characters (at
+// least 257 bytes). a, layout and c (the text's layout) are not kept by this store and
+// are left as they are. Only ops 3 (a parameter text) and 4 (a dimension text) act;
+// another op reads nothing (status 1) and writes nothing (status 0), as without the
+// library.
+KQ_EXPORT void C_cptxt_brktxt(int32_t op, const int32_t* element, int32_t*, double*, int32_t*, int32_t* n,
+                              char* text, int32_t* status) {
   std::string t;
-  if (mode != 3 || !read_text(ep(text), t)) return 1;
-  if (out) std::snprintf(out, 257, "%s", t.substr(0, 256).c_str());
-  if (len) *len = static_cast<int32_t>(std::min<size_t>(t.size(), 256));
-  return 0;
+  const bool ok = (op == 3 || op == 4) && read_text(ep(element), t);
+  if (ok) {
+    t = t.substr(0, 256);
+    if (text) std::snprintf(text, 257, "%s", t.c_str());
+    if (n) *n = static_cast<int32_t>(t.size());
+  }
+  if (status) *status = ok ? 0 : 1;
 }
 
-KQ_EXPORT int32_t C_cptxt_modtxt(int32_t mode, const int32_t* text, int32_t len, const char* value, int32_t* status) {
-  const bool ok = (mode == 3 || mode == 4) && write_text(ep(text), cut(value, len));
-  if (status) *status = ok ? 0 : 1;
-  return ok ? 0 : 1;
+KQ_EXPORT void C_cptxt_modtxt(int32_t op, const int32_t* element, int32_t*, double*, int32_t*, int32_t* n,
+                              char* text, int32_t* status) {
+  int32_t st = 0;
+  if (op == 3 || op == 4) st = n != nullptr && write_text(ep(element), cut(text, *n)) ? 0 : 1;
+  if (status) *status = st;
 }
 
 KQ_EXPORT int32_t C_fkgp1_strdtx(const int32_t* text, double value) {

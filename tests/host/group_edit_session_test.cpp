@@ -42,6 +42,7 @@ TEST(HostSession, TheGroupEditExampleRuns) {
       "msg current/316 [1]", "drew 7 elements of model 1 into group_edit_scaled.svg",
       "window active 2", "window focus attentions held", "window active 1", "group: 1",
       "model 2 consistent", "drew 7 elements of model 1 into group_edit_back.svg",
+      "menu block 11 open", "msg current/310", "msg current/317", "menu block 11 closed", "paste: 6",
   };
   size_t from = 0;
   for (const char* line : expected) {

@@ -3,6 +3,7 @@
 // the model word for word, the focus following and its return, the lock on a group of
 // another window, the injected failures and bad key-ins.
 #include <cmath>
+#include <random>
 
 #include "kq/kqfk2_erase.h"
 #include "tests/kqgp2/group_fixture.h"
@@ -94,11 +95,12 @@ TEST_F(GroupEdit, CutWithEraseThenTurnedPasteKept) {
     EXPECT_EQ(C_mgqry_getshob(e.ep()), 1);
     if (C_mgqry_getgt(e.ep()) == 2) lines.push_back(line_ends(e));
     if (C_mgqry_getgt(e.ep()) == 3) {
-      double c[3];
-      C_mgqry_retrve(e.ep(), 3, 0, c);
+      double c[5];
+      C_mgqry_retrve(e.ep(), 5, 0, c);
       EXPECT_NEAR(c[0], 105, 1e-9);
       EXPECT_NEAR(c[1], 25, 1e-9);
       EXPECT_NEAR(c[2], 5, 1e-9);
+      EXPECT_NEAR(c[4] - c[3], 2 * M_PI, 1e-12) << "the full circle became an arc";
     }
   }
   ASSERT_EQ(lines.size(), 2u);
@@ -379,6 +381,63 @@ TEST_F(GroupEdit, BreakUpRefusedAt5000) {
   EXPECT_TRUE(in_order(messages(), {304, 305, 324, 169}));
   EXPECT_EQ(elements_of(m).size(), count);
   EXPECT_EQ(C_ctpst_getcpmdl(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The live elements of a model with their types and data, for comparing states.
+std::vector<std::vector<int32_t>> live_state(int32_t m) {
+  std::vector<std::vector<int32_t>> out;
+  for (const El& e : elements_of(m)) {
+    std::vector<int32_t> row = {e.p, C_mgqry_getgt(e.ep()), C_mgqry_getshob(e.ep())};
+    const int32_t n = C_mgqry_getdleng(e.ep());
+    std::vector<int32_t> w(static_cast<size_t>(n > 0 ? n : 0));
+    if (n > 0) C_mgqry_retrve_l(e.ep(), n, 0, w.data());
+    row.insert(row.end(), w.begin(), w.end());
+    out.push_back(row);
+  }
+  return out;
+}
+
+// Random pastes (plain, turned, scaled; at points, picks or key-ins) that fail in the
+// engine or are dropped at the keep question: the live elements are as before each.
+TEST_F(GroupEdit, DroppedAndFailedPastesLeaveTheModelAsItWas) {
+  cut_directly();
+  std::mt19937 rng(7);
+  for (int run = 0; run < 60; ++run) {
+    SCOPED_TRACE(run);
+    kq_dialogue_reset();
+    C_mltmi_micrnt(m);
+    const auto before = live_state(m);
+    const int32_t mode = 1 + static_cast<int32_t>(rng() % 3);
+    DLM_menu_change(28, 1, mode);
+    switch (rng() % 3) {
+      case 0: point(static_cast<double>(rng() % 200), static_cast<double>(rng() % 200)); break;
+      case 1: pick(base); break;
+      default: key(std::to_string(rng() % 50) + "," + std::to_string(rng() % 50)); break;
+    }
+    if (mode == 2) key(std::to_string(rng() % 360));
+    if (mode == 3) key(rng() % 2 ? "0.5" : "3");
+    const bool fail = rng() % 2 == 0;
+    if (fail) {
+      kq_inject_fail("C_mgcrt_cpcpels", static_cast<int32_t>(rng() % 3));
+    } else {
+      for (uint32_t k = rng() % 3; k > 0; --k) {
+        yes();  // hidden
+        yes();  // shown again
+      }
+      yes();  // hidden: the end key drops it
+    }
+    end_key();
+    run_paste();
+    kq_inject_clear();
+    EXPECT_EQ(count_of(messages(), 317), fail ? 0 : 1) << "the paste did not run as planned";
+    C_mltmi_micrnt(m);
+    EXPECT_EQ(live_state(m), before);
+    expect_store_ok(m);
+  }
 }
 
 }  // namespace

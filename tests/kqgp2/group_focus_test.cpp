@@ -21,6 +21,8 @@ class GroupFocus : public GroupTest {
     C_mltmi_micrnt(m2);
     l2 = make_line(0, 0, 5, 0);
     C_mltmi_miactv(m);
+    El top{m, 0};
+    C_mecrt_ststoelm(top.ep());  // new elements go into model 1 again
   }
   El l1, l2;
   int32_t m2 = 0;
@@ -204,6 +206,96 @@ TEST_F(GroupFocus, RandomAttentionSequences) {
   printf("random runs: %d base point prompts, %d cuts stored, %d pastes\n", reached[0], reached[1], reached[2]);
   EXPECT_GT(reached[0], 0);
   EXPECT_GT(reached[1] + reached[2], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A pick of an element of another model's window (foreign) or of an erased element
+// toggles nothing in the cut.
+TEST_F(GroupFocus, ForeignAndErasedPicksToggleNothing) {
+  El erased = make_line(1, 2, 3, 4);
+  int32_t st = 0;
+  C_mgers_erasee(erased.ep(), &st);
+  DLM_menu_change(26, 1, 1);
+  DLM_menu_change(27, 1, 2);
+  pick(l2);      // model 2's line while model 1 is active
+  pick(erased);
+  pick(l1);      // this one joins
+  end_key();
+  EXPECT_EQ(C_fkgp2_grpedt(), 6);
+  const auto msgs = messages();
+  EXPECT_TRUE(in_order(msgs, {46, 76, 76, 105})) << ::testing::PrintToString(msgs);
+  EXPECT_EQ(count_of(msgs, 105), 1);  // only after the pick of l1
+  EXPECT_EQ(C_mgqry_getbrtb(l2.ep()), 0);
+}
+
+// Group edit puts out a lit item that has no command and asks again; a status of 100
+// from a command leaves it; every way out of the group command stays balanced.
+TEST_F(GroupFocus, GroupEditItemWithoutACommandAndModelFull) {
+  DLM_menu_change(26, 1, 3);
+  end_key();
+  EXPECT_EQ(C_fkgp2_grpedt(), 6);
+  EXPECT_GE(trace_count("menu change 26 field 1 lit=0"), 1);
+  EXPECT_EQ(count_of(messages(), 18), 1);
+
+  // The group command with a sub-command answering 100, then the end key.
+  kq_dialogue_reset();
+  kq_dwm_open(1, m);
+  C_mltmi_mistrv(0);
+  menu(2);
+  kq_gp1_next_result(100);
+  end_key();
+  EXPECT_EQ(C_fkgp3_maingp(), 1);
+  expect_balanced();
+}
+
+}  // namespace
+
+namespace {
+
+El make_words(int32_t gt, int32_t sgt, std::vector<int32_t> w) {
+  El e;
+  int32_t st = -1, scratch = 0;
+  auto t = typerec(gt, sgt);
+  C_mgcrt_stoelm_l(t.data(), static_cast<int32_t>(w.size()), w.data(), &scratch, e.ep(), &st);
+  EXPECT_EQ(st, 0) << gt;
+  return e;
+}
+
+// A paste that made a detail (the cut holds a ditto) is hidden when the window changes:
+// the pasted group and the new detail are erased before window 2 becomes active.
+TEST_F(GroupFocus, WindowChangeWhileHiddenErasesTheNewDetailsToo) {
+  El detail = make_words(3007, 0, std::vector<int32_t>(30, 0));
+  int32_t named = -1;
+  C_merpl_ptdlnm(detail.ep(), "DET1    ", &named);
+  ASSERT_EQ(named, 0);
+  C_mecrt_ststoelm(detail.ep());
+  make_line(0, 0, 5, 0);
+  El top{m, 0};
+  C_mecrt_ststoelm(top.ep());
+  std::vector<int32_t> w(12, 0);
+  const double placement[5] = {40, 40, 1, 0, 1};
+  std::memcpy(w.data(), placement, sizeof placement);
+  w[11] = detail.p;
+  El ditto = make_words(2001, 0, w);
+  for (const El& e : {l1, ditto}) C_group_addtmp(e.ep());
+  const double b[2] = {10, 20};
+  ASSERT_EQ(C_ctpst_cpput(b), 0);
+  C_group_cltmplst();
+  const auto before = elements_of(m).size();
+  DLM_menu_change(26, 1, 2);
+  DLM_menu_change(28, 1, 1);
+  point(100, 100);
+  yes();     // hidden
+  focus(2);  // the group and the new detail erased, then window 2
+  end_key();
+  EXPECT_EQ(C_fkgp2_grpedt(), 6);
+  EXPECT_EQ(count_of(messages(), 317), 1) << ::testing::PrintToString(messages());
+  EXPECT_EQ(CPST.w[63], 0) << "the new details were not erased";
+  EXPECT_EQ(elements_of(m).size(), before);
+  expect_store_ok(m);
 }
 
 }  // namespace

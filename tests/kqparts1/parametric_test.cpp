@@ -55,10 +55,24 @@ class Parametric : public PartStructTest {
     EXPECT_EQ(st, 0);
     return e;
   }
+  static int32_t brk(const El& e, char* buf, int32_t* len) {
+    int32_t a = 0, c = 0, st = -1;
+    double layout[16];
+    C_cptxt_brktxt(3, e.ep(), &a, layout, &c, len, buf, &st);
+    return st;
+  }
+  static int32_t mod(const El& e, int32_t len, const char* t) {
+    int32_t a = 0, c = 0, st = -1;
+    double layout[16];
+    std::string copy(t);
+    copy.resize(257);
+    C_cptxt_modtxt(4, e.ep(), &a, layout, &c, &len, copy.data(), &st);
+    return st;
+  }
   static std::string text_of(const El& e) {
     char buf[257] = {};
     int32_t len = 0;
-    return C_cptxt_brktxt(3, e.ep(), buf, &len) == 0 ? std::string(buf, static_cast<size_t>(len)) : "?";
+    return brk(e, buf, &len) == 0 ? std::string(buf, static_cast<size_t>(len)) : "?";
   }
   static double value_of(const El& e) {
     int32_t d[2];
@@ -223,11 +237,15 @@ TEST_F(Parametric, TextElementsTooShortOrTooSmallAreRefused) {
   const El short_text = make_text("12", 12);
   char buf[257];
   int32_t len = 0, st = 0;
-  EXPECT_EQ(C_cptxt_brktxt(3, short_text.ep(), buf, &len), 1);
-  EXPECT_EQ(C_cptxt_modtxt(4, short_text.ep(), 2, "34", &st), 1);
-  EXPECT_EQ(C_cptxt_brktxt(3, line.ep(), buf, &len), 1) << "a line is no text";
+  EXPECT_EQ(brk(short_text, buf, &len), 1);
+  EXPECT_EQ(mod(short_text, 2, "34"), 1);
+  EXPECT_EQ(brk(line, buf, &len), 1) << "a line is no text";
+  int32_t a = 0, c = 0;
+  double layout[16];
+  C_cptxt_modtxt(1, text.ep(), &a, layout, &c, &len, buf, &st);
+  EXPECT_EQ(st, 0) << "another op writes nothing";
   const std::string long_text(64, 'x');
-  EXPECT_EQ(C_cptxt_modtxt(4, text.ep(), 64, long_text.c_str(), &st), 1) << "no room: nothing written";
+  EXPECT_EQ(mod(text, 64, long_text.c_str()), 1) << "no room: nothing written";
   EXPECT_EQ(text_of(text), "10");
   double v = 0;
   EXPECT_EQ(C_fkpd_asignval("12.5", 4, &v), 0);

@@ -1,4 +1,5 @@
 // Transformation and copy between placements, judged by closed-form geometry.
+#include "kq/kqvmi_paste.h"
 #include "tests/kqmlt/model_fixture.h"
 
 using namespace kqtest;
@@ -102,6 +103,29 @@ TEST_F(StoreTransform, CopyRecreatesTheElementWithWhatItOwnsInTheTarget) {
   expect_store_ok(small);
   const double bad[5] = {0, 0, 0, 0, 1};
   EXPECT_EQ(C_mgrpl_trelem(10, kIdentity, bad, big.ep(), out, &st), 300);
+}
+
+}  // namespace
+
+namespace {
+
+// Arc ends back into [0, 2 pi) after a turn: an arc keeps its span, a full circle stays
+// whole (0, 2 pi) wherever the turn moved its start.
+TEST_F(StoreTransform, FixKeepsFullCirclesWhole) {
+  open_model();
+  const struct {
+    double a1, a2, want1, want2;
+  } rows[] = {{kPi / 2, 5 * kPi / 2, 0, 2 * kPi},       {-kPi, kPi, 0, 2 * kPi},
+              {3 * kPi, 5 * kPi, 0, 2 * kPi},           {kPi / 2, kPi, kPi / 2, kPi},
+              {-kPi / 2, kPi / 2, 3 * kPi / 2, kPi / 2}, {0, 2 * kPi, 0, 2 * kPi}};
+  for (const auto& r : rows) {
+    El c = make_circle(0, 0, 1, r.a1, r.a2);
+    int32_t w = -1;
+    ASSERT_EQ(C_mgrpl_fixelm(c.ep(), &w), 0);
+    auto d = data(c, 5);
+    EXPECT_NEAR(d[3], r.want1, 1e-12) << r.a1 << " " << r.a2;
+    EXPECT_NEAR(d[4], r.want2, 1e-12) << r.a1 << " " << r.a2;
+  }
 }
 
 }  // namespace

@@ -75,15 +75,15 @@ KQ_EXPORT int32_t C_ctpst_cpgrpbrt(int32_t mode) {
         }
       }
     }
-    int32_t gt = 0, sgt = 0, show = 0, len = 0;
-    if (C_mgqry_gethdr(worked.data(), &gt, &sgt, &show, &len) != 0 || show != 1) continue;
+    // The show word of the header (what the header query gives third), read alone.
+    if (C_mgqry_getshob(worked.data()) != 1) continue;
     if (mode == 2 || mode == 12) C_disp_compbr(2, worked.data());
     else if (mode == 1 && C_mgqry_getbrtb(e.data()) == 1) C_disp_compbr(1, worked.data());
   }
   return C_fkgp2_grpbrt(mode == 2 || mode == 12 ? 3 : 4);
 }
 
-KQ_EXPORT void C_ctpst_cpmdfy(void) {
+void C_ctpst_cpmdfy(void) {
   int32_t e[2] = {0, 0}, type[2] = {0, 0}, a = 0, b = 0;
   double point[2] = {0, 0};
   if (DLM_attn_select(e, type, &a, &b, point) != 0 || !live(e)) return;

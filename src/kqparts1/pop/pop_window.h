@@ -75,12 +75,12 @@ struct PARTS_POP_KIND {
 };
 // The handlers of window id (a pair that fails when none is installed).
 PARTS_POP_KIND PARTS_POP_kind_handlers(int32_t id);
+// The handlers of the windows built into the library (all null for a window not
+// built yet); installed handlers take their place.
+PARTS_POP_KIND PARTS_POP_builtin_kind(int32_t id);
 // Installs the handlers of window id (the window code of each kind, and tests);
 // null members fall back to the failing pair and no clean-up.
 void PARTS_POP_install_handlers(int32_t id, PARTS_POP_KIND kind);
-// The handlers a window's own code provides (previews/), used while none is installed;
-// {null, null, null} for a window without them.
-PARTS_POP_KIND PARTS_POP_builtin_handlers(int32_t id);
 // Forgets every installed handler, the registry, the parameter store and the
 // extension mode (a fresh library, for tests).
 void PARTS_POP_reset_windows();

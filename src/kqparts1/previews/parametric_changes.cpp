@@ -47,6 +47,23 @@ void redisplay(int32_t mode, const int32_t* e) {
   SSR_ssr_ssr(5, mode, e, &out);
 }
 
+// The utility library's text calls: the text of a text element and its length (0, or
+// 1 when it is none), and a text written into it.
+int32_t break_text(const int32_t* e, char* out, int32_t* len) {
+  int32_t a = 0, c = 0, st = 1;
+  double layout[16] = {};
+  C_cptxt_brktxt(3, e, &a, layout, &c, len, out, &st);
+  return st;
+}
+int32_t modify_text(int32_t op, const int32_t* e, int32_t len, const char* text) {
+  int32_t a = 0, c = 0, st = 1, n = len < 0 ? 0 : (len > 256 ? 256 : len);
+  double layout[16] = {};
+  char buf[257] = {};
+  std::memcpy(buf, text, static_cast<size_t>(n));
+  C_cptxt_modtxt(op, e, &a, layout, &c, &n, buf, &st);
+  return st;
+}
+
 bool write_value(const int32_t* value_element, double v) {
   int32_t d[2];
   std::memcpy(d, &v, 8);
@@ -70,8 +87,7 @@ int32_t PARTS_POP_select_dim(int32_t window, int32_t area, const int32_t* dim, c
     redisplay(1, dim);
     write_value(val, old);
     C_fkgp1_strdtx(txt, old);
-    int32_t st = 0;
-    C_cptxt_modtxt(4, txt, len, text, &st);
+    modify_text(4, txt, len, text);
     redisplay(0, dim);
     DLM_pop_ChgDrawActive(0, 0);
     return 0;
@@ -115,7 +131,7 @@ int32_t PARTS_POP_select_dim(int32_t window, int32_t area, const int32_t* dim, c
   int32_t len = 0;
   C_mgqry_retrve_l(val, 2, 0, d);
   std::memcpy(&old, d, 8);
-  C_cptxt_brktxt(3, txt, text, &len);
+  break_text(txt, text, &len);
   if (C_fkpd_udadd(1, dim, 0, old, text, len) < 0) {
     // not recorded: a change that could not be undone is not made
     C_disp_bright(0, dim);
@@ -213,7 +229,7 @@ int32_t PARTS_POP_select_parm(int32_t window, int32_t area, int32_t list_window,
   char buf[257] = {}, name[9] = {};
   int32_t len = 0;
   double value = 0;
-  if (text == nullptr || !member(text, 1, m1) || !member(text, 2, m2) || C_cptxt_brktxt(3, m1, buf, &len) != 0 ||
+  if (text == nullptr || !member(text, 1, m1) || !member(text, 2, m2) || break_text(m1, buf, &len) != 0 ||
       C_fkpd_asignprm(buf, len, name, &value) != 0)
     return 0;  // no parameter text: nothing to change
   DLM_pop_ChgDrawActive(window, area);
@@ -227,8 +243,7 @@ int32_t PARTS_POP_select_parm(int32_t window, int32_t area, int32_t list_window,
     C_pdu_brtset(1, text);
     C_pdu_prmval(2, name, &old);
     redisplay(1, m2);
-    int32_t st = 0;
-    C_cptxt_modtxt(3, m2, olen, otext, &st);
+    modify_text(3, m2, olen, otext);
     redisplay(0, m2);
     list_brt(list_window, 0, idx);
     if (index) *index = idx;
@@ -263,12 +278,11 @@ int32_t PARTS_POP_select_parm(int32_t window, int32_t area, int32_t list_window,
   char old[257] = {};
   int32_t olen = 0;
   double oldv = 0;
-  C_cptxt_brktxt(3, m2, old, &olen);
+  break_text(m2, old, &olen);
   C_fkpd_asignval(old, olen, &oldv);
   if (C_fkpd_udadd(2, text, idx, oldv, old, olen) >= 0) {
     redisplay(1, m2);
-    int32_t st = 0;
-    C_cptxt_modtxt(3, m2, static_cast<int32_t>(std::strlen(keyed)), keyed, &st);
+    modify_text(3, m2, static_cast<int32_t>(std::strlen(keyed)), keyed);
     C_pdu_prmval(2, name, &v);
     redisplay(0, m2);
   } else {
@@ -306,7 +320,7 @@ int32_t PARTS_POP_keyed_value(int32_t window, int32_t object, PARTS_POP_PDSTATE*
   int32_t ptext[2] = {0, 0}, m2[2] = {0, 0};
   char old[257] = {};
   int32_t olen = 0;
-  const bool shown = C_pdu_fndparm(name, ptext) == 0 && member(ptext, 2, m2) && C_cptxt_brktxt(3, m2, old, &olen) == 0;
+  const bool shown = C_pdu_fndparm(name, ptext) == 0 && member(ptext, 2, m2) && break_text(m2, old, &olen) == 0;
   double v = value;
   const int32_t at = C_pdu_prmval(3, name, &v);  // v: the value the parameter had
   if (at < 0) return 0;
@@ -321,8 +335,7 @@ int32_t PARTS_POP_keyed_value(int32_t window, int32_t object, PARTS_POP_PDSTATE*
     char vt[64];
     std::snprintf(vt, sizeof vt, "%.6g", value);
     redisplay(1, m2);
-    int32_t st = 0;
-    C_cptxt_modtxt(3, m2, static_cast<int32_t>(std::strlen(vt)), vt, &st);
+    modify_text(3, m2, static_cast<int32_t>(std::strlen(vt)), vt);
     C_pdu_brtset(2, ptext);
     redisplay(0, m2);
   }
