@@ -27,6 +27,7 @@ class ParametricWindow : public PartStructTest {
     kq_parts2_reset();
     kq_pd_reset();
     PARTS_POP_reset_windows();
+    PARTS_POP_set_describe([](const int32_t*) { return 3003; });
     ASSERT_EQ(DLM_text_setblock(8), 0);
     fixture();
     m = MD.current;
@@ -41,6 +42,7 @@ class ParametricWindow : public PartStructTest {
   }
   void TearDown() override {
     kq_pd_reset();
+    PARTS_POP_set_describe(nullptr);
     PARTS_POP_end_popdraw();
     PARTS_POP_reset_windows();
     kq_dialogue_reset();

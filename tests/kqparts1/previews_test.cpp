@@ -48,11 +48,12 @@ class Previews : public PartStructTest {
     kq_parts2_reset();
     PARTS_POP_reset_windows();
     PARTS_POP_install_previews();
-    PARTS_POP_set_describe(nullptr);
+    PARTS_POP_set_describe([](const int32_t*) { return 3003; });  // a description that fails
     ASSERT_EQ(DLM_text_setblock(8), 0);
   }
   void TearDown() override {
     kq_attn_set_observer(nullptr);
+    PARTS_POP_set_describe(nullptr);
     PARTS_POP_end_popdraw();
     PARTS_POP_reset_windows();
     kq_dialogue_reset();

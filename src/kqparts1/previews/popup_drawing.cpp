@@ -26,6 +26,7 @@
 #include "platform/dialogue/dialogue.h"
 #include "platform/dialogue/ssr.h"
 #include "platform/dm/parts2.h"
+#include "src/kqparts1/lists/entry_points.h"
 #include "src/kqparts1/parts/messages.h"
 #include "src/kqparts1/previews/previews.h"
 
@@ -51,7 +52,7 @@ PopDraw& pd() {
 struct Simple {
   int32_t ptr[2] = {0, 0};
   int32_t opt = 1;
-  PARTS_POP_DESCRIBE describe = nullptr;
+  PARTS_POP_DESCRIBE describe = C_parts_dspdescd;  // the description window
 };
 Simple& simple() {
   static Simple s;
@@ -308,7 +309,9 @@ int32_t PARTS_POP_notify_drawwin(int32_t* signal, PARTS_POP_WINFO record, PARTS_
   return result;
 }
 
-void PARTS_POP_set_describe(PARTS_POP_DESCRIBE describe) { simple().describe = describe; }
+void PARTS_POP_set_describe(PARTS_POP_DESCRIBE describe) {
+  simple().describe = describe != nullptr ? describe : C_parts_dspdescd;
+}
 int32_t PARTS_POP_run_describe(const int32_t* element) {
   return simple().describe != nullptr ? simple().describe(element) : 3003;
 }

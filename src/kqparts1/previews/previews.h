@@ -43,11 +43,12 @@ int32_t PARTS_POP_notify_hdstylewin(int32_t* signal, PARTS_POP_WINFO record, PAR
 int32_t PARTS_POP_hdstyle_of_entry(int32_t entry);
 int32_t PARTS_POP_entry_of_hdstyle(int32_t style);
 
-// The description window run by the preview's description button (its administrator
-// code); until the description window is installed the button answers 3003.
+// What the preview's description button runs (its administrator code): the
+// description window C_parts_dspdescd, or another function a test sets (null: back to
+// the description window).
 using PARTS_POP_DESCRIBE = int32_t (*)(const int32_t* element);
 void PARTS_POP_set_describe(PARTS_POP_DESCRIBE describe);
-// Runs it for an element: its administrator code (3003 while none is set).
+// Runs it for an element: its administrator code.
 int32_t PARTS_POP_run_describe(const int32_t* element);
 
 // ---- parametric value changes ----
@@ -81,6 +82,9 @@ void PARTS_POP_control_window(int32_t window, int32_t area, const int32_t* part)
 // Window 74's handlers and clean-up.
 PARTS_POP_KIND PARTS_POP_parametric_handlers();
 
+// The handlers and clean-ups of windows 71, 74 and 127 ({null, null, null} for another
+// window); the administrator's built-in table (lists/builtin_windows.cpp) asks here.
+PARTS_POP_KIND PARTS_POP_builtin_handlers(int32_t id);
 // Installs the handlers and clean-ups of windows 71 and 127 (the administrator also
 // finds them without it, through PARTS_POP_builtin_handlers).
 void PARTS_POP_install_previews();
