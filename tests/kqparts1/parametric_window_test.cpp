@@ -2,6 +2,7 @@
 // gives the state back and undoes the changes still listed (after OK's import options
 // too), OK turns a global parametric part into a local one and applies the options
 // that are off, and the view control window checks its keyed numbers.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -181,6 +182,26 @@ TEST_F(ParametricWindow, KeyedParametersAreRecordedAsModeThreeAndUndone) {
   EXPECT_DOUBLE_EQ(kq_pd_value("W"), 10) << "undone at the end";
   EXPECT_DOUBLE_EQ(kq_pd_value("H"), 4);
   EXPECT_EQ(C_fkpd_udget(0, e, &idx, nullptr, nullptr, &len), -1);
+}
+
+TEST_F(ParametricWindow, ViewControlButtonHiddenInAnExtensionMode) {
+  for (const char* mode : {"", "PARTS_POP_EXTDEMO"}) {
+    SCOPED_TRACE(mode);
+    PARTS_POP_reset_windows();
+    if (*mode != '\0') ::setenv("PARTS_POP_EXTEND", mode, 1);
+    static bool hidden = false;
+    kq_attn_set_observer([](const kq_attention*) {
+      const kq::pop::Window* w = kq::pop::window(74);
+      hidden = w != nullptr && !w->objects.at(20).visible;
+    });
+    event(74, 19, 1);
+    PARTS_POP_REQUEST req = request();
+    EXPECT_EQ(C_parts_winadmin(0x800002, 0, 0, 0, 0, &req), 3001);
+    kq_attn_set_observer(nullptr);
+    ::unsetenv("PARTS_POP_EXTEND");
+    EXPECT_EQ(hidden, *mode != '\0');
+  }
+  PARTS_POP_reset_windows();
 }
 
 TEST_F(ParametricWindow, TheViewControlWindowChecksItsNumbers) {
