@@ -89,6 +89,8 @@ KQ_EXPORT int32_t C_styl2_chkstyl1(void);
 typedef struct kq_mwh_record { int32_t w[KQ_MWH_WORDS]; } kq_mwh_record;
 KQ_EXPORT int32_t DWM_mwh_QueryModelInfo(int32_t* record);
 KQ_EXPORT int32_t DWM_mwh_ActivePage(kq_mwh_record record);
+// The window's next expose is not redrawn (the record's model and window traced); 0.
+KQ_EXPORT int32_t DWM_mwh_SetNoExpose(kq_mwh_record record);
 KQ_EXPORT int32_t DWM_mwh_SetFKFlag(int32_t flag);
 KQ_EXPORT int32_t kq_dwm_fkflag(void);
 KQ_EXPORT int32_t DWM_mwh_ChangeActive(void);
@@ -129,7 +131,26 @@ KQ_EXPORT int32_t C_osut_cvtdir(const char* path, int32_t room, char* out);
 
 // Highlight display of one element (KQUT3): mode 1 highlights it (brightness bit 1 and
 // a redraw), 0 takes the highlight off. 0 done, 150 not a live element, 300 bad mode.
+// Modes 7 and 5 mark and unmark a picture of the target area's picture menu, given as
+// (0, picture number): 0, or 150 when it is none. While a pop-up drawing area is the
+// target, the highlight also marks the element in the area's display list.
 KQ_EXPORT int32_t C_disp_bright(int32_t mode, const int32_t* e);
+// Clears the drawing target (traced): a pop-up drawing area's display list is emptied;
+// the drafting window keeps no list.
+KQ_EXPORT void C_disp_clrwdw(void);
+// The extents of what the current member walk (C_mgqry_nexte from (0, 0), the walk
+// container kept) visits, part elements with their nests, from the elements' sample
+// points: 0, or 1 when nothing has a point to measure (outputs untouched).
+KQ_EXPORT int32_t C_mgqry_alelmnmx(double* x1, double* x2, double* y1, double* y2, int32_t* status);
+// The sample points of an element as (x, y) pairs into out (room for max pairs): the
+// count of pairs (at most max), 0 for an element with none. The area fence and the
+// pictures of pop-up drawing areas use the same points.
+KQ_EXPORT int32_t kq_elem_samples(const int32_t* e, double* out, int32_t max);
+// Evaluates up to n numbers of a keyed text: expressions of numbers, + - * /, and
+// parentheses, separated by commas or blanks; nothing else is read (no names, no
+// variables). The count of expressions in the text (values holds the first n of them),
+// 0 when the text holds none or any part is not such an expression (or divides by 0).
+KQ_EXPORT int32_t C_adm_varary(const char* text, int32_t n, double* values);
 // The offset element of a base spline (KQFK3): a curve of sub type 2 over the base's
 // whole range at the given distance (left of the base's direction of travel; negative:
 // right), stored in the store target of the base's model. Status 0, 1 when the base is

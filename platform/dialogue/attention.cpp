@@ -181,6 +181,7 @@ bool picked(int32_t* element) {
 
 // The element type of a picked element, from the store when it is loaded beside us.
 extern "C" int32_t C_mgqry_getgt(const int32_t* e) __attribute__((weak));
+extern "C" int32_t C_mgqry_getsgt(const int32_t* e) __attribute__((weak));
 
 // The element of the last pick (or pop-up pick) with its type and the pick point; on
 // anything else 1, with the element and the point zeroed.
@@ -188,7 +189,10 @@ KQ_EXPORT int32_t DLM_attn_select(int32_t* element, int32_t* type, int32_t* a, i
   int32_t e[2] = {0, 0};
   bool pick = picked(e);
   if (element != nullptr) element[0] = e[0], element[1] = e[1];
-  if (type != nullptr) *type = pick && C_mgqry_getgt != nullptr ? C_mgqry_getgt(e) : 0;
+  if (type != nullptr) {
+    type[0] = pick && C_mgqry_getgt != nullptr ? C_mgqry_getgt(e) : 0;
+    type[1] = pick && C_mgqry_getsgt != nullptr ? C_mgqry_getsgt(e) : 0;  // 7: an angle dimension
+  }
   if (a != nullptr) *a = 0;
   if (b != nullptr) *b = 0;
   if (point != nullptr) {

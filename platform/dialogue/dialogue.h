@@ -91,8 +91,9 @@ KQ_EXPORT int32_t kq_attn_allowed(int32_t mask, int32_t kind);
 KQ_EXPORT int32_t DLM_attn_attn(int32_t mask, int32_t* record);
 /* The point of the last attention, two doubles. */
 KQ_EXPORT int32_t DLM_attn_ind(double* point);
-/* The element the last pick chose (model, position), its element type (asked of the
- * store when it is loaded), two words not used (0) and the pick point; 0, or 1 (with the
+/* The element the last pick chose (model, position), its type pair (element type and
+ * sub type, asked of the store when it is loaded; type points at two words), two words
+ * not used (0) and the pick point; 0, or 1 (with the
  * element and the point zeroed) when the last attention picked nothing. */
 KQ_EXPORT int32_t DLM_attn_select(int32_t* element, int32_t* type, int32_t* a, int32_t* b, double* point);
 /* The same element as the pick's part choice. */

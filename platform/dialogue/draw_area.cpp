@@ -7,8 +7,11 @@
 // whose picture numbers are 1000 * object + entry, so GetPtr and GetNo are inverse.
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/dialogue/pop_state.h"
+#include "platform/os/gdi.h"
 #include "platform/dialogue/trace.h"
 
 using namespace kq::pop;
@@ -50,11 +53,16 @@ KQ_EXPORT int32_t DLM_pop_GetDrawParms(int32_t w, int32_t o, kq_pop_drawparms* r
 KQ_EXPORT int32_t DLM_pop_GetWindowAllParm(const int32_t* pixels, const double* extent, double,
                                            kq_pop_drawparms* rec) {
   if (pixels == nullptr || extent == nullptr || rec == nullptr) return KQ_POP_E_ARG;
-  if (pixels[0] <= 0 || pixels[1] <= 0 || !(extent[2] > 0) || !(extent[3] > 0)) return KQ_POP_E_ARG;
+  // A zero size (a straight horizontal or vertical drawing) is fitted by the other one;
+  // both zero, a negative or a non-finite size is refused.
+  const double sx = extent[2], sy = extent[3];
+  if (pixels[0] <= 0 || pixels[1] <= 0 || !std::isfinite(sx) || !std::isfinite(sy) || sx < 0 || sy < 0 ||
+      (sx == 0 && sy == 0) || !std::isfinite(extent[0]) || !std::isfinite(extent[1]))
+    return KQ_POP_E_ARG;
   rec->cx = extent[0];
   rec->cy = extent[1];
   rec->third = extent[4];
-  rec->scale = std::fmin(pixels[0] / extent[2], pixels[1] / extent[3]);
+  rec->scale = sx == 0 ? pixels[1] / sy : sy == 0 ? pixels[0] / sx : std::fmin(pixels[0] / sx, pixels[1] / sy);
   return 0;
 }
 
@@ -73,6 +81,9 @@ KQ_EXPORT int32_t DLM_pop_FreeDrawArea(int32_t w, int32_t o) {
   obj->has_parms = false;
   obj->expose = nullptr;
   obj->pictures = 0;
+  obj->model = 0;
+  obj->display.clear();
+  obj->marked = 0;
   if (draw_target() == std::make_pair(w, o)) set_draw_target(0, 0);
   kq_trace("pop", "free-area %d/%d", w, o);
   return 0;
@@ -84,6 +95,10 @@ KQ_EXPORT int32_t DLM_pop_VisualMenuAllocate(int32_t w, int32_t o, int32_t n) {
   if (n < 1 || n > 64) return KQ_POP_E_ARG;
   obj->allocated = true;
   obj->pictures = 8;  // the style menus show eight pictures
+  if (!obj->has_parms) {
+    obj->parms = kq_pop_drawparms{0, 0, 0, 1.0};
+    obj->has_parms = true;
+  }
   kq_trace("pop", "picture-menu %d/%d %d", w, o, obj->pictures);
   return 0;
 }
@@ -151,7 +166,161 @@ std::string xml(std::string_view text) {
   return out;
 }
 
+// The sample points of an element, from the utility layer loaded beside us.
+extern "C" int32_t kq_elem_samples(const int32_t* e, double* out, int32_t max) __attribute__((weak));
+
+// The eight style pictures of a picture menu: a box in front of a line it hides, the
+// hidden part drawn in the entry's way (solid, dashed, dotted, chain, thin, none...).
+void draw_pictures(FILE* f, const Object& o) {
+  static const char* const dash[8] = {"", "6,3", "2,2", "8,2,2,2", "1,4", "none", "4,4", "10,2"};
+  const int32_t h = o.rect.h / o.pictures;
+  for (int32_t k = 0; k < o.pictures; ++k) {
+    const int32_t x = o.rect.x, y = o.rect.y + k * h, w = o.rect.w;
+    std::fprintf(f, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"none\" stroke=\"black\"/>\n",
+                 x + w / 4, y + h / 4, w / 2, h / 2);
+    const char* d = dash[k % 8];
+    if (std::string(d) != "none")
+      std::fprintf(f, "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"black\"%s%s%s/>\n", x + w / 3,
+                   y + h / 2, x + 2 * w / 3, y + h / 2, *d != '\0' ? " stroke-dasharray=\"" : "", d,
+                   *d != '\0' ? "\"" : "");
+    if (o.marked == k + 1)
+      std::fprintf(f, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"none\" stroke=\"blue\" stroke-width=\"3\"/>\n",
+                   x + 2, y + 2, w - 4, h - 4);
+  }
+}
+
+// The display list of an area through its draw parameters (model point (x, y) at
+// pixel centre + (x - cx, cy - y) * scale), clipped to the area; highlighted elements
+// red, the others black. Without parameters the area shows its model at scale 1.
+void draw_list(FILE* f, int32_t n, const Object& o);
+// The listed elements as pixel paths of the window (one point: a small cross).
+struct Path {
+  bool bright = false;
+  std::vector<double> xy;
+};
+std::vector<Path> area_paths(const Object& o) {
+  std::vector<Path> out;
+  if (o.display.empty() || kq_elem_samples == nullptr) return out;
+  const kq_pop_drawparms p = o.has_parms ? o.parms : kq_pop_drawparms{0, 0, 0, 1};
+  const double mx = o.rect.x + o.rect.w / 2.0, my = o.rect.y + o.rect.h / 2.0;
+  std::vector<double> pts(2 * 4096);
+  for (const DisplayItem& d : o.display) {
+    const int32_t e[2] = {d.model, d.pos};
+    const int32_t k = kq_elem_samples(e, pts.data(), 4096);
+    Path path{d.bright, {}};
+    for (int32_t i = 0; i < k; ++i) {
+      path.xy.push_back(mx + (pts[2 * i] - p.cx) * p.scale);
+      path.xy.push_back(my - (pts[2 * i + 1] - p.cy) * p.scale);
+    }
+    if (k == 1) {
+      const double x = path.xy[0], y = path.xy[1];
+      out.push_back(Path{d.bright, {x - 2, y, x + 2, y}});
+      path.xy = {x, y - 2, x, y + 2};
+    }
+    if (k > 0) out.push_back(std::move(path));
+  }
+  return out;
+}
+
+// A segment cut to the rectangle (Liang-Barsky); false when nothing of it is inside.
+bool clip(double& x0, double& y0, double& x1, double& y1, const Rect& r) {
+  double t0 = 0, t1 = 1;
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - r.x, r.x + r.w - 1 - x0, y0 - r.y, r.y + r.h - 1 - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::fmax(t0, t);
+    else t1 = std::fmin(t1, t);
+  }
+  if (t0 > t1) return false;
+  const double ax = x0 + t0 * dx, ay = y0 + t0 * dy;
+  x1 = x0 + t1 * dx, y1 = y0 + t1 * dy, x0 = ax, y0 = ay;
+  return true;
+}
+
 }  // namespace
+
+namespace {
+void draw_list(FILE* f, int32_t n, const Object& o) {
+  const std::vector<Path> paths = area_paths(o);
+  if (paths.empty()) return;
+  std::fprintf(f, "<clipPath id=\"area%d\"><rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"/></clipPath>\n", n,
+               o.rect.x, o.rect.y, o.rect.w, o.rect.h);
+  std::fprintf(f, "<g clip-path=\"url(#area%d)\" fill=\"none\" stroke-width=\"1\">\n", n);
+  for (const Path& p : paths) {
+    std::fprintf(f, "<polyline stroke=\"%s\" points=\"", p.bright ? "red" : "black");
+    for (size_t i = 0; i + 1 < p.xy.size(); i += 2) std::fprintf(f, "%s%.2f,%.2f", i == 0 ? "" : " ", p.xy[i], p.xy[i + 1]);
+    std::fprintf(f, "\"/>\n");
+  }
+  std::fprintf(f, "</g>\n");
+}
+}  // namespace
+
+KQ_EXPORT int32_t kq_pop_png(int32_t w, const char* path) {
+  try {
+    const Window* win = window(w);
+    if (win == nullptr || path == nullptr) return KQ_POP_E_WINDOW;
+    const Rect frame = win->objects.count(0) != 0 ? win->objects.at(0).rect : Rect{0, 0, 400, 300};
+    if (frame.w <= 0 || frame.h <= 0 || frame.w > 8192 || frame.h > 8192) return KQ_POP_E_ARG;
+    const HDC screen = GetDC(0);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bm = CreateCompatibleBitmap(screen, frame.w, frame.h);
+    const HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    const HPEN pens[3] = {CreatePen(PS_SOLID, 1, RGB(0, 0, 0)), CreatePen(PS_SOLID, 1, RGB(255, 0, 0)),
+                          CreatePen(PS_SOLID, 1, RGB(0, 0, 255))};
+    int32_t result = KQ_POP_E_ARG;
+    if (dc != 0 && bm != 0 && white != 0 && pens[0] != 0 && pens[1] != 0 && pens[2] != 0) {
+      const HGDIOBJ old_bitmap = SelectObject(dc, bm);
+      const HGDIOBJ old_pen = SelectObject(dc, pens[0]);
+      const RECT all{0, 0, frame.w, frame.h};
+      FillRect(dc, &all, white);
+      auto line = [&](double x0, double y0, double x1, double y1, const Rect& r) {
+        if (!clip(x0, y0, x1, y1, r)) return;
+        MoveToEx(dc, static_cast<int32_t>(std::lround(x0)), static_cast<int32_t>(std::lround(y0)), nullptr);
+        LineTo(dc, static_cast<int32_t>(std::lround(x1)), static_cast<int32_t>(std::lround(y1)));
+      };
+      auto box = [&](const Rect& r) {
+        const Rect whole{0, 0, frame.w, frame.h};
+        line(r.x, r.y, r.x + r.w - 1, r.y, whole);
+        line(r.x + r.w - 1, r.y, r.x + r.w - 1, r.y + r.h - 1, whole);
+        line(r.x + r.w - 1, r.y + r.h - 1, r.x, r.y + r.h - 1, whole);
+        line(r.x, r.y + r.h - 1, r.x, r.y, whole);
+      };
+      for (const auto& [n, o] : win->objects) {
+        if (n == 0 || !o.visible) continue;
+        SelectObject(dc, pens[0]);
+        box(o.rect);
+        if (o.kind != KQ_POP_DA) continue;
+        for (const Path& p : area_paths(o)) {
+          SelectObject(dc, pens[p.bright ? 1 : 0]);
+          for (size_t i = 0; i + 3 < p.xy.size(); i += 2) line(p.xy[i], p.xy[i + 1], p.xy[i + 2], p.xy[i + 3], o.rect);
+        }
+        if (o.pictures > 0 && o.marked > 0) {
+          const int32_t h = o.rect.h / o.pictures;
+          SelectObject(dc, pens[2]);
+          box(Rect{o.rect.x + 2, o.rect.y + (o.marked - 1) * h + 2, o.rect.w - 4, h - 4});
+        }
+      }
+      SelectObject(dc, old_pen);
+      SelectObject(dc, old_bitmap);
+      result = gdistub_write_png(bm, path) == 1 ? 0 : KQ_POP_E_ARG;
+    }
+    for (HPEN p : pens)
+      if (p != 0) DeleteObject(p);
+    if (white != 0) DeleteObject(white);
+    if (bm != 0) DeleteObject(bm);
+    if (dc != 0) DeleteDC(dc);
+    ReleaseDC(0, screen);
+    return result;
+  } catch (...) {
+    return KQ_POP_E_ARG;
+  }
+}
 
 KQ_EXPORT int32_t kq_pop_dump(int32_t w, FILE* out) {
   try {
@@ -172,6 +341,8 @@ KQ_EXPORT int32_t kq_pop_dump(int32_t w, FILE* out) {
         if (first) std::fprintf(out, "-");
       }
       if (o.kind == KQ_POP_DA && o.has_parms) std::fprintf(out, " scale=%g", o.parms.scale);
+      if (o.kind == KQ_POP_DA && o.allocated)
+        std::fprintf(out, " model=%d shows=%zu marked=%d", o.model, o.display.size(), o.marked);
       std::fprintf(out, "\n");
       if (o.kind == KQ_POP_LST)
         for (std::size_t i = 0; i < o.lines.size(); ++i) std::fprintf(out, "    %zu %s\n", i + 1, shown(o.lines[i]).c_str());
@@ -201,6 +372,8 @@ KQ_EXPORT int32_t kq_pop_svg(int32_t w, const char* path) {
       std::string text = o.kind == KQ_POP_KEY ? o.keyin : o.label;
       std::fprintf(f, "<text x=\"%d\" y=\"%d\" font-size=\"11\" fill=\"%s\">%s</text>\n", o.rect.x + 2, o.rect.y + 12,
                    colour, xml(text).c_str());
+      if (o.kind == KQ_POP_DA && o.pictures > 0) draw_pictures(f, o);
+      if (o.kind == KQ_POP_DA) draw_list(f, n, o);
       if (o.kind == KQ_POP_LST) {
         for (std::size_t i = static_cast<std::size_t>(o.top - 1); i < o.lines.size(); ++i) {
           int32_t y = o.rect.y + 14 * static_cast<int32_t>(i - static_cast<std::size_t>(o.top - 1) + 1) + 12;

@@ -20,6 +20,13 @@ struct Rect {
   int32_t x = 0, y = 0, w = 0, h = 0;
 };
 
+// One element shown in a drawing area: what a redisplay drew there while the area was
+// the drawing target, with its highlight.
+struct DisplayItem {
+  int32_t model = 0, pos = 0;
+  bool bright = false;
+};
+
 struct Object {
   int32_t kind = KQ_POP_TA;
   Rect rect;
@@ -44,6 +51,9 @@ struct Object {
   bool has_parms = false;
   kq_pop_expose_fn expose = nullptr;
   int32_t pictures = 0;  // picture-menu entries, 0 when none
+  int32_t model = 0;     // the model bound by the drawing utility, 0 none
+  std::vector<DisplayItem> display;  // what the area shows, in drawing order
+  int32_t marked = 0;    // the marked picture-menu entry, 0 none
 };
 
 struct WindowDef {
@@ -87,6 +97,10 @@ std::pair<int32_t, int32_t> draw_target();
 // The door of the drawing-area calls (need_area: the object must be a drawing area).
 int32_t area_door(const char* fn, int32_t w, int32_t o, Object*& obj, bool need_area);
 void set_draw_target(int32_t w, int32_t o);
+// The drawing area that is the drawing target, or null for the drafting window.
+Object* target_area();
+// A redisplay (SSR_ssr_ssr) recorded in the display list of the target area.
+void record_redisplay(int32_t kind, int32_t mode, const int32_t* element);
 // The current pop-up event, or null.
 const kq_attention* current_event();
 // Closes every open text block.

@@ -646,6 +646,14 @@ int32_t area_door(const char* fn, int32_t w, int32_t o, Object*& obj, bool need_
   return 0;
 }
 void set_draw_target(int32_t w, int32_t o) { st().target = {w, o}; }
+Object* target_area() {
+  auto [w, o] = st().target;
+  if (w == 0 && o == 0) return nullptr;
+  auto win = st().windows.find(w);
+  if (win == st().windows.end()) return nullptr;
+  auto obj = win->second.objects.find(o);
+  return obj != win->second.objects.end() && obj->second.kind == KQ_POP_DA ? &obj->second : nullptr;
+}
 const kq_attention* current_event() { return st().has_event ? &st().event : nullptr; }
 }  // namespace kq::pop
 

@@ -118,8 +118,8 @@ KQ_EXPORT int32_t DLM_pop_ChgDrawActive(int32_t w, int32_t o);
 KQ_EXPORT int32_t DLM_pop_SetDrawParms(int32_t w, int32_t o, struct kq_pop_drawparms rec);
 KQ_EXPORT int32_t DLM_pop_GetDrawParms(int32_t w, int32_t o, struct kq_pop_drawparms* rec);
 /* The record that fits extent (centre x, centre y, size x, size y, third) into pixels
- * (width, height): centre kept, third passed through, scale = min(pw/sx, ph/sy);
- * KQ_POP_E_ARG when a size is not positive. */
+ * (width, height): centre kept, third passed through, scale = min(pw/sx, ph/sy); a
+ * zero size is fitted by the other; KQ_POP_E_ARG when both are zero or one is negative. */
 KQ_EXPORT int32_t DLM_pop_GetWindowAllParm(const int32_t* pixels, const double* extent, double mm_per_inch,
                                            struct kq_pop_drawparms* rec);
 KQ_EXPORT int32_t DLM_pop_SetExposeCallback(int32_t w, int32_t o, kq_pop_expose_fn handler);
@@ -130,6 +130,27 @@ KQ_EXPORT int32_t DLM_pop_VisualMenuGetPtr(int32_t w, int32_t o, int32_t entry, 
 KQ_EXPORT int32_t DLM_pop_VisualMenuGetNo(int32_t w, int32_t o, int32_t picture, int32_t* entry);
 /* The picture the current drawing-area event picked (its element word). */
 KQ_EXPORT int32_t DLM_pop_VisualMenuSelect(int32_t* picture);
+
+/* ---- what a drawing area shows (its display list) ----
+ * The highlight service marks (on 1) or unmarks an element of the target area's list;
+ * the window clear empties it; both answer 1 when the drafting window is the target
+ * (the caller then works on the drafting window). A picture of the target area's
+ * menu is marked or unmarked the same way (1 when it is no picture of that menu). */
+KQ_EXPORT int32_t kq_pop_display_bright(int32_t on, const int32_t* element);
+KQ_EXPORT int32_t kq_pop_display_clear(void);
+KQ_EXPORT int32_t kq_pop_picture_mark(int32_t on, int32_t picture);
+/* The drawing utility binds a model to an area (0 releases it; the list is emptied);
+ * a newly bound area without draw parameters gets centre (0, 0), scale 1. */
+KQ_EXPORT int32_t kq_pop_area_bind(int32_t w, int32_t o, int32_t model);
+/* The bound model, -1 when the area is not allocated. */
+KQ_EXPORT int32_t kq_pop_area_model(int32_t w, int32_t o);
+/* The list as (model, position, highlighted) triples, at most max; the count, -1 for
+ * no such area. */
+KQ_EXPORT int32_t kq_pop_display(int32_t w, int32_t o, int32_t* items, int32_t max);
+/* The entries of an area's picture menu (0 none or no such area). */
+KQ_EXPORT int32_t kq_pop_picture_count(int32_t w, int32_t o);
+/* The marked picture-menu entry, 0 none, -1 for no such area. */
+KQ_EXPORT int32_t kq_pop_marked_picture(int32_t w, int32_t o);
 
 /* ---- texts of the message catalogue ---- */
 /* Blocks are opened and closed as a stack; closing a block that is not the innermost
@@ -160,6 +181,10 @@ KQ_EXPORT int32_t kq_pop_expose(int32_t w, int32_t o);
 KQ_EXPORT int32_t kq_pop_dump(int32_t w, FILE* out);
 /* Writes window w as an SVG picture: every shown object at its rectangle. */
 KQ_EXPORT int32_t kq_pop_svg(int32_t w, const char* path);
+/* The same as a PNG picture drawn through the graphics stand-in: objects outlined, each
+ * area's display list clipped to it (highlighted elements red), the marked picture of
+ * a picture menu framed in blue. */
+KQ_EXPORT int32_t kq_pop_png(int32_t w, const char* path);
 /* Closes every window and forgets the event, the draw target and the open blocks
  * (the definitions stay read). */
 KQ_EXPORT void kq_pop_reset(void);

@@ -2,6 +2,7 @@
 // the values are traced.
 #include "platform/dialogue/ssr.h"
 
+#include "platform/dialogue/pop_state.h"
 #include "platform/dialogue/trace.h"
 
 KQ_EXPORT int32_t SSR_scnt_ShowPoint(int32_t on) {
@@ -26,6 +27,7 @@ KQ_EXPORT int32_t SSR_ssr_ssr(int32_t kind, int32_t mode, const int32_t* element
   int32_t m = element != nullptr ? element[0] : 0, p = element != nullptr ? element[1] : 0;
   kq_trace("call", "SSR_ssr_ssr(%d, %d, %d, %d)", kind, mode, m, p);
   if (out != nullptr) *out = 0;
+  kq::pop::record_redisplay(kind, mode, element);
   // kind 1, mode 0: the whole drawing window redisplayed (no element)
   return ((kind == 5 && (mode == 0 || mode == 1)) || (kind == 1 && mode == 0)) ? 0 : 1;
 }

@@ -20,6 +20,11 @@ KQ_EXPORT int32_t SSR_ssr_ssr(int32_t kind, int32_t mode, const int32_t* element
 /* Kind 1 with mode 0 and a null element redisplays the whole drawing window;
  * SSR_ssr_ClearWindow clears it. Both traced. */
 KQ_EXPORT int32_t SSR_ssr_ClearWindow(void);
+/* The whole drawing of a model redisplayed under the classes in force (a and b are
+ * accepted and traced). While a pop-up drawing area is the drawing target, kinds 1
+ * and 5 of SSR_ssr_ssr and this call put what they draw into the area's display list
+ * (platform/dialogue/DESIGN.md, "Drawing areas"). */
+KQ_EXPORT int32_t SSR_ssr_TraverseSSR(int32_t a, int32_t b, int32_t model);
 
 /* The frame of a text element (type 1000) as four corners (eight doubles, counter-
  * clockwise from the text's position): the store keeps the character count (data

@@ -13,14 +13,25 @@
 #include <map>
 #include <utility>
 
+#include "kq/blocks.h"
+#include "kq/md_slot.h"
 #include "platform/dialogue/popup.h"
 #include "platform/os/fail.h"
 #include "platform/os/trace.h"
 
+// The model table lives in the drafting set; the drawing manager's own programs run
+// without it (no model is open there).
+#pragma weak MD
+#pragma weak kq_md_valid
+
 namespace {
+
+int32_t active_model() { return &MD != nullptr ? MD.active : 0; }
 
 struct State {
   int32_t batch = 0;
+  int32_t import_part = 0;
+  std::map<int32_t, int32_t> styles;  // hidden-line style per model
   std::map<std::pair<int32_t, int32_t>, std::array<unsigned char, KQ_PARTS2_LIBREC>> libraries;
 };
 
@@ -56,6 +67,43 @@ KQ_EXPORT int32_t C_dwgut_DisplayWindow(int32_t w) {
   return DLM_pop_DisplayWindow(w);
 }
 
+KQ_EXPORT int32_t C_dwgut_allocate_dwg(int32_t size, int32_t w, int32_t o, int32_t zero, int32_t kind, int32_t model) {
+  kq_trace("call", "C_dwgut_allocate_dwg(%d, %d, %d, %d, %d, %d)", size, w, o, zero, kind, model);
+  int32_t code = 0;
+  if (kq_fail_take("C_dwgut_allocate_dwg", &code)) return code != 0 ? code : 1;
+  // Only a model open in the model table can be shown in an area.
+  if (kq_md_valid == nullptr || kq_md_valid(model) != 1) return 1;
+  return kq_pop_area_bind(w, o, model) == 0 ? 0 : 1;
+}
+
+KQ_EXPORT int32_t C_dwgut_FreeDrawArea(int32_t w, int32_t o) {
+  kq_trace("call", "C_dwgut_FreeDrawArea(%d, %d)", w, o);
+  if (kq_pop_area_model(w, o) < 0) return 1;
+  kq_pop_area_bind(w, o, 0);
+  return DLM_pop_FreeDrawArea(w, o);
+}
+
+KQ_EXPORT int32_t C_parts_gethdsty(int32_t model) {
+  auto it = st().styles.find(model);
+  return it != st().styles.end() ? it->second : 0;
+}
+
+KQ_EXPORT int32_t C_parts_sethdsty(int32_t style) {
+  const int32_t model = active_model();
+  kq_trace("call", "C_parts_sethdsty(%d) model %d", style, model);
+  if (model < 1) return 1;
+  try {
+    st().styles[model] = style;
+  } catch (...) {
+    return 1;
+  }
+  return 0;
+}
+
+KQ_EXPORT int32_t C_parts_gtimppa(void) { return st().import_part; }
+
+KQ_EXPORT void kq_parts2_set_import_part(int32_t on) { st().import_part = on != 0 ? 1 : 0; }
+
 KQ_EXPORT void kq_parts2_set_batch(int32_t on) {
   st().batch = on != 0 ? 1 : 0;
   kq_trace("call", "parts batch mode %d", st().batch);
@@ -80,5 +128,7 @@ KQ_EXPORT int32_t kq_parts2_set_library(const int32_t* element, const unsigned c
 
 KQ_EXPORT void kq_parts2_reset(void) {
   st().batch = 0;
+  st().import_part = 0;
   st().libraries.clear();
+  st().styles.clear();
 }

@@ -22,7 +22,20 @@ KQ_EXPORT int32_t C_parts_modmsg(void);
 /* Displays pop-up window w with its drawing area: the pop-up layer's display, traced. */
 KQ_EXPORT int32_t C_dwgut_DisplayWindow(int32_t w);
 
+/* Binds drawing area (w, o) to an open model (size 32, zero 0 and the display kind
+ * are traced); 0, or 1 for a model that is not open or an object that is no area. */
+KQ_EXPORT int32_t C_dwgut_allocate_dwg(int32_t size, int32_t w, int32_t o, int32_t zero, int32_t kind, int32_t model);
+/* Releases an allocated area (its display list and picture menu go); 1 when it holds none. */
+KQ_EXPORT int32_t C_dwgut_FreeDrawArea(int32_t w, int32_t o);
+/* The hidden-line style of a model (0 until one is set); the setter sets the style of
+ * the active model (1 when no model is active). */
+KQ_EXPORT int32_t C_parts_gethdsty(int32_t model);
+KQ_EXPORT int32_t C_parts_sethdsty(int32_t style);
+/* The import-part switch (0 at load). */
+KQ_EXPORT int32_t C_parts_gtimppa(void);
+
 /* Control by tests and the host. */
+KQ_EXPORT void kq_parts2_set_import_part(int32_t on);
 KQ_EXPORT void kq_parts2_set_batch(int32_t on);
 /* Registers the library record of a global part element; a null record forgets it. */
 KQ_EXPORT int32_t kq_parts2_set_library(const int32_t* element, const unsigned char* record);

@@ -8,6 +8,7 @@
 // (even-odd rule): a point itself, a line's two ends, sixteen points along an arc,
 // the ends and mid points of each bay of a curve, the points of a polyline or a
 // multi-line, a text's position. Elements of other kinds are never inside.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "kq/kqgroup.h"
 #include "kq/kqut.h"
 #include "kq/kqvmi.h"
+#include "kq/kqvmi_parts.h"
 #include "platform/dialogue/trace.h"
 
 namespace {
@@ -37,9 +39,10 @@ bool data(const int32_t* e, int32_t n, int32_t first, double* out) {
   return C_mgqry_retrve(e, n, first, out) == 0;
 }
 
-// Sample points of an element; empty for a kind the fence never takes.
-std::vector<double> samples(const int32_t* e) {
-  std::vector<double> p;
+// Sample points of an element into p (emptied first; its room is kept, so a walk
+// over many elements allocates once); empty for a kind the fence never takes.
+void samples_into(const int32_t* e, std::vector<double>& p) {
+  p.clear();
   const int32_t gt = C_mgqry_getgt(e);
   double d[5];
   if (gt == 1 && data(e, 2, 0, d)) {
@@ -62,7 +65,7 @@ std::vector<double> samples(const int32_t* e) {
   } else if (gt == 15) {
     int32_t n = 0, sb = 0, eb = 0;
     double st = 0, et = 0, form = 0;
-    if (C_splin_spinfo(e, &n, &sb, &st, &eb, &et, &form) != 0) return p;
+    if (C_splin_spinfo(e, &n, &sb, &st, &eb, &et, &form) != 0) return;
     for (int32_t b = 1; b <= n && b <= 4096; ++b) {
       double rec[KQ_SPAN_RECORD], f[KQ_SPAN_FORM], q[2], dd[2];
       if (C_splin_getbay(e, b, rec) != 0) continue;
@@ -84,6 +87,11 @@ std::vector<double> samples(const int32_t* e) {
       p = {x, y};
     }
   }
+}
+
+std::vector<double> samples(const int32_t* e) {
+  std::vector<double> p;
+  samples_into(e, p);
   return p;
 }
 
@@ -118,3 +126,49 @@ KQ_EXPORT int32_t C_fkgp2_closbx(void) {
 }
 
 KQ_EXPORT void C_disp_ssrtmp(int32_t mode) { kq_trace("display", "restore temporary %d", mode); }
+
+KQ_EXPORT int32_t kq_elem_samples(const int32_t* e, double* out, int32_t max) {
+  if (e == nullptr || out == nullptr || max <= 0) return 0;
+  int32_t st = 1;
+  C_mgqry_ptrchk(e, &st);
+  if (st != 0) return 0;
+  const auto s = samples(e);
+  const int32_t n = static_cast<int32_t>(std::min<size_t>(s.size() / 2, static_cast<size_t>(max)));
+  std::memcpy(out, s.data(), static_cast<size_t>(n) * 2 * sizeof(double));
+  return n;
+}
+
+KQ_EXPORT int32_t C_mgqry_alelmnmx(double* x1, double* x2, double* y1, double* y2, int32_t* status) {
+  double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+  std::vector<double> s;
+  auto take = [&](const int32_t* e) {
+    samples_into(e, s);
+    for (size_t i = 0; i + 1 < s.size(); i += 2) {
+      if (!std::isfinite(s[i]) || !std::isfinite(s[i + 1])) continue;
+      lo[0] = std::fmin(lo[0], s[i]), hi[0] = std::fmax(hi[0], s[i]);
+      lo[1] = std::fmin(lo[1], s[i + 1]), hi[1] = std::fmax(hi[1], s[i + 1]);
+    }
+  };
+  int32_t prev[2] = {0, 0}, e[2] = {0, 0};
+  for (int32_t guard = 0; C_mgqry_nexte(prev, e) == 0 && e[1] != 0 && guard < 50000000; ++guard) {
+    prev[0] = e[0], prev[1] = e[1];
+    take(e);
+    if (C_mgqry_getgt(e) == 2003) {
+      // the nest of a part element: the store's part walk, which keeps the member walk
+      int32_t p[2] = {0, 0}, c[2] = {0, 0}, h[2] = {0, 0};
+      while (C_mgqry_nextall3(4, p, c, h, e) == 0 && c[1] != 0) {
+        take(c);
+        p[0] = c[0], p[1] = c[1];
+      }
+    }
+  }
+  const int32_t st = lo[0] <= hi[0] ? 0 : 1;
+  if (st == 0) {
+    if (x1) *x1 = lo[0];
+    if (x2) *x2 = hi[0];
+    if (y1) *y1 = lo[1];
+    if (y2) *y2 = hi[1];
+  }
+  if (status) *status = st;
+  return st;
+}

@@ -11,17 +11,30 @@
 #include "kq/kqcurve.h"
 #include "kq/kqut.h"
 #include "kq/kqvmi.h"
+#include "platform/dialogue/popup.h"
 #include "platform/dialogue/ssr.h"
 #include "platform/dialogue/trace.h"
 #include "platform/os/fail.h"
 
 KQ_EXPORT int32_t C_disp_bright(int32_t mode, const int32_t* e) {
+  if (mode == 5 || mode == 7) {
+    // a picture of the target area's picture menu, as (0, picture number)
+    if (e == nullptr || e[0] != 0) return 150;
+    kq_trace("call", "C_disp_bright(%d, 0, %d)", mode, e[1]);
+    return kq_pop_picture_mark(mode == 7 ? 1 : 0, e[1]) == 0 ? 0 : 150;
+  }
   if (mode != 0 && mode != 1) return 300;
   int32_t st = 1;
   C_mgqry_ptrchk(e, &st);
   if (st != 0) return 150;
   kq_trace("call", "C_disp_bright(%d, %d, %d)", mode, e[0], e[1]);
+  kq_pop_display_bright(mode, e);
   return C_mgrpl_setbrtb2(mode, e);
+}
+
+KQ_EXPORT void C_disp_clrwdw(void) {
+  kq_trace("call", "C_disp_clrwdw()");
+  kq_pop_display_clear();  // a pop-up area's list; the drafting window keeps no list
 }
 
 KQ_EXPORT void C_fkof1_offutl(const int32_t* base, double distance, int32_t* offset,

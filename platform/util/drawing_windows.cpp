@@ -58,3 +58,8 @@ KQ_EXPORT int32_t DWM_mwh_ChangeActive(void) {
   return 0;
 }
 KQ_EXPORT int32_t kq_dwm_changes(void) { return g_changes; }
+
+KQ_EXPORT int32_t DWM_mwh_SetNoExpose(kq_mwh_record record) {
+  kq_trace("call", "DWM_mwh_SetNoExpose(model %d, window %d)", record.w[0], record.w[75]);
+  return 0;
+}

@@ -18,6 +18,7 @@
 #include "kq/kqgroup.h"
 #include "kq/kqvmi.h"
 #include "platform/dialogue/dialogue.h"
+#include "platform/dialogue/popup.h"
 #include "platform/dialogue/trace.h"
 
 namespace {
@@ -180,6 +181,7 @@ KQ_EXPORT int32_t C_disp_compbr(int32_t mode, const int32_t* e) {
   if (e != nullptr) C_mgqry_ptrchk(e, &st);
   if (st != 0) return 150;
   // Modes 2 and 1 are traced by the store as the redraw of the highlight.
+  if (mode == 1 || mode == 2) kq_pop_display_bright(mode == 2 ? 1 : 0, e);
   if (mode == 2) return C_mgrpl_setbrtb2(1, e);
   if (mode == 1) return C_mgrpl_setbrtb2(0, e);
   kq_trace("call", "C_disp_compbr(%d, %d, %d)", mode, e[0], e[1]);

@@ -50,7 +50,13 @@ KQ_EXPORT int32_t C_pdu_qrycsp(int32_t mode, const int32_t* e) {
   return m ? m->count : 0;
 }
 
-KQ_EXPORT int32_t C_pdu_tstpcs(const int32_t* e, int32_t /*type*/, int32_t /*one*/, int32_t* out) {
+int32_t kq_pd_constraint(const int32_t* dim, int32_t* constraint);  // parametric_parts.cpp
+
+KQ_EXPORT int32_t C_pdu_tstpcs(const int32_t* e, int32_t type, int32_t /*one*/, int32_t* out) {
+  // type 3031 of a dimension: its constraint element (two words)
+  if (type == 3031) {
+    if (const int32_t r = kq_pd_constraint(e, out); r >= 0) return r;
+  }
   const Mark* m = mark_of(e);
   if (out) *out = m ? m->count : 0;
   return m && m->qualifies ? 0 : 1;

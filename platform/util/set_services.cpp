@@ -48,7 +48,7 @@ KQ_EXPORT void C_disp_allbrt(int32_t mode) {
   C_mgoper_rstnexte(2);
 }
 
-KQ_EXPORT void C_disp_clrwdw(void) { kq_trace("call", "C_disp_clrwdw()"); }
+// C_disp_clrwdw is in boundary_helpers.cpp (it clears a pop-up area's list too).
 
 KQ_EXPORT int32_t C_sgldbl_qrysetmx(void) { return g_set_maximum; }
 KQ_EXPORT void kq_sgldbl_set_setmx(int32_t maximum) { g_set_maximum = maximum; }

@@ -267,8 +267,11 @@ TEST_F(Popup, DrawingAreasKeepParametersAndRefuseABadScale) {
   EXPECT_DOUBLE_EQ(back.scale, 2.0) << "min(780/390, 500/100)";
   EXPECT_DOUBLE_EQ(back.cx, 50);
   EXPECT_DOUBLE_EQ(back.third, 7);
-  const double flat[5] = {0, 0, 10, 0, 0};
-  EXPECT_EQ(DLM_pop_GetWindowAllParm(pixels, flat, 25.4, &back), KQ_POP_E_ARG);
+  const double flat[5] = {0, 0, 10, 0, 0}, none[5] = {0, 0, 0, 0, 0}, back_size[5] = {0, 0, -10, 5, 0};
+  ASSERT_EQ(DLM_pop_GetWindowAllParm(pixels, flat, 25.4, &back), 0);
+  EXPECT_DOUBLE_EQ(back.scale, 78.0) << "a zero height is fitted by the width";
+  EXPECT_EQ(DLM_pop_GetWindowAllParm(pixels, none, 25.4, &back), KQ_POP_E_ARG);
+  EXPECT_EQ(DLM_pop_GetWindowAllParm(pixels, back_size, 25.4, &back), KQ_POP_E_ARG);
   ASSERT_EQ(DLM_pop_ChgDrawActive(71, 3), 0);
   EXPECT_EQ(kq::pop::draw_target(), std::make_pair(71, 3));
   ASSERT_EQ(DLM_pop_CloseWindow(71), 0);

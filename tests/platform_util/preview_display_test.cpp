@@ -1,0 +1,282 @@
+// What a pop-up drawing area shows: the drawing utility binds an open model to an
+// area, redisplays and highlights made while the area is the target fill its display
+// list, the window clear empties it; the extents of the current walk and the fit of
+// the pop-up layer; the picture menu's marks; the keyed-number evaluator; the style
+// and import-part switches of the second parts library. The SVG picture of an area is
+// read back with ImageMagick.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dialogue/dialogue.h"
+#include "platform/dialogue/pop_state.h"
+#include "platform/dialogue/popup.h"
+#include "platform/dialogue/ssr.h"
+#include "platform/dm/parts2.h"
+#include "platform/os/fail.h"
+#include "platform/os/trace.h"
+#include "tests/kqmlt/model_fixture.h"
+#include "tests/support/run_command.h"
+
+using namespace kqtest;
+
+namespace {
+
+class PreviewDisplay : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    ASSERT_EQ(kq_pop_load(KQ_SOURCE_DIR "/share/dlg"), 0) << kq_pop_load_error();
+    kq_dialogue_reset();
+    kq_fail_clear();
+    kq_parts2_reset();
+  }
+  void TearDown() override {
+    kq_dialogue_reset();
+    kq_parts2_reset();
+    ModelTest::TearDown();
+  }
+  // Window 71 made with its area 3 sized w x h and bound to model m.
+  static void area(int32_t m, int32_t w = 500, int32_t h = 400) {
+    ASSERT_EQ(DLM_pop_MakeWindow(71), 0);
+    ASSERT_EQ(DLM_pop_SetObjectSize(71, 3, 10, 40, w, h), 0);
+    ASSERT_EQ(C_dwgut_allocate_dwg(32, 71, 3, 0, 0, m), 0);
+  }
+  static std::vector<int32_t> shown(int32_t w = 71, int32_t o = 3) {
+    std::vector<int32_t> v(3 * 64);
+    int32_t n = kq_pop_display(w, o, v.data(), 64);
+    v.resize(n > 0 ? static_cast<size_t>(3 * n) : 0);
+    return v;
+  }
+  // The rectangle (0, 0)-(100, 50) as four lines.
+  static std::vector<El> rectangle() {
+    return {make_line(0, 0, 100, 0), make_line(100, 0, 100, 50), make_line(100, 50, 0, 50), make_line(0, 50, 0, 0)};
+  }
+};
+
+TEST_F(PreviewDisplay, OnlyAnOpenModelIsBoundAndFreeingForgetsTheList) {
+  const int32_t m = open_model();
+  make_point(1, 1);
+  ASSERT_EQ(DLM_pop_MakeWindow(71), 0);
+  EXPECT_EQ(C_dwgut_allocate_dwg(32, 71, 3, 0, 0, m + 1), 1) << "a model not open";
+  EXPECT_EQ(C_dwgut_allocate_dwg(32, 71, 2, 0, 0, m), 1) << "object 2 is a label";
+  EXPECT_EQ(C_dwgut_allocate_dwg(32, 71, 3, 0, 0, 0), 1);
+  EXPECT_EQ(kq_pop_area_model(71, 3), -1);
+  kq_fail_next("C_dwgut_allocate_dwg", 7);
+  EXPECT_EQ(C_dwgut_allocate_dwg(32, 71, 3, 0, 0, m), 7);
+  ASSERT_EQ(C_dwgut_allocate_dwg(32, 71, 3, 0, 3, m), 0);
+  EXPECT_EQ(kq_pop_area_model(71, 3), m);
+  ASSERT_EQ(DLM_pop_ChgDrawActive(71, 3), 0);
+  ASSERT_EQ(SSR_ssr_TraverseSSR(0, 0, m), 0);
+  EXPECT_EQ(shown().size(), 3u);
+  ASSERT_EQ(C_dwgut_FreeDrawArea(71, 3), 0);
+  EXPECT_EQ(kq_pop_display(71, 3, nullptr, 0), 0);
+  EXPECT_EQ(kq::pop::draw_target(), std::make_pair(0, 0)) << "a freed area is no target";
+  EXPECT_EQ(C_dwgut_FreeDrawArea(71, 3), 1) << "nothing allocated";
+  expect_store_ok(m);
+}
+
+TEST_F(PreviewDisplay, RedisplayHighlightAndClearGoToTheTargetArea) {
+  const int32_t m = open_model();
+  const auto r = rectangle();
+  area(m);
+  // on the drafting window nothing is listed, and the clear is the window's
+  ASSERT_EQ(SSR_ssr_ssr(1, 0, r[0].ep(), nullptr), 0);
+  EXPECT_TRUE(shown().empty());
+  kq_trace_clear();
+  C_disp_clrwdw();
+  EXPECT_GE(kq_trace_find("call C_disp_clrwdw()", 0), 0);
+
+  ASSERT_EQ(DLM_pop_ChgDrawActive(71, 3), 0);
+  ASSERT_EQ(SSR_ssr_ssr(5, 0, r[1].ep(), nullptr), 0);
+  ASSERT_EQ(shown(), (std::vector<int32_t>{m, r[1].p, 0}));
+  ASSERT_EQ(SSR_ssr_ssr(1, 0, r[0].ep(), nullptr), 0);
+  ASSERT_EQ(shown().size(), 12u) << "the whole model, each element once";
+  ASSERT_EQ(C_disp_bright(1, r[2].ep()), 0);
+  auto s = shown();
+  for (size_t i = 0; i < s.size(); i += 3) EXPECT_EQ(s[i + 2], s[i + 1] == r[2].p ? 1 : 0);
+  ASSERT_EQ(C_disp_bright(0, r[2].ep()), 0);
+  ASSERT_EQ(SSR_ssr_ssr(5, 1, r[3].ep(), nullptr), 0);
+  EXPECT_EQ(shown().size(), 9u) << "mode 1 takes the element off";
+  C_disp_clrwdw();
+  EXPECT_TRUE(shown().empty());
+  expect_store_ok(m);
+}
+
+TEST_F(PreviewDisplay, FitIsEightyPercentAndTheFrameTheWholeArea) {
+  const int32_t m = open_model();
+  rectangle();
+  area(m);
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  int32_t st = -1;
+  ASSERT_EQ(C_mgqry_alelmnmx(&x1, &x2, &y1, &y2, &st), 0);
+  EXPECT_EQ(st, 0);
+  EXPECT_NEAR(x1, 0, 1e-9);
+  EXPECT_NEAR(x2, 100, 1e-9);
+  EXPECT_NEAR(y1, 0, 1e-9);
+  EXPECT_NEAR(y2, 50, 1e-9);
+  const int32_t fit[2] = {static_cast<int32_t>(500 * 0.8), static_cast<int32_t>(400 * 0.8)};
+  const double ext[5] = {(x1 + x2) / 2, (y1 + y2) / 2, x2 - x1, y2 - y1, 0};
+  kq_pop_drawparms rec{};
+  ASSERT_EQ(DLM_pop_GetWindowAllParm(fit, ext, 25.4, &rec), 0);
+  EXPECT_DOUBLE_EQ(rec.scale, 4.0);
+  EXPECT_DOUBLE_EQ(rec.cx, 50);
+  EXPECT_DOUBLE_EQ(rec.cy, 25);
+  const int32_t whole[2] = {500, 400};
+  ASSERT_EQ(DLM_pop_GetWindowAllParm(whole, ext, 25.4, &rec), 0);
+  EXPECT_DOUBLE_EQ(rec.scale, 5.0);
+  // a straight drawing: the zero size is fitted by the other one
+  const double flat[5] = {0, 0, 100, 0, 0}, tall[5] = {0, 0, 0, 80, 0}, none[5] = {0, 0, 0, 0, 0};
+  ASSERT_EQ(DLM_pop_GetWindowAllParm(fit, flat, 25.4, &rec), 0);
+  EXPECT_DOUBLE_EQ(rec.scale, 4.0);
+  ASSERT_EQ(DLM_pop_GetWindowAllParm(fit, tall, 25.4, &rec), 0);
+  EXPECT_DOUBLE_EQ(rec.scale, 4.0);
+  EXPECT_EQ(DLM_pop_GetWindowAllParm(fit, none, 25.4, &rec), KQ_POP_E_ARG);
+  rec.scale = -1;
+  EXPECT_EQ(DLM_pop_SetDrawParms(71, 3, rec), KQ_POP_E_ARG) << "a scale below zero is refused";
+}
+
+TEST_F(PreviewDisplay, NothingToMeasureLeavesTheExtentsUntouched) {
+  open_model();
+  double x1 = 7, x2 = 7, y1 = 7, y2 = 7;
+  int32_t st = -1;
+  EXPECT_EQ(C_mgqry_alelmnmx(&x1, &x2, &y1, &y2, &st), 1);
+  EXPECT_EQ(st, 1);
+  EXPECT_EQ(x1 + x2 + y1 + y2, 28);
+}
+
+// The area drawn through its draw parameters: after the fit the drawing spans 80 per
+// cent of the area, after a frame all of it; the highlighted element is red.
+TEST_F(PreviewDisplay, ImageMagickSeesTheFittedAndTheFramedDrawing) {
+  const int32_t m = open_model();
+  const auto r = rectangle();
+  area(m, 500, 400);
+  ASSERT_EQ(DLM_pop_DisplayWindow(71), 0);
+  ASSERT_EQ(DLM_pop_ChgDrawActive(71, 3), 0);
+  ASSERT_EQ(SSR_ssr_ssr(1, 0, r[0].ep(), nullptr), 0);
+  ASSERT_EQ(C_disp_bright(1, r[0].ep()), 0);
+  const auto dir = std::filesystem::temp_directory_path() / ("kq-preview-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto span = [&](double scale) {
+    kq_pop_drawparms p{50, 25, 0, scale};
+    EXPECT_EQ(DLM_pop_SetDrawParms(71, 3, p), 0);
+    const std::string svg = (dir / "area.svg").string();
+    EXPECT_EQ(kq_pop_svg(71, svg.c_str()), 0);
+    int status = -1;
+    // the inside of the area (its border cut off), then the drawn pixels' box
+    const std::string out = run_command("convert '" + svg + "' -crop 496x396+12+42 +repage -fuzz 20% -trim -format '%w %h' info:", &status);
+    EXPECT_EQ(status, 0) << out;
+    int w = 0, h = 0;
+    EXPECT_EQ(std::sscanf(out.c_str(), "%d %d", &w, &h), 2) << out;
+    return std::make_pair(w, h);
+  };
+  auto [fw, fh] = span(4.0);
+  EXPECT_NEAR(fw, 400, 3) << "80 per cent of the width";
+  EXPECT_NEAR(fh, 200, 3);
+  auto [ww, wh] = span(4.96);
+  EXPECT_NEAR(ww, 496, 3) << "the frame fills the width";
+  (void)wh;
+  int status = -1;
+  const std::string svg = (dir / "area.svg").string();
+  const std::string red = run_command("convert '" + svg +
+                                          "' -fuzz 30% -fill black +opaque red -fill white -opaque red "
+                                          "-colorspace gray -format '%[fx:mean*w*h]' info:",
+                                      &status);
+  EXPECT_GT(std::atof(red.c_str()), 100) << "the highlighted line is red: " << red;
+  // the PNG of the same window, drawn without smoothing: the frame fills the area
+  const std::string png = (dir / "area.png").string();
+  ASSERT_EQ(kq_pop_png(71, png.c_str()), 0);
+  EXPECT_EQ(run_command("identify -format '%w %h' '" + png + "'", &status), "800 600");
+  const std::string inner =
+      run_command("convert '" + png + "' -crop 498x398+11+41 +repage -trim -format '%w %h' info:", &status);
+  int iw = 0, ih = 0;
+  ASSERT_EQ(std::sscanf(inner.c_str(), "%d %d", &iw, &ih), 2) << inner;
+  EXPECT_NEAR(iw, 496, 2);
+  EXPECT_NEAR(ih, 249, 2);
+  const std::string png_red = run_command("convert '" + png +
+                                              "' -fill black +opaque red -fill white -opaque red "
+                                              "-colorspace gray -format '%[fx:mean*w*h]' info:",
+                                          &status);
+  EXPECT_NEAR(std::atof(png_red.c_str()), 496, 3) << "the highlighted bottom line, one pixel high";
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(PreviewDisplay, PicturesAreMarkedInTheirMenuOnly) {
+  ASSERT_EQ(DLM_pop_MakeWindow(127), 0);
+  ASSERT_EQ(DLM_pop_VisualMenuAllocate(127, 1, 5), 0);
+  int32_t pic = 0;
+  ASSERT_EQ(DLM_pop_VisualMenuGetPtr(127, 1, 8, &pic), 0);
+  const int32_t e[2] = {0, pic};
+  EXPECT_EQ(C_disp_bright(7, e), 150) << "the drafting window has no pictures";
+  ASSERT_EQ(DLM_pop_ChgDrawActive(127, 1), 0);
+  ASSERT_EQ(C_disp_bright(7, e), 0);
+  EXPECT_EQ(kq_pop_marked_picture(127, 1), 8);
+  const int32_t other[2] = {0, pic + 1};
+  EXPECT_EQ(C_disp_bright(7, other), 150) << "entry 9 is none";
+  const int32_t element[2] = {1, pic};
+  EXPECT_EQ(C_disp_bright(7, element), 150) << "an element is no picture";
+  ASSERT_EQ(C_disp_bright(5, e), 0);
+  EXPECT_EQ(kq_pop_marked_picture(127, 1), 0);
+}
+
+struct Keyed {
+  const char* text;
+  int32_t count;
+  std::vector<double> values;
+};
+
+TEST_F(PreviewDisplay, KeyedNumbersAreArithmeticOnly) {
+  const Keyed cases[] = {
+      {"2", 1, {2}},
+      {"12.5, -3", 2, {12.5, -3}},
+      {"1 2 3", 3, {1, 2, 3}},
+      {"(1 + 2) * 4", 1, {12}},
+      {"1 -2", 2, {1, -2}},
+      {"1 - 2", 1, {-1}},
+      {"-(2*3)/4, 1e2", 2, {-1.5, 100}},
+      {"10/4 ,  .5", 2, {2.5, 0.5}},
+      {"", 0, {}},
+      {"   ", 0, {}},
+      {"abc", 0, {}},
+      {"2, x", 0, {}},
+      {"$HOME", 0, {}},
+      {"1/0", 0, {}},
+      {"(1 + 2", 0, {}},
+      {"1,", 0, {}},
+      {"1e999", 0, {}},
+      {"3 4 5 6", 4, {3, 4, 5}},
+  };
+  for (const Keyed& c : cases) {
+    double v[3] = {0, 0, 0};
+    EXPECT_EQ(C_adm_varary(c.text, 3, v), c.count) << '"' << c.text << '"';
+    for (size_t i = 0; i < c.values.size() && i < 3; ++i) EXPECT_DOUBLE_EQ(v[i], c.values[i]) << c.text;
+  }
+  EXPECT_EQ(C_adm_varary(nullptr, 3, nullptr), 0);
+  std::string deep(200, '(');
+  deep += "1" + std::string(200, ')');
+  EXPECT_EQ(C_adm_varary(deep.c_str(), 1, nullptr), 0) << "nesting is bounded";
+}
+
+TEST_F(PreviewDisplay, HiddenLineStylesArePerModel) {
+  const int32_t a = open_model();
+  const int32_t b = open_model();
+  MD.active = a;
+  EXPECT_EQ(C_parts_gethdsty(a), 0);
+  ASSERT_EQ(C_parts_sethdsty(7), 0);
+  MD.active = b;
+  ASSERT_EQ(C_parts_sethdsty(9), 0);
+  EXPECT_EQ(C_parts_gethdsty(a), 7);
+  EXPECT_EQ(C_parts_gethdsty(b), 9);
+  MD.active = 0;
+  EXPECT_EQ(C_parts_sethdsty(1), 1) << "no active model";
+  EXPECT_EQ(C_parts_gtimppa(), 0);
+  kq_parts2_set_import_part(1);
+  EXPECT_EQ(C_parts_gtimppa(), 1);
+}
+
+}  // namespace
