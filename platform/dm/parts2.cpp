@@ -21,17 +21,18 @@
 
 // The model table lives in the drafting set; the drawing manager's own programs run
 // without it (no model is open there).
-#pragma weak MD
 #pragma weak kq_md_valid
+
+// The hidden-line styles live apart (hidden_styles.cpp) so that a program giving its own
+// style calls links without them.
+extern "C" void kq_parts2_reset_styles(void) __attribute__((weak));
 
 namespace {
 
-int32_t active_model() { return &MD != nullptr ? MD.active : 0; }
 
 struct State {
   int32_t batch = 0;
   int32_t import_part = 0;
-  std::map<int32_t, int32_t> styles;  // hidden-line style per model
   std::map<std::pair<int32_t, int32_t>, std::array<unsigned char, KQ_PARTS2_LIBREC>> libraries;
 };
 
@@ -83,23 +84,6 @@ KQ_EXPORT int32_t C_dwgut_FreeDrawArea(int32_t w, int32_t o) {
   return DLM_pop_FreeDrawArea(w, o);
 }
 
-KQ_EXPORT int32_t C_parts_gethdsty(int32_t model) {
-  auto it = st().styles.find(model);
-  return it != st().styles.end() ? it->second : 0;
-}
-
-KQ_EXPORT int32_t C_parts_sethdsty(int32_t style) {
-  const int32_t model = active_model();
-  kq_trace("call", "C_parts_sethdsty(%d) model %d", style, model);
-  if (model < 1) return 1;
-  try {
-    st().styles[model] = style;
-  } catch (...) {
-    return 1;
-  }
-  return 0;
-}
-
 KQ_EXPORT int32_t C_parts_gtimppa(void) { return st().import_part; }
 
 KQ_EXPORT void kq_parts2_set_import_part(int32_t on) { st().import_part = on != 0 ? 1 : 0; }
@@ -130,5 +114,5 @@ KQ_EXPORT void kq_parts2_reset(void) {
   st().batch = 0;
   st().import_part = 0;
   st().libraries.clear();
-  st().styles.clear();
+  if (kq_parts2_reset_styles != nullptr) kq_parts2_reset_styles();
 }

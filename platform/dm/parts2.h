@@ -27,7 +27,7 @@ KQ_EXPORT int32_t C_dwgut_DisplayWindow(int32_t w);
 KQ_EXPORT int32_t C_dwgut_allocate_dwg(int32_t size, int32_t w, int32_t o, int32_t zero, int32_t kind, int32_t model);
 /* Releases an allocated area (its display list and picture menu go); 1 when it holds none. */
 KQ_EXPORT int32_t C_dwgut_FreeDrawArea(int32_t w, int32_t o);
-/* The hidden-line style of a model (0 until one is set); the setter sets the style of
+/* The hidden-line style of a model (negative until one is set); the setter sets the style of
  * the active model (1 when no model is active). */
 KQ_EXPORT int32_t C_parts_gethdsty(int32_t model);
 KQ_EXPORT int32_t C_parts_sethdsty(int32_t style);

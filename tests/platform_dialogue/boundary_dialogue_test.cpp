@@ -40,17 +40,18 @@ TEST_F(BoundaryDialogue, PickedElementAndPickPoint) {
   point.kind = KQ_ATTN_POINT;
   kq_attn_push(&pick);
   kq_attn_push(&point);
-  int32_t rec[4], e[2] = {9, 9}, type = 9, a = 9, b = 9;
+  int32_t rec[4], e[2] = {9, 9}, type[2] = {9, 9}, a = 9, b = 9;
   double p[2] = {9, 9};
   ASSERT_EQ(DLM_attn_attn(0x3, rec), KQ_ATTN_PICK);
-  EXPECT_EQ(DLM_attn_select(e, &type, &a, &b, p), 0);
+  EXPECT_EQ(DLM_attn_select(e, type, &a, &b, p), 0);
   EXPECT_EQ(e[0], 2);
   EXPECT_EQ(e[1], 25);
-  EXPECT_EQ(type, 0);  // no such element in any model
+  EXPECT_EQ(type[0], 0);  // no such element in any model
+  EXPECT_EQ(type[1], 0);
   EXPECT_EQ(p[0], 1.5);
   EXPECT_EQ(p[1], -2);
   ASSERT_EQ(DLM_attn_attn(0x3, rec), KQ_ATTN_POINT);
-  EXPECT_EQ(DLM_attn_select(e, &type, &a, &b, p), 1);
+  EXPECT_EQ(DLM_attn_select(e, type, &a, &b, p), 1);
   EXPECT_EQ(e[1], 0);
 }
 

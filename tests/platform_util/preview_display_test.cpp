@@ -266,7 +266,7 @@ TEST_F(PreviewDisplay, HiddenLineStylesArePerModel) {
   const int32_t a = open_model();
   const int32_t b = open_model();
   MD.active = a;
-  EXPECT_EQ(C_parts_gethdsty(a), 0);
+  EXPECT_EQ(C_parts_gethdsty(a), -1) << "no style yet";
   ASSERT_EQ(C_parts_sethdsty(7), 0);
   MD.active = b;
   ASSERT_EQ(C_parts_sethdsty(9), 0);

@@ -437,9 +437,9 @@ extern "C" void C_fkgp3_sadset(int32_t* attention) {
       if (kind == kPick) {
         if (state == 4 && !picked) drop_group();
         picked = true;
-        int32_t e[2] = {0, 0}, type = 0, a = 0, b = 0;
+        int32_t e[2] = {0, 0}, type_pair[2] = {0, 0}, a = 0, b = 0;
         double point[2];
-        DLM_attn_select(e, &type, &a, &b, point);
+        DLM_attn_select(e, type_pair, &a, &b, point);
         if (may_join(e)) {
           if (C_group_inqtmp(e) == 0) {
             if (C_group_addtmp(e) == 0) C_disp_compbr(2, e);

@@ -85,9 +85,9 @@ extern "C" void C_fkgp3_smdset(int32_t* attention) {
     kind = wait(0xB000009);
     DLM_msg_clrlin(2);
     if (kind == kPick) {
-      int32_t e[2] = {0, 0}, type = 0, a = 0, b = 0;
+      int32_t e[2] = {0, 0}, type_pair[2] = {0, 0}, a = 0, b = 0;
       double point[2];
-      DLM_attn_select(e, &type, &a, &b, point);
+      DLM_attn_select(e, type_pair, &a, &b, point);
       if (!may_join(e)) continue;
       if (is_parent(e, GPCOM.setptr)) {
         if (GPCOM.setinf[0] + GPCOM.setinf[1] == 1) {

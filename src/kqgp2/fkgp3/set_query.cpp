@@ -178,9 +178,9 @@ extern "C" void C_fkgp3_squery(int32_t* attention) {
     if (kind == kPick) {
       prompt = true;
       if (live(GPCOM.setptr)) C_disp_compbr(1, GPCOM.setptr);
-      int32_t e[2] = {0, 0}, type = 0, a = 0, b = 0;
+      int32_t e[2] = {0, 0}, type_pair[2] = {0, 0}, a = 0, b = 0;
       double point[2];
-      DLM_attn_select(e, &type, &a, &b, point);
+      DLM_attn_select(e, type_pair, &a, &b, point);
       int32_t p[2];
       index = live(e) ? qualifying_parent(e, 0, p) : -1;
       if (index < 0) {

@@ -199,8 +199,9 @@ int32_t C_fkgp4_attdat(int32_t mode, char* text, int32_t* length, int32_t* kind)
   bool dbcs = false;
   int32_t len = 0;
   if (mode == 1) {
-    int32_t e[2] = {0, 0}, type = 0;
-    if (DLM_attn_select(e, &type, nullptr, nullptr, nullptr) != 0 || !in_current_model(e)) return 1;
+    int32_t e[2] = {0, 0}, type_pair[2] = {0, 0};
+    int32_t& type = type_pair[0];  // the pick gives a type pair
+    if (DLM_attn_select(e, type_pair, nullptr, nullptr, nullptr) != 0 || !in_current_model(e)) return 1;
     if (type == 3018 && C_mgqry_getsgt(e) == 5) return 1;
     if (type != 1000) return 1;
     // A text element: data word 0 its byte count, its bytes from data word 7 on.
@@ -494,8 +495,9 @@ int32_t C_fkgp4_attadd(void) {
         break;
       }
       case 400: {
-        int32_t e[2] = {0, 0}, type = 0;
-        DLM_attn_select(e, &type, nullptr, nullptr, nullptr);
+        int32_t e[2] = {0, 0}, type_pair[2] = {0, 0};
+        int32_t& type = type_pair[0];  // the pick gives a type pair
+        DLM_attn_select(e, type_pair, nullptr, nullptr, nullptr);
         if (type == 2000 || !in_current_model(e) || C_mgqry_getgt(e) == kAttributeType) {
           waiting_pick = false;
           state = back;

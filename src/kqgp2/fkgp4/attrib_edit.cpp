@@ -24,8 +24,9 @@ void propose(int32_t* set, char* name) {
 }
 
 bool pick_target(int32_t* target) {
-  int32_t e[2] = {0, 0}, type = 0;
-  DLM_attn_select(e, &type, nullptr, nullptr, nullptr);
+  int32_t e[2] = {0, 0}, type_pair[2] = {0, 0};
+  int32_t& type = type_pair[0];  // the pick gives a type pair
+  DLM_attn_select(e, type_pair, nullptr, nullptr, nullptr);
   if (type == 2000 || !in_current_model(e) || C_mgqry_getgt(e) == kAttributeType) return false;
   target[0] = e[0];
   target[1] = e[1];

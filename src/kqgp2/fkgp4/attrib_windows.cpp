@@ -307,8 +307,9 @@ int32_t C_fkgp4_qryatt(void) {
         clear_line(10);
         if (at.kind == KQ_ATTN_PICK) {
           target_off();
-          int32_t e[2] = {0, 0}, type = 0;
-          DLM_attn_select(e, &type, nullptr, nullptr, nullptr);
+          int32_t e[2] = {0, 0}, type_pair[2] = {0, 0};
+          int32_t& type = type_pair[0];  // the pick gives a type pair
+          DLM_attn_select(e, type_pair, nullptr, nullptr, nullptr);
           if (type != 2000 && in_current_model(e)) {
             target[0] = e[0];
             target[1] = e[1];
@@ -389,8 +390,9 @@ int32_t C_fkgp4_qryatt(void) {
         if (at.kind == KQ_ATTN_PICK) {
           clear_line(3);
           target_off();
-          int32_t e[2] = {0, 0}, type = 0;
-          DLM_attn_select(e, &type, nullptr, nullptr, nullptr);
+          int32_t e[2] = {0, 0}, type_pair[2] = {0, 0};
+          int32_t& type = type_pair[0];  // the pick gives a type pair
+          DLM_attn_select(e, type_pair, nullptr, nullptr, nullptr);
           if (type != 2000 && in_current_model(e)) {
             target[0] = e[0];
             target[1] = e[1];
