@@ -125,13 +125,23 @@ int64_t next_file_number() {
   return n;
 }
 
+// commit_row's answer when a drawing filed as new has gained a row since question 0
+// was passed over (another filing of the same drawing committed first).
+constexpr int32_t kRowAppeared = -1;
+
 // The commit of a filing: the row names the new file (or keeps its file when none was
 // written) and counts one more filing, in one transaction. The row's earlier file is
-// given back in *old. 0, or 300 when the store refuses the change.
-int32_t commit_row(const Key& key, int32_t volume, const std::string& file, Row* old) {
+// given back in *old. A filing that found no row (`as_new`) reads the row again inside
+// the transaction and changes nothing when one is there now: kRowAppeared. 0, or 300
+// when the store refuses the change.
+int32_t commit_row(const Key& key, int32_t volume, const std::string& file, bool as_new, Row* old) {
   sqlite3* db = store();
   if (kqdm::exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) return 300;
   bool ok = read_row(key, old);
+  if (ok && as_new && old->found) {
+    kqdm::exec(db, "ROLLBACK");
+    return kRowAppeared;
+  }
   if (ok) {
     kqdm::Stmt w(db,
                  "INSERT INTO drawing_rows(b, c, d, vol_no, file, filings) VALUES(?1, ?2, ?3, ?4, ?5, 1) "
@@ -189,9 +199,22 @@ int32_t write_file(int32_t model, int32_t volume, const Key& key, std::string* n
   return 0;
 }
 
+// Question 0, asked when the drawing exists: 0 when the answer is to replace it, else
+// the filing's result (31 the old drawing is kept, 300 any other answer).
+int32_t ask_replace(KqDwgCallback cb, int32_t model, int32_t volume, const Key& key) {
+  const int32_t answer =
+      cb != nullptr ? cb(0, model, volume, std::get<0>(key), std::get<1>(key), std::get<2>(key), 31) : 1;
+  kq_trace("dwg", "question 0 answered %d", answer);
+  if (answer == 2) return 0;
+  return answer == 1 ? 31 : 300;
+}
+
 // Files the model as drawing (b, c, d): the new file first, then the row's commit, and
-// only then the old file removed. Whatever fails, the row names a whole file.
-int32_t file_drawing(int32_t model, int32_t volume, const Key& key) {
+// only then the old file removed. Whatever fails, the row names a whole file. A drawing
+// filed as new (`as_new`: no row when the filing began) that another filing has made
+// meanwhile is a filing of an existing drawing: question 0 is asked then, no
+// transaction held, and only its answer 2 lets the commit replace the other filing.
+int32_t file_drawing(int32_t model, int32_t volume, const Key& key, bool as_new, KqDwgCallback cb) {
   std::string name;
   if (drm().encode != nullptr && drm().folders.count(volume) != 0) {
     const int32_t rc = write_file(model, volume, key, &name);
@@ -199,9 +222,15 @@ int32_t file_drawing(int32_t model, int32_t volume, const Key& key) {
   }
   const std::string fresh = name.empty() ? std::string() : drm().folders[volume] + "/" + name;
   Row old;
-  if (commit_row(key, volume, name, &old) != 0) {
+  int32_t rc = commit_row(key, volume, name, as_new, &old);
+  if (rc == kRowAppeared) {
+    kq_trace("dwg", "drawing %d.%d.%d filed meanwhile", std::get<0>(key), std::get<1>(key), std::get<2>(key));
+    rc = ask_replace(cb, model, volume, key);
+    if (rc == 0) rc = commit_row(key, volume, name, false, &old);
+  }
+  if (rc != 0) {
     if (!fresh.empty()) std::remove(fresh.c_str());
-    return 300;
+    return rc == 31 ? 31 : 300;
   }
   if (!name.empty()) {
     const std::string before = row_path(old);
@@ -340,11 +369,10 @@ KQ_EXPORT int32_t C_drm_flfile(int32_t model, int32_t volume, int32_t b, int32_t
   Row row;
   if (!read_row(key, &row)) return 300;
   if (row.found) {
-    const int32_t answer = cb != nullptr ? cb(0, model, volume, b, c, d, 31) : 1;
-    kq_trace("dwg", "question 0 answered %d", answer);
-    if (answer != 2) return answer == 1 ? 31 : 300;  // kept: the drawing exists
+    const int32_t rc = ask_replace(cb, model, volume, key);
+    if (rc != 0) return rc;  // 31: the drawing exists and is kept
   }
-  return file_drawing(model, volume, key);
+  return file_drawing(model, volume, key, !row.found, cb);
 }
 
 KQ_EXPORT int32_t C_dwg_sctlmd(const char information[35], char record[108]) {

@@ -178,11 +178,18 @@ KQ_EXPORT int32_t C_mltmi_micrnt(int32_t model) {
   return 0;
 }
 
+// Op 1 saves the current model's working values from the blocks into its record, op 2
+// loads them back. The blocks hold only the current model's values: a model that is
+// not current has its own in its record already (saved when it stopped being current),
+// so for it both ops change nothing and answer 0. (Saving the blocks into its record
+// would give it another model's used ends and erased chain, as after an activation of
+// the active model, which leaves another model current; loading its record would do
+// the same to the current model.)
 KQ_EXPORT int32_t C_mltmi_micsav(int32_t op, int32_t model) {
-  if (!kq_md_valid(model)) return 1;
+  if (!kq_md_valid(model) || (op != 1 && op != 2)) return 1;
+  if (model != md(2)) return 0;
   if (op == 1) save_working(model);
-  else if (op == 2) load_working(model);
-  else return 1;
+  else load_working(model);
   return 0;
 }
 

@@ -341,3 +341,64 @@ TEST_F(DrawingFiling, AStoreThatRefusesTheCommitKeepsTheOldDrawing) {
   EXPECT_EQ(files_in_folder(), 1u) << "the new file is removed again";
   EXPECT_EQ(kq_drm_filed(7, 8, 9), 1);
 }
+
+namespace {
+
+// Another filing of drawing 7.8.9, through a connection of its own, committed while
+// this filing writes its file (the encoder runs between the filing's look at the row
+// and its commit): it leaves its own whole file and the row naming it.
+struct RacingFiling {
+  static inline const kqtest::DmStore* store = nullptr;
+  static inline std::filesystem::path folder;
+  static inline bool pending = false;
+  static inline int asked = 0;
+  static inline int32_t answer = 0;
+  static int32_t encode(int32_t model, unsigned char** bytes, int32_t* length) {
+    const int32_t rc = kq_dwg_encode(model, bytes, length);
+    if (pending && rc == 0) {
+      pending = false;
+      std::ofstream(folder / "dwg-7-8-9-90.kqd", std::ios::binary) << "the other filing";
+      store->exec("INSERT INTO drawing_rows(b, c, d, vol_no, file, filings) VALUES(7, 8, 9, 1, 'dwg-7-8-9-90.kqd', 1)");
+    }
+    return rc;
+  }
+  static int32_t callback(int32_t question, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    if (question == 0) ++asked;
+    return answer;
+  }
+};
+
+}  // namespace
+
+TEST_F(DrawingFiling, ANewDrawingFiledMeanwhileIsFiledAsAnExistingOne) {
+  const int32_t m = filled_model();
+  RacingFiling::store = &store_;
+  RacingFiling::folder = folder_;
+  kq_drm_set_model_io(RacingFiling::encode, kq_dwg_decode);
+  struct Case {
+    int32_t answer;  // to question 0; -1 no callback (the answer 1 of keeping)
+    int32_t result;
+    bool replaced;
+  };
+  const Case cases[] = {{2, 0, true}, {1, 31, false}, {0, 300, false}, {-1, 31, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    store_.exec("DELETE FROM drawing_rows");
+    for (const auto& f : std::filesystem::directory_iterator(folder_)) std::filesystem::remove(f.path());
+    RacingFiling::pending = true;
+    RacingFiling::asked = 0;
+    RacingFiling::answer = c.answer;
+    const int32_t rc = C_drm_flfile(m, 1, 7, 8, 9, 0, c.answer < 0 ? nullptr : RacingFiling::callback);
+    EXPECT_EQ(rc, c.result);
+    EXPECT_EQ(RacingFiling::asked, c.answer < 0 ? 0 : 1) << "question 0 is asked once the row is seen";
+    EXPECT_EQ(files_in_folder(), 1u) << "one whole file: the row's";
+    if (c.replaced) {
+      EXPECT_EQ(store_.query("SELECT filings FROM drawing_rows"), "2");
+      EXPECT_EQ(contents(current()), encode(m));
+    } else {
+      EXPECT_EQ(store_.query("SELECT file || ',' || filings FROM drawing_rows"), "dwg-7-8-9-90.kqd,1");
+      const std::vector<unsigned char> kept = contents(current());
+      EXPECT_EQ(std::string(kept.begin(), kept.end()), "the other filing");
+    }
+  }
+}

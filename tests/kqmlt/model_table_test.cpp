@@ -257,4 +257,61 @@ TEST_F(ModelTable, ClosingTheCurrentModelLeavesNoDanglingBaseWords) {
   EXPECT_EQ(C_mltmi_miclos(a), 1);
 }
 
+// The working values saved (micsav 1) or loaded (micsav 2) right after an activation:
+// of a model that the activation made current, and of the active model, which an
+// activation leaves as it is while another model is current. Neither model's areas
+// nor working values change, both stay whole, and a save and restore of the model
+// gives the same content back.
+TEST_F(ModelTable, SavingWorkingValuesAfterAnActivationKeepsEveryModelWhole) {
+  struct Case {
+    const char* what;
+    bool already_active;
+  };
+  for (const Case& c : {Case{"made active and current", false}, Case{"active, another current", true}}) {
+    SCOPED_TRACE(c.what);
+    reset_model_state();
+    const int32_t a = open_model();
+    make_line(0, 0, 5, 5);  // a data block of 12 words at index 1
+    make_circle(1, 1, 2);
+    const int32_t b = C_mltmi_miopen(kLimit, kLimit);
+    ASSERT_EQ(C_mltmi_micrnt(b), 0);
+    make_point(1, 1);  // b's used data end (6) lies inside a's first block
+    if (!c.already_active) {
+      ASSERT_EQ(C_mltmi_miactv(b), 0);
+    }
+    ASSERT_EQ(C_mltmi_miactv(a), 0);
+    EXPECT_EQ(MD.w[2], c.already_active ? b : a);
+    const int32_t current = MD.w[2];
+    auto words = [](int32_t m) {
+      std::vector<int32_t> w(static_cast<size_t>(C_mltmi_miqatr(m, 6)));
+      C_mltmi_miget(m, 0, 0, static_cast<int32_t>(w.size()), w.data());
+      return w;
+    };
+    const std::vector<int32_t> a_header = words(a), b_header = words(b);
+    EXPECT_EQ(C_mltmi_micsav(1, a), 0);
+    EXPECT_EQ(C_mltmi_micsav(2, a), 0);
+    EXPECT_EQ(MD.w[2], current);
+    expect_store_ok(a);
+    expect_store_ok(b);
+    EXPECT_EQ(C_mltmi_miqatr(a, 6), 24);
+    EXPECT_EQ(words(a), a_header);
+    EXPECT_EQ(words(b), b_header);
+    C_mltmi_micrnt(b);
+    EXPECT_EQ(MODEL.w[5], 6) << "b keeps its own used data end";
+    // Save and restore of a: the same areas and a whole model.
+    C_mltmi_micrnt(a);
+    std::vector<int32_t> a_data(static_cast<size_t>(MODEL.w[5]));
+    C_mltmi_miget(a, 1, 0, static_cast<int32_t>(a_data.size()), a_data.data());
+    ASSERT_EQ(C_mdlut_mdlsave(a, 7001), 0);
+    make_point(7, 7);
+    ASSERT_EQ(C_mdlut_mdlrstr(a, 7001), 0);
+    EXPECT_EQ(words(a), a_header);
+    std::vector<int32_t> restored(a_data.size());
+    C_mltmi_miget(a, 1, 0, static_cast<int32_t>(restored.size()), restored.data());
+    EXPECT_EQ(restored, a_data);
+    EXPECT_EQ(MODEL.w[5], static_cast<int32_t>(a_data.size()));
+    expect_store_ok(a);
+  }
+}
+
 }  // namespace

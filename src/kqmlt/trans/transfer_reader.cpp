@@ -18,11 +18,14 @@
 // keeps its own map of every source position it re-created in the cell; an element's
 // set record (the sets it belongs to) re-links each set that came with the cell
 // through the store's member call, and drops the ones that did not come. A set's own
-// member list is rebuilt the same way from its members' side.
+// member list is rebuilt the same way from its members' side; the named sets nested in
+// a named set (which the store names only in the holding set's list) are appended to
+// it from that list once the whole cell is read.
 //
 // Failures end the cell with the status; elements created so far stay in the model (the
 // caller restores its backup), but each one is complete: creation in the store is all
 // or nothing, and an element whose re-link fails is erased.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -105,6 +108,13 @@ struct Cell {
   }
   int32_t result[2] = {0, 0};           // the element named by IUETRN word 4
   int32_t set_count = 0;                // member count in the last set's own set record
+  // Named sets read in the cell with the source positions of their member lists: the
+  // sets nested in them are linked once the cell is read (a nested set may come later).
+  struct Holder {
+    int32_t set[2];
+    std::vector<int32_t> entries;
+  };
+  std::vector<Holder> holders;
   int32_t wanted = 0;
 };
 
@@ -190,8 +200,17 @@ int32_t apply_set_record(Cell& c, const int32_t* e, const std::vector<int32_t>& 
   int32_t gt = C_mgqry_getgt(e);
   if (gt == 3011 || gt == 3012) {
     // A set's own record is its member list: the members follow (a model set) or
-    // re-link themselves from their side (a named set).
+    // re-link themselves from their side (a named set); the named sets nested in a
+    // named set are linked from its side at the cell's end (link_nested_sets).
     if (r.size() >= 3) c.set_count = r[2];
+    if (gt == 3012 && r.size() > 3) {
+      const size_t n = std::min(r.size() - 3, static_cast<size_t>(r[2] > 0 ? r[2] : 0));
+      try {
+        c.holders.push_back({{e[0], e[1]}, std::vector<int32_t>(r.begin() + 3, r.begin() + 3 + static_cast<long>(n))});
+      } catch (...) {
+        return kNoMemory;
+      }
+    }
     return kOk;
   }
   if (r.size() < 3) return kOk;
@@ -204,6 +223,23 @@ int32_t apply_set_record(Cell& c, const int32_t* e, const std::vector<int32_t>& 
     if (gts != 3011 && gts != 3012) continue;
     C_merpl_addmem(set, 1, C_meqry_memcnt(set) + 1, e, &st);
     if (st == kFull || st == kNoMemory) return st;
+  }
+  return kOk;
+}
+
+// The nesting of named sets that came with the cell: each named set whose member list
+// named another named set of the cell holds the new one, appended after its members.
+// Entries that name a set which did not come, or that the store refuses (a nesting
+// that would make a cycle), are dropped like the links of sets that did not come.
+int32_t link_nested_sets(const Cell& c) {
+  for (const Cell::Holder& h : c.holders) {
+    for (int32_t old_pos : h.entries) {
+      int32_t nested[2] = {h.set[0], c.made_from(old_pos)};
+      if (nested[1] == 0 || nested[1] == h.set[1] || C_mgqry_getgt(nested) != 3012) continue;
+      int32_t st = 0;
+      C_merpl_addmem(h.set, 1, C_meqry_memcnt(h.set) + 1, nested, &st);
+      if (st == kFull || st == kNoMemory) return st;
+    }
   }
   return kOk;
 }
@@ -601,6 +637,7 @@ int32_t read_container(int32_t mode, const int32_t* container, const Variant& v)
   Cell* outer = g_cell;
   g_cell = &c;
   int32_t st = C_trans_mbxget_dtin(c);
+  if (st == kOk) st = link_nested_sets(c);
   g_cell = outer;
   if (copy_mode) C_mgoper_modset(2, 15);
   if (IUETRN.w[0] != 0 && (!v.lazy || c.result[1] != 0)) {
