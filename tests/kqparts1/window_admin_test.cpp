@@ -50,6 +50,21 @@ int32_t outer_notify(int32_t* signal, PARTS_POP_WINFO record, PARTS_POP_REQUEST*
 
 void test_cleanup(PARTS_POP_WINFO, PARTS_POP_REQUEST*) { ++g_cleanups; }
 
+// A global part (kind 11) of the current model: its header and the part element
+// (type 2003, sub type 11) placing it.
+bool global_part(int32_t part[2]) {
+  const int32_t th[8] = {kq::parts::kPartHeaderType, 11, 1, 0, 0, 0, 0, 0};
+  const double d[16] = {};
+  int32_t scratch = 0, head[2] = {}, st = -1;
+  C_mgcrt_stoelm(th, 16, d, &scratch, head, &st);
+  if (st != 0) return false;
+  int32_t words[12] = {};
+  words[11] = head[1];
+  const int32_t t[8] = {kq::parts::kPartElementType, 11, 1, 0, 0, 0, 0, 0};
+  C_mgcrt_stoelm_l(t, 12, words, &scratch, part, &st);
+  return st == 0;
+}
+
 class Administrator : public PartsWindows {
  protected:
   void SetUp() override {
@@ -192,11 +207,8 @@ TEST_F(Administrator, DescriptionWindowSwapsLibraryRecordsAndRestoresThem) {
   C_mltmi_micrnt(model);
   const int32_t top[2] = {model, 0};
   C_mecrt_ststoelm(top);
-  const int32_t t[8] = {2003, 11, 1, 3, 1, 7, 1, 2};
-  const int32_t words[4] = {1, 2, 3, 4};
-  int32_t scratch[2] = {}, part[2] = {}, st = -1;
-  C_mgcrt_stoelm_l(t, 4, words, scratch, part, &st);
-  ASSERT_EQ(st, 0);
+  int32_t part[2] = {};
+  ASSERT_TRUE(global_part(part));
   unsigned char lib[784];
   std::memset(lib, 0x5A, sizeof lib);
   set_word(lib, 60, 9);
@@ -294,11 +306,8 @@ TEST_F(Administrator, TheLibraryOfAGlobalPartIsTheStoresRowOfItsName) {
   C_mltmi_micrnt(model);
   const int32_t top[2] = {model, 0};
   C_mecrt_ststoelm(top);
-  const int32_t t[8] = {2003, 11, 1, 3, 1, 7, 1, 2};
-  const int32_t words[4] = {1, 2, 3, 4};
-  int32_t scratch[2] = {}, part[2] = {}, st = -1;
-  C_mgcrt_stoelm_l(t, 4, words, scratch, part, &st);
-  ASSERT_EQ(st, 0);
+  int32_t part[2] = {};
+  ASSERT_TRUE(global_part(part));
   unsigned char lib[784];
   std::memset(lib, ' ', sizeof lib);
   std::memcpy(lib, "STD", 3);

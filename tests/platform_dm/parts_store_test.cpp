@@ -154,7 +154,7 @@ TEST_F(PartsStore, DamagedRowsGiveTheReadersCodeAndNothingIsWritten) {
   change("UPDATE parts_libraries SET record = zeroblob(700) WHERE name = CAST('LIB30' AS BLOB)");
   change("UPDATE catalogue_parts SET kind = 12 WHERE seq = 15");
   change("UPDATE bom_formats SET record = substr(record, 1, 3000) WHERE seq = 2");
-  std::vector<unsigned char> buf(KQ_BOM_FORMAT * 2, 0xEE);
+  std::vector<unsigned char> buf(784 * 25, 0xEE);
   const std::vector<unsigned char> untouched = buf;
   int32_t count = -1;
   EXPECT_EQ(C_parts_gtlibdt(26, 50, &count, buf.data()), KQ_PARTS2_BAD_ROW);
