@@ -140,25 +140,59 @@ struct kq_blk_ATNDT {
 KQ_STATIC_ASSERT(sizeof(struct kq_blk_ATNDT) == 208, "ATNDT size");
 KQ_BLOCK(kq_blk_ATNDT, ATNDT);
 
-/* ATTDT: 2640 bytes */
+/* ATTDT: 2640 bytes. The attribute table file's index, its table parts and the state
+ * of its record reader (KQGP2 fkgp4). */
 struct kq_blk_ATTDT {
   union {
     int32_t w[660];
     int16_t h[1320];
     unsigned char b[2640];
+    struct {
+      int32_t loaded;      /* word 0: 1 once the file was read (also after a failed read) */
+      char path[84];       /* bytes 4-87: drive-form path of the file */
+      int32_t handle;      /* word 22: open file (SYS handle) */
+      int32_t error;       /* word 23: code of the last read, 0 none */
+      int32_t ntab;        /* word 24: index entries (at most 50) */
+      int32_t tabno[50];   /* words 25-74: table number of index entry i */
+      char label[50][30];  /* bytes 300-1799: columns 1-25 of index entry i */
+      int32_t nparts;      /* word 450: table headers read */
+      int32_t nent[50];    /* words 451-500: entries of the table of index entry i */
+      int32_t start[50];   /* words 501-550: offset after the table's header line */
+      int32_t end[50];     /* words 551-600: last offset of the table */
+      int32_t picked;      /* word 601: 1 when an entry was chosen in window 44 */
+      int32_t pickno;      /* word 602: number of the chosen entry */
+      int32_t curtab;      /* word 603: number of the current table */
+      int32_t offset;      /* word 604: offset of the next byte to read */
+      int32_t count;       /* word 605: entries counted in the table part being read */
+      int32_t refill;      /* word 606: 1 when the next byte needs a new block */
+      int32_t bufpos;      /* word 607: next byte in the block */
+      int32_t buflen;      /* word 608: bytes in the block */
+      int32_t dbcs[50];    /* words 609-658: 1 for a double-byte table */
+    };
   };
 };
 KQ_STATIC_ASSERT(sizeof(struct kq_blk_ATTDT) == 2640, "ATTDT size");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_ATTDT, handle) == 88, "ATTDT.handle offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_ATTDT, label) == 300, "ATTDT.label offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_ATTDT, nparts) == 1800, "ATTDT.nparts offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_ATTDT, picked) == 2404, "ATTDT.picked offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_ATTDT, dbcs) == 2436, "ATTDT.dbcs offset");
 KQ_BLOCK(kq_blk_ATTDT, ATTDT);
 
-/* ATTRB: 2576 bytes */
+/* ATTRB: 2576 bytes. The entry last chosen in the attribute table window and the read
+ * block of the attribute table file (KQGP2 fkgp4). */
 struct kq_blk_ATTRB {
   union {
     int32_t w[644];
     int16_t h[1288];
     unsigned char b[2576];
+    struct {
+      char text[520];            /* bytes 0-519: chosen entry's text, terminated */
+      unsigned char block[2048]; /* bytes 520-2567: read block of the table file */
+    };
   };
 };
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_ATTRB, block) == 520, "ATTRB.block offset");
 KQ_STATIC_ASSERT(sizeof(struct kq_blk_ATTRB) == 2576, "ATTRB size");
 KQ_BLOCK(kq_blk_ATTRB, ATTRB);
 

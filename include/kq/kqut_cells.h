@@ -21,6 +21,10 @@ KQ_EXPORT int32_t C_cel_gtcelcnt(void);
 KQ_EXPORT void C_cel_clcelinf(int32_t op, void* record);  // zeroes a record
 KQ_EXPORT int32_t C_cel_adcelinf(const void* record);     // appends; 0, 1 no memory
 KQ_EXPORT void C_cel_frcelall(void);
+// The word 1 (re-created position) of the first cell whose word 0 is position, looked
+// for only among the leading cells whose word 1 is set, as a scan from cell 0 that
+// stops at the first cell not yet re-created would; 0 when there is none. Constant time.
+KQ_EXPORT int32_t kq_cel_fndcel(int32_t position);
 
 // ---- part index: the header-table slot of each part header, per model ----
 // Registers slot for the header (model, position); 0, or 1 when it cannot be kept.

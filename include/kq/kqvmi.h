@@ -37,6 +37,9 @@ KQ_EXPORT int32_t C_mgqry_getbrtb(const int32_t* e);
 KQ_EXPORT int32_t C_mgqry_rtrvhd(const int32_t* e, int32_t* header20, int32_t* length);
 // Creation header (GT SUBGT SHOW LS LW COLOR END1 END2, then two zeros) and data length.
 KQ_EXPORT int32_t C_mgqry_retrvh(const int32_t* e, int32_t* hdr10, int32_t* length);
+// The header record's counterpart: words 2-7 written, type and sub type (words 0-1)
+// never (platform/store/DESIGN.md, "Header record exchange"); 0, 150, 300 null record.
+KQ_EXPORT int32_t C_mgrpl_replch(const int32_t* e, const int32_t* hdr10);
 KQ_EXPORT int32_t C_mgqry_gethdr(const int32_t* e, int32_t* gt, int32_t* sgt, int32_t* show,
                                  int32_t* length);
 
@@ -212,6 +215,11 @@ KQ_EXPORT void C_mecrt_bndmak(const int32_t* source, int32_t* copy, int32_t* sta
 // model that have a set number (above 0), so a set just made and not yet numbered is not
 // counted. Result 0, or 1 (not a named set, none found, no current model, bad mode).
 KQ_EXPORT int32_t C_meqry_setchk(int32_t mode, int32_t* set, int32_t* number);
+// Set numbers after a transfer read: set_word is what C_meqry_setchk(3) gave before
+// it. Every named set of the current model without a number gets the next free one
+// above the highest in use; with flag 1 a set whose number a lower-positioned set
+// already holds gets one too. 0 done, 2 no number up to 32767 left (nothing changed).
+KQ_EXPORT int32_t C_mgrpl_setfix(int32_t flag, int32_t set_word);
 // The set record of any element: type and sub type of a set (0 otherwise), its member
 // count (member 0 included), the number of sets the element belongs to.
 KQ_EXPORT int32_t C_meqry_qryset(const int32_t* set, int32_t* type, int32_t* sub, int32_t* count,

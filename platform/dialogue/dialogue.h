@@ -34,7 +34,7 @@
  * through the runner (kq_attn_set_runner) before it goes on with the queue. */
 #define KQ_ATTN_RUN 99
 
-#define KQ_ATTN_TEXT_MAX 256
+#define KQ_ATTN_TEXT_MAX 512
 
 /* One queued attention. */
 struct kq_attention {

@@ -237,8 +237,31 @@ int32_t grow_block(int32_t model, int32_t p, int which, int32_t words) {
     mword(model, kMDataEnd) = static_cast<int32_t>(last);
     return kOk;
   }
+  // The erased block right after it (room a move to the end left): taken in place.
+  const int32_t next = d + D(model, d);
+  if (next + 1 <= dend && D(model, next) >= 2 && D(model, next + 1) == 0 && have + D(model, next) >= words) {
+    const int32_t left = have + D(model, next) - words;
+    for (int32_t i = d + 2 + have; i < d + 2 + words; ++i) D(model, i) = 0;
+    D(model, d) = words + 2;
+    if (left >= 2) {
+      D(model, d + 2 + words) = left;  // what is left stays an erased block
+      D(model, d + 3 + words) = 0;
+    } else if (left == 1) {
+      D(model, d + 2 + words) = 0;  // a one-word gap
+    }
+    return kOk;
+  }
+  // Moved to the end with as much room again behind it, as an erased block, so that a
+  // block growing word by word (the header table) is not copied at every step.
+  const int32_t spare = words >= 16 ? words : 16;
   int32_t nd;
-  int32_t st = reserve_block(model, p, words, &nd);
+  int32_t st = reserve_block(model, p, words + spare, &nd);
+  if (st != kOk) st = reserve_block(model, p, words, &nd);
+  else {
+    D(model, nd) = words + 2;
+    D(model, nd + 2 + words) = spare;
+    D(model, nd + 3 + words) = 0;
+  }
   if (st != kOk) return st;
   std::memcpy(&D(model, nd + 2), &D(model, d + 2), static_cast<size_t>(have) * 4);
   free_block(model, d);

@@ -297,6 +297,7 @@ std::vector<int32_t> index_of_type(int32_t model, int32_t gt);
 // live mark that MRKDT names in the model (0 none).
 bool is_mark_type(int32_t gt);
 int32_t highest_mark(int32_t model);  // live elements of an indexed type, by position
+void remember_mdlh(int32_t model, int32_t code, int32_t pos);   // the registered element of a code (store_query.cpp)
 int32_t index_next_of_type(int32_t model, int32_t gt, int32_t after);  // 0 none
 int32_t index_rank_of_type(int32_t model, int32_t gt, int32_t p);      // 1-based rank of p among its type
 std::vector<int32_t> index_children(int32_t model, int32_t owner);     // owner not a container
