@@ -14,7 +14,9 @@
 //                                        drawing of global value 4, 3 library record 1)
 //   select drawing RESULT [VOL GROUP USER ID] | select file RESULT [PATH]
 //                                        the answer of the next selection
-//   parts-library NAME [TEXT]            registers a parts library (group LG, user LU)
+//   parts-library NAME [TEXT]            registers a parts library (group LG, user LU;
+//                                        a row of the store while one is open, like
+//                                        catalogue-part and bom-format)
 //   catalogue-part LIBRARY NUMBER [KIND [DRAWING]]   a part of a library's catalogue
 //   other-drawing GROUP USER ID NUMBER[:LEVEL[:KIND]]...   another drawing's parts
 //   active-view POS                      an active view of the active model

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,8 @@ namespace kqdm::admin {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::size_t kFormatBytes = 3616;  // a table format record
 
 constexpr const char* kSchema = R"SQL(
 CREATE TABLE config(key TEXT PRIMARY KEY, value TEXT NOT NULL);
@@ -59,8 +62,12 @@ CREATE TABLE device_faults(seq INTEGER PRIMARY KEY, vol_no INTEGER NOT NULL, nam
 CREATE TABLE drawing_rows(b INTEGER NOT NULL, c INTEGER NOT NULL, d INTEGER NOT NULL,
   vol_no INTEGER NOT NULL DEFAULT 0, file BLOB, filings INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY(b, c, d));
+CREATE TABLE parts_libraries(seq INTEGER PRIMARY KEY, name BLOB NOT NULL UNIQUE, record BLOB NOT NULL);
+CREATE TABLE catalogue_parts(library BLOB NOT NULL, seq INTEGER NOT NULL, kind INTEGER NOT NULL,
+  level INTEGER NOT NULL, record BLOB NOT NULL, PRIMARY KEY(library, seq));
+CREATE TABLE bom_formats(seq INTEGER PRIMARY KEY, record BLOB NOT NULL);
 INSERT INTO config VALUES('passmode', '1'), ('workvol', '1'), ('sysvol', '1');
-PRAGMA user_version = 3;
+PRAGMA user_version = 4;
 )SQL";
 
 int hexval(char c) {
@@ -126,6 +133,107 @@ bool create_drawing_file(const std::string& root, const std::string& folder, int
     return fail(message, "drawing: cannot write " + name);
   }
   return true;
+}
+
+// Little-endian words of the parts records (the host's order; the catalogue reader
+// turns kind and level big-endian as it hands them out).
+void put_word(std::string& r, std::size_t at, int32_t v) { std::memcpy(r.data() + at, &v, 4); }
+void put_text(std::string& r, std::size_t at, const std::string& t, std::size_t width) {
+  std::memcpy(r.data() + at, t.data(), std::min(t.size(), width));
+}
+bool parse_int(const std::string& t, int32_t* v) {
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(t.c_str(), &end, 10);
+  if (t.empty() || *end != '\0' || errno != 0 || n < INT32_MIN || n > INT32_MAX) return false;
+  *v = static_cast<int32_t>(n);
+  return true;
+}
+
+// The parts rows: a library (784-byte record: name 8, text 40 at byte 8, group 4 at 48,
+// user 6 at 52, the description fields' count at 60 and fields START:LENGTH:TITLE of
+// 32 bytes from 64), a catalogue part of a library (340-byte record: kind, level 1,
+// the drawing id 40 at 12, part number 16 at 52, sub number 4 at 68, description 256 at
+// 72) and a table format (3616 bytes: headings, name 22 at 150, column count at 2216,
+// columns code, width 10, alignment 1 at 2224 + 24 x i). Values out of range are refused.
+bool parts_command(sqlite3* db, const std::vector<std::string>& w, std::string* message) {
+  const std::string& c = w[0];
+  if (c == "library") {
+    if (w.size() < 4) return fail(message, "library: too few words");
+    if (w[1].empty() || w[1].size() > 8 || w[2].empty() || w[2].size() > 4 || w[3].empty() || w[3].size() > 6)
+      return fail(message, "library: NAME is 1-8 bytes, GROUP 1-4, USER 1-6");
+    std::string r(784, '\0');
+    std::memset(r.data(), ' ', 48);
+    put_text(r, 0, w[1], 8);
+    if (w.size() > 4) put_text(r, 8, w[4], 40);
+    std::memset(r.data() + 48, ' ', 10);
+    put_text(r, 48, w[2], 4);
+    put_text(r, 52, w[3], 6);
+    int32_t fields = 0;
+    for (std::size_t i = 5; i < w.size(); ++i, ++fields) {
+      const std::size_t a = w[i].find(':'), b = a == std::string::npos ? a : w[i].find(':', a + 1);
+      int32_t start = 0, length = 0;
+      if (fields == 20 || b == std::string::npos || !parse_int(w[i].substr(0, a), &start) ||
+          !parse_int(w[i].substr(a + 1, b - a - 1), &length) || start < 1 || length < 1 || start + length - 1 > 256)
+        return fail(message, "library: a field is START:LENGTH:TITLE inside the 256-byte description (at most 20)");
+      const std::size_t at = 64 + 32 * static_cast<std::size_t>(fields);
+      put_word(r, at, start);
+      put_word(r, at + 4, length);
+      const int16_t number = static_cast<int16_t>(fields + 1);
+      std::memcpy(r.data() + at + 8, &number, 2);
+      std::memset(r.data() + at + 12, ' ', 20);
+      put_text(r, at + 12, w[i].substr(b + 1), 20);
+    }
+    put_word(r, 60, fields);
+    Stmt s(db, "INSERT INTO parts_libraries(name, record) VALUES(?, ?)");
+    s.blob(1, w[1]).blob(2, r);
+    return done(s, message, "library");
+  }
+  if (c == "catalogue") {
+    int32_t kind = 0;
+    if (w.size() < 4) return fail(message, "catalogue: too few words");
+    if (!parse_int(w[3], &kind) || (kind != 11 && kind != 21))
+      return fail(message, "catalogue: KIND is 11 (a global part) or 21 (a global parametric part)");
+    if (w[2].empty() || w[2].size() > 16) return fail(message, "catalogue: NUMBER is 1-16 bytes");
+    Stmt known(db, "SELECT 1 FROM parts_libraries WHERE name = ?");
+    known.blob(1, w[1]);
+    if (!known.row()) return fail(message, "catalogue: no library " + w[1]);
+    std::string r(340, '\0');
+    put_word(r, 0, kind);
+    put_word(r, 8, 1);
+    if (w.size() > 4) put_text(r, 12, w[4], 40);
+    std::memset(r.data() + 52, ' ', 20);
+    put_text(r, 52, w[2], 16);
+    if (w.size() > 5) put_text(r, 72, w[5], 256);
+    Stmt s(db,
+           "INSERT INTO catalogue_parts(library, seq, kind, level, record) VALUES(?1,"
+           " (SELECT coalesce(max(seq), 0) + 1 FROM catalogue_parts WHERE library = ?1), ?2, 1, ?3)");
+    s.blob(1, w[1]).integer(2, kind).blob(3, r);
+    return done(s, message, "catalogue");
+  }
+  // format NAME CODE...
+  if (w.size() < 3 || w[1].size() > 22 || w.size() - 2 > 58)
+    return fail(message, "format: NAME (at most 22 bytes) and 1-58 column codes");
+  std::string r(kFormatBytes, '\0');
+  put_text(r, 0, "No.", 50);
+  put_text(r, 50, "Part id", 50);
+  put_text(r, 100, "Quantity", 50);
+  put_text(r, 150, w[1], 22);
+  for (int i = 0; i < 20; ++i) put_text(r, 212 + 50 * static_cast<std::size_t>(i), "Field " + std::to_string(i + 1), 50);
+  const int32_t n = static_cast<int32_t>(w.size() - 2);
+  put_word(r, 2216, n);
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t code = 0;
+    if (!parse_int(w[static_cast<std::size_t>(i) + 2], &code)) return fail(message, "format: a column code is a number");
+    const std::size_t at = 2224 + 24 * static_cast<std::size_t>(i);
+    const double width = 10;
+    put_word(r, at, code);
+    std::memcpy(r.data() + at + 8, &width, 8);
+    put_word(r, at + 16, 1);
+  }
+  Stmt s(db, "INSERT INTO bom_formats(record) VALUES(?)");
+  s.blob(1, r);
+  return done(s, message, "format");
 }
 
 bool command(sqlite3* db, const std::string& root, const std::vector<std::string>& w, std::string* message) {
@@ -250,6 +358,7 @@ bool command(sqlite3* db, const std::string& root, const std::vector<std::string
     }
     return done(s, message, "fault");
   }
+  if (c == "library" || c == "catalogue" || c == "format") return parts_command(db, w, message);
   return fail(message, "unknown command " + c);
 }
 
@@ -328,7 +437,13 @@ int32_t upgrade_schema(sqlite3* db, int version) {
     steps +=
         "ALTER TABLE drawings ADD COLUMN stored INTEGER NOT NULL DEFAULT 0;"
         "ALTER TABLE drawings ADD COLUMN note BLOB;";
-  steps += "PRAGMA user_version = 3;COMMIT;";
+  if (version < 4)
+    steps +=
+        "CREATE TABLE parts_libraries(seq INTEGER PRIMARY KEY, name BLOB NOT NULL UNIQUE, record BLOB NOT NULL);"
+        "CREATE TABLE catalogue_parts(library BLOB NOT NULL, seq INTEGER NOT NULL, kind INTEGER NOT NULL,"
+        " level INTEGER NOT NULL, record BLOB NOT NULL, PRIMARY KEY(library, seq));"
+        "CREATE TABLE bom_formats(seq INTEGER PRIMARY KEY, record BLOB NOT NULL);";
+  steps += "PRAGMA user_version = 4;COMMIT;";
   int rc = sqlite3_exec(db, steps.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   return rc;

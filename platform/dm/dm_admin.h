@@ -12,7 +12,7 @@
 
 namespace kqdm::admin {
 
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 // A store of version 1 (without the rows of filed drawings) is brought to this version
 // when it is opened: 0, or an SQLite code (the store stays as it was).

@@ -1,10 +1,8 @@
 // Drawing-manager layer: the second parts library's batch switch and library records of
 // global parts, and the window display of the drawing manager.
 //
-// A global part carries the name of the library it was registered from; the library
-// records themselves belong to the parts catalogue. Here a test or session registers
-// the record a global part element resolves to; an element with none registered is
-// "not found". Every call is traced as "call NAME(ARGS)" and can be made to fail once
+// The library record of a global part (C_parts_srlibdt) is looked up among the
+// registered libraries (parts_libraries.cpp). Every call is traced as "call NAME(ARGS)" and can be made to fail once
 // through the failure injection under its own name.
 #include "platform/dm/parts2.h"
 
@@ -33,7 +31,6 @@ namespace {
 struct State {
   int32_t batch = 0;
   int32_t import_part = 0;
-  std::map<std::pair<int32_t, int32_t>, std::array<unsigned char, KQ_PARTS2_LIBREC>> libraries;
 };
 
 State& st() {
@@ -47,17 +44,6 @@ KQ_EXPORT int32_t C_parts_gtmodbat(void) { return st().batch; }
 
 KQ_EXPORT int32_t C_parts_modmsg(void) {
   kq_trace("call", "C_parts_modmsg()");
-  return 0;
-}
-
-KQ_EXPORT int32_t C_parts_srlibdt(const int32_t* element, unsigned char* record) {
-  if (element == nullptr || record == nullptr) return 1;
-  kq_trace("call", "C_parts_srlibdt(%d, %d)", element[0], element[1]);
-  int32_t code = 0;
-  if (kq_fail_take("C_parts_srlibdt", &code)) return code != 0 ? code : 1;
-  auto it = st().libraries.find({element[0], element[1]});
-  if (it == st().libraries.end()) return 1;
-  std::memcpy(record, it->second.data(), KQ_PARTS2_LIBREC);
   return 0;
 }
 
@@ -93,26 +79,8 @@ KQ_EXPORT void kq_parts2_set_batch(int32_t on) {
   kq_trace("call", "parts batch mode %d", st().batch);
 }
 
-KQ_EXPORT int32_t kq_parts2_set_library(const int32_t* element, const unsigned char* record) {
-  if (element == nullptr) return 1;
-  try {
-    auto key = std::make_pair(element[0], element[1]);
-    if (record == nullptr) {
-      st().libraries.erase(key);
-      return 0;
-    }
-    std::array<unsigned char, KQ_PARTS2_LIBREC> r;
-    std::memcpy(r.data(), record, KQ_PARTS2_LIBREC);
-    st().libraries[key] = r;
-    return 0;
-  } catch (...) {
-    return 1;
-  }
-}
-
 KQ_EXPORT void kq_parts2_reset(void) {
   st().batch = 0;
   st().import_part = 0;
-  st().libraries.clear();
   if (kq_parts2_reset_styles != nullptr) kq_parts2_reset_styles();
 }

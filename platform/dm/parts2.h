@@ -14,8 +14,12 @@
 
 /* Non-zero while the parts library runs in batch mode (no message lines, no abort box). */
 KQ_EXPORT int32_t C_parts_gtmodbat(void);
-/* The library record of the global part element (model, position) into record
- * (784 bytes); 0 when the part's library is registered, 1 when not (record untouched). */
+/* The library record of the global part element (model, position) into record (784
+ * bytes): the registered library (parts_libraries.h) whose name the part's library-name
+ * record holds. 0; 1 when the element holds no library name or no library has it, or
+ * without the parts library's name reader (a program that does not link it); the
+ * readers' failures (KQ_PARTS2_NO_RIGHT, KQ_PARTS2_BAD_ROW, KQ_PARTS2_STORE_FAILED).
+ * The record is untouched unless 0 is given. */
 KQ_EXPORT int32_t C_parts_srlibdt(const int32_t* element, unsigned char* record);
 /* Shows the parts mode line (traced "call C_parts_modmsg()"); 0. */
 KQ_EXPORT int32_t C_parts_modmsg(void);
@@ -37,8 +41,6 @@ KQ_EXPORT int32_t C_parts_gtimppa(void);
 /* Control by tests and the host. */
 KQ_EXPORT void kq_parts2_set_import_part(int32_t on);
 KQ_EXPORT void kq_parts2_set_batch(int32_t on);
-/* Registers the library record of a global part element; a null record forgets it. */
-KQ_EXPORT int32_t kq_parts2_set_library(const int32_t* element, const unsigned char* record);
 KQ_EXPORT void kq_parts2_reset(void);
 
 #endif

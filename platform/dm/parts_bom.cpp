@@ -13,6 +13,9 @@
 
 #include "platform/dialogue/dialogue.h"
 #include "platform/dialogue/popup.h"
+#include "platform/dm/drawing_calls.h"
+#include "platform/dm/parts_libraries.h"
+#include "platform/dm/parts_store.h"
 #include "platform/os/fail.h"
 #include "platform/os/sys.h"
 #include "platform/os/trace.h"
@@ -53,6 +56,13 @@ KQ_EXPORT int32_t C_parts_gtbomcnt(int32_t* count) {
   if (count != nullptr) *count = 0;
   int32_t code = 0;
   if (armed("C_parts_gtbomcnt", &code)) return code != 0 ? code : 1;
+  if (kqdm::parts_store::connected()) {
+    if (C_drm_chkprv1(0, 0, 0, 0) != 0) return KQ_PARTS2_NO_RIGHT;
+    int32_t n = 0;
+    const int32_t rc = kqdm::parts_store::format_count(&n);
+    if (rc == 0 && count != nullptr) *count = n;
+    return rc;
+  }
   if (count != nullptr) *count = static_cast<int32_t>(st().formats.size());
   return 0;
 }
@@ -63,6 +73,15 @@ KQ_EXPORT int32_t C_parts_gtbomdt(int32_t from, int32_t count, int32_t* loaded, 
   int32_t code = 0;
   if (armed("C_parts_gtbomdt", &code)) return code != 0 ? code : 1;
   if (loaded == nullptr || array == nullptr || from < 1) return 1;
+  if (kqdm::parts_store::connected()) {
+    if (C_drm_chkprv1(0, 0, 0, 0) != 0) return KQ_PARTS2_NO_RIGHT;
+    if (count < 1) return 0;
+    std::string got;
+    if (const int32_t rc = kqdm::parts_store::format_records(from, count, &got); rc != 0) return rc;
+    std::memcpy(array, got.data(), got.size());
+    *loaded = static_cast<int32_t>(got.size() / KQ_BOM_FORMAT);
+    return 0;
+  }
   int32_t n = 0;
   for (int32_t i = from; i < from + count && static_cast<std::size_t>(i) <= st().formats.size(); ++i, ++n)
     std::memcpy(array + KQ_BOM_FORMAT * static_cast<std::size_t>(n), st().formats[static_cast<std::size_t>(i) - 1].data(),
@@ -157,6 +176,8 @@ KQ_EXPORT int32_t C_parts_tbitmctl(int32_t operation, int32_t object, char* text
 
 KQ_EXPORT int32_t kq_parts2_add_bomformat(const unsigned char* format) {
   if (format == nullptr) return 0;
+  if (kqdm::parts_store::connected())
+    return kqdm::parts_store::add_format(std::string(reinterpret_cast<const char*>(format), KQ_BOM_FORMAT));
   std::array<unsigned char, KQ_BOM_FORMAT> f;
   std::memcpy(f.data(), format, f.size());
   st().formats.push_back(f);

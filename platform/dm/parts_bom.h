@@ -16,6 +16,10 @@
 
 #define KQ_BOM_FORMAT 3616 /* bytes of a table format record */
 
+/* The formats are the rows of the connected store's table bom_formats (the account
+ * needs the list right, kq_drm_logon privilege 0: else KQ_PARTS2_NO_RIGHT; a row of
+ * another length gives KQ_PARTS2_BAD_ROW and nothing is loaded), else those set up by
+ * kq_parts2_add_bomformat. */
 /* The number of formats; 0. */
 KQ_EXPORT int32_t C_parts_gtbomcnt(int32_t* count);
 /* Formats from..from + count - 1 into array; loaded the number stored; 0. */

@@ -1,8 +1,11 @@
 // Drawing-manager layer: the parts libraries, the parts catalogue and another drawing's
 // parts list as the parts windows read them (parts_libraries.h).
 //
-// Libraries are numbered in registration order; the catalogue keeps each library's
-// parts in the order they were added (their positions 1..n). A reader refuses an
+// While the drawing manager's store is connected the libraries, their catalogue parts
+// and the table formats are its rows (parts_store.h, numbered in the order they were
+// added); without a store they are what tests set up here in memory (the window tests
+// inject failures into them). Libraries are numbered in registration order; the
+// catalogue keeps each library's parts in the order they were added (positions 1..n). A reader refuses an
 // account without the list right before it looks at anything, so nothing of a
 // library or a drawing reaches an account that may not list it. The other drawing's
 // work file is made by SYS_file_wfname (an exclusive create, mode 0600) and written
@@ -21,6 +24,8 @@
 
 #include "kq/kqidm.h"
 #include "platform/dm/drawing_calls.h"
+#include "platform/dm/parts2.h"
+#include "platform/dm/parts_store.h"
 #include "platform/os/fail.h"
 #include "platform/os/sys.h"
 #include "platform/os/trace.h"
@@ -72,6 +77,12 @@ bool armed(const char* name, int32_t* code) { return kq_fail_take(name, code) !=
 // The list right of the logged-on account (privilege 0 of the drawing utilities).
 bool may_list() { return C_drm_chkprv1(0, 0, 0, 0) == 0; }
 
+// A library marked unreachable (kq_par_set_unreachable), in the store's rows as well.
+bool unreachable(const std::string& key) {
+  const auto it = st().catalogue.find(key);
+  return it != st().catalogue.end() && it->second.unreachable;
+}
+
 void put_be(unsigned char* at, int32_t v) {
   const uint32_t u = static_cast<uint32_t>(v);
   at[0] = static_cast<unsigned char>(u >> 24);
@@ -93,6 +104,12 @@ KQ_EXPORT int32_t C_parts_gtlibcnt(int32_t* count) {
   int32_t code = 0;
   if (armed("C_parts_gtlibcnt", &code)) return code != 0 ? code : 1;
   if (!may_list()) return KQ_PARTS2_NO_RIGHT;
+  if (kqdm::parts_store::connected()) {
+    int32_t n = 0;
+    const int32_t rc = kqdm::parts_store::library_count(&n);
+    if (rc == 0 && count != nullptr) *count = n;
+    return rc;
+  }
   if (count != nullptr) *count = static_cast<int32_t>(st().libraries.size());
   return 0;
 }
@@ -103,6 +120,15 @@ KQ_EXPORT int32_t C_parts_gtlibdt(int32_t from, int32_t to, int32_t* count, unsi
   int32_t code = 0;
   if (armed("C_parts_gtlibdt", &code)) return code != 0 ? code : 1;
   if (!may_list()) return KQ_PARTS2_NO_RIGHT;
+  if (kqdm::parts_store::connected()) {
+    if (records == nullptr || count == nullptr || from < 1 || to < from) return 1;
+    std::string got;
+    if (const int32_t rc = kqdm::parts_store::library_records(from, to, &got); rc != 0) return rc;
+    if (got.empty()) return 1;
+    std::memcpy(records, got.data(), got.size());
+    *count = static_cast<int32_t>(got.size() / 784);
+    return 0;
+  }
   const auto& libs = st().libraries;
   if (records == nullptr || count == nullptr || from < 1 || to < from ||
       static_cast<std::size_t>(from) > libs.size())
@@ -120,6 +146,34 @@ KQ_EXPORT int32_t C_parts_getlibdt(int32_t number, unsigned char* record) {
   return r != 0 ? r : (count == 1 ? 0 : 1);
 }
 
+// The part's library name comes from the first parts library (its library-name
+// record); a program without it (the drawing manager's own tools) finds no library.
+extern "C" int32_t C_parts_gtlibnam(const int32_t* element, char out[8]) __attribute__((weak));
+
+KQ_EXPORT int32_t C_parts_srlibdt(const int32_t* element, unsigned char* record) {
+  if (element == nullptr || record == nullptr) return 1;
+  kq_trace("call", "C_parts_srlibdt(%d, %d)", element[0], element[1]);
+  int32_t code = 0;
+  if (armed("C_parts_srlibdt", &code)) return code != 0 ? code : 1;
+  char name[8];
+  if (C_parts_gtlibnam == nullptr || C_parts_gtlibnam(element, name) != 0) return 1;
+  const std::string key = field(name, 8);
+  if (key.empty()) return 1;
+  if (!may_list()) return KQ_PARTS2_NO_RIGHT;
+  if (kqdm::parts_store::connected()) {
+    std::string got;
+    const int32_t rc = kqdm::parts_store::library_by_name(key, &got);
+    if (rc == 0) std::memcpy(record, got.data(), got.size());
+    return rc;
+  }
+  for (const Record& r : st().libraries)
+    if (field(reinterpret_cast<const char*>(r.data()), 8) == key) {
+      std::memcpy(record, r.data(), r.size());
+      return 0;
+    }
+  return 1;
+}
+
 KQ_EXPORT int32_t C_par_gqrypcnt(const char* /*volume_info*/, const char* name, const char* /*group*/,
                                  const char* /*user*/, int32_t* count) {
   if (count != nullptr) *count = 0;
@@ -128,6 +182,14 @@ KQ_EXPORT int32_t C_par_gqrypcnt(const char* /*volume_info*/, const char* name, 
   int32_t code = 0;
   if (armed("C_par_gqrypcnt", &code)) return code != 0 ? code : 1;
   if (!may_list()) return KQ_PARTS2_NO_RIGHT;
+  if (kqdm::parts_store::connected()) {
+    int32_t n = 0;
+    const int32_t rc = kqdm::parts_store::catalogue_count(key, &n);
+    if (rc != 0) return rc;
+    if (unreachable(key)) return KQ_PAR_UNREACHABLE;
+    if (count != nullptr) *count = n;
+    return 0;
+  }
   const auto it = st().catalogue.find(key);
   if (it == st().catalogue.end()) return 1;
   if (it->second.unreachable) return KQ_PAR_UNREACHABLE;
@@ -144,6 +206,17 @@ KQ_EXPORT int32_t C_par_gfndpid(const char* /*volume_info*/, const char* name, c
   int32_t code = 0;
   if (armed("C_par_gfndpid", &code)) return code != 0 ? code : 1;
   if (!may_list()) return KQ_PARTS2_NO_RIGHT;
+  if (kqdm::parts_store::connected()) {
+    if (found == nullptr || records == nullptr || from < 1 || to < from) return 1;
+    int32_t n = 0;
+    if (const int32_t rc = kqdm::parts_store::catalogue_count(key, &n); rc != 0) return rc;
+    if (unreachable(key)) return KQ_PAR_UNREACHABLE;
+    std::string got;
+    if (const int32_t rc = kqdm::parts_store::catalogue_records(key, from, to, KQ_PAR_BATCH, &got); rc != 0) return rc;
+    std::memcpy(records, got.data(), got.size());
+    *found = static_cast<int32_t>(got.size() / KQ_PAR_CATALOGUE);
+    return 0;
+  }
   const auto it = st().catalogue.find(key);
   if (it == st().catalogue.end() || found == nullptr || records == nullptr || from < 1 || to < from) return 1;
   if (it->second.unreachable) return KQ_PAR_UNREACHABLE;
@@ -375,6 +448,9 @@ KQ_EXPORT void kq_flut_answer_file(int32_t result, const char* path) {
 
 KQ_EXPORT int32_t kq_parts2_add_library(const unsigned char* record) {
   if (record == nullptr) return 0;
+  if (kqdm::parts_store::connected())
+    return kqdm::parts_store::add_library(field(reinterpret_cast<const char*>(record), 8),
+                                          std::string(reinterpret_cast<const char*>(record), 784));
   Record r;
   std::memcpy(r.data(), record, r.size());
   st().libraries.push_back(r);
@@ -384,6 +460,13 @@ KQ_EXPORT int32_t kq_parts2_add_library(const unsigned char* record) {
 
 KQ_EXPORT int32_t kq_par_add_part(const char* name, const unsigned char* record) {
   if (record == nullptr) return 0;
+  if (kqdm::parts_store::connected()) {
+    int32_t kind = 0, level = 0;
+    std::memcpy(&kind, record, 4);
+    std::memcpy(&level, record + 8, 4);
+    return kqdm::parts_store::add_part(field(name, 8), kind, level,
+                                       std::string(reinterpret_cast<const char*>(record), KQ_PAR_CATALOGUE));
+  }
   Catalogue& c = st().catalogue[field(name, 8)];
   Part p;
   std::memcpy(p.data(), record, p.size());

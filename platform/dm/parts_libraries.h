@@ -4,6 +4,14 @@
  * parts of each library in the catalogue, the parts list of another drawing written
  * into a work file, the window-record switch and the parts-system paths.
  *
+ * While the drawing manager's store is connected (IDMINI_idm_initial) the libraries
+ * and their catalogue parts are the store's rows (tables parts_libraries and
+ * catalogue_parts, schema version 4; kqdmadmin's library and catalogue commands add
+ * them); a damaged row (a record of another length, a catalogue part that is not a
+ * global part, kind 11 or 21) gives KQ_PARTS2_BAD_ROW, a store that cannot be read
+ * KQ_PARTS2_STORE_FAILED, and the reader writes nothing. Without a store they are the
+ * ones set up below (the window tests inject failures into those).
+ *
  * Every reader answers only what the logged-on account may list (the drawing
  * utilities' privilege 0, kq_drm_logon): without it the reader refuses with
  * KQ_PARTS2_NO_RIGHT and gives nothing. Every call can be made to fail once
@@ -21,6 +29,8 @@
 #define KQ_PAR_BATCH 10        /* catalogue records one C_par_gfndpid call gives at most */
 #define KQ_PARTS2_NO_RIGHT 65  /* the account may not list */
 #define KQ_PAR_UNREACHABLE 60  /* the library's volume cannot be reached */
+#define KQ_PARTS2_BAD_ROW 66   /* a stored row is damaged (a record of another length, a bad kind) */
+#define KQ_PARTS2_STORE_FAILED 67 /* the drawing manager's store cannot be read */
 
 /* ---- libraries (784-byte records, numbered 1.. in registration order) ---- */
 /* The number of registered libraries; 0, or KQ_PARTS2_NO_RIGHT. */
@@ -98,12 +108,14 @@ KQ_EXPORT int32_t C_flut_mkqdmdl(int32_t mode, int32_t* volume, char* group, cha
 KQ_EXPORT int32_t C_flut_selfile(int32_t mode, int32_t kind, char* path, char* second);
 
 /* ---- control by tests and the host ---- */
+/* Set-up: a row of the connected store, else kept in memory (0 when the store refuses
+ * it, e.g. a library name already there). */
 /* Registers a library record (784 bytes) as the next library; its number. */
 KQ_EXPORT int32_t kq_parts2_add_library(const unsigned char* record);
 /* Adds one part (a 340-byte catalogue record in host order) to the catalogue of the
  * library name (8 bytes); the library's part count. */
 KQ_EXPORT int32_t kq_par_add_part(const char* name, const unsigned char* record);
-/* Marks the library (name) unreachable (1) or reachable (0). */
+/* Marks the library (name) unreachable (1) or reachable (0), a stored one as well. */
 KQ_EXPORT void kq_par_set_unreachable(const char* name, int32_t on);
 /* Sets the parts list of drawing (group, user, id20): n 344-byte records in host
  * order (null and 0 forget it). */

@@ -664,3 +664,33 @@ TEST_F(Programs, AReadOnlyStoreIsReportedAsSuch) {
   EXPECT_NE(a.out.find("readonly database"), std::string::npos) << a.out;
   EXPECT_EQ(snapshot(), before);
 }
+
+// kqdmadmin brings a version-3 store up to date before its command (the parts tables
+// in one step, the drawings kept), adds parts rows, refuses a bad one, and shows them.
+TEST_F(Programs, KqdmadminUpgradesAThirdVersionStoreAndAddsPartsRows) {
+  store();
+  const std::string drawings = sql("SELECT dwg_id, name FROM drawings ORDER BY dwg_id");
+  {
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &c), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(c,
+                           "DROP TABLE parts_libraries; DROP TABLE catalogue_parts; DROP TABLE bom_formats;"
+                           "PRAGMA user_version = 3",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(c);
+  }
+  EXPECT_EQ(admin({"library", "TOOLS", "LG", "LU", "Hand\\ tools"}).status, 0);
+  EXPECT_EQ(sql("PRAGMA user_version"), "4");
+  EXPECT_EQ(sql("SELECT dwg_id, name FROM drawings ORDER BY dwg_id"), drawings);
+  EXPECT_EQ(admin({"catalogue", "TOOLS", "HAMMER", "11", "DW-HAMMER"}).status, 0);
+  const RunResult bad = admin({"catalogue", "TOOLS", "SAW", "30"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.out.find("KIND is 11"), std::string::npos) << bad.out;
+  EXPECT_EQ(admin({"format", "SHORT", "10000", "1001"}).status, 0);
+  EXPECT_EQ(sql("SELECT CAST(name AS TEXT), substr(CAST(record AS TEXT), 9, 10) FROM parts_libraries"),
+            "TOOLS,Hand tools");
+  EXPECT_EQ(sql("SELECT seq, kind, level, length(record) FROM catalogue_parts"), "1,11,1,340");
+  const RunResult shown = admin({"show"});
+  EXPECT_NE(shown.out.find("library TOOLS 1 parts\nformat 1 SHORT\n"), std::string::npos) << shown.out;
+}

@@ -1,6 +1,7 @@
 // kqhost end to end: the parts lists example (model tree pages, the catalogue reader,
-// the library, view, drawing-id, BOM and format windows dumped while open), checked on
-// its output and on its pictures (ImageMagick reads them).
+// the library, view, drawing-id, BOM and format windows dumped while open, libraries,
+// parts and formats from the example store), checked on its output, on the store's
+// rows (the sqlite3 program) and on its pictures (ImageMagick reads them).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,6 +39,16 @@ TEST(HostSession, ThePartsListsExampleRuns) {
   // The format information while open: the column names, each padded to its width.
   EXPECT_NE(out.find("\"No.        Part id    Field 1    Field 2    Quantity   \""), std::string::npos) << out;
   EXPECT_NE(out.find("\"SEQNO      PARTSID    FIELD[ 1]  FIELD[ 2]  QTY        \""), std::string::npos) << out;
+  // The libraries, parts and formats read are the example store's rows.
+  const std::string rows = kqtest::run_command(
+      "sqlite3 '" + (root.path() / "kqdm.db").string() +
+          "' \"SELECT group_concat(n, ',') FROM (SELECT CAST(name AS TEXT) n FROM parts_libraries ORDER BY seq);"
+          " SELECT count(*) FROM catalogue_parts WHERE library = CAST('STD' AS BLOB);"
+          " SELECT count(*) FROM bom_formats\" 2>&1",
+      &status);
+  EXPECT_EQ(status, 0) << rows;
+  EXPECT_EQ(rows, "STD,ELEC,MECH\n3\n2\n");
+  EXPECT_EQ(out.find("library 1 STD"), std::string::npos) << "no library set up by the session";
   for (const char* svg : {"lists_libraries.svg", "lists_format.svg"}) {
     const std::string size =
         kqtest::run_command("identify -format '%w' '" + (root.path() / svg).string() + "' 2>&1", &status);

@@ -266,7 +266,7 @@ TEST_F(PartDisplayMore, DimensionsOfAnImportedPartNotShown) {
   const int32_t other = open_model();
   C_mltmi_miactv(other);
   C_mecrt_ststoelm(A.h.ep());
-  El dim(m_, 0);
+  El dim{m_, 0};
   {
     auto t = typerec(3015);
     int32_t w[4] = {0, 0, 0, 0}, scratch = 0, st = -1;

@@ -101,7 +101,7 @@ TEST_F(PartEditRandom, ProgramsKeepTheModelConsistent) {
     ASSERT_EQ(C_parts_shopart(1, A.e.ep()), 0);
     ASSERT_EQ(C_parts_shopart(1, B.e.ep()), 0);
     for (int32_t p = 1; p + 11 <= MODEL.w[4]; p += 12) {
-      El x(m_, p);
+      El x{m_, p};
       if (live(x)) {
         EXPECT_EQ(C_mgqry_getpsho(x.ep()), 0) << p;
       }

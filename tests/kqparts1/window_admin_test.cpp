@@ -4,7 +4,12 @@
 // description family, and the '^' insertion of numbered texts into labels.
 #include "kq/kqmlt.h"
 #include "kq/kqparts1.h"
+#include "kq/kqparts_core.h"
 #include "kq/kqvmi.h"
+#include "platform/dm/drawing_calls.h"
+#include "platform/dm/parts2.h"
+#include "platform/dm/parts_libraries.h"
+#include "tests/support/dm_store.h"
 #include "tests/kqparts1/popup_fixture.h"
 
 namespace {
@@ -44,6 +49,21 @@ int32_t outer_notify(int32_t* signal, PARTS_POP_WINFO record, PARTS_POP_REQUEST*
 }
 
 void test_cleanup(PARTS_POP_WINFO, PARTS_POP_REQUEST*) { ++g_cleanups; }
+
+// A global part (kind 11) of the current model: its header and the part element
+// (type 2003, sub type 11) placing it.
+bool global_part(int32_t part[2]) {
+  const int32_t th[8] = {kq::parts::kPartHeaderType, 11, 1, 0, 0, 0, 0, 0};
+  const double d[16] = {};
+  int32_t scratch = 0, head[2] = {}, st = -1;
+  C_mgcrt_stoelm(th, 16, d, &scratch, head, &st);
+  if (st != 0) return false;
+  int32_t words[12] = {};
+  words[11] = head[1];
+  const int32_t t[8] = {kq::parts::kPartElementType, 11, 1, 0, 0, 0, 0, 0};
+  C_mgcrt_stoelm_l(t, 12, words, &scratch, part, &st);
+  return st == 0;
+}
 
 class Administrator : public PartsWindows {
  protected:
@@ -187,15 +207,18 @@ TEST_F(Administrator, DescriptionWindowSwapsLibraryRecordsAndRestoresThem) {
   C_mltmi_micrnt(model);
   const int32_t top[2] = {model, 0};
   C_mecrt_ststoelm(top);
-  const int32_t t[8] = {2003, 11, 1, 3, 1, 7, 1, 2};
-  const int32_t words[4] = {1, 2, 3, 4};
-  int32_t scratch[2] = {}, part[2] = {}, st = -1;
-  C_mgcrt_stoelm_l(t, 4, words, scratch, part, &st);
-  ASSERT_EQ(st, 0);
+  int32_t part[2] = {};
+  ASSERT_TRUE(global_part(part));
   unsigned char lib[784];
   std::memset(lib, 0x5A, sizeof lib);
   set_word(lib, 60, 9);
-  ASSERT_EQ(kq_parts2_set_library(part, lib), 0);
+  // The part names its library ("ZZZZZZZZ", the record's first 8 bytes), registered
+  // with the parts catalogue; the account may list.
+  kq_parts2_libraries_reset();
+  kq_parts2_add_library(lib);
+  ASSERT_EQ(C_parts_stlibnam(part, reinterpret_cast<const char*>(lib)), 0);
+  const int32_t list_right = 0;
+  kq_drm_logon(&list_right, 1);
 
   PARTS_POP_REQUEST req{};
   req.w[1] = part[0];
@@ -215,6 +238,8 @@ TEST_F(Administrator, DescriptionWindowSwapsLibraryRecordsAndRestoresThem) {
   EXPECT_EQ(std::memcmp(PARTSLIB.b + 56, before, sizeof before), 0);
   const int32_t none_top[2] = {0, 0};
   C_mecrt_ststoelm(none_top);
+  kq_parts2_libraries_reset();
+  kq_drm_logon(nullptr, 0);
   C_mltmi_miclos(model);
 }
 
@@ -266,4 +291,45 @@ TEST_F(Administrator, SetMessageLabelsTheObjectWithTheFilledText) {
   PARTS_POP_clear_message(67, 2, objects);
   EXPECT_GE(kq_trace_find("pop label 67/3 \" \"", 0), 0);
   DLM_pop_CloseWindow(67);
+}
+
+// The library of a global part is the registered library of the name its library-name
+// record holds; with a store open, the store's row of that name (a damaged row is
+// refused and nothing copied).
+TEST_F(Administrator, TheLibraryOfAGlobalPartIsTheStoresRowOfItsName) {
+  kqtest::DmStore store;
+  ASSERT_TRUE(store.open());
+  const int32_t list_right = 0;
+  kq_drm_logon(&list_right, 1);
+  const int32_t model = C_mltmi_miopen(1 << 14, 1 << 16);
+  ASSERT_GT(model, 0);
+  C_mltmi_micrnt(model);
+  const int32_t top[2] = {model, 0};
+  C_mecrt_ststoelm(top);
+  int32_t part[2] = {};
+  ASSERT_TRUE(global_part(part));
+  unsigned char lib[784];
+  std::memset(lib, ' ', sizeof lib);
+  std::memcpy(lib, "STD", 3);
+  EXPECT_EQ(kq_parts2_add_library(lib), 1);
+  EXPECT_EQ(store.query("SELECT count(*) FROM parts_libraries"), "1");
+  unsigned char got[784];
+  std::memset(got, 0xEE, sizeof got);
+  EXPECT_EQ(C_parts_srlibdt(part, got), 1) << "the part names no library yet";
+  ASSERT_EQ(C_parts_stlibnam(part, "OTHER   "), 0);
+  EXPECT_EQ(C_parts_srlibdt(part, got), 1) << "no library of its name";
+  ASSERT_EQ(C_parts_stlibnam(part, "STD     "), 0);
+  ASSERT_EQ(C_parts_srlibdt(part, got), 0);
+  EXPECT_EQ(std::memcmp(got, lib, 784), 0);
+  kq_drm_logon(nullptr, 0);
+  std::memset(got, 0xEE, sizeof got);
+  EXPECT_EQ(C_parts_srlibdt(part, got), KQ_PARTS2_NO_RIGHT);
+  kq_drm_logon(&list_right, 1);
+  store.exec("UPDATE parts_libraries SET record = zeroblob(783)");
+  EXPECT_EQ(C_parts_srlibdt(part, got), KQ_PARTS2_BAD_ROW);
+  EXPECT_EQ(got[0], 0xEE) << "nothing copied";
+  const int32_t none_top[2] = {0, 0};
+  C_mecrt_ststoelm(none_top);
+  kq_drm_logon(nullptr, 0);
+  C_mltmi_miclos(model);
 }

@@ -471,6 +471,7 @@ TEST(Client, AFirstVersionStoreIsBroughtUpToDate) {
   sqlite3* h = nullptr;
   ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(h, "DROP TABLE drawing_rows; ALTER TABLE drawings DROP COLUMN stored;"
+                            "DROP TABLE parts_libraries; DROP TABLE catalogue_parts; DROP TABLE bom_formats;"
                             "ALTER TABLE drawings DROP COLUMN note; PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(h);
   ::setenv("KQ_ROOT", root.c_str(), 1);
@@ -488,7 +489,8 @@ TEST(Client, AFirstVersionStoreIsBroughtUpToDate) {
     sqlite3_close(c);
     return out;
   };
-  EXPECT_EQ(ask("PRAGMA user_version"), "3");
+  EXPECT_EQ(ask("PRAGMA user_version"), "4");
+  EXPECT_EQ(ask("SELECT count(*) FROM parts_libraries"), "0");
   EXPECT_EQ(ask("SELECT count(*) FROM drawing_rows"), "0");
   EXPECT_EQ(ask("SELECT count(stored) + count(note) FROM drawings"), "0");
   EXPECT_EQ(ask("SELECT grp FROM groups"), "G1");

@@ -8,7 +8,10 @@
 //                                       adds an account; its password is read from stdin
 //   kqdmadmin ROOT show                 lists volumes, owners, drawings and accounts
 //   kqdmadmin ROOT WORDS...             one description command (volume, group, owner,
-//                                       fields, grant, drawing, fault, config)
+//                                       fields, grant, drawing, fault, config, library,
+//                                       catalogue, format)
+// A store of an older version is brought up to date first (as the drawing manager
+// does when it opens one).
 // The store is ROOT/kqdm.db, or the file KQ_DM_DATABASE names.
 #include <sqlite3.h>
 #include <string.h>
@@ -37,7 +40,7 @@ int usage() {
                "       kqdmadmin ROOT load FILE\n"
                "       kqdmadmin ROOT account ID [master] [os=LOGIN]   (password on stdin)\n"
                "       kqdmadmin ROOT show\n"
-               "       kqdmadmin ROOT volume|group|owner|fields|grant|drawing|fault|config WORDS...\n");
+               "       kqdmadmin ROOT volume|group|owner|fields|grant|drawing|fault|config|library|catalogue|format WORDS...\n");
   return 2;
 }
 
@@ -106,6 +109,15 @@ int show(sqlite3* db) {
                 p == 3 ? "RO" : p == 4 ? "LK" : "RW", d.col_int(5) ? " password" : "", d.col_int(6) ? " protected" : "",
                 static_cast<long long>(d.col_int(7)));
   }
+  Stmt l(db,
+         "SELECT name, (SELECT count(*) FROM catalogue_parts WHERE library = name) FROM parts_libraries ORDER BY seq");
+  while (l.row())
+    std::printf("library %s %lld parts\n", printable(l.col_blob(0)).c_str(), static_cast<long long>(l.col_int(1)));
+  Stmt f(db, "SELECT seq, substr(record, 151, 22) FROM bom_formats ORDER BY seq");
+  while (f.row()) {
+    const std::string name = f.col_blob(1);
+    std::printf("format %lld %s\n", static_cast<long long>(f.col_int(0)), printable(name.substr(0, strnlen(name.c_str(), name.size()))).c_str());
+  }
   Stmt a(db, "SELECT user_id, is_master, os_login FROM accounts ORDER BY 1");
   while (a.row()) {
     const unsigned char* os = sqlite3_column_text(a.s, 2);
@@ -152,6 +164,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   sqlite3_busy_timeout(db, 5000);
+  int version = 0;
+  {
+    Stmt v(db, "PRAGMA user_version");
+    version = v.row() ? static_cast<int>(v.col_int(0)) : 0;
+  }
+  if (version != admin::kSchemaVersion && admin::upgrade_schema(db, version) != SQLITE_OK) {
+    std::fprintf(stderr, "kqdmadmin: %s is not a store of version 1 to %d\n", path.c_str(), admin::kSchemaVersion);
+    sqlite3_close(db);
+    return 1;
+  }
   int rc = 0;
   if (cmd == "show") {
     rc = show(db);
