@@ -17,6 +17,7 @@
 #include "platform/dialogue/trace.h"
 #include "platform/dm/parts2.h"
 #include "platform/os/fail.h"
+#include "src/kqparts1/trees/model_search.h"
 #include "src/kqparts1/trees/tree_fill.h"
 #include "src/kqparts1/trees/trees.h"
 #include "src/kqparts1/trees/trees_links.h"
@@ -48,12 +49,13 @@ class TreesTest : public PartStructTest {
     PARTS_POP_forget_map();
     kq_trees_links_reset();
     kq_parts_srhfield_forget();
+    PARTS_POP_forget_search();
     keep(PARTSLIB.b, sizeof PARTSLIB);
     keep(PARTSCOM.b, sizeof PARTSCOM);
     keep(PARTSC3.b, 144);
     std::memset(PARTSC3.b, 0, 144);
     ASSERT_EQ(DLM_text_setblock(8), 0);
-    for (int32_t id : {66, 70}) PARTS_POP_install_handlers(id, PARTS_POP_trees_kind(id));
+    for (int32_t id : {66, 68, 70}) PARTS_POP_install_handlers(id, PARTS_POP_trees_kind(id));
   }
   void TearDown() override {
     for (auto& k : kept_) std::memcpy(k.at, k.copy.data(), k.copy.size());
