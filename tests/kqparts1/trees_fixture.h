@@ -19,6 +19,7 @@
 #include "platform/os/fail.h"
 #include "src/kqparts1/trees/model_search.h"
 #include "src/kqparts1/trees/tree_fill.h"
+#include "src/kqparts1/trees/tree_windows.h"
 #include "src/kqparts1/trees/trees.h"
 #include "src/kqparts1/trees/trees_links.h"
 #include "tests/kqparts1/part_struct_fixture.h"
@@ -50,12 +51,13 @@ class TreesTest : public PartStructTest {
     kq_trees_links_reset();
     kq_parts_srhfield_forget();
     PARTS_POP_forget_search();
+    PARTS_POP_forget_kept_page();
     keep(PARTSLIB.b, sizeof PARTSLIB);
     keep(PARTSCOM.b, sizeof PARTSCOM);
     keep(PARTSC3.b, 144);
     std::memset(PARTSC3.b, 0, 144);
     ASSERT_EQ(DLM_text_setblock(8), 0);
-    for (int32_t id : {66, 68, 70}) PARTS_POP_install_handlers(id, PARTS_POP_trees_kind(id));
+    for (int32_t id : {66, 67, 68, 69, 70}) PARTS_POP_install_handlers(id, PARTS_POP_trees_kind(id));
   }
   void TearDown() override {
     for (auto& k : kept_) std::memcpy(k.at, k.copy.data(), k.copy.size());

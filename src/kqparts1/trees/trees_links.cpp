@@ -34,11 +34,12 @@ int32_t no_active_part(int32_t* element) {
   element[0] = element[1] = 0;
   return 0;
 }
+int32_t no_search(int32_t, int32_t*, PartsPartId*) { return 3003; }
 void set_winrec(int32_t on) { g_winrec = on; }
 int32_t get_winrec() { return g_winrec; }
 
 KqTreesLinks real() {
-  return KqTreesLinks{no_hook, folder_of_parts, no_model_page, no_file_page, no_global_page, no_active_part, set_winrec, get_winrec};
+  return KqTreesLinks{no_hook, folder_of_parts, no_model_page, no_file_page, no_global_page, no_active_part, no_search, set_winrec, get_winrec};
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "kq/kqparts_core.h"
+
 struct KqTreesLinks {
   // The attention hook of the running window (PARTSC3 word 6 says whether one is
   // set): non-zero takes the attention.
@@ -20,6 +22,10 @@ struct KqTreesLinks {
   int32_t (*global_page)(int32_t first, int32_t last, int32_t* count);
   // The active part element (0, 0 when none); 0.
   int32_t (*active_part)(int32_t* element);
+  // The search window of a tree (mode 1 active part, 2 another drawing, 4 the global
+  // library, 8 table, 16 export, 32 associate): its administrator code, the found
+  // part element in element and its part id in id.
+  int32_t (*search)(int32_t mode, int32_t* element, PartsPartId* id);
   // The window-record switch.
   void (*set_winrec)(int32_t on);
   int32_t (*get_winrec)();
