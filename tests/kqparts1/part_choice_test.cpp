@@ -9,6 +9,8 @@
 #include <set>
 
 #include "kq/kqgroup.h"
+#include "kq/kqut.h"
+#include "kq/kqvmi.h"
 #include "platform/dm/parts_tables.h"
 #include "src/kqparts1/trees/part_choice.h"
 #include "tests/kqparts1/trees_fixture.h"
@@ -236,6 +238,192 @@ TEST_F(PartChoice, RandomNestsAndChoicesFollowThePlainRules) {
           }
     }
   }
+}
+
+// ---- associate ----
+
+El g_active;
+int32_t active_part(int32_t* e) {
+  e[0] = g_active.m;
+  e[1] = g_active.p;
+  return 0;
+}
+
+TEST_F(PartChoice, AssociateRulesOnTheFixedNest) {
+  model();
+  El V = container(3005);
+  Part A = part(10, V), A1 = part(10, A.h);
+  Part B = part(10, V), BG = part(11, B.h);
+  C_meoper_setvdp(V.ep(), 0, 0);
+  const std::vector<Part> listed{A, A1, B, BG};
+  g_listed = listed;
+  PARTS_POP_WINFO rec{};
+  int32_t st = 0;
+  PARTS_POP_get_winfo(&rec, &st, 0x10020);
+  ASSERT_EQ(DLM_pop_MakeWindow(67), 0);
+  PARTS_POP_REQUEST req{};
+  ASSERT_EQ(PARTS_POP_list_tree(&st, 67, 2, &req, PARTS_POP_list_tree_ass), 1);
+  int32_t assoc[7];
+  PARTS_POP_is_assoc(assoc);
+  const int32_t container_[2] = {assoc[5], assoc[6]}, target[2] = {assoc[1], assoc[2]};
+  EXPECT_EQ(target[1], V.p);  // no part being edited: the view is the target
+  // A nested global part toggles its outermost part.
+  int32_t e[2] = {BG.e.m, BG.e.p}, flag = 0;
+  EXPECT_EQ(PARTS_POP_select_assparts(67, 2, container_, target, e, &flag), 0);
+  EXPECT_EQ(e[1], B.e.p);
+  EXPECT_TRUE(chosen(B) && chosen(BG));
+  EXPECT_EQ(flag, 0x0FFFFFFF);
+  EXPECT_EQ(lit(), (std::set<int32_t>{3, 4}));
+  int32_t again[2] = {BG.e.m, BG.e.p};
+  EXPECT_EQ(PARTS_POP_select_assparts(67, 2, container_, target, again, &flag), 0);
+  // Unmarking the outermost part leaves its shown nested parts chosen.
+  EXPECT_FALSE(chosen(B));
+  EXPECT_TRUE(chosen(BG));
+  EXPECT_EQ(lit(), (std::set<int32_t>{4}));
+  // Unmarking the last marked part clears the marked flag.
+  C_group_sbclrtmp();
+  int32_t a1[2] = {A1.e.m, A1.e.p};
+  EXPECT_EQ(PARTS_POP_select_assparts(67, 2, container_, target, a1, &flag), 0);
+  EXPECT_EQ(flag, 0x0FFFFFFF);
+  EXPECT_EQ(PARTS_POP_select_assparts(67, 2, container_, target, a1, &flag), 0);
+  EXPECT_EQ(flag, 0);
+  // With A1 being edited, A (which holds it) cannot be associated into it.
+  g_active = A1.e;
+  kq_trees_links().active_part = active_part;
+  kq_parts_set_partmd(MD.active, 1);
+  DLM_pop_CloseWindow(67);
+  ASSERT_EQ(DLM_pop_MakeWindow(67), 0);
+  PARTS_POP_REQUEST edit{};
+  ASSERT_EQ(PARTS_POP_list_tree(&st, 67, 2, &edit, PARTS_POP_list_tree_ass), 1);
+  PARTS_POP_is_assoc(assoc);
+  const int32_t active_header[2] = {assoc[1], assoc[2]};
+  EXPECT_EQ(active_header[1], A1.h.p);
+  int32_t a[2] = {A.e.m, A.e.p};
+  EXPECT_EQ(PARTS_POP_select_assparts(67, 2, container_, active_header, a, &flag), 12);
+  EXPECT_FALSE(chosen(A));
+  EXPECT_EQ(label(67, 1), "This part cannot be associated.");
+  kq_parts_set_partmd(MD.active, 0);
+  int32_t a2[2] = {A.e.m, A.e.p};
+  EXPECT_EQ(PARTS_POP_select_assparts(67, 2, container_, target, a2, &flag), 0);
+  EXPECT_TRUE(chosen(A) && chosen(A1));
+}
+
+// The plain rules of association into the current view.
+struct PlainAssoc {
+  const std::vector<Node>& nodes;
+  std::vector<bool> hidden;
+  std::set<int32_t> chosen;
+
+  int32_t parent(int32_t i) const { return nodes[static_cast<std::size_t>(i)].parent; }
+  int32_t kind(int32_t i) const { return nodes[static_cast<std::size_t>(i)].kind; }
+  int32_t top(int32_t i) const {
+    while (parent(i) >= 0) i = parent(i);
+    return i;
+  }
+  bool shown(int32_t i) const {
+    for (; i >= 0; i = parent(i))
+      if (hidden[static_cast<std::size_t>(i)]) return false;
+    return true;
+  }
+  // i and its nested parts, not looking inside reference parts.
+  std::vector<int32_t> nest(int32_t i) const {
+    std::vector<int32_t> out{i};
+    for (std::size_t k = 0; k < out.size(); ++k) {
+      if (kind(out[k]) == 30) continue;
+      for (std::size_t c = 0; c < nodes.size(); ++c)
+        if (parent(static_cast<int32_t>(c)) == out[k]) out.push_back(static_cast<int32_t>(c));
+    }
+    return out;
+  }
+  void toggle(int32_t i) {
+    int32_t e = kind(i) == 10 ? i : top(i);
+    if (!shown(e)) return;
+    if (!chosen.count(e)) {
+      for (int32_t p : nest(e)) chosen.insert(p);
+      return;
+    }
+    if (kind(e) == 11) {
+      for (int32_t p : nest(e)) chosen.erase(p);
+    }
+    for (std::size_t c = 0; c < nodes.size(); ++c)
+      if (parent(static_cast<int32_t>(c)) == e && kind(e) != 30 && chosen.count(static_cast<int32_t>(c)) &&
+          !shown(static_cast<int32_t>(c)))
+        for (int32_t p : nest(static_cast<int32_t>(c))) chosen.erase(p);
+    chosen.erase(e);
+    if (kind(e) != 10) return;
+    for (int32_t q = parent(e); q >= 0 && shown(q) && chosen.count(q); q = parent(q)) {
+      chosen.erase(q);
+      if (kind(q) != 10) break;
+    }
+  }
+};
+
+TEST_F(PartChoice, RandomNestsAndAssociationsFollowThePlainRules) {
+  std::mt19937 gen(2513);
+  int32_t marked_states = 0;
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    C_group_sbclrtmp();
+    PARTS_POP_forget_map();
+    model();
+    El V = container(3005);
+    C_meoper_setvdp(V.ep(), 0, 0);
+    std::vector<Node> nodes;
+    const int32_t count = 4 + static_cast<int32_t>(gen() % 10);
+    for (int32_t i = 0; i < count; ++i) {
+      Node n;
+      n.parent = i == 0 ? -1 : static_cast<int32_t>(gen() % (i + 1)) - 1;
+      while (n.parent >= 0 && nodes[static_cast<std::size_t>(n.parent)].kind == 30)
+        n.parent = nodes[static_cast<std::size_t>(n.parent)].parent;
+      const uint32_t r = gen() % 10;
+      n.kind = r < 7 ? 10 : r < 9 ? 11 : 30;
+      n.blank = false;
+      n.part = part(n.kind, n.parent < 0 ? V : nodes[static_cast<std::size_t>(n.parent)].part.h);
+      nodes.push_back(n);
+    }
+    PlainAssoc plain{nodes, std::vector<bool>(nodes.size(), false), {}};
+    for (std::size_t k = 0; k < nodes.size(); ++k)
+      if (gen() % 7 == 0) {
+        plain.hidden[k] = true;
+        C_mgrpl_setshob(0, nodes[k].part.e.ep());
+      }
+    std::vector<Part> listed;
+    std::function<void(int32_t)> list_below = [&](int32_t parent) {
+      for (std::size_t k = 0; k < nodes.size(); ++k)
+        if (nodes[k].parent == parent) {
+          listed.push_back(nodes[k].part);
+          list_below(static_cast<int32_t>(k));
+        }
+    };
+    list_below(-1);
+    g_listed = listed;
+    if (kq::pop::window(67) != nullptr) DLM_pop_CloseWindow(67);
+    ASSERT_EQ(DLM_pop_MakeWindow(67), 0);
+    PARTS_POP_REQUEST req{};
+    int32_t st = 0;
+    ASSERT_EQ(PARTS_POP_list_tree(&st, 67, 2, &req, PARTS_POP_list_tree_ass), 1);
+    int32_t assoc[7];
+    PARTS_POP_is_assoc(assoc);
+    const int32_t container_[2] = {assoc[5], assoc[6]}, target[2] = {assoc[1], assoc[2]};
+    for (int step = 0; step < 10; ++step) {
+      const int32_t i = static_cast<int32_t>(gen() % nodes.size());
+      plain.toggle(i);
+      int32_t e[2] = {nodes[static_cast<std::size_t>(i)].part.e.m, nodes[static_cast<std::size_t>(i)].part.e.p};
+      int32_t flag = -1;
+      PARTS_POP_select_assparts(67, 2, container_, target, e, &flag);
+      std::set<int32_t> got, lines;
+      for (std::size_t k = 0; k < nodes.size(); ++k)
+        if (chosen(nodes[k].part)) {
+          got.insert(static_cast<int32_t>(k));
+          lines.insert(line_of(nodes[k].part));
+        }
+      ASSERT_EQ(got, plain.chosen) << "step " << step << " part " << i;
+      EXPECT_EQ(flag, got.empty() ? 0 : 0x0FFFFFFF);
+      EXPECT_EQ(lit(), lines) << "step " << step;
+      marked_states += got.empty() ? 0 : 1;
+    }
+  }
+  EXPECT_GT(marked_states, 30);
 }
 
 }  // namespace
