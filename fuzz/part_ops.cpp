@@ -2,8 +2,11 @@
 // small model (parts made in views, details and other parts, erased completely or
 // emptied, renumbered, described, given contours and losing them, marked as the
 // target, nest lists of any mode, chain and limit, the empty-part and illegal-move
-// checks, failures of the store calls armed); after every operation the model must
-// pass the store's checker, and at the end it is closed (the sanitizers judge the rest).
+// checks, failures of the store calls armed, parts copied inside the model and carried
+// into a second model with and without the backup, a transfer step failing); after
+// every operation both models must pass the store's checker, a failed backed-up
+// transfer must leave the second model's used ends as they were, and at the end both
+// are closed (the sanitizers judge the rest).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +15,7 @@
 
 #include "kq/blocks.h"
 #include "kq/kqmlt.h"
+#include "kq/kqparts1_transfer.h"
 #include "kq/kqparts_struct.h"
 #include "kq/kqut.h"
 #include "kq/kqut_cells.h"
@@ -48,6 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   C_cel_frcelall();
   int32_t m = C_mltmi_miopen(3000, 6000);
   if (m == 0) return 0;
+  const int32_t m2 = C_mltmi_miopen(3000, 6000);
+  int32_t w2 = 0;
+  if (m2 != 0) {
+    C_mltmi_micrnt(m2);
+    int32_t top[2] = {m2, 0}, v[2] = {0, 0};
+    C_mecrt_ststoelm(top);
+    const int32_t vt[8] = {3005, 0, 1, 0, 0, 0, 0, 0};
+    if (C_mgcrt_stodata(vt, 24, v) == 0) w2 = v[1];
+  }
   C_mltmi_micrnt(m);
   C_mltmi_miactv(m);
   std::vector<int32_t> containers, parts, lines;
@@ -62,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader r{data, size};
   auto pick = [](const std::vector<int32_t>& from, uint8_t b) { return from.empty() ? 0 : from[b % from.size()]; };
   for (int step = 0; step < 150 && r.n > 0; ++step) {
-    const uint8_t op = r.byte() % 14, a = r.byte(), b = r.byte();
+    const uint8_t op = r.byte() % 16, a = r.byte(), b = r.byte();
     int32_t e[2] = {m, pick(parts, a)}, f[2] = {m, pick(parts, b)};
     switch (op) {
       case 0: case 1: {
@@ -169,11 +182,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         C_parts_setadta(b, h, at, &mask);
         break;
       }
+      case 14: {
+        static const char* steps[] = {"C_parts_transfer:get", "C_parts_transfer:create", "C_cel_adpaidx",
+                                      "C_parts_transfer:attributes"};
+        if (b % 3 == 0) kq_inject_fail(steps[a % 4], b % 5);
+        int32_t owner[2] = {m, pick(containers, b)}, out[2] = {0, 0};
+        C_parts_copypart(e, owner, out);
+        break;
+      }
+      case 15: {
+        if (m2 == 0) break;
+        static const char* steps[] = {"C_parts_transfer:open-read", "C_parts_transfer:get",
+                                      "C_parts_transfer:create", "C_parts_transfer:attributes", "C_mgrpl_setfix"};
+        int32_t source[2] = {m, a % 4 == 0 ? pick(containers, b) : C_meqry_getpahdr(e)}, to[2] = {m2, w2};
+        int32_t out[2] = {0, 0};
+        const int32_t mode = 1 + a % 2;
+        C_mltmi_miactv(m2);
+        C_mltmi_micrnt(m2);
+        const int32_t hend = MODEL.w[4], dend = MODEL.w[5];
+        if (b % 2) kq_inject_fail(steps[b % 5], a % 4);
+        const int32_t rc = C_parts_transfer(mode, 1 + b % 2, source, to, out);
+        kq_inject_clear();
+        C_mltmi_micrnt(m2);
+        if (rc != 0 && mode == 1 && (MODEL.w[4] != hend || MODEL.w[5] != dend)) {
+          std::fprintf(stderr, "backed-up transfer failed with %d and changed the model\n", rc);
+          std::abort();
+        }
+        check(m2);
+        C_mltmi_miactv(m);
+        C_mltmi_micrnt(m);
+        break;
+      }
     }
     kq_inject_clear();
     C_parts_clrarea(31);
     check(m);
   }
+  if (m2 != 0) C_mltmi_miclos(m2);
   C_mltmi_miclos(m);
   C_group_freechain();
   return 0;

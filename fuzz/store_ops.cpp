@@ -8,7 +8,8 @@
 // sanitizers judge the rest). Curve elements with lengths that fit or belie the curve
 // layout and numbers taken from the input (NaN, infinities, huge values) go through the
 // curve library, the store's end points and the boundary library's tests, which must
-// answer without reading past the data.
+// answer without reading past the data. Raster elements (made, read back, erased) keep
+// their 56-byte record word for word.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -130,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<int32_t> made;
   auto pick = [&](uint8_t b) -> int32_t { return made.empty() ? 1 : made[b % made.size()]; };
   for (int step = 0; step < 200 && r.n > 0; ++step) {
-    uint8_t op = r.byte() % 21, a = r.byte(), b = r.byte();
+    uint8_t op = r.byte() % 22, a = r.byte(), b = r.byte();
     int32_t st = 0, scratch = 0, out[2] = {0, 0};
     int32_t e[2] = {m, pick(a)}, f[2] = {m, pick(b)};
     switch (op) {
@@ -159,7 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 10: {
         static const double id[5] = {0, 0, 1, 0, 1};
         const double to[5] = {a * 0.5, b * 0.25, 0.6, 0.8, 1.5};
-        C_mgrpl_trelem(a % 2 ? 131 : 10, id, to, e, out, &st);
+        // 131 a moved copy, 10 a move in place, 1010 the placement of a part element.
+        C_mgrpl_trelem(a % 2 ? 131 : (a % 4 == 2 ? 1010 : 10), id, to, e, out, &st);
         if (st == 0 && a % 2) made.push_back(out[1]);
         break;
       }
@@ -279,6 +281,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           prev[1] = next[1];
         }
         C_mgoper_rstrvs();
+        break;
+      }
+      case 21: {
+        // The model's raster element: made from input bytes (as the header element 3140
+        // registers it), read back, and erased, on whatever e is.
+        KqRasterElement rec{};
+        unsigned char* bytes = reinterpret_cast<unsigned char*>(&rec);
+        for (size_t k = 0; k < sizeof rec; ++k) bytes[k] = r.byte();
+        KqRasterElement back{};
+        switch (a % 3) {
+          case 0:
+            if (kq_store_make_raster(&rec, out) == 0) {
+              made.push_back(out[1]);
+              int32_t h[2];
+              if (C_meqry_getmdlh(KQ_GT_RASTER_HEADER, h) != 0) std::abort();
+              if (C_meqry_rstrget(out, &back) != 0 || std::memcmp(&back, &rec, sizeof rec) != 0) std::abort();
+            }
+            break;
+          case 1: C_meqry_rstrget(e, &back); break;
+          default: C_meers_rstreras(e); break;
+        }
         break;
       }
       case 20: {

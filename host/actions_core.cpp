@@ -233,9 +233,10 @@ KQ_HOST_ACTION(sysvol, "sysvol", "the system drive and whether its product folde
   return 0;
 }
 
-KQ_HOST_ACTION(attn, "attn pick|point|key|yes|menu|fkey|popup [ARGS]",
+KQ_HOST_ACTION(attn, "attn pick|point|key|yes|menu|fkey|popup|run [ARGS]",
                "queues an attention (pick MODEL POS [X Y]; menu ITEM [FIELD]; popup WINDOW OBJECT DETAIL [LINE|TEXT])") {
   if (args.empty()) return 1;
+  if (args[0] == "run") return kq::host::queue_action_run(ctx, args);
   kq_attention a{};
   const std::string& k = args[0];
   long long n[3] = {0, 0, 0};
@@ -261,7 +262,7 @@ KQ_HOST_ACTION(attn, "attn pick|point|key|yes|menu|fkey|popup [ARGS]",
     a.x = x;
     a.y = y;
   } else if (k == "key") {
-    if (args.size() != 2 || args[1].size() > KQ_ATTN_TEXT_MAX) return ctx.fail("attn key needs one text of at most 256 characters");
+    if (args.size() != 2 || args[1].size() > KQ_ATTN_TEXT_MAX) return ctx.fail("attn key needs one text of at most 512 characters");
     a.kind = KQ_ATTN_KEYIN;
     std::memcpy(a.text, args[1].c_str(), args[1].size() + 1);
   } else if (k == "yes") {
@@ -294,7 +295,7 @@ KQ_HOST_ACTION(attn, "attn pick|point|key|yes|menu|fkey|popup [ARGS]",
     if (!payload.empty() && kq::host::parse_int(payload, line)) {
       a.line = static_cast<int32_t>(line);
     } else if (!payload.empty()) {
-      if (payload.size() > KQ_ATTN_TEXT_MAX) return ctx.fail("attn popup text longer than 256 characters");
+      if (payload.size() > KQ_ATTN_TEXT_MAX) return ctx.fail("attn popup text longer than 512 characters");
       std::memcpy(a.text, payload.c_str(), payload.size() + 1);
     }
   } else {

@@ -140,25 +140,59 @@ struct kq_blk_ATNDT {
 KQ_STATIC_ASSERT(sizeof(struct kq_blk_ATNDT) == 208, "ATNDT size");
 KQ_BLOCK(kq_blk_ATNDT, ATNDT);
 
-/* ATTDT: 2640 bytes */
+/* ATTDT: 2640 bytes. The attribute table file's index, its table parts and the state
+ * of its record reader (KQGP2 fkgp4). */
 struct kq_blk_ATTDT {
   union {
     int32_t w[660];
     int16_t h[1320];
     unsigned char b[2640];
+    struct {
+      int32_t loaded;      /* word 0: 1 once the file was read (also after a failed read) */
+      char path[84];       /* bytes 4-87: drive-form path of the file */
+      int32_t handle;      /* word 22: open file (SYS handle) */
+      int32_t error;       /* word 23: code of the last read, 0 none */
+      int32_t ntab;        /* word 24: index entries (at most 50) */
+      int32_t tabno[50];   /* words 25-74: table number of index entry i */
+      char label[50][30];  /* bytes 300-1799: columns 1-25 of index entry i */
+      int32_t nparts;      /* word 450: table headers read */
+      int32_t nent[50];    /* words 451-500: entries of the table of index entry i */
+      int32_t start[50];   /* words 501-550: offset after the table's header line */
+      int32_t end[50];     /* words 551-600: last offset of the table */
+      int32_t picked;      /* word 601: 1 when an entry was chosen in window 44 */
+      int32_t pickno;      /* word 602: number of the chosen entry */
+      int32_t curtab;      /* word 603: number of the current table */
+      int32_t offset;      /* word 604: offset of the next byte to read */
+      int32_t count;       /* word 605: entries counted in the table part being read */
+      int32_t refill;      /* word 606: 1 when the next byte needs a new block */
+      int32_t bufpos;      /* word 607: next byte in the block */
+      int32_t buflen;      /* word 608: bytes in the block */
+      int32_t dbcs[50];    /* words 609-658: 1 for a double-byte table */
+    };
   };
 };
 KQ_STATIC_ASSERT(sizeof(struct kq_blk_ATTDT) == 2640, "ATTDT size");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_ATTDT, handle) == 88, "ATTDT.handle offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_ATTDT, label) == 300, "ATTDT.label offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_ATTDT, nparts) == 1800, "ATTDT.nparts offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_ATTDT, picked) == 2404, "ATTDT.picked offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_ATTDT, dbcs) == 2436, "ATTDT.dbcs offset");
 KQ_BLOCK(kq_blk_ATTDT, ATTDT);
 
-/* ATTRB: 2576 bytes */
+/* ATTRB: 2576 bytes. The entry last chosen in the attribute table window and the read
+ * block of the attribute table file (KQGP2 fkgp4). */
 struct kq_blk_ATTRB {
   union {
     int32_t w[644];
     int16_t h[1288];
     unsigned char b[2576];
+    struct {
+      char text[520];            /* bytes 0-519: chosen entry's text, terminated */
+      unsigned char block[2048]; /* bytes 520-2567: read block of the table file */
+    };
   };
 };
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_ATTRB, block) == 520, "ATTRB.block offset");
 KQ_STATIC_ASSERT(sizeof(struct kq_blk_ATTRB) == 2576, "ATTRB size");
 KQ_BLOCK(kq_blk_ATTRB, ATTRB);
 
@@ -911,9 +945,30 @@ struct kq_blk_GPCOM {
     int32_t w[4980];
     int16_t h[9960];
     unsigned char b[19920];
+    struct { /* the named-set fields */
+      unsigned char set_pad0[124];
+      int32_t setptr[2];  /* byte 124: the current set (model, position); position 0 none */
+      int32_t mrkflg;  /* byte 132: 1 while set-start marks are placed */
+      unsigned char set_pad1[3432];
+      int32_t setinf[3];  /* byte 3568: plain members, nested sets, parent sets of the current set */
+      char setnam[20];  /* byte 3580: name of the current set */
+      char aplnam[8];  /* byte 3600: application name of new sets ("USER    ", "USERP   ") */
+      int32_t setdep[3];  /* byte 3608 (words 902-904): phase, ancestor generations, nested levels */
+      int32_t mrkctx[2];  /* byte 3620: context the marks were placed in */
+      unsigned char set_pad3[28];
+      int32_t pgall;  /* byte 3656: 1 while paging stops at reserved-kind sets too */
+    };
   };
 };
 KQ_STATIC_ASSERT(sizeof(struct kq_blk_GPCOM) == 19920, "GPCOM size");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_GPCOM, setptr) == 124, "GPCOM.setptr offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_GPCOM, mrkflg) == 132, "GPCOM.mrkflg offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_GPCOM, setinf) == 3568, "GPCOM.setinf offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_GPCOM, setnam) == 3580, "GPCOM.setnam offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_GPCOM, aplnam) == 3600, "GPCOM.aplnam offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_GPCOM, setdep) == 3608, "GPCOM.setdep offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_GPCOM, mrkctx) == 3620, "GPCOM.mrkctx offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_GPCOM, pgall) == 3656, "GPCOM.pgall offset");
 KQ_BLOCK(kq_blk_GPCOM, GPCOM);
 
 /* GPCOM2: 4120 bytes */
@@ -1514,10 +1569,11 @@ struct kq_blk_KQRSTR {
       int32_t count;  /* byte 4: entries in use */
       int32_t model[50];  /* byte 8: model number of entry k */
       char name[2500];  /* byte 208: work-file names, 50 characters each */
-      unsigned char pad_0[264];
+      int32_t handles[50];  /* byte 2708: open SYS handle of entry k's work file */
+      unsigned char pad_0[64];
       int32_t w2972;  /* byte 2972 */
       int32_t w2976;  /* byte 2976 */
-      int32_t w2980;  /* byte 2980 */
+      int32_t erased;  /* byte 2980: 1 after a read erased a raster element */
     };
   };
 };
@@ -1528,7 +1584,8 @@ KQ_STATIC_ASSERT(offsetof(struct kq_blk_KQRSTR, model) == 8, "KQRSTR.model offse
 KQ_STATIC_ASSERT(offsetof(struct kq_blk_KQRSTR, name) == 208, "KQRSTR.name offset");
 KQ_STATIC_ASSERT(offsetof(struct kq_blk_KQRSTR, w2972) == 2972, "KQRSTR.w2972 offset");
 KQ_STATIC_ASSERT(offsetof(struct kq_blk_KQRSTR, w2976) == 2976, "KQRSTR.w2976 offset");
-KQ_STATIC_ASSERT(offsetof(struct kq_blk_KQRSTR, w2980) == 2980, "KQRSTR.w2980 offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_KQRSTR, handles) == 2708, "KQRSTR.handles offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_KQRSTR, erased) == 2980, "KQRSTR.erased offset");
 KQ_BLOCK(kq_blk_KQRSTR, KQRSTR);
 
 /* KQSI: 4 bytes */
@@ -1890,9 +1947,14 @@ struct kq_blk_MRKDT {
     int32_t w[16];
     int16_t h[32];
     unsigned char b[64];
+    struct {
+      int32_t mark[7][2];  /* byte 0: the set-start marks 991, 992, 993, 999, 1999, 2999, 3999 */
+      int32_t unused[2];
+    };
   };
 };
 KQ_STATIC_ASSERT(sizeof(struct kq_blk_MRKDT) == 64, "MRKDT size");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_MRKDT, mark) == 0, "MRKDT.mark offset");
 KQ_BLOCK(kq_blk_MRKDT, MRKDT);
 
 /* MSGMNU: 6080 bytes */

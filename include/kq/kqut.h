@@ -66,6 +66,19 @@ KQ_EXPORT int32_t kq_cel_total(void);
 // Neighbouring switches.
 KQ_EXPORT int32_t C_sgldbl_qrymtype(void);
 KQ_EXPORT int32_t C_sgldbl_chgmdtyp(int32_t type);
+/* 0 when the current model may stay of that type (no part element but reference parts
+ * outside type 3), else 1 and word the position of the first one it may not hold. */
+KQ_EXPORT int32_t C_sgldbl_chkmdchg(int32_t type, int32_t* word);
+/* The composite-file mode (0 off) and the composite file's detail table
+ * (platform/util/composite_file.cpp): a pair source detail -> drawing detail per entry
+ * (drawing 0 removes it), its use count (-1 no entry). */
+KQ_EXPORT int32_t C_fkflcm_gtcmpmod(void);
+KQ_EXPORT void kq_fkflcm_setcmpmod(int32_t mode);
+KQ_EXPORT int32_t kq_fkflcm_putdtl(int32_t source, int32_t drawing);
+KQ_EXPORT int32_t kq_fkflcm_dtluses(int32_t source);
+KQ_EXPORT void kq_fkflcm_cleardtl(void);
+KQ_EXPORT int32_t C_fkflcm_gtdtlary(int32_t op, int32_t* pair, int32_t* a, int32_t* b);
+KQ_EXPORT int32_t C_fkflcm_stdtlary(int32_t op, int32_t* pair, int32_t* entry, int32_t n);
 KQ_EXPORT void C_pdu_selmask(int32_t a, int32_t b, int32_t c);
 KQ_EXPORT void C_pdu_selcnt(int32_t op);
 KQ_EXPORT int32_t kq_pdu_state(int32_t which);  // 0 mask a, 1 counter depth
@@ -97,7 +110,13 @@ KQ_EXPORT int32_t C_func2_rvpath(char* out, int32_t volume, const char* folder, 
 // Text utilities of the parts texts.
 // Character-width conversion of a text in place (mode 2 before, 3 after trailing-blank
 // trimming); this system keeps the widths as keyed: the text is unchanged. Returns 0.
+// Character-width conversion in place; mode 4 (single-byte characters of a mixed text
+// to double-byte) is bounded at KQ_KJCHNG_MAX bytes (the buffer holds one more).
+#define KQ_KJCHNG_MAX 512
 KQ_EXPORT int32_t C_func1_kjchng(int32_t mode, char* text, int32_t* length);
+// Kind of a text: 0 empty, 1 single-byte, 2 double-byte, 3 mixed, 4 zero-byte pairs,
+// -1 a lead byte without its trail byte.
+KQ_EXPORT int32_t C_func1_kjcheck(const char* text, int32_t length);
 // Length of a terminated text without its trailing blanks (mode 10: blanks).
 KQ_EXPORT int32_t C_tool1_txtrlen(int32_t mode, const char* text);
 // Part mode of a model: 1 when part mode `mode` (1) is on for the model, else 0.
@@ -133,5 +152,18 @@ KQ_EXPORT int32_t C_fkgp2_closbx(void);
 KQ_EXPORT void C_disp_ssrtmp(int32_t mode);
 KQ_EXPORT int32_t C_arf_makpat(const int32_t* entries, int32_t loop, const int32_t* copies,
                                const int32_t* directions, const int32_t* arg);
+
+// Detail library (KQDTL) steps of the part transfer: C_fkdt1_startd starts an
+// ordinary detail (type 3007, sub type 0) at the top level of the current model with
+// the next free detail number (data word 0) and gives it and its number; status 0, 100
+// model full. The detail-symbol transfer steps C_fkdt1_dtsmtr and C_fkdt1_dtsmtr2 are
+// traced only (nothing in the stand-in needs their work); 0.
+KQ_EXPORT void C_fkdt1_startd(int32_t* detail, int32_t* number, int32_t* status);
+KQ_EXPORT int32_t C_fkdt1_dtsmtr(void);
+KQ_EXPORT int32_t C_fkdt1_dtsmtr2(void);
+// Colours a part's content (KQTY1): every element inside the part header the part
+// element places, nested parts' contents included, takes the colour (mode 0); 0, or
+// 150 for what is not a part element.
+KQ_EXPORT int32_t C_col_chgpartc(int32_t mode, const int32_t* part_element, int32_t colour);
 
 #endif

@@ -21,6 +21,10 @@ KQ_EXPORT int32_t C_cel_gtcelcnt(void);
 KQ_EXPORT void C_cel_clcelinf(int32_t op, void* record);  // zeroes a record
 KQ_EXPORT int32_t C_cel_adcelinf(const void* record);     // appends; 0, 1 no memory
 KQ_EXPORT void C_cel_frcelall(void);
+// The word 1 (re-created position) of the first cell whose word 0 is position, looked
+// for only among the leading cells whose word 1 is set, as a scan from cell 0 that
+// stops at the first cell not yet re-created would; 0 when there is none. Constant time.
+KQ_EXPORT int32_t kq_cel_fndcel(int32_t position);
 
 // ---- part index: the header-table slot of each part header, per model ----
 // Registers slot for the header (model, position); 0, or 1 when it cannot be kept.
@@ -37,10 +41,15 @@ KQ_EXPORT void kq_cel_lowpaidx(int32_t model, const int32_t* positions, int32_t 
 // Word 1 flags (1 part mode, 2 changed in part mode), word 2 the active part element
 // position. Mode 1: index = the view's or detail's position in the current model. A
 // record never written reads as zeros with status 1; the result is the status.
+// Views, mode 0: index = the number (1..C_cel_gtavcnt) of an active view of the
+// current model; word 0 its element position, word 1 the number.
 KQ_EXPORT int32_t C_cel_gtavinf(int32_t mode, int32_t index, int32_t* record, int32_t* status);
 KQ_EXPORT int32_t C_cel_adavinf(int32_t mode, int32_t index, const int32_t* record, int32_t* status);
 KQ_EXPORT int32_t C_cel_gtdtinf(int32_t mode, int32_t index, int32_t* record, int32_t* status);
 KQ_EXPORT int32_t C_cel_addtinf(int32_t mode, int32_t index, const int32_t* record, int32_t* status);
+// The number of active views of the current model (its active-view records, each the
+// view's element position); 0, or 1 with no current model.
+KQ_EXPORT int32_t C_cel_gtavcnt(int32_t* count);
 }
 
 #endif

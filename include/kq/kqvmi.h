@@ -11,6 +11,7 @@
 #ifndef KQ_KQVMI_H
 #define KQ_KQVMI_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "kq/export.h"
@@ -36,6 +37,9 @@ KQ_EXPORT int32_t C_mgqry_getbrtb(const int32_t* e);
 KQ_EXPORT int32_t C_mgqry_rtrvhd(const int32_t* e, int32_t* header20, int32_t* length);
 // Creation header (GT SUBGT SHOW LS LW COLOR END1 END2, then two zeros) and data length.
 KQ_EXPORT int32_t C_mgqry_retrvh(const int32_t* e, int32_t* hdr10, int32_t* length);
+// The header record's counterpart: words 2-7 written, type and sub type (words 0-1)
+// never (platform/store/DESIGN.md, "Header record exchange"); 0, 150, 300 null record.
+KQ_EXPORT int32_t C_mgrpl_replch(const int32_t* e, const int32_t* hdr10);
 KQ_EXPORT int32_t C_mgqry_gethdr(const int32_t* e, int32_t* gt, int32_t* sgt, int32_t* show,
                                  int32_t* length);
 
@@ -211,6 +215,11 @@ KQ_EXPORT void C_mecrt_bndmak(const int32_t* source, int32_t* copy, int32_t* sta
 // model that have a set number (above 0), so a set just made and not yet numbered is not
 // counted. Result 0, or 1 (not a named set, none found, no current model, bad mode).
 KQ_EXPORT int32_t C_meqry_setchk(int32_t mode, int32_t* set, int32_t* number);
+// Set numbers after a transfer read: set_word is what C_meqry_setchk(3) gave before
+// it. Every named set of the current model without a number gets the next free one
+// above the highest in use; with flag 1 a set whose number a lower-positioned set
+// already holds gets one too. 0 done, 2 no number up to 32767 left (nothing changed).
+KQ_EXPORT int32_t C_mgrpl_setfix(int32_t flag, int32_t set_word);
 // The set record of any element: type and sub type of a set (0 otherwise), its member
 // count (member 0 included), the number of sets the element belongs to.
 KQ_EXPORT int32_t C_meqry_qryset(const int32_t* set, int32_t* type, int32_t* sub, int32_t* count,
@@ -220,5 +229,37 @@ KQ_EXPORT int32_t C_meqry_qryset(const int32_t* set, int32_t* type, int32_t* sub
 KQ_EXPORT int32_t kq_store_check(int32_t model);
 KQ_EXPORT const char* kq_store_check_reason(void);
 KQ_EXPORT void kq_store_reset_context(void);
+
+// ---- the model's raster element (KQVMI1 read, KQVMI2 erase) ----
+// A raster element (type KQ_GT_RASTER) holds the 56-byte record below as its 14 data
+// words; the model header element KQ_GT_RASTER_HEADER (data word 1 = the raster
+// element's header position) leads to it.
+#define KQ_GT_RASTER_HEADER 3140
+#define KQ_GT_RASTER 3141
+struct KqRasterElement {
+  double x;           // byte 0: lower-left corner, model units
+  double y;           // byte 8
+  int32_t unused16[4];
+  int32_t pixels_x;   // byte 32
+  int32_t pixels_y;   // byte 36
+  int32_t dpi;        // byte 40
+  int32_t unused44;
+  int32_t datakey;    // byte 48: key of the raster's application data
+  int32_t unused52;
+};
+static_assert(sizeof(KqRasterElement) == 56, "raster element record size");
+static_assert(offsetof(KqRasterElement, y) == 8, "raster element y");
+static_assert(offsetof(KqRasterElement, pixels_x) == 32, "raster element pixels along x");
+static_assert(offsetof(KqRasterElement, pixels_y) == 36, "raster element pixels along y");
+static_assert(offsetof(KqRasterElement, dpi) == 40, "raster element resolution");
+static_assert(offsetof(KqRasterElement, datakey) == 48, "raster element data key");
+// Fills the record of a live raster element; 0, or 150.
+KQ_EXPORT int32_t C_meqry_rstrget(const int32_t* e, void* record56);
+// Erases the raster element; the model's header element then names none. 0, or 150.
+KQ_EXPORT int32_t C_meers_rstreras(const int32_t* e);
+// Set-up for hosts and tests: a new raster element of the record in the store target,
+// made the model's raster (its header element made or re-pointed). 0 and the element,
+// or the store's status.
+KQ_EXPORT int32_t kq_store_make_raster(const KqRasterElement* record, int32_t* element);
 
 #endif

@@ -13,6 +13,7 @@ namespace {
 struct Armed {
   std::string function;
   int32_t code;
+  int32_t pass;  // calls of the function that still pass before this failure
 };
 
 std::vector<Armed>& armed() {
@@ -25,7 +26,7 @@ std::vector<Armed>& armed() {
 KQ_EXPORT void kq_fail_next(const char* function, int32_t code) {
   if (function == nullptr) return;
   try {
-    armed().push_back({function, code});
+    armed().push_back({function, code, 0});
   } catch (...) {
   }
 }
@@ -35,12 +36,24 @@ KQ_EXPORT int32_t kq_fail_take(const char* function, int32_t* code) {
   auto& list = armed();
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->function == function) {
+      if (it->pass > 0) {
+        --it->pass;
+        return 0;
+      }
       if (code != nullptr) *code = it->code;
       list.erase(it);
       return 1;
     }
   }
   return 0;
+}
+
+KQ_EXPORT void kq_fail_nth(const char* function, int32_t n, int32_t code) {
+  if (function == nullptr || n < 1) return;
+  try {
+    armed().push_back({function, code, n - 1});
+  } catch (...) {
+  }
 }
 
 KQ_EXPORT void kq_fail_clear(void) { armed().clear(); }

@@ -17,6 +17,9 @@
 
 /* Arms a failure of the next call of function; code is what it fails with. */
 KQ_EXPORT void kq_fail_next(const char* function, int32_t code);
+/* Arms a failure of the n-th call of function from now (n = 1 is the next call); the
+ * calls before it pass. Failures armed for one name are served in the order armed. */
+KQ_EXPORT void kq_fail_nth(const char* function, int32_t n, int32_t code);
 /* 1 (and the code) when a failure of function is armed; the failure is used up. */
 KQ_EXPORT int32_t kq_fail_take(const char* function, int32_t* code);
 /* Disarms every failure. */

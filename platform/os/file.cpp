@@ -32,9 +32,11 @@ struct OpenFile {
   bool text = false;
 };
 
+// The tables are never destroyed: a host closes its models (and so their files) from
+// an exit handler, which may run after function-local statics made later are gone.
 std::vector<OpenFile>& files() {
-  static std::vector<OpenFile> table;
-  return table;
+  static auto* table = new std::vector<OpenFile>;
+  return *table;
 }
 
 // A work file made by SYS_file_wfname: the file it created (device and inode) and, until
@@ -49,8 +51,8 @@ struct WorkFile {
 };
 
 std::vector<WorkFile>& work_files() {
-  static std::vector<WorkFile> table;
-  return table;
+  static auto* table = new std::vector<WorkFile>;
+  return *table;
 }
 
 WorkFile* find_work_file(const std::string& lpath) {
@@ -472,6 +474,51 @@ KQ_EXPORT int32_t SYS_file_wfname(const char* folder, const char* ext, int32_t /
   } catch (...) {
   }
   return fail(KQ_SYS_EOTHER);
+}
+
+// Takes a name by creating its file: exclusively (never over an existing file or a
+// link at the name), mode 0600, through the same bookkeeping as SYS_file_wfname, so the
+// first SYS_file_open of the name takes over the descriptor of this creation.
+KQ_EXPORT int32_t SYS_file_create(const char* path, int32_t /*flag*/) {
+  if (injected("SYS_file_create", KQ_SYS_EACCES)) return last_error();
+  std::string lpath;
+  if (int32_t rc = resolve_or_fail(path, lpath); rc != 0) return rc;
+  const int fd = ::open(lpath.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return fail(from_errno(errno));
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int e = errno;
+    ::close(fd);
+    ::unlink(lpath.c_str());
+    return fail(from_errno(e));
+  }
+  try {
+    forget_work_file(lpath);
+    work_files().push_back({lpath, st.st_dev, st.st_ino, fd});
+  } catch (...) {
+    ::close(fd);
+    ::unlink(lpath.c_str());
+    return fail(KQ_SYS_EOTHER);
+  }
+  return 0;
+}
+
+KQ_EXPORT int32_t SYS_file_flush(int32_t handle) {
+  if (injected("SYS_file_flush", KQ_SYS_EIO)) return -1;
+  OpenFile* f = lookup(handle);
+  if (f == nullptr) return -1;
+  if (std::fflush(f->fp) != 0 || ::fsync(::fileno(f->fp)) != 0) return fail(from_errno(errno)), -1;
+  return 0;
+}
+
+KQ_EXPORT int32_t kq_os_linux_path(const char* path, char* out, int32_t size) {
+  if (out == nullptr || size < 1) return fail(KQ_SYS_EOTHER);
+  out[0] = '\0';
+  std::string lpath;
+  if (int32_t rc = resolve_or_fail(path, lpath); rc != 0) return rc;
+  if (lpath.size() >= static_cast<std::size_t>(size)) return fail(KQ_SYS_EOTHER);
+  std::memcpy(out, lpath.c_str(), lpath.size() + 1);
+  return 0;
 }
 
 KQ_EXPORT int32_t SYS_file_error(void) { return last_error(); }

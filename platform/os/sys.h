@@ -72,6 +72,15 @@ KQ_EXPORT int32_t SYS_file_getcwd(char* buffer, int32_t flag);
  * later opens never create it again and fail unless the name still holds that same
  * file (a file swapped in or a name removed in between is refused with -102). */
 KQ_EXPORT int32_t SYS_file_wfname(const char* folder, const char* ext, int32_t flag, char* out);
+/* Takes a new name by creating its file exclusively (mode 0600; an existing file or a
+ * link at the name is left untouched and gives -102); the first SYS_file_open of the
+ * name takes over the descriptor of this creation, as for SYS_file_wfname. 0 done. */
+KQ_EXPORT int32_t SYS_file_create(const char* path, int32_t flag);
+/* Writes what is buffered for the file through to the disk; 0, or -1. */
+KQ_EXPORT int32_t SYS_file_flush(int32_t handle);
+/* The Linux path of a drive-form path (the drive map), into out of size bytes; 0, or the
+ * SYS error code (out empty). */
+KQ_EXPORT int32_t kq_os_linux_path(const char* path, char* out, int32_t size);
 KQ_EXPORT int32_t SYS_file_error(void);
 /* The raster library's own stream calls, on drive-form paths ("V1:\\RASTER\\SHEET.RST")
  * through the drive map: kq_os_fopen opens with an fopen mode and returns the stream
@@ -88,6 +97,12 @@ KQ_EXPORT void SYS_mem_zsetb(void* word, int32_t k, int32_t value, int32_t size)
 
 /* Shift-JIS: 1 when the two bytes at text form a double-byte character. */
 KQ_EXPORT int32_t NLS_code_sjischk(const unsigned char* text);
+
+/* 1 when the first four bytes of text (fewer before a NUL) are whole characters:
+ * printable single bytes or double-byte pairs (a lead byte at the fourth byte is taken
+ * as whole); 0 for a control byte, a byte no character starts with or a lead byte
+ * without its trail byte. mode is not used. */
+KQ_EXPORT int32_t NLS_code_sbcschk(int32_t mode, const unsigned char* text);
 
 /* Re-reads the language parameters after the system file was read again; 0. */
 KQ_EXPORT int32_t NLS_ninit_InitialParm(void);

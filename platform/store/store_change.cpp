@@ -114,6 +114,21 @@ KQ_EXPORT int32_t C_meers_deladta(const int32_t* e, int32_t /*one*/, int32_t cod
 
 KQ_EXPORT int32_t C_mgrpl_chgsgt(const int32_t* e, int32_t sgt) { return set_field(e, kHType, 0xff, 8, sgt); }
 KQ_EXPORT int32_t C_mgrpl_chghcolr(const int32_t* e, int32_t c) { return set_field(e, kHStyle, 0xffff, 16, c); }
+// Header record write, the counterpart of C_mgqry_retrvh: words 2-7 (show bit, line
+// style, LW byte, colour, END1, END2) are written; words 0 and 1 (type, sub type) and
+// 8-9 are never written through it (a kind changes only through C_mgrpl_chgsgt). The
+// named-set rule of C_mgrpl_chghls does not apply: the line style is written as given.
+KQ_EXPORT int32_t C_mgrpl_replch(const int32_t* e, const int32_t* hdr10) {
+  Ep x = live(e);
+  if (!x || hdr10 == nullptr) return x ? kBadArgument : kBadPointer;
+  set_bits(e, kHStat, kStShow, hdr10[2] != 0);
+  set_field(e, kHStyle, 0xffff, 0, hdr10[3]);
+  set_field(e, kHType, 0xff, 0, hdr10[4]);
+  set_field(e, kHStyle, 0xffff, 16, hdr10[5]);
+  set_field(e, kHEnds, 0xff, 24, hdr10[6]);
+  set_field(e, kHEnds, 0xff, 16, hdr10[7]);
+  return kOk;
+}
 // Header line style; a value of 200 or more is kept as value - 100. On a named set the
 // field is its set number (1 to 32767), kept as given.
 KQ_EXPORT int32_t C_mgrpl_chghls(const int32_t* e, int32_t s) {
@@ -237,6 +252,7 @@ KQ_EXPORT int32_t C_merpl_setmdlh(int32_t code, const int32_t* e) {
   for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords)
     if (live_at(x.model, p) && gt_of(x.model, p) == code) H(x.model, p + kHStat) &= ~kStModelHdr;
   H(x.model, x.pos + kHStat) |= kStModelHdr;
+  kqs::remember_mdlh(x.model, code, x.pos);
   return kOk;
 }
 
@@ -315,10 +331,13 @@ KQ_EXPORT void C_merpl_addmem(const int32_t* set, int32_t /*one*/, int32_t index
     if (!nested || in_tree(x.model, x.pos, s.pos)) st = kBadArgument;
   }
   if (st == kOk) {
+    // Already a member? A plain member's own parent list names the set (it is short);
+    // only a nested set is looked up in the holding set's member list.
     int32_t m = s.model;
-    int32_t sd = H(m, s.pos + kHSet);
-    for (int32_t k = 1; k <= list_count(m, sd); ++k)
-      if (D(m, sd + 2 + k) == x.pos) st = kBadArgument;  // already a member
+    int32_t ld = nested ? H(m, s.pos + kHSet) : H(m, x.pos + kHSet);
+    int32_t want = nested ? x.pos : s.pos;
+    for (int32_t k = 1; k <= list_count(m, ld); ++k)
+      if (D(m, ld + 2 + k) == want) st = kBadArgument;
   }
   if (st == kOk) {
     int32_t m = s.model;
@@ -360,6 +379,8 @@ KQ_EXPORT void C_meers_delmem(const int32_t* set, const int32_t* e, int32_t* sta
 KQ_EXPORT int32_t C_meers_setdel(const int32_t* set) {
   Ep s = live(set);
   if (!s || !is_set_type(gt_of(s.model, s.pos))) return kBadPointer;
+  // An erase-protected set keeps its members (2, nothing changes).
+  if (H(s.model, s.pos + kHStat) & kStEraseProt) return 2;
   int32_t m = s.model, sd = H(m, s.pos + kHSet);
   const bool named = gt_of(m, s.pos) == kGtNamedSet;
   int32_t zero = named ? set_member0(m, s.pos) : 0;
@@ -381,6 +402,7 @@ KQ_EXPORT int32_t C_meers_setdel(const int32_t* set) {
 KQ_EXPORT int32_t C_meers_delset(const int32_t* set) {
   Ep s = live(set);
   if (!s || !is_set_type(gt_of(s.model, s.pos))) return kBadPointer;
+  if (H(s.model, s.pos + kHStat) & kStEraseProt) return 2;  // a protected set stays
   C_meers_setdel(set);
   erase_record(s.model, s.pos);
   return kOk;

@@ -12,6 +12,7 @@
 
 #include "kq/kqut_cells.h"
 #include "kq/kqvmi_erase.h"
+#include "kq/kqvmi_paste.h"
 #include "platform/store/store_internal.h"
 
 using namespace kqs;
@@ -95,10 +96,16 @@ KQ_EXPORT int32_t C_merpl_chgpacnt(const int32_t* header, int32_t /*add*/) {
   return x && gt_of(x.model, x.pos) == kGtPartHeader ? kOk : kBadPointer;
 }
 
-KQ_EXPORT int32_t C_meqry_dtpchk(int32_t /*mode*/, int32_t /*is_part*/, const int32_t* container, int32_t* count,
+// Modes: 1 counts only (count and depth, the cell table is left alone); 2 lists the
+// part headers below c (a copy inside the model, whose dittos keep naming their
+// details); 3 lists the part headers and the details dittos place (an erasure or a
+// transfer into another model). A container reached again through itself (a part
+// placed inside its own nest) fails with 300 and leaves the cells empty.
+KQ_EXPORT int32_t C_meqry_dtpchk(int32_t mode, int32_t /*is_part*/, const int32_t* container, int32_t* count,
                                  int32_t* record, int32_t* depth) {
   if (count) *count = 0;
   if (depth) *depth = 0;
+  if (mode < 1 || mode > 3) return kBadArgument;
   Ep x = live(container);
   if (!x) return kBadPointer;
   const int32_t m = x.model, gt = gt_of(m, x.pos);
@@ -110,6 +117,7 @@ KQ_EXPORT int32_t C_meqry_dtpchk(int32_t /*mode*/, int32_t /*is_part*/, const in
     size_t next;
     int32_t level;
   };
+  // 0 not met, 1 on the current path, 2 listed.
   std::vector<char> seen(static_cast<size_t>(mword(m, kMHeaderEnd) / kRecordWords) + 2, 0);
   std::vector<int32_t> order;
   std::vector<Frame> stack;
@@ -119,6 +127,7 @@ KQ_EXPORT int32_t C_meqry_dtpchk(int32_t /*mode*/, int32_t /*is_part*/, const in
   while (!stack.empty()) {
     Frame& f = stack.back();
     if (f.next >= f.members.size()) {
+      seen[static_cast<size_t>(f.c / kRecordWords)] = 2;
       order.push_back(f.c);
       stack.pop_back();
       continue;
@@ -131,26 +140,32 @@ KQ_EXPORT int32_t C_meqry_dtpchk(int32_t /*mode*/, int32_t /*is_part*/, const in
     const int32_t igt = gt_of(m, inner);
     if (!((pgt == kGtPartElement && igt == kGtPartHeader) || (pgt == kGtDitto && igt == kGtDetail))) continue;
     auto& s = seen[static_cast<size_t>(inner / kRecordWords)];
-    if (s) continue;
-    s = 1;
+    if (s == 1) return kBadArgument;  // placed inside itself
+    if (s == 2) continue;
     const int32_t level = f.level + 1;
     deepest = std::max(deepest, level);
+    if (mode == 2 && igt == kGtDetail) continue;  // the copy keeps the detail it places
+    s = 1;
     stack.push_back({inner, members_of(m, inner), 0, level});
   }
-  C_cel_frcelall();
-  for (int32_t p : order) {
-    int32_t cell[kCellWords] = {};
-    cell[0] = p;
-    cell[2] = gt_of(m, p);
-    cell[3] = sgt_of(m, p);
-    if (cell[2] == kGtDetail) {
-      int32_t ep[2] = {m, p};
-      cell[4] = C_meqry_getdtcnt(ep);
-      cell[5] = data_word(m, p, 0);
-    }
-    if (C_cel_adcelinf(cell) != 0) {
-      C_cel_frcelall();
-      return kNoMemory;
+  if (mode != 1) {
+    C_cel_frcelall();
+    for (int32_t p : order) {
+      int32_t cell[kCellWords] = {};
+      cell[0] = p;
+      cell[2] = gt_of(m, p);
+      cell[3] = sgt_of(m, p);
+      if (cell[2] == kGtDetail) {
+        int32_t ep[2] = {m, p}, st = 1;
+        cell[4] = C_meqry_getdtcnt(ep);
+        char name[8];
+        C_meqry_gtdlnm(1, ep, name, &st);
+        std::memcpy(&cell[5], name, 8);  // words 5-6: the detail name (blanks: none)
+      }
+      if (C_cel_adcelinf(cell) != 0) {
+        C_cel_frcelall();
+        return kNoMemory;
+      }
     }
   }
   if (record) {
@@ -160,4 +175,9 @@ KQ_EXPORT int32_t C_meqry_dtpchk(int32_t /*mode*/, int32_t /*is_part*/, const in
   if (count) *count = static_cast<int32_t>(order.size());
   if (depth) *depth = deepest;
   return kOk;
+}
+
+KQ_EXPORT int32_t C_merpl_chgdtcnt(const int32_t* detail, int32_t /*count*/) {
+  Ep x = live(detail);
+  return x && gt_of(x.model, x.pos) == kGtDetail ? kOk : kBadPointer;
 }

@@ -7,6 +7,9 @@
  * Data index i of an element is data-area word d + 2 + i, so index -2 is the block
  * length and -1 the control word; reads never go past the block.
  */
+#include <unordered_map>
+
+#include "kq/md_slot.h"
 #include "platform/store/store_internal.h"
 #include "platform/util/block_words.h"
 
@@ -214,13 +217,44 @@ KQ_EXPORT int32_t C_mgqry_getmcurp(int32_t model) {
 }
 
 // The registered model header element of a kind in the current model; 0 when found.
+// The registered model header element of each code is kept from one call to the next
+// (C_merpl_setmdlh registers one element per code and clears the others), checked on
+// every use (live, registered, of the code, areas not replaced since), so that asking
+// for the header table or the symbol table does not scan the header area each time.
+namespace {
+struct KeptMdlh {
+  uint32_t generation;
+  int32_t pos;
+};
+std::unordered_map<int64_t, KeptMdlh>& kept_mdlh() {
+  static std::unordered_map<int64_t, KeptMdlh> kept;
+  return kept;
+}
+int64_t mdlh_key(int32_t m, int32_t code) { return (static_cast<int64_t>(m) << 32) ^ static_cast<uint32_t>(code); }
+}  // namespace
+
+void kqs::remember_mdlh(int32_t m, int32_t code, int32_t p) {
+  kept_mdlh()[mdlh_key(m, code)] = {kq_md_generation(m), p};
+}
+
 KQ_EXPORT int32_t C_meqry_getmdlh(int32_t code, int32_t* out) {
   put_ep(out, {});
   int32_t m = kq::bw(MD, 2);
   if (!model_loaded(m)) return 1;
   int32_t end = mword(m, kMHeaderEnd);
+  auto it = kept_mdlh().find(mdlh_key(m, code));
+  if (it != kept_mdlh().end()) {
+    const int32_t p = it->second.pos;
+    if (it->second.generation == kq_md_generation(m) && p >= 1 && p + kRecordWords - 1 <= end && live_at(m, p) &&
+        (H(m, p + kHStat) & kStModelHdr) && gt_of(m, p) == code) {
+      put_ep(out, {m, p});
+      return 0;
+    }
+    kept_mdlh().erase(it);
+  }
   for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords) {
     if (live_at(m, p) && (H(m, p + kHStat) & kStModelHdr) && gt_of(m, p) == code) {
+      kqs::remember_mdlh(m, code, p);
       put_ep(out, {m, p});
       return 0;
     }

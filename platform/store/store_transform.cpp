@@ -259,11 +259,118 @@ int32_t copy_record(int32_t sm, int32_t sp, int32_t tm, int32_t owner) {
   return made[0];
 }
 
+// Operation 31: a deep copy of a part element inside its model. Every part header of
+// its nest is copied once at the top level (with its members), the copied part elements
+// name the copied headers (data word 11, and header data word 30 the part element), the
+// header's own words (link area 0-23, placement element 24 and 29, model header 27,
+// contour 28) name the copies, and the new part element goes into the store target
+// with its placement moved by t. Dittos keep the details they place. All room is made
+// sure of first: whole or nothing.
+constexpr int32_t kGtPart = 2003;
+int32_t word_at(int32_t m, int32_t p, int32_t i) {
+  const int32_t d = H(m, p + kHData);
+  return d > 0 && i >= 0 && i < block_words(m, d) ? D(m, d + 2 + i) : 0;
+}
+void set_word_at(int32_t m, int32_t p, int32_t i, int32_t v) {
+  const int32_t d = H(m, p + kHData);
+  if (d > 0 && i >= 0 && i < block_words(m, d)) D(m, d + 2 + i) = v;
+}
+int32_t deep_copy_part(int32_t m, int32_t pe, const Similarity& t, Ep* result) {
+  int32_t tm = 0, owner = 0;
+  int32_t st = target(&tm, &owner);
+  if (st != kOk) return st;
+  if (tm != m || gt_of(m, pe) != kGtPart) return kBadArgument;
+  const int32_t top = word_at(m, pe, 11);
+  if (!live_at(m, top) || gt_of(m, top) != kGtPartHeader) return kBadArgument;
+  // The nest: each header once, in discovery order.
+  std::vector<int32_t> headers{top};
+  std::unordered_map<int32_t, int32_t> index{{top, 0}};
+  std::vector<std::vector<int32_t>> trees;
+  int32_t words = copy_words(m, pe), records = 1;
+  for (size_t k = 0; k < headers.size(); ++k) {
+    std::vector<int32_t> all{headers[k]};
+    owned(m, headers[k], &all);
+    for (int32_t q : all) {
+      words += copy_words(m, q);
+      ++records;
+      if (gt_of(m, q) != kGtPart) continue;
+      const int32_t h = word_at(m, q, 11);
+      if (h == top && q != pe) return kBadArgument;  // a part inside itself
+      if (!live_at(m, h) || gt_of(m, h) != kGtPartHeader || index.count(h)) continue;
+      index[h] = static_cast<int32_t>(headers.size());
+      headers.push_back(h);
+    }
+    trees.push_back(std::move(all));
+  }
+  if (room(m, records, words) != kOk) return kFull;
+  const int32_t hneed = mword(m, kMHeaderEnd) + records * kRecordWords;
+  if (ensure_area(m, 0, hneed) != kOk || ensure_area(m, 1, mword(m, kMDataEnd) + words) != kOk) return kNoMemory;
+  if (m == kq::bw(MD, 2) && C_group_extend(hneed / kRecordWords) != 0) return kNoMemory;
+  // Copy every header tree, keeping old -> new for each record of the tree.
+  std::vector<int32_t> new_header(headers.size(), 0);
+  std::vector<std::unordered_map<int32_t, int32_t>> maps(headers.size());
+  for (size_t k = 0; k < headers.size(); ++k) {
+    std::vector<TreeNode> tree = source_tree(m, headers[k]);
+    std::vector<int32_t> made(tree.size(), 0);
+    for (size_t j = 0; j < tree.size(); ++j) {
+      const int32_t under = tree[j].parent < 0 ? 0 : made[static_cast<size_t>(tree[j].parent)];
+      made[j] = copy_one(m, tree[j].pos, m, under);
+      if (made[j] == 0) return kNoMemory;
+      maps[k][tree[j].pos] = made[j];
+    }
+    new_header[k] = made[0];
+  }
+  for (size_t k = 0; k < headers.size(); ++k) {
+    const int32_t oh = headers[k], nh = new_header[k];
+    for (int32_t i = 0; i <= 23; ++i)
+      if (word_at(m, nh, i) == oh) set_word_at(m, nh, i, nh);
+    for (int32_t i : {24, 27, 28, 29}) {
+      auto it = maps[k].find(word_at(m, nh, i));
+      if (it != maps[k].end()) set_word_at(m, nh, i, it->second);
+    }
+    for (const auto& [old_pos, now] : maps[k]) {
+      if (gt_of(m, now) != kGtPart) continue;
+      auto h = index.find(word_at(m, now, 11));
+      if (h == index.end()) continue;
+      const int32_t inner = new_header[static_cast<size_t>(h->second)];
+      set_word_at(m, now, 11, inner);
+      set_word_at(m, inner, 30, now);
+    }
+  }
+  const int32_t np = copy_one(m, pe, m, owner);
+  if (np == 0) return kNoMemory;
+  transform_one(m, np, t);
+  set_word_at(m, np, 11, new_header[0]);
+  set_word_at(m, new_header[0], 30, np);
+  *result = {m, np};
+  return kOk;
+}
+
+// Operation 1010, the placement of a part element: the element and what it owns move
+// from `from` to `to` as with operation 10, and the placement's direction is made a unit
+// vector again, so that placements applied one after the other do not drift. Only a
+// part element (2003) is placed: 300 for any other element.
+int32_t place_part(int32_t m, int32_t p, const Similarity& t) {
+  if (gt_of(m, p) != 2003) return kBadArgument;
+  transform_tree(m, p, t);
+  int32_t d = H(m, p + kHData);
+  if (block_words(m, d) >= 10) {
+    double dx = get_d(m, d, 4), dy = get_d(m, d, 6), h = std::hypot(dx, dy);
+    if (h > 0) {
+      set_d(m, d, 4, dx / h);
+      set_d(m, d, 6, dy / h);
+    }
+  }
+  return kOk;
+}
+
 }  // namespace
 
 // Operation 131: copy e (with what it owns) into the store target and transform the
-// copy from `from` to `to`; any other operation transforms e and what it owns in
-// place. out names the result.
+// copy from `from` to `to`; operation 31: the deep copy of a part element (its whole
+// nest of headers, see deep_copy_part) into the store target of its model; operation
+// 1010 places a part element (place_part); any other operation transforms e and what it
+// owns in place. out names the result.
 KQ_EXPORT int32_t C_mgrpl_trelem(int32_t op, const double* from, const double* to,
                                  const int32_t* e, int32_t* out, int32_t* status) {
   Ep x = live(e);
@@ -272,7 +379,9 @@ KQ_EXPORT int32_t C_mgrpl_trelem(int32_t op, const double* from, const double* t
   if (!x) st = kBadPointer;
   else if (from == nullptr || to == nullptr || !make_similarity(from, to, &t)) st = kBadArgument;
   Ep result{};
-  if (st == kOk && op == 131) {
+  if (st == kOk && op == 31) {
+    st = kq_inject_hit("C_mgrpl_trelem") ? kFull : deep_copy_part(x.model, x.pos, t, &result);
+  } else if (st == kOk && op == 131) {
     int32_t tm, owner;
     st = target(&tm, &owner);
     if (st == kOk && !model_loaded(tm)) st = kBadPointer;
@@ -301,6 +410,9 @@ KQ_EXPORT int32_t C_mgrpl_trelem(int32_t op, const double* from, const double* t
         result = {tm, p};
       }
     }
+  } else if (st == kOk && op == 1010) {
+    st = place_part(x.model, x.pos, t);
+    if (st == kOk) result = x;
   } else if (st == kOk) {
     transform_tree(x.model, x.pos, t);
     result = x;

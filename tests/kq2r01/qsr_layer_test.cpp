@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "src/kq2r01/picture/tpicture.h"
 #include "src/kq2r01/qsr/qsr.h"
 #include "src/kq2r01/rast/rast.h"
+#include "src/kq2r01/rast/raster_error.h"
 #include "support/plain_picture.h"
 #include "support/run_command.h"
 
@@ -902,4 +904,71 @@ TEST_F(QsrLayer, WidthAndRecognitionOfALine) {
   EXPECT_NEAR(fig[1], 12.7, 0.15);
   EXPECT_NEAR(fig[3], 12.7, 0.15);
   EXPECT_LT(PlainPicture::fromTPicture(RGetMainImage()).blackCount(), before / 5);
+}
+
+// Arcs drawn by the draw command and picked by the pick command, both in model units:
+// every quadrant, an arc through angle 0, thin and wide, a centre off the pixel grid,
+// the ends given in either order. The pick takes the drawn pixels, and recognition
+// gives the arc back in model units with its model angles.
+TEST_F(QsrLayer, DrawnArcsArePickedAndRecognised) {
+  struct Case {
+    double cx, cy, r, s, e, widthPixels;
+  } cases[] = {
+      {12.7, 12.7, 6.35, 0, M_PI / 2, 3},          {12.7, 12.7, 6.35, M_PI / 2, M_PI, 0},
+      {12.7, 12.7, 6.35, M_PI, 1.5 * M_PI, 3},     {12.7, 12.7, 6.35, 1.5 * M_PI, 2 * M_PI, 3},
+      {12.7, 12.7, 6.35, -M_PI / 4, M_PI / 4, 3},  {12.3, 11.9, 5.1, 0.3, 2.2, 0},
+  };
+  const GeomPoint corner{0, 0};
+  const double size[2] = {25.4, 25.4};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.s << ".." << k.e << " width " << k.widthPixels);
+    if (qsrRaster()) qsr_clear();
+    ASSERT_EQ(qsr_create(&corner, size, 1), 0);
+    ASSERT_EQ(qsr_initial(381), 0);
+    const double arc[5] = {k.cx, k.cy, k.r, k.s, k.e};
+    ASSERT_EQ(qsr_draw("ARC", 5, arc, k.widthPixels * 0.0635, 0), 0);
+    ASSERT_EQ(qsr_draw_end(), 0);
+    ASSERT_EQ(qsr_end(), 0);
+    const long drawn = PlainPicture::fromTPicture(RGetMainImage()).blackCount();
+    ASSERT_GT(drawn, 100);
+    auto at = [&](double a) { return GeomPoint{k.cx + k.r * std::cos(a), k.cy + k.r * std::sin(a)}; };
+    const GeomPoint pts[3] = {at(k.s), at(k.e), at((k.s + k.e) / 2)};
+    const GeomPoint reversed[3] = {pts[1], pts[0], pts[2]};
+    for (const GeomPoint* p : {pts, reversed}) {
+      ASSERT_EQ(qsr_initial(312), 0);
+      ASSERT_EQ(qsr_pic("ARC", 3, p), 0);
+      EXPECT_EQ(qsrpickGetPickInfo()->kind, 16);
+      // A cut pick moves the arc's pixels out of the main image.
+      EXPECT_LT(PlainPicture::fromTPicture(RGetMainImage()).blackCount(), drawn / 10);
+      ASSERT_EQ(qsr_initial(312), 0);  // ends the pick: the pixels go back
+      ASSERT_EQ(PlainPicture::fromTPicture(RGetMainImage()).blackCount(), drawn);
+    }
+    double fig[5] = {0, 0, 0, 0, 0}, width = 0;
+    ASSERT_EQ(qsr_rvc("ARC", "OFF", pts, fig, &width), 0);
+    EXPECT_NEAR(fig[0], k.cx, 0.3);
+    EXPECT_NEAR(fig[1], k.cy, 0.3);
+    EXPECT_NEAR(fig[2], k.r, 0.3);
+    const auto sameAngle = [](double a, double b) { return std::fabs(std::remainder(a - b, 2 * M_PI)) < 0.1; };
+    EXPECT_TRUE(sameAngle(fig[3], k.s)) << fig[3];
+    EXPECT_TRUE(sameAngle(fig[4], k.e)) << fig[4];
+  }
+}
+
+// A model window that is the whole sheet (900 x 1200 pixels at 400 dpi, a quarter turn
+// from its file, placed at (100, 200) mm) into a 450 x 600 area: the bitmap fills the
+// area exactly, although the window's pixel edges come out a hair beyond the sheet.
+TEST_F(QsrLayer, WholeSheetBitmapFillsItsArea) {
+  const GeomPoint corner{100, 200};
+  ASSERT_EQ(qsr_load_f(native(900, 1200, "sheet.rst").c_str(), &corner, 1), 0);
+  RBitmap b{GetDC(0), RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), 0, 0, 0, 0};
+  const GeomPoint centre{128.575, 238.1};
+  const double size[2] = {57.15, 76.2};
+  const int32_t area[2] = {450, 600};
+  int32_t origin[2] = {-1, -1}, got[2] = {0, 0};
+  ASSERT_EQ(qsr_to_bitmap(&b, "MAIN", &centre, size, 0, area, origin, got), 0);
+  EXPECT_EQ(got[0], 450);
+  EXPECT_EQ(got[1], 600);
+  EXPECT_EQ(origin[0], 0);
+  EXPECT_EQ(origin[1], 0);
+  ASSERT_EQ(qsr_bitmap_free(), 0);
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -184,6 +185,22 @@ TEST(RastSession, CommandLayerExamplePlacesTurnsAndUndoes) {
     EXPECT_EQ(white, "1") << "the part of the area beside the sheet stays white";
   }
   // No work folder is left behind once the raster is released.
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_NE(e.path().filename().string().rfind("qsr.", 0), 0u) << e.path();
+  fs::remove_all(dir);
+}
+
+// A session that ends with its raster still held leaves no private work folder behind.
+TEST(RastSession, EndingWithoutReleaseLeavesNoWorkFolder) {
+  const fs::path dir = fs::temp_directory_path() / ("kq_rastkeep_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  { std::ofstream(dir / "s.kqs") << "qsr-create 0 0 10 10 1\nqsr-start 381\n"; }
+  int status = 0;
+  const std::string out = run("cd " + dir.string() + " && " + std::string(KQ_BINARY_DIR) + "/bin/kqraster session s.kqs",
+                              &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("qsr-create: 0"), std::string::npos) << out;
   for (const auto& e : fs::directory_iterator(dir))
     EXPECT_NE(e.path().filename().string().rfind("qsr.", 0), 0u) << e.path();
   fs::remove_all(dir);

@@ -457,7 +457,8 @@ TEST_F(CutPaste, PartsPasteThroughTheTransferAndModelTypeDecides) {
   int32_t out[2] = {9, 9};
   EXPECT_EQ(C_parts_transfer(2, 1, pe.ep(), top.ep(), out), 300) << "not a header";
   EXPECT_EQ(out[1], 0);
-  EXPECT_EQ(C_parts_transfer(1, 1, h.ep(), top.ep(), out), 300);
+  const int32_t nowhere[2] = {m, 12 * 99999 + 1};
+  EXPECT_EQ(C_parts_transfer(2, 1, h.ep(), nowhere, out), 300) << "not a container";
 }
 
 TEST_F(CutPaste, PartsNestedTooDeepGive170) {

@@ -95,9 +95,9 @@ TEST_F(GroupCommand, LitItemsRunWithoutAPrompt) {
 }
 
 TEST_F(GroupCommand, ModelFullInASubCommandPutsTheItemOut) {
-  menu(6);  // attributes
+  menu(6);        // attributes
   kq_gp1_next_result(100);
-  menu(1);  // mirror answers 100 at once
+  menu(1, 1, 1);  // mirror, chosen in the group menu: attributes end with 5; it answers 100
   end_key();
   EXPECT_EQ(C_fkgp3_maingp(), 1);
   const auto lines = kq::trace::lines();

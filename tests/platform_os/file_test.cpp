@@ -340,3 +340,46 @@ TEST_F(Files, RasterStreamsTakeDriveFormPaths) {
   EXPECT_EQ(kq_os_fopen("V1:\\RASTER\\NEW.RST", "wb"), nullptr);
   EXPECT_EQ(SYS_file_error(), KQ_SYS_ENOSPC);
 }
+
+// A name taken by exclusive creation: mode 0600, an existing file or a link at the name
+// refused and left as it was, the first open taking over the creation; a flush; the
+// n-th call failing with the calls before it passing.
+TEST_F(Files, ExclusiveCreationFlushAndNthFailure) {
+  root.write("c/KTOLVA/OLD.RST", "old");
+  root.write("c/TARGET.TXT", "keep");
+  std::filesystem::create_symlink(root.path() / "c/TARGET.TXT", root.path() / "c/KTOLVA/LINK.RST");
+  EXPECT_EQ(SYS_file_create("C:\\KTOLVA\\OLD.RST", 0), KQ_SYS_EACCES);
+  EXPECT_EQ(SYS_file_create("C:\\KTOLVA\\LINK.RST", 0), KQ_SYS_EACCES);
+  EXPECT_EQ(SYS_file_create("C:\\NONE\\X.RST", 0), KQ_SYS_ENOENT);
+  std::ifstream old((root.path() / "c/KTOLVA/OLD.RST").string()), target((root.path() / "c/TARGET.TXT").string());
+  std::string o, t;
+  old >> o;
+  target >> t;
+  EXPECT_EQ(o, "old");
+  EXPECT_EQ(t, "keep");
+  ASSERT_EQ(SYS_file_create("C:\\KTOLVA\\NEW.RST", 0), 0);
+  struct stat st;
+  ASSERT_EQ(::stat((root.path() / "c/KTOLVA/NEW.RST").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const int32_t h = SYS_file_open("C:\\KTOLVA\\NEW.RST", "a+b", 0);
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(SYS_file_write(h, "abc", 3), 3);
+  EXPECT_EQ(SYS_file_flush(h), 0);
+  EXPECT_EQ(SYS_file_length(h), 3);
+  kq_fail_next("SYS_file_flush", 0);
+  EXPECT_EQ(SYS_file_flush(h), -1);
+  EXPECT_EQ(SYS_file_flush(99), -1);
+  // The third write fails, the first two pass.
+  kq_fail_nth("SYS_file_write", 3, 0);
+  EXPECT_EQ(SYS_file_write(h, "d", 1), 1);
+  EXPECT_EQ(SYS_file_write(h, "e", 1), 1);
+  EXPECT_EQ(SYS_file_write(h, "f", 1), -1);
+  EXPECT_EQ(SYS_file_write(h, "g", 1), 1);
+  EXPECT_EQ(kq_fail_pending(), 0);
+  EXPECT_EQ(SYS_file_close(h), 0);
+  char linux_path[512];
+  ASSERT_EQ(kq_os_linux_path("C:\\KTOLVA\\NEW.RST", linux_path, sizeof linux_path), 0);
+  EXPECT_EQ(std::string(linux_path), (root.path() / "c/KTOLVA/NEW.RST").string());
+  EXPECT_NE(kq_os_linux_path("C:\\..\\..\\ETC", linux_path, sizeof linux_path), 0);
+  EXPECT_STREQ(linux_path, "");
+}

@@ -76,6 +76,10 @@ int qsr_to_bitmap(RBitmap* bitmap, const char* part, const GeomPoint* centre, co
     if (P[1] < 0) D[3] -= (S[1] - P[1]) / ph * H;
   }
   RSetAngle(angle);
+  // The destination edges are whole pixels, rounded: a window that matches the raster
+  // up to the rounding of the model-to-pixel conversion (x1 = 900.0000000001 for 900
+  // columns) must not lose a pixel to the proportional cut.
+  for (double& d : D) d = double(truncInt(d + 0.5));
   const double dw = D[2] - D[0], dh = D[3] - D[1];
   if (!(dw > 8.0) || !(dh > 8.0) || !(S[2] > S[0]) || !(S[3] > S[1])) {
     zeroOutputs(bitmap);

@@ -232,6 +232,12 @@ int qsrSetWorkFile(const char* folder) {
     dropWorkDir();
     std::string tmpl = dir + "qsr.XXXXXX";
     if (!::mkdtemp(tmpl.data())) return 11111;
+    // A process that ends without releasing the raster leaves no private folder behind.
+    static const bool atExit = std::atexit([] {
+      RasterRemoveUndoTmporary();
+      dropWorkDir();
+    }) == 0;
+    (void)atExit;
     gHostDir = dir;
     gWorkDir = tmpl + "/";
     gTmpFile = gWorkDir + "qsrtmpf.";

@@ -21,12 +21,6 @@ double setting(int n) {
   return v;
 }
 
-double mirror(double a) {
-  double m = 6.283185307179586 - a;
-  qsrNormalizeAngle(&m);
-  return m;
-}
-
 struct Seg {
   double x0, y0, x1, y1;
 };
@@ -221,7 +215,10 @@ int qsrpickArc(int n, const GeomPoint* pts) {
   qsrVector2RasterPoint(&centre, &pc);
   double r = 0;
   qsrVector2Rasterlength(&model.r, &r);
-  GeomArc a{pc.x, pc.y, r, mirror(model.end), mirror(model.start)}, fitted{};
+  // The editing interface's arc pick takes its angles counter-clockwise with y upward,
+  // which in the flipped pixel frame are the model angles themselves; mirroring them as
+  // the painters need (rows downward) would make it look for the mirrored arc.
+  GeomArc a{pc.x, pc.y, r, model.start, model.end}, fitted{};
   int width = 0, style = 0;
   if (RasterRasterizeArc(&a, &fitted, &width, &style) != 0) return 35124;
   gPickSaveInfo = {16, width, style, {fitted.cx, fitted.cy, fitted.r, fitted.start, fitted.end}};
@@ -338,9 +335,9 @@ int qsr_rvc(const char* keyword, const char* erase, const GeomPoint* points, dou
     figure[0] = c.x;
     figure[1] = c.y;
     figure[2] = toModel(f.v[2]);
-    if (code == 16) {
-      figure[3] = mirror(f.v[4]);
-      figure[4] = mirror(f.v[3]);
+    if (code == 16) {  // fitted with y upward: the model angles as they are
+      figure[3] = f.v[3];
+      figure[4] = f.v[4];
     }
   }
   if (on == 1) {

@@ -25,6 +25,7 @@
 // or nothing, and an element whose re-link fails is erased.
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "kq/kqtrans.h"
@@ -80,27 +81,27 @@ struct Cell {
   int32_t container[2] = {0, 0};
   int32_t cgt = 0;
   int32_t end_page = 0, end_word = 0;   // the cell's data end
-  // Source position p (1, 13, 25, ...) -> new position, at index p / 12; 0 = not made.
-  std::vector<int32_t> made;
+  // Source position p (1, 13, 25, ...) -> new position; absent = not made. A map, so
+  // that a cell costs what it holds, not the size of the source model.
+  std::unordered_map<int32_t, int32_t> made;
   void remember(int32_t old_pos, int32_t new_pos) {
     if (old_pos < 1 || (old_pos - 1) % 12 != 0) return;
-    size_t i = static_cast<size_t>(old_pos / 12);
     try {
-      if (i >= made.size()) made.resize(i + 1);  // new entries 0
+      made[old_pos] = new_pos;
     } catch (...) {
       return;  // not remembered: its set links are dropped
     }
-    made[i] = new_pos;
   }
   int32_t made_from(int32_t old_pos) const {
     if (old_pos < 1 || (old_pos - 1) % 12 != 0) return 0;
-    size_t i = static_cast<size_t>(old_pos / 12);
-    return i < made.size() ? made[i] : 0;
+    auto it = made.find(old_pos);
+    return it != made.end() ? it->second : 0;
   }
   int32_t source_of(int32_t new_pos) const {
-    for (size_t i = 0; i < made.size(); ++i)
-      if (made[i] == new_pos) return static_cast<int32_t>(12 * i + 1);
-    return 0;
+    int32_t lowest = 0;
+    for (const auto& [from, to] : made)
+      if (to == new_pos && new_pos != 0 && (lowest == 0 || from < lowest)) lowest = from;
+    return lowest;
   }
   int32_t result[2] = {0, 0};           // the element named by IUETRN word 4
   int32_t set_count = 0;                // member count in the last set's own set record
@@ -444,18 +445,15 @@ void relink_placement(const int32_t* nw, int32_t gt) {
     C_merpl_addcnt(nw, 1);
     return;
   }
-  int32_t n = outside::C_cel_gtcelcnt();
-  for (int32_t i = 0; i < n; ++i) {
-    int32_t rec[152] = {};
-    if (C_cel_edcelinf(1, i, rec) != 0 || rec[1] == 0) break;
-    if (rec[0] == named) {
-      set_data_word(nw, 11, rec[1]);
-      if (gt == 2003) {
-        int32_t header[2] = {nw[0], rec[1]};
-        set_data_word(header, 30, nw[1]);
-      }
-      return;
+  // The first re-created cell of the header or detail named (the cell table answers
+  // what a scan of the cells up to the first one not re-created would find).
+  if (const int32_t now = named != 0 ? outside::kq_cel_fndcel(named) : 0; now != 0) {
+    set_data_word(nw, 11, now);
+    if (gt == 2003) {
+      int32_t header[2] = {nw[0], now};
+      set_data_word(header, 30, nw[1]);
     }
+    return;
   }
   outside::C_parts_sttoppar(0);
   erase(nw);

@@ -49,6 +49,7 @@ int32_t C_cel_gtcelcnt(void) KQ_TRANS_OUTSIDE;
 void C_cel_clcelinf(int32_t op, void* record) KQ_TRANS_OUTSIDE;
 int32_t C_cel_adcelinf(const void* record) KQ_TRANS_OUTSIDE;
 void C_cel_frcelall(void) KQ_TRANS_OUTSIDE;
+int32_t kq_cel_fndcel(int32_t position) KQ_TRANS_OUTSIDE;
 // KQPARTS2 switches and hidden-line records.
 int32_t C_parts_gttranfl(void) KQ_TRANS_OUTSIDE;
 int32_t C_parts_gtgrptrn(void) KQ_TRANS_OUTSIDE;
@@ -113,6 +114,8 @@ int32_t C_cel_gtcelcnt(void);
 void C_cel_clcelinf(int32_t op, void* record);
 int32_t C_cel_adcelinf(const void* record);
 void C_cel_frcelall(void);
+// The re-created position of the first re-created cell listing position (0 none).
+int32_t kq_cel_fndcel(int32_t position);
 int32_t C_parts_gttranfl(void);
 int32_t C_parts_gtgrptrn(void);
 int32_t C_parts_gteditpa(void);

@@ -69,6 +69,19 @@ void C_cel_clcelinf(int32_t op, void* record) {
   if (record != nullptr) std::memset(record, 0, 608);
 }
 
+int32_t kq_cel_fndcel(int32_t position) {
+  if (::kq_cel_fndcel != nullptr) return ::kq_cel_fndcel(position);
+  // Without the cell library's lookup: the cells from the first, up to the first one
+  // not re-created.
+  const int32_t n = C_cel_gtcelcnt();
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t rec[152] = {};
+    if (::C_cel_edcelinf(1, i, rec) != 0 || rec[1] == 0) break;
+    if (rec[0] == position) return rec[1];
+  }
+  return 0;
+}
+
 int32_t C_cel_adcelinf(const void* record) {
   if (::C_cel_adcelinf != nullptr) return ::C_cel_adcelinf(record);
   (void)record;

@@ -196,9 +196,22 @@ KQ_EXPORT int32_t C_parts_createph(int32_t mode, int32_t kind, const double* pla
   const int32_t n = word(table.ep(), 0);
   int32_t slot = 0;
   {
+    // Slots known in use from the last creation in this table are not read again, so
+    // that making many parts does not read the table once per part. Only an erasure
+    // frees a slot, and it shrinks the table (n changes); a slot freed otherwise is
+    // at worst not reused (the table grows instead).
+    static struct {
+      int32_t model = 0, table = 0, n = -1, full = 0;
+      uint32_t generation = 0;
+    } known;
+    const bool same = known.model == table.m() && known.table == table.p() && known.n == n &&
+                      known.generation == kq_md_generation(table.m());
+    const int32_t from = same ? known.full + 1 : 1;
     const int32_t d = C_mgqry_getdtptr(table.ep());  // the current model's data area
-    for (int32_t k = 1; d > 0 && k <= n && slot == 0; ++k)
+    for (int32_t k = from; d > 0 && k <= n && slot == 0; ++k)
       if (kq_md4d(d + 2 + k) == 0) slot = k;
+    // The slot taken now is read again next time (a creation that fails leaves it free).
+    known = {table.m(), table.p(), slot == 0 ? n + 1 : n, slot == 0 ? n : slot - 1, kq_md_generation(table.m())};
   }
   const bool element_store = GPCOM.w[kElementStoreWord] != 0;
   if (slot == 0) {

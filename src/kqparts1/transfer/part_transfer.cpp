@@ -1,177 +1,734 @@
 /*
- * part_transfer.cpp - the part transfer as far as the paste needs it: a part header
- * from one model, with every part nested in it, copied into a container of another
- * model (or of the same model), and a new part element placing the copy.
+ * part_transfer.cpp - a part, with every part and detail nested in it, carried through
+ * the transfer buffer: C_parts_transfer (from one model into a container of another,
+ * optionally under a backup model), C_parts_copypart (a part, ditto, symbol or
+ * composite turned into a new part inside the current model) and the sequence-set
+ * fix-up of each re-created container (C_parts_transfer_sequence_set).
  *
- * Part headers go to the top level of the destination model; the part element comes
- * under the destination with the placement of the source header's part element. Part
- * elements inside a copied header name the copies of their nested headers (data word
- * 11, with header data word 30 written by C_merpl_chgpahdr). The work is all or
- * nothing: a failure erases whatever was made.
+ * Both list the containers to carry as cells (C_meqry_dtpchk: nested containers first,
+ * the source last), write each cell's members into the buffer, re-create every cell's
+ * container in the destination and read its members into it (the reader re-points part
+ * elements and dittos at the re-created containers through the cells' word 1), then
+ * write the part attribute records the write pass kept in the cells.
+ *
+ * Failure injection (tests): kq_inject_fail("C_parts_transfer:<step>", n) fails the
+ * step named: dtsset, open-write, put, close-write, backup, open-read, create, get,
+ * setfix (the store's C_mgrpl_setfix), attributes, close-read, symbols.
  */
-#include <unordered_map>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
+#include "kq/blocks.h"
+#include "kq/init1.h"
+#include "kq/kqmlt.h"
 #include "kq/kqparts1_transfer.h"
+#include "kq/kqparts_display_switches.h"
+#include "kq/kqparts_nav.h"
+#include "kq/kqparts_switches.h"
+#include "kq/kqtrans.h"
+#include "kq/kqut.h"
+#include "kq/kqut_cells.h"
 #include "kq/kqvmi.h"
+#include "kq/kqvmi_erase.h"
 #include "kq/kqvmi_paste.h"
+#include "platform/os/sys.h"
+#include "src/kqparts1/parts/part_struct_internal.h"
+
+using namespace kq::parts;
+using namespace kq::parts::detail;
 
 namespace {
 
-constexpr int32_t kMaxNest = 100;
+constexpr int32_t kGtSymbol = 2002, kGtComposite = 3018, kGtSymbolTable = 3004;
+constexpr int32_t kElementStoreWord = 961;  // GPCOM: element-store mode
+constexpr int32_t kBackupKey = 7001;
+constexpr int32_t kAttrWord = 10;            // cell words 10-143: the part attribute record
+constexpr int32_t kMaskWord = 8;
+constexpr int32_t kHiddenBit = 1 << 1;       // status word: hidden
+constexpr int32_t kAllRecords = 63;
+constexpr int32_t kStatusFailed = 100;
+constexpr int32_t kRefused = 300;       // a bad source, destination or owner (the paste maps it)
 
-int32_t gt_of(const int32_t* e, int32_t* sgt = nullptr) {
-  int32_t gt = 0, s = 0, show = 0, len = 0;
-  if (C_mgqry_gethdr(e, &gt, &s, &show, &len) != 0) return 0;
-  if (sgt) *sgt = s;
-  return gt;
+bool inject(const char* step) {
+  char name[64];
+  std::snprintf(name, sizeof name, "C_parts_transfer:%s", step);
+  return kq_inject_hit(name) != 0;
 }
 
-bool live(const int32_t* e) {
-  int32_t st = 1;
-  C_mgqry_ptrchk(e, &st);
-  return st == 0;
+// The detail-sheet set-up; a model without a symbol table (status 1) has nothing to
+// set up and is carried as it is.
+int32_t detail_sheet_setup() {
+  if (inject("dtsset")) return kStatusFailed;
+  const int32_t st = C_trans_dtsset();
+  return st == 1 ? kOk : st;
 }
 
-// Levels of part headers from the element up to the top of its model.
-int32_t depth_above(const int32_t* e) {
-  int32_t depth = 0, cur[2] = {e[0], e[1]};
-  for (int guard = 0; cur[1] != 0 && guard < 10000; ++guard) {
-    if (!live(cur)) break;
-    int32_t gt = gt_of(cur);
-    if (gt == 3410) {
-      ++depth;
-      int32_t pe = C_meqry_getpaptr(cur);
-      if (pe == 0) break;
-      cur[1] = pe;
-    }
-    cur[1] = C_mgqry_getvwptr(cur);
-  }
-  return depth;
+bool is_container(int32_t type) { return type == kGtView || type == kGtDetail || type == kGtTop || type == kPartHeaderType; }
+
+void read_placement(const int32_t* pe, double* placement) {
+  const double identity[5] = {0, 0, 1, 0, 1};
+  std::memcpy(placement, identity, sizeof identity);
+  int32_t w[10] = {};
+  if (valid(pe) && C_mgqry_retrve_l(pe, 10, 0, w) == 0) std::memcpy(placement, w, 5 * sizeof(double));
 }
 
-// Every element a container holds, its own members' members too.
-void tree_of(int32_t model, int32_t container, std::vector<int32_t>* out) {
-  int32_t c[2] = {model, container};
-  if (C_meqry_stnexte(c) != 0) return;
-  std::vector<int32_t> here;
-  int32_t prev[2] = {0, 0}, next[2] = {0, 0};
-  while (C_mgqry_nexte(prev, next) == 0 && next[1] != 0) {
-    here.push_back(next[1]);
-    prev[0] = next[0];
-    prev[1] = next[1];
+// What a part element (or, for a view, the defaults) hands on to the new part element.
+struct Looks {
+  int32_t colour = 0, hollow = 0, hidden = 0, simplified = 0, part_show = 0, show = 1;
+  void read(const int32_t* pe) {
+    colour = C_mgqry_gethcolr(pe);
+    hollow = C_mgqry_gethlw(pe);
+    hidden = (C_mgqry_getstats(pe) & kHiddenBit) != 0;
+    simplified = C_meqry_getnbxb(pe);
+    part_show = C_mgqry_getpsho(pe);
+    show = C_mgqry_getshob(pe);
   }
-  for (int32_t q : here) {
-    out->push_back(q);
-    int32_t e[2] = {model, q};
-    int32_t gt = gt_of(e);
-    if (gt == 3005 || gt == 3007 || gt == 3099 || gt == 3410) tree_of(model, q, out);
-  }
-}
-
-// Levels of part headers nested in the header (1 for a header holding no part).
-int32_t depth_below(int32_t model, int32_t header, int32_t guard) {
-  if (guard > kMaxNest + 1) return guard;
-  std::vector<int32_t> all;
-  tree_of(model, header, &all);
-  int32_t deepest = 0;
-  for (int32_t q : all) {
-    int32_t e[2] = {model, q};
-    if (gt_of(e) != 2003) continue;
-    int32_t h = C_meqry_getpahdr(e);
-    if (h == 0) continue;
-    int32_t d = depth_below(model, h, guard + 1);
-    if (d > deepest) deepest = d;
-  }
-  return deepest + 1;
-}
-
-struct Copy {
-  int32_t sm, tm;
-  std::unordered_map<int32_t, int32_t> headers;  // source header -> new header
-  std::vector<int32_t> made;                     // new top-level records, for undo
-
-  int32_t header(int32_t sh, int32_t* out) {
-    auto it = headers.find(sh);
-    if (it != headers.end()) {
-      *out = it->second;
-      return 0;
-    }
-    const int32_t top[2] = {tm, 0};
-    C_mecrt_ststoelm(top);
-    int32_t src[2] = {sm, sh}, nh[2] = {0, 0}, st = 0, scratch[2] = {0, 0};
-    C_mgcrt_cpcpels(src, scratch, nh, &st);
-    if (st != 0) return st;
-    made.push_back(nh[1]);
-    headers[sh] = nh[1];
-    std::vector<int32_t> inside;
-    tree_of(tm, nh[1], &inside);
-    for (int32_t q : inside) {
-      int32_t e[2] = {tm, q};
-      if (gt_of(e) != 2003) continue;
-      int32_t old = C_meqry_getpahdr(e), now = 0;
-      if (old == 0) continue;
-      st = header(old, &now);
-      if (st != 0) return st;
-      C_merpl_chgpahdr(e, now);
-    }
-    *out = nh[1];
-    return 0;
-  }
-
-  void undo() {
-    for (auto it = made.rbegin(); it != made.rend(); ++it) {
-      int32_t e[2] = {tm, *it}, st = 0;
-      if (live(e)) C_mgers_erasee(e, &st);
-    }
+  void give(const int32_t* pe) const {
+    C_mgrpl_chghcolr(pe, colour);
+    C_mgrpl_chghlw(pe, hollow);
+    C_mgrpl_sethidb(hidden, pe);
+    C_mgrpl_setnbxb(simplified, pe);
+    C_mgrpl_setpsho2(part_show, pe);
+    C_mgrpl_setshob(show, pe);
   }
 };
 
-}  // namespace
+// The view/detail/part context and the axis of the current model.
+struct Context {
+  int32_t kind = 0, container[2] = {0, 0}, a = 0, b = 0, axis[12] = {};
+  void save() {
+    C_meqry_getvdp(&kind, container, &a, &b);
+    C_meoper_ptrax(11, axis);
+  }
+  void restore() {
+    C_meoper_setvdp(container, a, b);
+    C_meoper_ptrax(13, axis);
+  }
+};
 
-KQ_EXPORT int32_t C_parts_transfer(int32_t mode, int32_t /*detail_mode*/, const int32_t* source,
-                                   const int32_t* destination, int32_t* out) {
-  if (out) out[0] = out[1] = 0;
-  if (mode != 2 || source == nullptr || destination == nullptr || out == nullptr) return 300;
-  if (!live(source) || gt_of(source) != 3410) return 300;
-  if (destination[1] != 0 && !live(destination)) return 300;
-  int32_t probe[2] = {destination[0], 0};
-  if (destination[1] == 0) {
-    // (model, 0): the model must be loaded; asking for its store target tells.
-    int32_t keep[2] = {0, 0};
-    C_meqry_gtstoelm(keep);
-    int32_t st = C_mecrt_ststoelm(probe);
-    C_mecrt_ststoelm(keep);
-    if (st != 0) return 300;
-  }
-  int32_t above = destination[1] != 0 ? depth_above(destination) : 0;
-  if (above + depth_below(source[0], source[1], 0) > kMaxNest) return 11;
+struct Cell {
+  int32_t w[kCellWords] = {};
+  bool read(int32_t number) { return C_cel_edcelinf(1, number - 1, w) == 0; }
+  void write(int32_t number) { C_cel_edcelinf(2, number - 1, w); }
+};
 
-  int32_t keep[2] = {0, 0};
-  C_meqry_gtstoelm(keep);
-  Copy copy{source[0], destination[0], {}, {}};
-  int32_t nh = 0;
-  int32_t st = copy.header(source[1], &nh);
-  int32_t pe[2] = {0, 0};
-  if (st == 0) {
-    int32_t spe[2] = {source[0], C_meqry_getpaptr(source)}, scratch[2] = {0, 0};
-    if (spe[1] == 0 || !live(spe)) st = 100;
-    if (st == 0) {
-      C_mecrt_ststoelm(destination);
-      C_mgcrt_cpcpels(spe, scratch, pe, &st);
-    }
-    if (st == 0) {
-      int32_t h[2] = {destination[0], nh};
-      C_merpl_chgpaptr(h, pe[1]);
-    }
-  }
-  C_mecrt_ststoelm(keep);
-  if (st != 0) {
-    copy.undo();
-    return st == 100 || st == 212 ? st : 100;
-  }
-  out[0] = pe[0];
-  out[1] = pe[1];
-  return 0;
+// The attribute record a cell keeps for a part header (word 8 the mask).
+void keep_attributes(Cell* c, const int32_t* header) {
+  PartsAttributes rec{};
+  int32_t mask = 0;
+  if (C_parts_getadta(kAllRecords, header, &rec, &mask) != 0) mask = 0;
+  c->w[kMaskWord] = mask;
+  std::memcpy(&c->w[kAttrWord], &rec, sizeof rec);
 }
 
+int32_t write_attributes(const Cell& c, const int32_t* header, int32_t mask) {
+  if (mask == 0) return kOk;
+  PartsAttributes rec{};
+  std::memcpy(&rec, &c.w[kAttrWord], sizeof rec);
+  int32_t out_mask = 0;
+  return C_parts_setadta(mask, header, rec, &out_mask) == 0 ? kOk : kStatusFailed;
+}
+
+// A detail name is written when every character is a blank or a valid single-byte
+// character and not all 8 are blank.
+bool writable_name(const char* name) {
+  bool blank = true;
+  for (int i = 0; i < 8; ++i) {
+    const unsigned char ch = static_cast<unsigned char>(name[i]);
+    const unsigned char one[2] = {ch, 0};  // one byte alone: a lead byte is no character
+    if (ch != ' ' && NLS_code_sbcschk(0, one) == 0) return false;
+    if (ch != ' ') blank = false;
+  }
+  return !blank;
+}
+
+// The part element for the top level of a model ((model, 0) destination): the same
+// record C_parts_createp makes, without an owner.
+int32_t top_level_part_element(int32_t kind, const int32_t* header, const double* placement, int32_t* out) {
+  TargetSave target;
+  const int32_t top[2] = {header[0], 0};
+  C_mecrt_ststoelm(top);
+  int32_t data[12] = {};
+  std::memcpy(data, placement, 5 * sizeof(double));
+  data[11] = header[1];
+  const int32_t type[8] = {kPartElementType, kind, 1, 0, 0, 0, 0, 0};
+  int32_t scratch = 0, st = 0;
+  C_mgcrt_stoelm_l(type, 12, data, &scratch, out, &st);
+  if (st != 0 || out[1] == 0) {
+    out[0] = out[1] = 0;
+    return kStatusFailed;
+  }
+  put_word(header, kHdrPartElement, out[1]);
+  return kOk;
+}
+
+// The symbol fix-up after a transfer with the initialise-symbol switch on.
+void symbol_fixup() {
+  const int32_t group = C_parts_gtgrptrn();
+  C_parts_stgrptrn(0);
+  int32_t table[2] = {0, 0};
+  if (C_meqry_getmdlh(kGtSymbolTable, table) == 0 && table[1] != 0) {
+    int32_t length = 0;
+    C_mgqry_retrve_l(table, 1, -2, &length);
+    SYDTA.w[16] = table[1];
+    SYDTA.w[17] = length;
+    const int32_t entries = (length - 2) / 4;
+    SYDTA.w[1] = SYDTA.w[0] < entries ? SYDTA.w[0] : entries;
+  } else {
+    SYDTA.w[16] = SYDTA.w[17] = 0;
+    if (SYDTA.w[1] > SYDTA.w[0]) SYDTA.w[1] = SYDTA.w[0];
+  }
+  C_fkdt1_dtsmtr();
+  C_fkdt1_dtsmtr2();
+  C_parts_stgrptrn(group);
+}
+
+// The backup model closed: a model the drawing calls did not give out is closed in the
+// model table.
+// Whether a model holds a model set (3011) of sub type 2: one walk under every class.
+bool has_sequence_set(int32_t model) {
+  C_mgoper_rsttrv(1);
+  C_mgoper_rstrvs();
+  const int32_t all[2] = {model, 0};
+  bool found = false;
+  if (C_meqry_stnexte(all) == 0) {
+    int32_t prev[2] = {0, 0}, next[2] = {0, 0};
+    while (!found && C_mgqry_nexte(prev, next) == 0 && next[1] != 0) {
+      found = C_mgqry_getgt(next) == kGtModelSet && C_mgqry_getsgt(next) == 2;
+      prev[0] = next[0];
+      prev[1] = next[1];
+    }
+  }
+  C_mgoper_rsttrv(2);
+  return found;
+}
+
+void close_backup() {
+  const int32_t backup = C_mltmi_mifind(kBackupKey);
+  if (backup == 0) return;
+  C_parts_dwgclose(backup);
+  if (C_mltmi_mifind(kBackupKey) == backup) C_mltmi_miclos(backup);
+}
+
+void restore_backup(int32_t model) {
+  C_mdlut_mdlrstr(model, kBackupKey);
+  C_mltmi_miattr(model, 3, 1);
+  C_mltmi_miactv(model);
+  C_init1_intsym(1);
+  close_backup();
+}
+
+}  // namespace
+
+// The sequence set of the current model: the first model set (3011) of sub type 2
+// loses its members one by one. Sets carry no traversal class in the store, so the
+// walk runs under every class. The header records are exchanged as the store gives
+// them (platform/store/DESIGN.md, "Header record exchange"): word 1 is the sub type,
+// which C_mgrpl_replch never writes, so the container and the members keep their
+// kinds; word 9 is never filled, so a member keeps its colour (word 5) as read.
+int32_t C_parts_transfer_sequence_set(const int32_t* container) {
+  C_mltmi_mistrv(1);
+  C_mltmi_mitrvs(1, 0, 1);
+  C_mgoper_rsttrv(1);
+  C_mgoper_rstrvs();
+  int32_t set[2] = {0, 0};
+  {
+    const int32_t all[2] = {MD.current, 0};
+    C_meqry_stnexte(all);
+    int32_t prev[2] = {0, 0}, next[2] = {0, 0};
+    while (C_mgqry_nexte(prev, next) == 0 && next[1] != 0) {
+      if (C_mgqry_getgt(next) == kGtModelSet && C_mgqry_getsgt(next) == 2) {
+        set[0] = next[0];
+        set[1] = next[1];
+        break;
+      }
+      prev[0] = next[0];
+      prev[1] = next[1];
+    }
+  }
+  if (set[1] != 0) {
+    int32_t hdr[10] = {}, length = 0;
+    if (C_mgqry_retrvh(container, hdr, &length) == 0) {
+      hdr[1] = 1;
+      C_mgrpl_replch(container, hdr);
+    }
+    for (int32_t guard = 0; guard < 1000000; ++guard) {
+      int32_t member[2] = {0, 0};
+      if (C_meqry_getmem(set, 1, 1, member) != 0 || member[1] == 0) break;
+      if (C_mgqry_retrvh(member, hdr, &length) == 0) {
+        hdr[1] = 0;
+        if (hdr[9] != 0) hdr[5] = hdr[9] >= 0 && hdr[9] <= EXCOL.w[6] ? hdr[9] : 0;
+        C_mgrpl_replch(member, hdr);
+      }
+      int32_t st = 0;
+      C_meers_delmem(set, member, &st);
+      if (st != 0) break;
+    }
+  }
+  C_mgoper_rsttrv(2);
+  C_mltmi_mistrv(2);
+  return kOk;
+}
+
+// Carries a part header or a whole view of any open model into the destination (a
+// view, detail, top container or part header, or (model, 0) for the model's top level)
+// and gives the new part element in out. Mode 1 takes a backup of the destination
+// model (key 7001) before anything is written into it: every failure after it puts the
+// destination back byte for byte. Without a backup the containers already re-created
+// stay in the destination and the caller removes what was made (out names the new
+// part element once it exists). detail_mode 2 re-creates every nested detail as a
+// reference detail. The new part counts as one level of the destination's nest.
+// Result: 0; 212 the detail check failed or the backup could not be taken; 11 too
+// deep; a buffer or detail-sheet status; 100 a re-creation step failed; 300 a bad
+// source or destination.
+KQ_EXPORT int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const int32_t* source,
+                                   const int32_t* destination, int32_t* out) {
+  if (out) out[0] = out[1] = 0;
+  if (source == nullptr || destination == nullptr || out == nullptr) return kRefused;
+  const int32_t stype = gt(source);
+  if (stype != kPartHeaderType && stype != kGtView) return kRefused;
+  const int32_t sm = source[0], dm = destination[0];
+  if (destination[1] != 0 && !is_container(gt(destination))) return kRefused;
+  if (destination[1] == 0) {
+    int32_t keep[2] = {0, 0};
+    C_meqry_gtstoelm(keep);
+    const int32_t probe[2] = {dm, 0};
+    const int32_t st = C_mecrt_ststoelm(probe);
+    C_mecrt_ststoelm(keep);
+    if (st != 0) return kRefused;
+  }
+  const bool is_part = stype == kPartHeaderType;
+  const int32_t skind = is_part ? C_mgqry_getsgt(source) : kLocal;
+  const bool local = is_part && (skind == kLocal || skind == kLocalParametric);
+
+  // 1-3: the caller's model, context and axis; copy mode; the source's traversal.
+  const int32_t saved_active = MD.active;
+  C_mltmi_micrnt(saved_active);
+  Context caller;
+  caller.save();
+  const int32_t saved_part = C_mgqry_getmcurp(saved_active);
+  if (!local) C_mgoper_modset(1, 15);
+  C_mltmi_mistrv(1);
+  C_mltmi_mitrve(1, &sm);
+  C_mgoper_rsttrv(1);
+  C_mgoper_sttrvs(1, 1, 1, 1, 1, 1, 1, 0, 0);
+  C_mltmi_micrnt(sm);
+  Context src_context;
+  src_context.save();
+
+  // 4: what the new part element takes from the source.
+  double placement[5] = {0, 0, 1, 0, 1};
+  Looks looks;
+  double view_transform[5] = {0, 0, 1, 0, 1};
+  if (is_part) {
+    Ptr pe = element_of(source);
+    if (valid(pe.ep())) {
+      read_placement(pe.ep(), placement);
+      looks.read(pe.ep());
+    }
+  } else {
+    Ptr t(sm, word(source, 24));
+    if (t.p() != 0 && valid(t.ep())) read_placement(t.ep(), view_transform);
+  }
+
+  int32_t status = kOk, model_mode = -1, cells = 0, depth = 0;
+  bool buffer_open = false, backup = false, closed = false;
+  int32_t top_cell = 0;
+
+  // 5-6: the detail check and the nest limit.
+  if (C_meqry_dtpchk(3, is_part ? 1 : 0, source, &cells, &DTLCHK.w[5 * (sm - 1)], &depth) != 0) {
+    status = kSystem;
+  } else if (destination[1] != 0 ? C_parts_cknestpa(destination, depth + 1) != kOk : depth + 1 > kMaxNestLevel) {
+    status = kTooDeep;
+  }
+  if (status == kOk) {
+    // 7: switches and the detail-sheet set-up in the source model.
+    model_mode = C_parts_gtmodelm();
+    C_parts_stmodelm(1);
+    C_mltmi_miactv(sm);
+    C_mltmi_micrnt(sm);
+    SMTRN.w[0] = 1;
+    IOBF2.noset = 0;
+    status = detail_sheet_setup();
+  }
+  if (status == kOk) {
+    // 8: the write pass.
+    status = inject("open-write") ? 2 : C_trans_mbxopen(1);
+    buffer_open = status == kOk;
+    const int32_t group = C_parts_gtgrptrn(), move = C_parts_gtmovepa();
+    C_parts_stgrptrn(0);
+    C_parts_stmovepa(1);
+    int32_t number = 0;
+    for (int32_t i = 1; status == kOk && i <= cells; ++i) {
+      Cell c;
+      c.read(i);
+      const int32_t container[2] = {sm, c.w[0]};
+      if (c.w[2] == kPartHeaderType) {
+        keep_attributes(&c, container);
+        c.write(i);
+      }
+      status = C_trans_mbxmark(&number);
+      if (status != kOk) break;
+      C_meqry_stnexte(container);
+      C_parts_sttranfl(0);
+      if (c.w[2] == kPartHeaderType && !is_part) {
+        Ptr pe = element_of(container);
+        int32_t top[2] = {0, 0};
+        if (valid(pe.ep())) C_parts_gttoppa(pe.ep(), top);
+        if (top[0] == source[0] && top[1] == source[1]) {
+          C_parts_sttranfl(1);
+          std::memcpy(BFTEL.w, view_transform, sizeof view_transform);
+        }
+      }
+      if (i == cells) C_parts_stgrptrn(group);
+      status = inject("put") ? kStatusFailed : C_trans_mbxput(1, container);
+    }
+    C_parts_stmovepa(move);
+    C_parts_stgrptrn(group);
+    C_parts_sttranfl(0);
+    top_cell = IOBF2.ncell;
+    // 9: kept for the read.
+    if (status == kOk) {
+      status = inject("close-write") ? 2 : C_trans_mbxclose(2);
+      if (status == kOk) buffer_open = false;
+    }
+  }
+  // 10: the backup of the destination.
+  if (status == kOk && mode == 1) {
+    if (inject("backup") || C_mdlut_mdlsave(dm, kBackupKey) != 0) status = kSystem;
+    else backup = true;
+  }
+  if (status == kOk) {
+    // 11: into the destination.
+    C_mltmi_miactv(dm);
+    C_mltmi_micrnt(dm);
+    status = inject("open-read") ? 2 : C_trans_mbxopen(2);
+    buffer_open = status == kOk;
+  }
+  if (status == kOk) {
+    // 12: read pass 1, the containers re-created and filled.
+    C_mgoper_setmcurp(nullptr, dm);
+    const int32_t group = C_parts_gtgrptrn();
+    C_parts_stgrptrn(0);
+    C_mltmi_mitrvs(1, 0, 1);
+    // A sequence set can only be in the destination already or come from the source:
+    // without one in either the fix-up has nothing to find, and its walk of the whole
+    // destination is not run for every container.
+    const bool sequence = has_sequence_set(dm) || has_sequence_set(sm);
+    C_mltmi_micrnt(dm);
+    for (int32_t number = 0; status == kOk;) {
+      C_trans_mbxskip(&number);
+      if (number == 0) break;
+      int32_t set_word = 0, none[2] = {0, 0};
+      C_meqry_setchk(3, none, &set_word);
+      Cell c;
+      c.read(number);
+      const bool top = number == top_cell;
+      int32_t made[2] = {0, 0};
+      int32_t rc = kOk;
+      if (inject("create")) {
+        rc = kStatusFailed;
+      } else if (c.w[2] == kPartHeaderType || top) {
+        const int32_t kind = c.w[2] == kPartHeaderType ? c.w[3] : kLocal;
+        rc = C_parts_createph(group != 0 && top ? 1 : 2, kind, placement, made);
+        if (rc == kOk && top) {
+          rc = destination[1] != 0 ? C_parts_createp(kind, made, destination, placement, out)
+                                   : top_level_part_element(kind, made, placement, out);
+          if (rc == kOk) looks.give(out);
+        }
+        c.w[3] = kind;
+      } else if (detail_mode == 2 || c.w[3] == kRefDetailSub) {
+        rc = C_parts_createrd(made);
+        c.w[3] = kRefDetailSub;
+      } else {
+        int32_t n = 0;
+        C_fkdt1_startd(made, &n, &rc);
+      }
+      if (rc != kOk || made[1] == 0) {
+        status = kStatusFailed;
+        break;
+      }
+      c.w[1] = made[1];
+      c.write(number);
+      C_mecrt_ststoelm(made);
+      if (top) C_parts_stgrptrn(group);
+      const bool header = c.w[2] == kPartHeaderType || top;
+      const int32_t read_mode = local && !(header && c.w[3] != kLocal && c.w[3] != kLocalParametric) ? 2 : 1;
+      if (inject("get") || C_trans_mbxget(read_mode, made) != 0) {
+        status = kStatusFailed;
+        break;
+      }
+      if (C_mgrpl_setfix(C_parts_gtsetnam() != 0 ? 1 : 0, set_word) == 2) {
+        status = kStatusFailed;
+        break;
+      }
+      C_mgqry_update(1);
+      if (header) C_merpl_chgpacnt(made, 1);
+      else C_merpl_chgdtcnt(made, c.w[4]);
+      if (sequence) C_parts_transfer_sequence_set(made);
+    }
+    C_parts_stgrptrn(group);
+  }
+  if (status == kOk) {
+    // 13: read pass 2, attribute records and detail names.
+    for (int32_t i = 1; status == kOk && i <= cells; ++i) {
+      Cell c;
+      c.read(i);
+      const int32_t container[2] = {dm, c.w[1]};
+      if (c.w[2] == kPartHeaderType || i == top_cell) {
+        if (inject("attributes")) status = kStatusFailed;
+        else status = write_attributes(c, container, c.w[kMaskWord]);
+      } else if (c.w[3] != kRefDetailSub) {
+        char name[8];
+        std::memcpy(name, &c.w[5], 8);
+        int32_t ignored = 0;
+        if (writable_name(name)) C_merpl_ptdlnm(container, name, &ignored);
+      }
+    }
+  }
+  if (status == kOk) {
+    // 14: the buffer discarded, the symbol fix-up, the backup closed.
+    status = inject("close-read") ? 2 : C_trans_mbxclose(1);
+    if (status == kOk) {
+      buffer_open = false;
+      closed = true;
+      if (C_parts_gtinitsy() != 0) {
+        if (inject("symbols")) status = kStatusFailed;
+        else symbol_fixup();
+      }
+    }
+    if (status == kOk) {
+      C_mgqry_update(1);
+      if (backup) close_backup();
+      backup = false;
+    }
+  }
+  // 15: a failure after the backup puts the destination back.
+  if (status != kOk && backup) {
+    if (buffer_open) C_trans_mbxclose(1);
+    buffer_open = false;
+    restore_backup(dm);
+    out[0] = out[1] = 0;
+  }
+  // 16: exit.
+  if (!closed || buffer_open) C_trans_mbxclose(1);
+  C_mltmi_miactv(saved_active);
+  C_mltmi_micrnt(saved_active);
+  const int32_t part[2] = {saved_active, saved_part};
+  C_mgoper_setmcurp(saved_part != 0 ? part : nullptr, saved_active);
+  C_mgoper_rsttrv(2);
+  C_mltmi_mistrv(2);
+  C_mltmi_micrnt(sm);
+  src_context.restore();
+  C_mltmi_micrnt(saved_active);
+  caller.restore();
+  if (status == kOk) C_parts_setphcol();
+  if (model_mode >= 0) C_parts_stmodelm(model_mode);
+  if (!local) C_mgoper_modset(2, 15);
+  return status;
+}
+
+// Copies a part element's part, a ditto's detail, a symbol's detail or that of a
+// composite (3018) whose first member is a symbol into a new part under owner, in the
+// current model. The copy erases what it made when a step fails. Result: 0; 212 the
+// detail check failed; 11 too deep; a buffer or detail-sheet status; 100 a re-creation
+// step failed; 300 a bad source or owner.
+KQ_EXPORT int32_t C_parts_copypart(const int32_t* source, const int32_t* owner, int32_t* out) {
+  if (out) out[0] = out[1] = 0;
+  if (source == nullptr || owner == nullptr || out == nullptr) return kRefused;
+  // 1: the part-copy switch and the detail-sheet set-up.
+  C_parts_stcopypa(1);
+  SMTRN.w[0] = 1;
+  IOBF2.noset = 0;
+  int32_t status = detail_sheet_setup();
+  if (status != kOk) {
+    C_parts_stcopypa(0);
+    return status;
+  }
+  // 2: model, context, switches, traversal.
+  const int32_t m = MD.active;
+  C_mltmi_micrnt(m);
+  Context context;
+  context.save();
+  const int32_t saved_part = C_mgqry_getmcurp(m);
+  const int32_t model_mode = C_parts_gtmodelm();
+  C_parts_stmodelm(1);
+  C_mltmi_mistrv(1);
+  C_mltmi_mitrvs(1, 0, 1);
+  C_mgoper_rsttrv(1);
+  C_mgoper_sttrvs(1, 1, 1, 1, 1, 1, 1, 0, 0);
+
+  // 3-4: placement and the source container.
+  const int32_t stype = gt(source);
+  const bool is_pe = stype == kPartElementType;
+  double placement[5] = {0, 0, 1, 0, 1};
+  int32_t container[2] = {m, 0};
+  if (source[0] != m) {
+    status = kRefused;
+  } else if (is_pe) {
+    read_placement(source, placement);
+    container[1] = C_meqry_getpahdr(source);
+  } else if (stype == kGtDitto) {
+    container[1] = C_meqry_getdthdr(source);
+  } else if (stype == kGtSymbol || stype == kGtComposite) {
+    int32_t symbol[2] = {source[0], source[1]};
+    if (stype == kGtComposite) C_meqry_splchk(source, 0, symbol);
+    const int32_t index = gt(symbol) == kGtSymbol ? C_meqry_gtsymidx(symbol) : 0;
+    int32_t table[2] = {0, 0};
+    if (index > 0 && C_meqry_getmdlh(kGtSymbolTable, table) == 0 && table[1] != 0)
+      container[1] = word(table, index * 4 - 4);
+  } else {
+    status = kRefused;
+  }
+  if (status == kOk && !is_container(gt(container))) status = kRefused;
+  Looks looks;
+  if (status == kOk) {
+    looks.show = C_mgqry_getshob(source);
+    looks.colour = C_mgqry_gethcolr(source);
+    looks.hollow = is_pe ? C_mgqry_gethlw(source) : 0;
+  }
+  const bool element_store = GPCOM.w[kElementStoreWord] != 0;
+  int32_t cells = 0, depth = 0;
+  // 5: the detail check and the nest limit.
+  if (status == kOk) {
+    if (C_meqry_dtpchk(2, 1, container, &cells, &DTLCHK.w[5 * (m - 1)], &depth) != 0) status = kSystem;
+    else if (C_parts_cknestpa(owner, depth + 1) != kOk) status = kTooDeep;
+  }
+  bool written = false;
+  if (status == kOk) {
+    // 6: the write pass (in element-store mode only the source's own cell).
+    written = true;
+    status = inject("open-write") ? 2 : C_trans_mbxopen(1);
+    int32_t number = 0;
+    for (int32_t i = element_store ? cells : 1; status == kOk && i <= cells; ++i) {
+      Cell c;
+      c.read(i);
+      const int32_t e[2] = {m, c.w[0]};
+      if (c.w[2] == kPartHeaderType) {
+        keep_attributes(&c, e);
+        c.write(i);
+      }
+      status = C_trans_mbxmark(&number);
+      if (status != kOk) break;
+      C_meqry_stnexte(e);
+      status = inject("put") ? kStatusFailed : C_trans_mbxput(1, e);
+    }
+    if (status == kOk) status = inject("close-write") ? 2 : C_trans_mbxclose(2);
+    if (status == kOk) status = inject("open-read") ? 2 : C_trans_mbxopen(2);
+  }
+  std::vector<int32_t> made_headers;
+  if (status == kOk) {
+    // 7: read pass 1.
+    C_mgoper_setmcurp(nullptr, m);
+    for (int32_t number = 0; status == kOk;) {
+      C_trans_mbxskip(&number);
+      if (number == 0) break;
+      int32_t set_word = 0, none[2] = {0, 0};
+      C_meqry_setchk(3, none, &set_word);
+      const int32_t index = element_store ? cells : number;
+      Cell c;
+      c.read(index);
+      const bool top = index == cells;
+      const bool header_cell = c.w[2] == kPartHeaderType;
+      const int32_t kind = header_cell ? c.w[3] : kLocal;
+      int32_t made[2] = {0, 0};
+      int32_t rc = inject("create") ? kStatusFailed : C_parts_createph(header_cell ? 2 : 1, kind, placement, made);
+      if (rc == kOk) made_headers.push_back(made[1]);
+      if (rc == kOk && top) {
+        c.w[1] = made[1];
+        c.write(index);
+        rc = C_parts_createp(kind, made, owner, placement, out);
+        if (rc == kOk) {
+          C_mgrpl_setshob(looks.show, out);
+          if (element_store) {
+            C_mgrpl_chghlw(out, 1);
+          } else {
+            C_mgrpl_chghcolr(out, looks.colour);
+            if (is_pe) C_mgrpl_chghlw(out, looks.hollow);
+          }
+        }
+      }
+      if (rc != kOk) {
+        status = kStatusFailed;
+        break;
+      }
+      c.w[1] = made[1];
+      c.write(index);
+      if (C_parts_gtshrdpa() != 0) {
+        int32_t from[10] = {}, to[10] = {}, length = 0;
+        const int32_t src[2] = {m, c.w[0]};
+        if (C_mgqry_retrvh(src, from, &length) == 0 && C_mgqry_retrvh(made, to, &length) == 0) {
+          to[6] = from[6];
+          to[7] = from[7];
+          C_mgrpl_replch(made, to);
+        }
+      }
+      C_mecrt_ststoelm(made);
+      C_meqry_stnexte(made);
+      int32_t rg = 0;
+      if (inject("get")) {
+        rg = kStatusFailed;
+      } else if (C_parts_gtshrdpa() == 0 && (kind == kLocal || kind == kLocalParametric)) {
+        rg = C_trans_mbxget(2, made);
+      } else {
+        C_mgoper_modset(1, 15);
+        rg = C_trans_mbxget(1, made);
+        C_mgoper_modset(2, 15);
+      }
+      if (rg != 0) {
+        status = kStatusFailed;
+        break;
+      }
+      if (C_mgrpl_setfix(!is_pe || C_parts_gtsetnam() != 0 ? 1 : 0, set_word) == 2) {
+        status = kStatusFailed;
+        break;
+      }
+      C_mgqry_update(1);
+      C_merpl_chgpacnt(made, 1);
+    }
+  }
+  if (status == kOk) {
+    // 8: read pass 2 (a shared copy keeps its own Z value and contour switch).
+    for (int32_t i = element_store ? cells : 1; status == kOk && i <= cells; ++i) {
+      Cell c;
+      c.read(i);
+      const int32_t header[2] = {m, c.w[1]};
+      int32_t mask = c.w[kMaskWord];
+      if (i == cells && C_parts_gtshrdpa() != 0) mask &= ~(4 | 8);
+      if (inject("attributes")) status = kStatusFailed;
+      else if (c.w[1] != 0) status = write_attributes(c, header, mask);
+    }
+    if (status == kOk) {
+      status = inject("close-read") ? 2 : C_trans_mbxclose(1);
+      if (status == kOk) written = false;
+    }
+  }
+  if (status != kOk && (written || !made_headers.empty())) {
+    // 9: what was made is erased again (also after a failing close of the buffer).
+    C_trans_mbxclose(1);
+    C_mgqry_update(1);
+    if (valid(out)) {
+      int32_t ignored = 0;
+      C_parts_sttoppar(0);
+      C_mgers_erasee(out, &ignored);
+    }
+    C_parts_sttoppar(0);
+    for (size_t k = made_headers.size(); k-- > 0;) {
+      const int32_t h[2] = {m, made_headers[k]};
+      if (gt(h) == kPartHeaderType) C_parts_eraseph(1, h);
+    }
+    C_parts_sttoppar(1);
+    out[0] = out[1] = 0;
+  }
+  // 10: exit.
+  const int32_t part[2] = {m, saved_part};
+  C_mgoper_setmcurp(saved_part != 0 ? part : nullptr, m);
+  C_mgoper_rsttrv(2);
+  C_mltmi_mistrv(2);
+  C_parts_stmodelm(model_mode);
+  context.restore();
+  C_parts_stcopypa(0);
+  C_parts_setphcol();
+  return status;
+}

@@ -1,0 +1,72 @@
+// kqhost end to end: the attributes example through the group command, checked on its
+// output: the bundled table read, 5/A shared by the three elements of the group, the
+// double-byte attribute keyed in, the query count, the list window lighting only the
+// circle, the edit and the delete by number; every step consistent; the drawings read
+// by ImageMagick.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/platform_os/fresh_root.h"
+
+namespace {
+
+std::string run_in(const std::string& dir, const std::string& cmd, int* status) {
+  std::string out;
+  FILE* p = popen(("cd '" + dir + "' && " + cmd + " 2>&1").c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+  int st = pclose(p);
+  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+}  // namespace
+
+TEST(HostSession, TheAttributesExampleRuns) {
+  FreshRoot root(true);
+  int status = -1;
+  const std::string out = run_in(root.path().string(),
+                                 std::string(KQ_BINARY_DIR) + "/bin/kqhost " + KQ_SOURCE_DIR +
+                                     "/examples/attributes.kqs " + root.path().string(),
+                                 &status);
+  EXPECT_EQ(status, 0) << out;
+  const char* expected[] = {
+      "attr-table error 0 line 23 loaded 1 tables 3 current 1",
+      "table 72 \"  72 HINMEI (NIHONGO)\" start 491 end 554 entries 3 dbcs 1",
+      "attr 37: 5 \"A\" kind 1 carriers 1 13 25",
+      "attr 49: 9 \"\\x8D|\\x94\\xC2\" kind 11 carriers 25",
+      "msg 11/148 [5|3]",
+      "The list window",
+      "msg 11/148 [9|1]",
+      "Edit:",
+      "attr 61: 6 \"A\" kind 1 carriers 13",
+      "msg 11/125 []",
+      "attrs 2",
+  };
+  size_t from = 0;
+  for (const char* line : expected) {
+    size_t at = out.find(line, from);
+    EXPECT_NE(at, std::string::npos) << line << "\n" << out;
+    if (at != std::string::npos) from = at;
+  }
+  // The list window's line of 9 lights the circle and nothing else.
+  const size_t list = out.find("The list window"), edit = out.find("Edit:");
+  ASSERT_NE(list, std::string::npos);
+  const std::string step = out.substr(list, edit - list);
+  EXPECT_NE(step.find("setbrtb2(1) 1/25"), std::string::npos) << step;
+  EXPECT_EQ(step.find("setbrtb2(1) 1/1\n"), std::string::npos) << step;
+  EXPECT_EQ(step.find("setbrtb2(1) 1/13"), std::string::npos) << step;
+  EXPECT_EQ(out.find("inconsistent"), std::string::npos) << out;
+  for (const char* svg : {"attributes_start.svg", "attributes_add.svg", "attributes_kanji.svg", "attributes_query.svg",
+                          "attributes_list.svg", "attributes_edit.svg", "attributes_delete.svg"}) {
+    const auto file = root.path() / svg;
+    ASSERT_TRUE(std::filesystem::exists(file)) << svg;
+    int st = -1;
+    const std::string id = run_in(root.path().string(), "identify -format '%w %h' '" + file.string() + "'", &st);
+    EXPECT_EQ(st, 0) << svg << ": " << id;
+  }
+}
