@@ -159,7 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 10: {
         static const double id[5] = {0, 0, 1, 0, 1};
         const double to[5] = {a * 0.5, b * 0.25, 0.6, 0.8, 1.5};
-        C_mgrpl_trelem(a % 2 ? 131 : 10, id, to, e, out, &st);
+        // 131 a moved copy, 10 a move in place, 1010 the placement of a part element.
+        C_mgrpl_trelem(a % 2 ? 131 : (a % 4 == 2 ? 1010 : 10), id, to, e, out, &st);
         if (st == 0 && a % 2) made.push_back(out[1]);
         break;
       }

@@ -233,9 +233,10 @@ KQ_HOST_ACTION(sysvol, "sysvol", "the system drive and whether its product folde
   return 0;
 }
 
-KQ_HOST_ACTION(attn, "attn pick|point|key|yes|menu|fkey|popup [ARGS]",
+KQ_HOST_ACTION(attn, "attn pick|point|key|yes|menu|fkey|popup|run [ARGS]",
                "queues an attention (pick MODEL POS [X Y]; menu ITEM [FIELD]; popup WINDOW OBJECT DETAIL [LINE|TEXT])") {
   if (args.empty()) return 1;
+  if (args[0] == "run") return kq::host::queue_action_run(ctx, args);
   kq_attention a{};
   const std::string& k = args[0];
   long long n[3] = {0, 0, 0};

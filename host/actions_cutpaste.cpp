@@ -16,6 +16,14 @@
 //   paste-drop                erases what the paste made (the group and its details)
 //   cut-close                 closes the cut model
 //   cpst                      prints the cut and paste state
+//   composite-mode [MODE]     sets and prints the composite-file mode (0 off, 1 on)
+//   composite-detail [SOURCE DRAWING]  enters a pair into the composite detail table
+//                             (DRAWING 0 removes it); without arguments prints SOURCE's uses
+//   symbol-table ENTRIES      makes the current model's symbol table with ENTRIES entries
+//   symbol-entry K DETAIL A B writes entry K (from 1): the detail it names, its sheet pair
+//   symbol K X Y              a symbol at (X, Y) using entry K
+//   sydta                     prints the symbol state (SYDTA)
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -26,9 +34,13 @@
 #include "kq/blocks.h"
 #include "kq/kqctpst.h"
 #include "kq/kqfk2_erase.h"
+#include "kq/init1.h"
 #include "kq/kqgroup.h"
+#include "kq/kqsy_breakup.h"
+#include "kq/kqut.h"
 #include "kq/kqmlt.h"
 #include "kq/kqvmi.h"
+#include "kq/kqvmi_paste.h"
 
 namespace {
 
@@ -205,5 +217,82 @@ KQ_HOST_ACTION(cut_convert, "cut-convert MODE", "breaks the group's dittos, part
   long long mode = 1;
   if (args.empty() || !num(args[0], mode)) return ctx.fail("need MODE");
   ctx.say("cut-convert: %d", C_ctpst_cpconv(static_cast<int32_t>(mode)));
+  return 0;
+}
+
+KQ_HOST_ACTION(composite_mode, "composite-mode [MODE]", "sets and prints the composite-file mode") {
+  long long mode = 0;
+  if (!args.empty()) {
+    if (!num(args[0], mode) || mode < 0 || mode > 1) return ctx.fail("MODE is 0 or 1");
+    kq_fkflcm_setcmpmod(static_cast<int32_t>(mode));
+  }
+  ctx.say("composite-mode: %d", C_fkflcm_gtcmpmod());
+  return 0;
+}
+
+KQ_HOST_ACTION(composite_detail, "composite-detail [SOURCE DRAWING]",
+               "enters a pair into the composite detail table") {
+  long long from = 0, to = 0;
+  if (args.size() == 1 && num(args[0], from)) {
+    ctx.say("composite-detail %lld: uses %d", from, kq_fkflcm_dtluses(static_cast<int32_t>(from)));
+    return 0;
+  }
+  if (args.size() != 2 || !num(args[0], from) || !num(args[1], to) || from <= 0 || from > INT32_MAX ||
+      to < 0 || to > INT32_MAX)
+    return ctx.fail("need SOURCE DRAWING");
+  if (kq_fkflcm_putdtl(static_cast<int32_t>(from), static_cast<int32_t>(to)) != 0)
+    return ctx.fail("not entered");
+  ctx.say("composite-detail %lld -> %lld", from, to);
+  return 0;
+}
+
+KQ_HOST_ACTION(symbol_table, "symbol-table ENTRIES", "makes the current model's symbol table") {
+  long long n = 0;
+  if (args.empty() || !num(args[0], n) || n < 1 || n > 1500) return ctx.fail("need ENTRIES (1-1500)");
+  int32_t e[2] = {0, 0};
+  int32_t st = make_words(3004, 0, std::vector<int32_t>(static_cast<size_t>(4 * n), 0), e);
+  if (st == 0) st = C_merpl_setmdlh(3004, e);
+  if (st == 0) C_init1_intsym(0);
+  return made(ctx, st, e);
+}
+
+KQ_HOST_ACTION(symbol_entry, "symbol-entry K DETAIL A B", "writes an entry of the symbol table") {
+  long long k = 0, v[3] = {0, 0, 0};
+  if (args.size() != 4 || !num(args[0], k) || !num(args[1], v[0]) || !num(args[2], v[1]) ||
+      !num(args[3], v[2]) || k < 1 || k > 1500)
+    return ctx.fail("need K DETAIL A B");
+  for (int f = 0; f < 3; ++f) {
+    if (v[f] < INT32_MIN || v[f] > INT32_MAX) return ctx.fail("value out of range");
+    if (C_merpl_ptssydat(static_cast<int32_t>(k - 1), f + 1, static_cast<int32_t>(v[f])) != 0)
+      return ctx.fail("no entry %lld", k);
+  }
+  C_init1_intsym(0);
+  return 0;
+}
+
+KQ_HOST_ACTION(symbol, "symbol K X Y", "makes a symbol using an entry of the symbol table") {
+  long long k = 0;
+  double x = 0, y = 0;
+  if (args.size() < 3 || !num(args[0], k) || !dbl(args[1], x) || !dbl(args[2], y) || k < 1 || k > 1500)
+    return ctx.fail("need K X Y");
+  std::vector<int32_t> w(12, 0);
+  const double placement[5] = {x, y, 1, 0, 1};
+  std::memcpy(w.data(), placement, sizeof placement);
+  w[10] = static_cast<int32_t>(k);
+  int32_t e[2] = {0, 0};
+  int32_t st = make_words(2002, 0, w, e);
+  if (st == 0) C_merpl_adscnt(e, 1);
+  return made(ctx, st, e);
+}
+
+KQ_HOST_ACTION(sydta, "sydta", "prints the symbol state") {
+  (void)args;
+  ctx.say("SYDTA maxsym %d nsym %d cursym %d freesym %d symhdr %d symlen %d", SYDTA.w[0], SYDTA.w[1],
+          SYDTA.w[2], SYDTA.w[3], SYDTA.w[16], SYDTA.w[17]);
+  std::string entries;
+  for (int32_t i = 0; i < SYDTA.w[1]; ++i)
+    entries += " " + std::to_string(C_meqry_gtssydat(i, 1)) + "/" + std::to_string(C_meqry_gtssydat(i, 2)) +
+               "/" + std::to_string(C_meqry_gtssydat(i, 3)) + "/" + std::to_string(C_meqry_gtssydat(i, 4));
+  ctx.say("SYDTA entries%s", entries.empty() ? " none" : entries.c_str());
   return 0;
 }

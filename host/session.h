@@ -69,6 +69,10 @@ int run_rest(Context& ctx);
 bool parse_int(const std::string& text, long long& value);
 bool parse_double(const std::string& text, double& value);
 
+// "attn run ACTION ...": queues the action to run inside the wait that reaches it
+// (host/actions_parts_windows.cpp).
+int queue_action_run(Context& ctx, const Args& args);
+
 // The shared blocks by name.
 struct BlockRef {
   const char* name;

@@ -911,9 +911,30 @@ struct kq_blk_GPCOM {
     int32_t w[4980];
     int16_t h[9960];
     unsigned char b[19920];
+    struct { /* the named-set fields */
+      unsigned char set_pad0[124];
+      int32_t setptr[2];  /* byte 124: the current set (model, position); position 0 none */
+      int32_t mrkflg;  /* byte 132: 1 while set-start marks are placed */
+      unsigned char set_pad1[3432];
+      int32_t setinf[3];  /* byte 3568: plain members, nested sets, parent sets of the current set */
+      char setnam[20];  /* byte 3580: name of the current set */
+      char aplnam[8];  /* byte 3600: application name of new sets ("USER    ", "USERP   ") */
+      int32_t setdep[3];  /* byte 3608 (words 902-904): phase, ancestor generations, nested levels */
+      int32_t mrkctx[2];  /* byte 3620: context the marks were placed in */
+      unsigned char set_pad3[28];
+      int32_t pgall;  /* byte 3656: 1 while paging stops at reserved-kind sets too */
+    };
   };
 };
 KQ_STATIC_ASSERT(sizeof(struct kq_blk_GPCOM) == 19920, "GPCOM size");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_GPCOM, setptr) == 124, "GPCOM.setptr offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_GPCOM, mrkflg) == 132, "GPCOM.mrkflg offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_GPCOM, setinf) == 3568, "GPCOM.setinf offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_GPCOM, setnam) == 3580, "GPCOM.setnam offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_GPCOM, aplnam) == 3600, "GPCOM.aplnam offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_GPCOM, setdep) == 3608, "GPCOM.setdep offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_GPCOM, mrkctx) == 3620, "GPCOM.mrkctx offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_GPCOM, pgall) == 3656, "GPCOM.pgall offset");
 KQ_BLOCK(kq_blk_GPCOM, GPCOM);
 
 /* GPCOM2: 4120 bytes */
@@ -1890,9 +1911,14 @@ struct kq_blk_MRKDT {
     int32_t w[16];
     int16_t h[32];
     unsigned char b[64];
+    struct {
+      int32_t mark[7][2];  /* byte 0: the set-start marks 991, 992, 993, 999, 1999, 2999, 3999 */
+      int32_t unused[2];
+    };
   };
 };
 KQ_STATIC_ASSERT(sizeof(struct kq_blk_MRKDT) == 64, "MRKDT size");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_MRKDT, mark) == 0, "MRKDT.mark offset");
 KQ_BLOCK(kq_blk_MRKDT, MRKDT);
 
 /* MSGMNU: 6080 bytes */

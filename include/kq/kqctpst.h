@@ -20,6 +20,7 @@ KQ_EXPORT int32_t C_ctpst_cptelm(const double* frame);
 KQ_EXPORT int32_t C_ctpst_cpersd(void);
 KQ_EXPORT int32_t C_ctpst_cptrelm(int32_t mode, const double* from, const double* to,
                                   const int32_t* source, int32_t* out, int32_t* result);
+KQ_EXPORT int32_t C_ctpst_cptrelm_inherit(const int32_t* source, const int32_t* copy);
 KQ_EXPORT int32_t C_ctpst_cpcpelt(const int32_t* source, int32_t* buffer, int32_t* out,
                                   int32_t* result);
 KQ_EXPORT int32_t C_ctpst_cpcpyatr(const int32_t* source, const int32_t* copy, int32_t* result);

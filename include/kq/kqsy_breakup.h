@@ -14,5 +14,12 @@
 KQ_EXPORT int32_t C_fksy1_ccvvtt(const int32_t* e);
 /* The pieces of the last break-up, in the order made, from (0, 0); 1 and (0, 0) at the end. */
 KQ_EXPORT int32_t C_mgqry_lst2nx(const int32_t* previous, int32_t* next);
+/* Symbol handling prepared again after a paste made symbol-table entries: op 3 reads
+ * the active model's symbol table into SYDTA (table position, block length, entries in
+ * use, first free entry); result 0, 1 when the model has no symbol table; other ops do
+ * nothing (0). */
+KQ_EXPORT void C_fksy1_initsy(int32_t op, int32_t* result);
+/* The symbol annotations' display state prepared again: 0 (nothing is kept here). */
+KQ_EXPORT int32_t C_fksy1_vtsinit(int32_t op);
 
 #endif

@@ -66,6 +66,19 @@ KQ_EXPORT int32_t kq_cel_total(void);
 // Neighbouring switches.
 KQ_EXPORT int32_t C_sgldbl_qrymtype(void);
 KQ_EXPORT int32_t C_sgldbl_chgmdtyp(int32_t type);
+/* 0 when the current model may stay of that type (no part element but reference parts
+ * outside type 3), else 1 and word the position of the first one it may not hold. */
+KQ_EXPORT int32_t C_sgldbl_chkmdchg(int32_t type, int32_t* word);
+/* The composite-file mode (0 off) and the composite file's detail table
+ * (platform/util/composite_file.cpp): a pair source detail -> drawing detail per entry
+ * (drawing 0 removes it), its use count (-1 no entry). */
+KQ_EXPORT int32_t C_fkflcm_gtcmpmod(void);
+KQ_EXPORT void kq_fkflcm_setcmpmod(int32_t mode);
+KQ_EXPORT int32_t kq_fkflcm_putdtl(int32_t source, int32_t drawing);
+KQ_EXPORT int32_t kq_fkflcm_dtluses(int32_t source);
+KQ_EXPORT void kq_fkflcm_cleardtl(void);
+KQ_EXPORT int32_t C_fkflcm_gtdtlary(int32_t op, int32_t* pair, int32_t* a, int32_t* b);
+KQ_EXPORT int32_t C_fkflcm_stdtlary(int32_t op, int32_t* pair, int32_t* entry, int32_t n);
 KQ_EXPORT void C_pdu_selmask(int32_t a, int32_t b, int32_t c);
 KQ_EXPORT void C_pdu_selcnt(int32_t op);
 KQ_EXPORT int32_t kq_pdu_state(int32_t which);  // 0 mask a, 1 counter depth

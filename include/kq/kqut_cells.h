@@ -37,10 +37,15 @@ KQ_EXPORT void kq_cel_lowpaidx(int32_t model, const int32_t* positions, int32_t 
 // Word 1 flags (1 part mode, 2 changed in part mode), word 2 the active part element
 // position. Mode 1: index = the view's or detail's position in the current model. A
 // record never written reads as zeros with status 1; the result is the status.
+// Views, mode 0: index = the number (1..C_cel_gtavcnt) of an active view of the
+// current model; word 0 its element position, word 1 the number.
 KQ_EXPORT int32_t C_cel_gtavinf(int32_t mode, int32_t index, int32_t* record, int32_t* status);
 KQ_EXPORT int32_t C_cel_adavinf(int32_t mode, int32_t index, const int32_t* record, int32_t* status);
 KQ_EXPORT int32_t C_cel_gtdtinf(int32_t mode, int32_t index, int32_t* record, int32_t* status);
 KQ_EXPORT int32_t C_cel_addtinf(int32_t mode, int32_t index, const int32_t* record, int32_t* status);
+// The number of active views of the current model (its active-view records, each the
+// view's element position); 0, or 1 with no current model.
+KQ_EXPORT int32_t C_cel_gtavcnt(int32_t* count);
 }
 
 #endif

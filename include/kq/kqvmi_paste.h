@@ -29,5 +29,12 @@ KQ_EXPORT void C_meqry_qrysym(int32_t op, int32_t* index, int32_t* x, const int3
 KQ_EXPORT int32_t C_meqry_gtsymidx(const int32_t* element);
 KQ_EXPORT int32_t C_merpl_chsymidx(const int32_t* element, int32_t index);
 KQ_EXPORT int32_t C_merpl_adscnt(const int32_t* element, int32_t add);
+/* The pattern number of a hatch pattern element: 0, 150 not a live element. */
+KQ_EXPORT int32_t C_merpl_stptrn(int32_t number, const int32_t* pattern, int32_t* status);
+/* Offset curves (platform/store/store_xfer.cpp): count the offset curve on the curve its
+ * data word 10 names; set a spanned curve's offset-curve count to a. */
+KQ_EXPORT int32_t C_merpl_addosp(const int32_t* curve, int32_t* status);
+KQ_EXPORT int32_t C_merpl_chgoffsp(const int32_t* curve, int32_t a, int32_t b);
+KQ_EXPORT int32_t C_meqry_getoffsp(const int32_t* curve);
 
 #endif

@@ -27,6 +27,8 @@ constexpr int32_t kAnyKind = 0x200000;
 
 // The menu of the last menu attention when it was not the current menu (0 otherwise).
 int32_t g_other_menu = 0;
+// Runs the host steps queued between attentions.
+void (*g_runner)(const char*) = nullptr;
 
 // Called with each attention as it is delivered (tests: checks after every attention).
 void (*g_observer)(const kq_attention*) = nullptr;
@@ -76,12 +78,19 @@ KQ_EXPORT int32_t kq_attn_allowed(int32_t mask, int32_t kind) {
   return (mask & mask_bit(kind)) != 0 ? 1 : 0;
 }
 
+KQ_EXPORT void kq_attn_set_runner(void (*runner)(const char* text)) { g_runner = runner; }
+
 KQ_EXPORT int32_t DLM_attn_attn(int32_t mask, int32_t* record) {
   auto& q = queue();
   kq::pop::clear_event();
   while (!q.empty()) {
     kq_attention a = q.front();
     q.pop_front();
+    if (a.kind == KQ_ATTN_RUN) {  // a host step: run while the waiting window is open
+      kq_trace("attn", "run %s", a.text);
+      if (g_runner != nullptr) g_runner(a.text);
+      continue;
+    }
     if (!kq_attn_allowed(mask, a.kind)) {
       kq_trace("attn", "%d skipped (mask 0x%X)", a.kind, static_cast<unsigned>(mask));
       continue;

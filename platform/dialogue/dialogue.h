@@ -30,6 +30,9 @@
 #define KQ_ATTN_MENU 5
 #define KQ_ATTN_FKEY 6
 #define KQ_ATTN_POPUP 10
+/* Not an attention: a queued host step (its text) that the wait reaching it runs
+ * through the runner (kq_attn_set_runner) before it goes on with the queue. */
+#define KQ_ATTN_RUN 99
 
 #define KQ_ATTN_TEXT_MAX 256
 
@@ -67,6 +70,8 @@ KQ_EXPORT void kq_dwm_reset(void);
  * 0 a plain end key. */
 KQ_EXPORT int32_t DLM_attn_fkevtype(void);
 
+/* The runner of queued host steps (KQ_ATTN_RUN); null drops them. */
+KQ_EXPORT void kq_attn_set_runner(void (*runner)(const char* text));
 /* Queues an attention at the end; 0 done. */
 KQ_EXPORT int32_t kq_attn_push(const struct kq_attention* a);
 KQ_EXPORT int32_t kq_attn_pending(void);
@@ -148,6 +153,9 @@ KQ_EXPORT void DLM_msg_pcmsg(int32_t number);
 KQ_EXPORT void DLM_msg_pcmsgi(int32_t number, int32_t count, const int32_t* values);
 KQ_EXPORT void DLM_msg_pcmsgd(int32_t number, int32_t count, const double* values);
 KQ_EXPORT void DLM_msg_pcmsgc(int32_t number, int32_t count, const char* text);
+/* A message with a text insert of length bytes; the message box (traced, answers 1). */
+KQ_EXPORT void DLM_msg_pcmsga(int32_t number, int32_t length, const char* text);
+KQ_EXPORT int32_t DLM_msg_msgbox(int32_t number, int32_t buttons, int32_t icon);
 /* The function key that started the current command (set by the host); 0 none. */
 KQ_EXPORT int32_t DLM_attn_pfk(void);
 /* Break poll: with mask bit 0x100000, 1 when a function key or escape (a break) waits at

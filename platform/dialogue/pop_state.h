@@ -34,6 +34,7 @@ struct Object {
   // list
   bool multi = false;  // choice mode: several lines highlighted at once
   std::vector<std::string> lines;
+  std::vector<std::string> second;  // the second column of a two-column list (AddListItem2)
   std::set<int32_t> highlights;
   int32_t top = 1, width = 0, chosen = 0;
   int32_t event = 0;  // registered event (13 list choices, 14 drawing-area events)

@@ -92,6 +92,15 @@ KQ_EXPORT int32_t DLM_pop_SetListHighlight(int32_t w, int32_t o, int32_t how, co
 KQ_EXPORT int32_t DLM_pop_GetListHighlightCount(int32_t w, int32_t o, int32_t* count);
 /* The first highlighted line, -1 when none. */
 KQ_EXPORT int32_t DLM_pop_GetListHighlight(int32_t w, int32_t o, int32_t* line);
+/* Two-column lists: one column of count rows of 513 bytes each (column 1 appends lines,
+ * column 2 fills the second column of the first lines without one); a line's column
+ * (position = line, column) into 513 bytes; the highlighted line (0 none); the choice
+ * mode (4 one line at a time); 1 while window w is made. */
+KQ_EXPORT int32_t DLM_pop_AddListItem2(int32_t w, int32_t o, int32_t count, const char* rows, int32_t column);
+KQ_EXPORT int32_t DLM_pop_GetListItem(int32_t w, int32_t o, const int32_t* position, char* text);
+KQ_EXPORT int32_t DLM_pop_GetListHighlightPos(int32_t w, int32_t o, int32_t* line);
+KQ_EXPORT int32_t DLM_pop_SelListFlag(int32_t w, int32_t o, int32_t mode);
+KQ_EXPORT int32_t DLM_pop_QryWindowOpen(int32_t w);
 /* Makes line the top line shown (mode and b are accepted and traced). */
 KQ_EXPORT int32_t DLM_pop_SetListPosition(int32_t w, int32_t o, int32_t mode, int32_t b, const int32_t* line);
 KQ_EXPORT int32_t DLM_pop_SetListWidth(int32_t w, int32_t o, int32_t pixels);

@@ -12,6 +12,21 @@ KQ_EXPORT int32_t NLS_code_sjischk(const unsigned char* text) {
   return kq_sjis_trail(text[1]) ? 1 : 0;
 }
 
+KQ_EXPORT int32_t NLS_code_sbcschk(int32_t /*mode*/, const unsigned char* text) {
+  if (text == nullptr) return 0;
+  for (int i = 0; i < 4 && text[i] != 0; ++i) {
+    const unsigned char c = text[i];
+    if (kq_sjis_lead(c)) {
+      if (i == 3) break;  // its trail byte lies past the four bytes looked at
+      if (!kq_sjis_trail(text[i + 1])) return 0;
+      ++i;
+    } else if (c < 0x20 || c == 0x7F || c == 0x80 || c == 0xA0 || c > 0xFC) {
+      return 0;
+    }
+  }
+  return 1;
+}
+
 KQ_EXPORT int32_t NLS_ninit_InitialParm(void) {
   kq_trace("call", "NLS_ninit_InitialParm()");
   return 0;

@@ -89,6 +89,12 @@ KQ_EXPORT void SYS_mem_zsetb(void* word, int32_t k, int32_t value, int32_t size)
 /* Shift-JIS: 1 when the two bytes at text form a double-byte character. */
 KQ_EXPORT int32_t NLS_code_sjischk(const unsigned char* text);
 
+/* 1 when the first four bytes of text (fewer before a NUL) are whole characters:
+ * printable single bytes or double-byte pairs (a lead byte at the fourth byte is taken
+ * as whole); 0 for a control byte, a byte no character starts with or a lead byte
+ * without its trail byte. mode is not used. */
+KQ_EXPORT int32_t NLS_code_sbcschk(int32_t mode, const unsigned char* text);
+
 /* Re-reads the language parameters after the system file was read again; 0. */
 KQ_EXPORT int32_t NLS_ninit_InitialParm(void);
 

@@ -315,10 +315,13 @@ KQ_EXPORT void C_merpl_addmem(const int32_t* set, int32_t /*one*/, int32_t index
     if (!nested || in_tree(x.model, x.pos, s.pos)) st = kBadArgument;
   }
   if (st == kOk) {
+    // Already a member? A plain member's own parent list names the set (it is short);
+    // only a nested set is looked up in the holding set's member list.
     int32_t m = s.model;
-    int32_t sd = H(m, s.pos + kHSet);
-    for (int32_t k = 1; k <= list_count(m, sd); ++k)
-      if (D(m, sd + 2 + k) == x.pos) st = kBadArgument;  // already a member
+    int32_t ld = nested ? H(m, s.pos + kHSet) : H(m, x.pos + kHSet);
+    int32_t want = nested ? x.pos : s.pos;
+    for (int32_t k = 1; k <= list_count(m, ld); ++k)
+      if (D(m, ld + 2 + k) == want) st = kBadArgument;
   }
   if (st == kOk) {
     int32_t m = s.model;
@@ -360,6 +363,8 @@ KQ_EXPORT void C_meers_delmem(const int32_t* set, const int32_t* e, int32_t* sta
 KQ_EXPORT int32_t C_meers_setdel(const int32_t* set) {
   Ep s = live(set);
   if (!s || !is_set_type(gt_of(s.model, s.pos))) return kBadPointer;
+  // An erase-protected set keeps its members (2, nothing changes).
+  if (H(s.model, s.pos + kHStat) & kStEraseProt) return 2;
   int32_t m = s.model, sd = H(m, s.pos + kHSet);
   const bool named = gt_of(m, s.pos) == kGtNamedSet;
   int32_t zero = named ? set_member0(m, s.pos) : 0;
@@ -381,6 +386,7 @@ KQ_EXPORT int32_t C_meers_setdel(const int32_t* set) {
 KQ_EXPORT int32_t C_meers_delset(const int32_t* set) {
   Ep s = live(set);
   if (!s || !is_set_type(gt_of(s.model, s.pos))) return kBadPointer;
+  if (H(s.model, s.pos + kHStat) & kStEraseProt) return 2;  // a protected set stays
   C_meers_setdel(set);
   erase_record(s.model, s.pos);
   return kOk;

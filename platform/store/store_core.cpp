@@ -24,8 +24,10 @@
  * order.
  */
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "kq/kqut.h"
@@ -263,16 +265,43 @@ int32_t list_add(int32_t model, int32_t p, int which, int32_t entry, int32_t at)
   return kOk;
 }
 
+// Takes entry out of a list block, keeping the order. A list holds an entry once (the
+// checker verifies it), so this finds it searching from both ends at once and closes the gap
+// from the nearer end: an entry near the end moves the entries after it down; one near
+// the front of a set's member or parent list moves the block's head words and the
+// entries before it up by one word and starts the block a word later (the word left
+// behind is a one-word gap, which the data area allows). Taking members out of a large
+// set one by one from either end so costs what was moved, not the set's size each time.
 void list_remove(int32_t model, int32_t d, int32_t entry) {
   if (d <= 0) return;
   int32_t count = D(model, d + 2);
-  int32_t out = 0;
-  for (int32_t k = 1; k <= count; ++k) {
-    int32_t v = D(model, d + 2 + k);
-    if (v != entry) D(model, d + 3 + out++) = v;
+  int32_t at = 0;
+  for (int32_t lo = 1, hi = count; lo <= hi; ++lo, --hi) {
+    if (D(model, d + 2 + lo) == entry) {
+      at = lo;
+      break;
+    }
+    if (D(model, d + 2 + hi) == entry) {
+      at = hi;
+      break;
+    }
   }
-  for (int32_t k = out + 1; k <= count; ++k) D(model, d + 2 + k) = 0;
-  D(model, d + 2) = out;
+  if (at == 0) return;
+  const int32_t owner = D(model, d + 1);
+  const bool rebase = d > 1 && at - 1 < count - at && owner > 0 && H(model, owner + kHSet) == d;
+  if (rebase) {
+    // Words d .. d + 2 + at - 1 (length, owner, count, entries before it) move up one.
+    for (int32_t w = d + 2 + at - 1; w >= d; --w) D(model, w + 1) = D(model, w);
+    D(model, d) = 0;  // a one-word gap
+    const int32_t nd = d + 1;
+    D(model, nd) -= 1;
+    D(model, nd + 2) = count - 1;
+    H(model, owner + kHSet) = nd;
+    return;
+  }
+  std::memmove(&D(model, d + 2 + at), &D(model, d + 3 + at), static_cast<size_t>(count - at) * 4);
+  D(model, d + 2 + count) = 0;
+  D(model, d + 2) = count - 1;
 }
 
 namespace {
@@ -330,15 +359,15 @@ std::vector<int32_t> owned_tree(int32_t model, int32_t p) {
   if (!(H(model, p + kHStat) & kStOwns)) return {p};  // never given anything to own
   std::vector<int32_t> tree{p};
   std::vector<int32_t> chain;
-  std::vector<char> seen_small;
+  // What the tree holds is what was seen: a small tree is searched, a larger one keeps
+  // a set, so the cost follows the tree and never the model's size.
+  constexpr size_t kSearched = 32;
+  std::unordered_set<int32_t> seen_set;
   auto seen = [&](int32_t q) {
-    size_t r = static_cast<size_t>(q / kRecordWords);
-    if (seen_small.size() <= r) seen_small.resize(r + 1 + r / 2, 0);
-    if (seen_small[r]) return true;
-    seen_small[r] = 1;
-    return false;
+    if (tree.size() <= kSearched) return std::find(tree.begin(), tree.end(), q) != tree.end();
+    if (seen_set.empty()) seen_set.insert(tree.begin(), tree.end());
+    return !seen_set.insert(q).second;
   };
-  seen(p);
   for (size_t k = 0; k < tree.size(); ++k) {
     int32_t o = tree[k];
     if (!(H(model, o + kHStat) & kStOwns)) continue;

@@ -56,7 +56,12 @@ int32_t create_in(int32_t model, int32_t owner, const int32_t* t, int32_t words,
   // Walk order: a new element comes after every element of its traversal class, so it
   // takes an erased record only above the class's last element (store_index.cpp).
   int32_t p;
-  int32_t st = reserve_header(model, &p, index_class_last(model, class_of(t[0])));
+  // Set-start marks always take a new record, and while marks stand a creation takes an
+  // erased record only above them: what is made after the marks lies above them.
+  int32_t above = index_class_last(model, class_of(t[0]));
+  if (is_mark_type(t[0])) above = INT32_MAX;
+  else if (mword(model, kMErased) != 0) above = std::max(above, highest_mark(model));
+  int32_t st = reserve_header(model, &p, above);
   if (st != kOk) return st;
   if (with_block || words > 0) {
     int32_t d;

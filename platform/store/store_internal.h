@@ -292,7 +292,11 @@ void index_record(int32_t model, int32_t p);  // p created, or its type, class o
 void index_forget(int32_t model, int32_t p);  // before p is erased or taken again
 void index_owner(int32_t model, int32_t p, int32_t old_owner, int32_t new_owner);
 void index_nested(int32_t model, int32_t set, int32_t member, bool linked);  // a set nested in a named set
-std::vector<int32_t> index_of_type(int32_t model, int32_t gt);  // live elements of an indexed type, by position
+std::vector<int32_t> index_of_type(int32_t model, int32_t gt);
+// Set-start marks (store_sets.cpp): the seven mark types, and the highest position of a
+// live mark that MRKDT names in the model (0 none).
+bool is_mark_type(int32_t gt);
+int32_t highest_mark(int32_t model);  // live elements of an indexed type, by position
 int32_t index_next_of_type(int32_t model, int32_t gt, int32_t after);  // 0 none
 int32_t index_rank_of_type(int32_t model, int32_t gt, int32_t p);      // 1-based rank of p among its type
 std::vector<int32_t> index_children(int32_t model, int32_t owner);     // owner not a container

@@ -150,8 +150,12 @@ KQ_EXPORT int32_t C_mgrpl_clrwork(void) {
   int32_t m = kq::bw(MD, 2);
   if (!model_loaded(m)) return kBadPointer;
   int32_t end = mword(m, kMHeaderEnd);
-  for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords)
-    if (live_at(m, p)) H(m, p + kHWork) = 0;
+  // An erased record's work word is 0 already (its words 1 to 11 are 0 but the status
+  // word), so no record is asked whether it is live: one strided pass over the header
+  // area, writing only the words that are not 0 (most are), so that clean lines stay clean.
+  int32_t* w = &H(m, 1 + kHWork);  // the work word of the record at position 1
+  for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords, w += kRecordWords)
+    if (*w != 0) *w = 0;
   return kOk;
 }
 

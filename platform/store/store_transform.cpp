@@ -259,11 +259,29 @@ int32_t copy_record(int32_t sm, int32_t sp, int32_t tm, int32_t owner) {
   return made[0];
 }
 
+// Operation 1010, the placement of a part element: the element and what it owns move
+// from `from` to `to` as with operation 10, and the placement's direction is made a unit
+// vector again, so that placements applied one after the other do not drift. Only a
+// part element (2003) is placed: 300 for any other element.
+int32_t place_part(int32_t m, int32_t p, const Similarity& t) {
+  if (gt_of(m, p) != 2003) return kBadArgument;
+  transform_tree(m, p, t);
+  int32_t d = H(m, p + kHData);
+  if (block_words(m, d) >= 10) {
+    double dx = get_d(m, d, 4), dy = get_d(m, d, 6), h = std::hypot(dx, dy);
+    if (h > 0) {
+      set_d(m, d, 4, dx / h);
+      set_d(m, d, 6, dy / h);
+    }
+  }
+  return kOk;
+}
+
 }  // namespace
 
 // Operation 131: copy e (with what it owns) into the store target and transform the
-// copy from `from` to `to`; any other operation transforms e and what it owns in
-// place. out names the result.
+// copy from `from` to `to`; operation 1010 places a part element (place_part); any
+// other operation transforms e and what it owns in place. out names the result.
 KQ_EXPORT int32_t C_mgrpl_trelem(int32_t op, const double* from, const double* to,
                                  const int32_t* e, int32_t* out, int32_t* status) {
   Ep x = live(e);
@@ -301,6 +319,9 @@ KQ_EXPORT int32_t C_mgrpl_trelem(int32_t op, const double* from, const double* t
         result = {tm, p};
       }
     }
+  } else if (st == kOk && op == 1010) {
+    st = place_part(x.model, x.pos, t);
+    if (st == kOk) result = x;
   } else if (st == kOk) {
     transform_tree(x.model, x.pos, t);
     result = x;

@@ -133,6 +133,19 @@ KQ_EXPORT int32_t uiloom_hook_activate_item(UI_HANDLE item) {
   return 0;
 }
 
+// A menu item of the window (one made at run time included), by the label it shows.
+KQ_EXPORT UI_HANDLE uiloom_hook_find_item(UI_HANDLE window, const char* label) {
+  Window* w = find_window(window);
+  if (!w || !label) return 0;
+  for (UI_HANDLE oh : w->objects) {
+    Object* m = find_object(oh);
+    if (!m || m->kind != Kind::Menu) continue;
+    for (UI_HANDLE ih : m->inserted)
+      if (Object* it = find_object(ih); it && it->kind == Kind::Item && it->text == label) return ih;
+  }
+  return 0;
+}
+
 KQ_EXPORT int32_t uiloom_hook_close(UI_HANDLE window) {
   if (!find_window(window)) return -1;
   close_request(window);

@@ -48,6 +48,9 @@ KQ_EXPORT void uiloom_hook_wait(int32_t milliseconds);
 KQ_EXPORT int32_t uiloom_hook_activate(UI_HANDLE window, int32_t object);
 /* Activates a menu item made at run time (it has no number), by its handle. */
 KQ_EXPORT int32_t uiloom_hook_activate_item(UI_HANDLE item);
+/* The first menu item of the window (items made at run time included) whose label
+ * reads LABEL; 0 when none does. */
+KQ_EXPORT UI_HANDLE uiloom_hook_find_item(UI_HANDLE window, const char* label);
 KQ_EXPORT int32_t uiloom_hook_close(UI_HANDLE window);
 KQ_EXPORT int32_t uiloom_hook_help_key(UI_HANDLE window);
 /* Typing into a list is its keyboard search: the first line that reads the text (else

@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "kq/blocks.h"
 #include "kq/kqut.h"
 #include "kq/kqut_cells.h"
 
@@ -19,9 +20,11 @@ namespace {
 struct CellRecords {
   std::array<std::vector<int32_t>, 3> kinds;  // 0 active view, 1 detail, 2 active detail
 };
+// The records live as long as the process: models are closed by exit handlers that
+// run after the destructors of statics made later.
 std::map<int32_t, CellRecords>& records() {
-  static std::map<int32_t, CellRecords> r;
-  return r;
+  static auto* r = new std::map<int32_t, CellRecords>;
+  return *r;
 }
 void drop_kind(int32_t model, int kind) {
   auto it = records().find(model);
@@ -75,6 +78,15 @@ KQ_EXPORT int32_t kq_cel_value(int32_t model, int32_t kind, int32_t index, int32
   const std::vector<int32_t>& v = it->second.kinds[kind];
   if (static_cast<size_t>(index) >= v.size()) return 1;
   *value = v[static_cast<size_t>(index)];
+  return 0;
+}
+// The active views of the current model: each active-view record holds the view's
+// element position. A record of mode 0 is (word 0 the view's element position, word 1
+// its number 1..n); names are the store's (C_meqry_vuid).
+KQ_EXPORT int32_t C_cel_gtavcnt(int32_t* count) {
+  if (count != nullptr) *count = 0;
+  if (count == nullptr || MD.current == 0 || kq_inject_hit("C_cel_gtavcnt")) return 1;
+  *count = kq_cel_count(MD.current, 0);
   return 0;
 }
 KQ_EXPORT int32_t kq_cel_total(void) {

@@ -7,6 +7,8 @@
  * writes what it would show to the trace.
  */
 #include "kq/kqut.h"
+#include "kq/kqvmi.h"
+#include "platform/util/block_words.h"
 #include "platform/dialogue/trace.h"
 
 namespace {
@@ -18,6 +20,23 @@ int32_t g_selcnt_depth = 0;
 KQ_EXPORT int32_t C_sgldbl_qrymtype(void) { return g_model_type; }
 KQ_EXPORT int32_t C_sgldbl_chgmdtyp(int32_t type) {
   g_model_type = type;
+  return 0;
+}
+
+// Whether the current model may stay of the given type: a model not of type 3 (parts)
+// holds no part element other than a reference part (kind 30). 0, or 1 with word the
+// position of the first part element it may not hold.
+KQ_EXPORT int32_t C_sgldbl_chkmdchg(int32_t type, int32_t* word) {
+  if (word) *word = 0;
+  if (type == 3) return 0;
+  int32_t end = kq::bw(MODEL, 4);
+  for (int32_t p = 1; p <= end; p += 12) {
+    int32_t e[2] = {kq::bw(MD, 2), p}, st = 1;
+    C_mgqry_ptrchk(e, &st);
+    if (st != 0 || C_mgqry_getgt(e) != 2003 || C_mgqry_getsgt(e) == 30) continue;
+    if (word) *word = p;
+    return 1;
+  }
   return 0;
 }
 

@@ -40,7 +40,15 @@ int32_t get_info(int kind, int32_t words, int32_t mode, int32_t index, int32_t* 
   int32_t st = 1;
   if (record != nullptr) {
     for (int32_t i = 0; i < words; ++i) record[i] = 0;
-    if (mode == 1) {
+    if (mode == 0 && kind == 0) {
+      // The index-th active view (1-based) of the current model.
+      int32_t position = 0;
+      if (index >= 1 && kq_cel_value(MD.current, 0, index - 1, &position) == 0) {
+        record[0] = position;
+        record[1] = index;
+        st = 0;
+      }
+    } else if (mode == 1) {
       auto it = info(kind).find({MD.current, index});
       if (it != info(kind).end()) {
         for (int32_t i = 0; i < words; ++i) record[i] = it->second[static_cast<size_t>(i)];

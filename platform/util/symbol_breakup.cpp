@@ -9,13 +9,18 @@
  * by its placement (data doubles 0-4: point, direction, scale). The element itself stays;
  * the caller erases it or keeps it.
  */
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "kq/blocks.h"
 #include "kq/kqsy_breakup.h"
 #include "kq/kqut.h"
 #include "kq/kqvmi.h"
 #include "kq/kqvmi_paste.h"
+
+// The model table is the multi-model layer's; without it the current model is used.
+extern "C" int32_t C_mltmi_micrnt(int32_t model) __attribute__((weak));
 
 namespace {
 std::vector<int32_t>& last_made() {
@@ -95,3 +100,37 @@ KQ_EXPORT int32_t C_mgqry_lst2nx(const int32_t* previous, int32_t* next) {
   next[1] = v[at];
   return 0;
 }
+
+// SYDTA words: 0 the most entries, 1 entries in use (the highest used one), 2 the
+// current entry, 3 the first free entry, 16 the table's header position, 17 its block
+// length (data words + 2). An entry is in use when it names a detail (field 1) or holds
+// a sheet pair with a positive number (fields 2 and 3).
+KQ_EXPORT void C_fksy1_initsy(int32_t op, int32_t* result) {
+  int32_t st = 0;
+  if (op == 3) {
+    if (C_mltmi_micrnt != nullptr) C_mltmi_micrnt(MD.w[3]);
+    int32_t table[2] = {0, 0}, ok = 1;
+    if (C_meqry_getmdlh(3004, table) == 0) C_mgqry_ptrchk(table, &ok);
+    if (ok != 0) {
+      st = 1;
+    } else {
+      int32_t words = C_mgqry_getdleng(table);
+      int32_t fit = words > 0 ? words / 4 : 0;
+      if (SYDTA.w[0] > 0) fit = std::min(fit, SYDTA.w[0]);
+      int32_t used = 0, free_entry = 0;
+      for (int32_t i = 0; i < fit; ++i) {
+        bool in_use = C_meqry_gtssydat(i, 1) != 0 ||
+                      (C_meqry_gtssydat(i, 2) >= 0 && C_meqry_gtssydat(i, 3) > 0);
+        if (in_use) used = i + 1;
+        else if (free_entry == 0) free_entry = i + 1;
+      }
+      SYDTA.w[1] = used;
+      SYDTA.w[3] = free_entry != 0 && free_entry <= used ? free_entry : used + 1;
+      SYDTA.w[16] = table[1];
+      SYDTA.w[17] = words + 2;
+    }
+  }
+  if (result) *result = st;
+}
+
+KQ_EXPORT int32_t C_fksy1_vtsinit(int32_t /*op*/) { return 0; }

@@ -1,6 +1,7 @@
 // kqhost end to end: the cut and paste example session, checked on its output: the
 // hatch left out of the cut, both models consistent after each step, the paste of seven
-// elements (the detail's copy apart) and the drop.
+// elements (the detail's copy apart) and the drop; a symbol pasted into a model whose
+// symbol table lacks its pair; a ditto pasted in composite-file mode.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -42,6 +43,19 @@ TEST(HostSession, TheCutPasteExampleRuns) {
       "dtlcnt 1",
       "paste-drop: 0 0",
       "cut-close: 0",
+      // The symbol takes a new entry (2) of the other model's table.
+      "SYDTA entries 0/7/9/1 0/0/0/0",
+      "paste: 0",
+      "SYDTA maxsym 1500 nsym 2 cursym 2 freesym 3 symhdr 1 symlen 14",
+      "SYDTA entries 0/1/1/0 0/7/9/1",
+      "model 3 consistent",
+      // Composite-file mode: no detail copied, the table's entry used once.
+      "composite-mode: 1",
+      "paste: 0",
+      "dtlcnt 0",
+      "composite-detail 49: uses 1",
+      "model 1 consistent",
+      "composite-mode: 0",
   };
   size_t from = 0;
   for (const char* line : expected) {

@@ -92,6 +92,30 @@ TEST_F(FrontEnd, TheCommandsExampleListsFlagsAndSavesARequestFileTheBatchReads) 
       << batch;
 }
 
+// Out through ombrel as the administrator and back in as the clerk: GNU tar lists the
+// archive, and the drawings the session deleted are in the store again as they were.
+TEST_F(FrontEnd, TheTranslateExampleExportsAndImportsUnderAnotherAccount) {
+  fs::copy(fs::path(KQ_SOURCE_DIR) / "share", root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const std::string db = "sqlite3 '" + (root / "kqdm.db").string() + "' ";
+  const std::string rows = "\"SELECT vol_no, CAST(grp AS TEXT), CAST(usr AS TEXT), rtrim(CAST(name AS TEXT)), protect FROM drawings "
+                           "WHERE rtrim(CAST(name AS TEXT)) IN ('A1', 'A2') ORDER BY name\"";
+  int status = -1;
+  output_of(std::string(KQ_BINARY_DIR) + "/bin/kqdmadmin '" + root.string() + "' init 2>&1");
+  const std::string before = output_of(db + rows);
+  ASSERT_EQ(before, "1|G1|U1|A1|1\n1|G1|U1|A2|1\n");
+  const std::string out = output_of("cd '" + root.string() + "' && " + KQ_BINARY_DIR + "/bin/kqdmnrun " +
+                                        KQ_SOURCE_DIR + "/examples/kqdmn/translate.kqs '" + root.string() + "' 2>&1",
+                                    &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("exported V1:G1,U1,A1\nexported V1:G1,U1,A2"), std::string::npos) << out;
+  EXPECT_NE(out.find("V1  :G1  ,U1    :A2  done"), std::string::npos) << out;  // deleted
+  EXPECT_NE(out.find("imported V1:G1,U1,A1\nimported V1:G1,U1,A2"), std::string::npos) << out;
+  EXPECT_EQ(out.find("KQADMIN"), std::string::npos);
+  EXPECT_EQ(output_of(db + rows), before);
+  const std::string listing = output_of("tar -tf '" + (root / "drawings.tar").string() + "' 2>&1");
+  EXPECT_EQ(listing, "ombrel.idx\nD0001.dwg\nD0002.dwg\n");
+}
+
 TEST_F(FrontEnd, TheRealWindowsLogOnByTypingUnderAnXServer) {
   write_store();
   const fs::path outdir = fs::path(KQ_BINARY_DIR) / "test-output";

@@ -116,8 +116,8 @@ TEST_F(Administrator, AnUnknownKindMakesNoWindow) {
     EXPECT_EQ(PARTSC3.w[0], 5);
   }
   // A window without its handler pair yet ends with 3003 at its create step.
-  EXPECT_EQ(run(0x100001), 3003);
-  EXPECT_EQ(traced("pop"), (std::vector<std::string>{"pop make 65", "pop window-label 65 \"LIBRARY-LIST\"", "pop close 65"}));
+  EXPECT_EQ(run(0x4000001), 3003);
+  EXPECT_EQ(traced("pop"), (std::vector<std::string>{"pop make 127", "pop window-label 127 \"HD-STYLE\"", "pop close 127"}));
 }
 
 TEST_F(Administrator, EachFailingStepGivesFailureWithExactlyItsCalls) {

@@ -234,6 +234,8 @@ TEST(Exports, TheLibraryExportsOnlyTheManagersNames) {
     // drawing_utils.cpp), with their set-up.
     ours = ours || n.rfind("C_drm_", 0) == 0 || n.rfind("C_flut_", 0) == 0 || n == "C_dwg_sctlmd" ||
            n.rfind("kq_drm_", 0) == 0 || n.rfind("kq_flut_", 0) == 0;
+    // The parts catalogue and the drawing-id list (platform/dm/parts_libraries.cpp).
+    ours = ours || n.rfind("C_par_", 0) == 0 || n.rfind("kq_par_", 0) == 0 || n == "C_dwg_list";
     EXPECT_TRUE(ours) << n;
     ++exported;
   }

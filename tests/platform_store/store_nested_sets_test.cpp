@@ -156,12 +156,17 @@ TEST_F(StoreNestedSets, SetNumbersCountFindAndReport) {
   C_mgers_erasee(sets[0].ep(), &st);
   ASSERT_EQ(C_meqry_setchk(3, none, &n), 0);
   EXPECT_EQ(n, 3);
-  EXPECT_EQ(C_meqry_setchk(4, none, &n), 1);
+  // Mode 4: the highest number in use (a new set takes it + 1, never a number given
+  // before); mode 5 is no mode.
+  ASSERT_EQ(C_meqry_setchk(4, none, &n), 0);
+  EXPECT_EQ(n, 250);
+  EXPECT_EQ(C_meqry_setchk(5, none, &n), 1);
   expect_store_ok(model);
 }
 
 // The mark walk's rule: an element made after the marks walks after them in its class,
-// also when it takes the record of an element erased before the marks.
+// and lies above them, also when records erased before the marks wait for reuse: a mark
+// always takes a new record.
 TEST_F(StoreNestedSets, ANewElementOnAnErasedRecordWalksLastInItsClass) {
   int32_t model = open_model();
   El p1 = make_point(0, 0), gone = make_point(1, 1), l1 = make_line(0, 0, 1, 0), p2 = make_point(2, 2);
@@ -182,19 +187,21 @@ TEST_F(StoreNestedSets, ANewElementOnAnErasedRecordWalksLastInItsClass) {
   double zeros[2] = {0, 0};
   El mark, fresh;
   int32_t scratch = 0;
-  C_mgcrt_stoelm(t, 2, zeros, &scratch, mark.ep(), &st);  // a class-7 mark on the record
-  ASSERT_EQ(mark.p, gone.p) << "the erased record is taken again";
+  C_mgcrt_stoelm(t, 2, zeros, &scratch, mark.ep(), &st);  // a class-7 mark
+  ASSERT_GT(mark.p, p2.p) << "a mark takes a new record, not the erased one";
   fresh = make_point(3, 3);
   El l2 = make_line(0, 1, 1, 1);
   EXPECT_EQ(walk3(), (std::vector<int32_t>{p1.p, p2.p, fresh.p, l1.p, l2.p, mark.p}));
   C_mgers_erasee(p2.ep(), &st);
   El after_fresh = make_point(4, 4);
   EXPECT_GT(after_fresh.p, fresh.p) << "a record below the class's last element is not taken";
+  El circle = make_circle(0, 0, 1);
+  EXPECT_EQ(circle.p, p2.p) << "it is taken by a class whose elements all lie below it";
   const int32_t t2[8] = {992, 0, 0, 0, 0, 0, 0, 0};
   El mark2;
   C_mgcrt_stoelm(t2, 2, zeros, &scratch, mark2.ep(), &st);
-  EXPECT_EQ(mark2.p, p2.p) << "it is taken by a class whose elements all lie below it";
-  const std::vector<int32_t> order{p1.p, fresh.p, after_fresh.p, l1.p, l2.p, mark.p, mark2.p};
+  EXPECT_GT(mark2.p, after_fresh.p) << "a mark never takes an erased record";
+  const std::vector<int32_t> order{p1.p, fresh.p, after_fresh.p, l1.p, l2.p, circle.p, mark.p, mark2.p};
   EXPECT_EQ(walk3(), order);
   expect_store_ok(model);
   // The order is the areas' own: a restored model walks the same.

@@ -10,6 +10,8 @@
 //                                     event loop
 //   activate WINDOW OBJECT            presses a button of a window (by window number)
 //   choose WINDOW ITEM                chooses a menu item
+//   choose-item WINDOW LABEL          chooses the menu item of the window that reads LABEL
+//                                     (the translator items are made at run time)
 //   type WINDOW OBJECT TEXT           types into a field
 //   select WINDOW OBJECT POSITION...  selects list lines
 //   close WINDOW                      the window manager's close
@@ -102,6 +104,13 @@ KQ_HOST_ACTION(choose, "choose WINDOW ITEM", "chooses a menu item") {
   int32_t n = 0;
   if (args.size() != 2 || !number(args[1], n)) return 1;
   return check(ctx, uiloom_hook_activate(window_of(args[0]), n), "choose");
+}
+
+KQ_HOST_ACTION(choose_item, "choose-item WINDOW LABEL", "chooses the menu item that reads LABEL") {
+  if (args.size() != 2) return 1;
+  const UI_HANDLE item = uiloom_hook_find_item(window_of(args[0]), args[1].c_str());
+  if (item == 0) return ctx.fail("no menu item \"%s\" in window %s", args[1].c_str(), args[0].c_str());
+  return check(ctx, uiloom_hook_activate_item(item), "choose-item");
 }
 
 KQ_HOST_ACTION(type, "type WINDOW OBJECT TEXT", "types into a field") {

@@ -30,6 +30,11 @@ int32_t active_model();                 // MD word 3
 std::vector<int32_t>& detail_positions();  // the list behind CPST.dtlpos
 std::vector<int32_t>& detail_numbers();    // the list behind CPST.dtlnum
 void free_detail_lists();
+// The positions the last cut marked (in position order) and the cut model they were
+// marked in; the paste walks them instead of the whole position range while they
+// describe the cut model it finds (same slot, same count, first and last element).
+std::vector<int32_t>& cut_positions();
+int32_t& cut_positions_model();
 
 }  // namespace ctpst
 

@@ -24,6 +24,14 @@
 namespace ctpst {
 
 int32_t cut_key() { return outside::composite_mode() != 0 ? 5111 : 5112; }
+std::vector<int32_t>& cut_positions() {
+  static std::vector<int32_t> v;
+  return v;
+}
+int32_t& cut_positions_model() {
+  static int32_t m = 0;
+  return m;
+}
 int32_t active_model() { return kq::bw(MD, 3); }
 
 namespace {
@@ -112,13 +120,18 @@ KQ_EXPORT int32_t C_ctpst_cpput(const double* base) {
     int32_t e[2] = {m, p};
     C_mgrpl_chgwork(e, kCutMark);
   }
-  return C_mdlut_mdlsave(active, cut_key()) != 0 ? 2 : 0;
+  if (C_mdlut_mdlsave(active, cut_key()) != 0) return 2;
+  cut_positions().swap(group);
+  cut_positions_model() = C_mltmi_mifind(cut_key());
+  return 0;
 }
 
 KQ_EXPORT int32_t C_ctpst_getcpmdl(void) { return C_mltmi_mifind(cut_key()); }
 
 KQ_EXPORT int32_t C_ctpst_clscpmdl(void) {
   int32_t m = C_ctpst_getcpmdl();
+  cut_positions().clear();
+  cut_positions_model() = 0;
   if (m == 0) return 1;
   return C_mltmi_miclos(m);
 }

@@ -14,6 +14,7 @@
 #include "kq/kqgroup.h"
 #include "kq/kqmlt.h"
 #include "kq/kqparts1_transfer.h"
+#include "kq/kqsy_breakup.h"
 #include "kq/kqut.h"
 #include "kq/kqvmi.h"
 #include "kq/kqvmi_paste.h"
@@ -81,6 +82,7 @@ struct Paste {
       parts.push_back(pos);
       return 0;
     }
+    if (gt == 2001 && outside::composite_mode() == 1) return composite_ditto(e);
     if (gt == 2001) {
       dittos.push_back(pos);
       std::vector<int32_t> got;
@@ -102,12 +104,59 @@ struct Paste {
     return 0;
   }
 
-  int32_t run() {
+  // Composite-file mode: the ditto is copied at once and its detail reference is
+  // translated through the composite file's detail table. A reference the table does not
+  // know, or one naming no detail of the active model, fails the paste with 1 and leaves
+  // no ditto naming a position of another model.
+  int32_t composite_ditto(const int32_t* e) {
+    C_mltmi_micrnt(active);
+    int32_t made[2] = {0, 0}, r = 0;
+    C_ctpst_cptrelm(1, from, frame, e, made, &r);
+    if (r != 0) return r;
+    int32_t ok = 1;
+    C_mgqry_ptrchk(made, &ok);
+    if (ok != 0) return 0;
+    int32_t pair[2] = {0, 0}, a = 0, b = 0, entry[2] = {0, 0}, n = 0;
+    bool found = outside::detail_table_get(2, pair, &a, &b) == 0;
+    if (found) {
+      C_mgqry_retrve_l(made, 1, 11, &pair[1]);
+      found = outside::detail_table_get(1, pair, entry, &n) == 0;
+    }
+    int32_t shown[2] = {active, entry[1]}, gt = 0, sgt = 0;
+    if (found && entry[1] > 0) {
+      C_mgqry_ptrchk(shown, &ok);
+      if (ok == 0) header(shown, &gt, &sgt);
+    }
+    if (!found || entry[1] <= 0 || ok != 0 || (gt != 3007 && gt != 3410)) {
+      int32_t st = 0;
+      C_mgers_erasee(made, &st);
+      return 1;
+    }
+    C_mgrpl_replce_l(made, 1, 11, &entry[1]);
+    outside::detail_table_set(1, pair, &a, n + 1);
+    C_group_addtmp(made);
+    return 0;
+  }
+
+  // The positions to look at: those the cut marked when they still describe this cut
+  // model, else every position of the cut's range.
+  std::vector<int32_t> positions() const {
     int32_t first = 12 * (cw(kFirstel) - 1) + 1, last = 12 * (cw(kLastel) - 1) + 1;
+    const std::vector<int32_t>& marked = cut_positions();
+    if (cut_positions_model() == cut && static_cast<int32_t>(marked.size()) == cw(kCount) &&
+        !marked.empty() && marked.front() == first && marked.back() == last)
+      return marked;
+    std::vector<int32_t> all;
+    for (int32_t p = first; p <= last; p += 12) all.push_back(p);
+    return all;
+  }
+
+  int32_t run() {
+    const std::vector<int32_t> range = positions();
     bool second = false;
     for (int pass = 1; pass <= 2; ++pass) {
       if (pass == 2 && !second) break;
-      for (int32_t p = first; p <= last; p += 12) {
+      for (int32_t p : range) {
         int32_t e[2] = {cut, p}, ok = 1;
         C_mgqry_ptrchk(e, &ok);
         if (ok != 0 || C_mgqry_getwork(e) != kCutMark) continue;
@@ -156,7 +205,7 @@ struct Paste {
       int32_t source[2] = {cut, C_meqry_getpahdr(pe)}, made[2] = {0, 0};
       int32_t r = map_transfer(C_parts_transfer(2, 1, source, target, made));
       if (r != 0) return r;
-      if (outside::inherit(4) != 0) {
+      if (outside::inherit(4) != 0 && SETAT.w[1] == 0) {
         int32_t a = 0;
         C_ctpst_cpcpyatr(pe, made, &a);
         if (a != 0) return 150;
@@ -167,6 +216,9 @@ struct Paste {
       if (r != 0) return r;
       C_group_addtmp(placed);
     }
+    int32_t word = 0;
+    C_mltmi_micrnt(active);
+    if (mtype != 3 && C_sgldbl_chkmdchg(mtype, &word) != 0) return 110;
     return 0;
   }
 };
@@ -222,6 +274,8 @@ KQ_EXPORT int32_t C_ctpst_cptelm(const double* frame) {
   C_meoper_setvdp(context, a, b);
   C_mecrt_ststoelm(keep_target);
   map_clear();
+  if (result == 0 && cw(kSymnew) == 1) C_fksy1_initsy(3, &result);
+  if (result == 0 && outside::composite_mode() != 1) result = C_fksy1_vtsinit(1);
   if (result != 0) {
     free_detail_lists();
     cw(kDtlcnt) = 0;

@@ -75,6 +75,9 @@ struct PARTS_POP_KIND {
 };
 // The handlers of window id (a pair that fails when none is installed).
 PARTS_POP_KIND PARTS_POP_kind_handlers(int32_t id);
+// The handlers of the windows built into the library (all null for a window not
+// built yet); installed handlers take their place.
+PARTS_POP_KIND PARTS_POP_builtin_kind(int32_t id);
 // Installs the handlers of window id (the window code of each kind, and tests);
 // null members fall back to the failing pair and no clean-up.
 void PARTS_POP_install_handlers(int32_t id, PARTS_POP_KIND kind);

@@ -231,7 +231,9 @@ void read_extension_mode() {
 PARTS_POP_KIND PARTS_POP_kind_handlers(int32_t id) {
   PARTS_POP_KIND k{no_handler, no_handler, nullptr};
   if (id >= 0 && id < 128) {
-    const PARTS_POP_KIND& set = reg().kinds[id];
+    const PARTS_POP_KIND& installed = reg().kinds[id];
+    const PARTS_POP_KIND set = installed.create != nullptr || installed.notify != nullptr ? installed
+                                                                                       : PARTS_POP_builtin_kind(id);
     if (set.create != nullptr) k.create = set.create;
     if (set.notify != nullptr) k.notify = set.notify;
     k.cleanup = set.cleanup;

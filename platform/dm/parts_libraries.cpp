@@ -1,0 +1,411 @@
+// Drawing-manager layer: the parts libraries, the parts catalogue and another drawing's
+// parts list as the parts windows read them (parts_libraries.h).
+//
+// Libraries are numbered in registration order; the catalogue keeps each library's
+// parts in the order they were added (their positions 1..n). A reader refuses an
+// account without the list right before it looks at anything, so nothing of a
+// library or a drawing reaches an account that may not list it. The other drawing's
+// work file is made by SYS_file_wfname (an exclusive create, mode 0600) and written
+// through the SYS handle that the parts windows then page through.
+#include "platform/dm/parts_libraries.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "kq/kqidm.h"
+#include "platform/dm/drawing_calls.h"
+#include "platform/os/fail.h"
+#include "platform/os/sys.h"
+#include "platform/os/trace.h"
+
+namespace {
+
+using Record = std::array<unsigned char, 784>;
+using Part = std::array<unsigned char, KQ_PAR_CATALOGUE>;
+using Item = std::array<unsigned char, KQ_PARTS2_ITEM>;
+
+struct Catalogue {
+  std::vector<Part> parts;
+  bool unreachable = false;
+};
+
+struct State {
+  std::vector<Record> libraries;
+  std::map<std::string, Catalogue> catalogue;  // by the 8-byte library name
+  std::map<std::tuple<std::string, std::string, std::string>, std::vector<Item>> drawings;
+  int32_t winrec = 0;
+  int32_t active[2] = {0, 0};
+  int32_t context[4] = {0, 0, 0, 0};
+  bool has_context = false;
+  struct Drawing {
+    int32_t result, volume;
+    std::string group, user, id;
+  };
+  std::deque<Drawing> drawing_answers;
+  std::deque<std::pair<int32_t, std::string>> file_answers;
+};
+
+State& st() {
+  static State s;
+  return s;
+}
+
+// A fixed-width name field as a key: its bytes up to the first NUL, trailing blanks
+// dropped.
+std::string field(const char* p, std::size_t width) {
+  if (p == nullptr) return {};
+  std::size_t n = 0;
+  while (n < width && p[n] != '\0') ++n;
+  while (n > 0 && p[n - 1] == ' ') --n;
+  return std::string(p, n);
+}
+
+bool armed(const char* name, int32_t* code) { return kq_fail_take(name, code) != 0; }
+
+// The list right of the logged-on account (privilege 0 of the drawing utilities).
+bool may_list() { return C_drm_chkprv1(0, 0, 0, 0) == 0; }
+
+void put_be(unsigned char* at, int32_t v) {
+  const uint32_t u = static_cast<uint32_t>(v);
+  at[0] = static_cast<unsigned char>(u >> 24);
+  at[1] = static_cast<unsigned char>(u >> 16);
+  at[2] = static_cast<unsigned char>(u >> 8);
+  at[3] = static_cast<unsigned char>(u);
+}
+
+void swap_word(unsigned char* at) {
+  int32_t v = 0;
+  std::memcpy(&v, at, 4);
+  put_be(at, v);
+}
+
+}  // namespace
+
+KQ_EXPORT int32_t C_parts_gtlibcnt(int32_t* count) {
+  if (count != nullptr) *count = 0;
+  int32_t code = 0;
+  if (armed("C_parts_gtlibcnt", &code)) return code != 0 ? code : 1;
+  if (!may_list()) return KQ_PARTS2_NO_RIGHT;
+  if (count != nullptr) *count = static_cast<int32_t>(st().libraries.size());
+  return 0;
+}
+
+KQ_EXPORT int32_t C_parts_gtlibdt(int32_t from, int32_t to, int32_t* count, unsigned char* records) {
+  kq_trace("parts2", "C_parts_gtlibdt(%d, %d)", from, to);
+  if (count != nullptr) *count = 0;
+  int32_t code = 0;
+  if (armed("C_parts_gtlibdt", &code)) return code != 0 ? code : 1;
+  if (!may_list()) return KQ_PARTS2_NO_RIGHT;
+  const auto& libs = st().libraries;
+  if (records == nullptr || count == nullptr || from < 1 || to < from ||
+      static_cast<std::size_t>(from) > libs.size())
+    return 1;
+  int32_t n = 0;
+  for (int32_t i = from; i <= to && static_cast<std::size_t>(i) <= libs.size(); ++i, ++n)
+    std::memcpy(records + 784 * static_cast<std::size_t>(n), libs[static_cast<std::size_t>(i) - 1].data(), 784);
+  *count = n;
+  return 0;
+}
+
+KQ_EXPORT int32_t C_parts_getlibdt(int32_t number, unsigned char* record) {
+  int32_t count = 0;
+  const int32_t r = C_parts_gtlibdt(number, number, &count, record);
+  return r != 0 ? r : (count == 1 ? 0 : 1);
+}
+
+KQ_EXPORT int32_t C_par_gqrypcnt(const char* /*volume_info*/, const char* name, const char* /*group*/,
+                                 const char* /*user*/, int32_t* count) {
+  if (count != nullptr) *count = 0;
+  const std::string key = field(name, 8);
+  kq_trace("parts2", "C_par_gqrypcnt(\"%s\")", key.c_str());
+  int32_t code = 0;
+  if (armed("C_par_gqrypcnt", &code)) return code != 0 ? code : 1;
+  if (!may_list()) return KQ_PARTS2_NO_RIGHT;
+  const auto it = st().catalogue.find(key);
+  if (it == st().catalogue.end()) return 1;
+  if (it->second.unreachable) return KQ_PAR_UNREACHABLE;
+  if (count != nullptr) *count = static_cast<int32_t>(it->second.parts.size());
+  return 0;
+}
+
+KQ_EXPORT int32_t C_par_gfndpid(const char* /*volume_info*/, const char* name, const char* /*group*/,
+                                const char* /*user*/, int32_t from, int32_t to, char /*blank*/,
+                                const char* /*blanks20*/, int32_t* found, unsigned char* records) {
+  if (found != nullptr) *found = 0;
+  const std::string key = field(name, 8);
+  kq_trace("parts2", "C_par_gfndpid(\"%s\", %d, %d)", key.c_str(), from, to);
+  int32_t code = 0;
+  if (armed("C_par_gfndpid", &code)) return code != 0 ? code : 1;
+  if (!may_list()) return KQ_PARTS2_NO_RIGHT;
+  const auto it = st().catalogue.find(key);
+  if (it == st().catalogue.end() || found == nullptr || records == nullptr || from < 1 || to < from) return 1;
+  if (it->second.unreachable) return KQ_PAR_UNREACHABLE;
+  const auto& parts = it->second.parts;
+  int32_t n = 0;
+  for (int32_t i = from; i <= to && n < KQ_PAR_BATCH && static_cast<std::size_t>(i) <= parts.size(); ++i, ++n) {
+    unsigned char* out = records + KQ_PAR_CATALOGUE * static_cast<std::size_t>(n);
+    std::memcpy(out, parts[static_cast<std::size_t>(i) - 1].data(), KQ_PAR_CATALOGUE);
+    swap_word(out);      // kind
+    swap_word(out + 8);  // level
+  }
+  *found = n;
+  return 0;
+}
+
+KQ_EXPORT int32_t C_parts_aplgtdat(int32_t /*mode*/, const char* /*volume_info*/, const char* group,
+                                   const char* user, const char* id20, int32_t* handle, char* filename,
+                                   int32_t* count) {
+  if (handle != nullptr) *handle = 0;
+  if (count != nullptr) *count = 0;
+  if (filename != nullptr) filename[0] = '\0';
+  const auto key = std::make_tuple(field(group, 4), field(user, 6), field(id20, 20));
+  kq_trace("parts2", "C_parts_aplgtdat(\"%s\", \"%s\", \"%s\")", std::get<0>(key).c_str(), std::get<1>(key).c_str(),
+           std::get<2>(key).c_str());
+  int32_t code = 0;
+  if (armed("C_parts_aplgtdat", &code)) return code != 0 ? code : 4002;
+  if (!may_list()) return KQ_PARTS2_NO_RIGHT;
+  if (handle == nullptr || filename == nullptr || count == nullptr) return 205;
+  const auto it = st().drawings.find(key);
+  if (it == st().drawings.end()) return 4002;
+  char folder[260];
+  char name[260];
+  if (C_parts_gtflpath(2, folder, sizeof folder) != 0 || SYS_file_wfname(folder, ".APL", 0, name) != 0) return 205;
+  const int32_t h = SYS_file_open(name, "w+b", 0);
+  bool ok = h != 0;
+  unsigned char rec[KQ_PARTS2_ITEM] = {};
+  const int32_t n = static_cast<int32_t>(it->second.size());
+  std::memcpy(rec, &n, 4);
+  ok = ok && SYS_file_write(h, rec, KQ_PARTS2_ITEM) == KQ_PARTS2_ITEM;
+  for (const Item& item : it->second) {
+    if (!ok) break;
+    std::memcpy(rec, item.data(), KQ_PARTS2_ITEM);
+    int32_t kind = 0;
+    std::memcpy(&kind, rec + 8, 4);
+    if (kind == 30) {  // the reference index's two length words, big-endian
+      swap_word(rec + 40 + 52);
+      swap_word(rec + 40 + 56);
+    }
+    ok = SYS_file_write(h, rec, KQ_PARTS2_ITEM) == KQ_PARTS2_ITEM;
+  }
+  if (!ok) {
+    if (h != 0) SYS_file_close(h);
+    SYS_file_delete(name, 0);
+    return 205;
+  }
+  *handle = h;
+  *count = n;
+  std::snprintf(filename, 260, "%s", name);
+  return 0;
+}
+
+KQ_EXPORT int32_t C_dwg_list(const char* /*info*/, const char* path, const char* group, const char* user,
+                             const char* pattern, int32_t /*option*/, int32_t /*mode*/, int32_t* first, int32_t* last1,
+                             int32_t* count, unsigned char* entries) {
+  if (count != nullptr) *count = 0;
+  int32_t code = 0;
+  if (armed("C_dwg_list", &code)) return code != 0 ? code : 99;
+  if (path == nullptr || first == nullptr || last1 == nullptr || count == nullptr || entries == nullptr || *first < 1 ||
+      *last1 < *first)
+    return 99;
+  IDM_DWGREC rec{};
+  rec.vol = static_cast<unsigned char>(path[0] >= 'A' && path[0] <= 'Z' ? path[0] - 'A' + 1 : 0);
+  const std::string g = field(group, 4), u = field(user, 6), pat = field(pattern, 20);
+  std::snprintf(rec.group, sizeof rec.group, "%s", g.c_str());
+  std::snprintf(rec.user, sizeof rec.user, "%s", u.c_str());
+  kq_trace("parts2", "C_dwg_list(%d, \"%s\", \"%s\", \"%s\", %d, %d)", rec.vol, g.c_str(), u.c_str(), pat.c_str(), *first,
+           *last1);
+  IDM_SELECTOR sel{};
+  sel.mode = pat.find_first_not_of('?') == std::string::npos ? 0 : 1;
+  if (sel.mode == 1) IDM_idm_idmmodel_putModelnameS(&sel, pat.c_str());
+  int32_t total = 0;
+  if (IDM_idm_model_listm(&rec, &sel, &total) == 0) {
+    int32_t err = 0;
+    IDM_idm_idmerr_get_error(&err);
+    IDM_idm_model_listc();
+    if (err == 212) return 2;  // no drawing matches
+    if (err == 106) return 3;  // not the account's to list
+    return err == 0 ? 60 : 99;
+  }
+  if (total == 0) {
+    IDM_idm_model_listc();
+    return 2;
+  }
+  const int32_t want = std::min(*last1, *first + 25);
+  IDM_LIST list{};
+  IDM_idm_idmmem_init(&list, 1);
+  IDM_PAGE page{*first - 1, want - *first + 1};
+  int32_t status = 0;
+  if (*first <= total && IDM_idm_model_listg(&rec, &page, &list) == 0) status = 99;
+  for (int32_t i = 0; status == 0 && i < list.count; ++i) {
+    const auto* e = reinterpret_cast<const IDM_DWGREC*>(static_cast<const char*>(list.entries) + 64 * static_cast<std::size_t>(i));
+    unsigned char* out = entries + KQ_DWG_ENTRY * static_cast<std::size_t>(i);
+    std::memset(out, 0, KQ_DWG_ENTRY);
+    std::memcpy(out, e->name, strnlen(e->name, 20));
+    std::memset(out + 20, ' ', 12);
+    int32_t protect = 1;
+    if (IDM_idm_model_protection(e, &protect) == 0) out[21] = protect == 3 ? '3' : protect == 4 ? '4' : ' ';
+  }
+  if (status == 0) *count = list.count;
+  IDM_idm_idmmem_free(&list);
+  IDM_idm_model_listc();
+  if (status != 0) return status;
+  if (*last1 > total) {
+    *last1 = total;
+    return 40;
+  }
+  return 0;
+}
+
+KQ_EXPORT void C_parts_stwinrec(int32_t on) { st().winrec = on != 0 ? 1 : 0; }
+KQ_EXPORT int32_t C_parts_gtwinrec(void) { return st().winrec; }
+
+KQ_EXPORT int32_t C_parts_gtflpath(int32_t operation, char* text, int32_t size) {
+  if (text == nullptr || size < 1) return 1;
+  int32_t code = 0;
+  if (armed("C_parts_gtflpath", &code)) {
+    text[0] = '\0';
+    return 1;
+  }
+  if (operation == 2) {
+    const char* folder = "C:\\KTOLVA";
+    if (static_cast<int32_t>(std::strlen(folder)) >= size) {
+      text[0] = '\0';
+      return 1;
+    }
+    std::snprintf(text, static_cast<std::size_t>(size), "%s", folder);
+    return 0;
+  }
+  if (operation == 0) {
+    // A path that would leave its drive, or one the drive map cannot take, is refused.
+    if (std::memchr(text, '\0', static_cast<std::size_t>(size)) == nullptr) {
+      text[0] = '\0';
+      return 1;
+    }
+    int32_t state[4] = {};
+    if (text[0] == '\0') return 0;
+    const int32_t r = SYS_file_stat(text, 0, state);
+    if (r == KQ_SYS_EACCES || r == KQ_SYS_EOTHER) {
+      text[0] = '\0';
+      return 1;
+    }
+    return 0;
+  }
+  text[0] = '\0';
+  return 1;
+}
+
+KQ_EXPORT int32_t C_parts_gtactpa(int32_t* element) {
+  if (element == nullptr) return 1;
+  element[0] = st().active[0];
+  element[1] = st().active[1];
+  return 0;
+}
+
+KQ_EXPORT int32_t C_parts_getvdp(int32_t* view_or_detail, int32_t* part) {
+  const int32_t* c = st().context;
+  if (view_or_detail != nullptr) view_or_detail[0] = c[0], view_or_detail[1] = c[1];
+  if (part != nullptr) part[0] = c[2], part[1] = c[3];
+  return st().has_context ? 0 : 1;
+}
+
+KQ_EXPORT int32_t C_flut_mkqdmdl(int32_t mode, int32_t* volume, char* group, char* user, char* id) {
+  kq_trace("parts2", "C_flut_mkqdmdl(%d)", mode);
+  int32_t code = 0;
+  if (armed("C_flut_mkqdmdl", &code)) return code;
+  auto& q = st().drawing_answers;
+  if (q.empty()) return 0;
+  const State::Drawing a = q.front();
+  q.pop_front();
+  if (a.result == 1) {
+    if (volume != nullptr) *volume = a.volume;
+    // Drawing-manager answers: group 4, user 6, id 20; an answer without a group is an
+    // OS-file one: path 255, file name 24. Fields are blank-padded to their widths.
+    const bool os = a.group.empty();
+    auto put = [](char* to, const std::string& v, std::size_t width) {
+      if (to == nullptr) return;
+      std::memset(to, ' ', width);
+      std::memcpy(to, v.data(), std::min(v.size(), width));
+    };
+    if (!os) put(group, a.group, 4);
+    put(user, a.user, os ? 255 : 6);
+    put(id, a.id, os ? 24 : 20);
+  }
+  return a.result;
+}
+
+KQ_EXPORT int32_t C_flut_selfile(int32_t mode, int32_t kind, char* path, char* /*second*/) {
+  kq_trace("parts2", "C_flut_selfile(%d, %d)", mode, kind);
+  auto& q = st().file_answers;
+  if (q.empty() || path == nullptr) return 1;
+  const auto a = q.front();
+  q.pop_front();
+  if (a.first == 0) std::snprintf(path, 260, "%s", a.second.c_str());
+  return a.first;
+}
+
+KQ_EXPORT void kq_parts2_set_active(const int32_t* element) {
+  st().active[0] = element != nullptr ? element[0] : 0;
+  st().active[1] = element != nullptr ? element[1] : 0;
+}
+
+KQ_EXPORT void kq_parts2_set_context(const int32_t* view_or_detail, const int32_t* part) {
+  int32_t* c = st().context;
+  c[0] = view_or_detail != nullptr ? view_or_detail[0] : 0;
+  c[1] = view_or_detail != nullptr ? view_or_detail[1] : 0;
+  c[2] = part != nullptr ? part[0] : 0;
+  c[3] = part != nullptr ? part[1] : 0;
+  st().has_context = view_or_detail != nullptr || part != nullptr;
+}
+
+KQ_EXPORT void kq_flut_answer_drawing(int32_t result, int32_t volume, const char* group, const char* user,
+                                      const char* id) {
+  st().drawing_answers.push_back({result, volume, group ? group : "", user ? user : "", id ? id : ""});
+}
+
+KQ_EXPORT void kq_flut_answer_file(int32_t result, const char* path) {
+  st().file_answers.emplace_back(result, path ? path : "");
+}
+
+KQ_EXPORT int32_t kq_parts2_add_library(const unsigned char* record) {
+  if (record == nullptr) return 0;
+  Record r;
+  std::memcpy(r.data(), record, r.size());
+  st().libraries.push_back(r);
+  st().catalogue.emplace(field(reinterpret_cast<const char*>(record), 8), Catalogue{});
+  return static_cast<int32_t>(st().libraries.size());
+}
+
+KQ_EXPORT int32_t kq_par_add_part(const char* name, const unsigned char* record) {
+  if (record == nullptr) return 0;
+  Catalogue& c = st().catalogue[field(name, 8)];
+  Part p;
+  std::memcpy(p.data(), record, p.size());
+  c.parts.push_back(p);
+  return static_cast<int32_t>(c.parts.size());
+}
+
+KQ_EXPORT void kq_par_set_unreachable(const char* name, int32_t on) { st().catalogue[field(name, 8)].unreachable = on != 0; }
+
+KQ_EXPORT int32_t kq_parts2_set_drawing(const char* group, const char* user, const char* id20,
+                                        const unsigned char* records, int32_t n) {
+  const auto key = std::make_tuple(field(group, 4), field(user, 6), field(id20, 20));
+  if (records == nullptr || n <= 0) {
+    st().drawings.erase(key);
+    return 0;
+  }
+  std::vector<Item> items(static_cast<std::size_t>(n));
+  for (int32_t i = 0; i < n; ++i)
+    std::memcpy(items[static_cast<std::size_t>(i)].data(), records + KQ_PARTS2_ITEM * static_cast<std::size_t>(i),
+                KQ_PARTS2_ITEM);
+  st().drawings[key] = std::move(items);
+  return n;
+}
+
+KQ_EXPORT void kq_parts2_libraries_reset(void) { st() = State{}; }

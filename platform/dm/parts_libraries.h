@@ -1,0 +1,123 @@
+/*
+ * parts_libraries.h - what the parts windows read from the second parts library
+ * (KQPARTS2) and the parts catalogue (KQNET): the registered parts libraries, the
+ * parts of each library in the catalogue, the parts list of another drawing written
+ * into a work file, the window-record switch and the parts-system paths.
+ *
+ * Every reader answers only what the logged-on account may list (the drawing
+ * utilities' privilege 0, kq_drm_logon): without it the reader refuses with
+ * KQ_PARTS2_NO_RIGHT and gives nothing. Every call can be made to fail once
+ * (kq_fail_next(name, code)) and is traced under the source "parts2".
+ */
+#ifndef KQ_PLATFORM_DM_PARTS_LIBRARIES_H
+#define KQ_PLATFORM_DM_PARTS_LIBRARIES_H
+
+#include <stdint.h>
+
+#include "kq/export.h"
+
+#define KQ_PARTS2_ITEM 344     /* bytes of a work-file record (the item record's used part) */
+#define KQ_PAR_CATALOGUE 340   /* bytes of a catalogue record */
+#define KQ_PAR_BATCH 10        /* catalogue records one C_par_gfndpid call gives at most */
+#define KQ_PARTS2_NO_RIGHT 65  /* the account may not list */
+#define KQ_PAR_UNREACHABLE 60  /* the library's volume cannot be reached */
+
+/* ---- libraries (784-byte records, numbered 1.. in registration order) ---- */
+/* The number of registered libraries; 0, or KQ_PARTS2_NO_RIGHT. */
+KQ_EXPORT int32_t C_parts_gtlibcnt(int32_t* count);
+/* Library records from..to (at most to - from + 1 of them, fewer at the end) into
+ * records; count the number given. 0 with count >= 1; 1 when from is below 1 or past
+ * the last library, or to < from (count 0); KQ_PARTS2_NO_RIGHT. */
+KQ_EXPORT int32_t C_parts_gtlibdt(int32_t from, int32_t to, int32_t* count, unsigned char* records);
+/* One library record: C_parts_gtlibdt(number, number, ...); 0 or its failure code. */
+KQ_EXPORT int32_t C_parts_getlibdt(int32_t number, unsigned char* record);
+
+/* ---- the catalogue (records of Part-number order, 1-based positions) ---- */
+/* The number of parts of the library (name 8 bytes, blank padded; group 4, user 6).
+ * 0; KQ_PAR_UNREACHABLE; 1 for a library the catalogue does not know; the right. */
+KQ_EXPORT int32_t C_par_gqrypcnt(const char* volume_info, const char* name, const char* group, const char* user,
+                                 int32_t* count);
+/* The catalogue records of positions from..to (at most KQ_PAR_BATCH) into records,
+ * found the number given; kind (byte 0) and level (byte 8) are big-endian. The
+ * filler arguments (a blank and 20 blanks) are the catalogue's search keys and are
+ * not used. 0 (found 0 past the end); the failures of C_par_gqrypcnt. */
+KQ_EXPORT int32_t C_par_gfndpid(const char* volume_info, const char* name, const char* group, const char* user,
+                                int32_t from, int32_t to, char blank, const char* blanks20, int32_t* found,
+                                unsigned char* records);
+
+/* ---- another drawing's parts into a work file ---- */
+/* Writes the parts of drawing (volume info, group, user, id20) into a new work file
+ * of the parts work folder (C_parts_gtflpath(2)), created exclusively and mode 0600:
+ * record 0 holds the count in its first word, records 1..n the parts in tree order
+ * (344 bytes each, the two length words of a reference index big-endian). The file
+ * stays open: handle gives its SYS handle, filename its drive-form name (260 bytes),
+ * count the parts. 0; 4002 for a drawing the library does not know; 205 when the file
+ * cannot be made or written (nothing is left behind); 261 when the drawing is in use;
+ * KQ_PARTS2_NO_RIGHT. mode is not used. */
+KQ_EXPORT int32_t C_parts_aplgtdat(int32_t mode, const char* volume_info, const char* group, const char* user,
+                                   const char* id20, int32_t* handle, char* filename, int32_t* count);
+
+/* ---- the drawing-id list (KQDRM1), on the drawing manager's listing ---- */
+#define KQ_DWG_ENTRY 180 /* bytes of an entry: drawing id 20, 12 status bytes */
+/* The drawings of (volume of path[0], 'A' for 1; group; user) whose names match the
+ * pattern (20 characters; all '?' or blank: every drawing), lines *first..*last1 in
+ * name order into entries (at most 26 of them), count the number given. 0; 40 when
+ * the listing ends before *last1 (*last1 then names its last line); 2 when nothing
+ * matches or the user holds no drawing; 3 when the account may not list there; 60
+ * without a drawing manager; 99 any other failure (an unknown owner). Status byte 1 of
+ * an entry: '3' read only, '4' locked, else ' '. info and option are not used; mode 1. */
+KQ_EXPORT int32_t C_dwg_list(const char* info, const char* path, const char* group, const char* user,
+                             const char* pattern, int32_t option, int32_t mode, int32_t* first, int32_t* last1,
+                             int32_t* count, unsigned char* entries);
+
+/* ---- switches and paths ---- */
+/* The window-record switch: while 1, the global library's readers read work files. */
+KQ_EXPORT void C_parts_stwinrec(int32_t on);
+KQ_EXPORT int32_t C_parts_gtwinrec(void);
+/* Operation 2: the parts work folder ("C:\KTOLVA", the product folder of drive C) into
+ * text; operation 0: text as a path of the product's drives, kept when it stays
+ * inside its drive, else emptied. size is the room of text (at least 1). 0, or 1 when
+ * the result does not fit or the path is refused. */
+KQ_EXPORT int32_t C_parts_gtflpath(int32_t operation, char* text, int32_t size);
+
+/* ---- the active part and the saved context (KQPARTS2) ---- */
+/* The active part element into element (0, 0 when none); 0. */
+KQ_EXPORT int32_t C_parts_gtactpa(int32_t* element);
+/* The saved view or detail (two words) and part element (two words) of the parts
+ * command; 0, or 1 when none is saved (both zero). */
+KQ_EXPORT int32_t C_parts_getvdp(int32_t* view_or_detail, int32_t* part);
+
+/* ---- the drawing manager's selections (KQDRM1), answered from queues ---- */
+/* The drawing selection: the next queued answer (1 chosen, its fields written: volume,
+ * group 4, user 6, drawing id 20; an answer without a group is an OS-file one: the
+ * path 255 into user, the file name 24 into id; 0 left; 212); 0 when nothing is
+ * queued. mode is not used. */
+KQ_EXPORT int32_t C_flut_mkqdmdl(int32_t mode, int32_t* volume, char* group, char* user, char* id);
+/* The file selection on path (260 bytes): the next queued answer (0 chosen, path
+ * replaced; 1 or 3 cancelled; 2 refused); 1 when nothing is queued. */
+KQ_EXPORT int32_t C_flut_selfile(int32_t mode, int32_t kind, char* path, char* second);
+
+/* ---- control by tests and the host ---- */
+/* Registers a library record (784 bytes) as the next library; its number. */
+KQ_EXPORT int32_t kq_parts2_add_library(const unsigned char* record);
+/* Adds one part (a 340-byte catalogue record in host order) to the catalogue of the
+ * library name (8 bytes); the library's part count. */
+KQ_EXPORT int32_t kq_par_add_part(const char* name, const unsigned char* record);
+/* Marks the library (name) unreachable (1) or reachable (0). */
+KQ_EXPORT void kq_par_set_unreachable(const char* name, int32_t on);
+/* Sets the parts list of drawing (group, user, id20): n 344-byte records in host
+ * order (null and 0 forget it). */
+KQ_EXPORT int32_t kq_parts2_set_drawing(const char* group, const char* user, const char* id20,
+                                        const unsigned char* records, int32_t n);
+KQ_EXPORT void kq_parts2_set_active(const int32_t* element);
+KQ_EXPORT void kq_parts2_set_context(const int32_t* view_or_detail, const int32_t* part);
+/* Queues the answer of the next drawing selection (texts may be null). */
+KQ_EXPORT void kq_flut_answer_drawing(int32_t result, int32_t volume, const char* group, const char* user,
+                                      const char* id);
+/* Queues the answer of the next file selection (path may be null). */
+KQ_EXPORT void kq_flut_answer_file(int32_t result, const char* path);
+/* Forgets every library, catalogue part and drawing, the switch, the active part, the
+ * context and the queued answers. */
+KQ_EXPORT void kq_parts2_libraries_reset(void);
+
+#endif

@@ -1,0 +1,47 @@
+// kqhost end to end: the parts lists example (model tree pages, the catalogue reader,
+// the library, view, drawing-id, BOM and format windows dumped while open), checked on
+// its output and on its pictures (ImageMagick reads them).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/platform_os/fresh_root.h"
+#include "tests/support/run_command.h"
+
+TEST(HostSession, ThePartsListsExampleRuns) {
+  FreshRoot root(true);
+  int status = -1;
+  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
+                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/parts-lists.kqs " +
+                                                  root.path().string(),
+                                              &status);
+  ASSERT_EQ(status, 0) << out;
+  const char* expected[] = {
+      "parts-page 0x10001 1-5 -> 0 count 6\n",
+      "parts-page 0x10001 6-10 -> 0 count 6\n",
+      "parts-page 0x10001 20-24 -> 0 count -12\n",
+      "parts-info 2 2 -> 4002 count 0\n",
+      "   4 kind 11 level 1 \"CLIP\" position 4\n",
+      "   2 kind 21 level 1 \"SPRING\" position 0\n",
+      "    1 \"STD                3  Standard parts",
+      "    2 \"MECH               0  Mechanical parts",  // Z-A while the window is open
+      "parts-libs 4 -> 0 library \"STD\"\n",
+      "parts-views -> 0 view 505",
+      "parts-dwid -> 0 drawing 1 G1,U1,DWG0001\n",
+      "parts-dwid -> 3001",
+      "parts2 bom row 2 BOLT 2\n",
+      "parts-bom -> 3001 value 0\n",
+      "parts2 C_parts_tblset(2, \"WITH-FIELDS\")\n",
+      "parts-form -> 3003",
+  };
+  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  // The format information while open: the column names, each padded to its width.
+  EXPECT_NE(out.find("\"No.        Part id    Field 1    Field 2    Quantity   \""), std::string::npos) << out;
+  EXPECT_NE(out.find("\"SEQNO      PARTSID    FIELD[ 1]  FIELD[ 2]  QTY        \""), std::string::npos) << out;
+  for (const char* svg : {"lists_libraries.svg", "lists_format.svg"}) {
+    const std::string size =
+        kqtest::run_command("identify -format '%w' '" + (root.path() / svg).string() + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << svg << ": " << size;
+    EXPECT_GT(std::atoi(size.c_str()), 100) << svg << ": " << size;
+  }
+}
