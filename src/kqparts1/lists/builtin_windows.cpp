@@ -2,6 +2,7 @@
 // administrator takes a window's handlers from here unless a test or a later window
 // installed its own (PARTS_POP_install_handlers).
 #include "src/kqparts1/lists/list_windows.h"
+#include "src/kqparts1/trees/trees.h"
 
 PARTS_POP_KIND PARTS_POP_builtin_kind(int32_t id) {
   switch (id) {
@@ -12,6 +13,6 @@ PARTS_POP_KIND PARTS_POP_builtin_kind(int32_t id) {
     case 101: return {PARTS_POP_create_bomoutwin, PARTS_POP_notify_bomoutwin, nullptr};
     case 102: return {PARTS_POP_create_bomformwin, PARTS_POP_notify_bomformwin, nullptr};
     case 103: return {PARTS_POP_create_bominfowin, PARTS_POP_notify_bominfowin, nullptr};
-    default: return {nullptr, nullptr, nullptr};
+    default: return PARTS_POP_trees_kind(id);
   }
 }
