@@ -56,6 +56,8 @@ struct PartsSearchRecord {
 KQ_EXPORT int32_t C_parts_srhfield(int32_t op, int32_t field, char* text);
 // Field numbers of the store in list order (the first block is field 0); for tests.
 KQ_EXPORT int32_t kq_parts_srhfield_list(int32_t* out, int32_t capacity);
+// Forgets every stored field text (a fresh store, for tests; not exported).
+void kq_parts_srhfield_forget();
 KQ_EXPORT int32_t C_parts_ckpexist(int32_t model, int32_t* local, int32_t* global, int32_t* local_par,
                                    int32_t* global_par, int32_t* reference, int32_t* any);
 KQ_EXPORT int32_t C_parts_ckexstrp(void);

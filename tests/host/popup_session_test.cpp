@@ -35,7 +35,7 @@ TEST(HostSession, ThePopupExampleRuns) {
       "chosen line 3 \"2  BOLT-M8.2\"\n",
       "lines=4 chosen=1 top=1 highlights=1,3\n",
       "pop event dropped 67/5 detail=0: window not made\nattn 6 (queue empty)\n",
-      "pop make 67\npop window-label 67 \"TREE\"\npop close 67\ntext block 8 closed\nwinadmin 0x10001 -> 3003\n",
+      "pop events 67/2 13\nattn 6 (queue empty)\npop close 67\ntext block 8 closed\nwinadmin 0x10001 -> 6\n",
       "winadmin 0x20000 -> 3003\n",
       "pop failed DLM_pop_MakeWindow(65)\ntext block 8 closed\nwinadmin 0x100001 -> 3003\n",
       "dialog 7/3002 set=4 default=4 -> 1\nmsg C_subcore_msgflg(9)\n",

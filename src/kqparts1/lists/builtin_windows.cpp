@@ -3,6 +3,7 @@
 // installed its own (PARTS_POP_install_handlers).
 #include "src/kqparts1/lists/list_windows.h"
 #include "src/kqparts1/previews/previews.h"
+#include "src/kqparts1/trees/trees.h"
 
 PARTS_POP_KIND PARTS_POP_builtin_kind(int32_t id) {
   switch (id) {
@@ -16,6 +17,6 @@ PARTS_POP_KIND PARTS_POP_builtin_kind(int32_t id) {
     case 71:
     case 74:
     case 127: return PARTS_POP_builtin_handlers(id);  // previews/
-    default: return {nullptr, nullptr, nullptr};
+    default: return PARTS_POP_trees_kind(id);
   }
 }

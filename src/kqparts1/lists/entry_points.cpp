@@ -103,10 +103,9 @@ int32_t C_parts_treemdl(int32_t mode, const int32_t* start, int32_t* element, Pa
   if (start == nullptr || element == nullptr || id == nullptr) return kBadLayerArgument;
   PARTS_POP_REQUEST req{};
   PARTSC3.w[34] = PARTSC3.w[35] = 0;
-  if (mode == 1) {
-    C_parts_gtactpa(&req.w[1]);
-    if (C_parts_ckpartmd(1, MD.active) == 0) req.w[1] = start[0];
-  }
+  if (mode == 1) C_parts_gtactpa(&req.w[1]);
+  // Every mode's tree lists the start's model unless a part is being edited.
+  if (C_parts_ckpartmd(1, MD.active) == 0) req.w[1] = start[0];
   if (int32_t r = C_parts_gtnestpa(4, 0, start, com_word(24))) return r;
   const PartsAreaRecord* head = kq_parts_rec(C_parts_gethead(0));
   if (head == nullptr || head->pos == 0) return kNothingToShow;

@@ -11,6 +11,7 @@
 // The clash checks sort the parts by id once, so they cost n log n in the parts; the
 // pair they report is the first one a pairwise search in header order would meet.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -179,6 +180,14 @@ KQ_EXPORT int32_t kq_parts_srhfield_list(int32_t* out, int32_t capacity) {
   for (FieldBlock* b = g_search_data; b != nullptr; b = b->next, ++n)
     if (out && n < capacity) out[n] = b->field;
   return n;
+}
+
+void kq_parts_srhfield_forget() {
+  while (g_search_data != nullptr) {
+    FieldBlock* next = g_search_data->next;
+    std::free(g_search_data);
+    g_search_data = next;
+  }
 }
 
 KQ_EXPORT int32_t C_parts_ckpexist(int32_t model, int32_t* local, int32_t* global, int32_t* local_par,

@@ -1,0 +1,36 @@
+// kqhost end to end: the tree windows example (export with refusals, table choices,
+// the model search stepping and a pick from its log, an import search of another
+// drawing), checked on its output and on its pictures (ImageMagick reads them).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/platform_os/fresh_root.h"
+#include "tests/support/run_command.h"
+
+TEST(HostSession, ThePartsTreesExampleRuns) {
+  FreshRoot root(true);
+  int status = -1;
+  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
+                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/parts-trees.kqs " +
+                                                  root.path().string(),
+                                              &status);
+  ASSERT_EQ(status, 0) << out;
+  const char* expected[] = {
+      "pop label 67/1 \"This part cannot be chosen with its nested parts.\"\n",
+      "2 LST 10 40 580 300 \"\" lines=7 chosen=4 top=4 highlights=5\n",  // B1 stays, B out
+      "parts-tree 16 -> 4 ",
+      "call C_parts_dscrecs(1, 0, 1, 157)\n",
+      "parts-tree 8 -> 3001 ",
+      "12 LST 10 90 480 90 \"\" lines=2 chosen=0 top=1 highlights=1\n",  // A, A1; previous: A
+      "parts-tree 1 -> 0 element 1/85 id \"A1\"",
+      "pop label 70/3 \"2     parts found.\"\n",
+      "parts-tree 2 -> 0 element 0/3 id \"PIN\"",
+  };
+  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  for (const char* svg : {"trees_start.svg", "trees_end.svg"}) {
+    const std::string size =
+        kqtest::run_command("identify -format '%w' '" + (root.path() / svg).string() + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << svg << ": " << size;
+  }
+}
