@@ -85,6 +85,23 @@ void release_slot(int32_t n, bool own_drm) {
   kq_md_touch(n);
 }
 
+// Grows area 0 (header) or 1 (data) to exactly `words` words when it is smaller; the
+// words gained are cleared unless the caller overwrites them all at once (`clear`
+// false). 0, or 1 (no such model, or no memory: the area is left as it was).
+int32_t grow_area(int32_t model, int32_t area, int32_t words, bool clear) {
+  if (!kq_md_valid(model)) return 1;
+  if (area != 0 && area != 1) return 0;
+  int32_t cap = kq_md_capacity(model, area);
+  if (cap >= words) return 0;
+  void* grown = C_subcore_realloc(kq_md_area(model, area), static_cast<size_t>(words) * 4);
+  if (grown == nullptr) return 1;
+  if (clear) std::memset(static_cast<int32_t*>(grown) + cap, 0, static_cast<size_t>(words - cap) * 4);
+  kq_md_moved(model, area, grown);
+  kq_md_slotw(model)[area == 0 ? 1 : 3] = words;
+  if (md(2) == model) kq_md_point_base();
+  return 0;
+}
+
 }  // namespace
 
 // Opens a model with the two area limits; returns its number, 0 when none can be
@@ -249,7 +266,9 @@ KQ_EXPORT int32_t C_mltmi_micopy(int32_t model) {
   int32_t n = C_mltmi_miopen(kqmlt::rec_w(model, 15), kqmlt::rec_w(model, 16));
   if (n == 0) return 0;
   int32_t hcap = kq_md_capacity(model, 0), dcap = kq_md_capacity(model, 1);
-  if (C_mltmi_miexp(n, 0, hcap) != 0 || C_mltmi_miexp(n, 1, dcap) != 0) {
+  // The copy below overwrites both grown areas over their whole capacity, so the
+  // growth does not clear them first (a fresh slot's own 16384 words are already 0).
+  if (grow_area(n, 0, hcap, false) != 0 || grow_area(n, 1, dcap, false) != 0) {
     C_mltmi_miclos(n);
     return 0;
   }
@@ -266,17 +285,7 @@ KQ_EXPORT int32_t C_mltmi_micopy(int32_t model) {
 
 // Grows area 0 (header) or 1 (data) to exactly `words` words when it is smaller.
 KQ_EXPORT int32_t C_mltmi_miexp(int32_t model, int32_t area, int32_t words) {
-  if (!kq_md_valid(model)) return 1;
-  if (area != 0 && area != 1) return 0;
-  int32_t cap = kq_md_capacity(model, area);
-  if (cap >= words) return 0;
-  void* grown = C_subcore_realloc(kq_md_area(model, area), static_cast<size_t>(words) * 4);
-  if (grown == nullptr) return 1;
-  std::memset(static_cast<int32_t*>(grown) + cap, 0, static_cast<size_t>(words - cap) * 4);
-  kq_md_moved(model, area, grown);
-  kq_md_slotw(model)[area == 0 ? 1 : 3] = words;
-  if (md(2) == model) kq_md_point_base();
-  return 0;
+  return grow_area(model, area, words, true);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -971,4 +972,138 @@ TEST_F(QsrLayer, WholeSheetBitmapFillsItsArea) {
   EXPECT_EQ(origin[0], 0);
   EXPECT_EQ(origin[1], 0);
   ASSERT_EQ(qsr_bitmap_free(), 0);
+}
+
+// Memory failures of bitmaps: each allocation the bitmap commands make failing (the
+// memory context, the bitmap, the pen, and the work pictures and tiles of a turned
+// window) gives the command's memory code, leaves the record's outputs
+// zero, no lock and no object, and the next bitmap is made.
+TEST_F(QsrLayer, BitmapMemoryFailuresLeaveNothing) {
+  const GeomPoint corner{0, 0};
+  const double sheet[2] = {25.4, 25.4};
+  ASSERT_EQ(qsr_create(&corner, sheet, 1), 0);
+  ASSERT_EQ(qsr_initial(381), 0);
+  const double disc[3] = {12.7, 12.7, 4};
+  ASSERT_EQ(qsr_draw("FCIRCLE", 3, disc, 0, 0), 0);
+  ASSERT_EQ(qsr_draw_end(), 0);
+  ASSERT_EQ(qsr_end(), 0);
+  RBitmap b{GetDC(0), RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), 0, 0, 0, 0};
+  const double win[2] = {10, 10};
+  const int32_t want[2] = {100, 100};
+  int32_t origin[2] = {0, 0}, got[2] = {0, 0};
+  const GeomPoint inside{12.7, 12.7};
+  struct Command {
+    const char* name;
+    int code;
+    std::function<int()> run;
+  } commands[] = {
+      {"to_bitmap", 12111, [&] { return qsr_to_bitmap(&b, "MAIN", &inside, win, 0, want, origin, got); }},
+      {"to_bitmap turned", 12111, [&] { return qsr_to_bitmap(&b, "MAIN", &inside, win, 0.5, want, origin, got); }},
+      {"all_bitmap", 12111, [&] { return qsr_all_bitmap(&b, want, got); }},
+  };
+  enum Kind { kGdi, kPicture, kTile };
+  for (const Command& c : commands) {
+    // Count the work pictures and tiles the command asks for when nothing fails.
+    ASSERT_EQ(c.run(), 0) << c.name;
+    ASSERT_EQ(qsr_bitmap_free(), 0);
+    for (Kind kind : {kGdi, kPicture, kTile}) {
+      const char* gdi[] = {"CreateCompatibleDC", "CreateCompatibleBitmap", "CreatePen"};
+      bool made = kind == kGdi;
+      for (int n = 0; n < (kind == kGdi ? 3 : 4000) && !made; ++n) {
+        SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(kind) + " n " + std::to_string(n));
+        const int32_t live = gdistub_live_objects();
+        if (kind == kGdi) kq_fail_next(gdi[n], 0);
+        if (kind == kPicture) tpPictureFailAfter(n);
+        if (kind == kTile) tpTileFailAfter(n);
+        b.bitmap = 77;
+        b.width = 3;
+        const int r = c.run();
+        tpPictureFailAfter(-1);
+        tpTileFailAfter(-1);
+        kq_fail_clear();
+        if (r == 0) {
+          EXPECT_NE(kind, kGdi);
+          ASSERT_EQ(qsr_bitmap_free(), 0);
+          made = true;  // every allocation of the command had its turn
+          continue;
+        }
+        EXPECT_EQ(r, c.code);
+        EXPECT_EQ(b.bitmap, 0u);
+        EXPECT_EQ(b.bitmapDc, 0u);
+        EXPECT_EQ(b.width, 0);
+        EXPECT_EQ(b.height, 0);
+        EXPECT_EQ(qsrLockCount(), 0);
+        EXPECT_EQ(gdistub_live_objects(), live);
+        EXPECT_EQ(RGetPanicMode(), 0);
+      }
+      EXPECT_TRUE(made) << c.name << " kind " << kind;
+    }
+    ASSERT_EQ(c.run(), 0) << c.name << ": the next bitmap is made";
+    ASSERT_EQ(qsr_bitmap_free(), 0);
+  }
+}
+
+// Memory failures of reference views: each picture or tile the open asks for failing
+// gives 51111 with the view -1 and its slot empty, the edit view's raster kept, and the
+// next open works; a view bitmap that cannot be made gives 52111 and lets the view go.
+TEST_F(QsrLayer, ReferenceViewMemoryFailuresLeaveNoView) {
+  const GeomPoint corner{0, 0};
+  const double sheet[2] = {25.4, 25.4};
+  ASSERT_EQ(qsr_create(&corner, sheet, 1), 0);
+  const TPicture* edited = RGetMainImage();
+  const std::string g4 = native(300, 500, "ref.g4");
+  const int32_t fit[2] = {400, 400};
+  auto viewSlotEmpty = [] {
+    EXPECT_EQ(qsrSetViewID(1), 0);
+    const bool empty = qsrRaster() == 0 && RGetMainImage() == nullptr;
+    EXPECT_EQ(qsrSetViewID(0), 0);
+    return empty;
+  };
+  for (int kind : {0, 1}) {
+    bool made = false;
+    int failed = 0;
+    for (int n = 0; n < 4000 && !made; ++n) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + " n " + std::to_string(n));
+      if (kind == 0) tpPictureFailAfter(n);
+      else tpTileFailAfter(n);
+      int32_t view = 0;
+      const int r = qsr_view_open(g4.c_str(), &corner, 1, fit, "OR", &view);
+      tpPictureFailAfter(-1);
+      tpTileFailAfter(-1);
+      EXPECT_EQ(qsrViewID(), 0);
+      if (r == 0) {
+        EXPECT_EQ(view, 1);
+        ASSERT_EQ(qsr_view_close(1), 0);
+        made = true;
+        continue;
+      }
+      ++failed;
+      EXPECT_EQ(r, 51111);
+      EXPECT_EQ(view, -1);
+      EXPECT_TRUE(viewSlotEmpty());
+      EXPECT_EQ(qsrRaster(), 1);
+      EXPECT_EQ(RGetMainImage(), edited);
+    }
+    EXPECT_TRUE(made) << "kind " << kind;
+    EXPECT_GT(failed, 0) << "kind " << kind;
+  }
+  int32_t view = 0;
+  ASSERT_EQ(qsr_view_open(g4.c_str(), &corner, 1, fit, "OR", &view), 0);
+  RBitmap b{GetDC(0), RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), 0, 0, 0, 0};
+  const GeomPoint mid{15, 9};  // the view is 31.75 x 19.05 mm (400 x 240 pixels at 320 dpi)
+  const double win[2] = {10, 10};
+  const int32_t want[2] = {100, 100};
+  int32_t origin[2], got[2];
+  const int32_t live = gdistub_live_objects();
+  kq_fail_next("CreateCompatibleBitmap", 0);
+  const int r = qsr_view_bitmap(view, &b, "MAIN", &mid, win, 0, want, origin, got);
+  kq_fail_clear();
+  EXPECT_EQ(r, 52111);
+  EXPECT_EQ(b.bitmap, 0u);
+  EXPECT_EQ(qsrLockCount(), 0);
+  EXPECT_EQ(qsrViewID(), 0);
+  EXPECT_EQ(gdistub_live_objects(), live);
+  ASSERT_EQ(qsr_view_bitmap(view, &b, "MAIN", &mid, win, 0, want, origin, got), 0);
+  ASSERT_EQ(qsr_view_bitmap_free(view), 0);
+  EXPECT_EQ(qsr_view_close(view), 0);
 }

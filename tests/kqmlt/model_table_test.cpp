@@ -167,6 +167,28 @@ TEST_F(ModelTable, CopyKeepsAttributesButNotKeyAndParentAndOwnsItsPreview) {
   EXPECT_EQ(C_mgqry_getgt(e), 2) << "the copy holds the line";
 }
 
+// A copy of grown areas equals them over their whole capacity: the words written past
+// the fresh size and the zero words between and after them alike.
+TEST_F(ModelTable, CopyOfGrownAreasEqualsThemOverTheirCapacity) {
+  int32_t a = open_model();
+  make_line(0, 0, 10, 0);
+  ASSERT_EQ(C_mltmi_miexp(a, 0, 40000), 0);
+  ASSERT_EQ(C_mltmi_miexp(a, 1, 30001), 0);
+  const int32_t one[1] = {-7};
+  for (int32_t at : {16384, 25000, 39999}) ASSERT_EQ(C_mltmi_miput(a, 0, at, 1, one), 0);
+  ASSERT_EQ(C_mltmi_miput(a, 1, 30000, 1, one), 0);
+  int32_t c = C_mltmi_micopy(a);
+  ASSERT_NE(c, 0);
+  for (int32_t area : {0, 1}) {
+    ASSERT_EQ(kq_md_capacity(c, area), kq_md_capacity(a, area));
+    EXPECT_EQ(std::memcmp(kq_md_area(c, area), kq_md_area(a, area),
+                          static_cast<size_t>(kq_md_capacity(a, area)) * 4),
+              0)
+        << "area " << area;
+  }
+  EXPECT_EQ(kq_md_area(c, 0)[30000], 0);
+}
+
 TEST_F(ModelTable, CopyFailuresLeaveNoModelOpen) {
   int32_t a = open_model();
   C_mltmi_miexp(a, 0, 20000);  // the copy must grow its header area

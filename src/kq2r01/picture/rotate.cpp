@@ -155,8 +155,9 @@ TPicture* NegRotateTPicture(TPicture* picture, double angle, int keep) {
 }
 
 /* RotateTPicture: the picture turned by angle (radians, above -2 pi and below 2 pi). With
- * copy set the argument is left as it was; without, it is turned in place and consumed
- * (refused with error 3 while it records undo). Null on failure. */
+ * copy set the argument is left as it was; without, it is turned in place and consumed,
+ * also when the turn fails (refused with error 3, and then kept, while it records undo).
+ * Null on failure. */
 TPicture* RotateTPicture(TPicture* picture, double angle, int copy) {
   double a = angle < 0 ? angle + 2 * kPi : angle;
   int keep = 0;
@@ -191,7 +192,9 @@ TPicture* RotateTPicture(TPicture* picture, double angle, int copy) {
     turned = Rotate270TPicture(p), rest = a - 3 * kPi / 2, pos = true;
   }
   if (!turned) {
-    if (copy) FreeTPicture(p);
+    // The copy, or the argument itself without copy: consumed on failure either way, as
+    // a failed residual shear consumes it, so a caller never frees it a second time.
+    FreeTPicture(p);
     return nullptr;
   }
   return pos ? PosRotateTPicture(p, rest, 0) : NegRotateTPicture(p, rest, 0);

@@ -145,10 +145,7 @@ TPicture* rotateMinimised(TPicture* image, int copy, int32_t cx, int32_t cy, dou
   int32_t mx = rx, my = ry;
   RotatePoint32(m, &mx, &my, angle);
   TPicture* r = RotateTPicture(m, angle, 0);
-  if (!r) {
-    FreeTPicture(m);
-    return nullptr;
-  }
+  if (!r) return nullptr;  // the turn consumed m
   // The turned content lands at the centre again: shift by the centre's displacement.
   *dx = cx - mx;
   *dy = cy - my;

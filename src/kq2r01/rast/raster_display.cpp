@@ -223,7 +223,7 @@ int rastDisplayRotatedImageAsLineDraw(TPicture* image, RasterDrawFunction draw, 
   if (ok && angle != 0) {
     TPicture* turned = rastRotateImageData(M, &c, angle, 0);
     if (turned) M = turned;
-    else ok = false;
+    else M = nullptr, ok = false;  // consumed
   }
   // 9.
   if (ok) {
@@ -446,8 +446,9 @@ int RasterInitDrawable(int originOption, int angleOption, const char* tmpAreaPat
 
 /* RasterCreateBitmap: a bitmap of width x height showing the window, of the kind 1 (the
  * edited image), 2 (the selection) or 3 (both: the image in the foreground colour, the
- * selection over it in the highlight colour). On every failure the record's bitmap,
- * context, width and height are 0 and nothing of the bitmap is left. */
+ * selection over it in the highlight colour). On every failure (a work image of the
+ * redraw that cannot be made included) the record's bitmap, context, width and height
+ * are 0 and nothing of the bitmap is left. */
 int RasterCreateBitmap(RBitmap* record, int kind, const RasterWindow* window, double width, double height) {
   if (!record) return kRasterBadArgument;
   if (RGetPanicMode()) {
@@ -494,6 +495,10 @@ int RasterCreateBitmap(RBitmap* record, int kind, const RasterWindow* window, do
   record->bitmapDc = dc;
   record->width = w;
   record->height = h;
+  // The redraw reports a work image it could not make only through the error hook: a
+  // bitmap left half drawn for want of memory is released, not handed out.
+  const int32_t before = RasterErrorStatus;
+  RasterErrorStatus = kRasterErrNone;
   RSetColorForeground();
   if (kind == 3) {
     RasterRedrawImage(1);
@@ -503,6 +508,12 @@ int RasterCreateBitmap(RBitmap* record, int kind, const RasterWindow* window, do
   } else {
     RasterRedrawImage(kind);
   }
+  if (RasterErrorStatus == kRasterErrMemory) {
+    _FreeBitmap();
+    clearRecord(record);
+    return kRasterFailed;
+  }
+  RasterErrorStatus = before;
   return kRasterOk;
 }
 

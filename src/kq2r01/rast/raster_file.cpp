@@ -77,7 +77,10 @@ int FileLoad(std::FILE* f, bool owned, const LoadRequest& q) {
   TPicture *previous, *selection, *tmp1, *tmp2;
   RGetAllImage(&previous, &selection, &tmp1, &tmp2);
   if (!image) {
-    // The slot's image is still there: nothing was replaced.
+    // The slot's image is still there: nothing was replaced. A reference view that
+    // runs out of memory here has touched nothing of the edited image and its work
+    // buffers, so it fails without the panic that would release them.
+    if (RasterErrorStatus == kRasterErrMemory && q.view) return kRasterFailed;
     if (RasterErrorStatus == kRasterErrMemory) return panicWith(previous, selection, tmp1, tmp2);
     return RasterErrorStatus == kRasterErrRange ? kRasterBadArgument : kRasterIoFailed;
   }
@@ -94,6 +97,10 @@ int FileLoad(std::FILE* f, bool owned, const LoadRequest& q) {
   rastSetImageDPI(image, image->yres != 0 ? image->yres : defRow, image->xres != 0 ? image->xres : defColumn);
   if (q.angle != 0) {
     TPicture* turned = rastRotateImage(image, q.angle, nullptr, 1);
+    if (!turned && q.view) {  // the view's slot stays empty, the edited image untouched
+      FreeTPicture(image);
+      return kRasterFailed;
+    }
     if (!turned) return panicWith(image, selection, tmp1, tmp2);
     FreeTPicture(image);
     image = turned;
