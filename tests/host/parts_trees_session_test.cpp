@@ -1,6 +1,7 @@
 // kqhost end to end: the tree windows example (export with refusals, table choices,
 // the model search stepping and a pick from its log, an import search of another
-// drawing), checked on its output and on its pictures (ImageMagick reads them).
+// drawing, a description edited and read-only, an import search of the global
+// library), checked on its output and on its pictures (ImageMagick reads them).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,6 +27,13 @@ TEST(HostSession, ThePartsTreesExampleRuns) {
       "parts-tree 1 -> 0 element 1/85 id \"A1\"",
       "pop label 70/3 \"2     parts found.\"\n",
       "parts-tree 2 -> 0 element 0/3 id \"PIN\"",
+      "100 KEY 180 65 210 20 \"\" keyin=\"BRACKET\"\n",
+      "parts-desc edit 157 -> 0, reads 0 \"                BRACKET\"",  // the second field
+      "pop keyin-edit 66/4 0\n",  // read-only
+      "attn 4 skipped (mask 0x40)\n",
+      "parts-desc read 157 -> 3001, reads 0 \"                BRACKET\"",
+      "pop list-add 70/11 2 \" g PIN-B           .    \"\n",
+      "parts-search 4 -> 0 element 0/0 id \"PIN-B\"",
   };
   for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
   for (const char* svg : {"trees_start.svg", "trees_end.svg"}) {

@@ -306,6 +306,17 @@ TEST_F(PartChoice, AssociateRulesOnTheFixedNest) {
   int32_t a2[2] = {A.e.m, A.e.p};
   EXPECT_EQ(PARTS_POP_select_assparts(67, 2, container_, target, a2, &flag), 0);
   EXPECT_TRUE(chosen(A) && chosen(A1));
+  // An erase-protected part is refused; once the bit is off it can be chosen.
+  C_group_sbclrtmp();
+  ASSERT_EQ(C_merpl_setersb(1, A.e.ep()), 0);
+  DLM_pop_SetLabel(67, 1, "");
+  int32_t a3[2] = {A.e.m, A.e.p};
+  EXPECT_EQ(PARTS_POP_select_assparts(67, 2, container_, target, a3, &flag), 12);
+  EXPECT_FALSE(chosen(A) || chosen(A1));
+  EXPECT_EQ(label(67, 1), "This part cannot be associated.");
+  ASSERT_EQ(C_merpl_setersb(0, A.e.ep()), 0);
+  EXPECT_EQ(PARTS_POP_select_assparts(67, 2, container_, target, a3, &flag), 0);
+  EXPECT_TRUE(chosen(A) && chosen(A1));
 }
 
 // The plain rules of association into the current view.

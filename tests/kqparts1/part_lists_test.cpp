@@ -17,11 +17,16 @@
 #include <vector>
 
 #include "kq/kqparts_lists.h"
+#include "kq/kqparts1.h"
+#include "platform/dialogue/dialogue.h"
+#include "platform/dialogue/popup.h"
 #include "platform/dm/drawing_calls.h"
 #include "platform/dm/parts2.h"
 #include "platform/dm/parts_libraries.h"
 #include "platform/os/fail.h"
 #include "platform/os/sys.h"
+#include "src/kqparts1/pop/pop_window.h"
+#include "src/kqparts1/trees/tree_windows.h"
 #include "tests/kqparts1/part_struct_fixture.h"
 
 namespace fs = std::filesystem;
@@ -372,6 +377,52 @@ PartsLibrary library(const std::string& name, const std::string& text) {
   return lib;
 }
 
+// Global parts of a work file take their columns from their own library; when that
+// library cannot be read they fall back to record 2 and the page is still served whole.
+TEST_F(PartLists, WorkFileGlobalPartsSurviveAFailedLibraryRead) {
+  PartsLibrary lib = library("GLIB", "global");
+  lib.count = 1;
+  lib.field[0].start = 1;
+  lib.field[0].length = 4;
+  lib.field[0].field = 1;
+  const int32_t order = 1;  // the column order follows the fields
+  std::memcpy(lib.rest, &order, 4);
+  kq_parts2_add_library(reinterpret_cast<const unsigned char*>(&lib));
+  std::vector<unsigned char> bytes(KQ_PARTS2_ITEM * 4, 0);
+  const int32_t n = 3;
+  std::memcpy(bytes.data(), &n, 4);
+  for (int i = 1; i <= n; ++i) {
+    PartsItem item{};
+    item.level = 1;
+    item.kind = 11;
+    char number[8];
+    std::snprintf(number, sizeof number, "G%03d", i);
+    item.id = part_id(number);
+    std::memset(item.description, ' ', sizeof item.description);
+    std::memcpy(item.description, "ABCD", 4);
+    std::memcpy(item.library, "GLIB    ", 8);
+    std::memcpy(bytes.data() + KQ_PARTS2_ITEM * static_cast<std::size_t>(i), &item, KQ_PARTS2_ITEM);
+  }
+  const fs::path f = root_ / "c" / "KTOLVA" / "G.APL";
+  FILE* out = std::fopen(f.c_str(), "wb");
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+  std::fclose(out);
+  const int32_t h = SYS_file_open("C:\\KTOLVA\\G.APL", "rb", 0);
+  ASSERT_NE(h, 0);
+  for (bool fail : {false, true}) {
+    if (fail) kq_fail_next("C_parts_gtlibdt", 60);
+    int32_t count = 0;
+    EXPECT_EQ(C_parts_getaptre(h, 1, 25, &count), 0) << fail;
+    ASSERT_EQ(count, n) << fail;
+    for (int32_t l = 1; l <= n; ++l) {
+      const std::string line = kq_parts_page_line(l);
+      EXPECT_NE(line.find("G00" + std::to_string(l)), std::string::npos) << line;
+      EXPECT_EQ(line.find("ABCD") != std::string::npos, !fail) << line;
+    }
+  }
+  SYS_file_close(h);
+}
+
 TEST_F(PartLists, LibraryPagesShowEachLibrarysCountOrStarsWhenItsVolumeIsUnreachable) {
   std::vector<std::string> plain;
   for (int i = 1; i <= 60; ++i) {
@@ -442,6 +493,31 @@ TEST_F(PartLists, GlobalLibraryLinesAreNumberedByTheEntriesKept) {
   page(5, 5);
   EXPECT_EQ(std::string(kq_parts_page_item(1)->drawing, 8), "TAGGED05");
   EXPECT_EQ(kq_parts_page_item(1)->level, 1);
+  // Window 69 on this library (39 kept lines, the last page 26-39 kept by the window):
+  // a line chosen off that page is read again alone and names the part it shows.
+  ASSERT_EQ(kq_pop_load(KQ_SOURCE_DIR "/share/dlg"), 0) << kq_pop_load_error();
+  kq_dialogue_reset();
+  PARTS_POP_reset_windows();
+  PARTS_POP_forget_kept_page();
+  std::memcpy(PARTSLIB.b + kq::parts::kPartsLibRecord1, &lib, sizeof lib);
+  ASSERT_EQ(DLM_text_setblock(8), 0);
+  for (int32_t line : {12, 33, 1}) {
+    kq_attention a{};
+    a.kind = 10;
+    a.number = 69;
+    a.object = 4;
+    a.detail = 13;
+    a.line = line;
+    kq_attn_push(&a);
+    PARTS_POP_REQUEST req{};
+    EXPECT_EQ(C_parts_winadmin(0x10004, 0, 0, 0, 0, &req), 0) << line;
+    EXPECT_EQ(req.w[3], line);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(req.b + 16), 4),
+              plain[static_cast<std::size_t>(line) - 1].substr(3, 4)) << line;
+  }
+  DLM_text_endblock(8);
+  kq_dialogue_reset();
+  PARTS_POP_reset_windows();
   // Unreachable: 2100; without the read right: 2038; an unknown volume: its check.
   int32_t count = 0;
   kq_par_set_unreachable(lib.name, 1);

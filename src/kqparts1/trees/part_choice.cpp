@@ -19,6 +19,7 @@
 #include "kq/kqparts_core.h"
 #include "kq/kqparts_nav.h"
 #include "kq/kqparts_struct.h"
+#include "kq/kqset_services.h"
 #include "kq/kqvmi.h"
 #include "platform/dialogue/popup.h"
 #include "platform/dm/parts_tables.h"
@@ -235,7 +236,8 @@ int32_t C_parts_winevtas_chkassoc(const int32_t* target_header, const int32_t* c
 
 int32_t C_parts_winevtas_sellist(const int32_t* target_header, const int32_t* container, int32_t* e) {
   if (C_parts_ckpaclas(e) != 1) C_parts_winevtas_search_top(e);
-  if (C_parts_chkshopa(e) == 0 || C_parts_winevtas_chkassoc(target_header, container, e) != 0) {
+  // An erase-protected part stays where it is: it is never moved into the target.
+  if (C_mgqry_getersb(e) != 0 || C_parts_chkshopa(e) == 0 || C_parts_winevtas_chkassoc(target_header, container, e) != 0) {
     show(67, kText346);
     return kRefused;
   }
