@@ -172,7 +172,7 @@ class FullPreviewGroup : public FullPreviewOps {
  protected:
   // The box (x1, y1)-(x2, y2) drawn in area 5: both corners indicated, the fence search
   // run; the positions the sub-group then holds.
-  static std::vector<int32_t> box(double x1, double y1, double x2, double y2) {
+  std::vector<int32_t> box(double x1, double y1, double x2, double y2) {
     C_group_sbclrtmp();
     indicate(x1, y1);
     queue_corner(x2, y2);
@@ -186,6 +186,15 @@ class FullPreviewGroup : public FullPreviewOps {
     }
     std::sort(got.begin(), got.end());
     return got;
+  }
+  // A composite of type (gt, sgt) in the model.
+  El owner_of(int32_t gt, int32_t sgt) {
+    El c;
+    const int32_t top[2] = {m, 0};
+    C_mecrt_ststoelm(top);
+    auto t = typerec(gt, sgt);
+    EXPECT_EQ(C_mgcrt_stodata(t.data(), 24, c.ep()), 0);
+    return c;
   }
   // A text element at (x, y): character count in data word 0, position in words 3-6,
   // characters from word 16 (words 16 alone: no characters).
@@ -211,8 +220,18 @@ TEST_F(FullPreviewGroup, BlankTextsAreNotTakenAndTheFenceWordsStay) {
   text_at(8, 8, std::string("\0 \0 ", 4), 17);  // read as 0x2000 cells
   text_at(9, 9, std::string("\x81\x40\x81\x40", 4), 17);
   const El mixed = text_at(9.5, 9.5, std::string("\x81\x40 A", 4), 17);
+  // texts in a 3018/5 owner are not taken; in a 3018/4 owner the owner is
+  const El dropped = owner_of(3018, 5), kept = owner_of(3018, 4);
+  C_mecrt_ststoelm(dropped.ep());
+  text_at(10, 10, "CD", 17);
+  C_mecrt_ststoelm(kept.ep());
+  text_at(10.5, 10.5, "EF", 17);
+  const int32_t top[2] = {m, 0};
+  C_mecrt_ststoelm(top);
   GPCOM.w[35] = 1;
-  EXPECT_THAT(box(1, 1, 12, 12), ElementsAreArray({shown.p, mixed.p}));
+  std::vector<int32_t> want = {shown.p, mixed.p, kept.p};
+  std::sort(want.begin(), want.end());
+  EXPECT_THAT(box(1, 1, 12, 12), ElementsAreArray(want));
   EXPECT_EQ(GPCOM.w[74], 1);
   EXPECT_EQ(GPCOM.w[35], 0);
   EXPECT_EQ(GPCOM.w[77], 4);
