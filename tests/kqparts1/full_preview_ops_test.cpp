@@ -250,6 +250,33 @@ TEST_F(FullPreviewGroup, TheYesKeyEndsTheGroupSelection) {
   EXPECT_EQ(kind, KQ_ATTN_YES);
 }
 
+TEST_F(FullPreviewGroup, APickTakesTheElementAndASecondPickGivesItBack) {
+  const auto pick = [](const El& e) {
+    kq_attention a{};
+    a.kind = KQ_ATTN_POPUP;
+    a.number = 73, a.object = 5, a.detail = 1, a.model = e.m, a.element = e.p;
+    ASSERT_EQ(kq_attn_push(&a), 0);
+  };
+  const auto members = [] {
+    std::vector<int32_t> got;
+    int32_t prev[2] = {0, 0}, e[2] = {0, 0};
+    while (C_group_sbnxttmp(prev, e) == 0 && e[1] != 0) got.push_back(e[1]), prev[0] = e[0], prev[1] = e[1];
+    return got;
+  };
+  kq_attention yes{};
+  yes.kind = KQ_ATTN_YES;
+  pick(base[0]);
+  ASSERT_EQ(kq_attn_push(&yes), 0);
+  EXPECT_EQ(PARTS_POP_set_group(73, 5, nullptr), KQ_ATTN_YES);
+  EXPECT_EQ(members(), std::vector<int32_t>{base[0].p});
+  pick(base[0]);
+  pick(base[1]);
+  pick(base[0]);
+  ASSERT_EQ(kq_attn_push(&yes), 0);
+  EXPECT_EQ(PARTS_POP_set_group(73, 5, nullptr), KQ_ATTN_YES);  // emptied at the start
+  EXPECT_EQ(members(), std::vector<int32_t>{base[1].p});
+}
+
 // Random boxes over random lines and points take exactly what shapely's contains gives.
 TEST_F(FullPreviewGroup, RandomBoxesTakeWhatShapelyContains) {
   int status = 0;
