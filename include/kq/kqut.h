@@ -169,6 +169,8 @@ KQ_EXPORT void C_fkof1_offutl(const int32_t* base, double distance, int32_t* off
 // fence of fewer than 3 or more than 198 points).
 KQ_EXPORT void C_fkgp2_initrp(void);
 KQ_EXPORT int32_t C_fkgp2_closbx(void);
+// 1 when every sample point of e lies inside the fence polygon held in GPCOM, else 0.
+KQ_EXPORT int32_t C_fkgp2_trpchk(const int32_t* e);
 // Restores the screen under temporary highlighting (traced only).
 KQ_EXPORT void C_disp_ssrtmp(int32_t mode);
 KQ_EXPORT int32_t C_arf_makpat(const int32_t* entries, int32_t loop, const int32_t* copies,

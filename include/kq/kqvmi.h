@@ -188,10 +188,14 @@ KQ_EXPORT int32_t C_geom_telem(const double* from, const double* to, const int32
 KQ_EXPORT int32_t C_mgqry_nexte3(const int32_t* previous, int32_t* next);
 KQ_EXPORT int32_t C_mgoper_rstnexte(int32_t op);
 KQ_EXPORT int32_t C_mgoper_activd(int32_t on, const int32_t* container);
+KQ_EXPORT int32_t C_mgoper_activdp(int32_t on, const int32_t* container);
+KQ_EXPORT int32_t C_mgoper_activvp(const int32_t* view);
 KQ_EXPORT int32_t C_meqry_getdthdr(const int32_t* ditto);
 KQ_EXPORT int32_t C_meqry_getpacnt(const int32_t* header);
 KQ_EXPORT int32_t C_meqry_getdtcnt(const int32_t* detail);
 KQ_EXPORT int32_t C_meqry_cmpchk(const int32_t* e, int32_t* owner_type, int32_t* flag);
+/* The owner a pick of e takes (a composite owner, else e) and the owner's type pair. */
+KQ_EXPORT int32_t C_meqry_cmpown(const int32_t* e, int32_t* owner, int32_t* type_pair);
 KQ_EXPORT int32_t C_mgqry_gethend1(const int32_t* e);
 KQ_EXPORT int32_t C_mgqry_gethend2(const int32_t* e);
 KQ_EXPORT int32_t C_mgrpl_chghend1(const int32_t* e, int32_t value);

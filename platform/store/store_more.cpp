@@ -124,6 +124,10 @@ KQ_EXPORT int32_t C_mgoper_activd(int32_t on, const int32_t* container) {
   return C_mgoper_activv(container);
 }
 
+// The pointer-address forms the preview windows call: the same activation.
+KQ_EXPORT int32_t C_mgoper_activdp(int32_t on, const int32_t* container) { return C_mgoper_activd(on, container); }
+KQ_EXPORT int32_t C_mgoper_activvp(const int32_t* view) { return C_mgoper_activv(view); }
+
 KQ_EXPORT int32_t C_meqry_getdthdr(const int32_t* ditto) {
   Ep x = live(ditto);
   return x && gt_of(x.model, x.pos) == 2001 ? word11(x.model, x.pos) : 0;
@@ -143,6 +147,21 @@ KQ_EXPORT int32_t C_meqry_cmpchk(const int32_t* e, int32_t* owner_type, int32_t*
   int32_t gt = gt_of(x.model, owner);
   if (owner_type) *owner_type = gt;
   if (flag) *flag = is_container(gt) ? 0 : 1;
+  return kOk;
+}
+
+// The element a pick of e takes: its owner when that is a composite (not a view,
+// detail or part container), else e itself; type_pair the owner's type and sub type
+// (0, 0 when it has none).
+KQ_EXPORT int32_t C_meqry_cmpown(const int32_t* e, int32_t* owner, int32_t* type_pair) {
+  Ep x = live(e);
+  if (owner) owner[0] = owner[1] = 0;
+  if (type_pair) type_pair[0] = type_pair[1] = 0;
+  if (!x) return kBadPointer;
+  const int32_t o = H(x.model, x.pos + kHView);
+  const bool composite = o != 0 && live_at(x.model, o) && !is_container(gt_of(x.model, o));
+  if (owner) owner[0] = x.model, owner[1] = composite ? o : x.pos;
+  if (type_pair && o != 0 && live_at(x.model, o)) type_pair[0] = gt_of(x.model, o), type_pair[1] = sgt_of(x.model, o);
   return kOk;
 }
 

@@ -99,6 +99,19 @@ std::vector<double> samples(const int32_t* e) {
 
 KQ_EXPORT void C_fkgp2_initrp(void) { kq_trace("fence", "start"); }
 
+KQ_EXPORT int32_t C_fkgp2_trpchk(const int32_t* e) {
+  int32_t n = 0;
+  std::memcpy(&n, GPCOM.b + kFenceCount, 4);
+  if (e == nullptr || n < 3 || n > kFenceRoom) return 0;
+  std::vector<double> poly(static_cast<size_t>(2 * n));
+  std::memcpy(poly.data(), GPCOM.b + kFenceData + 32, poly.size() * 8);
+  const auto s = samples(e);
+  if (s.empty()) return 0;
+  for (size_t i = 0; i + 1 < s.size(); i += 2)
+    if (!inside(poly, s[i], s[i + 1])) return 0;
+  return 1;
+}
+
 KQ_EXPORT int32_t C_fkgp2_closbx(void) {
   int32_t n = 0;
   std::memcpy(&n, GPCOM.b + kFenceCount, 4);

@@ -211,6 +211,47 @@ TEST_F(Previews, ThePartPreviewShowsThePartAndEveryWayOutGivesTheStateBack) {
   expect_store_ok(m);
 }
 
+TEST_F(Previews, EveryWayOutOfTheFullPreviewGivesTheStateBack) {
+  fixture();
+  const int32_t m = MD.current;
+  const Way ways[] = {
+      {"OK", [] { push_event(73, 10, 1); }, 0, 0x40008},
+      {"cancel", [] { push_event(73, 13, 1); }, 3001, 0x40008},
+      {"menu", [] { push_kind(KQ_ATTN_MENU); }, 5, 0x40008},
+      {"end key", [] {}, 6, 0x40008},
+      {"frame chosen, moved, cancel",
+       [] { push_event(73, 12, 1), push_event(73, 9, 1), push_event(73, 5, 2), push_event(73, 5, 2),
+            push_event(73, 13, 1); },
+       3001, 0x40008},
+      {"group ended by the yes key, then OK", [] { push_event(73, 11, 1), push_kind(KQ_ATTN_YES), push_event(73, 10, 1); },
+       0, 0x40008},
+      {"group ended by a menu choice", [] { push_event(73, 11, 1), push_kind(KQ_ATTN_MENU); }, 5, 0x40008},
+      {"allocation refused", [] { kq_fail_next("C_dwgut_allocate_dwg", 1); }, 3003, 0x40008},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    kq_attn_clear();
+    kq_fail_clear();
+    w.arrange();
+    PARTS_POP_REQUEST req = request_for(V, m);
+    const Snapshot before = snap(m);
+    kq_trace_clear();
+    EXPECT_EQ(C_parts_winadmin(w.kind, 0, 0, 0, 0, &req), w.code);
+    EXPECT_EQ(snap(m).str(), before.str());
+    expect_stacks_empty();
+    EXPECT_EQ(kq::pop::window(73), nullptr);
+    if (w.code == 0) {
+      EXPECT_EQ(req.w[3], m) << "the previewed model handed back";
+    }
+  }
+  // the operation chosen last (frame) is where the next full preview starts
+  PARTS_POP_WINFO r;
+  int32_t status = -9;
+  PARTS_POP_get_winfo(&r, &status, 0x40008);
+  EXPECT_EQ((r.flags >> 2) & 3, 2);
+  expect_store_ok(m);
+}
+
 TEST_F(Previews, TheAreaListsThePartAndTheExposeRefitsIt) {
   fixture();
   const int32_t m = MD.current;

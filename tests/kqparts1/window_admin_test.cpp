@@ -135,7 +135,9 @@ TEST_F(Administrator, AnUnknownKindMakesNoWindow) {
     EXPECT_TRUE(traced("pop").empty()) << kind;
     EXPECT_EQ(PARTSC3.w[0], 5);
   }
-  // A window without its handler pair yet ends with 3003 at its create step.
+  // Every window the kinds reach has built-in handlers: one whose create handler is
+  // missing (a notify alone installed) ends with 3003 at its create step.
+  PARTS_POP_install_handlers(73, {nullptr, test_notify, nullptr});
   EXPECT_EQ(run(0x40008), 3003);
   EXPECT_EQ(traced("pop"), (std::vector<std::string>{"pop make 73", "pop window-label 73 \"DRAWING\"", "pop close 73"}));
 }

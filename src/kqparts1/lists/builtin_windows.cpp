@@ -15,6 +15,7 @@ PARTS_POP_KIND PARTS_POP_builtin_kind(int32_t id) {
     case 102: return {PARTS_POP_create_bomformwin, PARTS_POP_notify_bomformwin, nullptr};
     case 103: return {PARTS_POP_create_bominfowin, PARTS_POP_notify_bominfowin, nullptr};
     case 71:
+    case 73:
     case 74:
     case 127: return PARTS_POP_builtin_handlers(id);  // previews/
     default: return PARTS_POP_trees_kind(id);

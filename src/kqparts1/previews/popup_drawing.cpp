@@ -107,6 +107,13 @@ void PARTS_POP_end_popdraw() {
 
 int32_t PARTS_POP_popdraw_model() { return pd().mno; }
 
+void PARTS_POP_active_view(const int32_t* view) {
+  PopDraw& s = pd();
+  if (s.mno == -1) return;
+  if (s.vd_flag == 1) C_mgoper_activdp(0, s.vd_ptr);
+  C_mgoper_activvp(view);
+}
+
 void PARTS_POP_display_parts(const int32_t* e) {
   const int32_t t = type_of_live(e);
   if (t != kPartElement && t != kPartHeader && t != kView) return;  // nothing read from a bad pointer
@@ -178,6 +185,12 @@ int32_t PARTS_POP_alloc_drawing(int32_t* signal, int32_t window, int32_t object,
     return 0;
   }
   PARTS_POP_start_popdraw(model);
+  if (kind == 3) {  // the full preview: the request's view becomes the model's active view
+    const int32_t active = MD.active;
+    C_mltmi_miactv(model);
+    PARTS_POP_active_view(e);
+    C_mltmi_miactv(active);
+  }
   if (C_dwgut_allocate_dwg(32, window, object, 0, request->w[0], model) != 0) {
     PARTS_POP_end_popdraw();
     *signal = kSigPopFailed;
@@ -324,11 +337,12 @@ PARTS_POP_KIND PARTS_POP_builtin_handlers(int32_t id) {
   if (id == 71) return PARTS_POP_KIND{PARTS_POP_create_drawwin, PARTS_POP_notify_drawwin, cleanup_drawwin};
   if (id == 127) return PARTS_POP_KIND{PARTS_POP_create_hdstylewin, PARTS_POP_notify_hdstylewin, cleanup_hdstylewin};
   if (id == 74) return PARTS_POP_parametric_handlers();
+  if (id == 73) return PARTS_POP_fullpreview_handlers();
   return PARTS_POP_KIND{nullptr, nullptr, nullptr};
 }
 
 void PARTS_POP_install_previews() {
-  for (int32_t id : {71, 74, 127}) PARTS_POP_install_handlers(id, PARTS_POP_builtin_handlers(id));
+  for (int32_t id : {71, 73, 74, 127}) PARTS_POP_install_handlers(id, PARTS_POP_builtin_handlers(id));
 }
 
 namespace {

@@ -17,6 +17,9 @@ void PARTS_POP_start_popdraw(int32_t model);
 void PARTS_POP_end_popdraw();
 // The previewed model, -1 when no preview is open.
 int32_t PARTS_POP_popdraw_model();
+// Makes a view of the previewed model active (the saved detail left first); nothing
+// when no preview is open.
+void PARTS_POP_active_view(const int32_t* view);
 // Allocates area (window, object) for model and shows the request's element in it
 // (display kind 0 the whole model, any other but 3 a part): 1 with signal 0, or 0 with
 // signal 27 (the drawing state closed again, the target back on the drafting window).
@@ -31,7 +34,37 @@ kq_pop_drawparms PARTS_POP_fit_winsize(int32_t* status, int32_t window, int32_t 
 // Clears the area and redraws it (kind 1 or 5 of the redisplay).
 void PARTS_POP_redraw_all(int32_t window, int32_t object, int32_t kind, const int32_t* element);
 
+// ---- the full preview's view operations (fullpreview_ops.cpp) ----
+// Shows the area's centre (label 1) and scale (label 16); the record read, or centre
+// 0, 0 and scale 1 when it cannot be read.
+kq_pop_drawparms PARTS_POP_set_sizeinfo(int32_t window, int32_t area);
+// The indicated point becomes the centre (text 355 when the parameters fail).
+void PARTS_POP_move_operation(int32_t window, int32_t area, const int32_t* view);
+// The scale grows by a hundredth of the point's height over the centre; a result of
+// zero or below is refused by the area (text 356).
+void PARTS_POP_size_operation(int32_t window, int32_t area, const int32_t* view);
+// The indicated point and the next one in the area frame the whole area: 0, 10 (an
+// event of the window to dispatch) or the attention kind that ended the wait.
+int32_t PARTS_POP_frame_operation(int32_t window, int32_t area, const int32_t* view);
+// A completed key-in: one number the scale, two the centre (not in size mode; never in
+// frame mode); anything else shows 306 and changes nothing. 1 when the view changed.
+int32_t PARTS_POP_keyed_view(int32_t window, int32_t area, int32_t keyin, int32_t operation, const int32_t* view);
+
 // ---- windows ----
+// Window 73, the full preview, and its parts: the group selection (the attention kind
+// that ended it), its box (false when something other than the second corner came:
+// kind and detail say what) and fence search, the sub-group's highlight.
+PARTS_POP_KIND PARTS_POP_fullpreview_handlers();
+int32_t PARTS_POP_create_drawfulwin(int32_t* signal, PARTS_POP_WINFO record, PARTS_POP_REQUEST* request);
+int32_t PARTS_POP_notify_drawfulwin(int32_t* signal, PARTS_POP_WINFO record, PARTS_POP_REQUEST* request);
+int32_t PARTS_POP_resize_view(int32_t ignored, int32_t window, int32_t object);
+void PARTS_POP_set_windata(int32_t window, int32_t area, int32_t keyin, int32_t operation);
+void PARTS_POP_change_opflag(int32_t flag);
+void PARTS_POP_set_buttonsw(int32_t on, int32_t window, int32_t a, int32_t b);
+int32_t PARTS_POP_set_group(int32_t window, int32_t area, PARTS_POP_REQUEST* request);
+bool PARTS_POP_reserve_grpbox(int32_t window, int32_t area, int32_t* kind, int32_t* detail);
+void PARTS_POP_get_group(int32_t window, int32_t area);
+void PARTS_POP_group_ssrtmp(int32_t window, int32_t area, int32_t mode);
 int32_t PARTS_POP_create_drawwin(int32_t* signal, PARTS_POP_WINFO record, PARTS_POP_REQUEST* request);
 int32_t PARTS_POP_notify_drawwin(int32_t* signal, PARTS_POP_WINFO record, PARTS_POP_REQUEST* request);
 int32_t PARTS_POP_resize_draw(int32_t ignored, int32_t window, int32_t object);
