@@ -289,6 +289,8 @@ TEST_F(AttribCommand, TableWindowEntryAndTheSameMessageAfterAFailedRead) {
   EXPECT_EQ(C_fkgp4_attrib(), KQ_ATTN_FKEY);
   EXPECT_EQ(attrs(l1), std::vector<std::string>{"12/WELDED"});
   EXPECT_EQ(ATTDT.pickno, 12);
+  EXPECT_GE(kq_trace_find("list-mode 44/8 4", 0), 0) << "both lists take one line at a time";
+  EXPECT_GE(kq_trace_find("list-mode 44/2 4", 0), 0);
 
   // A table file in error: the message at each attempt, even after the file is mended.
   kq_fkgp4_reset();

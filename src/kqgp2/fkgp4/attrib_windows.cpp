@@ -154,6 +154,8 @@ int32_t C_fkgp4_pptblopn(void) {
     DLM_pop_CloseWindow(kTableWindow);
     return r;
   }
+  DLM_pop_SelListFlag(kTableWindow, kTableList, 4);  // one line chosen at a time
+  DLM_pop_SelListFlag(kTableWindow, kEntryList, 4);
   DLM_pop_DisplayWindow(kTableWindow);
   DLM_pop_SetObjectEvent(kTableWindow, kTableList, 13);
   DLM_pop_SetObjectEvent(kTableWindow, kEntryList, 13);
