@@ -9,6 +9,8 @@
 //                                       the active model's style
 //   area-pick W O MODEL POS             queues a pick in drawing area O of window W of
 //                                       the element (MODEL, POS) (a picture: MODEL 0)
+//   area-point W O X Y                  queues a point at (X, Y) in drawing area O of
+//                                       window W (a move, size or frame corner)
 //   pd-part POS COUNT                   marks the element at POS parametric with COUNT
 //                                       constraint parameters
 //   pd-param NAME VALUE [TEXTPOS]       a parameter, with the parameter text at TEXTPOS
@@ -89,6 +91,19 @@ KQ_HOST_ACTION(area_pick, "area-pick W O MODEL POS", "queues a pick in a pop-up 
   kq_attention a{};
   a.kind = KQ_ATTN_POPUP;
   a.number = v[0], a.object = v[1], a.detail = 1, a.model = v[2], a.element = v[3];
+  if (kq_attn_push(&a) != 0) return ctx.fail("the attention queue is full");
+  return 0;
+}
+
+KQ_HOST_ACTION(area_point, "area-point W O X Y", "queues a point in a pop-up drawing area") {
+  int32_t w = 0, o = 0;
+  double x = 0, y = 0;
+  if (args.size() != 4 || !int_arg(args[0], w) || !int_arg(args[1], o) || !kq::host::parse_double(args[2], x) ||
+      !kq::host::parse_double(args[3], y))
+    return 1;
+  kq_attention a{};
+  a.kind = KQ_ATTN_POPUP;
+  a.number = w, a.object = o, a.detail = 2, a.x = x, a.y = y;
   if (kq_attn_push(&a) != 0) return ctx.fail("the attention queue is full");
   return 0;
 }

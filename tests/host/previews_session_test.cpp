@@ -2,6 +2,7 @@
 // preview actions refusing malformed lines.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -11,8 +12,9 @@
 TEST(HostSession, ThePreviewsExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + KQ_SOURCE_DIR +
-                                                  "/examples/parts-previews.kqs " + root.path().string(),
+  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
+                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/parts-previews.kqs " +
+                                                  root.path().string(),
                                               &status);
   EXPECT_EQ(status, 0) << out;
   const char* expected[] = {
@@ -24,14 +26,38 @@ TEST(HostSession, ThePreviewsExampleRuns) {
       "pop picture 127/1 8 marked\n",
       "call C_parts_sethdsty(9) model 1\n",
       "hd-style -> 0, style 9\n",
+      "pop draw-parms 73/5 centre 4 5 scale 38.4\n",  // the full preview fitted to 80 per cent of 780 x 480
+      "window 73 drawn to full_fit.svg\n",
+      "pop draw-parms 73/5 centre 3 4 scale 38.4\n",  // moved to the point
+      "window 73 drawn to full_moved.svg\n",
+      "pop draw-parms 73/5 centre 4 5 scale 48\n",  // framed over the whole part
+      "window 73 drawn to full_framed.svg\n",
+      "pop label 73/2 \"T8.333\"\n",  // the box's second corner asked for
+      "window 73 drawn to full_group.svg\n",
+      "preview 0x40008 -> 0\n",
   };
   for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
   EXPECT_EQ(out.find("inconsistent"), std::string::npos) << out;
+  // The part's drawn pixels inside area 5 (within its outline): 80 per cent of the
+  // height after the fit, all of it after the frame.
+  struct Span {
+    const char* svg;
+    int lo, hi;
+  } spans[] = {{"full_fit.svg", 380, 390}, {"full_moved.svg", 300, 476}, {"full_framed.svg", 475, 476}};
+  for (const Span& sp : spans) {
+    const std::string wh = kqtest::run_command("convert '" + (root.path() / sp.svg).string() +
+                                                   "' -crop 776x476+12+64 +repage -fuzz 20% -trim -format '%h' info: 2>&1",
+                                               &status);
+    EXPECT_EQ(status, 0) << sp.svg << ": " << wh;
+    const int h = std::atoi(wh.c_str());
+    EXPECT_GE(h, sp.lo) << sp.svg;
+    EXPECT_LE(h, sp.hi) << sp.svg;
+  }
 }
 
 TEST(HostSession, PreviewActionsRefuseMalformedLines) {
   FreshRoot root(true);
-  const char* bad[] = {"pop-png 71", "preview 0x40002", "area-pick 127 1 0", "pd-param W",
+  const char* bad[] = {"pop-png 71", "preview 0x40002", "area-pick 127 1 0", "area-point 73 5 1", "pd-param W",
                        "pd-flags 0 1 0 0", "pd-dim 1 2 3", "pd-part 1"};
   for (const char* line : bad) {
     const auto file = root.path() / "bad.kqs";

@@ -227,6 +227,9 @@ TEST_F(Previews, EveryWayOutOfTheFullPreviewGivesTheStateBack) {
        0, 0x40008},
       {"group ended by a menu choice", [] { push_event(73, 11, 1), push_kind(KQ_ATTN_MENU); }, 5, 0x40008},
       {"allocation refused", [] { kq_fail_next("C_dwgut_allocate_dwg", 1); }, 3003, 0x40008},
+      {"fit failed, then OK", [] { kq_fail_next("DLM_pop_GetDrawParms", 4), push_event(73, 10, 1); }, 0, 0x40008},
+      {"window not made", [] { kq_fail_next("DLM_pop_MakeWindow", 4); }, 3003, 0x40008},
+      {"display failed", [] { kq_fail_next("DLM_pop_DisplayWindow", 4); }, 3003, 0x40008},
   };
   for (const Way& w : ways) {
     SCOPED_TRACE(w.name);
