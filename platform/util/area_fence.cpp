@@ -147,7 +147,7 @@ KQ_EXPORT int32_t kq_elem_samples(const int32_t* e, double* out, int32_t max) {
   if (st != 0) return 0;
   const auto s = samples(e);
   const int32_t n = static_cast<int32_t>(std::min<size_t>(s.size() / 2, static_cast<size_t>(max)));
-  std::memcpy(out, s.data(), static_cast<size_t>(n) * 2 * sizeof(double));
+  if (n > 0) std::memcpy(out, s.data(), static_cast<size_t>(n) * 2 * sizeof(double));
   return n;
 }
 
