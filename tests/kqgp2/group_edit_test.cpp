@@ -51,7 +51,7 @@ class GroupEdit : public GroupTest {
   El e1, e2, e3, base, gone;
 };
 
-// Unit U2's run through the group command: a group picked (an erased element first,
+// The whole cut and paste run through the group command: a group picked (an erased element first,
 // which toggles nothing), a base point picked, stored and erased; pasted at a keyed
 // position turned by 90 degrees, shown, hidden, shown again and kept.
 TEST_F(GroupEdit, CutWithEraseThenTurnedPasteKept) {
