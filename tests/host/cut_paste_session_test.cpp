@@ -9,18 +9,12 @@
 #include <string>
 
 #include "tests/platform_os/fresh_root.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
 std::string run_in(const std::string& dir, const std::string& cmd, int* status) {
-  std::string out;
-  FILE* p = popen(("cd '" + dir + "' && " + cmd + " 2>&1").c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-  int st = pclose(p);
-  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
+  return kqtest::run_command("cd '" + dir + "' && " + cmd, status);
 }
 
 }  // namespace
