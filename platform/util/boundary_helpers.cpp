@@ -16,6 +16,9 @@
 #include "platform/dialogue/trace.h"
 #include "platform/os/fail.h"
 
+// The highlight of one element: modes 2 and 4 highlight it, 1 and 3 return it to normal
+// (the store's brightness bit and, in a pop-up drawing area, its display list); 5 and 7
+// unmark and mark a picture of the target area's picture menu. Other modes give 300.
 KQ_EXPORT int32_t C_disp_bright(int32_t mode, const int32_t* e) {
   if (mode == 5 || mode == 7) {
     // a picture of the target area's picture menu, as (0, picture number)
@@ -23,13 +26,14 @@ KQ_EXPORT int32_t C_disp_bright(int32_t mode, const int32_t* e) {
     kq_trace("call", "C_disp_bright(%d, 0, %d)", mode, e[1]);
     return kq_pop_picture_mark(mode == 7 ? 1 : 0, e[1]) == 0 ? 0 : 150;
   }
-  if (mode != 0 && mode != 1) return 300;
+  if (mode < 1 || mode > 4) return 300;
   int32_t st = 1;
   C_mgqry_ptrchk(e, &st);
   if (st != 0) return 150;
   kq_trace("call", "C_disp_bright(%d, %d, %d)", mode, e[0], e[1]);
-  kq_pop_display_bright(mode, e);
-  return C_mgrpl_setbrtb2(mode, e);
+  const int32_t on = mode == 2 || mode == 4 ? 1 : 0;
+  kq_pop_display_bright(on, e);
+  return C_mgrpl_setbrtb2(on, e);
 }
 
 KQ_EXPORT void C_disp_clrwdw(void) {

@@ -292,7 +292,7 @@ KQ_EXPORT int32_t C_pdu_chkdmval(int32_t, int32_t type, int32_t, double value) {
 
 KQ_EXPORT int32_t C_pdu_brtset(int32_t mode, const int32_t* e) {
   if (mode != 1 && mode != 2) return 1;
-  return C_disp_bright(mode - 1, e) == 0 ? 0 : 1;
+  return C_disp_bright(mode, e) == 0 ? 0 : 1;
 }
 
 // ---- recomputation ----

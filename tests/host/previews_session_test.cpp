@@ -33,7 +33,9 @@ TEST(HostSession, ThePreviewsExampleRuns) {
       "pop draw-parms 73/5 centre 4 5 scale 48\n",  // framed over the whole part
       "window 73 drawn to full_framed.svg\n",
       "pop label 73/2 \"T8.333\"\n",  // the box's second corner asked for
+      "call C_disp_bright(2, 1, 73)\n",  // the box over the bottom line takes it, highlighted
       "window 73 drawn to full_group.svg\n",
+      "call C_disp_bright(1, 1, 73)\n",  // back to normal when the yes key ends the group
       "preview 0x40008 -> 0\n",
   };
   for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
@@ -53,6 +55,12 @@ TEST(HostSession, ThePreviewsExampleRuns) {
     EXPECT_GE(h, sp.lo) << sp.svg;
     EXPECT_LE(h, sp.hi) << sp.svg;
   }
+  // The box group's highlight: only the bottom line is red, 8 units at scale 48.
+  const std::string red = kqtest::run_command("convert '" + (root.path() / "full_group.svg").string() +
+                                                  "' -fuzz 20% -fill white +opaque red -trim -format '%w %h' info: 2>&1",
+                                              &status);
+  EXPECT_EQ(status, 0) << red;
+  EXPECT_EQ(red, "384 1") << red;
 }
 
 TEST(HostSession, PreviewActionsRefuseMalformedLines) {

@@ -232,6 +232,7 @@ TEST_F(FullPreviewGroup, BlankTextsAreNotTakenAndTheFenceWordsStay) {
   std::vector<int32_t> want = {shown.p, mixed.p, kept.p};
   std::sort(want.begin(), want.end());
   EXPECT_THAT(box(1, 1, 12, 12), ElementsAreArray(want));
+  for (const El* e : {&shown, &mixed, &kept}) EXPECT_EQ(C_mgqry_getbrtb(e->ep()), 1) << "highlighted while selecting";
   EXPECT_EQ(GPCOM.w[74], 1);
   EXPECT_EQ(GPCOM.w[35], 0);
   EXPECT_EQ(GPCOM.w[77], 4);
@@ -275,6 +276,7 @@ TEST_F(FullPreviewGroup, APickTakesTheElementAndASecondPickGivesItBack) {
   ASSERT_EQ(kq_attn_push(&yes), 0);
   EXPECT_EQ(PARTS_POP_set_group(73, 5, nullptr), KQ_ATTN_YES);  // emptied at the start
   EXPECT_EQ(members(), std::vector<int32_t>{base[1].p});
+  EXPECT_EQ(C_mgqry_getbrtb(base[1].ep()), 0) << "back to normal when the group selection ends";
 }
 
 // Random boxes over random lines and points take exactly what shapely's contains gives.

@@ -213,7 +213,7 @@ TEST_F(Registry, ACopyInTwoPairsIsErasedOnceAndForgotten) {
   ASSERT_EQ(pairs().size(), 1u);
   EXPECT_EQ(pairs()[0].second[1], p.p);
   EXPECT_EQ(C_mgqry_getbrtb(s.ep()), 1);
-  EXPECT_GE(kq_trace_find("C_disp_bright(1", 0), 0);
+  EXPECT_GE(kq_trace_find("C_disp_bright(2", 0), 0);
 }
 
 // Random programs of registrations, unregistrations, discards and erasures, with the

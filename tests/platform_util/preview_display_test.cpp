@@ -97,10 +97,10 @@ TEST_F(PreviewDisplay, RedisplayHighlightAndClearGoToTheTargetArea) {
   ASSERT_EQ(shown(), (std::vector<int32_t>{m, r[1].p, 0}));
   ASSERT_EQ(SSR_ssr_ssr(1, 0, r[0].ep(), nullptr), 0);
   ASSERT_EQ(shown().size(), 12u) << "the whole model, each element once";
-  ASSERT_EQ(C_disp_bright(1, r[2].ep()), 0);
+  ASSERT_EQ(C_disp_bright(2, r[2].ep()), 0);
   auto s = shown();
   for (size_t i = 0; i < s.size(); i += 3) EXPECT_EQ(s[i + 2], s[i + 1] == r[2].p ? 1 : 0);
-  ASSERT_EQ(C_disp_bright(0, r[2].ep()), 0);
+  ASSERT_EQ(C_disp_bright(1, r[2].ep()), 0);
   ASSERT_EQ(SSR_ssr_ssr(5, 1, r[3].ep(), nullptr), 0);
   EXPECT_EQ(shown().size(), 9u) << "mode 1 takes the element off";
   C_disp_clrwdw();
@@ -159,7 +159,7 @@ TEST_F(PreviewDisplay, ImageMagickSeesTheFittedAndTheFramedDrawing) {
   ASSERT_EQ(DLM_pop_DisplayWindow(71), 0);
   ASSERT_EQ(DLM_pop_ChgDrawActive(71, 3), 0);
   ASSERT_EQ(SSR_ssr_ssr(1, 0, r[0].ep(), nullptr), 0);
-  ASSERT_EQ(C_disp_bright(1, r[0].ep()), 0);
+  ASSERT_EQ(C_disp_bright(2, r[0].ep()), 0);
   const auto dir = std::filesystem::temp_directory_path() / ("kq-preview-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   auto span = [&](double scale) {

@@ -6,8 +6,8 @@
 //   C_parts_addsbtmp / brtsbtmp / clrtmppa / sbgrpssr  the sub-group of selected parts
 //   C_parts_wdwssr   clear and redisplay the drawing window
 //
-// Highlighting goes to the highlight service (C_disp_bright, whose modes are 0 normal
-// and 1 bright): the parts' mode 1 (normal) is its 0 and mode 2 (highlight) its 1.
+// Highlighting goes to the highlight service (C_disp_bright) with the parts' own modes:
+// 1 returns to normal, 2 highlights.
 #include "kq/kqgroup.h"
 #include "kq/kqparts_nav.h"
 #include "kq/kqut.h"
@@ -113,7 +113,7 @@ KQ_EXPORT void C_parts_paelmbrt(int32_t mode, int32_t cls, const int32_t* header
   const int32_t c = C_parts_ckphclas(header);
   if (cls != 0 && c != cls) return;
   if (C_parts_chkshopa(pe.ep()) == 0) return;
-  const int32_t bright = mode == 2 ? 1 : 0;
+  const int32_t bright = mode == 2 ? 2 : 1;
   if (C_parts_ckmarkpa(pe.ep()) == 1) {
     C_disp_bright(bright, pe.ep());
     return;
@@ -140,7 +140,7 @@ KQ_EXPORT int32_t C_parts_brtparts(int32_t mode, const int32_t* part_element) {
   int32_t here = 0;
   C_parts_ckpcurvd(part_element, &here);
   if (here == 0) return kNotPartElement;
-  C_disp_bright(mode == 2 ? 1 : 0, part_element);
+  C_disp_bright(mode, part_element);
   return kOk;
 }
 

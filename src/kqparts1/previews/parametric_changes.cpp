@@ -83,7 +83,7 @@ int32_t PARTS_POP_select_dim(int32_t window, int32_t area, const int32_t* dim, c
     char text[257] = {};
     C_fkpd_udget(entry, e, &index, &old, text, &len);
     C_fkpd_uddel(entry);
-    C_disp_bright(0, dim);
+    C_disp_bright(1, dim);
     redisplay(1, dim);
     write_value(val, old);
     C_fkgp1_strdtx(txt, old);
@@ -92,7 +92,7 @@ int32_t PARTS_POP_select_dim(int32_t window, int32_t area, const int32_t* dim, c
     DLM_pop_ChgDrawActive(0, 0);
     return 0;
   }
-  C_disp_bright(1, dim);
+  C_disp_bright(2, dim);
   DLM_pop_ChgDrawActive(0, 0);
   double v = 0;
   for (;;) {
@@ -100,7 +100,7 @@ int32_t PARTS_POP_select_dim(int32_t window, int32_t area, const int32_t* dim, c
     const int32_t kind = DLM_attn_attn(0x48, att);
     if (kind != KQ_ATTN_POPUP) {
       DLM_pop_ChgDrawActive(window, area);
-      C_disp_bright(0, dim);
+      C_disp_bright(1, dim);
       DLM_pop_ChgDrawActive(0, 0);
       return kind == KQ_ATTN_YES ? 0 : kind;
     }
@@ -109,7 +109,7 @@ int32_t PARTS_POP_select_dim(int32_t window, int32_t area, const int32_t* dim, c
     if (ww != window) continue;
     if (t == 4) {
       DLM_pop_ChgDrawActive(window, area);
-      C_disp_bright(0, dim);
+      C_disp_bright(1, dim);
       DLM_pop_ChgDrawActive(0, 0);
       return 10;
     }
@@ -123,7 +123,7 @@ int32_t PARTS_POP_select_dim(int32_t window, int32_t area, const int32_t* dim, c
   if (C_pdu_tstpcs(dim, 3031, -1, con) == 0 && C_mgqry_gethdr(con, &gt, &sgt, nullptr, nullptr) == 0 &&
       C_pdu_chkdmval(1, gt, sgt, v) != 0) {
     label(window, 1, 315);  // refused by the constraint; the value is taken all the same
-    C_disp_bright(0, dim);
+    C_disp_bright(1, dim);
   }
   int32_t d[2] = {0, 0};
   double old = 0;
@@ -134,7 +134,7 @@ int32_t PARTS_POP_select_dim(int32_t window, int32_t area, const int32_t* dim, c
   break_text(txt, text, &len);
   if (C_fkpd_udadd(1, dim, 0, old, text, len) < 0) {
     // not recorded: a change that could not be undone is not made
-    C_disp_bright(0, dim);
+    C_disp_bright(1, dim);
     DLM_pop_ChgDrawActive(0, 0);
     return 0;
   }

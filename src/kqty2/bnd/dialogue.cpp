@@ -149,7 +149,7 @@ void discard_unfinished(int32_t* ctx, int32_t* directions) {
   C_bnd_bndbrtgp(1, ctx[kClosed] + 1);
   for (int32_t i = 0; i < ctx[kCount]; ++i) directions[i] = -1;
   ctx[kCount] = 0;
-  if (!none(ctx + kElm) && live(ctx + kElm)) C_disp_bright(1, ctx + kElm);
+  if (!none(ctx + kElm) && live(ctx + kElm)) C_disp_bright(2, ctx + kElm);
 }
 
 // The line form of a line copy; false for anything else.

@@ -172,7 +172,7 @@ KQ_EXPORT void C_bnd_bndclear(int32_t count, const int32_t* sources, const int32
   }
   if (sources != nullptr)
     for (int32_t i = 0; i < count; ++i)
-      if (live(sources + 2 * i)) C_disp_bright(1, sources + 2 * i);
+      if (live(sources + 2 * i)) C_disp_bright(2, sources + 2 * i);
 }
 
 KQ_EXPORT void C_bnd_setbnbit(int32_t number, int32_t count, const int32_t* elements) {
