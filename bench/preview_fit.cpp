@@ -2,7 +2,13 @@
 // (C_mgqry_alelmnmx over N lines of a model's top level) against one pass over the
 // same end points held in a plain vector, at 10,000 and 100,000 elements; the ratio of
 // the two sizes shows whether ten times the elements costs at most ten times.
+//
+// The full preview's box selection: the fence search of a box over the left half of
+// the same lines (PARTS_POP_get_group: the model walk, the checks of each element, the
+// fence test, the sub-group and its highlight) against GEOS's prepared-polygon
+// contains over the same lines held as GEOS line strings, at both sizes.
 #include <benchmark/benchmark.h>
+#include <geos_c.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +20,9 @@
 #include "kq/kqut.h"
 #include "kq/kqvmi.h"
 #include "kq/md_slot.h"
+#include "kq/kqgroup.h"
+#include "platform/os/trace.h"
+#include "src/kqparts1/previews/previews.h"
 
 namespace {
 
@@ -76,13 +85,79 @@ void BM_PlainBox(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The box over the left half of the drawing: x up to 750 takes 500 of each row's 1000
+// lines, every row.
+void box_corners(const Drawing& d, double* x1, double* y1, double* x2, double* y2) {
+  double top = 0;
+  for (size_t i = 3; i < d.ends.size(); i += 4) top = std::max(top, d.ends[i]);
+  *x1 = -1, *y1 = -1, *x2 = 750, *y2 = top + 1;
+}
+
+void BM_BoxSelect(benchmark::State& state) {
+  const Drawing& d = drawing(static_cast<int32_t>(state.range(0)));
+  double x1, y1, x2, y2;
+  box_corners(d, &x1, &y1, &x2, &y2);
+  const double pts[5][2] = {{x1, y1}, {x1, y2}, {x2, y2}, {x2, y1}, {x1, y1}};
+  size_t taken = 0;
+  for (auto _ : state) {
+    C_group_sbclrtmp();
+    GPCOM.w[35] = 0;
+    GPCOM.w[74] = 1;
+    auto* fence = reinterpret_cast<double*>(GPCOM.b + 352);
+    for (int32_t i = 0; i < 5; ++i) fence[2 * i] = pts[i][0], fence[2 * i + 1] = pts[i][1];
+    GPCOM.w[77] = 4;
+    PARTS_POP_get_group(73, 5);
+    taken = static_cast<size_t>(kq_trace_count());
+    kq_trace_clear();  // the highlight's trace lines, one per element taken
+  }
+  state.counters["traced"] = static_cast<double>(taken);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_GeosContains(benchmark::State& state) {
+  const Drawing& d = drawing(static_cast<int32_t>(state.range(0)));
+  double x1, y1, x2, y2;
+  box_corners(d, &x1, &y1, &x2, &y2);
+  GEOSContextHandle_t h = GEOS_init_r();
+  auto seq_of = [&](std::initializer_list<double> xy) {
+    GEOSCoordSequence* s = GEOSCoordSeq_create_r(h, static_cast<unsigned>(xy.size() / 2), 2);
+    unsigned k = 0;
+    for (auto it = xy.begin(); it != xy.end(); it += 2, ++k) GEOSCoordSeq_setXY_r(h, s, k, it[0], it[1]);
+    return s;
+  };
+  GEOSGeometry* ring = GEOSGeom_createLinearRing_r(h, seq_of({x1, y1, x1, y2, x2, y2, x2, y1, x1, y1}));
+  GEOSGeometry* box = GEOSGeom_createPolygon_r(h, ring, nullptr, 0);
+  const GEOSPreparedGeometry* prepared = GEOSPrepare_r(h, box);
+  std::vector<GEOSGeometry*> lines;
+  for (size_t i = 0; i + 3 < d.ends.size(); i += 4)
+    lines.push_back(GEOSGeom_createLineString_r(h, seq_of({d.ends[i], d.ends[i + 1], d.ends[i + 2], d.ends[i + 3]})));
+  size_t taken = 0;
+  for (auto _ : state) {
+    taken = 0;
+    for (const GEOSGeometry* g : lines) taken += GEOSPreparedContains_r(h, prepared, g) == 1;
+    benchmark::DoNotOptimize(taken);
+  }
+  state.counters["taken"] = static_cast<double>(taken);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  for (GEOSGeometry* g : lines) GEOSGeom_destroy_r(h, g);
+  GEOSPreparedGeom_destroy_r(h, prepared);
+  GEOSGeom_destroy_r(h, box);
+  GEOS_finish_r(h);
+}
+
 }  // namespace
 
+BENCHMARK(BM_BoxSelect)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeosContains)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitWalk)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainBox)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   return benchratios::run(argc, argv,
                           {{"fit, 10x elements (100k / 10k time)", "BM_FitWalk/100000", "BM_FitWalk/10000"},
-                           {"fit 100k, plain pass / walk", "BM_PlainBox/100000", "BM_FitWalk/100000"}});
+                           {"fit 100k, plain pass / walk", "BM_PlainBox/100000", "BM_FitWalk/100000"},
+                           {"box selection, 10x elements (100k / 10k time)", "BM_BoxSelect/100000", "BM_BoxSelect/10000"},
+                           {"box selection 10k, GEOS prepared contains / ours", "BM_GeosContains/10000", "BM_BoxSelect/10000"},
+                           {"box selection 100k, GEOS prepared contains / ours", "BM_GeosContains/100000",
+                            "BM_BoxSelect/100000"}});
 }

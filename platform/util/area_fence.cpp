@@ -25,9 +25,8 @@ namespace {
 
 constexpr int32_t kFenceCount = 308, kFenceData = 320, kFenceRoom = 198;
 
-bool inside(const std::vector<double>& poly, double x, double y) {
+bool inside(const double* poly, size_t n, double x, double y) {
   bool in = false;
-  const size_t n = poly.size() / 2;
   for (size_t i = 0, j = n - 1; i < n; j = i++) {
     const double xi = poly[2 * i], yi = poly[2 * i + 1], xj = poly[2 * j], yj = poly[2 * j + 1];
     if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
@@ -99,16 +98,20 @@ std::vector<double> samples(const int32_t* e) {
 
 KQ_EXPORT void C_fkgp2_initrp(void) { kq_trace("fence", "start"); }
 
+// Called once per element by the fence searches of whole models: the polygon is read
+// onto the stack and the samples into a buffer kept from call to call, so a search
+// allocates nothing per element.
 KQ_EXPORT int32_t C_fkgp2_trpchk(const int32_t* e) {
   int32_t n = 0;
   std::memcpy(&n, GPCOM.b + kFenceCount, 4);
   if (e == nullptr || n < 3 || n > kFenceRoom) return 0;
-  std::vector<double> poly(static_cast<size_t>(2 * n));
-  std::memcpy(poly.data(), GPCOM.b + kFenceData + 32, poly.size() * 8);
-  const auto s = samples(e);
+  double poly[2 * kFenceRoom];
+  std::memcpy(poly, GPCOM.b + kFenceData + 32, static_cast<size_t>(2 * n) * 8);
+  thread_local std::vector<double> s;
+  samples_into(e, s);
   if (s.empty()) return 0;
   for (size_t i = 0; i + 1 < s.size(); i += 2)
-    if (!inside(poly, s[i], s[i + 1])) return 0;
+    if (!inside(poly, static_cast<size_t>(n), s[i], s[i + 1])) return 0;
   return 1;
 }
 
@@ -121,16 +124,17 @@ KQ_EXPORT int32_t C_fkgp2_closbx(void) {
   }
   std::vector<double> poly(static_cast<size_t>(2 * n));
   std::memcpy(poly.data(), GPCOM.b + kFenceData + 32, poly.size() * 8);
+  std::vector<double> s;
   int32_t taken = 0;
   C_mgoper_rsttrv(1);
   C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 7, 0, 0);
   int32_t prev[2] = {0, 0}, e[2] = {0, 0};
   while (C_mgqry_nexte3(prev, e) == 0 && e[1] != 0) {
     prev[0] = e[0], prev[1] = e[1];
-    const auto s = samples(e);
+    samples_into(e, s);
     if (s.empty()) continue;
     bool all = true;
-    for (size_t i = 0; i + 1 < s.size() && all; i += 2) all = inside(poly, s[i], s[i + 1]);
+    for (size_t i = 0; i + 1 < s.size() && all; i += 2) all = inside(poly.data(), poly.size() / 2, s[i], s[i + 1]);
     if (all && C_group_addtmp(e) == 0) ++taken;
   }
   C_mgoper_rsttrv(2);
