@@ -92,6 +92,16 @@ TEST_F(FullPreviewOps, MoveCentresTheViewOnThePoint) {
   EXPECT_DOUBLE_EQ(r.cx, 70);
   EXPECT_DOUBLE_EQ(r.cy, -5);
   EXPECT_DOUBLE_EQ(r.scale, 4.0);
+  // the draw parameters neither read nor stored: 355, the view as it was
+  for (const char* failing : {"DLM_pop_GetDrawParms", "DLM_pop_SetDrawParms"}) {
+    SCOPED_TRACE(failing);
+    kq_trace_clear();
+    indicate(10, 10);
+    kq_fail_next(failing, 4);
+    PARTS_POP_move_operation(73, 5, view);
+    EXPECT_TRUE(traced_text(355));
+    EXPECT_DOUBLE_EQ(parms().cx, 70);
+  }
 }
 
 TEST_F(FullPreviewOps, SizeGrowsByAHundredthOfTheHeightAndRefusesZero) {

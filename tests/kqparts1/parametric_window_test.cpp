@@ -204,6 +204,36 @@ TEST_F(ParametricWindow, ViewControlButtonHiddenInAnExtensionMode) {
   PARTS_POP_reset_windows();
 }
 
+TEST_F(ParametricWindow, UnclassifiedPicksSay306OrTheirClassInAnExtensionMode) {
+  for (const char* mode : {"", "PARTS_POP_EXTSPEC"}) {
+    SCOPED_TRACE(mode);
+    PARTS_POP_reset_windows();
+    if (*mode != '\0') ::setenv("PARTS_POP_EXTEND", mode, 1);
+    const int32_t classes[] = {-4, -3, -2, -1, 0, 5};
+    for (size_t i = 0; i < std::size(classes); ++i) {
+      // each pick its own element: the class of an element is its own
+      const El picked = make_line(0, static_cast<double>(i + 1), 1, static_cast<double>(i + 1));
+      ASSERT_EQ(kq_pd_class(picked.ep(), classes[i]), 0);
+      event(74, 4, 1, "", &picked);
+    }
+    event(74, 19, 1);
+    PARTS_POP_REQUEST req = request();
+    kq_trace_clear();
+    EXPECT_EQ(C_parts_winadmin(0x800002, 0, 0, 0, 0, &req), 3001);
+    ::unsetenv("PARTS_POP_EXTEND");
+    const bool ext = *mode != '\0';
+    const int32_t want[] = {ext ? 311 : 306, ext ? 312 : 306, ext ? 313 : 306, ext ? 314 : 306, 306, 306};
+    int32_t from = 0;
+    for (int32_t t : want) {
+      const std::string line = "pop label 74/1 \"T8." + std::to_string(t) + "\"";
+      const int32_t at = kq_trace_find(line.c_str(), from);
+      EXPECT_GE(at, 0) << line;
+      if (at >= 0) from = at + 1;
+    }
+  }
+  PARTS_POP_reset_windows();
+}
+
 TEST_F(ParametricWindow, TheViewControlWindowChecksItsNumbers) {
   event(74, 20, 1);
   event(117, 3, 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kq/kqparts1.h"
+#include "kq/kqut_parts.h"
 #include "platform/dialogue/pop_state.h"
 #include "src/kqparts1/previews/previews.h"
 #include "tests/kqparts1/part_struct_fixture.h"
@@ -253,6 +254,22 @@ TEST_F(Previews, EveryWayOutOfTheFullPreviewGivesTheStateBack) {
   PARTS_POP_get_winfo(&r, &status, 0x40008);
   EXPECT_EQ((r.flags >> 2) & 3, 2);
   expect_store_ok(m);
+}
+
+TEST_F(Previews, TheGroupSelectionWarnsOfParametricElementsInTheView) {
+  fixture();
+  const int32_t m = MD.current;
+  for (int32_t marked : {0, 1}) {
+    SCOPED_TRACE(marked);
+    kq_pdu_mark(A.e.ep(), marked, 0);
+    kq_attn_clear();
+    push_event(73, 11, 1), push_kind(KQ_ATTN_YES), push_event(73, 10, 1);
+    PARTS_POP_REQUEST req = request_for(V, m);
+    kq_trace_clear();
+    EXPECT_EQ(C_parts_winadmin(0x40008, 0, 0, 0, 0, &req), 0);
+    EXPECT_EQ(kq_trace_find("pop label 73/1 \"T8.331\"", 0) >= 0, marked == 1);
+  }
+  kq_pdu_mark(A.e.ep(), 0, 0);
 }
 
 TEST_F(Previews, TheAreaListsThePartAndTheExposeRefitsIt) {
