@@ -6,6 +6,8 @@
 // whole model of the element under the classes in force for kind 1 and the traversal,
 // the element and (a part element or a container) its nest for kind 5.
 #include <algorithm>
+#include <cstdint>
+#include <unordered_set>
 
 #include "platform/dialogue/pop_state.h"
 #include "platform/dialogue/ssr.h"
@@ -16,6 +18,7 @@ using namespace kq::pop;
 extern "C" int32_t C_mgqry_nextall3(int32_t mode, const int32_t* previous, int32_t* current, int32_t* holder,
                                     const int32_t* root) __attribute__((weak));
 extern "C" void C_mgqry_ptrchk(const int32_t* e, int32_t* status) __attribute__((weak));
+extern "C" int32_t C_mgqry_getbrtb(const int32_t* e) __attribute__((weak));
 
 namespace {
 
@@ -26,19 +29,35 @@ bool live(const int32_t* e) {
   return st == 0;
 }
 
-void add(Object& area, int32_t model, int32_t pos) {
-  for (const DisplayItem& d : area.display)
-    if (d.model == model && d.pos == pos) return;
-  area.display.push_back(DisplayItem{model, pos, false});
+uint64_t key(int32_t model, int32_t pos) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(model)) << 32) | static_cast<uint32_t>(pos);
+}
+
+// The elements an area lists, for the membership tests of a redisplay: one pass, so a
+// redisplay of a whole model costs its elements, not their square.
+std::unordered_set<uint64_t> keys(const Object& area) {
+  std::unordered_set<uint64_t> k;
+  k.reserve(area.display.size());
+  for (const DisplayItem& d : area.display) k.insert(key(d.model, d.pos));
+  return k;
+}
+
+// An element drawn again is drawn as the store holds it: highlighted when its
+// brightness bit is set.
+DisplayItem item(int32_t model, int32_t pos) {
+  const int32_t e[2] = {model, pos};
+  return DisplayItem{model, pos, C_mgqry_getbrtb != nullptr && C_mgqry_getbrtb(e) == 1};
 }
 
 // The elements below root (model, 0 for the whole model) that the store's part walk
-// visits under the classes in force. The walk is bounded by the store's own size.
+// visits under the classes in force, added to the area's list when not yet in it. The
+// walk is bounded by the store's own size.
 void add_walk(Object& area, const int32_t* root) {
   if (C_mgqry_nextall3 == nullptr) return;
+  std::unordered_set<uint64_t> have = keys(area);
   int32_t prev[2] = {0, 0}, cur[2] = {0, 0}, holder[2] = {0, 0};
   while (C_mgqry_nextall3(4, prev, cur, holder, root) == 0 && cur[1] != 0) {
-    add(area, cur[0], cur[1]);
+    if (have.insert(key(cur[0], cur[1])).second) area.display.push_back(item(cur[0], cur[1]));
     prev[0] = cur[0], prev[1] = cur[1];
   }
 }
@@ -58,19 +77,20 @@ void record_redisplay(int32_t kind, int32_t mode, const int32_t* e) {
     const int32_t root[2] = {e[0], 0};
     add_walk(shown, root);
   } else if (kind == 5 && live(e)) {
-    add(shown, e[0], e[1]);
+    shown.display.push_back(item(e[0], e[1]));
     add_walk(shown, e);
   } else {
     return;
   }
   if (mode == 0) {
-    for (const DisplayItem& d : shown.display) add(*area, d.model, d.pos);
+    std::unordered_set<uint64_t> have = keys(*area);
+    for (const DisplayItem& d : shown.display)
+      if (have.insert(key(d.model, d.pos)).second) area->display.push_back(d);
   } else {
-    auto gone = [&](const DisplayItem& d) {
-      return std::any_of(shown.display.begin(), shown.display.end(),
-                         [&](const DisplayItem& s) { return s.model == d.model && s.pos == d.pos; });
-    };
-    area->display.erase(std::remove_if(area->display.begin(), area->display.end(), gone), area->display.end());
+    const std::unordered_set<uint64_t> gone = keys(shown);
+    area->display.erase(std::remove_if(area->display.begin(), area->display.end(),
+                                       [&](const DisplayItem& d) { return gone.count(key(d.model, d.pos)) != 0; }),
+                        area->display.end());
   }
 }
 

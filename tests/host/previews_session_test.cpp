@@ -37,6 +37,9 @@ TEST(HostSession, ThePreviewsExampleRuns) {
       "window 73 drawn to full_group.svg\n",
       "call C_disp_bright(1, 1, 73)\n",  // back to normal when the yes key ends the group
       "preview 0x40008 -> 0\n",
+      "call C_disp_bright(2, 1, 169)\n",  // the dimension picked
+      "call C_fkpd_restall() 2\n",        // the recomputation taken back: both changes restored
+      "preview 0x800002 -> 3001\n",
   };
   for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
   EXPECT_EQ(out.find("inconsistent"), std::string::npos) << out;
@@ -54,6 +57,20 @@ TEST(HostSession, ThePreviewsExampleRuns) {
     const int h = std::atoi(wh.c_str());
     EXPECT_GE(h, sp.lo) << sp.svg;
     EXPECT_LE(h, sp.hi) << sp.svg;
+  }
+  // The driven line (model y -4, pixel row 391) in the parametric preview's area: 10
+  // units at scale 44.8 while the keyed value waits, 6 after the recomputation, 10
+  // again once it is taken back.
+  struct Line {
+    const char* svg;
+    int width;
+  } lines[] = {{"pd_changed.svg", 449}, {"pd_undone.svg", 449}, {"pd_recomputed.svg", 270}, {"pd_taken_back.svg", 449}};
+  for (const Line& l : lines) {
+    const std::string w = kqtest::run_command("convert '" + (root.path() / l.svg).string() +
+                                                  "' -crop 556x4+12+390 +repage -fuzz 20% -trim -format '%w' info: 2>&1",
+                                              &status);
+    EXPECT_EQ(status, 0) << l.svg << ": " << w;
+    EXPECT_NEAR(std::atoi(w.c_str()), l.width, 2) << l.svg;
   }
   // The box group's highlight: only the bottom line is red, 8 units at scale 48.
   const std::string red = kqtest::run_command("convert '" + (root.path() / "full_group.svg").string() +
