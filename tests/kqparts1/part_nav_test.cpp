@@ -396,7 +396,7 @@ TEST_F(PartNavTest, SameIdClashAndSharedSets) {
   expect_store_ok(m_);
 }
 
-// The sorted clash search reports the pair a plain pairwise search meets first.
+// The grouped clash search reports the pair a plain pairwise search meets first.
 TEST_F(PartNavTest, SameIdBesidePairwiseSearch) {
   std::mt19937 rng(11);
   for (int round = 0; round < 8; ++round) {

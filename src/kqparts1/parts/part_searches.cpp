@@ -8,13 +8,14 @@
 //   C_parts_nextrp    the top reference parts of the current model, walk by walk
 //   C_parts_gtsamede / srhparts  parts by description; the search window's hits
 //
-// The clash checks sort the parts by id once, so they cost n log n in the parts; the
+// The clash checks group the parts by id in one hash pass, so they cost the parts; the
 // pair they report is the first one a pairwise search in header order would meet.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -234,52 +235,69 @@ KQ_EXPORT int32_t C_parts_cksameid(int32_t mask, int32_t shared, int32_t model, 
   if ((mask & 3) == 0) return kBadArgument;
   ModelSelect select(model);
   if (!select.ok()) return kNotSelectable;
-  std::vector<Ptr> parts;
+  // The model's part headers (or the sub-group's parts); each part is then read once,
+  // its part element and id together, so a large model is not gone through twice.
+  std::vector<Ptr> headers, parts;
   {
     std::unique_ptr<TraversalSave> traversal;
     if (model != 0) traversal = std::make_unique<TraversalSave>(model);
-    parts = parts_of(model);
+    if (model != 0) headers = headers_in_walk_order();
+    else parts = parts_of(0);
   }
-  // The local parts with a non-blank id, with their key and shared set.
+  // The local parts with a non-blank id, with their key and shared set. The key holds
+  // the id fields the mask compares (the others zero), so equal keys are equal ids.
   struct Cand {
-    std::string key;
+    char key[20];
     int32_t order, set;
     Ptr pe;
     PartsPartId id;
   };
   std::vector<Cand> c;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (C_parts_ckpaclas(parts[i].ep()) != 1) continue;
+  const size_t listed = model != 0 ? headers.size() : parts.size();
+  c.reserve(listed);
+  for (size_t k = 0, i = 0; k < listed; ++k) {
+    const Ptr pe = model != 0 ? element_of(headers[k].ep()) : parts[k];
+    if (model != 0 && !valid(pe.ep())) continue;
+    const size_t at = i++;  // the part's place in header order
+    if (C_parts_ckpaclas(pe.ep()) != 1) continue;
     PartsPartId pid{};
-    if (C_parts_gtpartid(mask & 3, parts[i].ep(), &pid) != kOk || C_parts_spaceid(mask & 3, pid) == 1) continue;
-    const int32_t set = shared == 1 ? shared_set(header_of(parts[i].ep())) : 0;
+    if (C_parts_gtpartid(mask & 3, pe.ep(), &pid) != kOk || C_parts_spaceid(mask & 3, pid) == 1) continue;
+    const int32_t set = shared == 1 ? shared_set(header_of(pe.ep())) : 0;
     // A part in no set is alone in its own.
-    c.push_back({id_key(mask, pid), static_cast<int32_t>(i), set != 0 ? set : -1 - static_cast<int32_t>(i),
-                 parts[i], pid});
+    Cand cand{};
+    if (mask & 1) std::memcpy(cand.key, pid.number, 16);
+    if (mask & 2) std::memcpy(cand.key + 16, pid.sub, 4);
+    cand.order = static_cast<int32_t>(at);
+    cand.set = set != 0 ? set : -1 - static_cast<int32_t>(at);
+    cand.pe = pe;
+    cand.id = pid;
+    c.push_back(cand);
   }
-  std::stable_sort(c.begin(), c.end(), [](const Cand& a, const Cand& b) { return a.key < b.key; });
-  // In each run of equal keys (header order kept), the first part after i that is not
-  // in i's set: nd[k] = k + 1 when k + 1's set differs, else nd[k + 1].
+  // The parts grouped by key, each group in header order (one hash lookup a part, so
+  // the check costs the parts). In a group the first pair a pairwise search meets is
+  // its first part with the first later part of another set; when every later part
+  // shares the first one's set, all of them share it and the group has no pair.
+  std::unordered_map<std::string_view, size_t> group_of;
+  group_of.reserve(c.size());
+  std::vector<int32_t> first_other;  // per group: the first part of another set, -1 none
+  std::vector<size_t> group_first;
+  for (size_t k = 0; k < c.size(); ++k) {
+    const auto [it, made] = group_of.try_emplace(std::string_view(c[k].key, sizeof c[k].key), group_first.size());
+    if (made) {
+      group_first.push_back(k);
+      first_other.push_back(-1);
+    } else if (first_other[it->second] < 0 && c[k].set != c[group_first[it->second]].set) {
+      first_other[it->second] = static_cast<int32_t>(k);
+    }
+  }
   int32_t best_i = -1, best_j = -1;
-  for (size_t s = 0; s < c.size();) {
-    size_t e = s;
-    while (e < c.size() && c[e].key == c[s].key) ++e;
-    std::vector<int32_t> nd(e - s, -1);
-    for (size_t k = e - s; k-- > 1;) {
-      const size_t a = s + k - 1, b = s + k;
-      nd[k - 1] = c[a].set != c[b].set ? static_cast<int32_t>(k) : nd[k];
+  for (size_t g = 0; g < group_first.size(); ++g) {
+    if (first_other[g] < 0) continue;
+    const auto i = static_cast<int32_t>(group_first[g]);
+    if (best_i < 0 || c[static_cast<size_t>(i)].order < c[static_cast<size_t>(best_i)].order) {
+      best_i = i;
+      best_j = first_other[g];
     }
-    for (size_t k = 0; k < e - s; ++k) {
-      if (nd[k] < 0) continue;
-      const int32_t oi = c[s + k].order, oj = c[s + static_cast<size_t>(nd[k])].order;
-      if (best_i < 0 || oi < c[static_cast<size_t>(best_i)].order ||
-          (oi == c[static_cast<size_t>(best_i)].order && oj < c[static_cast<size_t>(best_j)].order)) {
-        best_i = static_cast<int32_t>(s + k);
-        best_j = static_cast<int32_t>(s) + nd[k];
-      }
-      break;  // later parts of the run pair later
-    }
-    s = e;
   }
   if (best_i < 0) return kOk;
   if (found) *found = 1;
