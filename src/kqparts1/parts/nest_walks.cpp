@@ -10,7 +10,6 @@
 // A walk costs what it visits: one member-chain step per member of each listed
 // container, one record per part found.
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "kq/blocks.h"
@@ -60,100 +59,6 @@ bool taken(int32_t mode, int32_t type, bool in_reference_header) {
 
 }  // namespace
 
-namespace {
-
-// What one container contributes to a nest list: its members that the mode takes, in
-// chain order, each with the container it places, checked as the list needs them
-// (a part element names a live part header) and with the shared flag of that header.
-struct Placed {
-  int32_t pos;
-  int32_t type;
-  int32_t flags;
-};
-
-// The nest-list step of each container, read once per list. A list is level order,
-// which in a drawing whose parts were made one after another jumps through the areas
-// (every container of a level before any of the next); the containers are therefore
-// read first in tree order (memory order for such a drawing), and the level-order
-// pass takes their steps from here. Entries are by record number; a container
-// position that is no record boundary is read when it is met.
-class NestSteps {
- public:
-  NestSteps(int32_t model, int32_t mode, size_t records) : model_(model), mode_(mode), at_(records, 0) {}
-
-  // The steps of container pos: read now unless already read.
-  const Placed* get(int32_t pos, size_t* n) {
-    const size_t r = pos >= 1 && (pos - 1) % 12 == 0 ? static_cast<size_t>((pos - 1) / 12) : at_.size();
-    if (r < at_.size() && at_[r] != 0) {
-      const Span& s = spans_[static_cast<size_t>(at_[r] - 1)];
-      *n = s.n;
-      return items_.data() + s.from;
-    }
-    const size_t from = items_.size();
-    read(pos);
-    *n = items_.size() - from;
-    if (r < at_.size()) {
-      spans_.push_back({from, *n});
-      at_[r] = static_cast<int32_t>(spans_.size());
-    }
-    return items_.data() + from;
-  }
-
-  // Reads, in tree order, the containers a level-order list from start would read
-  // down to depth `deepest` (each once; one first met deeper than that is left to
-  // the list).
-  void read_ahead(int32_t start, int32_t deepest) {
-    std::vector<char> met(at_.size(), 0);
-    std::vector<std::pair<int32_t, int32_t>> stack{{start, 0}};
-    while (!stack.empty()) {
-      const auto [pos, depth] = stack.back();
-      stack.pop_back();
-      const size_t r = static_cast<size_t>((pos - 1) / 12);
-      if (pos < 1 || (pos - 1) % 12 != 0 || r >= met.size() || met[r]) continue;
-      met[r] = 1;
-      if (depth > deepest) continue;
-      size_t n = 0;
-      const Placed* p = get(pos, &n);
-      const size_t from = static_cast<size_t>(p - items_.data());
-      for (size_t k = n; k-- > 0;) stack.emplace_back(items_[from + k].pos, depth + 1);
-    }
-  }
-
- private:
-  struct Span {
-    size_t from, n;
-  };
-
-  void read(int32_t pos) {
-    Ptr container(model_, pos);
-    const bool in_reference = gt(container.ep()) == kPartHeaderType && C_mgqry_getsgt(container.ep()) == kReference;
-    C_meqry_stnexte(container.ep());
-    Ptr cur, next;
-    while (C_mgqry_nexte(cur.ep(), next.ep()) == 0 && next.p() != 0) {
-      cur = next;
-      const int32_t type = C_mgqry_getgt(cur.ep());
-      if (!taken(mode_, type, in_reference)) continue;
-      const int32_t placed = type == kGtDitto ? C_meqry_getdthdr(cur.ep()) : C_meqry_getpahdr(cur.ep());
-      if (placed == 0) continue;  // places nothing: nothing to list
-      if (type == kPartElementType) {
-        // A part element left naming an erased header places nothing either.
-        Ptr h(model_, placed);
-        int32_t st = 1;
-        C_mgqry_ptrchk(h.ep(), &st);
-        if (st != 0 || C_mgqry_getgt(h.ep()) != kPartHeaderType) continue;
-      }
-      items_.push_back({placed, type, type == kPartElementType && shared_header(model_, placed) ? 1 : 0});
-    }
-  }
-
-  int32_t model_, mode_;
-  std::vector<int32_t> at_;  // 1 + index into spans_ by record number, 0 not read
-  std::vector<Span> spans_;
-  std::vector<Placed> items_;
-};
-
-}  // namespace
-
 KQ_EXPORT int32_t C_parts_gtnestpa(int32_t mode, int32_t chain, const int32_t* start, int32_t limit) {
   if (mode < 1 || mode > 4 || limit < 0 || limit > kMaxNestLevel || chain < 0 || chain > 4) return kBadArgument;
   if (start == nullptr) return kBadPointer;
@@ -174,24 +79,32 @@ KQ_EXPORT int32_t C_parts_gtnestpa(int32_t mode, int32_t chain, const int32_t* s
   rec(head).pos = start[1];
   int32_t level = 1, left = 0, next_level = 0, status = kOk;
   // Part headers listed so far, by record number (the model's header capacity).
-  const size_t records = static_cast<size_t>(kq_md_capacity(model, 0) / 12) + 1;
-  std::vector<char> listed(records, 0);
+  std::vector<char> listed(static_cast<size_t>(kq_md_capacity(model, 0) / 12) + 1, 0);
   if (start[1] >= 1 && static_cast<size_t>((start[1] - 1) / 12) < listed.size()) listed[static_cast<size_t>((start[1] - 1) / 12)] = 1;
   {
     TraversalSave traversal(model);
     ClassSave classes;
     C_mgoper_sttrvs(6, 0, 0, 0, 0, 0, 0, 0, 0);
     ContextSave context;
-    NestSteps steps(model, mode, records);
-    // Containers of level `limit` (or of the guard level) are listed, not read.
-    steps.read_ahead(start[1], limit != 0 ? limit - 1 : kLevelGuard - 1);
-    int32_t last = 0;
     for (;;) {
-      last = rec(read).pos;
-      size_t n = 0;
-      const Placed* placed = steps.get(last, &n);
-      for (size_t k = 0; k < n; ++k) {
-        const int32_t pos = placed[k].pos, type = placed[k].type;
+      Ptr container(model, rec(read).pos);
+      const bool in_reference = gt(container.ep()) == kPartHeaderType &&
+                                C_mgqry_getsgt(container.ep()) == kReference;
+      C_meqry_stnexte(container.ep());
+      Ptr cur, next;
+      while (C_mgqry_nexte(cur.ep(), next.ep()) == 0 && next.p() != 0) {
+        cur = next;
+        const int32_t type = C_mgqry_getgt(cur.ep());
+        if (!taken(mode, type, in_reference)) continue;
+        const int32_t pos = type == kGtDitto ? C_meqry_getdthdr(cur.ep()) : C_meqry_getpahdr(cur.ep());
+        if (pos == 0) continue;  // places nothing: nothing to list
+        if (type == kPartElementType) {
+          // A part element left naming an erased header places nothing either.
+          Ptr placed(model, pos);
+          int32_t st = 1;
+          C_mgqry_ptrchk(placed.ep(), &st);
+          if (st != 0 || C_mgqry_getgt(placed.ep()) != kPartHeaderType) continue;
+        }
         // A part header is listed once: one placed again (a part element left naming a
         // record that a later header took) would make the list go round.
         if (type == kPartElementType) {
@@ -208,7 +121,7 @@ KQ_EXPORT int32_t C_parts_gtnestpa(int32_t mode, int32_t chain, const int32_t* s
         rec(read).nchild += 1;
         PartsAreaRecord& r = rec(write);
         r.level = level;
-        r.flags = placed[k].flags;
+        r.flags = type == kPartElementType && shared_header(model, pos) ? 1 : 0;
         r.pos = pos;
       }
       if (status != kOk) break;
@@ -228,10 +141,6 @@ KQ_EXPORT int32_t C_parts_gtnestpa(int32_t mode, int32_t chain, const int32_t* s
       if (rec(read).pos == 0) break;
       if ((limit != 0 && level > limit) || level > kLevelGuard) break;
     }
-    // The member walk is left on the last container the list took, as a walk of the
-    // list in level order leaves it.
-    Ptr walked(model, last);
-    C_meqry_stnexte(walked.ep());
   }
   return status;
 }

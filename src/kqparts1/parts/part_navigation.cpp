@@ -185,8 +185,11 @@ KQ_EXPORT int32_t C_parts_setphcol() {
     const int32_t head = C_parts_gethead(0);
     for (int32_t r = head ? rec(head).next : 0; r != 0 && rec(r).pos != 0; r = rec(r).next) {
       const int32_t level = rec(r).level;
-      Ptr h(model, rec(r).pos), pe = element_of(h.ep());
+      Ptr h(model, rec(r).pos);
       if (colour == 0 || level == lc) {
+        // Only these headers need their part element: it is read here, not for every
+        // header of the list.
+        const Ptr pe = element_of(h.ep());
         colour = C_mgqry_gethcolr(pe.ep());
         lc = level;
       }
