@@ -4,7 +4,7 @@
 // every 1,000 parts; 10x the elements read against 10x the cost.
 //
 //   Nextrp     the reference-part walk over the whole model, call by call
-//   Cksameid   the id-clash check of all local parts (sorted: n log n)
+//   Cksameid   the id-clash check of all local parts (grouped by id in one pass)
 //   Setphcol   header colours of the view in part mode
 //   Huntdsrp   screening of the whole drawing (nest list built untimed)
 #include <benchmark/benchmark.h>
