@@ -238,12 +238,16 @@ std::vector<int> range(int a, int b) {
   return v;
 }
 
-// A drawing run and a pick point the rasterize image and the unpick buffer at pictures
-// of the image set. When the set lets them go (the raster released, a new one made in
-// the slot, a panic), the modes forget them: the next raster's run end merges nothing
-// and its pick undo redraws nothing of the freed pictures.
+// A drawing run and a pick point the rasterize image, the unpick buffer and the
+// display's current buffer at pictures of the image set. When the set lets them go (the
+// raster released, a new one made in the slot, a panic), they are forgotten: the next
+// raster's run end merges nothing and nothing of the freed pictures is redrawn.
+int runsDrawn = 0;
+void countRun(int, int, int) { ++runsDrawn; }
+
 TEST_F(RasterPick, PicturesTheSetLetsGoAreForgottenByTheModes) {
   const GeomPoint at{0, 0};
+  const RasterWindow whole{0, 0, 400, 400};
   struct Case {
     const char* name;
     void (*letGo)();
@@ -281,9 +285,14 @@ TEST_F(RasterPick, PicturesTheSetLetsGoAreForgottenByTheModes) {
     EXPECT_EQ(RasterEndRasterize(), 0);
     RasterCompleteRasterize();
     EXPECT_EQ(mainImage().blackCount(), 0) << "no run of the former raster is merged";
+    RSetDrawFunction(countRun);
+    runsDrawn = 0;
+    EXPECT_EQ(RasterDisplayCurrentBuffer(&whole, &whole), 0);
     RSetPickingRaster(1);
     RasterAddPickCount();
     EXPECT_EQ(RasterPickUndo(), 0);
+    EXPECT_EQ(runsDrawn, 0) << "nothing of the former raster is redrawn";
+    RSetDrawFunction(nullptr);
     EXPECT_EQ(mainImage().blackCount(), 0);
     EXPECT_EQ(selectionImage().blackCount(), 0);
     RSetPickingRaster(0);

@@ -2,7 +2,8 @@
  * raster_modes.cpp - the mode flags and settings the editing operations steer one
  * another with: pick state, rasterize image, plot settings, speckle settings. Plain
  * accessors; every field starts at 0 (null) when the library loads. The two picture
- * fields are forgotten when the image set releases or replaces their picture.
+ * fields (and the display's current buffer) are forgotten when the image set releases
+ * or replaces their picture.
  */
 #include <cstring>
 
@@ -97,6 +98,7 @@ void RasterForgetPicture(const TPicture* picture) {
   if (!picture) return;
   if (RasterizeImage == picture) RasterizeImage = nullptr;
   if (UnpickBuffer == picture) UnpickBuffer = nullptr;
+  RasterDisplayForgetPicture(picture);
 }
 
 }  // namespace kq2r01
