@@ -10,8 +10,6 @@
 // A path argument "@N" stands for the work file listed for model N. Bitmaps are made on
 // the graphics stand-in's screen context (black on white, red highlight) and written as
 // the requested area with the bitmap at its origin (y from the bottom of the area).
-#include <png.h>
-
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -25,6 +23,7 @@
 #include "kq/kqraster.h"
 #include "kq/kqvmi.h"
 #include "platform/os/gdi.h"
+#include "platform/os/png_file.h"
 #include "src/kq2r01/rast/rast.h"
 
 namespace {
@@ -76,17 +75,6 @@ int32_t AreaW = 0, AreaH = 0, OriginX = 0, OriginY = 0;
 
 RBitmap fresh_record() { return RBitmap{GetDC(0), RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), 0, 0, 0, 0}; }
 
-bool png_rows(png_structp png, png_infop info, std::FILE* f, const unsigned char* rgb) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, f);
-  png_set_IHDR(png, info, png_uint_32(AreaW), png_uint_32(AreaH), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int32_t y = 0; y < AreaH; ++y) png_write_row(png, const_cast<unsigned char*>(rgb + size_t(y) * AreaW * 3));
-  png_write_end(png, nullptr);
-  return true;
-}
-
 // The requested area as the host shows it: white, the bitmap's top-left at
 // (origin x, area height - origin y - bitmap height).
 bool write_area(const char* path) {
@@ -105,13 +93,7 @@ bool write_area(const char* path) {
       o[1] = (c >> 8) & 0xff;
       o[2] = (c >> 16) & 0xff;
     }
-  std::FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  const bool ok = png && info && png_rows(png, info, f, rgb.data());
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0 && ok;
+  return kq_png_write(path, KQ_PNG_RGB8, AreaW, AreaH, rgb.data()) == KQ_PNG_OK;
 }
 
 int take_bitmap(Context& ctx, const char* what, int32_t r, const int32_t area[2], const int32_t origin[2],

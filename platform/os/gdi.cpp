@@ -5,8 +5,6 @@
 // a released handle stays refused. The table is a vector indexed by serial.
 #include "platform/os/gdi.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "platform/os/fail.h"
+#include "platform/os/png_file.h"
 #include "platform/os/trace.h"
 
 namespace {
@@ -387,6 +386,19 @@ KQ_EXPORT BOOL DeleteDC(HDC dc) {
 
 // ---- hooks --------------------------------------------------------------------------
 
+namespace {
+// Row y of a bitmap as 8-bit red, green, blue for the PNG writer.
+void rgbRow(void* bitmap, int32_t y, uint8_t* row) {
+  const Object* b = static_cast<const Object*>(bitmap);
+  const uint32_t* p = b->pixels.data() + size_t(y) * size_t(b->width);
+  for (int32_t x = 0; x < b->width; ++x) {
+    row[size_t(x) * 3] = GetRValue(p[x]);
+    row[size_t(x) * 3 + 1] = GetGValue(p[x]);
+    row[size_t(x) * 3 + 2] = GetBValue(p[x]);
+  }
+}
+}  // namespace
+
 KQ_EXPORT const uint32_t* gdistub_pixels(HBITMAP bitmap, int32_t* width, int32_t* height) {
   Object* b = findKind(bitmap, OBJ_BITMAP);
   if (!b) return nullptr;
@@ -398,33 +410,7 @@ KQ_EXPORT const uint32_t* gdistub_pixels(HBITMAP bitmap, int32_t* width, int32_t
 KQ_EXPORT int32_t gdistub_write_png(HBITMAP bitmap, const char* path) {
   Object* b = findKind(bitmap, OBJ_BITMAP);
   if (!b || !path) return 0;
-  std::FILE* f = std::fopen(path, "wb");
-  if (!f) return 0;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  std::vector<png_byte> row(size_t(b->width) * 3);
-  bool ok = png && info;
-  if (ok && setjmp(png_jmpbuf(png))) ok = false;
-  else if (ok) {
-    png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(b->width), png_uint_32(b->height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int32_t y = 0; y < b->height; ++y) {
-      const uint32_t* p = b->pixels.data() + size_t(y) * size_t(b->width);
-      for (int32_t x = 0; x < b->width; ++x) {
-        row[size_t(x) * 3] = GetRValue(p[x]);
-        row[size_t(x) * 3 + 1] = GetGValue(p[x]);
-        row[size_t(x) * 3 + 2] = GetBValue(p[x]);
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-  }
-  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  if (std::fclose(f) != 0) ok = false;
-  if (!ok) std::remove(path);
-  return ok ? 1 : 0;
+  return kq_png_write_rows(path, KQ_PNG_RGB8, b->width, b->height, rgbRow, b) == KQ_PNG_OK ? 1 : 0;
 }
 
 KQ_EXPORT int32_t gdistub_live_objects(void) { return table().live; }

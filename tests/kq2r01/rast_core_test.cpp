@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -334,31 +336,89 @@ TEST_F(RasterCore, MultiStepUndoSpillsToFilesAndUndoesEverythingAtOnce) {
   }
 }
 
-TEST(RasterModes, AccessorsHoldWhatWasSet) {
+namespace {
+
+struct Flag {
+  const char* name;
+  void (*set)(int);
+  int (*get)(void);
+};
+const Flag kFlags[] = {{"EverythingPicked", RSetEverythingPicked, RGetEverythingPicked},
+                       {"PickMode", RSetPickMode, RGetPickMode},
+                       {"CutMode", RSetCutMode, RGetCutMode},
+                       {"PickingRaster", RSetPickingRaster, RGetPickingRaster},
+                       {"UnPicked", RSetUnPicked, RGetUnPicked},
+                       {"LastPickMode", RSetLastPickMode, RGetLastPickMode},
+                       {"LastPickCommand", RSetLastPickCommand, RGetLastPickCommand},
+                       {"Plotting", RSetPlotting, RGetPlotting},
+                       {"PlotRotate", RSetPlotRotate, RGetPlotRotate},
+                       {"PlotNrows", RSetPlotNrows, RGetPlotNrows},
+                       {"PlotNcols", RSetPlotNcols, RGetPlotNcols},
+                       {"PickingSpeckles", RSetPickingSpeckles, RGetPickingSpeckles},
+                       {"SpeckleRemoving", RSetSpeckleRemoving, RGetSpeckleRemoving}};
+
+// The number of mode fields that are not 0 (null), each named on stderr.
+int modeFieldsNotZero() {
+  int n = 0;
+  auto check = [&n](const char* name, bool zero) {
+    if (zero) return;
+    std::fprintf(stderr, "%s is not 0\n", name);
+    ++n;
+  };
+  for (const Flag& f : kFlags) check(f.name, f.get() == 0);
+  check("RasterPickCount", RGetPickCount() == 0);
+  check("PlotScale", RGetPlotScale() == 0);
+  check("PlotAngle", RGetPlotAngle() == 0);
+  double window[4] = {-1, -1, -1, -1};
+  RGetPlotWindow(window);
+  check("PlotWindow", window[0] == 0 && window[1] == 0 && window[2] == 0 && window[3] == 0);
+  check("SpeckleHeight", RGetSpeckleHeight() == 0);
+  check("SpeckleWidth", RGetSpeckleWidth() == 0);
+  check("RasterizeImage", RGetRasterizeImage() == nullptr);
+  check("UnpickBuffer", RGetUnpickBuffer() == nullptr);
+  return n;
+}
+
+// The fields are process-wide and kept from one operation to the next; what this test
+// sets is taken back so that later tests see the fields as the operations leave them.
+class RasterModes : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (const Flag& f : kFlags) f.set(0);
+    RasterClearPickCount();
+    RSetPlotScale(0);
+    RSetPlotAngle(0);
+    const double zero[4] = {0, 0, 0, 0};
+    RSetPlotWindow(zero);
+    RSetSpeckleHeight(0);
+    RSetSpeckleWidth(0);
+  }
+};
+
+}  // namespace
+
+TEST_F(RasterModes, AccessorsHoldWhatWasSet) {
+  // The fields as the library loads them are seen only in a process that has run no
+  // other operation: a fresh one, started for this check.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(modeFieldsNotZero()), ::testing::ExitedWithCode(0), "") << "every field starts at 0";
+  GTEST_FLAG_SET(death_test_style, style);
+
   RasterClearPickCount();
   RasterAddPickCount();
   RasterAddPickCount();
   EXPECT_EQ(RGetPickCount(), 2);
   RasterClearPickCount();
   EXPECT_EQ(RGetPickCount(), 0);
-  struct Flag {
-    void (*set)(int);
-    int (*get)(void);
-  };
-  const Flag flags[] = {{RSetEverythingPicked, RGetEverythingPicked}, {RSetPickMode, RGetPickMode},
-                        {RSetCutMode, RGetCutMode}, {RSetPickingRaster, RGetPickingRaster},
-                        {RSetUnPicked, RGetUnPicked}, {RSetLastPickMode, RGetLastPickMode},
-                        {RSetLastPickCommand, RGetLastPickCommand}, {RSetPlotting, RGetPlotting},
-                        {RSetPlotRotate, RGetPlotRotate}, {RSetPlotNrows, RGetPlotNrows},
-                        {RSetPlotNcols, RGetPlotNcols}, {RSetPickingSpeckles, RGetPickingSpeckles},
-                        {RSetSpeckleRemoving, RGetSpeckleRemoving}};
   int v = 11;
-  for (const Flag& f : flags) {
-    EXPECT_EQ(f.get(), 0) << "every field starts at 0";
+  for (const Flag& f : kFlags) {
     f.set(v);
-    EXPECT_EQ(f.get(), v);
+    EXPECT_EQ(f.get(), v) << f.name;
     ++v;
   }
+  v = 11;
+  for (const Flag& f : kFlags) EXPECT_EQ(f.get(), v++) << f.name << " keeps its own value";
   const double window[4] = {1.5, 2.5, 3.5, 4.5};
   RSetPlotWindow(window);
   double out[4] = {};
@@ -366,5 +426,4 @@ TEST(RasterModes, AccessorsHoldWhatWasSet) {
   EXPECT_EQ(out[3], 4.5);
   RSetSpeckleHeight(300);
   EXPECT_EQ(RGetSpeckleHeight(), 300);
-  EXPECT_EQ(RGetRasterizeImage(), nullptr);
 }

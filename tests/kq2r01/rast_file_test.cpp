@@ -59,6 +59,10 @@ class RasterFile : public ::testing::Test {
       RSetAngle(0);
     }
     RSetDrawMode(0);
+    // The plot settings are the process's: a plot sets the ones it needs, and the
+    // selection save turns and cuts by what an earlier plot left.
+    RSetPlotAngle(0);
+    RSetPlotRotate(0);
     ASSERT_EQ(RasterInitDrawable(1, 1, (dir_.string() + "/").c_str()), 0);
   }
   void TearDown() override {

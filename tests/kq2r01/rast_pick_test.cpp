@@ -238,6 +238,68 @@ std::vector<int> range(int a, int b) {
   return v;
 }
 
+// A drawing run and a pick point the rasterize image, the unpick buffer and the
+// display's current buffer at pictures of the image set. When the set lets them go (the
+// raster released, a new one made in the slot, a panic), they are forgotten: the next
+// raster's run end merges nothing and nothing of the freed pictures is redrawn.
+int runsDrawn = 0;
+void countRun(int, int, int) { ++runsDrawn; }
+
+TEST_F(RasterPick, PicturesTheSetLetsGoAreForgottenByTheModes) {
+  const GeomPoint at{0, 0};
+  const RasterWindow whole{0, 0, 400, 400};
+  struct Case {
+    const char* name;
+    void (*letGo)();
+  } cases[] = {
+      {"released", [] { RasterInitialImage(); }},
+      {"made again", [] {
+         const GeomPoint o{0, 0};
+         ASSERT_EQ(RasterCreate(400, 400, &o, 400, 400, 0), 0);
+       }},
+      {"panic", [] {
+         RasterPanic();
+         RasterPanicClear();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RasterInitialImage();
+    ASSERT_EQ(RasterCreate(400, 400, &at, 400, 400, 0), 0);
+    startPick();
+    ASSERT_EQ(pickWindow(40, 40, 120, 120), 0);
+    ASSERT_NE(RGetUnpickBuffer(), nullptr);
+    ASSERT_EQ(RasterPickCancel(), 0);
+    ASSERT_EQ(RasterBeginRasterize(), 0);
+    const GeomPoint a{10, 100}, b{389, 100};
+    ASSERT_EQ(RasterDrawLine(&a, &b, 3, 0), 0);
+    ASSERT_NE(RGetRasterizeImage(), nullptr);
+
+    c.letGo();
+    EXPECT_EQ(RGetRasterizeImage(), nullptr);
+    EXPECT_EQ(RGetUnpickBuffer(), nullptr);
+
+    // The next use of the interface in the same process: a white raster.
+    RasterInitialImage();
+    ASSERT_EQ(RasterCreate(400, 400, &at, 400, 400, 0), 0);
+    EXPECT_EQ(RasterEndRasterize(), 0);
+    RasterCompleteRasterize();
+    EXPECT_EQ(mainImage().blackCount(), 0) << "no run of the former raster is merged";
+    RSetDrawFunction(countRun);
+    runsDrawn = 0;
+    EXPECT_EQ(RasterDisplayCurrentBuffer(&whole, &whole), 0);
+    RSetPickingRaster(1);
+    RasterAddPickCount();
+    EXPECT_EQ(RasterPickUndo(), 0);
+    EXPECT_EQ(runsDrawn, 0) << "nothing of the former raster is redrawn";
+    RSetDrawFunction(nullptr);
+    EXPECT_EQ(mainImage().blackCount(), 0);
+    EXPECT_EQ(selectionImage().blackCount(), 0);
+    RSetPickingRaster(0);
+    RasterClearPickCount();
+  }
+}
+
 TEST_F(RasterPick, DashesCarryAcrossVerticesAndCurvesArePolylines) {
   RasterInitialImage();
   const GeomPoint at{0, 0};
@@ -259,12 +321,14 @@ TEST_F(RasterPick, DashesCarryAcrossVerticesAndCurvesArePolylines) {
               !m.get(150, 76) && !m.get(150, 100));
 
   // A gap of 6, then a 10-pixel dash that starts 4 pixels before the vertex at (10, 50):
-  // 4 pixels on the first segment, 6 on the second.
-  static const int16_t kStyle[] = {20, 2, 6, static_cast<int16_t>(kRasterDash | 10)};
+  // 4 pixels on the first segment, 6 on the second. The style takes a built-in number,
+  // which every initialisation defines afresh: the style list lives for the process and
+  // has no removal, so a new number would stay in it for the tests that follow.
+  static const int16_t kStyle[] = {8, 2, 6, static_cast<int16_t>(kRasterDash | 10)};
   ASSERT_EQ(RasterLineStyleDefine(kStyle), 0);
   ASSERT_EQ(RasterBeginRasterize(), 0);
   const GeomPoint pts[3] = {{0, 50}, {10, 50}, {10, 150}};
-  ASSERT_EQ(RasterDrawPolyline(pts, 3, 1, 20), 0);
+  ASSERT_EQ(RasterDrawPolyline(pts, 3, 1, 8), 0);
   ASSERT_EQ(RasterEndRasterize(), 0);
   const PlainPicture p = mainImage();
   std::vector<int> row50 = blackColumns(p, 50);

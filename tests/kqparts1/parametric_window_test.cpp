@@ -234,6 +234,22 @@ TEST_F(ParametricWindow, UnclassifiedPicksSay306OrTheirClassInAnExtensionMode) {
   PARTS_POP_reset_windows();
 }
 
+TEST_F(ParametricWindow, AListWindowThatCannotOpenSays316AndThePreviewGoesOn) {
+  kq_fail_nth("DLM_pop_MakeWindow", 2, 4);  // the first making is window 74's own
+  event(74, 14, 1);
+  event(74, 19, 1);
+  int32_t before[11], after[11];
+  state(before);
+  PARTS_POP_REQUEST req = request();
+  kq_trace_clear();
+  EXPECT_EQ(C_parts_winadmin(0x800002, 0, 0, 0, 0, &req), 3001);
+  state(after);
+  EXPECT_GE(kq_trace_find("pop label 74/1 \"T8.316\"", 0), 0);
+  EXPECT_EQ(kq_fail_pending(), 0);
+  EXPECT_EQ(kq::pop::window(118), nullptr);
+  EXPECT_EQ(std::vector<int32_t>(before, before + 11), std::vector<int32_t>(after, after + 11));
+}
+
 TEST_F(ParametricWindow, TheViewControlWindowChecksItsNumbers) {
   event(74, 20, 1);
   event(117, 3, 1);

@@ -29,8 +29,6 @@
  */
 #include "tools/kqraster/objects_cmd.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -39,6 +37,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/os/png_file.h"
 #include "src/kq2r01/picture/sline.h"
 #include "src/kq2r01/rast/raster_error.h"
 #include "src/kq2r01/recog/objects.h"
@@ -79,56 +78,49 @@ void markCircle(std::vector<Mark>& marks, int cx, int cy, int r) {
   }
 }
 
-bool writeRows(png_structp png, png_infop info, std::FILE* f, TPicture* base, TPicture* marks,
-               const std::vector<Mark>& points) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  const int rows = int(base->rows), columns = int(base->columns);
-  png_init_io(png, f);
-  png_set_IHDR(png, info, png_uint_32(columns), png_uint_32(rows), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<sline> runs(size_t(columns) + 4);
-  std::vector<unsigned char> rgb(size_t(columns) * 3);
-  std::vector<std::vector<Mark>> byRow(static_cast<size_t>(rows));  // the marks each row shows
-  for (const Mark& k : points)
-    for (int y = std::max(0, k.y - k.arm); y <= std::min(rows - 1, k.y + k.arm); ++y) byRow[size_t(y)].push_back(k);
-  for (int y = 0; y < rows; ++y) {
-    const std::vector<char> b = rowPixels(base, y, runs);
-    const std::vector<char> m = marks ? rowPixels(marks, y, runs) : std::vector<char>(size_t(columns), 0);
-    for (int x = 0; x < columns; ++x) {
-      unsigned char* c = &rgb[size_t(x) * 3];
-      if (m[size_t(x)])
-        c[0] = 220, c[1] = 20, c[2] = 20;
-      else
-        c[0] = c[1] = c[2] = b[size_t(x)] ? 128 : 255;
-    }
-    for (const Mark& k : byRow[size_t(y)])
-      for (int d = -k.arm; d <= k.arm; ++d)
-        for (const auto& [mx, my] : {std::pair<int, int>{k.x + d, k.y}, std::pair<int, int>{k.x, k.y + d}})
-          if (my == y && mx >= 0 && mx < columns) {
-            unsigned char* c = &rgb[size_t(mx) * 3];
-            c[0] = k.r, c[1] = k.g, c[2] = k.b;
-          }
-    png_write_row(png, rgb.data());
+// What a row of the picture shows: the base in grey, the marked pixels in red and the
+// points in their colours.
+struct Shown {
+  TPicture* base;
+  TPicture* marks;
+  std::vector<sline> runs;
+  std::vector<std::vector<Mark>> byRow;  // the marks each row shows
+};
+
+void shownRow(void* context, int32_t y, uint8_t* rgb) {
+  Shown& s = *static_cast<Shown*>(context);
+  const int columns = int(s.base->columns);
+  const std::vector<char> b = rowPixels(s.base, y, s.runs);
+  const std::vector<char> m = s.marks ? rowPixels(s.marks, y, s.runs) : std::vector<char>(size_t(columns), 0);
+  for (int x = 0; x < columns; ++x) {
+    unsigned char* c = &rgb[size_t(x) * 3];
+    if (m[size_t(x)])
+      c[0] = 220, c[1] = 20, c[2] = 20;
+    else
+      c[0] = c[1] = c[2] = b[size_t(x)] ? 128 : 255;
   }
-  png_write_end(png, nullptr);
-  return true;
+  for (const Mark& k : s.byRow[size_t(y)])
+    for (int d = -k.arm; d <= k.arm; ++d)
+      for (const auto& [mx, my] : {std::pair<int, int>{k.x + d, k.y}, std::pair<int, int>{k.x, k.y + d}})
+        if (my == y && mx >= 0 && mx < columns) {
+          unsigned char* c = &rgb[size_t(mx) * 3];
+          c[0] = k.r, c[1] = k.g, c[2] = k.b;
+        }
 }
 
 // The picture in grey with the marked pixels in red.
 int writePng(const std::string& path, TPicture* base, TPicture* marks,
              const std::vector<Mark>& points = {}) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
+  const int rows = int(base->rows), columns = int(base->columns);
+  Shown s{base, marks, std::vector<sline>(size_t(columns) + 4), std::vector<std::vector<Mark>>(size_t(std::max(rows, 0)))};
+  for (const Mark& k : points)
+    for (int y = std::max(0, k.y - k.arm); y <= std::min(rows - 1, k.y + k.arm); ++y) s.byRow[size_t(y)].push_back(k);
+  const int32_t r = kq_png_write_rows(path.c_str(), KQ_PNG_RGB8, columns, rows, shownRow, &s);
+  if (r == KQ_PNG_E_OPEN) {
     std::perror(path.c_str());
     return 2;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  const bool ok = info && writeRows(png, info, f, base, marks, points);
-  png_destroy_write_struct(&png, &info);
-  const bool closed = std::fclose(f) == 0;
-  if (!ok || !closed) {
+  if (r != KQ_PNG_OK) {
     std::fprintf(stderr, "kqraster: %s: cannot write the PNG\n", path.c_str());
     return 2;
   }

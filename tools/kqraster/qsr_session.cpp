@@ -3,14 +3,12 @@
  * (millimetres): load, create, save, clear, command start and end, undo, information.
  * Each action prints the command's result number.
  */
-#include <png.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "host/session.h"
 #include "platform/os/gdi.h"
+#include "platform/os/png_file.h"
 #include "src/kq2r01/qsr/qsr.h"
 #include "src/kq2r01/rast/rast.h"
 
@@ -42,17 +40,6 @@ int32_t AreaW = 0, AreaH = 0, OriginX = 0, OriginY = 0;
 
 RBitmap freshRecord() { return RBitmap{GetDC(0), RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 0), 0, 0, 0, 0}; }
 
-bool pngRows(png_structp png, png_infop info, std::FILE* f, const unsigned char* rgb) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, f);
-  png_set_IHDR(png, info, png_uint_32(AreaW), png_uint_32(AreaH), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int32_t y = 0; y < AreaH; ++y) png_write_row(png, const_cast<unsigned char*>(rgb + size_t(y) * AreaW * 3));
-  png_write_end(png, nullptr);
-  return true;
-}
-
 // The requested area as the host shows it: white, the bitmap's top-left at
 // (origin x, area height - origin y - bitmap height).
 bool writeArea(const char* path) {
@@ -71,13 +58,7 @@ bool writeArea(const char* path) {
       o[1] = (c >> 8) & 0xff;
       o[2] = (c >> 16) & 0xff;
     }
-  std::FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  const bool ok = png && info && pngRows(png, info, f, rgb.data());
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0 && ok;
+  return kq_png_write(path, KQ_PNG_RGB8, AreaW, AreaH, rgb.data()) == KQ_PNG_OK;
 }
 
 int takeBitmap(Context& ctx, const char* what, int r, const int32_t area[2], const int32_t origin[2],

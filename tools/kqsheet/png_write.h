@@ -8,7 +8,8 @@
 #include "src/kq2r01/picture/tpicture.h"
 
 namespace kqtools {
-// Writes the picture to path; false when the file or libpng fails.
+// Writes the picture to path; false when the file or libpng fails (a partly written
+// file is then removed).
 bool WritePng(const char* path, TPicture* picture);
 }  // namespace kqtools
 

@@ -395,6 +395,11 @@ namespace kq2r01 {
 // memory runs out (the buffers that could not be made are null).
 bool RasterRemakeBuffers(TPicture* image, TPicture** selection, TPicture** tmp1,
                          TPicture** tmp2);
+// Forgets the fields that point at a picture of the image set (the rasterize image,
+// the unpick buffer, the display's current buffer) when that picture is released or
+// replaced, so no later operation reaches a freed picture.
+void RasterForgetPicture(const TPicture* picture);
+void RasterDisplayForgetPicture(const TPicture* picture);
 }  // namespace kq2r01
 
 #endif

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <string>
 
@@ -68,13 +69,21 @@ bool anySlotFilled() {
 }
 
 void freeBuffer(TPicture*& p) {
+  kq2r01::RasterForgetPicture(p);
   if (p) FreeTPicture(p);
   p = nullptr;
+}
+
+// A picture that leaves the image set (released or replaced) is forgotten by the mode
+// fields unless it stays in the set under another name (the exchanges of remove mode).
+void forgetLeaving(TPicture* old, TPicture* a, TPicture* b, TPicture* c, TPicture* d) {
+  if (old && old != a && old != b && old != c && old != d) kq2r01::RasterForgetPicture(old);
 }
 
 // Releases the current slot's image with its undo links; with the last image also the
 // work buffers and the GC.
 void releaseCurrentSlot() {
+  kq2r01::RasterForgetPicture(MainImage[MainPtr]);
   if (MainImage[MainPtr] && rastFreeLink(MainImage[MainPtr])) MainImage[MainPtr] = nullptr;
   if (!anySlotFilled()) {
     freeBuffer(SelectionBuffer);
@@ -126,6 +135,7 @@ namespace kq2r01 {
 bool RasterRemakeBuffers(TPicture* image, TPicture** selection, TPicture** tmp1, TPicture** tmp2) {
   TPicture** all[3] = {selection, tmp1, tmp2};
   for (TPicture** b : all) {
+    kq2r01::RasterForgetPicture(*b);
     if (*b) FreeTPicture(*b);
     *b = nullptr;
   }
@@ -177,6 +187,8 @@ int RGetAllImage(TPicture** image, TPicture** selection, TPicture** tmp1, TPictu
 }
 
 void RSetAllImage(TPicture* image, TPicture* selection, TPicture* tmp1, TPicture* tmp2) {
+  for (TPicture* old : {MainImage[MainPtr], SelectionBuffer, TmpBuffer1, TmpBuffer2})
+    forgetLeaving(old, image, selection, tmp1, tmp2);
   MainImage[MainPtr] = image;
   SelectionBuffer = selection;
   TmpBuffer1 = tmp1;
@@ -184,7 +196,10 @@ void RSetAllImage(TPicture* image, TPicture* selection, TPicture* tmp1, TPicture
 }
 
 TPicture* RGetMainImage(void) { return MainImage[MainPtr]; }
-void RSetMainImage(TPicture* image) { MainImage[MainPtr] = image; }
+void RSetMainImage(TPicture* image) {
+  forgetLeaving(MainImage[MainPtr], image, SelectionBuffer, TmpBuffer1, TmpBuffer2);
+  MainImage[MainPtr] = image;
+}
 int RGetMainImagePointer(void) { return MainPtr; }
 
 int RSetMainImagePointer(int slot) {
@@ -218,6 +233,7 @@ int RasterCreate(double width, double height, const GeomPoint* insert, double ro
     return kRasterFailed;
   }
   if (MainImage[MainPtr]) {
+    kq2r01::RasterForgetPicture(MainImage[MainPtr]);
     if (!rastFreeLink(MainImage[MainPtr])) return kRasterFailed;
     MainImage[MainPtr] = nullptr;
   }

@@ -93,6 +93,14 @@ void clearRecord(RBitmap* record) {
 
 }  // namespace
 
+namespace kq2r01 {
+
+void RasterDisplayForgetPicture(const TPicture* picture) {
+  if (picture && RedrawBuffer == picture) RedrawBuffer = nullptr;
+}
+
+}  // namespace kq2r01
+
 extern "C" {
 
 // ---- run display --------------------------------------------------------------------

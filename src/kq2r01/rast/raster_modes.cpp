@@ -1,7 +1,9 @@
 /*
  * raster_modes.cpp - the mode flags and settings the editing operations steer one
  * another with: pick state, rasterize image, plot settings, speckle settings. Plain
- * accessors; every field starts at 0 (null) when the library loads.
+ * accessors; every field starts at 0 (null) when the library loads. The two picture
+ * fields (and the display's current buffer) are forgotten when the image set releases
+ * or replaces their picture.
  */
 #include <cstring>
 
@@ -89,3 +91,14 @@ void RSetSpeckleRemoving(int flag) { SpeckleRemoving = flag; }
 int RGetSpeckleRemoving(void) { return SpeckleRemoving; }
 
 }  // extern "C"
+
+namespace kq2r01 {
+
+void RasterForgetPicture(const TPicture* picture) {
+  if (!picture) return;
+  if (RasterizeImage == picture) RasterizeImage = nullptr;
+  if (UnpickBuffer == picture) UnpickBuffer = nullptr;
+  RasterDisplayForgetPicture(picture);
+}
+
+}  // namespace kq2r01
