@@ -125,6 +125,8 @@ TEST_F(FrontEnd, TheRealWindowsLogOnByTypingUnderAnXServer) {
   for (const fs::path& p : {before, masked, screen, targets}) fs::remove(p);
   const fs::path log = root / "kqdmn.log";
   const fs::path script = root / "show.sh";
+  // The waits allow for a loaded machine (the suite runs in parallel): up to 30 s for
+  // each window to come up, a second for the log-on window to settle.
   // Objects of the log-on window (mkqd.res window 1): the user id field at 120,12
   // (200 x 26), the password field at 120,48, OK at 90,120 (110 x 30).
   std::ofstream(script) << "set -u\n"
@@ -133,11 +135,11 @@ TEST_F(FrontEnd, TheRealWindowsLogOnByTypingUnderAnXServer) {
                            "KQ_ROOT='" << root.string() << "' '" << KQ_BINARY_DIR << "/bin/KQDMN' >'" << log.string()
                         << "' 2>&1 &\n"
                            "pid=$!\n"
-                           "wait_for() { for i in $(seq 1 100); do w=$(xdotool search --name \"$1\" 2>/dev/null | head -1);"
+                           "wait_for() { for i in $(seq 1 300); do w=$(xdotool search --name \"$1\" 2>/dev/null | head -1);"
                            " if [ -n \"$w\" ]; then echo $w; return; fi; sleep 0.1; done; }\n"
                            "l=$(wait_for '^Log on to the drawing manager$')\n"
                            "[ -n \"$l\" ] || { echo logon=no; kill $pid; exit 0; }\n"
-                           "sleep 0.5\n"
+                           "sleep 1\n"
                            "xdotool mousemove --window $l 220 25 click 1; sleep 0.2\n"
                            "xdotool type --delay 40 ADMIN; sleep 0.2\n"
                            "xdotool mousemove --window $l 220 61 click 1; sleep 0.3\n"
