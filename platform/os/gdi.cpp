@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
@@ -411,6 +412,38 @@ KQ_EXPORT int32_t gdistub_write_png(HBITMAP bitmap, const char* path) {
   Object* b = findKind(bitmap, OBJ_BITMAP);
   if (!b || !path) return 0;
   return kq_png_write_rows(path, KQ_PNG_RGB8, b->width, b->height, rgbRow, b) == KQ_PNG_OK ? 1 : 0;
+}
+
+namespace {
+struct AreaRows {
+  const Object* bitmap;  // null: the area alone
+  int32_t width, x, top;
+};
+// Row y of the area: white, with the bitmap's row y - top where it falls.
+void areaRow(void* area, int32_t y, uint8_t* row) {
+  const AreaRows& a = *static_cast<const AreaRows*>(area);
+  std::memset(row, 255, size_t(a.width) * 3);
+  const Object* b = a.bitmap;
+  const int32_t by = y - a.top;
+  if (!b || by < 0 || by >= b->height) return;
+  const uint32_t* p = b->pixels.data() + size_t(by) * size_t(b->width);
+  for (int32_t bx = 0; bx < b->width; ++bx) {
+    const int32_t ax = a.x + bx;
+    if (ax < 0 || ax >= a.width) continue;
+    row[size_t(ax) * 3] = GetRValue(p[bx]);
+    row[size_t(ax) * 3 + 1] = GetGValue(p[bx]);
+    row[size_t(ax) * 3 + 2] = GetBValue(p[bx]);
+  }
+}
+}  // namespace
+
+KQ_EXPORT int32_t gdistub_write_area_png(HBITMAP bitmap, int32_t width, int32_t height, int32_t x, int32_t y,
+                                         const char* path) {
+  if (!path || width <= 0 || height <= 0 || width > 32767 || height > 32767) return 0;
+  const Object* b = bitmap ? findKind(bitmap, OBJ_BITMAP) : nullptr;
+  const AreaRows area{b, width, x, height - y - (b ? b->height : 0)};
+  return kq_png_write_rows(path, KQ_PNG_RGB8, width, height, areaRow, const_cast<AreaRows*>(&area)) == KQ_PNG_OK ? 1
+                                                                                                              : 0;
 }
 
 KQ_EXPORT int32_t gdistub_live_objects(void) { return table().live; }

@@ -107,6 +107,12 @@ KQ_EXPORT BOOL DeleteDC(HDC dc);
 KQ_EXPORT const uint32_t* gdistub_pixels(HBITMAP bitmap, int32_t* width, int32_t* height);
 /* Writes the bitmap as an 8-bit RGB PNG; 1 when written, 0 otherwise. */
 KQ_EXPORT int32_t gdistub_write_png(HBITMAP bitmap, const char* path);
+/* Writes a white area of width x height pixels (each 1 to 32767) with the bitmap shown
+ * in it as the hosts show a requested area: the bitmap's top-left pixel at (x, height -
+ * y - bitmap height), the parts outside the area cut off; no bitmap (or a handle that is
+ * not a live bitmap) leaves the area white. 8-bit RGB PNG; 1 when written, 0 otherwise. */
+KQ_EXPORT int32_t gdistub_write_area_png(HBITMAP bitmap, int32_t width, int32_t height, int32_t x, int32_t y,
+                                         const char* path);
 /* Objects made and not yet released (stock objects and the screen do not count). */
 KQ_EXPORT int32_t gdistub_live_objects(void);
 /* Misuses since the start (or the last reset). */

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/os/fail.h"
 #include "platform/os/trace.h"
@@ -184,6 +185,49 @@ TEST(GdiStandIn, PngHoldsTheColoursReadBackByImageMagick) {
   ASSERT_EQ(status, 0) << text;
   EXPECT_NE(text.find("1,1: (10,20,30)"), std::string::npos) << text;
   EXPECT_NE(text.find("0,0: (255,255,255)"), std::string::npos) << text;
+}
+
+// The shown area: a 3 x 2 bitmap placed with its bottom-left corner at (1, 1) of a 5 x 4
+// white area, its top-left pixel at (1, 4 - 1 - 2) = (1, 1); a bitmap hanging over the
+// right edge is cut; no bitmap leaves the area white; sizes out of range write nothing.
+TEST(GdiStandIn, AreaPngPlacesTheBitmapFromTheBottomAndCutsItAtTheEdges) {
+  int status = 0;
+  kqtest::run_command("convert -version", &status);
+  const bool magick = status == 0;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kq_gdi_area_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  Canvas c(3, 2);
+  const HBRUSH ink = CreateSolidBrush(kInk);
+  const RECT all{0, 0, 3, 2};
+  FillRect(c.dc, &all, ink);
+  DeleteObject(ink);
+  struct Case {
+    const char* name;
+    HBITMAP bitmap;
+    int32_t x, y;
+    std::vector<std::string> ink, white;
+  } cases[] = {
+      {"placed.png", c.bm, 1, 1, {"1,1:", "3,1:", "3,2:"}, {"0,0:", "0,1:", "4,1:", "1,3:"}},
+      {"cut.png", c.bm, 3, 2, {"3,0:", "4,1:"}, {"2,0:", "4,2:"}},
+      {"none.png", 0, 1, 1, {}, {"1,1:", "3,2:"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::string path = (dir / k.name).string();
+    ASSERT_EQ(gdistub_write_area_png(k.bitmap, 5, 4, k.x, k.y, path.c_str()), 1);
+    if (!magick) continue;
+    const std::string text = kqtest::run_command("convert " + path + " -depth 8 txt:-", &status);
+    ASSERT_EQ(status, 0) << text;
+    for (const std::string& at : k.ink) EXPECT_NE(text.find(at + " (10,20,30)"), std::string::npos) << at << "\n" << text;
+    for (const std::string& at : k.white) EXPECT_NE(text.find(at + " (255,255,255)"), std::string::npos) << at << "\n" << text;
+  }
+  for (const int32_t w : {0, -1, 32768}) {
+    const std::string path = (dir / "refused.png").string();
+    EXPECT_EQ(gdistub_write_area_png(c.bm, w, 4, 0, 0, path.c_str()), 0) << w;
+    EXPECT_FALSE(std::filesystem::exists(path)) << w;
+  }
+  std::filesystem::remove_all(dir);
+  if (!magick) GTEST_SKIP() << "ImageMagick is not installed";
 }
 
 }  // namespace

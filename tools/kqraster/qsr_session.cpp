@@ -8,7 +8,6 @@
 
 #include "host/session.h"
 #include "platform/os/gdi.h"
-#include "platform/os/png_file.h"
 #include "src/kq2r01/qsr/qsr.h"
 #include "src/kq2r01/rast/rast.h"
 
@@ -43,22 +42,7 @@ RBitmap freshRecord() { return RBitmap{GetDC(0), RGB(0, 0, 0), RGB(255, 255, 255
 // The requested area as the host shows it: white, the bitmap's top-left at
 // (origin x, area height - origin y - bitmap height).
 bool writeArea(const char* path) {
-  int32_t bw = 0, bh = 0;
-  const uint32_t* px = Bitmap.bitmap ? gdistub_pixels(Bitmap.bitmap, &bw, &bh) : nullptr;
-  if (AreaW <= 0 || AreaH <= 0) return false;
-  std::vector<unsigned char> rgb(size_t(AreaW) * AreaH * 3, 255);
-  const int32_t top = AreaH - OriginY - bh;
-  for (int32_t y = 0; px && y < bh; ++y)
-    for (int32_t x = 0; x < bw; ++x) {
-      const int32_t ax = OriginX + x, ay = top + y;
-      if (ax < 0 || ay < 0 || ax >= AreaW || ay >= AreaH) continue;
-      const uint32_t c = px[size_t(y) * bw + x];
-      unsigned char* o = &rgb[(size_t(ay) * AreaW + ax) * 3];
-      o[0] = c & 0xff;
-      o[1] = (c >> 8) & 0xff;
-      o[2] = (c >> 16) & 0xff;
-    }
-  return kq_png_write(path, KQ_PNG_RGB8, AreaW, AreaH, rgb.data()) == KQ_PNG_OK;
+  return gdistub_write_area_png(Bitmap.bitmap, AreaW, AreaH, OriginX, OriginY, path) == 1;
 }
 
 int takeBitmap(Context& ctx, const char* what, int r, const int32_t area[2], const int32_t origin[2],
