@@ -60,4 +60,23 @@ TEST(DrawSheet, ToolPngDecodesToItsPbm) {
   rmdir(dir);
 }
 
+// A sheet the file system takes only in part (a file size limit, the signal ignored so
+// the writes fail): the tool says so and leaves no cut-off picture.
+TEST(DrawSheet, ToolLeavesNoPartOfAPictureItCannotWrite) {
+  const std::string tool = std::string(KQ_BINARY_DIR) + "/bin/kqsheet";
+  struct stat st;
+  if (stat(tool.c_str(), &st) != 0) GTEST_SKIP() << "kqsheet not built";
+  char dir[] = "/tmp/kqsheetXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  for (const char* name : {"sheet.pbm", "only.png"}) {
+    SCOPED_TRACE(name);
+    const std::string out = std::string(dir) + "/" + name;
+    const std::string args = std::string(name) == "sheet.pbm" ? out : "--figures " + out;
+    const int rc = std::system(("sh -c \"trap '' XFSZ; ulimit -f 4; exec " + tool + " " + args + "\" 2>/dev/null").c_str());
+    EXPECT_NE(rc, 0);
+    EXPECT_NE(stat(out.c_str(), &st), 0) << "a partial picture was left";
+  }
+  rmdir(dir);
+}
+
 }  // namespace

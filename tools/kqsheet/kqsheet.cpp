@@ -13,6 +13,8 @@
  * Exit status 0 on success, 1 on a failure (with a message on standard error), 2 on a
  * usage error.
  */
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -23,11 +25,16 @@
 
 namespace {
 
+// A picture written only in part is removed (only a regular file: a device named as the
+// output stays), so a failed run leaves no cut-off picture behind.
 bool WriteFile(const char* path, const std::string& bytes) {
   std::FILE* f = std::fopen(path, "wb");
   if (!f) return false;
   const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  if (std::fclose(f) == 0 && ok) return true;
+  struct stat st {};
+  if (::stat(path, &st) == 0 && S_ISREG(st.st_mode)) std::remove(path);
+  return false;
 }
 
 }  // namespace
