@@ -238,6 +238,7 @@ TEST_F(Symint, StaleParameterFilesOfADeadRunAreSweptAtStartAndALiveFolderIsKept)
     return f;
   };
   const fs::path stale = folder("kqdmn-dead01"), live = folder("kqdmn-live01"), open_one = folder("kqdmn-open01");
+  const fs::path making = folder(".kqdmn-make01");  // another process's folder not yet locked and named
   ::chmod(open_one.c_str(), 0755);  // not a private folder: not ours to judge
   const int held = ::open(live.c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
@@ -246,6 +247,18 @@ TEST_F(Symint, StaleParameterFilesOfADeadRunAreSweptAtStartAndALiveFolderIsKept)
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(live / "00000001"));
     EXPECT_TRUE(fs::exists(open_one / "00000001"));
+    EXPECT_TRUE(fs::exists(making / "00000001"));
+    // This process's own folder is locked from the moment it bears its name.
+    char name[512];
+    ASSERT_EQ(dmnwin_temp_name(name, sizeof name), 1);
+    const fs::path own = fs::path(name).parent_path();
+    EXPECT_EQ(own.parent_path(), base);
+    EXPECT_EQ(own.filename().string().rfind("kqdmn-", 0), 0u);
+    EXPECT_EQ(own.filename().string().size(), 12u);
+    const int other = ::open(own.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "a sweep could take the folder away";
+    ::close(other);
   });
   ::close(held);
   if (saved_xdg.empty()) ::unsetenv("XDG_RUNTIME_DIR");

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,15 +58,35 @@ std::string base_folder() {
   return "/tmp";
 }
 
+// The folder is made under a name the sweep of another process passes over
+// (".kqdmn-XXXXXX"), locked, and only then given its own name: a sweep running at the
+// same moment never finds it unlocked and takes it away between the making and the
+// lock. The new name never replaces another folder.
 bool private_folder() {
   Results& r = results();
   if (!r.folder.empty()) return true;
-  std::string pattern = base_folder() + "/kqdmn-XXXXXX";
-  if (!::mkdtemp(pattern.data())) return false;  // made 0700
-  r.folder = pattern;
-  // The lock says the folder is in use; a folder nobody holds is a dead process's.
-  r.lock = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (r.lock >= 0) ::flock(r.lock, LOCK_EX | LOCK_NB);
+  const std::string base = base_folder();
+  for (int attempt = 0; attempt < 8 && r.folder.empty(); ++attempt) {
+    std::string making = base + "/.kqdmn-XXXXXX";
+    if (!::mkdtemp(making.data())) return false;  // made 0700
+    const int lock = ::open(making.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+      if (lock >= 0) ::close(lock);
+      ::rmdir(making.c_str());
+      return false;
+    }
+    // The lock says the folder is in use; a folder nobody holds is a dead process's.
+    const std::string named = base + "/" + making.substr(base.size() + 2);
+    if (::renameat2(AT_FDCWD, making.c_str(), AT_FDCWD, named.c_str(), RENAME_NOREPLACE) == 0) {
+      r.folder = named;
+      r.lock = lock;
+    } else {
+      ::close(lock);
+      ::rmdir(making.c_str());
+      if (errno != EEXIST) return false;
+    }
+  }
+  if (r.folder.empty()) return false;
   if (!r.cleanup_armed) {
     std::atexit(dmnwin_temp_cleanup);
     r.cleanup_armed = true;
