@@ -5,21 +5,75 @@
 // state in a library we do not have. The log is a list of lines in call order; it
 // grows for a whole session (a few thousand lines at most) and is cleared by the
 // test fixture or the host between runs.
+//
+// The lines' text is kept in blocks of 64 KiB, one line after the other, each ended
+// by a zero byte: a line costs no allocation of its own, and a line's address stays
+// the same until the next clear. A clear keeps the blocks (up to 16 MiB of them) for
+// the lines that follow, so a command that traces a line per element of a large group
+// does not take and give back its memory every time.
 #include "platform/os/trace.h"
 
 #include <cstdarg>
 #include <cstring>
+#include <memory>
 
 namespace {
 
+constexpr std::size_t kBlockBytes = 64 * 1024;
+constexpr std::size_t kKeptBytes = 16 * 1024 * 1024;
+
+struct Block {
+  std::unique_ptr<char[]> text;
+  std::size_t size = 0;
+};
+
 struct Log {
-  std::vector<std::string> lines;
+  std::vector<const char*> lines;
+  std::vector<Block> blocks;
+  std::size_t current = 0;  // the block being filled (when there is one)
+  std::size_t used = 0;     // bytes of it in use
   FILE* echo = nullptr;
 };
 
 Log& log() {
   static Log l;
   return l;
+}
+
+// Room for `bytes` bytes in the block being filled, or in the next one that has it
+// (a block too small for the line is passed over; a new one goes in where needed).
+char* room(Log& l, std::size_t bytes) {
+  if (!l.blocks.empty() && l.used + bytes <= l.blocks[l.current].size)
+    return l.blocks[l.current].text.get() + l.used;
+  std::size_t next = l.blocks.empty() ? 0 : l.current + 1;
+  while (next < l.blocks.size() && l.blocks[next].size < bytes) ++next;
+  if (next == l.blocks.size()) {
+    Block b;
+    b.size = bytes > kBlockBytes ? bytes : kBlockBytes;
+    b.text.reset(new char[b.size]);
+    l.blocks.push_back(std::move(b));
+  }
+  l.current = next;
+  l.used = 0;
+  return l.blocks[next].text.get();
+}
+
+// Stores one line made of a head of `head` bytes and a body of `length` bytes.
+void store(const char* head_text, std::size_t head, const char* body, std::size_t length) {
+  try {
+    Log& l = log();
+    // The list grows first, so that a failure leaves the blocks as they were.
+    if (l.lines.size() == l.lines.capacity()) l.lines.reserve(l.lines.empty() ? 256 : 2 * l.lines.size());
+    char* at = room(l, head + length + 1);
+    std::memcpy(at, head_text, head);
+    std::memcpy(at + head, body, length);
+    at[head + length] = '\0';
+    l.used += head + length + 1;
+    l.lines.push_back(at);
+    if (l.echo != nullptr) std::fprintf(l.echo, "%s\n", at);
+  } catch (...) {
+    // A line that cannot be stored is lost; the system goes on.
+  }
 }
 
 }  // namespace
@@ -29,17 +83,29 @@ KQ_EXPORT void kq_trace(const char* source, const char* format, ...) {
   char body[2048];
   va_list ap;
   va_start(ap, format);
-  std::vsnprintf(body, sizeof body, format, ap);
+  const int n = std::vsnprintf(body, sizeof body, format, ap);
   va_end(ap);
+  // The body ends at its first zero byte, like a C string.
+  const std::size_t length =
+      n < 0 ? 0 : strnlen(body, static_cast<std::size_t>(n < 2047 ? n : 2047));
+  kq_trace_text(source, body, static_cast<int32_t>(length));
+}
+
+KQ_EXPORT void kq_trace_text(const char* source, const char* text, int32_t length) {
+  if (source == nullptr || text == nullptr || length < 0) return;
+  const std::size_t head = std::strlen(source);
+  char with_blank[256];
+  if (head + 1 <= sizeof with_blank) {
+    std::memcpy(with_blank, source, head);
+    with_blank[head] = ' ';
+    store(with_blank, head + 1, text, static_cast<std::size_t>(length));
+    return;
+  }
   try {
-    std::string line = source;
-    line += ' ';
-    line += body;
-    Log& l = log();
-    if (l.echo != nullptr) std::fprintf(l.echo, "%s\n", line.c_str());
-    l.lines.push_back(std::move(line));
+    std::string h(source, head);
+    h += ' ';
+    store(h.data(), h.size(), text, static_cast<std::size_t>(length));
   } catch (...) {
-    // A line that cannot be stored is lost; the system goes on.
   }
 }
 
@@ -47,29 +113,40 @@ KQ_EXPORT int32_t kq_trace_count(void) { return static_cast<int32_t>(log().lines
 
 KQ_EXPORT const char* kq_trace_line(int32_t i) {
   const auto& lines = log().lines;
-  return (i >= 0 && static_cast<std::size_t>(i) < lines.size()) ? lines[i].c_str() : nullptr;
+  return (i >= 0 && static_cast<std::size_t>(i) < lines.size()) ? lines[i] : nullptr;
 }
 
 KQ_EXPORT int32_t kq_trace_find(const char* text, int32_t from) {
   if (text == nullptr) return -1;
   const auto& lines = log().lines;
   for (std::size_t i = from < 0 ? 0 : static_cast<std::size_t>(from); i < lines.size(); ++i)
-    if (lines[i].find(text) != std::string::npos) return static_cast<int32_t>(i);
+    if (std::strstr(lines[i], text) != nullptr) return static_cast<int32_t>(i);
   return -1;
 }
 
-KQ_EXPORT void kq_trace_clear(void) { log().lines.clear(); }
+KQ_EXPORT void kq_trace_clear(void) {
+  Log& l = log();
+  l.lines.clear();
+  l.current = 0;
+  l.used = 0;
+  std::size_t kept = 0, k = 0;
+  while (k < l.blocks.size() && kept + l.blocks[k].size <= kKeptBytes) kept += l.blocks[k++].size;
+  l.blocks.resize(k);
+}
 
 KQ_EXPORT void kq_trace_set_echo(FILE* out) { log().echo = out; }
 
 namespace kq::trace {
 
-std::vector<std::string> lines() { return log().lines; }
+std::vector<std::string> lines() {
+  const auto& l = log().lines;
+  return std::vector<std::string>(l.begin(), l.end());
+}
 
 std::vector<std::string> lines_with_prefix(const std::string& prefix) {
   std::vector<std::string> out;
-  for (const auto& l : log().lines)
-    if (l.compare(0, prefix.size(), prefix) == 0) out.push_back(l);
+  for (const char* l : log().lines)
+    if (std::strncmp(l, prefix.c_str(), prefix.size()) == 0) out.push_back(l);
   return out;
 }
 

@@ -21,6 +21,9 @@
 
 /* Appends one line, printf-style, prefixed by source and a blank. */
 KQ_EXPORT void kq_trace(const char* source, const char* format, ...) __attribute__((format(printf, 2, 3)));
+/* Appends the line "<source> <text>" of the first length bytes of text (which holds no
+   zero byte), as kq_trace does, for callers that make the text themselves. */
+KQ_EXPORT void kq_trace_text(const char* source, const char* text, int32_t length);
 KQ_EXPORT int32_t kq_trace_count(void);
 /* Line i (0-based), or null. */
 KQ_EXPORT const char* kq_trace_line(int32_t i);

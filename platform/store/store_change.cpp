@@ -11,6 +11,7 @@
  * to the end of the data area.
  */
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/dialogue/trace.h"
@@ -169,8 +170,39 @@ KQ_EXPORT int32_t C_mgrpl_chgstats(const int32_t* e, int32_t v) {
 KQ_EXPORT int32_t C_mgrpl_setshob(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStShow, v); }
 namespace {
 // A change that the display shows at once: traced as a redraw of the element.
+// Writes v in decimal at out; the end.
+char* put_int(char* out, int32_t v) {
+  uint32_t u = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+  if (v < 0) *out++ = '-';
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+// The line is "<what>(<v>) <model>/<position>", made without a format: a group's
+// highlight leaves one such line per element.
 int32_t redrawn(const char* what, int32_t st, int32_t v, const int32_t* e) {
-  if (st == 0) kq_trace("redraw", "%s(%d) %d/%d", what, v, e[0], e[1]);
+  if (st != 0) return st;
+  char body[64];
+  const size_t head = std::strlen(what);
+  if (head > sizeof body - 40) {
+    kq_trace("redraw", "%s(%d) %d/%d", what, v, e[0], e[1]);
+    return st;
+  }
+  std::memcpy(body, what, head);
+  char* o = body + head;
+  *o++ = '(';
+  o = put_int(o, v);
+  *o++ = ')';
+  *o++ = ' ';
+  o = put_int(o, e[0]);
+  *o++ = '/';
+  o = put_int(o, e[1]);
+  kq_trace_text("redraw", body, static_cast<int32_t>(o - body));
   return st;
 }
 }  // namespace

@@ -112,8 +112,10 @@ int32_t room(int32_t model, int32_t elements, int32_t words) {
   // the chain's head only above the last element of its class, so the head counts when
   // it lies above every live element, and each record after it when it lies above the
   // one before (which a creation has then filled).
+  // With no erased record there is nothing to count (nor any class to look at).
   int32_t top = 0;
-  for (int32_t c = 0; c <= 8 && elements > 0; ++c) top = std::max(top, index_class_last(model, c));
+  const bool erased = mword(model, kMErased) != 0;
+  for (int32_t c = 0; c <= 8 && elements > 0 && erased; ++c) top = std::max(top, index_class_last(model, c));
   int64_t free_records = 0;
   for (int32_t p = mword(model, kMErased); p != 0 && free_records < elements;) {
     if (!(p >= 1 && p <= mword(model, kMHeaderEnd)) || p <= top) break;

@@ -53,10 +53,17 @@ int32_t plain_copy(const int32_t* source, int32_t* out) {
   return st;
 }
 
-std::unordered_map<int32_t, int32_t>& the_map() {
-  static std::unordered_map<int32_t, int32_t> m;
+// The copies by element number of the cut model (header position 12 (n - 1) + 1 is
+// element n), 0 for none; any other position, which no element has, goes to the map.
+struct CopyMap {
+  std::vector<int32_t> by_number;
+  std::unordered_map<int32_t, int32_t> other;
+};
+CopyMap& the_map() {
+  static CopyMap m;
   return m;
 }
+bool numbered(int32_t pos) { return pos >= 1 && (pos - 1) % 12 == 0; }
 
 int32_t sy(int w) { return SYDTA.w[w]; }
 void set_sy(int w, int32_t v) { SYDTA.w[w] = v; }
@@ -69,11 +76,28 @@ bool entry_used(int32_t j) {
 
 }  // namespace
 
-void map_clear() { the_map().clear(); }
-void map_put(int32_t cut_pos, int32_t new_pos) { the_map()[cut_pos] = new_pos; }
+void map_clear() {
+  the_map().by_number.clear();  // keeps its room for the next paste
+  the_map().other.clear();
+}
+void map_put(int32_t cut_pos, int32_t new_pos) {
+  CopyMap& m = the_map();
+  if (!numbered(cut_pos)) {
+    m.other[cut_pos] = new_pos;
+    return;
+  }
+  const size_t n = static_cast<size_t>((cut_pos - 1) / 12);
+  if (n >= m.by_number.size()) m.by_number.resize(std::max(n + 1, 2 * m.by_number.size()), 0);
+  m.by_number[n] = new_pos;
+}
 int32_t map_get(int32_t cut_pos) {
-  auto it = the_map().find(cut_pos);
-  return it == the_map().end() ? 0 : it->second;
+  const CopyMap& m = the_map();
+  if (numbered(cut_pos)) {
+    const size_t n = static_cast<size_t>((cut_pos - 1) / 12);
+    return n < m.by_number.size() ? m.by_number[n] : 0;
+  }
+  auto it = m.other.find(cut_pos);
+  return it == m.other.end() ? 0 : it->second;
 }
 
 }  // namespace ctpst

@@ -375,17 +375,24 @@ extern "C" void C_fkgp3_sgroup(int32_t* attention) {
   show_current();
   int32_t kind = wait(0x08);
   DLM_msg_clrfld(9);
+  // A group made afresh from the set's members needs flattening only when one of them
+  // is a set; any other group is walked.
+  bool flatten = true;
   if (kind == kYes) {
     C_group_inttmp();
+    flatten = false;
     const int32_t n = members(GPCOM.setptr);
     for (int32_t i = 0; i < n; ++i) {
       int32_t m[2];
       member(GPCOM.setptr, i, m);
-      if (groupable(type_of(m))) C_group_addtmp(m);
+      const int32_t gt = type_of(m);
+      if (!groupable(gt)) continue;
+      C_group_addtmp(m);
+      if (gt == kSet) flatten = true;
     }
   }
   // Flatten: every set in the group gives way to its members, until no walk meets one.
-  for (bool met = true; met;) {
+  for (bool met = flatten; met;) {
     met = false;
     int32_t prev[2] = {0, 0}, e[2];
     while (C_group_nxttmp(prev, e) == 0 && e[1] != 0) {
