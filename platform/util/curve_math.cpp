@@ -598,6 +598,12 @@ struct PairSearch {
   std::vector<Hit2>& out;
   long budget = 400000;
   bool gave_up = false;
+  // Two cubic spans cross at most nine times (offset spans a few more); many more hits
+  // of one pair of spans mean they run along one another (a polyline going out and
+  // back, a span lying on another): the search gives up there instead of collecting a
+  // hit for every leaf of the stretch, each compared with all found before.
+  static constexpr int kMostPairHits = 64;
+  int pair_hits = 0;
 
   void add(const Pt& p, int32_t ba, double ta, int32_t bb, double tb) {
     if (same) {
@@ -620,6 +626,7 @@ struct PairSearch {
       if (direct || swapped) return;
     }
     out.push_back({p, ba, ta, bb, tb});
+    if (++pair_hits > kMostPairHits) gave_up = true;
   }
 
   void newton(int32_t ba, double a0, double a1, int32_t bb, double b0, double b1) {
@@ -679,6 +686,7 @@ bool curve_hits(const Curve& a, const std::vector<Piece>& pa, const Curve& b,
   for (const Piece& x : pa)
     for (const Piece& y : pb) {
       if (same_curve && x.bay == y.bay) continue;  // a span does not cross itself here
+      s.pair_hits = 0;
       s.run(x.bay, x.t0, x.t1, y.bay, y.t0, y.t1, 0);
     }
   return !s.gave_up;

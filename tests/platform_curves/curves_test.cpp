@@ -352,3 +352,32 @@ TEST_F(Curves, PolylineRangeWithThePointCountAsEndBayIsTheWholePolyline) {
 }
 
 }  // namespace
+
+TEST_F(Curves, CurvesRunningAlongOneAnotherGiveUpAndTrueCrossingsStay) {
+  open_model();
+  struct Case {
+    const char* what;
+    std::vector<double> a, b;  // b empty: a against itself
+    int32_t status, count;
+  };
+  const Case cases[] = {
+      {"out and back", {0, 0, 10, 10, 0, 0}, {}, 4, -1},
+      {"out and back, a short step first", {0, -1e-6, 0, 0, 10, 10, 0, 0, 0, 5}, {}, 4, -1},
+      {"a segment on another", {0, 0, 10, 0}, {2, 0, 8, 0}, 4, -1},
+      {"a true self-crossing", {0, 0, 10, 10, 10, 0, 0, 10}, {}, 0, 1},
+      {"two true crossings", {0, 0, 10, 10, 20, 0}, {0, 5, 20, 5}, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    El a = make_polyline(c.a), b = c.b.empty() ? a : make_polyline(c.b);
+    const int32_t na = static_cast<int32_t>(c.a.size() / 2 - 1);
+    const int32_t nb = c.b.empty() ? na : static_cast<int32_t>(c.b.size() / 2 - 1);
+    kq_curve_hit hits[200];
+    int32_t count = -1, st = -1;
+    C_splin_intrp(a.ep(), 1, na, 0, 1, 0, b.ep(), 1, nb, 0, 1, 0, 200, &count, hits, &st);
+    EXPECT_EQ(st, c.status);
+    if (c.count >= 0) {
+      EXPECT_EQ(count, c.count);
+    }
+  }
+}

@@ -31,16 +31,20 @@ bool blank16(const char* number) {
   return true;
 }
 
+// One walk of the model's part list, in the order C_parts_gtsameid counts the parts of
+// one number: asking it for the first, second, ... match walked the list again for each,
+// and a model of many parts of one number took seconds to describe a part.
 bool find_local(const char number[16], int32_t k, Ptr* out) {
-  PartsPartId key{};
-  std::memcpy(key.number, number, 16);
-  std::memset(key.sub, ' ', 4);
-  key.number_length = 16;
-  key.sub_length = 0;
   int32_t found = 0;
-  for (int32_t n = 1;; ++n) {
-    Ptr pe;
-    if (C_parts_gtsameid(1, n, &key, nullptr, pe.ep()) != kOk) return false;
+  Ptr first, prev, cur;
+  for (;;) {
+    if (C_meqry_nextp(prev.ep(), cur.ep(), nullptr) != 0 || cur.p() == 0 || cur == first) return false;
+    if (first.p() == 0) first = cur;
+    prev = cur;
+    Ptr pe = element_of(cur.ep());
+    if (!valid(pe.ep())) continue;
+    PartsPartId have;
+    if (C_parts_gtpartid(3, pe.ep(), &have) != kOk || std::memcmp(have.number, number, 16) != 0) continue;
     const int32_t kind = kind_of_element(pe.ep());
     if ((kind == kLocal || kind == kLocalParametric) && ++found == k) {
       *out = pe;
