@@ -114,15 +114,14 @@ KQ_EXPORT int32_t C_parts_gtdesc(int32_t mode, const int32_t* part_element, Part
   if (mode == 1 && !is_global(kind)) {
     PartsPartId id;
     if (C_parts_gtpartid(1, part_element, &id) != kOk || blank16(id.number)) return kNoDescription;
-    Ptr holder;
-    for (int32_t k = 1; find_local(id.number, k, &holder); ++k) {
+    // the first part of the number that holds a description
+    const bool found = each_local(id.number, [&](const Ptr& holder) {
       PartsDescription d;
-      if (C_parts_gtdesc_getdesc(holder.ep(), &d) == kOk) {
-        *out = d;
-        return kOk;
-      }
-    }
-    return kNoDescription;
+      if (C_parts_gtdesc_getdesc(holder.ep(), &d) != kOk) return false;
+      *out = d;
+      return true;
+    });
+    return found ? kOk : kNoDescription;
   }
   PartsDescription d;
   const int32_t rc = C_parts_gtdesc_getdesc(part_element, &d);
@@ -139,14 +138,12 @@ KQ_EXPORT int32_t C_parts_stdesc(int32_t mode, const int32_t* part_element, Part
   if (mode == 1 && !is_global(kind)) {
     PartsPartId id;
     if (C_parts_gtpartid(1, part_element, &id) != kOk || blank16(id.number)) return kBadArgument;
-    Ptr holder;
-    for (int32_t k = 1; find_local(id.number, k, &holder); ++k) {
+    each_local(id.number, [&](const Ptr& holder) {
       PartsDescription d;
-      if (C_parts_gtdesc(2, holder.ep(), &d) == kOk) {
-        target = holder;
-        break;
-      }
-    }
+      if (C_parts_gtdesc(2, holder.ep(), &d) != kOk) return false;
+      target = holder;
+      return true;
+    });
   }
   return C_parts_stdesc_setdesc(target.ep(), record) == kOk ? kOk : kModelFull;
 }

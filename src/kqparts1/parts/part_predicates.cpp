@@ -34,8 +34,7 @@ bool blank16(const char* number) {
 // One walk of the model's part list, in the order C_parts_gtsameid counts the parts of
 // one number: asking it for the first, second, ... match walked the list again for each,
 // and a model of many parts of one number took seconds to describe a part.
-bool find_local(const char number[16], int32_t k, Ptr* out) {
-  int32_t found = 0;
+bool each_local(const char number[16], const std::function<bool(const Ptr&)>& take) {
   Ptr first, prev, cur;
   for (;;) {
     if (C_meqry_nextp(prev.ep(), cur.ep(), nullptr) != 0 || cur.p() == 0 || cur == first) return false;
@@ -46,11 +45,17 @@ bool find_local(const char number[16], int32_t k, Ptr* out) {
     PartsPartId have;
     if (C_parts_gtpartid(3, pe.ep(), &have) != kOk || std::memcmp(have.number, number, 16) != 0) continue;
     const int32_t kind = kind_of_element(pe.ep());
-    if ((kind == kLocal || kind == kLocalParametric) && ++found == k) {
-      *out = pe;
-      return true;
-    }
+    if ((kind == kLocal || kind == kLocalParametric) && take(pe)) return true;
   }
+}
+
+bool find_local(const char number[16], int32_t k, Ptr* out) {
+  int32_t found = 0;
+  return each_local(number, [&](const Ptr& pe) {
+    if (++found != k) return false;
+    *out = pe;
+    return true;
+  });
 }
 
 }  // namespace kq::parts::detail

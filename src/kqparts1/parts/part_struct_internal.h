@@ -4,6 +4,7 @@
 #define KQ_PARTS_PART_STRUCT_INTERNAL_H
 
 #include <cstdint>
+#include <functional>
 
 #include "kq/kqparts_struct.h"
 #include "kq/kqvmi.h"
@@ -104,6 +105,9 @@ bool blank16(const char* number);
 // The k-th (from 1) part element of kind 10 or 20 in the current model whose number
 // equals the 16 characters given; false when there is none.
 bool find_local(const char number[16], int32_t k, Ptr* out);
+// The same part elements in the same order, in one walk: take is called with each until
+// it answers true; true when one did.
+bool each_local(const char number[16], const std::function<bool(const Ptr&)>& take);
 // The header of the current model's header table (made when the model has none);
 // false when there is none and none can be made.
 bool header_table(Ptr* out, bool make);
