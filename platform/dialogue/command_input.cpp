@@ -103,10 +103,39 @@ KQ_EXPORT int32_t DLM_msg_clrfld(int32_t number) {
   return 0;
 }
 
+// Numbers of a keyed text with commas are read by position: field i (cut at the
+// commas, blanks around it ignored) is value i; an empty field keeps the caller's value
+// and still counts, so ",5" gives count 2 with value 1 kept. A field that is no finite
+// number ends the reading there. Without a comma, blanks separate the numbers. A text
+// holding no number gives count 0.
 KQ_EXPORT int32_t DLM_attn_keydbl(int32_t max, int32_t* count, double* values) {
   if (count == nullptr) return 1;
   *count = 0;
   if (values == nullptr || max < 1) return 1;
+  const char* t = keyed_text();
+  if (t != nullptr && std::strchr(t, ',') != nullptr) {
+    int32_t fields = 0, numbers = 0;
+    for (const char* p = t; fields < max;) {
+      while (*p == ' ' || *p == '\t') ++p;
+      if (*p == ',' || *p == '\0') {
+        ++fields;  // an empty field: the value stays
+      } else {
+        char* end = nullptr;
+        errno = 0;
+        const double v = std::strtod(p, &end);
+        if (end == p || !std::isfinite(v) || errno == ERANGE) break;
+        p = end;
+        while (*p == ' ' || *p == '\t') ++p;
+        if (*p != ',' && *p != '\0') break;
+        values[fields++] = v;
+        ++numbers;
+      }
+      if (*p != ',') break;
+      ++p;
+    }
+    *count = numbers > 0 ? fields : 0;
+    return numbers > 0 ? 0 : 1;
+  }
   double got[16];
   const int32_t n = read_numbers(max < 16 ? max : 16, got);
   for (int32_t i = 0; i < n; ++i) values[i] = got[i];
@@ -155,6 +184,12 @@ KQ_EXPORT int32_t DLM_attn_keyang(double* rad, double* deg, int32_t* status) {
   }
   if (status != nullptr) *status = ok ? 0 : 1;
   return ok ? 0 : 1;
+}
+
+// The keyed text as DLM_attn_keychar gives it (max bytes on a whole character, length
+// -1 when the last attention was no key-in).
+KQ_EXPORT int32_t DLM_attn_keytext(int32_t max, int32_t* length, char* buffer) {
+  return DLM_attn_keychar(max, length, buffer);
 }
 
 // Puts a text on the key-in line for the user to correct.

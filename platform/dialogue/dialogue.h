@@ -188,6 +188,15 @@ KQ_EXPORT int32_t DLM_attn_keyint(int32_t max, int32_t* count, int32_t* values);
 KQ_EXPORT int32_t DLM_attn_keychar(int32_t max, int32_t* length, char* buffer);
 KQ_EXPORT int32_t DLM_attn_keyang(double* rad, double* deg, int32_t* status);
 KQ_EXPORT int32_t DLM_attn_edttxt(int32_t length, const char* text);
+KQ_EXPORT int32_t DLM_attn_keytext(int32_t max, int32_t* length, char* buffer);
+/* Menu-bar events: the callback is called with the record later, when the host drains
+ * the queue from its loop (kq_mbar_run_events gives the number run). The record stays
+ * the caller's: it must outlive the queue entry (a static record). */
+typedef int32_t (*kq_mbar_callback)(int32_t* record);
+KQ_EXPORT int32_t DLM_mbar_fkevent(kq_mbar_callback callback, int32_t* record);
+KQ_EXPORT int32_t kq_mbar_pending(void);
+KQ_EXPORT int32_t kq_mbar_run_events(void);
+KQ_EXPORT void kq_mbar_clear(void);
 
 /* The lit and greyed items of a menu (-1 the current) as text; 1 when it has none. */
 KQ_EXPORT int32_t kq_menu_describe(int32_t menu, char* out, int32_t size);

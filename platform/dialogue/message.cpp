@@ -282,4 +282,5 @@ KQ_EXPORT void kq_dialogue_reset(void) {
   kq_dwm_reset();
   kq_dlg_blocks_reset();
   kq_pop_reset();
+  kq_mbar_clear();
 }

@@ -14,17 +14,18 @@ extern "C" {
  * widths ended by a width 0 and two-character names. 0 done; 1 when no drawing
  * manager is open (the caller then takes its default). */
 KQ_EXPORT int32_t C_flut_ptnflds(int32_t volume, const char* group, int32_t widths[9], char names[8][2]);
-/* The current wildcard pattern of kind 6: a 256-byte record whose text (terminated)
- * is the pattern; drawing-manager form (wildrtrv) or OS-file form (wildrtrv_os).
- * 0 done, 1 none set. */
+/* The kind-6 wildcard record of the logged-on account (256 bytes, empty at first; the
+ * drawing name at byte 32, as in IDM_SELECTOR); drawing-manager form (wildrtrv) or
+ * OS-file form (wildrtrv_os). 0 done, 1 an armed failure. The writers are
+ * C_flut_wildrplc/_os (kq/kqparts_mode.h). */
 KQ_EXPORT int32_t C_flut_wildrtrv(int32_t kind, char pattern[256]);
 KQ_EXPORT int32_t C_flut_wildrtrv_os(int32_t kind, char pattern[256]);
-/* The name text of a drawing-manager wildcard pattern (fields joined by commas). */
+/* The drawing name of a wildcard record (from byte 32; fields joined by commas). */
 KQ_EXPORT const char* IDM_idm_idmmodel_getModelnameS(const char* pattern);
 /* 1 when the drawing utilities are configured for OS files (kq_flut_set_cfgsys). */
 KQ_EXPORT int32_t C_flut_cfgsys(void);
 KQ_EXPORT void kq_flut_set_cfgsys(int32_t on);
-/* Sets the current patterns (null clears). */
+/* Sets the drawing names of the account's two records (null clears). */
 KQ_EXPORT void kq_flut_set_wild(const char* pattern, const char* os_pattern);
 }
 

@@ -374,8 +374,14 @@ KQ_EXPORT int32_t C_parts_gtflpath(int32_t operation, char* text, int32_t size) 
   return 1;
 }
 
+extern "C" int32_t kq_parts2_derived_active(int32_t* element);
+extern "C" int32_t C_meqry_getvdp(int32_t* kind, int32_t* container, int32_t* a, int32_t* b) __attribute__((weak));
+
+// The active part: derived from the part-edit mode state (parts_mode.cpp) while it is
+// on, else the element a test or tool named.
 KQ_EXPORT int32_t C_parts_gtactpa(int32_t* element) {
   if (element == nullptr) return 1;
+  if (kq_parts2_derived_active(element) != 0) return 0;
   element[0] = st().active[0];
   element[1] = st().active[1];
   return 0;
@@ -383,6 +389,14 @@ KQ_EXPORT int32_t C_parts_gtactpa(int32_t* element) {
 
 KQ_EXPORT int32_t C_parts_getvdp(int32_t* view_or_detail, int32_t* part) {
   const int32_t* c = st().context;
+  if (!st().has_context && view_or_detail != nullptr && C_meqry_getvdp != nullptr) {
+    // Nothing saved: the current view or detail.
+    int32_t kind = 0, a = 0, b = 0;
+    view_or_detail[0] = view_or_detail[1] = 0;
+    C_meqry_getvdp(&kind, view_or_detail, &a, &b);
+    if (part != nullptr) part[0] = part[1] = 0;
+    return 1;
+  }
   if (view_or_detail != nullptr) view_or_detail[0] = c[0], view_or_detail[1] = c[1];
   if (part != nullptr) part[0] = c[2], part[1] = c[3];
   return st().has_context ? 0 : 1;

@@ -101,7 +101,12 @@ KQ_EXPORT int32_t C_parts_gtdrmcm(int32_t item, char* buffer) {
   return 0;
 }
 
-KQ_EXPORT int32_t C_parts_stpartcl(int32_t /*mode*/) { return 0; }
+extern "C" void kq_parts2_keep_partcl(int32_t value);
+// The part-colour switch (read back with C_parts_gtpartcl, parts_mode.cpp).
+KQ_EXPORT int32_t C_parts_stpartcl(int32_t mode) {
+  kq_parts2_keep_partcl(mode);
+  return 0;
+}
 
 KQ_EXPORT int32_t kq_parts_set_drmcm(int32_t item, const char* value, int32_t length) {
   if (item < 3 || item > 9 || length < 0 || length > 512 || (value == nullptr && length > 0)) return 1;

@@ -31,3 +31,11 @@ KQ_EXPORT int32_t NLS_ninit_InitialParm(void) {
   kq_trace("call", "NLS_ninit_InitialParm()");
   return 0;
 }
+
+// The language of the session: 0 at load, 1 Japanese (kq_nls_set_lang, for tests and
+// the host).
+namespace {
+int32_t g_lang = 0;
+}
+KQ_EXPORT int32_t NLS_code_getlang(void) { return g_lang; }
+KQ_EXPORT void kq_nls_set_lang(int32_t lang) { g_lang = lang; }

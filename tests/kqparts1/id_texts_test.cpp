@@ -209,7 +209,9 @@ TEST_F(IdTexts, DrawingIdsByTheDefaultPattern) {
 
 TEST_F(IdTexts, WildcardNames) {
   char out[300];
-  EXPECT_EQ(C_parts_cvtdwid(7, nullptr, out), kSystem) << "no pattern";
+  kq_fail_next("C_flut_wildrtrv", 1);
+  EXPECT_EQ(C_parts_cvtdwid(7, nullptr, out), kSystem) << "the record cannot be read";
+  kq_fail_next("C_flut_wildrtrv_os", 1);
   EXPECT_EQ(C_parts_cvtdwid(8, nullptr, out), kSystem);
   kq_flut_set_wild("ABC", "/data/*.dwg");
   EXPECT_EQ(C_parts_cvtdwid(7, nullptr, out), 0);

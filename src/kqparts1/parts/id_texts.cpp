@@ -201,10 +201,11 @@ KQ_EXPORT int32_t C_parts_divideid(int32_t mode, char* text, PartsPartId* out) {
   std::memset(out->sub, ' ', 4);
   out->number_length = out->sub_length = 0;
   if (text == nullptr) return kOk;
+  // Full-width forms become single bytes (the text only shrinks: the caller's buffer
+  // may be no longer than the text), then trailing blanks go.
   int32_t len = 0;
-  C_func1_kjchng(2, text, &len);
-  const int32_t trimmed = C_tool1_txtrlen(10, text);
   C_func1_kjchng(3, text, &len);
+  const int32_t trimmed = C_tool1_txtrlen(10, text);
   text[trimmed] = '\0';
   const std::size_t n = static_cast<std::size_t>(trimmed);
   if (n > (mode == 1 ? 32u : mode == 2 ? 8u : 41u)) return kBadIdText;
@@ -273,7 +274,8 @@ KQ_EXPORT int32_t C_parts_cvtdwid(int32_t mode, const char* record, char* text) 
   if (mode == 8) {
     char pat[256];
     if (C_flut_wildrtrv_os(6, pat) != 0) return kSystem;
-    append(text, &o, pat, strnlen(pat, 255));
+    const char* name = IDM_idm_idmmodel_getModelnameS(pat);
+    append(text, &o, name, strnlen(name, 255));
     return kOk;
   }
   if (mode < 0 || mode > 7) return kOk;

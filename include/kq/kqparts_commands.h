@@ -1,0 +1,38 @@
+/*
+ * kqparts_commands.h - the parts commands of KQPARTS1: the parts entry and its state
+ * probe, menu greying, the active part, the parts tree step and menu-bar navigation.
+ */
+#ifndef KQ_KQPARTS_COMMANDS_H
+#define KQ_KQPARTS_COMMANDS_H
+
+#include <cstdint>
+
+#include "kq/export.h"
+
+extern "C" {
+// The command entry: always 1.
+KQ_EXPORT int32_t C_parts_mainpa(void);
+KQ_EXPORT void C_parts_postproc(const int32_t* container, int32_t* exists, int32_t* canpick, int32_t* pm2,
+                                int32_t* pm1);
+KQ_EXPORT int32_t C_parts_paatnkey(int32_t mask);
+KQ_EXPORT void C_parts_ckattn(int32_t mask, int32_t kind);
+
+KQ_EXPORT void C_parts_dsblmenu(int32_t menu);
+KQ_EXPORT void C_parts_dsblmbar(void);
+KQ_EXPORT void C_parts_graymenu(int32_t op, int32_t field, int32_t item);
+
+KQ_EXPORT int32_t C_parts_stactive(int32_t mode, int32_t* part_element);
+KQ_EXPORT int32_t C_parts_partact(int32_t how, int32_t mode, int32_t* part_element);
+KQ_EXPORT void C_parts_exitpmod(void);
+KQ_EXPORT void C_parts_rmpartmd(int32_t mode);
+KQ_EXPORT void C_parts_reflectp(int32_t op, int32_t repaint);
+
+KQ_EXPORT int32_t C_parts_mntree(int32_t activate, int32_t tree_mode, int32_t field, int32_t item,
+                                 uint32_t* message, int32_t* part_element);
+KQ_EXPORT int32_t C_parts_mbchoose(int32_t option);
+
+// Test and host resets of the commands' process statics.
+KQ_EXPORT void kq_parts_commands_reset(void);
+}
+
+#endif

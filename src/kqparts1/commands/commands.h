@@ -1,0 +1,97 @@
+// KQPARTS1 inside: the parts commands' shared pieces, the menu cycle and the hidden
+// menus and steps (exported ones are in kq/kqparts_commands.h).
+//
+// Every menu level returns 0 (done), 5 (the pick belongs to another menu: the caller
+// asks DLM_attn_mnuslt again with its own menu current) or 6 (function key or escape:
+// every level returns at once). The root owns one kept message number and passes its
+// address down; the next level that waits clears that message and sets the word to 0.
+#ifndef KQ_SRC_KQPARTS1_COMMANDS_COMMANDS_H
+#define KQ_SRC_KQPARTS1_COMMANDS_COMMANDS_H
+
+#include <cstdint>
+
+#include "kq/kqparts_commands.h"
+#include "kq/kqparts_core.h"
+
+namespace kq::parts::cmd {
+
+// Result codes of the menu cycle.
+constexpr int32_t kDone = 0, kOtherMenu = 5, kEnd = 6;
+
+// A message-line number of block 7 (the parts messages) or of block 25.
+constexpr uint32_t line7(int32_t number) { return 0x11c00000u | static_cast<uint32_t>(number); }
+constexpr uint32_t line25(int32_t number) { return 0x16400000u | static_cast<uint32_t>(number); }
+
+// The state probe on the container that parts mode saved (C_parts_getvdp).
+struct Probe {
+  int32_t exists = 0, canpick = 0, pm2 = 0, pm1 = 0;
+};
+void saved_container(int32_t* container);
+Probe probe();
+
+// Waits for one attention: the kept message is cleared (and set to 0) after the wait.
+int32_t wait(int32_t mask, uint32_t* kept);
+// Shows a message and keeps its number in the word.
+void show_kept(uint32_t number, uint32_t* kept);
+// The message of a part activation status (kept), nothing for the others.
+void activation_message(int32_t status, uint32_t* kept);
+// The pick of the last menu attention: the item, -1 when it lies in another menu.
+int32_t menu_pick(int32_t* field, int32_t* item);
+// Writes a level's result as a debug line and gives it back.
+int32_t level_result(const char* level, int32_t result);
+
+// The active part element (position 0 none) and whether a pointer names a live part
+// element (type 2003).
+void active_part(int32_t* element);
+bool live_part_element(const int32_t* element);
+
+// The prompt of a menu with the leave-part-mode request (root and parts menu): the
+// active part's id line, the prompt by state, one wait; the attention kind.
+int32_t prompt_with_leave(int32_t menu, const Probe& p, bool leave, uint32_t* kept);
+// The part element recorded in word 2 of a view's or detail's information record.
+int32_t recorded_part(const int32_t* container);
+// Erases a part made or emptied by a command (its nest, then the part element).
+void erase_part(const int32_t* part_element);
+
+// The activation by pick (how 1) or key-in (how 3) of a menu prompt, with its message.
+int32_t activate_by_attention(int32_t kind, uint32_t* kept);
+
+// The entry step shared by the active-part and modify menus: the active part, the part
+// recorded in the container's information record or the first local part; activated.
+// 0, or 28, 17, 15 with their message shown.
+int32_t enter_active_part(int32_t* candidate, uint32_t* kept);
+
+// The least a later menu needs: set its menu, take one attention, 5 for a menu pick,
+// else 6.
+int32_t least_menu(int32_t menu, const char* name, uint32_t* kept);
+
+// ---- menus and steps (hidden) ----
+int32_t C_parts_mnroot();
+int32_t C_parts_mnparts(uint32_t* message);
+int32_t C_parts_mnactive(uint32_t* message);
+int32_t C_parts_mncreate(uint32_t* message);
+int32_t C_parts_mnmodify(uint32_t* message);
+int32_t C_parts_mnid(int32_t field, int32_t item, int32_t* part_element, uint32_t* message);
+int32_t C_parts_mndesc(int32_t field, int32_t item, int32_t* part_element, uint32_t* message);
+int32_t C_parts_mnpivot(int32_t menu, int32_t field, int32_t item, int32_t* part_element, int32_t* bpset,
+                        uint32_t* message);
+int32_t C_parts_mnpivot_sclang(int32_t field, uint32_t* message);
+void C_parts_sclanght(int32_t* p1, int32_t* p2, int32_t* p3, double* v1, double* v2, double* v3);
+int32_t C_parts_procid(const int32_t* element, PartsPartId old_id, PartsPartId* new_id, uint32_t* message);
+int32_t C_parts_stpartmd(const int32_t* part_element);
+void C_parts_colormd(int32_t mode);
+int32_t C_parts_mnimport(uint32_t* message);
+int32_t C_parts_mnedit(uint32_t* message);
+int32_t C_parts_mncntur(uint32_t* message);
+int32_t C_parts_mnexport(uint32_t* message);
+int32_t C_parts_mnrebuld(uint32_t* message);
+int32_t C_parts_mnrfprts(uint32_t* message);
+
+// Test resets of the process statics.
+void reset_entry_statics();
+void reset_reflect_statics();
+void reset_menubar_statics();
+
+}  // namespace kq::parts::cmd
+
+#endif

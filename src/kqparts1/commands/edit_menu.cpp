@@ -1,0 +1,10 @@
+// KQPARTS1: the edit command's menu (menu 6), C_parts_mnedit: as far as the parts
+// shell needs it, the menu is set and greyed and one attention taken; a menu pick gives
+// 5 (its owner runs it), anything else 6.
+#include "src/kqparts1/commands/commands.h"
+
+namespace kq::parts::cmd {
+
+int32_t C_parts_mnedit(uint32_t* message) { return least_menu(6, "edit", message); }
+
+}  // namespace kq::parts::cmd

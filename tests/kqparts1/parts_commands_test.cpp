@@ -1,0 +1,450 @@
+// The parts shell: the entry and its refusal, the root and parts menus with the menu
+// cycle, greying, part activation by key-in and pick, create with the base point, the
+// YES withdrawal, the comma-field readers, the id check's shared-copy rule and the
+// suspension kept across the host's loop.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "kq/blocks.h"
+#include "kq/kqparts1.h"
+#include "kq/kqparts_commands.h"
+#include "kq/kqparts_mode.h"
+#include "kq/kqparts_nav.h"
+#include "kq/kqparts_struct.h"
+#include "kq/kqparts_switches.h"
+#include "kq/kqut.h"
+#include "kq/kqut_cells.h"
+#include "platform/dialogue/dialogue.h"
+#include "platform/dm/drawing_utils.h"
+#include "platform/dm/parts2.h"
+#include "platform/dm/parts_libraries.h"
+#include "platform/os/fail.h"
+#include "platform/os/trace.h"
+#include "src/kqparts1/commands/commands.h"
+#include "tests/kqparts1/part_struct_fixture.h"
+
+using namespace kqtest;
+using namespace kq::parts::cmd;
+
+namespace {
+
+class PartsShell : public PartStructTest {
+ protected:
+  void SetUp() override {
+    PartStructTest::SetUp();
+    kq_dialogue_reset();
+    kq_parts_commands_reset();
+    kq_parts2_mode_reset();
+    kq_parts2_libraries_reset();
+    kq_nls_set_lang(0);
+    kq_flut_set_cfgsys(0);
+    kq_flut_set_wild(nullptr, nullptr);
+    C_sgldbl_chgmdtyp(3);
+    PARTSCOM.w[0] = 0;
+    PARTSCOM.b[kq::parts::kPartsComSeparator] = '.';
+    PARTSSYS.w[0] = 0;
+    model();
+    MD.active = m_;
+    V = container(3005);
+    C_mgoper_activv(V.ep());
+    A = part(10, V, 1);
+    A1 = part(10, A.h, 2);
+    set_id(A, "P1", "A");
+    set_id(A1, "P1", "B");
+  }
+  void TearDown() override {
+    kq_parts2_mode_reset();
+    C_sgldbl_chgmdtyp(3);
+    PartStructTest::TearDown();
+  }
+  static void set_id(const Part& p, const char* number, const char* sub) {
+    PartsPartId id{};
+    std::memset(id.number, ' ', 16);
+    std::memset(id.sub, ' ', 4);
+    std::memcpy(id.number, number, std::strlen(number));
+    std::memcpy(id.sub, sub, std::strlen(sub));
+    id.number_length = 16;
+    id.sub_length = 4;
+    ASSERT_EQ(C_parts_stpartid(3, p.e.ep(), id), 0);
+  }
+  static void push(int32_t kind, const char* text = "", int32_t field = 0, int32_t item = 0, int32_t menu = 0) {
+    kq_attention a{};
+    a.kind = kind;
+    a.object = field;
+    a.number = item;
+    a.menu = menu;
+    std::snprintf(a.text, sizeof a.text, "%s", text);
+    kq_attn_push(&a);
+  }
+  static void key(const char* t) { push(KQ_ATTN_KEYIN, t); }
+  static void menu(int32_t m, int32_t f, int32_t i) { push(KQ_ATTN_MENU, "", f, i, m); }
+  static void yes() { push(KQ_ATTN_YES); }
+  static void point(double x, double y) {
+    kq_attention a{};
+    a.kind = KQ_ATTN_POINT;
+    a.x = x, a.y = y;
+    kq_attn_push(&a);
+  }
+  static void pick(const El& e) {
+    kq_attention a{};
+    a.kind = KQ_ATTN_PICK;
+    a.model = e.m, a.element = e.p;
+    kq_attn_push(&a);
+  }
+  static bool traced(const char* text) { return kq_trace_find(text, 0) >= 0; }
+  void set_axis(double scale, double degrees) {
+    int32_t buf[12] = {};
+    C_meoper_ptrax(11, buf);
+    const double axis[5] = {0, 0, std::cos(degrees / 57.29577951308232), std::sin(degrees / 57.29577951308232),
+                            scale};
+    std::memcpy(buf + 2, axis, sizeof axis);
+    C_meoper_ptrax(13, buf);
+  }
+  int32_t local_parts() {
+    int32_t local = 0, g = 0, lp = 0, gp = 0, r = 0, any = 0;
+    C_parts_ckpexist(m_, &local, &g, &lp, &gp, &r, &any);
+    return local;
+  }
+  int32_t info_word(int32_t w) {
+    int32_t record[16] = {}, st = 1;
+    C_cel_gtavinf(1, V.p, record, &st);
+    return st == 0 ? record[w] : -1;
+  }
+};
+
+TEST_F(PartsShell, ModelTypeOtherThanThreeIsRefusedAndTheBlocksClosed) {
+  C_sgldbl_chgmdtyp(2);
+  EXPECT_EQ(C_parts_mainpa(), 1);
+  EXPECT_TRUE(traced("msg 25/436"));
+  EXPECT_TRUE(traced("mask 0x200000") || traced("attn 6 (queue empty)"));
+  EXPECT_FALSE(traced("menu current 1"));
+  EXPECT_EQ(kq_dlg_block_depth(0), 0);
+  EXPECT_EQ(kq_dlg_block_depth(1), 0);
+  EXPECT_EQ(kq_dlg_block_opens(0), 1);
+  EXPECT_EQ(kq_dlg_block_closes(1), 1);
+}
+
+TEST_F(PartsShell, KeyedIdAtTheRootActivatesThePartAndNumbersItsNest) {
+  key("P1.A");
+  EXPECT_EQ(C_parts_mainpa(), 1);
+  int32_t active[2] = {0, 0};
+  C_parts_gtactpa(active);
+  EXPECT_EQ(active[1], A.e.p);
+  EXPECT_EQ(info_word(1) & 1, 1);
+  EXPECT_EQ(info_word(2), A.e.p);
+  EXPECT_EQ(C_parts_getphend(A.h.ep()), 1);
+  EXPECT_EQ(C_parts_getphend(A1.h.ep()), 2);
+  EXPECT_EQ(MODEL.w[27], A.h.p);
+  EXPECT_EQ(C_parts_ckpartmd(1, m_), 1);
+  EXPECT_EQ(C_parts_gtmodelm(), 0) << "switches restored";
+  EXPECT_EQ(C_parts_gtpckelm(), 0);
+  EXPECT_EQ(kq_dlg_block_depth(0), 0);
+  // Leaving part mode with field 24 and YES.
+  menu(1, 24, 1);
+  yes();
+  EXPECT_EQ(C_parts_mainpa(), 1);
+  C_parts_gtactpa(active);
+  EXPECT_EQ(active[1], 0);
+  EXPECT_EQ(C_parts_ckpartmd(2, m_), 0);
+  EXPECT_EQ(info_word(1) & 1, 0);
+}
+
+// Activation statuses by mode: a hidden-only match gives 15 (mode 1) and 28 (mode 2),
+// the part itself in mode 4; an id nobody carries gives 14.
+TEST_F(PartsShell, ActivationStatusesByMode) {
+  C_mgrpl_setshob(0, A1.e.ep());
+  struct Case {
+    const char* text;
+    int32_t mode, status;
+  } cases[] = {{"P1.B", 1, 15}, {"P1.B", 2, 28}, {"P1.B", 4, 0}, {"ZZ.9", 1, 14}, {"", 1, 2}, {"P1.A", 9, 10}};
+  for (const Case& c : cases) {
+    key(c.text);
+    int32_t record[4];
+    DLM_attn_attn(4, record);
+    int32_t out[2] = {7, 7};
+    EXPECT_EQ(C_parts_partact(3, c.mode, out), c.status) << c.text << " mode " << c.mode;
+    if (c.status == 0) {
+      EXPECT_EQ(out[1], A1.e.p);
+    }
+  }
+  // A pick of an element outside any part gives 25; a picked part element in mode 1 16.
+  El loose = container(1);
+  pick(loose);
+  int32_t record[4];
+  DLM_attn_attn(1, record);
+  int32_t out[2] = {0, 0};
+  EXPECT_EQ(C_parts_partact(1, 1, out), 25);
+}
+
+// Create at axis scale 2 and 90 degrees with "1.5,10" and the point (10, 20): the
+// placement (10, 20, cos 100, sin 100, 3) in the part element and its frame element.
+TEST_F(PartsShell, CreateWritesThePlacementComposedWithTheAxis) {
+  set_axis(2.0, 90.0);
+  menu(1, 1, 1);
+  menu(2, 1, 1);
+  key("N.1");
+  yes();
+  key("1.5,10");
+  point(10, 20);
+  // the final prompt: a function key keeps the part
+  EXPECT_EQ(C_parts_mainpa(), 1);
+  PartsPartId id{};
+  std::memset(id.number, ' ', 16);
+  std::memset(id.sub, ' ', 4);
+  id.number[0] = 'N';
+  id.sub[0] = '1';
+  id.number_length = 16;
+  id.sub_length = 4;
+  El made;
+  ASSERT_EQ(C_parts_gtsameid(3, 1, &id, "        ", made.ep()), 0);
+  ASSERT_NE(made.p, 0);
+  double p[5] = {};
+  C_mgqry_retrve(made.ep(), 5, 0, p);
+  const double c100 = -0.17364817766693033, s100 = 0.98480775301220802;  // python3 math.cos/sin(radians(100))
+  EXPECT_DOUBLE_EQ(p[0], 10);
+  EXPECT_DOUBLE_EQ(p[1], 20);
+  EXPECT_NEAR(p[2], c100, 1e-12);
+  EXPECT_NEAR(p[3], s100, 1e-12);
+  EXPECT_NEAR(p[4], 3.0, 1e-12);
+  const int32_t header[2] = {made.m, C_meqry_getpahdr(made.ep())};
+  int32_t frame[2] = {made.m, 0};
+  C_mgqry_retrve_l(header, 1, 29, &frame[1]);
+  ASSERT_NE(frame[1], 0);
+  double f[5] = {};
+  C_mgqry_retrve(frame, 5, 0, f);
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(f[i], p[i], 1e-12) << i;
+  EXPECT_EQ(kq_dlg_block_depth(0), 0);
+}
+
+TEST_F(PartsShell, YesAtTheFinalPromptWithdrawsTheNewPartAndAHalfMadePartIsErased) {
+  const int32_t before = local_parts();
+  menu(1, 1, 1);
+  menu(2, 1, 1);
+  key("N.2");
+  point(1, 2);
+  yes();  // withdraw
+  key("N.3");  // the next new part gets an id, then the end key leaves it half made
+  EXPECT_EQ(C_parts_mainpa(), 1);
+  EXPECT_TRUE(traced("msg 7/327"));
+  EXPECT_EQ(local_parts(), before);
+}
+
+// A menu-1 pick inside create unwinds to the root, which runs it (rebuild here).
+TEST_F(PartsShell, AMenuPickOfTheRootInsideCreateUnwindsToTheRoot) {
+  menu(1, 1, 1);
+  menu(2, 1, 1);
+  menu(1, 1, 3);
+  EXPECT_EQ(C_parts_mainpa(), 1);
+  const int32_t create = kq_trace_find("parts create: 5", 0);
+  ASSERT_GE(create, 0);
+  EXPECT_GE(kq_trace_find("parts rebuild: 6", create), 0);
+}
+
+TEST_F(PartsShell, GreyingFollowsTheState) {
+  PARTSSYS.w[0] = 0x40;
+  C_parts_dsblmenu(1);
+  EXPECT_EQ(kq_menu_item_enabled(1, 1, 2), 1) << "export: parts and the global library";
+  EXPECT_EQ(kq_menu_item_enabled(1, 1, 3), 1);
+  EXPECT_EQ(kq_menu_item_enabled(1, 24, 1), 0);
+  kq_flut_set_cfgsys(1);
+  C_parts_dsblmenu(1);
+  EXPECT_EQ(kq_menu_item_enabled(1, 1, 2), 0) << "OS-file configuration keeps export grey";
+  kq_flut_set_cfgsys(0);
+  // A model without parts.
+  C_parts_erasepa(1, A.e.ep());
+  kq_trace_clear();
+  C_parts_dsblmenu(0);
+  EXPECT_EQ(kq_menu_item_enabled(1, 1, 2), 0);
+  EXPECT_EQ(kq_menu_item_enabled(1, 1, 3), 0);
+  EXPECT_TRUE(traced("menu-bar items 0x80 greyed"));
+  EXPECT_EQ(kq_menu_item_enabled(7, 2, 2), 0);
+}
+
+TEST_F(PartsShell, WildcardPatternsAndTheLogonReset) {
+  struct Case {
+    int32_t cfg, osfile;
+    const char* pattern;
+  } cases[] = {{0, 0, "*,*"}, {1, 1, "*"}, {1, 0, "*,*"}};
+  for (const Case& c : cases) {
+    kq_parts_commands_reset();
+    kq_flut_set_cfgsys(c.cfg);
+    PARTSCOM.w[0] = c.osfile;
+    kq_dialogue_reset();
+    C_parts_mainpa();
+    char rec[256] = {};
+    if (c.cfg != 0 && c.osfile != 0) C_flut_wildrtrv_os(6, rec);
+    else C_flut_wildrtrv(6, rec);
+    EXPECT_STREQ(IDM_idm_idmmodel_getModelnameS(rec), c.pattern) << c.cfg << c.osfile;
+  }
+  kq_flut_set_cfgsys(0);
+  PARTSCOM.w[0] = 0;
+  // A new logon resets the import scale; the same logon keeps it.
+  double scale = 2.5;
+  C_parts_paglval(21, 11, &scale);
+  C_parts_mainpa();
+  C_parts_paglval(31, 11, &scale);
+  EXPECT_DOUBLE_EQ(scale, 2.5);
+  KQFILE.stamp += 1;
+  C_parts_mainpa();
+  C_parts_paglval(31, 11, &scale);
+  EXPECT_DOUBLE_EQ(scale, 1.0);
+  // A wildcard record that cannot be read: 212, no root menu.
+  KQFILE.stamp += 1;
+  kq_trace_clear();
+  kq_fail_next("C_flut_wildrtrv", 1);
+  EXPECT_EQ(C_parts_mainpa(), 1);
+  EXPECT_FALSE(traced("menu current 1"));
+  EXPECT_EQ(kq_dlg_block_depth(1), 0);
+}
+
+TEST_F(PartsShell, CommaFieldsOfTheScaleAndAngleKeyIn) {
+  struct Case {
+    const char* text;
+    int32_t p1, p2, p3;
+    double v1, v2, v3;
+  } cases[] = {
+      {",5", 0, 1, 0, -1, 5, -1},   {"5", 1, 0, 0, 5, -1, -1},      {"1,,3", 1, 0, 1, 1, -1, 3},
+      {",,,", 0, 0, 0, -1, -1, -1}, {"1.5,10", 1, 1, 0, 1.5, 10, -1}, {"abc", 0, 0, 0, -1, -1, -1},
+      {"2,x", 1, 0, 0, 2, -1, -1},
+  };
+  for (const Case& c : cases) {
+    key(c.text);
+    int32_t record[4];
+    DLM_attn_attn(4, record);
+    int32_t p1 = 9, p2 = 9, p3 = 9;
+    double v1 = -1, v2 = -1, v3 = -1;
+    C_parts_sclanght(&p1, &p2, &p3, &v1, &v2, &v3);
+    EXPECT_EQ(p1, c.p1) << c.text;
+    EXPECT_EQ(p2, c.p2) << c.text;
+    EXPECT_EQ(p3, c.p3) << c.text;
+    EXPECT_DOUBLE_EQ(v1, c.v1) << c.text;
+    EXPECT_DOUBLE_EQ(v2, c.v2) << c.text;
+    EXPECT_DOUBLE_EQ(v3, c.v3) << c.text;
+  }
+  // The reader itself: fields by position, an empty field keeps the caller's value.
+  struct Read {
+    const char* text;
+    int32_t count;
+    double a, b, c;
+  } reads[] = {{",5", 2, 7, 5, 7}, {"1,,3", 3, 1, 7, 3}, {"4 5", 2, 4, 5, 7}, {"none", 0, 7, 7, 7}};
+  for (const Read& r : reads) {
+    key(r.text);
+    int32_t record[4];
+    DLM_attn_attn(4, record);
+    double v[3] = {7, 7, 7};
+    int32_t count = -1;
+    DLM_attn_keydbl(3, &count, v);
+    EXPECT_EQ(count, r.count) << r.text;
+    EXPECT_DOUBLE_EQ(v[0], r.a) << r.text;
+    EXPECT_DOUBLE_EQ(v[1], r.b) << r.text;
+    EXPECT_DOUBLE_EQ(v[2], r.c) << r.text;
+  }
+}
+
+TEST_F(PartsShell, ScaleLimitOfTheScaleAndAngleStep) {
+  struct Case {
+    const char* text;
+    bool refused;
+  } cases[] = {{"0.0005", true}, {"0.001", false}, {"0,5", true}, {"3", false}};
+  for (const Case& c : cases) {
+    double one = 1.0;
+    C_parts_paglval(21, 11, &one);
+    kq_trace_clear();
+    key(c.text);
+    uint32_t message = 0;
+    EXPECT_EQ(C_parts_mnpivot_sclang(2, &message), c.refused ? 6 : 0) << c.text;
+    EXPECT_EQ(traced("msg 7/86"), c.refused) << c.text;
+    double scale = 0;
+    C_parts_paglval(31, 11, &scale);
+    EXPECT_DOUBLE_EQ(scale, c.refused ? 1.0 : std::atof(c.text)) << c.text;
+  }
+}
+
+// The id check accepts an id carried only by the copies of one shared part and refuses
+// it once a further part element carries it.
+TEST_F(PartsShell, IdCheckSharedCopyRule) {
+  Part B = part(10, V, 5);
+  set_id(B, "P1", "A");
+  ASSERT_EQ(C_parts_adshared(A.e.ep(), B.e.ep()), 0);
+  PartsPartId old_id{};
+  C_parts_gtpartid(3, A.e.ep(), &old_id);
+  PartsPartId fresh = old_id;
+  uint32_t message = 0;
+  EXPECT_EQ(C_parts_procid(A.e.ep(), old_id, &fresh, &message), 0);
+  Part C = part(10, V, 6);
+  set_id(C, "P1", "A");
+  kq_trace_clear();
+  fresh = old_id;
+  EXPECT_EQ(C_parts_procid(A.e.ep(), old_id, &fresh, &message), 6) << "refused, then the end key";
+  EXPECT_TRUE(traced("msg 7/325"));
+  // A blank id is refused with 310; re-keying a free id is checked again and taken.
+  PartsPartId blank{};
+  std::memset(blank.number, ' ', 16);
+  std::memset(blank.sub, ' ', 4);
+  kq_trace_clear();
+  key("FREE.1");
+  EXPECT_EQ(C_parts_procid(A1.e.ep(), old_id, &blank, &message), 0);
+  EXPECT_TRUE(traced("msg 7/310"));
+  EXPECT_EQ(std::memcmp(blank.number, "FREE", 4), 0);
+}
+
+// Suspension for the host: 21 without 11 does nothing; 11 twice suspends once; the
+// kept part is re-activated; a kept pointer that names another part after the host's
+// loop is forgotten.
+TEST_F(PartsShell, SuspensionKeepsHeaderAndIdWithThePointer) {
+  int32_t pe[2] = {A.e.m, A.e.p};
+  ASSERT_EQ(C_parts_stactive(1, pe), 0);
+  C_parts_reflectp(21, 0);
+  int32_t active[2];
+  C_parts_gtactpa(active);
+  EXPECT_EQ(active[1], A.e.p);
+  C_parts_reflectp(11, 0);
+  C_parts_reflectp(11, 0);
+  C_parts_gtactpa(active);
+  EXPECT_EQ(active[1], 0);
+  C_parts_reflectp(21, 0);
+  C_parts_gtactpa(active);
+  EXPECT_EQ(active[1], A.e.p);
+  // Suspend, then the part gets another id while the host runs: forgotten.
+  C_parts_reflectp(11, 0);
+  set_id(A, "OTHER", "X");
+  C_parts_reflectp(21, 0);
+  C_parts_gtactpa(active);
+  EXPECT_EQ(active[1], 0);
+}
+
+// Random attention scripts: the entry returns 1, every block is closed, the switches
+// are as at entry and the traversal setting is balanced.
+TEST_F(PartsShell, RandomAttentionScriptsLeaveTheStateAsAtEntry) {
+  std::mt19937 rng(55);
+  const char* keys[] = {"P1.A", "P1.B", "N.1", "1.5,10", ",5", "x", "", "0.0001", "3,45"};
+  for (int run = 0; run < 60; ++run) {
+    kq_dialogue_reset();
+    int32_t setting[4];
+    std::memcpy(setting, &MIMG1.w[1], sizeof setting);
+    for (int i = 0; i < 25; ++i) {
+      switch (rng() % 6) {
+        case 0: pick(rng() % 2 ? A.e : A1.e); break;
+        case 1: key(keys[rng() % 9]); break;
+        case 2: yes(); break;
+        case 3: point(rng() % 50, rng() % 50); break;
+        case 4: menu(1 + rng() % 5, 1 + rng() % 3, 1 + rng() % 6); break;
+        default: if (rng() % 4 == 0) push(KQ_ATTN_FKEY); else menu(2, 1, 1 + rng() % 3);
+      }
+    }
+    EXPECT_EQ(C_parts_mainpa(), 1);
+    EXPECT_EQ(kq_dlg_block_depth(0), 0);
+    EXPECT_EQ(kq_dlg_block_depth(1), 0);
+    EXPECT_EQ(C_parts_gtmodelm(), 0);
+    EXPECT_EQ(C_parts_gtpckelm(), 0);
+    EXPECT_EQ(std::memcmp(setting, &MIMG1.w[1], sizeof setting), 0) << "traversal setting popped";
+    expect_store_ok(m_);
+    C_parts_exitpmod();
+  }
+}
+
+}  // namespace
