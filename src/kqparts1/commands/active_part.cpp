@@ -282,7 +282,8 @@ KQ_EXPORT int32_t C_parts_partact(int32_t how, int32_t mode, int32_t* out) {
     if (mode == 1 && C_mgqry_getgt(picked) == 2003) return fail(16);
     int32_t header[2] = {0, 0};
     if (C_parts_ckinpart(picked, found, header) != 0 || found[1] == 0) return fail(25);
-    DLM_msg_detect(found);
+    int32_t detected[2] = {0, 0};  // the pick's acknowledgement; the part stays as found
+    DLM_msg_detect(detected);
     if (mode == 1 && C_parts_ckpaclas(found) != 1) return fail(17);
   } else {
     char text[KQ_KJCHNG_MAX + 1] = {};

@@ -1,0 +1,52 @@
+// kqhost end to end: the parts shell example, checked on its output: the refusal on a
+// model of type 2, activation by key-in and pick with the header numbers, the YES
+// withdrawal of a new part, the steps of the active-part menu, the menu-bar steps that
+// run from the host's loop (the dialog of a model of the wrong type), suspension and
+// the root's leave item.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/platform_os/fresh_root.h"
+#include "tests/support/run_command.h"
+
+TEST(HostSession, ThePartsShellExampleRuns) {
+  FreshRoot root(true);
+  int status = -1;
+  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
+                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/parts_shell.kqs " +
+                                                  root.path().string(),
+                                              &status);
+  ASSERT_EQ(status, 0) << out;
+  // In order: each expected line after the one before it.
+  const char* expected[] = {
+      "msg 25/436",
+      "parts -> 1",
+      "parts-state pm1 1 pm2 1 active 49 curpos 25\n",
+      "parts-state headers 25:1 61:2 97:0\n",
+      "msg 7/327",  // the new part withdrawn with YES
+      "parts-state headers 25:1 61:2 97:0\n",  // and the half-made one erased
+      "parts-state pm1 1 pm2 1 active 217 curpos 193\n",  // N.2 kept, active
+      "msg 7/11 [P1              .B   ]",  // picked
+      "msg 7/11 [P1              .A   ]",  // top
+      "menubar 33 -> 0 events 1\n",
+      "host-loop: 1 events run\n",
+      "parts-state pm1 1 pm2 1 active 49 curpos 25\n",
+      "menubar 39 -> 0 events 0\n",
+      "dialog 7/2003",  // a step on a model of type 2, shown from the host's loop
+      "parts-suspend\n",
+      "parts-state pm1 0 pm2 0 active 0 curpos 0\n",
+      "parts-resume\n",
+      "parts-state pm1 1 pm2 1 active 49 curpos 25\n",
+      "parts-state pm1 0 pm2 0 active 0 curpos 0\n",  // left with field 24 and YES
+  };
+  std::size_t at = 0;
+  for (const char* e : expected) {
+    const std::size_t found = out.find(e, at);
+    ASSERT_NE(found, std::string::npos) << e << "\n---\n" << out.substr(at, 4000);
+    at = found + 1;
+  }
+  for (const char* svg : {"shell_before.svg", "shell_after.svg"})
+    EXPECT_TRUE(std::ifstream((root.path() / svg).string()).good()) << svg;
+}
