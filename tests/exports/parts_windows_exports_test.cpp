@@ -64,3 +64,14 @@ TEST(Exports, PartsCoreEntriesLeaveKqparts1AndItsInnerCallsStayInside) {
   for (const char* n : {"C_drm_drmchk", "C_dwgut_dwgcall", "C_drm_flfile", "C_flut_ptnflds"})
     EXPECT_EQ(dm.count(n), 1u) << n;
 }
+
+TEST(Exports, PartsCommandEntriesLeaveKqparts1AndTheMenusStayInside) {
+  const auto names = exported(std::filesystem::path(KQ_BINARY_DIR) / "lib" / "libKQPARTS1.so");
+  ASSERT_FALSE(names.empty());
+  for (const char* e : {"C_parts_mainpa", "C_parts_postproc", "C_parts_paatnkey", "C_parts_ckattn", "C_parts_dsblmenu",
+                        "C_parts_dsblmbar", "C_parts_graymenu", "C_parts_stactive", "C_parts_partact",
+                        "C_parts_exitpmod", "C_parts_rmpartmd", "C_parts_reflectp", "C_parts_mntree",
+                        "C_parts_mbchoose"})
+    EXPECT_EQ(names.count(e), 1u) << e;
+  for (const std::string& n : names) EXPECT_EQ(n.find("mnroot"), std::string::npos) << n;
+}

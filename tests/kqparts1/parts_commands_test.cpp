@@ -392,6 +392,77 @@ TEST_F(PartsShell, IdCheckSharedCopyRule) {
   EXPECT_EQ(std::memcmp(blank.number, "FREE", 4), 0);
 }
 
+TEST_F(PartsShell, ImportConditionsStep) {
+  struct Case {
+    const char* text;  // "" for YES
+    int32_t zshown, result, impmod;
+    double scale, angle, third;
+  } cases[] = {
+      {"D", 1, 0, 1, 2.5, 30, 4},      {"2", 1, 0, 0, 2, 30, 4},       {"1.5", 0, 0, 0, 1.5, 30, 4},
+      {"1,45,7", 0, 0, 0, 1, 45, 4},   {"1,45,7", 1, 0, 0, 1, 45, 7},  {"", 1, 0, 0, 1, 0, 0},
+      {"0.0005", 1, 6, 0, 2.5, 30, 4},
+  };
+  for (const Case& c : cases) {
+    const double s = 2.5, a = 30, z = 4;
+    C_parts_paglval(21, 11, const_cast<double*>(&s));
+    C_parts_paglval(21, 12, const_cast<double*>(&a));
+    C_parts_paglval(21, 13, const_cast<double*>(&z));
+    C_parts_stimpmod(0);
+    if (*c.text != 0) key(c.text);
+    else yes();
+    uint32_t message = 0;
+    EXPECT_EQ(C_parts_mncond(2, 3, 0, c.zshown, 0, 0, 0, &message), c.result) << c.text;
+    EXPECT_EQ(C_parts_gtimpmod(), c.impmod) << c.text;
+    double v[3] = {};
+    for (int i = 0; i < 3; ++i) C_parts_paglval(31, 11 + i, &v[i]);
+    EXPECT_DOUBLE_EQ(v[0], c.scale) << c.text;
+    EXPECT_DOUBLE_EQ(v[1], c.angle) << c.text;
+    EXPECT_DOUBLE_EQ(v[2], c.third) << c.text;
+  }
+}
+
+// Placement: the keyed point is taken in the current axis; import mode 0 composes the
+// axis with the conditions, import mode 1 keeps the source's scale and angle; in mode
+// 2 YES marks the copy placed last, which the step erases.
+TEST_F(PartsShell, PlacementStepComposesTheAxisWithTheConditions) {
+  set_axis(2.0, 90.0);
+  const double s = 1.5, a = 10;
+  C_parts_paglval(21, 11, const_cast<double*>(&s));
+  C_parts_paglval(21, 12, const_cast<double*>(&a));
+  const double src[5] = {0, 0, std::cos(0.5), std::sin(0.5), 4};
+  C_mgrpl_replce(A.e.ep(), 5, 0, src);
+  struct Case {
+    int32_t impmod;
+    double cos_, sin_, scale;
+  } cases[] = {{0, -0.17364817766693033, 0.98480775301220802, 3.0}, {1, std::cos(0.5), std::sin(0.5), 4.0}};
+  for (const Case& c : cases) {
+    C_parts_stimpmod(c.impmod);
+    key("3,4");
+    uint32_t message = 0;
+    PartsPartId id{};
+    int32_t csw = -1, zgiven = -1;
+    double z = -1, placement[5] = {};
+    EXPECT_EQ(C_parts_defzaxis(1, 0, A.e.ep(), &message, &id, &csw, &z, placement, &zgiven), 0);
+    EXPECT_NEAR(placement[0], -4 * 2.0, 1e-9) << "axis x = model y, scale 2";  // (3,4) rotated 90, scaled 2
+    EXPECT_NEAR(placement[1], 3 * 2.0, 1e-9);
+    EXPECT_NEAR(placement[2], c.cos_, 1e-12);
+    EXPECT_NEAR(placement[3], c.sin_, 1e-12);
+    EXPECT_NEAR(placement[4], c.scale, 1e-12);
+    EXPECT_EQ(zgiven, 0);
+  }
+  C_parts_stimpmod(0);
+  El copy = container(1);
+  yes();
+  point(5, 6);
+  uint32_t message = 0;
+  PartsPartId id{};
+  int32_t csw = 0, zgiven = 0;
+  double z = 0, placement[5] = {};
+  EXPECT_EQ(C_parts_defzaxis(2, 0, copy.ep(), &message, &id, &csw, &z, placement, &zgiven), 0);
+  EXPECT_DOUBLE_EQ(placement[0], 5);
+  EXPECT_FALSE(live(copy)) << "the marked copy is erased";
+}
+
 // Suspension for the host: 21 without 11 does nothing; 11 twice suspends once; the
 // kept part is re-activated; a kept pointer that names another part after the host's
 // loop is forgotten.

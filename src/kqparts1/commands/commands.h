@@ -78,6 +78,10 @@ int32_t C_parts_mnpivot(int32_t menu, int32_t field, int32_t item, int32_t* part
 int32_t C_parts_mnpivot_sclang(int32_t field, uint32_t* message);
 void C_parts_sclanght(int32_t* p1, int32_t* p2, int32_t* p3, double* v1, double* v2, double* v3);
 int32_t C_parts_procid(const int32_t* element, PartsPartId old_id, PartsPartId* new_id, uint32_t* message);
+int32_t C_parts_defzaxis(int32_t mode, int32_t define, const int32_t* element, uint32_t* message, PartsPartId* id,
+                         int32_t* csw, double* z, double* placement, int32_t* zgiven);
+int32_t C_parts_mncond(int32_t field, int32_t item, int32_t mode, int32_t zshown, double s, double a, double z,
+                       uint32_t* message);
 int32_t C_parts_stpartmd(const int32_t* part_element);
 void C_parts_colormd(int32_t mode);
 int32_t C_parts_mnimport(uint32_t* message);
