@@ -141,8 +141,8 @@ KQ_EXPORT void C_parts_postproc(const int32_t* container, int32_t* exists, int32
                                 int32_t* pm1) {
   int32_t e = 0, c = 0, m2 = 0, m1 = 0;
   C_mltmi_micrnt(MD.active);
-  int32_t local = 0, global = 0, local_par = 0, global_par = 0, reference = 0;
-  C_parts_ckpexist(MD.current, &local, &global, &local_par, &global_par, &reference, &e);
+  // Only "any part" is read: the five counters are not asked for.
+  C_parts_ckpexist(MD.current, nullptr, nullptr, nullptr, nullptr, nullptr, &e);
   e = e != 0 ? 1 : 0;
   m2 = C_parts_ckpartmd(2, MD.active) != 0 ? 1 : 0;
   m1 = C_parts_ckpartmd(1, MD.active) != 0 ? 1 : 0;

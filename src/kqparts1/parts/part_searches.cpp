@@ -200,6 +200,23 @@ KQ_EXPORT int32_t C_parts_ckpexist(int32_t model, int32_t* local, int32_t* globa
   if (model == 0 || !select.ok()) return kNotSelectable;
   TraversalSave traversal(model);
   int32_t n[5] = {0, 0, 0, 0, 0};
+  if (!local && !global && !local_par && !global_par && !reference) {
+    // Only "any part" asked (the menus' state probe before every prompt): the walk
+    // ends at the first part header of a known kind.
+    if (any == nullptr) return kOk;
+    Ptr prev, cur, first;
+    while (C_meqry_nextp(prev.ep(), cur.ep(), nullptr) == 0 && cur.p() != 0 && !(cur == first)) {
+      if (first.p() == 0) first = cur;
+      int32_t k = 0;
+      C_parts_ckphkind(cur.ep(), &k);
+      if (k == kLocal || k == kGlobal || k == kLocalParametric || k == kGlobalParametric || k == kReference) {
+        *any = 1;
+        return kOk;
+      }
+      prev = cur;
+    }
+    return kOk;
+  }
   for (const Ptr& h : headers_in_walk_order()) {
     int32_t k = 0;
     C_parts_ckphkind(h.ep(), &k);
