@@ -4,6 +4,8 @@
 #ifndef KQ_TESTS_PART_STRUCT_FIXTURE_H
 #define KQ_TESTS_PART_STRUCT_FIXTURE_H
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,28 @@ class PartStructTest : public ModelTest {
     EXPECT_EQ(C_parts_createph(1, kind, placement, p.h.ep()), 0);
     EXPECT_EQ(C_parts_createp(kind, p.h.ep(), owner.ep(), placement, p.e.ep()), 0);
     return p;
+  }
+  // Writes a part's id (number and sub number blank padded, whole fields).
+  static void set_id(const Part& p, const char* number, const char* sub) {
+    PartsPartId id{};
+    std::memset(id.number, ' ', 16);
+    std::memset(id.sub, ' ', 4);
+    std::memcpy(id.number, number, std::min<size_t>(std::strlen(number), 16));
+    std::memcpy(id.sub, sub, std::min<size_t>(std::strlen(sub), 4));
+    id.number_length = 16;
+    id.sub_length = 4;
+    ASSERT_EQ(C_parts_stpartid(3, p.e.ep(), id), 0);
+  }
+  // A view holding part "P1.A" with the nested part "P1.B", the view the context.
+  void view_with_nested_parts() {
+    model();
+    MD.active = m_;
+    V = container(3005);
+    C_mgoper_activv(V.ep());
+    A = part(10, V, 1);
+    A1 = part(10, A.h, 2);
+    set_id(A, "P1", "A");
+    set_id(A1, "P1", "B");
   }
   // A ditto placing a detail, inside a container.
   El ditto(const El& owner, const El& detail) {

@@ -47,29 +47,12 @@ class PartsShell : public PartStructTest {
     PARTSCOM.w[0] = 0;
     PARTSCOM.b[kq::parts::kPartsComSeparator] = '.';
     PARTSSYS.w[0] = 0;
-    model();
-    MD.active = m_;
-    V = container(3005);
-    C_mgoper_activv(V.ep());
-    A = part(10, V, 1);
-    A1 = part(10, A.h, 2);
-    set_id(A, "P1", "A");
-    set_id(A1, "P1", "B");
+    view_with_nested_parts();
   }
   void TearDown() override {
     kq_parts2_mode_reset();
     C_sgldbl_chgmdtyp(3);
     PartStructTest::TearDown();
-  }
-  static void set_id(const Part& p, const char* number, const char* sub) {
-    PartsPartId id{};
-    std::memset(id.number, ' ', 16);
-    std::memset(id.sub, ' ', 4);
-    std::memcpy(id.number, number, std::strlen(number));
-    std::memcpy(id.sub, sub, std::strlen(sub));
-    id.number_length = 16;
-    id.sub_length = 4;
-    ASSERT_EQ(C_parts_stpartid(3, p.e.ep(), id), 0);
   }
   static void push(int32_t kind, const char* text = "", int32_t field = 0, int32_t item = 0, int32_t menu = 0) {
     kq_attention a{};
@@ -461,6 +444,142 @@ TEST_F(PartsShell, PlacementStepComposesTheAxisWithTheConditions) {
   EXPECT_EQ(C_parts_defzaxis(2, 0, copy.ep(), &message, &id, &csw, &z, placement, &zgiven), 0);
   EXPECT_DOUBLE_EQ(placement[0], 5);
   EXPECT_FALSE(live(copy)) << "the marked copy is erased";
+}
+
+// Bad input: keyed ids too long (43 characters), with two separators or empty; erased
+// and foreign pointers to the activation. Each gives a status and changes nothing.
+TEST_F(PartsShell, BadIdsAndPointersGiveAStatusAndWriteNothing) {
+  const std::string long_id(43, 'A');
+  for (const char* text : {long_id.c_str(), "A.B.C", "   "}) {
+    key(text);
+    int32_t record[4];
+    DLM_attn_attn(4, record);
+    int32_t out[2] = {0, 0};
+    const int32_t st = C_parts_partact(3, 1, out);
+    EXPECT_TRUE(st == 2 || st == 14) << text << " -> " << st;
+  }
+  El line = container(1);
+  El gone = part(10, V, 9).e;
+  erase_part(gone.ep());
+  ASSERT_FALSE(live(gone));
+  for (El* e : {&line, &gone}) {
+    int32_t pe[2] = {e->m, e->p};
+    EXPECT_NE(C_parts_stactive(1, pe), 0);
+  }
+  EXPECT_EQ(C_parts_stactive(1, nullptr), 10);
+  EXPECT_EQ(info_word(1), -1) << "no information record written";
+  EXPECT_EQ(kq_parts2_partsm(), 0);
+}
+
+// A double-byte id is offered for editing in Japanese only; the Japanese key-in bit is
+// added to key-in masks in Japanese only.
+TEST_F(PartsShell, JapaneseKeyInMaskAndIdOffer) {
+  EXPECT_EQ(C_parts_paatnkey(5), 5);
+  kq_nls_set_lang(1);
+  EXPECT_EQ(C_parts_paatnkey(5), 0x10005);
+  EXPECT_EQ(C_parts_paatnkey(8), 8);
+  kq_nls_set_lang(0);
+  const char kanji[] = "\x88\x9f";  // one double-byte character
+  Part J = part(10, V, 8);
+  set_id(J, kanji, "1");
+  for (int32_t lang : {0, 1}) {
+    kq_nls_set_lang(lang);
+    kq_trace_clear();
+    uint32_t message = 0;
+    int32_t pe[2] = {J.e.m, J.e.p};
+    C_parts_mnid(3, 1, pe, &message);  // the end key: nothing written
+    EXPECT_EQ(traced("edit text"), lang == 1) << lang;
+  }
+  kq_nls_set_lang(0);
+  kq_trace_clear();
+  uint32_t message = 0;
+  int32_t pe[2] = {A.e.m, A.e.p};
+  C_parts_mnid(3, 1, pe, &message);
+  EXPECT_TRUE(traced("edit text \"P1.A\""));
+}
+
+// A part that cannot be made ends create with the model-write failure dialog and
+// leaves nothing behind.
+TEST_F(PartsShell, CreateInAFullModelShowsTheWriteFailureAndLeavesNothing) {
+  const int32_t before = local_parts();
+  MODEL.w[18] = MODEL.w[4];  // no room for another header record
+  MODEL.w[19] = MODEL.w[5];
+  menu(1, 1, 1);
+  menu(2, 1, 1);
+  EXPECT_EQ(C_parts_mainpa(), 1);
+  EXPECT_TRUE(traced("parts create: 6"));
+  EXPECT_TRUE(traced("dialog"));
+  MODEL.w[18] = MODEL.w[19] = kLimit;
+  EXPECT_EQ(local_parts(), before);
+  expect_store_ok(m_);
+}
+
+// The active-part menu's steps: up from a top part shows 40, next among one sibling
+// shows 42; activating another part erases an empty active part; re-activating the
+// active part keeps it.
+TEST_F(PartsShell, StepsAndTheEmptyOldPart) {
+  struct Step {
+    int32_t item;
+    const char* message;
+    int32_t active;  // 0 A, 1 A1
+  } steps[] = {{2, "msg 7/40", 0}, {3, nullptr, 1}, {4, "msg 7/42", 1}, {1, nullptr, 0}};
+  key("P1.A");
+  for (const Step& st : steps) menu(5, 2, st.item);
+  uint32_t message = 0;
+  kq_trace_clear();
+  EXPECT_EQ(C_parts_mnactive(&message), 6);
+  int32_t from = 0;
+  for (const Step& st : steps)
+    if (st.message != nullptr) {
+      from = kq_trace_find(st.message, from);
+      EXPECT_GE(from, 0) << st.message;
+    }
+  int32_t active[2];
+  C_parts_gtactpa(active);
+  EXPECT_EQ(active[1], A.e.p);
+  // Re-activation keeps the part; an empty active part is erased when another is made active.
+  int32_t pe[2] = {A.e.m, A.e.p};
+  EXPECT_EQ(C_parts_stactive(1, pe), 0);
+  EXPECT_TRUE(live(A.e));
+  Part E = part(10, V, 7);
+  int32_t pe_e[2] = {E.e.m, E.e.p};
+  ASSERT_EQ(C_parts_stactive(1, pe_e), 0);
+  EXPECT_EQ(C_parts_stactive(1, pe), 0);
+  EXPECT_FALSE(live(E.e)) << "the empty part left is erased";
+  EXPECT_TRUE(live(A.e));
+  expect_store_ok(m_);
+}
+
+// The tree step gives menu-bar item 32 and the calling item back on every way out;
+// menu-bar option 38 out of part mode and option 39 show nothing.
+TEST_F(PartsShell, TreeStepAndMenuBarOptions) {
+  uint32_t message = 0;
+  int32_t pe[2] = {A.e.m, A.e.p};
+  kq_trace_clear();
+  C_parts_mntree(1, 1, 3, 1, &message, pe);
+  const int32_t grey = kq_trace_find("menu 32 enable=0", 0);
+  ASSERT_GE(grey, 0);
+  EXPECT_GE(kq_trace_find("menu 32 enable=1", grey), 0);
+  EXPECT_GE(kq_trace_find("enable -1 field 3 item 1", grey), 0);
+  EXPECT_EQ(pe[1], A.e.p) << "no choice: the part stays";
+  kq_trace_clear();
+  EXPECT_EQ(C_parts_mbchoose(39), 0);
+  EXPECT_EQ(kq_mbar_pending(), 0);
+  EXPECT_EQ(C_parts_mbchoose(38), 0);
+  EXPECT_EQ(kq_mbar_run_events(), 1);
+  EXPECT_FALSE(traced("dialog")) << "leaving out of part mode shows nothing";
+  // A step chosen on the menu bar runs from the host's loop; the part it found is
+  // activated there only while it is still that part.
+  EXPECT_EQ(C_parts_mbchoose(33), 0);
+  set_id(A, "CHANGED", "1");
+  EXPECT_EQ(kq_mbar_run_events(), 1);
+  int32_t active[2];
+  C_parts_gtactpa(active);
+  EXPECT_EQ(active[1], 0);
+  EXPECT_EQ(C_parts_mbchoose(33), 0);
+  EXPECT_EQ(kq_mbar_run_events(), 1);
+  C_parts_gtactpa(active);
+  EXPECT_EQ(active[1], A.e.p);
 }
 
 // Suspension for the host: 21 without 11 does nothing; 11 twice suspends once; the
