@@ -30,6 +30,9 @@ TEST(HostSession, ThePartsShellExampleRuns) {
       "parts-state pm1 1 pm2 1 active 217 curpos 193\n",  // N.2 kept, active
       "msg 7/11 [P1              .B   ]",  // picked
       "msg 7/11 [P1              .A   ]",  // top
+      "menubar 32 -> 0 events 1\n",  // the tree's second line chosen
+      "host-loop: 1 events run\n",
+      "parts-state pm1 1 pm2 1 active 85 curpos 61\n",
       "menubar 33 -> 0 events 1\n",
       "host-loop: 1 events run\n",
       "parts-state pm1 1 pm2 1 active 49 curpos 25\n",
