@@ -18,6 +18,7 @@
 #include "kq/kqparts_switches.h"
 #include "kq/kqut.h"
 #include "kq/kqut_cells.h"
+#include "kq/kqut_parts.h"
 #include "platform/dialogue/dialogue.h"
 #include "platform/dm/drawing_utils.h"
 #include "platform/dm/parts2.h"
@@ -580,6 +581,35 @@ TEST_F(PartsShell, TreeStepAndMenuBarOptions) {
   EXPECT_EQ(kq_mbar_run_events(), 1);
   C_parts_gtactpa(active);
   EXPECT_EQ(active[1], A.e.p);
+}
+
+// Modify: the base point of a part whose frame carries a parametric constraint is
+// refused (12, message 349) and nothing changes; in modify the keyed scale and angle
+// are taken as they are (no axis composition).
+TEST_F(PartsShell, ModifyRefusesAParametricFrameAndTakesScaleAndAngleAsKeyed) {
+  set_axis(2.0, 90.0);
+  const int32_t header[2] = {A.e.m, C_meqry_getpahdr(A.e.ep())};
+  int32_t frame[2] = {A.e.m, 0};
+  C_mgqry_retrve_l(header, 1, 29, &frame[1]);
+  ASSERT_NE(frame[1], 0);
+  double before[5] = {};
+  C_mgqry_retrve(A.e.ep(), 5, 0, before);
+  kq_pdu_mark(frame, 1, 1);
+  int32_t pe[2] = {A.e.m, A.e.p}, bpset = 1;
+  uint32_t message = 0;
+  EXPECT_EQ(C_parts_mnpivot(4, 2, 2, pe, &bpset, &message), 12);
+  EXPECT_TRUE(traced("msg 7/349"));
+  kq_pdu_mark(frame, 0, 0);
+  // The base point is set from the start in modify: YES and the key-in apply at once.
+  yes();
+  key("1.5,10");
+  EXPECT_EQ(C_parts_mnpivot(4, 2, 2, pe, &bpset, &message), 0);
+  double p[5] = {};
+  C_mgqry_retrve(A.e.ep(), 5, 0, p);
+  EXPECT_DOUBLE_EQ(p[0], before[0]);
+  EXPECT_NEAR(p[2], std::cos(10 / 57.29577951308232), 1e-12);
+  EXPECT_NEAR(p[4], 1.5, 1e-12);
+  EXPECT_TRUE(traced("msg 7/304"));
 }
 
 // Suspension for the host: 21 without 11 does nothing; 11 twice suspends once; the

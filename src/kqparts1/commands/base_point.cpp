@@ -195,7 +195,9 @@ int32_t C_parts_mnpivot(int32_t menu, int32_t field, int32_t item, int32_t* part
     int32_t frame[2];
     frame_of(part_element, frame);
     int32_t status = 0;
-    if (frame[1] != 0 && C_pdu_tstpcs(frame, 3030, 1, &status) != 0) {
+    // The parametric stand-in answers 0 with the constraint count when the element
+    // carries a qualifying constraint (platform/util/parametric_marks.cpp).
+    if (frame[1] != 0 && C_pdu_tstpcs(frame, 3030, 1, &status) == 0 && status > 0) {
       pop_axis_traversal();
       DLM_menu_change(-1, field, 0);
       C_parts_dspmsg(line7(349));
