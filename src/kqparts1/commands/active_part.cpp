@@ -240,7 +240,7 @@ KQ_EXPORT int32_t C_parts_stactive(int32_t mode, int32_t* part_element) {
     C_parts_chgaxis(1);
     if (mode == 1) C_parts_wdwssr(0x30001);
   } else {
-    int32_t axis[2] = {0, 0};
+    int32_t axis[12] = {};  // op 11 fills the axis element and the five-double axis
     if (mode == 1) {
       C_meoper_ptrax(11, axis);
       C_mgrpl_sho(2, axis);
