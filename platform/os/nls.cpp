@@ -31,3 +31,6 @@ KQ_EXPORT int32_t NLS_ninit_InitialParm(void) {
   kq_trace("call", "NLS_ninit_InitialParm()");
   return 0;
 }
+
+// Text codes of the store's text elements: codes from 10 up are double-byte texts.
+KQ_EXPORT int32_t NLS_code_aspcksgt(int32_t /*mode*/, int32_t code) { return code >= 10 ? 1 : 0; }
