@@ -47,7 +47,7 @@ KQ_EXPORT void C_cptxt_maktxt(int32_t mode, const int32_t* record, const double*
  * name replaces its expression, comment and value and keeps its index. Expressions are
  * arithmetic over numbers and variable names: + - * /, unary signs, parentheses, at most
  * 64 levels deep; nothing else is read. */
-#define KQ_ADM_VAR_MAX 500
+#define KQ_ADM_VAR_MAX 16384
 /* Index of the variable, or -1 when the store is full or the name empty or too long. */
 KQ_EXPORT int32_t C_adm_varadd(const char* name, const char* expression, const char* comment, double value);
 /* Variable i into name (7 bytes), expression and comment (31 bytes each) and value: 0,
@@ -58,5 +58,7 @@ KQ_EXPORT int32_t C_adm_varget(int32_t index, char* name, char* expression, doub
 KQ_EXPORT int32_t C_adm_reval(const char* expression, double* value);
 /* Empties the store. */
 KQ_EXPORT void C_adm_varini(void);
+/* The index of the variable of that name, -1 when none (a lookup of constant cost). */
+KQ_EXPORT int32_t kq_adm_varfind(const char* name);
 
 #endif

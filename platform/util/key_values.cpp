@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kq/kqut.h"
@@ -180,18 +181,24 @@ struct Variable {
   double value = 0;
 };
 
-std::vector<Variable>& variables() {
-  static std::vector<Variable> v;
-  return v;
+// The variables by index, and each name's index (reading a file of n definitions, each
+// looked up once, stays linear in n).
+struct Store {
+  std::vector<Variable> all;
+  std::unordered_map<std::string, size_t> index;
+};
+
+Store& store() {
+  static Store s;
+  return s;
 }
 
 bool stored_value(const std::string& name, double& value) {
-  for (const Variable& v : variables())
-    if (v.name == name && v.name[0] != '"') {
-      value = v.value;
-      return true;
-    }
-  return false;
+  const Store& s = store();
+  auto it = s.index.find(name);
+  if (it == s.index.end() || name[0] == '"') return false;
+  value = s.all[it->second].value;
+  return true;
 }
 
 void copy_out(char* out, const std::string& s, size_t room) {
@@ -213,22 +220,23 @@ KQ_EXPORT int32_t C_adm_varadd(const char* name, const char* expression, const c
     Variable v{n, expression ? std::string(expression, ::strnlen(expression, kTextMax)) : std::string(),
                comment ? std::string(comment, ::strnlen(comment, kTextMax)) : std::string(),
                std::isfinite(value) ? value : 0.0};
-    auto& all = variables();
-    for (size_t i = 0; i < all.size(); ++i)
-      if (all[i].name == n) {
-        all[i] = v;
-        return static_cast<int32_t>(i);
-      }
-    if (all.size() >= KQ_ADM_VAR_MAX) return -1;
-    all.push_back(v);
-    return static_cast<int32_t>(all.size() - 1);
+    Store& s = store();
+    auto it = s.index.find(n);
+    if (it != s.index.end()) {
+      s.all[it->second] = v;
+      return static_cast<int32_t>(it->second);
+    }
+    if (s.all.size() >= KQ_ADM_VAR_MAX) return -1;
+    s.all.push_back(v);
+    s.index.emplace(n, s.all.size() - 1);
+    return static_cast<int32_t>(s.all.size() - 1);
   } catch (...) {
     return -1;
   }
 }
 
 KQ_EXPORT int32_t C_adm_varget(int32_t index, char* name, char* expression, double* value, char* comment) {
-  const auto& all = variables();
+  const auto& all = store().all;
   if (index < 0 || static_cast<size_t>(index) >= all.size()) return 1;
   const Variable& v = all[static_cast<size_t>(index)];
   copy_out(name, v.name, kNameMax + 1);
@@ -254,4 +262,18 @@ KQ_EXPORT int32_t C_adm_reval(const char* expression, double* value) {
   }
 }
 
-KQ_EXPORT void C_adm_varini(void) { variables().clear(); }
+KQ_EXPORT void C_adm_varini(void) {
+  store().all.clear();
+  store().index.clear();
+}
+
+KQ_EXPORT int32_t kq_adm_varfind(const char* name) {
+  if (name == nullptr) return -1;
+  try {
+    const Store& s = store();
+    auto it = s.index.find(std::string(name, ::strnlen(name, kNameMax + 1)));
+    return it == s.index.end() ? -1 : static_cast<int32_t>(it->second);
+  } catch (...) {
+    return -1;
+  }
+}

@@ -96,6 +96,27 @@ TEST_F(AnalysisTest, ChainStepsToTheNextAnalysableElement) {
   EXPECT_EQ(C_mltmi_mistrv(2), 1) << "traversal push left by the chain step";
 }
 
+TEST_F(AnalysisTest, ChainStepEnds) {
+  El a = make_line(0, 0, 1, 0);
+  El b = make_point(3, 3);
+  El gone = make_point(4, 4);
+  int32_t st = 0;
+  C_mgers_erasee(gone.ep(), &st);
+  struct Case {
+    int32_t direction, from;
+    int32_t result, found;
+  };
+  for (Case c : {Case{1, b.p, 0, a.p}, Case{2, a.p, 0, b.p}, Case{1, a.p, 1, 0}, Case{2, b.p, 1, 0},
+                 Case{2, gone.p, 1, 0}, Case{3, a.p, 1, 0}}) {
+    int32_t record[3] = {m, c.from, c.from};
+    EXPECT_EQ(C_fkan1_anchain(c.direction, record), c.result) << c.direction << " from " << c.from;
+    if (c.result == 0) {
+      EXPECT_EQ(record[2], c.found);
+    }
+    EXPECT_EQ(C_mltmi_mistrv(2), 1) << "traversal push left";
+  }
+}
+
 TEST_F(AnalysisTest, BadPointersAreRefused) {
   El a = make_line(0, 0, 1, 0);
   El gone = make_point(5, 5);

@@ -234,26 +234,26 @@ int32_t C_fkan1_anchain(int32_t direction, int32_t* record) {
   const int32_t target[2] = {record[0], record[2]};
   const int32_t whole[2] = {record[0], 0};
   C_meqry_stnexte(whole);
-  int32_t prev[2] = {record[0], 0}, next[2] = {0, 0};
-  bool past = false;
+  // The whole-model walk hands out every live element in position order, so the
+  // elements up to the target are passed over by starting the walk at the target; a
+  // target that is not live is never met and nothing lies past it.
+  int32_t live = 1;
+  C_mgqry_ptrchk(target, &live);
+  int32_t prev[2] = {target[0], target[1]}, next[2] = {0, 0};
   int32_t result = 1;
-  for (;;) {
+  while (live == 0) {
     const int32_t r = direction == 1 ? C_mgqry_bnexte(prev, next) : C_mgqry_nexte(prev, next);
     if (r != 0 || next[0] == 0 || next[1] == 0) break;
-    if (!past) {
-      past = next[0] == target[0] && next[1] == target[1];
-    } else {
-      int32_t header[20] = {}, length = 0;
-      C_mgqry_rtrvhd(next, header, &length);
-      if (chain_type(header[0])) {
-        record[0] = next[0];
-        record[1] = record[2] = next[1];
-        int32_t owner_type = 0, flag = 0;
-        C_meqry_cmpchk(next, &owner_type, &flag);
-        if (flag != 0) record[1] = C_mgqry_getvwptr(next);
-        result = 0;
-        break;
-      }
+    int32_t header[20] = {}, length = 0;
+    C_mgqry_rtrvhd(next, header, &length);
+    if (chain_type(header[0])) {
+      record[0] = next[0];
+      record[1] = record[2] = next[1];
+      int32_t owner_type = 0, flag = 0;
+      C_meqry_cmpchk(next, &owner_type, &flag);
+      if (flag != 0) record[1] = C_mgqry_getvwptr(next);
+      result = 0;
+      break;
     }
     prev[0] = next[0];
     prev[1] = next[1];

@@ -115,12 +115,9 @@ int32_t C_fkan1_vardef(const char* line) {
     name.resize(std::min(name.size(), kNameMax));
     C_tool2_drmupp(name.data(), static_cast<int32_t>(name.size()));
     C_tool2_drmupp(expression.data(), static_cast<int32_t>(expression.size()));
-    char stored[8] = {};
-    for (int32_t i = 0; C_adm_varget(i, stored, nullptr, nullptr, nullptr) == 0; ++i)
-      if (name == stored) {
-        C_adm_varadd(name.c_str(), expression.c_str(), comment.c_str(), 0.0);
-        break;
-      }
+    // A variable of that name is stored again with value 0 before the new expression is
+    // evaluated (so that it does not see its old value).
+    if (kq_adm_varfind(name.c_str()) >= 0) C_adm_varadd(name.c_str(), expression.c_str(), comment.c_str(), 0.0);
     C_adm_reval(expression.c_str(), &value);
   }
   return C_adm_varadd(name.c_str(), expression.c_str(), comment.c_str(), value);
