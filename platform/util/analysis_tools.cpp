@@ -20,6 +20,7 @@
 #include <string>
 
 #include "kq/kqgp1.h"
+#include "kq/kqut.h"
 #include "kq/kqut_analysis.h"
 #include "kq/sjis.h"
 #include <vector>
@@ -143,7 +144,8 @@ KQ_EXPORT void C_cptxt_maktxt(int32_t /*mode*/, const int32_t* /*record*/, const
     std::memcpy(&words[kTextWords], text, static_cast<size_t>(length));
     const int32_t type[8] = {1000, 0, 1, 0, 0, 0, 0, 0};
     int32_t scratch = 0;
-    C_mgcrt_stoelm_l(type, static_cast<int32_t>(words.size()), words.data(), &scratch, out, &st);
+    if (kq_inject_hit("C_cptxt_maktxt")) st = 100;  // a full model (tests)
+    else C_mgcrt_stoelm_l(type, static_cast<int32_t>(words.size()), words.data(), &scratch, out, &st);
   }
   if (status) *status = st;
 }

@@ -135,6 +135,22 @@ TEST_F(AnalysisTest, FailedOpeningClosesWhatWasOpened) {
   }
 }
 
+TEST_F(AnalysisTest, FullTemporaryDrawingLeavesNoNote) {
+  El note = make_text(std::string(200, 'x'));
+  int32_t w = 0;
+  ASSERT_EQ(C_fkan1_elmpop_make(0, &w), 0);
+  kq_inject_fail("C_cptxt_maktxt", 0);
+  EXPECT_EQ(C_fkan1_elmpop_note(150, note.ep(), 0), 0);
+  kq_inject_clear();
+  EXPECT_EQ(kq_fkan1_note_text()[1], 0);
+  EXPECT_FALSE(object(136, 6)->enabled) << "no scroll range without a note";
+  EXPECT_TRUE(object(136, 4)->visible) << "the note label is shown all the same";
+  EXPECT_EQ(MD.w[2], m) << "the user's model is current again";
+  C_fkan1_elmpop_clear(0);
+  C_fkan1_elmpop_del();
+  expect_store_ok(m);
+}
+
 TEST_F(AnalysisTest, KindLabelsByType) {
   struct Case {
     int32_t gt, sgt;

@@ -384,7 +384,7 @@ int32_t C_fkan1_elmpop_note(int32_t label, const int32_t* element, int32_t strip
   double position[2];
   place_note(position);
   make_text(record, position, length, text, win().text);
-  win().text_len = NLS_code_aspcksgt(0, record[1]) == 1 ? length / 2 : length;
+  win().text_len = win().text[1] == 0 ? 0 : NLS_code_aspcksgt(0, record[1]) == 1 ? length / 2 : length;
   if (win().text[1] != 0) draw_note();
   scroll_draw(0);
   DLM_pop_ChgDrawActive(0, 0);
