@@ -74,7 +74,8 @@ TEST_F(AnalysisTest, ListLinesAreNinetyCharacters) {
     const char* shown;
   };
   for (Case c : {Case{"Z", 0, "       0.000"}, Case{"BIG", 12345.6, "     12345.6"}, Case{"TINY", 1e-4, " 0.000100000"},
-                 Case{"\"TX\"", 0, "            "}}) {
+                 Case{"\"TX\"", 0, "            "}, Case{"HUGE", -1e300, "-1.0000E+300"},
+                 Case{"WIDE", 123456789012.0, "123456789012"}}) {
     const std::string line = get_str(4, c.name, "EXPR", "COMMENT", c.value);
     EXPECT_EQ(line.size(), 90u) << c.name;
     EXPECT_EQ(line.substr(0, 5), "[ 5] ");

@@ -74,7 +74,7 @@ std::string get_str(int32_t index, const char* name, const char* expression, con
   if (quoted(name)) {
     line += std::string(12, ' ');
   } else {
-    const int e = value == 0 ? 2 : static_cast<int>(std::trunc(std::log10(std::fabs(value))));
+    const int e = value == 0 || !std::isfinite(value) ? 2 : static_cast<int>(std::trunc(std::log10(std::fabs(value))));
     const int decimals = std::max(-1, std::min(9, 5 - e));
     char v[16] = {};
     C_func1_dchar(value, 12, decimals, v);
