@@ -261,5 +261,20 @@ TEST_F(AnalysisTest, ElementInAnotherViewReadsThatViewsAxisAndRestoresTheContext
   (void)line2;
 }
 
+TEST_F(AnalysisTest, StartedInADetailEveryViewDiffers) {
+  El v1 = make_view("A1");
+  El line = inside(v1, [] { return make_line(0, 0, 1, 1); });
+  El d = make_doubles(3007, std::vector<double>(10, 0.0));
+  El in_detail = inside(d, [] { return make_point(1, 1); });
+  C_meoper_setvdp(d.ep(), 0, 0);
+  pick(line);
+  pick(in_detail);
+  pick(line);
+  end_key();
+  DLM_menu_setid(4);
+  C_fkan1_anlyss();
+  EXPECT_EQ(message_inserts(109), (std::vector<std::string>{"A1", "A1"})) << "an element of the detail shows none";
+}
+
 }  // namespace
 }  // namespace kqtest
