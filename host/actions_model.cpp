@@ -250,7 +250,20 @@ KQ_HOST_ACTION(text, "text X Y TEXT", "makes a text") {
   return make(ctx, 1000, 0, w);
 }
 
-KQ_HOST_ACTION(view, "view", "makes a view") { return make(ctx, 3005, 0, as_words({0, 0, 1, 0, 1})); }
+KQ_HOST_ACTION(view, "view [NAME X Y DEG SCALE]", "makes a view, with a name and its frame when given") {
+  if (args.empty()) return make(ctx, 3005, 0, as_words({0, 0, 1, 0, 1}));
+  std::vector<double> f;
+  if (args.size() != 5) return ctx.fail("need NAME X Y DEG SCALE");
+  if (!doubles(ctx, args, 1, 4, f)) return 1;
+  if (!(f[3] > 0)) return ctx.fail("the scale must be positive");
+  const double rad = f[2] * M_PI / 180.0;
+  const int32_t t[8] = {3005, 0, 1, 0, 0, 0, 0, 0};
+  const std::vector<int32_t> words = as_words({f[0], f[1], std::cos(rad), std::sin(rad), f[3]});
+  int32_t e[2] = {0, 0}, st = -1, scratch = 0;
+  C_mgcrt_stoelm_l(t, static_cast<int32_t>(words.size()), words.data(), &scratch, e, &st);
+  if (st == 0 && kq_store_set_view_name(e, args[0].c_str()) != 0) return ctx.fail("bad view name");
+  return created(ctx, st, e);
+}
 KQ_HOST_ACTION(detail, "detail", "makes a detail") { return make(ctx, 3007, 0, as_words({0, 0, 1, 0, 1})); }
 
 KQ_HOST_ACTION(make_set, "make-set POS...", "makes a model set with members") {

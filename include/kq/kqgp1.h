@@ -50,6 +50,8 @@ KQ_EXPORT void C_group_valide(int32_t mode, const int32_t* e, int32_t* type_pair
 KQ_EXPORT void C_utdim_dmint2(void);
 KQ_EXPORT void C_mnbar_utatchg(int32_t on, int32_t mask);
 KQ_EXPORT int32_t C_disp_compbr(int32_t mode, const int32_t* e);
+/* Mode 1 a point of the frame (origin, cosine, sine, scale) into the model, mode 2 a model
+ * point into the frame; 0, or 1 (another mode, a null, mode 2 under a scale of 0). */
 KQ_EXPORT int32_t C_geom_t2dpt(int32_t mode, const double* frame, const double* in, double* out);
 KQ_EXPORT void C_tool1_chkvec(double* cosine, double* sine);
 

@@ -146,6 +146,7 @@ const char* kind_word(int32_t kind) {
     case KQ_POP_KEY: return "KEY";
     case KQ_POP_LST: return "LST";
     case KQ_POP_DA: return "DA";
+    case KQ_POP_SB: return "SB";
     default: return "FRAME";
   }
 }

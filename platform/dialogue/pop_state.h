@@ -54,6 +54,9 @@ struct Object {
   int32_t model = 0;     // the model bound by the drawing utility, 0 none
   std::vector<DisplayItem> display;  // what the area shows, in drawing order
   int32_t marked = 0;    // the marked picture-menu entry, 0 none
+  // scroll bar (analysis_objects.cpp): range, step, thumb size and position
+  int32_t scroll_min = 1, scroll_max = 1, scroll_step = 1, thumb_size = 1, thumb = 1;
+  int32_t just = 0;  // label alignment (SetJustPosition)
 };
 
 struct WindowDef {
@@ -105,6 +108,9 @@ void record_redisplay(int32_t kind, int32_t mode, const int32_t* element);
 const kq_attention* current_event();
 // Closes every open text block.
 void reset_blocks();
+// The door of every object call (injected failure, window, object): 0 and obj, or the
+// refusal (traced).
+int32_t object_door(const char* fn, int32_t w, int32_t o, Object*& obj);
 // A text shown in a trace line: quoted and cut.
 std::string shown(std::string_view text);
 // The inserts of a message or text as "a|b|c".

@@ -167,6 +167,7 @@ int32_t event_type(int32_t kind) {
     case KQ_POP_KEY: return 6;
     case KQ_POP_LST: return 7;
     case KQ_POP_DA: return 11;
+    case KQ_POP_SB: return 5;
     default: return 0;
   }
 }
@@ -207,6 +208,10 @@ bool accept_event(const kq_attention& a) {
       obj.keyin.assign(a.text, kq_sjis_cut_len(reinterpret_cast<const unsigned char*>(a.text), len, cap));
     }
     kq_trace("pop", "event %d/%d type=6 detail=%d text=%s", w, o, a.detail, shown(obj.keyin).c_str());
+  } else if (obj.kind == KQ_POP_SB) {
+    // the event's line is the thumb position the user moved to, kept within the range
+    obj.thumb = std::max(obj.scroll_min, std::min(a.line, obj.scroll_max));
+    kq_trace("pop", "event %d/%d type=5 detail=%d thumb=%d", w, o, a.detail, obj.thumb);
   } else {
     kq_trace("pop", "event %d/%d type=%d detail=%d", w, o, event_type(obj.kind), a.detail);
   }
@@ -532,14 +537,14 @@ KQ_EXPORT int32_t DLM_pop_SelListItem(int32_t w, int32_t o, int32_t* line, char*
 KQ_EXPORT int32_t DLM_pop_SetListHighlight(int32_t w, int32_t o, int32_t how, const int32_t* line) {
   Object* obj;
   if (int32_t r = list_door("DLM_pop_SetListHighlight", w, o, obj)) return r;
-  if ((how != 3 && how != 8) || !has_line(obj, line)) return bad_arg("DLM_pop_SetListHighlight", w, o);
-  if (how == 3) {
-    if (!obj->multi) obj->highlights.clear();
+  if ((how != 3 && how != 5 && how != 8) || !has_line(obj, line)) return bad_arg("DLM_pop_SetListHighlight", w, o);
+  if (how == 3 || how == 5) {
+    if (!obj->multi || how == 5) obj->highlights.clear();  // 5: the line alone
     obj->highlights.insert(*line);
   } else {
     obj->highlights.erase(*line);
   }
-  kq_trace("pop", "highlight %d/%d %d %s", w, o, *line, how == 3 ? "on" : "off");
+  kq_trace("pop", "highlight %d/%d %d %s", w, o, *line, how == 8 ? "off" : "on");
   return 0;
 }
 
@@ -740,3 +745,8 @@ KQ_EXPORT int32_t DLM_pop_SelListFlag(int32_t w, int32_t o, int32_t mode) {
 }
 
 KQ_EXPORT int32_t DLM_pop_QryWindowOpen(int32_t w) { return live(w) != nullptr ? 1 : 0; }
+
+namespace kq::pop {
+// The door of the object calls for the calls kept in other files of the layer.
+int32_t object_door(const char* fn, int32_t w, int32_t o, Object*& obj) { return door(fn, w, o, obj); }
+}  // namespace kq::pop

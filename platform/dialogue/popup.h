@@ -33,6 +33,7 @@
 #define KQ_POP_LST 6  /* list, event type 7 */
 #define KQ_POP_DA 7   /* drawing area, event type 11 */
 #define KQ_POP_FRAME 8
+#define KQ_POP_SB 9   /* scroll bar, event type 5 */
 
 #define KQ_POP_KEYIN_MAX 256   /* key-in text; buffers are 257 bytes */
 #define KQ_POP_LINE_MAX 26000  /* a list line; SelListItem's buffer is 26001 bytes */
@@ -87,7 +88,8 @@ KQ_EXPORT int32_t DLM_pop_LBoxAddEnd(int32_t w, int32_t o, const char* text);
 KQ_EXPORT int32_t DLM_pop_DelListItem(int32_t w, int32_t o, int32_t first, int32_t count);
 /* The chosen line (0 when none) and its text into buffer (KQ_POP_LINE_MAX + 1 bytes). */
 KQ_EXPORT int32_t DLM_pop_SelListItem(int32_t w, int32_t o, int32_t* line, char* buffer);
-/* how 3 highlights the line, 8 removes its highlight. */
+/* how 3 highlights the line, 5 makes it the only highlighted line, 8 removes its
+ * highlight. */
 KQ_EXPORT int32_t DLM_pop_SetListHighlight(int32_t w, int32_t o, int32_t how, const int32_t* line);
 KQ_EXPORT int32_t DLM_pop_GetListHighlightCount(int32_t w, int32_t o, int32_t* count);
 /* The first highlighted line, -1 when none. */
@@ -189,5 +191,21 @@ KQ_EXPORT int32_t kq_pop_png(int32_t w, const char* path);
  * (the definitions stay read). */
 KQ_EXPORT void kq_pop_reset(void);
 
+
+
+/* ---- analysis windows (analysis_objects.cpp) ----
+ * AddListItem puts text at position (line, column) of a list, line from 1, column 1 or
+ * 2 (lines up to it are made empty); single-column lists are given column 1.
+ * QryDrawAreaSize gives a drawing area's width and height in pixels. A scroll bar (kind
+ * SB) keeps range (min <= max, step >= 1), thumb size and thumb position (inside the
+ * range); an event on it brings the new position in its line word. */
+KQ_EXPORT int32_t DLM_pop_AddListItem(int32_t w, int32_t o, int32_t one, const char* text, int32_t three,
+                                      const int32_t* position);
+KQ_EXPORT int32_t DLM_pop_SetJustPosition(int32_t w, int32_t o, int32_t mode);
+KQ_EXPORT int32_t DLM_pop_QryDrawAreaSize(int32_t w, int32_t o, double* width, double* height);
+KQ_EXPORT int32_t DLM_pop_SetScrollMinMax(int32_t w, int32_t o, int32_t min, int32_t max, int32_t step);
+KQ_EXPORT int32_t DLM_pop_SetScrollThumbSize(int32_t w, int32_t o, int32_t size);
+KQ_EXPORT int32_t DLM_pop_SetScrollThumbPos(int32_t w, int32_t o, int32_t position);
+KQ_EXPORT int32_t DLM_pop_GetScrollThumbPos(int32_t w, int32_t o, int32_t* position);
 
 #endif

@@ -45,7 +45,7 @@ struct Kind {
   int32_t kind;
 };
 constexpr Kind kKinds[] = {{"TA", KQ_POP_TA},   {"PBT", KQ_POP_PBT}, {"RBT", KQ_POP_RBT}, {"PA", KQ_POP_PA},
-                           {"KEY", KQ_POP_KEY}, {"LST", KQ_POP_LST}, {"DA", KQ_POP_DA}};
+                           {"KEY", KQ_POP_KEY}, {"LST", KQ_POP_LST}, {"DA", KQ_POP_DA}, {"SB", KQ_POP_SB}};
 
 // Splits one line into words; false on an unclosed quote. Quoted words keep a
 // leading '"' marker so that a label can be told from an option.

@@ -33,4 +33,11 @@ KQ_EXPORT int32_t SSR_ssr_TraverseSSR(int32_t a, int32_t b, int32_t model);
  * with the gaps between them (byte 16). 0 done, 1 not a live text (corners untouched). */
 KQ_EXPORT int32_t SSR_ssr_GetNoteInfo(const int32_t* text, double* corners);
 
+
+/* Millimetres per pixel of the screen (0.25). */
+KQ_EXPORT double SSR_qval_MMPixel(void);
+/* Whether control codes of texts are drawn as they stand (1) or not (0): set 0 or 1
+ * sets it, any other value only asks; the setting before the call. */
+KQ_EXPORT int32_t SSR_qcnt_IgnoreControlCode(int32_t set);
+
 #endif

@@ -43,4 +43,19 @@ KQ_EXPORT void kq_parts2_set_import_part(int32_t on);
 KQ_EXPORT void kq_parts2_set_batch(int32_t on);
 KQ_EXPORT void kq_parts2_reset(void);
 
+
+/* A temporary drawing (an empty model of its own) opened in drawing area (w, o) of a
+ * pop-up window: 0 and its model number, or 1 (the model table refused, the area is not
+ * a drawing area of a made window). popclose closes it (0, or 1 for no such model).
+ * (temp_drawing.cpp) */
+KQ_EXPORT int32_t C_dwgut_popstaut(int32_t zero, const char* drive, const char* group, const char* subgroup,
+                                   const char* name, int32_t one, int32_t two, int32_t w, int32_t o, int32_t a,
+                                   int32_t b, int32_t* model);
+KQ_EXPORT int32_t C_dwgut_popclose(int32_t model);
+/* The configured drive (one character), group and sub-group (at most 20 bytes and a
+ * terminator) of the drawing utilities. */
+KQ_EXPORT int32_t C_drm_cfgdrv(char* drive);
+KQ_EXPORT int32_t C_drm_cfggrp(char* group);
+KQ_EXPORT int32_t C_drm_cfgsgp(char* subgroup);
+
 #endif

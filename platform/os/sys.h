@@ -103,6 +103,9 @@ KQ_EXPORT int32_t NLS_code_sjischk(const unsigned char* text);
  * as whole); 0 for a control byte, a byte no character starts with or a lead byte
  * without its trail byte. mode is not used. */
 KQ_EXPORT int32_t NLS_code_sbcschk(int32_t mode, const unsigned char* text);
+/* 1 when a text element's code (word 1 of its text record) is a double-byte code (10
+ * and above), else 0. */
+KQ_EXPORT int32_t NLS_code_aspcksgt(int32_t mode, int32_t code);
 
 /* Re-reads the language parameters after the system file was read again; 0. */
 KQ_EXPORT int32_t NLS_ninit_InitialParm(void);

@@ -190,8 +190,15 @@ KQ_EXPORT int32_t C_disp_compbr(int32_t mode, const int32_t* e) {
 
 // Axis point to model point: origin + scale x the point turned by the axis direction.
 KQ_EXPORT int32_t C_geom_t2dpt(int32_t mode, const double* frame, const double* in, double* out) {
-  if (mode != 1 || frame == nullptr || in == nullptr || out == nullptr) return 1;
+  if ((mode != 1 && mode != 2) || frame == nullptr || in == nullptr || out == nullptr) return 1;
   const double x = in[0], y = in[1];
+  if (mode == 2) {  // model to frame: the inverse of mode 1 (a scale of 0 is refused)
+    if (frame[4] == 0) return 1;
+    const double dx = x - frame[0], dy = y - frame[1];
+    out[0] = (frame[2] * dx + frame[3] * dy) / frame[4];
+    out[1] = (frame[2] * dy - frame[3] * dx) / frame[4];
+    return 0;
+  }
   out[0] = frame[0] + frame[4] * (frame[2] * x - frame[3] * y);
   out[1] = frame[1] + frame[4] * (frame[3] * x + frame[2] * y);
   return 0;

@@ -1,0 +1,100 @@
+// The analysis command's functions shared inside KQFK2 (hidden): the sub-commands of
+// the analysis menu, the element pick loop and its wait, the result window, the pointer
+// dump window and the user-variable parser and list window.
+#ifndef KQ_SRC_KQFK2_FKAN1_ANALYSIS_H
+#define KQ_SRC_KQFK2_FKAN1_ANALYSIS_H
+
+#include <cstdint>
+#include <string>
+
+// ---- sub-commands: each returns the kind of the attention that ended it ----
+int32_t C_fkan1_anlyss();    // element analysis
+int32_t C_fkan1_sction();    // section properties (its dialogue lands later: one wait)
+int32_t C_fkan1_massprp();   // mass properties (likewise)
+int32_t C_fkan1_variable();  // user variables
+int32_t C_fkan1_anptr();     // element pointer inspection
+
+// ---- element analysis ----
+// The wait of the pick loop and of the interactive analyzers: the result window handles
+// its own events; returns the attention kind (10 for an event the command must see).
+int32_t C_fkan1_anattn(int32_t mask, const int32_t* default_element);
+// The relation of two elements (element, other, pick point, other pick point, axis):
+// the analysis of the pair lands later; the stand-in shows the pair's kind rows and
+// returns 0.
+int32_t C_fkan1_anrel(const int32_t* first, const int32_t* second, const double* pick, const double* other_pick,
+                      const double* axis);
+
+// Test access to the pick loop's library-lifetime state: pop_stat (1 while the user
+// wants the result window) and the view records of the last analysed element.
+int32_t kq_fkan1_pop_stat();
+void kq_fkan1_reset();
+struct ViewRecords {
+  double axis[5];
+  double projection_axis[5];
+  double projection_view[12];
+};
+const ViewRecords& kq_fkan1_last_records();
+// The analyzer the dispatch chose for the last element (its function name, or "" when
+// the type has none).
+const std::string& kq_fkan1_last_analyzer();
+// The result the analyzers still to land give (0 unless a test sets it: 20 is the
+// spline analysis's exchange of the pair).
+void kq_fkan1_stub_result(int32_t result);
+// The last relation analysed: its two elements and pick points, and how often it ran.
+struct Relation {
+  int32_t first[2], second[2];
+  double pick[2], other_pick[2];
+  int32_t calls;
+};
+const Relation& kq_fkan1_last_relation();
+
+// Members of a set, or components of an annotation or compound (from 0): the count, and
+// member index ((0, 0) and 1 past the end).
+int32_t member_count(const int32_t* e);
+int32_t member_at(const int32_t* e, int32_t index, int32_t* member);
+
+// ---- result window (136) ----
+constexpr int32_t kResultWindow = 136;
+int32_t C_fkan1_elmpop_make(int32_t relation, int32_t* window);
+void C_fkan1_elmpop_del();
+int32_t C_fkan1_elmpop_clear(int32_t mode);
+int32_t C_fkan1_elmpop_item(int32_t row, const char* label, const char* value, int32_t strip);
+int32_t C_fkan1_elmpop_view(const char* id);
+int32_t C_fkan1_elmpop_note(int32_t label, const int32_t* text_element, int32_t strip);
+int32_t C_fkan1_elmpop_event();
+// The window and object of the event C_fkan1_elmpop_event handled last: closing the
+// window by its close button takes the event with it, and the pick loop still needs to
+// know that it was the close button.
+void handled_event(int32_t* window, int32_t* object);
+void forget_handled_event();
+int32_t C_fkan1_elmdet(const int32_t* element);
+// The note text element ((0, 0) none), its length in characters, the temporary drawing.
+const int32_t* kq_fkan1_note_text();
+int32_t kq_fkan1_note_length();
+int32_t kq_fkan1_note_model();
+
+// ---- pointer inspection (110) ----
+constexpr int32_t kDumpWindow = 110;
+int32_t C_fkan1_anhdlist(int32_t operation, int32_t* record);
+int32_t C_fkan1_anhdlist_evt(int32_t* record);
+int32_t C_fkan1_anchain(int32_t direction, int32_t* record);
+int32_t kq_fkan1_dump_cur();
+int32_t kq_fkan1_dump_max();
+
+// ---- user variables (104) ----
+constexpr int32_t kVariableWindow = 104;
+int32_t C_fkan1_vardef(const char* line);
+int32_t C_fkan1_varpop_dsp();
+int32_t C_fkan1_varpop_evt(int32_t window);
+int32_t C_fkan1_varpop_add(int32_t window, int32_t index);
+int32_t variable_clear(int32_t window);
+// The 90-character list line of a variable.
+std::string get_str(int32_t index, const char* name, const char* expression, const char* comment, double value);
+
+// ---- text block 12 ----
+// Text n of block 12 (the block opened and closed around the read).
+std::string analysis_text(int32_t n);
+// The chosen line of a list (0 none).
+int32_t chosen_line(int32_t window, int32_t list);
+
+#endif
