@@ -35,6 +35,10 @@ int32_t load_description(sqlite3* db, const std::string& root, const std::string
 int32_t run_command(sqlite3* db, const std::string& root, const std::vector<std::string>& words,
                     std::string* message);
 
+// 0 when the rows the layer reads back hold what its writers make (volume numbers
+// 1-254, name fields 1 to 50 wide); 1 with a message naming the first damaged row.
+int32_t check_rows(sqlite3* db, std::string* message);
+
 // A volume's folder: PATH as stored, made absolute against the product root.
 std::string volume_path(const std::string& root, const std::string& stored);
 

@@ -78,6 +78,7 @@ struct State {
   int32_t priv_mode = 0;
   IDM_PNFIELDS fields{};  // the current drawing-name fields
   int32_t store_rc = 0;   // the first SQLite failure of the running call (see StoreCall)
+  std::string damage;     // what the last damaged row held, for kqdmadmin (see note_damage)
 };
 
 State& state();
@@ -117,6 +118,10 @@ int32_t sqlite_to_code(int rc);
 // and the call that met it fails with kServerError. An exported call that reads or
 // writes the store opens a StoreCall at its door and asks failed() before it answers.
 void note_sqlite(int rc);
+// A value read back from the store that its own writers never make (a name field of
+// no width, a volume number outside 1-254) is damage: the running call fails as for a
+// damaged page (kServerError), and what was found is kept in state().damage.
+void note_damage(const std::string& what);
 struct StoreCall {
   StoreCall() { state().store_rc = 0; }
   bool failed() const { return state().store_rc != 0; }
@@ -137,7 +142,9 @@ bool check_password(std::string_view upper_password, const std::string& hash);
 // Names.
 void default_fields(IDM_PNFIELDS* f);
 void load_fields(int32_t vol, std::string_view grp, IDM_PNFIELDS* f);
-void load_fields_db(sqlite3* db, int32_t vol, std::string_view grp, IDM_PNFIELDS* f);
+// The name fields of a volume and group; false (the default fields in *f, the damage
+// noted) when a stored row is damaged.
+bool load_fields_db(sqlite3* db, int32_t vol, std::string_view grp, IDM_PNFIELDS* f);
 bool fixed_name(std::string_view comma_name, const IDM_PNFIELDS& f, std::string* out);
 std::string comma_name(std::string_view fixed, const IDM_PNFIELDS& f);
 bool pattern_match(std::string_view pattern, std::string_view fixed, const IDM_PNFIELDS& f);

@@ -83,24 +83,33 @@ void default_fields(IDM_PNFIELDS* f) {
   std::memcpy(f->code[1], "FN", 3);
 }
 
-void load_fields_db(sqlite3* db, int32_t vol, std::string_view grp, IDM_PNFIELDS* f) {
+bool load_fields_db(sqlite3* db, int32_t vol, std::string_view grp, IDM_PNFIELDS* f) {
   default_fields(f);
-  if (!db) return;
+  if (!db) return true;
   for (std::string_view g : {grp, std::string_view()}) {
     Stmt q(db, "SELECT width, code FROM name_fields WHERE vol_no = ? AND grp = ? ORDER BY seq");
     q.integer(1, vol).blob(2, g);
     IDM_PNFIELDS t{};
     while (q.row() && t.count < 8) {
-      t.width[t.count] = static_cast<int32_t>(q.col_int(0));
+      // A field is 1 to 50 bytes wide (a whole name is at most 50): any other width
+      // would make every name form of the volume meaningless.
+      const int64_t width = q.col_int(0);
+      if (width < 1 || width > 50) {
+        note_damage("name_fields of volume " + std::to_string(vol) + " group \"" + std::string(g) + "\" field " +
+                    std::to_string(t.count + 1) + " has width " + std::to_string(width));
+        return false;
+      }
+      t.width[t.count] = static_cast<int32_t>(width);
       std::string code = q.col_blob(1);
       std::snprintf(t.code[t.count], 3, "%.2s", code.c_str());
       ++t.count;
     }
     if (t.count > 0) {
       *f = t;
-      return;
+      return true;
     }
   }
+  return true;
 }
 
 void load_fields(int32_t vol, std::string_view grp, IDM_PNFIELDS* f) { load_fields_db(state().db, vol, grp, f); }
