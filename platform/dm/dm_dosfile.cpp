@@ -100,14 +100,19 @@ int32_t drawing_bytes(const IDM_DWGREC* rec, std::string* out) {
   return read_whole(admin::drawing_file(v->path, q.col_int(0)), out) ? 0 : kIoError;
 }
 
-// One drawing taken in under name at the destination; 0 or a code.
-int32_t take_in(const IDM_DWGREC* dest, const std::string& name, const std::string& bytes) {
+// One drawing taken in at the destination under the name a file gives, brought to the
+// fixed-field form of the destination's name fields; 0 or a code (kBadName for a name
+// the store never makes, kExists for a drawing there under that form).
+int32_t take_in(const IDM_DWGREC* dest, const std::string& given, const std::string& bytes) {
   sqlite3* db = state().db;
   const Volume* v = find_volume(dest->vol);
   if (!v) return kNoVolume;
   if (int32_t dev = probe_device(*v)) return dev;
   const std::string g = field_text(dest->group, 4), u = field_text(dest->user, 6);
-  if (name.empty() || name.size() > 50 || name.find('\0') != std::string::npos) return kNoDrawing;
+  IDM_PNFIELDS fields{};
+  if (!load_fields_db(db, dest->vol, g, &fields)) return kServerError;
+  std::string name;
+  if (given.find('\0') != std::string::npos || !taken_name(given, fields, &name)) return kBadName;
   if (exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) return kServerError;
   int32_t code = 0;
   if (!(rights_on(db, current_account(), dest->vol, g, u) & kRightWrite)) code = kPermission;

@@ -49,6 +49,7 @@ enum Code : int32_t {
   kNoGroup = 203,
   kNoUser = 206,
   kNoDrawing = 212,
+  kBadName = 213,      // not a drawing name: a control byte, a wildcard, a path separator
   kWarnDelivered = 217, // a listing page delivered with a warning
   kReadOnly = 243,
   kPasswordSet = 246,
@@ -146,6 +147,11 @@ void load_fields(int32_t vol, std::string_view grp, IDM_PNFIELDS* f);
 // noted) when a stored row is damaged.
 bool load_fields_db(sqlite3* db, int32_t vol, std::string_view grp, IDM_PNFIELDS* f);
 bool fixed_name(std::string_view comma_name, const IDM_PNFIELDS& f, std::string* out);
+// The stored form of a name that a file of drawings or an archive gives (the fixed-field
+// form, its padding possibly dropped, any case): upper case and padded to the fields.
+// False for a name the store never makes: empty, past the fields, or holding a control
+// byte, a wildcard, a comma or a path separator.
+bool taken_name(std::string_view given, const IDM_PNFIELDS& f, std::string* out);
 std::string comma_name(std::string_view fixed, const IDM_PNFIELDS& f);
 bool pattern_match(std::string_view pattern, std::string_view fixed, const IDM_PNFIELDS& f);
 

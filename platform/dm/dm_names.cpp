@@ -41,6 +41,19 @@ std::vector<std::string> split_commas(std::string_view s) {
   return parts;
 }
 
+// True when the text holds a control byte (0x00-0x1F, 0x7F) or one of the single-byte
+// characters of also, whole Shift-JIS characters stepped over: no drawing name holds
+// one (a line break in a name would forge a line of every report that shows it).
+bool holds_any(std::string_view s, const char* also) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  for (size_t i = 0; i < s.size();) {
+    const size_t n = sjis_char_len(p + i, s.size() - i);
+    if (n == 1 && (p[i] < 0x20 || p[i] == 0x7F || (*also && std::strchr(also, p[i]) != nullptr))) return true;
+    i += n;
+  }
+  return false;
+}
+
 // The field pieces of a fixed-form name, blanks trimmed.
 std::vector<std::string> fixed_pieces(std::string_view fixed, const IDM_PNFIELDS& f) {
   std::vector<std::string> pieces;
@@ -132,6 +145,18 @@ bool fixed_name(std::string_view comma, const IDM_PNFIELDS& f, std::string* out)
   size_t used = 0;
   for (const std::string& p : parts) used += p.size();
   return fits && used > 0;
+}
+
+bool taken_name(std::string_view given, const IDM_PNFIELDS& f, std::string* out) {
+  out->clear();
+  if (given.size() > 50 || holds_any(given, "*?,/\\")) return false;
+  // Split at the field widths and joined again: the one fixed-field form of the name,
+  // which must give back the name as it came (blanks at the end aside).
+  const std::string upper = upper_sjis(given);
+  std::string fixed;
+  if (!fixed_name(comma_name(upper, f), f, &fixed) || rtrim(fixed) != rtrim(upper)) return false;
+  *out = fixed;
+  return true;
 }
 
 std::string comma_name(std::string_view fixed, const IDM_PNFIELDS& f) {
