@@ -144,7 +144,7 @@ bool fixed_name(std::string_view comma, const IDM_PNFIELDS& f, std::string* out)
   if (out->size() > 50) out->resize(50);
   size_t used = 0;
   for (const std::string& p : parts) used += p.size();
-  return fits && used > 0;
+  return fits && used > 0 && !holds_any(comma, "");
 }
 
 bool taken_name(std::string_view given, const IDM_PNFIELDS& f, std::string* out) {

@@ -755,3 +755,24 @@ TEST_F(Programs, AStoreLockedByAnotherProcessIsBusy) {
   EXPECT_EQ(r.out.find("Profile file"), std::string::npos) << r.out;
   EXPECT_EQ(snapshot(), before);
 }
+
+// A new name holding a control byte is refused before any change (2008, message 70,
+// exit 104): a line break in it would print a forged report line. kqdmadmin refuses it
+// alike.
+TEST_F(Programs, NamesHoldingAControlByteAreRefusedBeforeAnyChange) {
+  store();
+  const std::string before = snapshot();
+  for (const char* name : {"X\nB1  Deleted", "X\rY", "A\tB", "A\x7F", "\x1B[2J"}) {
+    RunResult r = run("dwgretitle", {"FROM=V1:G1,U1", "DWG=A1", std::string("NAME=") + name, kAdmin});
+    EXPECT_EQ(r.status, 104) << r.out;
+    EXPECT_NE(r.out.find(" Drawing name is invalid"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("has been changed"), std::string::npos) << r.out;
+    EXPECT_EQ(snapshot(), before) << name;
+  }
+  // kqdmadmin splits its words at blanks and control bytes; an escape carries one.
+  for (const char* name : {"X\\x0AB1", "A\\x09B", "A\\x7F", "\\x1B[2J"}) {
+    RunResult a = admin({"drawing", "V1", "G1", "U1", name});
+    EXPECT_EQ(a.status, 1) << name << "\n" << a.out;
+    EXPECT_EQ(snapshot(), before) << name;
+  }
+}
