@@ -49,6 +49,12 @@ bool inside_root(const std::string& root, const std::string& folder);
 // The file that holds drawing number id on a volume folder.
 std::string drawing_file(const std::string& volume_folder, int64_t id);
 
+// Opens the new file of a drawing whose row the caller has just made in its open
+// transaction: exclusively, never through a link. A file already at the name belongs
+// to no drawing (no committed row holds the number) and is what a command killed before
+// its commit left: it is removed and the name taken. A descriptor, or -1 (errno set).
+int open_new_drawing_file(const std::string& path);
+
 // Splits a line into words at blanks; "\xHH" and "\\" escapes are decoded.
 std::vector<std::string> split_words(const std::string& line);
 

@@ -133,6 +133,10 @@ struct StoreCall {
   }
 };
 
+// Removes the hidden work files (".kqdos-XXXXXX") of killed "drawings into one file"
+// runs from a folder: those no running command holds locked.
+void sweep_work_files(const std::string& folder);
+
 // Log-on.
 std::string current_account();
 int32_t rights_on(sqlite3* db, const std::string& account, int32_t vol, std::string_view grp,

@@ -274,6 +274,9 @@ KQ_EXPORT int32_t IDMINI_idm_initial(void) {
   }
   st.initialised = true;
   st.account.clear();
+  // Work files a killed "drawings into one file" left in the folders it writes into.
+  sweep_work_files(st.root);
+  if (char os[1025]; IDM_idm_startup_os(os) == 1 && os != st.root) sweep_work_files(os);
   set_error(0);
   return 1;
 }
