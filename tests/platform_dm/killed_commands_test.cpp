@@ -29,6 +29,16 @@ class KilledCommands : public StoreTest {
     std::ofstream(path, std::ios::binary);
     return path;
   }
+  // A one-entry list of V1:G1,U1 drawing B1.
+  static bool list_of_b1(IDM_LIST* list) {
+    IDM_idm_idmmem_init(list, 1);
+    if (IDM_idm_idmmem_allocate(list, 1) != 1) return false;
+    IDM_DWGREC src = owner("G1", "U1");
+    IDM_idm1_idmstr_filldwgname("B1", nullptr, src.name);
+    std::memcpy(list->entries, &src, sizeof src);
+    list->count = 1;
+    return true;
+  }
 };
 
 TEST_F(KilledCommands, AFileWithoutItsRowNeverBlocksALaterDrawing) {
@@ -36,12 +46,7 @@ TEST_F(KilledCommands, AFileWithoutItsRowNeverBlocksALaterDrawing) {
   // A copy into the volume.
   const std::string left = plant_next_file();
   IDM_LIST list{};
-  IDM_idm_idmmem_init(&list, 1);
-  ASSERT_EQ(IDM_idm_idmmem_allocate(&list, 1), 1);
-  IDM_DWGREC src = owner("G1", "U1");
-  IDM_idm1_idmstr_filldwgname("B1", nullptr, src.name);
-  std::memcpy(list.entries, &src, sizeof src);
-  list.count = 1;
+  ASSERT_TRUE(list_of_b1(&list));
   const IDM_DWGREC dest = owner("G1", "U2");
   EXPECT_EQ(IDM_idm_model_copy(&list, &dest, 0, nullptr), 1);
   EXPECT_EQ(count("usr = CAST('U2' AS BLOB)"), 1);
@@ -70,12 +75,7 @@ TEST_F(KilledCommands, HiddenWorkFilesOfAKilledRunAreRemovedAndALiveOneStays) {
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);  // a run still writing it
   std::ofstream(out / ".kqdos-keep.txt") << "not a work file of this kind";
   IDM_LIST list{};
-  IDM_idm_idmmem_init(&list, 1);
-  ASSERT_EQ(IDM_idm_idmmem_allocate(&list, 1), 1);
-  IDM_DWGREC src = owner("G1", "U1");
-  IDM_idm1_idmstr_filldwgname("B1", nullptr, src.name);
-  std::memcpy(list.entries, &src, sizeof src);
-  list.count = 1;
+  ASSERT_TRUE(list_of_b1(&list));
   EXPECT_EQ(IDM_idm_dmndos_tofile(&list, (out / "all.kqdos").c_str(), 1, nullptr), 1);
   IDM_idm_idmmem_free(&list);
   EXPECT_FALSE(kqtest::fs::exists(stale));
