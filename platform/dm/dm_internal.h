@@ -80,6 +80,7 @@ struct State {
   IDM_PNFIELDS fields{};  // the current drawing-name fields
   int32_t store_rc = 0;   // the first SQLite failure of the running call (see StoreCall)
   std::string damage;     // what the last damaged row held, for kqdmadmin (see note_damage)
+  std::string start_reason;  // why IDMINI_idm_initial last failed ("" after a success)
 };
 
 State& state();

@@ -240,8 +240,10 @@ KQ_EXPORT int32_t IDM_idm_idmerr_get_error(int32_t* code) {
 KQ_EXPORT int32_t IDMINI_idm_initial(void) {
   State& st = state();
   st.initialised = false;
+  st.start_reason.clear();
   std::string path = resolve_db_path();
   if (path.empty()) {
+    st.start_reason = "no product folder is set (KQ_ROOT)";
     set_error(kBadConfig);
     return 0;
   }
@@ -252,22 +254,29 @@ KQ_EXPORT int32_t IDMINI_idm_initial(void) {
     fs::path example = fs::path(st.root) / "dm" / "example.kqdm";
     std::ifstream in(example, std::ios::binary);
     if (!in) {
+      st.start_reason = "there is no store " + path + " and no " + example.string() + " to build it from";
       set_error(kBadConfig);
       return 0;
     }
     std::stringstream text;
     text << in.rdbuf();
-    if (create_store(path, st.root, text.str(), nullptr) != 0) {
+    std::string message;
+    if (create_store(path, st.root, text.str(), &message) != 0) {
+      st.start_reason = example.string() + ": " + message;
       set_error(kBadConfig);
       return 0;
     }
   }
   int32_t rc = open_store(path);
   if (rc != 0) {
+    st.start_reason = rc == kStoreUnusable ? path + " is not a store of this version or cannot be written"
+                      : !st.damage.empty() ? path + ": " + st.damage
+                                           : path + " is busy (another process holds it locked) or damaged";
     set_error(rc);
     return 0;
   }
   if (st.volumes.empty()) {  // nothing to work on: no volume is defined
+    st.start_reason = path + " defines no volume";
     close_store();
     set_error(kNoVolumes);
     return 0;
@@ -280,6 +289,8 @@ KQ_EXPORT int32_t IDMINI_idm_initial(void) {
   set_error(0);
   return 1;
 }
+
+KQ_EXPORT const char* kq_idm_start_reason(void) { return state().start_reason.c_str(); }
 
 // 1 opens the connection (when initial has not already), 2 closes it.
 KQ_EXPORT int32_t IDM_idm_system_kqsocket(int32_t op) {

@@ -34,11 +34,13 @@
 #include <QTimer>
 
 #include <iconv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -482,8 +484,33 @@ char* g_argv[] = {g_arg0, nullptr};
 QApplication* g_app = nullptr;
 }  // namespace
 
+namespace {
+
+// False when there is no window system to show windows on: Qt would end the process
+// (abort) when it cannot reach one, so the toolkit refuses to start instead. A display
+// platform named in QT_QPA_PLATFORM other than X11 or Wayland (offscreen, vnc ...) needs
+// no display.
+bool display_reachable() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  const bool has_x = x && *x, has_w = w && *w;
+  const std::string p = platform ? platform : "";
+  if (p.empty()) return has_x || has_w;
+  if (p.rfind("xcb", 0) == 0) return has_x;
+  if (p.rfind("wayland", 0) == 0) return has_w;
+  return true;
+}
+
+}  // namespace
+
 KQ_EXPORT int32_t UI_uiapi_InitEnv(void) {
   Toolkit& t = tk();
+  if (!QApplication::instance() && !display_reachable()) {
+    std::fprintf(stderr, "uiloom: no display to show windows on (DISPLAY is not set)\n");
+    log_call("InitEnv() -> 0 (no display)");
+    return 0;
+  }
   if (!QApplication::instance()) g_app = new QApplication(g_argc, g_argv);
   QApplication::setQuitOnLastWindowClosed(false);
   t.env = true;
@@ -545,6 +572,15 @@ KQ_EXPORT int32_t UI_uiapi_LoadResourceFile(const char* base) {
   for (const std::string& folder : folders) {
     if (folder.empty() || folder[0] != '/') continue;  // never the current folder
     std::string path = folder + "/" + base + ".res";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) continue;
+    // A folder or device of that name, or an empty file, is no resource file: taken as
+    // one it would give a program with no window at all.
+    if (!S_ISREG(st.st_mode) || st.st_size == 0) {
+      std::fprintf(stderr, "%s: %s\n", path.c_str(), S_ISREG(st.st_mode) ? "the file is empty" : "not a file");
+      log_call("LoadResourceFile(%s) -> 0 (not a resource file)", base);
+      return 0;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) continue;
     std::stringstream text;
