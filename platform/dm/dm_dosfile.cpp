@@ -108,8 +108,9 @@ int32_t drawing_bytes(const IDM_DWGREC* rec, std::string* out) {
 
 // One drawing taken in at the destination under the name a file gives, brought to the
 // fixed-field form of the destination's name fields; 0 or a code (kBadName for a name
-// the store never makes, kExists for a drawing there under that form).
-int32_t take_in(const IDM_DWGREC* dest, const std::string& given, const std::string& bytes) {
+// the store never makes, kExists for a drawing there under that form). *stored gets the
+// name in the store's form when it is one.
+int32_t take_in(const IDM_DWGREC* dest, const std::string& given, const std::string& bytes, std::string* stored) {
   sqlite3* db = state().db;
   const Volume* v = find_volume(dest->vol);
   if (!v) return kNoVolume;
@@ -119,6 +120,7 @@ int32_t take_in(const IDM_DWGREC* dest, const std::string& given, const std::str
   if (!load_fields_db(db, dest->vol, g, &fields)) return kServerError;
   std::string name;
   if (given.find('\0') != std::string::npos || !taken_name(given, fields, &name)) return kBadName;
+  *stored = name;
   if (exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) return kServerError;
   int32_t code = 0;
   if (!(rights_on(db, current_account(), dest->vol, g, u) & kRightWrite)) code = kPermission;
@@ -243,10 +245,13 @@ KQ_EXPORT int32_t IDM_idm_dmndos_fromfile(const char* path, const IDM_DWGREC* de
       break;
     }
     const std::string bytes = all.substr(end + 1, n);
+    // The log hears the drawing under the name the store keeps (the file's own name when
+    // it is none the store makes).
+    std::string stored = name;
+    const int32_t code = take_in(dest, name, bytes, &stored);
     IDM_DWGREC rec = *dest;
     std::memset(rec.name, 0, sizeof rec.name);
-    std::memcpy(rec.name, name.data(), std::min(name.size(), sizeof rec.name - 1));
-    const int32_t code = take_in(dest, name, bytes);
+    std::memcpy(rec.name, stored.data(), std::min(stored.size(), sizeof rec.name - 1));
     if (log) log(&rec, code);
     at = end + 1 + n + 1;
   }
@@ -333,7 +338,8 @@ KQ_EXPORT int32_t IDM_idm_model_fromfile(const IDM_DWGREC* dest, const char* pat
   std::string bytes;
   if (!read_whole(path, &bytes)) return kIoError;
   StoreCall call;
-  const int32_t code = take_in(dest, field_text(dest->name, 50), bytes);
+  std::string stored;
+  const int32_t code = take_in(dest, field_text(dest->name, 50), bytes, &stored);
   return call.failed() ? kServerError : code;
 }
 

@@ -290,7 +290,7 @@ KQ_EXPORT int32_t IDMINI_idm_initial(void) {
   return 1;
 }
 
-KQ_EXPORT const char* kq_idm_start_reason(void) { return state().start_reason.c_str(); }
+KQ_EXPORT const char* IDMINI_idm_initial_reason(void) { return state().start_reason.c_str(); }
 
 // 1 opens the connection (when initial has not already), 2 closes it.
 KQ_EXPORT int32_t IDM_idm_system_kqsocket(int32_t op) {

@@ -111,7 +111,7 @@ int dmnwin_main(int /*argc*/, char** /*argv*/) {
     IDM_idm_idmerr_get_error(&code);
     if (code == 188) return start_failed(string_of(ctx, 14));
     if (code == 191) return start_failed(string_of(ctx, 28));
-    return start_failed((std::string(kDmnNoManager) + kq_idm_start_reason()).c_str());
+    return start_failed((std::string(kDmnNoManager) + IDMINI_idm_initial_reason()).c_str());
   }
   // 7. Translators and the symbol interface.
   dmnwin_translator_menu_build(&ctx);
