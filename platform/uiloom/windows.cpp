@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -161,8 +162,15 @@ void build_widgets(Window& w) {
         auto* e = new QLineEdit(top);
         if (o.kind == Kind::Password) e->setEchoMode(QLineEdit::Password);
         e->setText(screen_text(o.text));
-        QObject::connect(e, &QLineEdit::textEdited, [handle](const QString& s) {
-          if (Object* ob = find_object(handle)) ob->text = bytes_of(s, false);
+        // What is typed reaches the program in the system's code set; a character that
+        // has no Shift-JIS form is refused: the field goes back to its last text.
+        QObject::connect(e, &QLineEdit::textEdited, [handle, e](const QString& s) {
+          Object* ob = find_object(handle);
+          if (!ob) return;
+          if (typed_bytes(s.toUtf8().toStdString(), &ob->text)) return;
+          log_call("typed text refused: it %s", kNotInCodeSet);
+          e->setText(screen_text(ob->text));
+          if (!tk().scripted) QMessageBox::warning(e->window(), "KQDMN", QString("The text ") + kNotInCodeSet + ".");
         });
         o.widget = e;
         break;
@@ -292,7 +300,21 @@ QString screen_text(const std::string& bytes) {
   return QString::fromUtf8(u.data(), static_cast<qsizetype>(u.size()));
 }
 
-std::string bytes_of(const QString& text, bool /*sjis*/) { return text.toUtf8().toStdString(); }
+bool typed_bytes(const std::string& utf8, std::string* out) {
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string buf(utf8.size() * 2 + 4, '\0');
+  char* src = const_cast<char*>(utf8.data());
+  std::size_t left = utf8.size();
+  char* dst = buf.data();
+  std::size_t room = buf.size();
+  const bool ok = iconv(cd, &src, &left, &dst, &room) != static_cast<std::size_t>(-1) && left == 0;
+  iconv_close(cd);
+  if (!ok) return false;
+  buf.resize(buf.size() - room);
+  *out = buf;
+  return true;
+}
 
 std::string resource_folder(int resource) {
   Toolkit& t = tk();
