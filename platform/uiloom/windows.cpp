@@ -90,26 +90,38 @@ std::string exe_folder() {
   return slash == std::string::npos ? std::string() : p.substr(0, slash);
 }
 
-std::string sjis_to_utf8(const std::string& in) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return in;
-  std::string out(in.size() * 3 + 4, '\0');
+// Converts between code sets with iconv; a byte that is no character becomes '?' when
+// substitute is set, else the conversion fails (false, out untouched).
+bool convert_text(const char* to, const char* from, const std::string& in, bool substitute, std::string* out) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string buf(in.size() * 3 + 4, '\0');
   char* src = const_cast<char*>(in.data());
   std::size_t left = in.size();
-  char* dst = out.data();
-  std::size_t room = out.size();
-  while (left > 0) {
-    if (iconv(cd, &src, &left, &dst, &room) == static_cast<std::size_t>(-1)) {
-      if (room < 4) break;
-      *dst++ = '?';  // a byte that is no character
-      --room;
-      ++src;
-      --left;
+  char* dst = buf.data();
+  std::size_t room = buf.size();
+  bool ok = true;
+  while (left > 0 && ok) {
+    if (iconv(cd, &src, &left, &dst, &room) != static_cast<std::size_t>(-1)) continue;
+    if (!substitute || room < 4) {
+      ok = substitute;
+      break;
     }
+    *dst++ = '?';  // a byte that is no character
+    --room;
+    ++src;
+    --left;
   }
   iconv_close(cd);
-  out.resize(out.size() - room);
-  return out;
+  if (!ok) return false;
+  buf.resize(buf.size() - room);
+  *out = buf;
+  return true;
+}
+
+std::string sjis_to_utf8(const std::string& in) {
+  std::string out;
+  return convert_text("UTF-8", "CP932", in, true, &out) ? out : in;
 }
 
 void apply_geometry(Window& w) {
@@ -300,21 +312,7 @@ QString screen_text(const std::string& bytes) {
   return QString::fromUtf8(u.data(), static_cast<qsizetype>(u.size()));
 }
 
-bool typed_bytes(const std::string& utf8, std::string* out) {
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string buf(utf8.size() * 2 + 4, '\0');
-  char* src = const_cast<char*>(utf8.data());
-  std::size_t left = utf8.size();
-  char* dst = buf.data();
-  std::size_t room = buf.size();
-  const bool ok = iconv(cd, &src, &left, &dst, &room) != static_cast<std::size_t>(-1) && left == 0;
-  iconv_close(cd);
-  if (!ok) return false;
-  buf.resize(buf.size() - room);
-  *out = buf;
-  return true;
-}
+bool typed_bytes(const std::string& utf8, std::string* out) { return convert_text("CP932", "UTF-8", utf8, false, out); }
 
 std::string resource_folder(int resource) {
   Toolkit& t = tk();
