@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/dm_fuzz_common.h"
 #include "kq/kqidm.h"
 
 namespace {
@@ -30,29 +31,7 @@ int32_t log_one(const void* entry, int32_t code) {
   return 1;
 }
 
-void set_up() {
-  char t[] = "/tmp/fuzz_dosfile_XXXXXX";
-  if (!::mkdtemp(t)) std::abort();
-  g_root = t;
-  fs::create_directories(g_root / "dm");
-  std::ofstream(g_root / "dm" / "example.kqdm")
-      << "config passmode 1\nconfig workvol 1\nconfig sysvol 1\nvolume 1 V1 DEV1 volumes/v1\n"
-         "group V1 G1\nowner V1 G1 U1\n"
-         "account ADMIN $y$j9T$ZGndsyzQck32BmvvbQqUJ1$1VVhdmgzUCEM16ofbzHuR3hVCAORzDWfnB7WkcAmI13 master\n"
-         "grant ADMIN V1 * * 31\n";
-  ::setenv("KQ_ROOT", g_root.c_str(), 1);
-  ::unsetenv("KQ_DM_DATABASE");
-  if (IDMINI_idm_initial() != 1 || IDM_idm_system_kqsocket(1) != 1) std::abort();
-  IDM_LOGON logon{};
-  std::strcpy(logon.userid, "ADMIN");
-  std::strcpy(logon.password, "KQADMIN");
-  if (IDM_idm_system_setprivilege(&logon) != 1) {
-    int32_t code = 0;
-    IDM_idm_idmerr_get_error(&code);
-    std::fprintf(stderr, "dos_file: the log-on failed (%d)\n", code);
-    std::abort();
-  }
-}
+void set_up() { g_root = dm_fuzz_root("dosfile", ""); }
 
 }  // namespace
 

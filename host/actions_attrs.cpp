@@ -50,9 +50,9 @@ KQ_HOST_ACTION(attrs, "attrs", "prints every attribute element with its carriers
   while (C_mgqry_nexte3(prev, next) == 0 && next[1] != 0) {
     if (C_mgqry_getgt(next) == 3008) {
       int32_t number = 0, kind = 0, len = 0, owners = 0;
-      char text[1024] = {0};
+      char text[KQ_ATTRIBUTE_TEXT_MAX + 1] = {0};
       C_meqry_attqry(next, &number, &kind, nullptr, &len, &owners);
-      if (len < 0 || len > 512) len = 0;
+      if (len < 0 || len > KQ_ATTRIBUTE_TEXT_MAX) len = 0;
       C_meqry_attqry(next, nullptr, nullptr, text, &len, nullptr);
       std::string carriers;
       for (int32_t i = 1; i <= owners; ++i) {

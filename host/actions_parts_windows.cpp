@@ -76,10 +76,25 @@ std::string global(int32_t n, std::size_t width) {
   return field(buf, width);
 }
 
-// The session an "attn run" line was queued by, and the runner the wait calls.
+// The session an "attn run" line was queued by, and the runner the wait calls. An action
+// run inside a wait may start a command that waits and runs the next one, and so on:
+// past kMaxRunDepth the session fails and the queue is emptied, so every waiting
+// command ends (the empty queue answers the end key) instead of the stack overflowing.
+constexpr int kMaxRunDepth = 64;
 kq::host::Context* g_run_ctx = nullptr;
+int g_run_depth = 0;
 void run_queued(const char* line) {
   if (g_run_ctx == nullptr) return;
+  if (g_run_depth >= kMaxRunDepth) {
+    if (!g_run_ctx->failed_inside) g_run_ctx->fail("attn run: actions nested deeper than %d", kMaxRunDepth);
+    g_run_ctx->failed_inside = true;
+    kq_attn_clear();
+    return;
+  }
+  struct Depth {
+    Depth() { ++g_run_depth; }
+    ~Depth() { --g_run_depth; }
+  } depth;
   kq::host::Args words;
   if (!kq::host::split_line(line, words) || words.empty()) return;
   const kq::host::ActionInfo* a = kq::host::find_action(words[0]);

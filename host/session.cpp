@@ -142,6 +142,10 @@ int run_rest(Context& ctx) {
     }
     // An action that said why it failed (a store status, a refused value) keeps that
     // reason as the last word; the usage is shown only when it gave none.
+    if (ctx.failed_inside) {  // an "attn run" inside the action failed the session
+      ctx.failed_inside = false;
+      rc = 1;
+    }
     if (rc != 0 && ctx.reported) return ctx.fail("session stopped at %s", a->name);
     if (rc != 0) return ctx.fail("session stopped (usage: %s)", a->usage);
   }

@@ -31,6 +31,7 @@ struct Context {
   std::vector<std::string> lines;  // the session's lines
   std::size_t next = 0;            // the next line to run (0-based)
   bool reported = false;     // the running action has printed its error (fail)
+  bool failed_inside = false;  // an action run inside a wait failed the session
   // Prints one result line of an action, printf-style.
   void say(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Prints an error of the action at the current line; returns 1 for "return ctx.fail(...)".

@@ -90,6 +90,9 @@ typedef struct IDM_DATE {
 KQ_EXPORT int32_t IDM_idm_idmdebug_set(void);
 KQ_EXPORT int32_t IDM_idm_idmerr_query_debug(void);
 KQ_EXPORT int32_t IDMINI_idm_initial(void);
+// Why the last IDMINI_idm_initial failed, in words ("" after a success): the product
+// folder or store that was not found, the line of the store description in error.
+KQ_EXPORT const char* IDMINI_idm_initial_reason(void);
 KQ_EXPORT int32_t IDM_idm_system_kqsocket(int32_t op);
 KQ_EXPORT int32_t IDM_idm_idmerr_get_error(int32_t* code);
 

@@ -115,6 +115,10 @@ KQ_EXPORT int32_t C_mgcrt_expdata(int32_t mode, const int32_t* e, int32_t words,
                                   int32_t* result);
 KQ_EXPORT int32_t C_mecrt_makset(int32_t gt, int32_t sgt, int32_t flag, int32_t* scratch,
                                  int32_t* set, int32_t* status);
+// An attribute element's text holds at most this many bytes (256 single-byte or 512
+// double-byte characters' worth); C_mecrt_makatt refuses a longer one (300) and
+// C_meqry_attqry never writes more, so a caller's buffer of this size plus one suffices.
+#define KQ_ATTRIBUTE_TEXT_MAX 512
 KQ_EXPORT int32_t C_mecrt_makatt(const int32_t* owner, int32_t number, const char* text,
                                  int32_t length, int32_t kind, int32_t* att, int32_t* status);
 KQ_EXPORT int32_t C_meqry_fndatt(int32_t number, int32_t kind, const char* text,

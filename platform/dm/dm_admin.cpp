@@ -317,7 +317,7 @@ bool command(sqlite3* db, const std::string& root, const std::vector<std::string
   if (c == "drawing") {
     if (!need(5) || !need_vol()) return false;
     IDM_PNFIELDS f{};
-    load_fields_db(db, vol, w[2], &f);
+    if (!load_fields_db(db, vol, w[2], &f)) return fail(message, state().damage);
     std::string fixed;
     if (!fixed_name(upper_sjis(w[4]), f, &fixed)) return fail(message, "drawing: name does not fit the fields");
     int protect = 1, prot = 0;
@@ -386,6 +386,15 @@ std::string drawing_file(const std::string& volume_folder, int64_t id) {
   return (fs::path(volume_folder) / name).string();
 }
 
+int open_new_drawing_file(const std::string& path) {
+  for (int attempt = 0;; ++attempt) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0640);
+    if (fd >= 0 || errno != EEXIST || attempt == 1) return fd;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || ::unlink(path.c_str()) != 0) return -1;
+  }
+}
+
 std::vector<std::string> split_words(const std::string& line) {
   std::vector<std::string> words;
   std::string cur;
@@ -447,6 +456,21 @@ int32_t upgrade_schema(sqlite3* db, int version) {
   int rc = sqlite3_exec(db, steps.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   return rc;
+}
+
+int32_t check_rows(sqlite3* db, std::string* message) {
+  {
+    Stmt v(db, "SELECT vol_no FROM volumes WHERE vol_no NOT BETWEEN 1 AND 254 LIMIT 1");
+    if (v.row())
+      return fail(message, "the store is damaged: volumes holds volume number " + std::to_string(v.col_int(0))), 1;
+  }
+  Stmt f(db, "SELECT vol_no, grp, seq, width FROM name_fields WHERE width NOT BETWEEN 1 AND 50 LIMIT 1");
+  if (f.row())
+    return fail(message, "the store is damaged: name_fields of volume " + std::to_string(f.col_int(0)) + " group \"" +
+                             f.col_blob(1) + "\" field " + std::to_string(f.col_int(2)) + " has width " +
+                             std::to_string(f.col_int(3))),
+           1;
+  return 0;
 }
 
 int32_t run_command(sqlite3* db, const std::string& root, const std::vector<std::string>& words,

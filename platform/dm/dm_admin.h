@@ -35,6 +35,10 @@ int32_t load_description(sqlite3* db, const std::string& root, const std::string
 int32_t run_command(sqlite3* db, const std::string& root, const std::vector<std::string>& words,
                     std::string* message);
 
+// 0 when the rows the layer reads back hold what its writers make (volume numbers
+// 1-254, name fields 1 to 50 wide); 1 with a message naming the first damaged row.
+int32_t check_rows(sqlite3* db, std::string* message);
+
 // A volume's folder: PATH as stored, made absolute against the product root.
 std::string volume_path(const std::string& root, const std::string& stored);
 
@@ -44,6 +48,12 @@ bool inside_root(const std::string& root, const std::string& folder);
 
 // The file that holds drawing number id on a volume folder.
 std::string drawing_file(const std::string& volume_folder, int64_t id);
+
+// Opens the new file of a drawing whose row the caller has just made in its open
+// transaction: exclusively, never through a link. A file already at the name belongs
+// to no drawing (no committed row holds the number) and is what a command killed before
+// its commit left: it is removed and the name taken. A descriptor, or -1 (errno set).
+int open_new_drawing_file(const std::string& path);
 
 // Splits a line into words at blanks; "\xHH" and "\\" escapes are decoded.
 std::vector<std::string> split_words(const std::string& line);

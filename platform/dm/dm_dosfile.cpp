@@ -2,21 +2,27 @@
 //
 // The file: the line "KQDOS\t1", then one record a drawing: the line
 // "D\t<name in hex>\t<byte count>", the drawing file's bytes and a line end. Writing
-// makes the whole new file exclusively in the folder of the path (write mode 0 first
+// makes the whole new file exclusively in the folder of the path, as the hidden work
+// file ".kqdos-XXXXXX" held locked while it is written (write mode 0 first
 // copies an existing file of this kind, so the drawings are added to it; mode 1 starts
 // empty) and renames it over the path only when every record went in, so a failure
 // leaves the old file as it was. Reading takes each record into the destination's
 // volume, group and user in its own transaction: the row and a drawing file made
 // exclusively, committed only with the file whole. The log callback hears every drawing
-// with its code (0 done).
+// with its code (0 done). A work file nobody holds locked is what a killed run left: it
+// is removed by the next run into that folder and, for the product folder and the
+// folder of operating-system files, at the next start (sweep_work_files).
 //
 //   IDM_idm_dmndos_tofile, IDM_idm_dmndos_fromfile, IDM_idm_model_size, IDMINI_idm_cfinfo_cfgext_os,
 //   IDM_idm_startup_os, IDM_idm_model_tofile, IDM_idm_model_fromfile, IDM_idm_store_compact
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -84,7 +90,7 @@ bool unhex(const std::string& s, std::string* out) {
 
 std::string folder_of(const std::string& path) {
   const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
 // The bytes of a listed drawing the account may list; 0 or a code.
@@ -100,14 +106,21 @@ int32_t drawing_bytes(const IDM_DWGREC* rec, std::string* out) {
   return read_whole(admin::drawing_file(v->path, q.col_int(0)), out) ? 0 : kIoError;
 }
 
-// One drawing taken in under name at the destination; 0 or a code.
-int32_t take_in(const IDM_DWGREC* dest, const std::string& name, const std::string& bytes) {
+// One drawing taken in at the destination under the name a file gives, brought to the
+// fixed-field form of the destination's name fields; 0 or a code (kBadName for a name
+// the store never makes, kExists for a drawing there under that form). *stored gets the
+// name in the store's form when it is one.
+int32_t take_in(const IDM_DWGREC* dest, const std::string& given, const std::string& bytes, std::string* stored) {
   sqlite3* db = state().db;
   const Volume* v = find_volume(dest->vol);
   if (!v) return kNoVolume;
   if (int32_t dev = probe_device(*v)) return dev;
   const std::string g = field_text(dest->group, 4), u = field_text(dest->user, 6);
-  if (name.empty() || name.size() > 50 || name.find('\0') != std::string::npos) return kNoDrawing;
+  IDM_PNFIELDS fields{};
+  if (!load_fields_db(db, dest->vol, g, &fields)) return kServerError;
+  std::string name;
+  if (given.find('\0') != std::string::npos || !taken_name(given, fields, &name)) return kBadName;
+  *stored = name;
   if (exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) return kServerError;
   int32_t code = 0;
   if (!(rights_on(db, current_account(), dest->vol, g, u) & kRightWrite)) code = kPermission;
@@ -129,7 +142,7 @@ int32_t take_in(const IDM_DWGREC* dest, const std::string& name, const std::stri
     else file = admin::drawing_file(v->path, sqlite3_last_insert_rowid(db));
   }
   if (code == 0) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0640);
+    const int fd = admin::open_new_drawing_file(file);
     bool ok = fd >= 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
     if (fd >= 0 && ::close(fd) != 0) ok = false;
     if (!ok) {
@@ -147,6 +160,26 @@ int32_t take_in(const IDM_DWGREC* dest, const std::string& name, const std::stri
 }
 
 }  // namespace
+
+void sweep_work_files(const std::string& folder) {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.size() != 13 || name.compare(0, 7, ".kqdos-") != 0) continue;
+    if (!std::all_of(name.begin() + 7, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+      continue;
+    const std::string path = folder + "/" + name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat st {};
+    // Locked by nobody: the run that wrote it is gone (a running one holds its lock).
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+    ::close(fd);
+  }
+  ::closedir(d);
+}
+
 }  // namespace kqdm
 
 using namespace kqdm;
@@ -154,9 +187,11 @@ using namespace kqdm;
 KQ_EXPORT int32_t IDM_idm_dmndos_tofile(IDM_LIST* list, const char* path, int32_t mode, IDM_DOSLOG log) {
   if (!state().db) return set_error(state().initialised ? kNotConnected : kNotInitialised), 0;
   if (!list || !path || !*path || list->count < 0 || (list->count > 0 && !list->entries)) return set_error(kCancelled), 0;
+  sweep_work_files(folder_of(path));
   std::string work = folder_of(path) + ".kqdos-XXXXXX";
   const int fd = ::mkostemp(work.data(), O_CLOEXEC);
   if (fd < 0) return set_error(kIoError), 0;
+  ::flock(fd, LOCK_EX);  // held until the file is renamed into place or removed
   bool ok = true;
   std::string old;
   struct stat st {};
@@ -210,10 +245,13 @@ KQ_EXPORT int32_t IDM_idm_dmndos_fromfile(const char* path, const IDM_DWGREC* de
       break;
     }
     const std::string bytes = all.substr(end + 1, n);
+    // The log hears the drawing under the name the store keeps (the file's own name when
+    // it is none the store makes).
+    std::string stored = name;
+    const int32_t code = take_in(dest, name, bytes, &stored);
     IDM_DWGREC rec = *dest;
     std::memset(rec.name, 0, sizeof rec.name);
-    std::memcpy(rec.name, name.data(), std::min(name.size(), sizeof rec.name - 1));
-    const int32_t code = take_in(dest, name, bytes);
+    std::memcpy(rec.name, stored.data(), std::min(stored.size(), sizeof rec.name - 1));
     if (log) log(&rec, code);
     at = end + 1 + n + 1;
   }
@@ -300,7 +338,8 @@ KQ_EXPORT int32_t IDM_idm_model_fromfile(const IDM_DWGREC* dest, const char* pat
   std::string bytes;
   if (!read_whole(path, &bytes)) return kIoError;
   StoreCall call;
-  const int32_t code = take_in(dest, field_text(dest->name, 50), bytes);
+  std::string stored;
+  const int32_t code = take_in(dest, field_text(dest->name, 50), bytes, &stored);
   return call.failed() ? kServerError : code;
 }
 

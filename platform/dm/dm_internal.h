@@ -49,6 +49,7 @@ enum Code : int32_t {
   kNoGroup = 203,
   kNoUser = 206,
   kNoDrawing = 212,
+  kBadName = 213,      // not a drawing name: a control byte, a wildcard, a path separator
   kWarnDelivered = 217, // a listing page delivered with a warning
   kReadOnly = 243,
   kPasswordSet = 246,
@@ -78,6 +79,8 @@ struct State {
   int32_t priv_mode = 0;
   IDM_PNFIELDS fields{};  // the current drawing-name fields
   int32_t store_rc = 0;   // the first SQLite failure of the running call (see StoreCall)
+  std::string damage;     // what the last damaged row held, for kqdmadmin (see note_damage)
+  std::string start_reason;  // why IDMINI_idm_initial last failed ("" after a success)
 };
 
 State& state();
@@ -117,6 +120,10 @@ int32_t sqlite_to_code(int rc);
 // and the call that met it fails with kServerError. An exported call that reads or
 // writes the store opens a StoreCall at its door and asks failed() before it answers.
 void note_sqlite(int rc);
+// A value read back from the store that its own writers never make (a name field of
+// no width, a volume number outside 1-254) is damage: the running call fails as for a
+// damaged page (kServerError), and what was found is kept in state().damage.
+void note_damage(const std::string& what);
 struct StoreCall {
   StoreCall() { state().store_rc = 0; }
   bool failed() const { return state().store_rc != 0; }
@@ -126,6 +133,10 @@ struct StoreCall {
     return 0;
   }
 };
+
+// Removes the hidden work files (".kqdos-XXXXXX") of killed "drawings into one file"
+// runs from a folder: those no running command holds locked.
+void sweep_work_files(const std::string& folder);
 
 // Log-on.
 std::string current_account();
@@ -137,8 +148,15 @@ bool check_password(std::string_view upper_password, const std::string& hash);
 // Names.
 void default_fields(IDM_PNFIELDS* f);
 void load_fields(int32_t vol, std::string_view grp, IDM_PNFIELDS* f);
-void load_fields_db(sqlite3* db, int32_t vol, std::string_view grp, IDM_PNFIELDS* f);
+// The name fields of a volume and group; false (the default fields in *f, the damage
+// noted) when a stored row is damaged.
+bool load_fields_db(sqlite3* db, int32_t vol, std::string_view grp, IDM_PNFIELDS* f);
 bool fixed_name(std::string_view comma_name, const IDM_PNFIELDS& f, std::string* out);
+// The stored form of a name that a file of drawings or an archive gives (the fixed-field
+// form, its padding possibly dropped, any case): upper case and padded to the fields.
+// False for a name the store never makes: empty, past the fields, or holding a control
+// byte, a wildcard, a comma or a path separator.
+bool taken_name(std::string_view given, const IDM_PNFIELDS& f, std::string* out);
 std::string comma_name(std::string_view fixed, const IDM_PNFIELDS& f);
 bool pattern_match(std::string_view pattern, std::string_view fixed, const IDM_PNFIELDS& f);
 

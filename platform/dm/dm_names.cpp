@@ -41,6 +41,19 @@ std::vector<std::string> split_commas(std::string_view s) {
   return parts;
 }
 
+// True when the text holds a control byte (0x00-0x1F, 0x7F) or one of the single-byte
+// characters of also, whole Shift-JIS characters stepped over: no drawing name holds
+// one (a line break in a name would forge a line of every report that shows it).
+bool holds_any(std::string_view s, const char* also) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  for (size_t i = 0; i < s.size();) {
+    const size_t n = sjis_char_len(p + i, s.size() - i);
+    if (n == 1 && (p[i] < 0x20 || p[i] == 0x7F || (*also && std::strchr(also, p[i]) != nullptr))) return true;
+    i += n;
+  }
+  return false;
+}
+
 // The field pieces of a fixed-form name, blanks trimmed.
 std::vector<std::string> fixed_pieces(std::string_view fixed, const IDM_PNFIELDS& f) {
   std::vector<std::string> pieces;
@@ -83,24 +96,33 @@ void default_fields(IDM_PNFIELDS* f) {
   std::memcpy(f->code[1], "FN", 3);
 }
 
-void load_fields_db(sqlite3* db, int32_t vol, std::string_view grp, IDM_PNFIELDS* f) {
+bool load_fields_db(sqlite3* db, int32_t vol, std::string_view grp, IDM_PNFIELDS* f) {
   default_fields(f);
-  if (!db) return;
+  if (!db) return true;
   for (std::string_view g : {grp, std::string_view()}) {
     Stmt q(db, "SELECT width, code FROM name_fields WHERE vol_no = ? AND grp = ? ORDER BY seq");
     q.integer(1, vol).blob(2, g);
     IDM_PNFIELDS t{};
     while (q.row() && t.count < 8) {
-      t.width[t.count] = static_cast<int32_t>(q.col_int(0));
+      // A field is 1 to 50 bytes wide (a whole name is at most 50): any other width
+      // would make every name form of the volume meaningless.
+      const int64_t width = q.col_int(0);
+      if (width < 1 || width > 50) {
+        note_damage("name_fields of volume " + std::to_string(vol) + " group \"" + std::string(g) + "\" field " +
+                    std::to_string(t.count + 1) + " has width " + std::to_string(width));
+        return false;
+      }
+      t.width[t.count] = static_cast<int32_t>(width);
       std::string code = q.col_blob(1);
       std::snprintf(t.code[t.count], 3, "%.2s", code.c_str());
       ++t.count;
     }
     if (t.count > 0) {
       *f = t;
-      return;
+      return true;
     }
   }
+  return true;
 }
 
 void load_fields(int32_t vol, std::string_view grp, IDM_PNFIELDS* f) { load_fields_db(state().db, vol, grp, f); }
@@ -122,7 +144,19 @@ bool fixed_name(std::string_view comma, const IDM_PNFIELDS& f, std::string* out)
   if (out->size() > 50) out->resize(50);
   size_t used = 0;
   for (const std::string& p : parts) used += p.size();
-  return fits && used > 0;
+  return fits && used > 0 && !holds_any(comma, "");
+}
+
+bool taken_name(std::string_view given, const IDM_PNFIELDS& f, std::string* out) {
+  out->clear();
+  if (given.size() > 50 || holds_any(given, "*?,/\\")) return false;
+  // Split at the field widths and joined again: the one fixed-field form of the name,
+  // which must give back the name as it came (blanks at the end aside).
+  const std::string upper = upper_sjis(given);
+  std::string fixed;
+  if (!fixed_name(comma_name(upper, f), f, &fixed) || rtrim(fixed) != rtrim(upper)) return false;
+  *out = fixed;
+  return true;
 }
 
 std::string comma_name(std::string_view fixed, const IDM_PNFIELDS& f) {

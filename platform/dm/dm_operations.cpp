@@ -157,7 +157,7 @@ int32_t run(Op op, int32_t option, IDM_LIST* list, IDM_LIST* to, IDM_JUDGE judge
 int32_t copy_file(const std::string& from, const std::string& to) {
   const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (in < 0) return kIoError;
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0640);
+  const int out = admin::open_new_drawing_file(to);
   if (out < 0) {
     ::close(in);
     return errno == ENOSPC ? kNoSpace : kIoError;

@@ -47,6 +47,11 @@ void note_sqlite(int rc) {
   }
 }
 
+void note_damage(const std::string& what) {
+  if (state().store_rc == 0) state().store_rc = SQLITE_CORRUPT;
+  state().damage = "the store is damaged: " + what;
+}
+
 Stmt::Stmt(sqlite3* db, const char* sql) {
   if (db) note_sqlite(sqlite3_prepare_v2(db, sql, -1, &s, nullptr));
 }
@@ -112,10 +117,18 @@ int32_t open_store(const std::string& path) {
   exec(db, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
   bool store = false;
   int version = 0;
+  int rc = SQLITE_OK;
   {
     Stmt v(db, "PRAGMA user_version");
-    version = v.row() ? static_cast<int>(v.col_int(0)) : 0;
+    rc = v.step();
+    version = rc == SQLITE_ROW ? static_cast<int>(v.col_int(0)) : 0;
   }  // the statement is finalised before the connection may close
+  if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) {
+    // Another process holds the store locked past the busy timeout: busy, not a
+    // store of another kind.
+    sqlite3_close(db);
+    return kServerError;
+  }
   store = version == admin::kSchemaVersion || (version >= 1 && version < admin::kSchemaVersion && admin::upgrade_schema(db, version) == SQLITE_OK);
   if (!store) {
     sqlite3_close(db);
@@ -123,9 +136,9 @@ int32_t open_store(const std::string& path) {
   }
   st.db = db;
   st.db_path = path;
-  if (!load_volumes()) {
+  if (!load_volumes()) {  // unreadable or damaged: the store's own failure
     close_store();
-    return kBadConfig;
+    return kServerError;
   }
   return 0;
 }
@@ -145,7 +158,12 @@ int32_t load_volumes() {
   if (!q.s) return 0;
   while (q.row()) {
     Volume v;
-    v.no = static_cast<int32_t>(q.col_int(0));
+    const int64_t no = q.col_int(0);
+    if (no < 1 || no > 254) {
+      note_damage("volumes holds volume number " + std::to_string(no));
+      break;
+    }
+    v.no = static_cast<int32_t>(no);
     v.name = q.col_blob(1);
     v.device = q.col_blob(2);
     v.path = admin::volume_path(st.root, q.col_blob(3));
@@ -164,7 +182,8 @@ int32_t config_int(const char* key, int32_t fallback) {
   Stmt q(state().db, "SELECT value FROM config WHERE key = ?");
   q.text(1, key);
   if (!q.row()) return fallback;
-  return static_cast<int32_t>(std::strtol(reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0)), nullptr, 10));
+  const unsigned char* text = sqlite3_column_text(q.s, 0);
+  return text ? static_cast<int32_t>(std::strtol(reinterpret_cast<const char*>(text), nullptr, 10)) : fallback;
 }
 
 int32_t create_store(const std::string& path, const std::string& root, const std::string& description,
@@ -216,13 +235,15 @@ KQ_EXPORT int32_t IDM_idm_idmerr_get_error(int32_t* code) {
 // Makes the client usable: finds the product root and opens its store, building the
 // store from the bundled description when the product folder has none. 1 or 0; the
 // failures: 190 no product root or store to be found or built, 191 a store file that
-// cannot be opened for writing or is not a store of this version, 188 a store that
-// defines no volume.
+// cannot be opened for writing or is not a store of this version, 185 a store another
+// process holds locked or whose rows are damaged, 188 a store that defines no volume.
 KQ_EXPORT int32_t IDMINI_idm_initial(void) {
   State& st = state();
   st.initialised = false;
+  st.start_reason.clear();
   std::string path = resolve_db_path();
   if (path.empty()) {
+    st.start_reason = "no product folder is set (KQ_ROOT)";
     set_error(kBadConfig);
     return 0;
   }
@@ -233,31 +254,43 @@ KQ_EXPORT int32_t IDMINI_idm_initial(void) {
     fs::path example = fs::path(st.root) / "dm" / "example.kqdm";
     std::ifstream in(example, std::ios::binary);
     if (!in) {
+      st.start_reason = "there is no store " + path + " and no " + example.string() + " to build it from";
       set_error(kBadConfig);
       return 0;
     }
     std::stringstream text;
     text << in.rdbuf();
-    if (create_store(path, st.root, text.str(), nullptr) != 0) {
+    std::string message;
+    if (create_store(path, st.root, text.str(), &message) != 0) {
+      st.start_reason = example.string() + ": " + message;
       set_error(kBadConfig);
       return 0;
     }
   }
   int32_t rc = open_store(path);
   if (rc != 0) {
+    st.start_reason = rc == kStoreUnusable ? path + " is not a store of this version or cannot be written"
+                      : !st.damage.empty() ? path + ": " + st.damage
+                                           : path + " is busy (another process holds it locked) or damaged";
     set_error(rc);
     return 0;
   }
   if (st.volumes.empty()) {  // nothing to work on: no volume is defined
+    st.start_reason = path + " defines no volume";
     close_store();
     set_error(kNoVolumes);
     return 0;
   }
   st.initialised = true;
   st.account.clear();
+  // Work files a killed "drawings into one file" left in the folders it writes into.
+  sweep_work_files(st.root);
+  if (char os[1025]; IDM_idm_startup_os(os) == 1 && os != st.root) sweep_work_files(os);
   set_error(0);
   return 1;
 }
+
+KQ_EXPORT const char* IDMINI_idm_initial_reason(void) { return state().start_reason.c_str(); }
 
 // 1 opens the connection (when initial has not already), 2 closes it.
 KQ_EXPORT int32_t IDM_idm_system_kqsocket(int32_t op) {

@@ -150,7 +150,11 @@ KQ_EXPORT int32_t C_meqry_attqry(const int32_t* att, int32_t* number, int32_t* k
   const auto* b = d > 0 ? reinterpret_cast<const unsigned char*>(&D(a.model, d)) : nullptr;
   int32_t bytes = d > 0 ? block_words(a.model, d) * 4 - 8 : 0;
   if (b && bytes >= 0) std::memcpy(v, b + 8, sizeof v);
+  // Never more than the block holds, nor more than an attribute text can be: a block
+  // made by an older store or changed behind the store's back cannot overrun the
+  // caller's buffer.
   int32_t n = v[2] < 0 ? 0 : (v[2] > bytes ? bytes : v[2]);
+  if (n > KQ_ATTRIBUTE_TEXT_MAX) n = KQ_ATTRIBUTE_TEXT_MAX;
   if (number) *number = v[0];
   if (kind) *kind = v[1];
   if (length) *length = n;

@@ -250,11 +250,12 @@ KQ_EXPORT int32_t C_mecrt_makset(int32_t gt, int32_t sgt, int32_t /*flag*/, int3
 // carrier's model and attached to it as its last attribute; with owner (0, 0), made in
 // the store target and carried by nothing yet (attach it with C_merpl_addatt). Data:
 // int16 number at byte 8 of the block, text kind at 10, text length at 12, text from
-// byte 16.
+// byte 16. A text longer than KQ_ATTRIBUTE_TEXT_MAX bytes is refused (300) and
+// nothing is made.
 KQ_EXPORT int32_t C_mecrt_makatt(const int32_t* owner, int32_t number, const char* text,
                                  int32_t length, int32_t kind, int32_t* att, int32_t* status) {
   int32_t st = kOk, model = 0, own = 0, carrier = 0, p = 0;
-  if (length < 0 || length > 4096 || (length > 0 && text == nullptr)) st = kBadArgument;
+  if (length < 0 || length > KQ_ATTRIBUTE_TEXT_MAX || (length > 0 && text == nullptr)) st = kBadArgument;
   if (st == kOk) {
     Ep o = live(owner);
     if (o && gt_of(o.model, o.pos) == kGtAttribute) {
@@ -299,7 +300,7 @@ KQ_EXPORT int32_t C_meqry_fndatt(int32_t number, int32_t kind, const char* text,
                                  int32_t* att) {
   put_ep(att, {});
   int32_t m = kq::bw(MD, 2);
-  if (!model_loaded(m) || length < 0 || length > 4096 || (length > 0 && text == nullptr)) return 1;
+  if (!model_loaded(m) || length < 0 || length > KQ_ATTRIBUTE_TEXT_MAX || (length > 0 && text == nullptr)) return 1;
   // The index files attribute elements by number, kind and text: a lookup costs the
   // candidates under the same key, each compared with the record.
   for (int32_t p : index_attributes(m, number, kind, text, length)) {

@@ -181,7 +181,7 @@ KQ_EXPORT int32_t C_meers_delusm(const int32_t* container, const char* name20, i
     for (int32_t a : index_attributes(c.model, KQ_SYMBOL_NAME_NUMBER, 0, name20, 20)) {
       const int32_t att[2] = {c.model, a};
       if (!live(att) || gt_of(c.model, a) != kAttribute) continue;
-      char text[64] = {};
+      char text[KQ_ATTRIBUTE_TEXT_MAX + 1] = {};
       int32_t number = 0, kind = -1, length = 0;
       if (C_meqry_attqry(att, &number, &kind, text, &length, nullptr) != 0) continue;
       if (number != KQ_SYMBOL_NAME_NUMBER || kind != 0 || length != 20 || std::memcmp(text, name20, 20) != 0)

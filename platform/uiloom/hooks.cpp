@@ -182,7 +182,16 @@ KQ_EXPORT int32_t uiloom_hook_type(UI_HANDLE window, int32_t object, const char*
     return 0;
   }
   if (!o || !text || (o->kind != Kind::Field && o->kind != Kind::Password) || !o->sensitive) return -1;
-  o->text = text;
+  // Typed characters (UTF-8) reach the program in Shift-JIS, as from the keyboard; a text
+  // that is no UTF-8 is taken as system bytes already.
+  const std::string typed = text;
+  std::string bytes = typed;
+  const QString as_utf8 = QString::fromUtf8(typed.data(), static_cast<qsizetype>(typed.size()));
+  if (!as_utf8.contains(QChar::ReplacementCharacter) && !typed_bytes(typed, &bytes)) {
+    log_call("type window %d object %d: refused: the text %s", find_window(window)->number, object, kNotInCodeSet);
+    return -1;
+  }
+  o->text = bytes;
   if (auto* e = qobject_cast<QLineEdit*>(o->widget.data())) e->setText(screen_text(o->text));
   if (o->kind == Kind::Password)
     log_call("type window %d object %d: %zu characters", find_window(window)->number, object, o->text.size());

@@ -132,7 +132,11 @@ void close_request(UI_HANDLE window);
 bool take_answer(int kind, Answer& out);
 // The screen text of a byte text: UTF-8 as it is, anything else read as Shift-JIS.
 QString screen_text(const std::string& bytes);
-std::string bytes_of(const QString& text, bool sjis);
+// Typed text (UTF-8, as the window system gives it) in the system's code set, Shift-JIS
+// (CP932): false, with out untouched, when a character has no Shift-JIS form.
+bool typed_bytes(const std::string& utf8, std::string* out);
+// The text shown when typed text was refused (the trace and the user's message).
+inline constexpr const char* kNotInCodeSet = "cannot be written in the system's code set (Shift-JIS)";
 // Hands the data of every line of a list back to its handler (UI_EV_ITEM_FREED).
 void free_line_data(Object& list);
 // Ends every nested loop running for the window.

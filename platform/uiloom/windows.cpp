@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,11 +35,13 @@
 #include <QTimer>
 
 #include <iconv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -87,26 +90,38 @@ std::string exe_folder() {
   return slash == std::string::npos ? std::string() : p.substr(0, slash);
 }
 
-std::string sjis_to_utf8(const std::string& in) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return in;
-  std::string out(in.size() * 3 + 4, '\0');
+// Converts between code sets with iconv; a byte that is no character becomes '?' when
+// substitute is set, else the conversion fails (false, out untouched).
+bool convert_text(const char* to, const char* from, const std::string& in, bool substitute, std::string* out) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string buf(in.size() * 3 + 4, '\0');
   char* src = const_cast<char*>(in.data());
   std::size_t left = in.size();
-  char* dst = out.data();
-  std::size_t room = out.size();
-  while (left > 0) {
-    if (iconv(cd, &src, &left, &dst, &room) == static_cast<std::size_t>(-1)) {
-      if (room < 4) break;
-      *dst++ = '?';  // a byte that is no character
-      --room;
-      ++src;
-      --left;
+  char* dst = buf.data();
+  std::size_t room = buf.size();
+  bool ok = true;
+  while (left > 0 && ok) {
+    if (iconv(cd, &src, &left, &dst, &room) != static_cast<std::size_t>(-1)) continue;
+    if (!substitute || room < 4) {
+      ok = substitute;
+      break;
     }
+    *dst++ = '?';  // a byte that is no character
+    --room;
+    ++src;
+    --left;
   }
   iconv_close(cd);
-  out.resize(out.size() - room);
-  return out;
+  if (!ok) return false;
+  buf.resize(buf.size() - room);
+  *out = buf;
+  return true;
+}
+
+std::string sjis_to_utf8(const std::string& in) {
+  std::string out;
+  return convert_text("UTF-8", "CP932", in, true, &out) ? out : in;
 }
 
 void apply_geometry(Window& w) {
@@ -159,8 +174,15 @@ void build_widgets(Window& w) {
         auto* e = new QLineEdit(top);
         if (o.kind == Kind::Password) e->setEchoMode(QLineEdit::Password);
         e->setText(screen_text(o.text));
-        QObject::connect(e, &QLineEdit::textEdited, [handle](const QString& s) {
-          if (Object* ob = find_object(handle)) ob->text = bytes_of(s, false);
+        // What is typed reaches the program in the system's code set; a character that
+        // has no Shift-JIS form is refused: the field goes back to its last text.
+        QObject::connect(e, &QLineEdit::textEdited, [handle, e](const QString& s) {
+          Object* ob = find_object(handle);
+          if (!ob) return;
+          if (typed_bytes(s.toUtf8().toStdString(), &ob->text)) return;
+          log_call("typed text refused: it %s", kNotInCodeSet);
+          e->setText(screen_text(ob->text));
+          if (!tk().scripted) QMessageBox::warning(e->window(), "KQDMN", QString("The text ") + kNotInCodeSet + ".");
         });
         o.widget = e;
         break;
@@ -290,7 +312,7 @@ QString screen_text(const std::string& bytes) {
   return QString::fromUtf8(u.data(), static_cast<qsizetype>(u.size()));
 }
 
-std::string bytes_of(const QString& text, bool /*sjis*/) { return text.toUtf8().toStdString(); }
+bool typed_bytes(const std::string& utf8, std::string* out) { return convert_text("CP932", "UTF-8", utf8, false, out); }
 
 std::string resource_folder(int resource) {
   Toolkit& t = tk();
@@ -482,8 +504,33 @@ char* g_argv[] = {g_arg0, nullptr};
 QApplication* g_app = nullptr;
 }  // namespace
 
+namespace {
+
+// False when there is no window system to show windows on: Qt would end the process
+// (abort) when it cannot reach one, so the toolkit refuses to start instead. A display
+// platform named in QT_QPA_PLATFORM other than X11 or Wayland (offscreen, vnc ...) needs
+// no display.
+bool display_reachable() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  const bool has_x = x && *x, has_w = w && *w;
+  const std::string p = platform ? platform : "";
+  if (p.empty()) return has_x || has_w;
+  if (p.rfind("xcb", 0) == 0) return has_x;
+  if (p.rfind("wayland", 0) == 0) return has_w;
+  return true;
+}
+
+}  // namespace
+
 KQ_EXPORT int32_t UI_uiapi_InitEnv(void) {
   Toolkit& t = tk();
+  if (!QApplication::instance() && !display_reachable()) {
+    std::fprintf(stderr, "uiloom: no display to show windows on (DISPLAY is not set)\n");
+    log_call("InitEnv() -> 0 (no display)");
+    return 0;
+  }
   if (!QApplication::instance()) g_app = new QApplication(g_argc, g_argv);
   QApplication::setQuitOnLastWindowClosed(false);
   t.env = true;
@@ -545,6 +592,15 @@ KQ_EXPORT int32_t UI_uiapi_LoadResourceFile(const char* base) {
   for (const std::string& folder : folders) {
     if (folder.empty() || folder[0] != '/') continue;  // never the current folder
     std::string path = folder + "/" + base + ".res";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) continue;
+    // A folder or device of that name, or an empty file, is no resource file: taken as
+    // one it would give a program with no window at all.
+    if (!S_ISREG(st.st_mode) || st.st_size == 0) {
+      std::fprintf(stderr, "%s: %s\n", path.c_str(), S_ISREG(st.st_mode) ? "the file is empty" : "not a file");
+      log_call("LoadResourceFile(%s) -> 0 (not a resource file)", base);
+      return 0;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) continue;
     std::stringstream text;

@@ -84,6 +84,13 @@ class Programs : public ::testing::Test {
     sqlite3_close(c);
     return out;
   }
+  // Runs statements on the store from outside the programs (a hand edit, a damage).
+  void sql_write(const std::string& q) {
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &c), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(c, q.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(c);
+    sqlite3_close(c);
+  }
   // name,protect of every drawing of a user, by name.
   std::string drawings(const char* grp, const char* usr) {
     return sql(std::string("SELECT rtrim(CAST(name AS TEXT)), protect FROM drawings WHERE grp = CAST('") + grp +
@@ -693,4 +700,79 @@ TEST_F(Programs, KqdmadminUpgradesAThirdVersionStoreAndAddsPartsRows) {
   EXPECT_EQ(sql("SELECT seq, kind, level, length(record) FROM catalogue_parts"), "1,11,1,340");
   const RunResult shown = admin({"show"});
   EXPECT_NE(shown.out.find("library TOOLS 1 parts\nformat 1 SHORT\n"), std::string::npos) << shown.out;
+}
+
+// Values read back from the store are checked before use: a row that breaks what the
+// store's own writers keep (made here past the store's checks) is the store's failure.
+// The programs stop with " KQ-Server execution error" and 150, kqdmadmin names the
+// damaged table, and nothing is changed.
+TEST_F(Programs, DamagedRowsAreTheStoresFailureNeverASignal) {
+  store();
+  fs::copy_file(db, work / "good.db");
+  const char* cases[] = {
+      "INSERT INTO name_fields VALUES(1, CAST('G1' AS BLOB), 1, -5, 'PN')",
+      "INSERT INTO name_fields VALUES(1, CAST('G1' AS BLOB), 1, 0, 'PN')",
+      "INSERT INTO name_fields VALUES(1, CAST('G1' AS BLOB), 1, 51, 'PN')",
+      "INSERT INTO name_fields VALUES(1, CAST('G1' AS BLOB), 1, 1099511627776, 'PN')",
+      "INSERT INTO name_fields VALUES(1, X'', 1, -1, 'PN')",
+      "UPDATE volumes SET vol_no = 300 WHERE vol_no = 2",
+  };
+  for (const char* damage : cases) {
+    fs::copy_file(work / "good.db", db, fs::copy_options::overwrite_existing);
+    sql_write(std::string("PRAGMA ignore_check_constraints = 1; PRAGMA foreign_keys = 0; ") + damage);
+    const std::string before = snapshot();
+    RunResult r = run("dwgretitle", {"FROM=V1:G1,U1", "DWG=A1", "NAME=A9", kAdmin});
+    EXPECT_EQ(r.status, 150) << damage << "\n" << r.out;
+    EXPECT_NE(r.out.find(" KQ-Server execution error"), std::string::npos) << damage << "\n" << r.out;
+    EXPECT_EQ(r.out.find("has been changed"), std::string::npos) << damage << "\n" << r.out;
+    r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=A1", kAdmin});
+    EXPECT_EQ(r.status, 150) << damage << "\n" << r.out;
+    EXPECT_EQ(r.out.find("Set read only flag"), std::string::npos) << damage << "\n" << r.out;
+    RunResult a = admin({"drawing V1 G1 U1 ZZ9"});
+    EXPECT_EQ(a.status, 1) << damage << "\n" << a.out;
+    EXPECT_NE(a.out.find("damaged"), std::string::npos) << damage << "\n" << a.out;
+    EXPECT_EQ(snapshot(), before) << damage;
+  }
+  fs::copy_file(work / "good.db", db, fs::copy_options::overwrite_existing);
+}
+
+// A store another process holds locked is busy: the programs say so (the server's
+// execution error, 150), never that the profile is not correct.
+TEST_F(Programs, AStoreLockedByAnotherProcessIsBusy) {
+  store();
+  sql_write("PRAGMA journal_mode = DELETE");
+  const std::string before = snapshot();
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE config SET value = value;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  RunResult r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=A1", kAdmin});
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_EQ(r.status, 150) << r.out;
+  EXPECT_NE(r.out.find(" KQ-Server execution error"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Profile file"), std::string::npos) << r.out;
+  EXPECT_EQ(snapshot(), before);
+}
+
+// A new name holding a control byte is refused before any change (2008, message 70,
+// exit 104): a line break in it would print a forged report line. kqdmadmin refuses it
+// alike.
+TEST_F(Programs, NamesHoldingAControlByteAreRefusedBeforeAnyChange) {
+  store();
+  const std::string before = snapshot();
+  for (const char* name : {"X\nB1  Deleted", "X\rY", "A\tB", "A\x7F", "\x1B[2J"}) {
+    RunResult r = run("dwgretitle", {"FROM=V1:G1,U1", "DWG=A1", std::string("NAME=") + name, kAdmin});
+    EXPECT_EQ(r.status, 104) << r.out;
+    EXPECT_NE(r.out.find(" Drawing name is invalid"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("has been changed"), std::string::npos) << r.out;
+    EXPECT_EQ(snapshot(), before) << name;
+  }
+  // kqdmadmin splits its words at blanks and control bytes; an escape carries one.
+  for (const char* name : {"X\\x0AB1", "A\\x09B", "A\\x7F", "\\x1B[2J"}) {
+    RunResult a = admin({"drawing", "V1", "G1", "U1", name});
+    EXPECT_EQ(a.status, 1) << name << "\n" << a.out;
+    EXPECT_EQ(snapshot(), before) << name;
+  }
 }

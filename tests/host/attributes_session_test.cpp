@@ -64,3 +64,40 @@ TEST(HostSession, TheAttributesExampleRuns) {
     EXPECT_EQ(st, 0) << svg << ": " << id;
   }
 }
+
+// An attribute text past 512 bytes is refused where it is made (the store's status, the
+// session stops at that line, nothing stored); 512 bytes are stored and read back whole
+// by the attribute list of the group command and by the host's listing.
+TEST(HostSession, AttributeTextsPastTheirLengthAreRefused) {
+  const struct {
+    size_t length;
+    int status;
+  } cases[] = {{512, 0}, {513, 1}, {1600, 1}};
+  for (const auto& c : cases) {
+    FreshRoot root(true);
+    const auto session = root.path() / "long.kqs";
+    {
+      std::FILE* f = std::fopen(session.c_str(), "w");
+      ASSERT_NE(f, nullptr);
+      std::fprintf(f,
+                   "dm-open\nstart\nmodel-open\nmodel-active 1\ntarget\nline 10 20 20 20\n"
+                   "attribute 1 5 %s\nattrs\nattn menu 6 1\nattn menu 4 1\nattn menu 1 2\nattn fkey\ngroup\n"
+                   "attrs\nmodel-check\n",
+                   std::string(c.length, 'T').c_str());
+      std::fclose(f);
+    }
+    int status = -1;
+    const std::string out = run_in(root.path().string(),
+                                   std::string(KQ_BINARY_DIR) + "/bin/kqhost " + session.string() + " " +
+                                       root.path().string(),
+                                   &status);
+    EXPECT_EQ(status, c.status) << c.length << "\n" << out.substr(0, 2000);
+    if (c.status == 0) {
+      EXPECT_NE(out.find("\"" + std::string(512, 'T') + "\" kind 1"), std::string::npos) << out.substr(0, 2000);
+      EXPECT_EQ(out.find("inconsistent"), std::string::npos);
+    } else {
+      EXPECT_NE(out.find("store status 300"), std::string::npos) << out.substr(0, 2000);
+      EXPECT_EQ(out.find("attr "), std::string::npos) << "nothing stored";
+    }
+  }
+}

@@ -171,3 +171,23 @@ TEST(HostSession, TheErrorExampleRuns) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("start-up error 24 kind 0"), std::string::npos) << r.out;
 }
+
+// Actions queued to run inside a wait may start commands that wait again, one inside the
+// other; past a bound the session fails at the line that started them (exit 1), not
+// with the host's stack.
+TEST(HostSession, NestedRunsAreBoundedAndFailTheSession) {
+  FreshRoot root(true);
+  std::string session = "dm-open\nstart\nmodel-open\nmodel-active 1\ntarget\n";
+  for (int i = 0; i < 30000; ++i) session += "attn run group\n";
+  session += "group\necho after\n";
+  HostRun r = run_host(root, session);
+  EXPECT_EQ(r.status, 1) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+  EXPECT_NE(r.out.find("session.kqs:30006: attn run: actions nested deeper than"), std::string::npos)
+      << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+  EXPECT_EQ(r.out.find("\nafter\n"), std::string::npos);
+  // A few nested runs are fine.
+  r = run_host(root, "dm-open\nstart\nmodel-open\nmodel-active 1\ntarget\nattn run group\nattn run group\ngroup\n"
+                     "echo after\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("\nafter\n"), std::string::npos);
+}

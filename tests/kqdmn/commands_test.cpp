@@ -493,3 +493,29 @@ TEST_F(FrontEnd, TextNeedsTheWriteRightAndChangesNothingWithoutIt) {
     EXPECT_EQ(sql(db, "SELECT count(*) FROM drawings WHERE note IS NOT NULL"), "0\n");
   });
 }
+
+// Names are typed as characters and stored in the system's code set: a name typed with
+// double-byte characters reaches the store as its Shift-JIS bytes (where dwgflag and the
+// listings find it), and a character Shift-JIS cannot hold is refused at the field.
+TEST_F(FrontEnd, TypedNamesAreStoredInShiftJis) {
+  answer_logon();
+  run([&] {
+    const fs::path db = root / "kqdm.db";
+    set_targets({{"V1", "G1", "U1", "A1"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "\xE5\x9B\xB3\xE9\x9D\xA2" "9");  // 図面9 typed
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 26), 0);
+    std::string padded = "907D96CA39";
+    for (int i = 0; i < 15; ++i) padded += "20";
+    EXPECT_EQ(sql(db, "SELECT count(*) FROM drawings WHERE hex(name) = '" + padded + "'"), "1\n")
+        << sql(db, "SELECT hex(name) FROM drawings WHERE CAST(usr AS TEXT) = 'U1'");
+    // A character outside Shift-JIS: the field refuses it and nothing is renamed.
+    const std::string before = sql(db, "SELECT hex(name) FROM drawings ORDER BY dwg_id");
+    set_targets({{"V1", "G1", "U1", "A2"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "A\xF0\x9F\x98\x80");  // an emoji
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 4, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 26), 0);
+    EXPECT_TRUE(traced("cannot be written in the system's code set"));
+    EXPECT_EQ(sql(db, "SELECT hex(name) FROM drawings ORDER BY dwg_id"), before);
+  });
+}

@@ -88,9 +88,10 @@ class FrontEnd : public ::testing::Test {
     write_store();
     body() = std::move(b);
     uiloom_hook_event_driver(run_body, nullptr);
-    dmnwin_main(0, nullptr);
+    status = dmnwin_main(0, nullptr);
     body() = nullptr;
   }
+  int status = -1;  // what the last run's dmnwin_main returned
   static bool traced(const std::string& text) { return kq_trace_find(text.c_str(), 0) >= 0; }
   static DmnContext& ctx() { return dmnwin_context(); }
   static UI_HANDLE main_object(int n) { return UI_uiapi_FindObjectByWin(ctx().main, n); }

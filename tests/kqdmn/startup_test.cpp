@@ -19,8 +19,9 @@ int child_result(bool ok, const char* why) {
 }  // namespace
 
 // Each start-up that ends early is run in a child process, which must end with 0
-// after the checks inside it held.
-TEST_F(FrontEnd, StartUpFailuresEndQuietlyOrWithTheirMessage) {
+// after the checks inside it held: every one shows its message and ends with the
+// start-up's failure status, none reaches the main window.
+TEST_F(FrontEnd, StartUpFailuresEndWithTheirMessageAndAFailureStatus) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Case {
     const char* name;
@@ -29,10 +30,14 @@ TEST_F(FrontEnd, StartUpFailuresEndQuietlyOrWithTheirMessage) {
   } cases[] = {
       {"no resource file", "Could Not Find Resource File kqdmn.res", false},
       {"resource planted in the current folder", "Could Not Find Resource File kqdmn.res", false},
-      {"manager dialogs unusable", nullptr, false},
+      {"empty resource file", "Could Not Find Resource File kqdmn.res", false},
+      {"resource file a folder", "Could Not Find Resource File kqdmn.res", false},
+      {"resource without the main window", "holds no main or target window", false},
+      {"manager dialogs unusable", "Could Not Find Resource File mkqd.res", false},
       {"store without volumes", "The volume is not known to the drawing manager.", true},
       {"store damaged", "The drawing-manager store cannot be opened", true},
-      {"no product root", nullptr, true},
+      {"no product root", "The drawing manager cannot be started: no product folder", true},
+      {"store description in error", "example.kqdm: line ", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -47,6 +52,19 @@ TEST_F(FrontEnd, StartUpFailuresEndQuietlyOrWithTheirMessage) {
             fs::copy_file(fs::path(KQ_BINARY_DIR) / "bin/kqdmn.res", empty / "kqdmn.res");
             if (::chdir(empty.c_str()) != 0) std::exit(3);
           }
+          if (name == "empty resource file") {
+            std::ofstream(empty / "kqdmn.res");
+            uiloom_hook_resource_dir(empty.c_str());
+          }
+          if (name == "resource file a folder") {
+            fs::create_directory(empty / "kqdmn.res");
+            uiloom_hook_resource_dir(empty.c_str());
+          }
+          if (name == "resource without the main window") {
+            std::ofstream(empty / "kqdmn.res") << "string 14 The volume is not known.\n";
+            uiloom_hook_resource_dir(empty.c_str());
+          }
+          if (name == "store description in error") description += "no such command here\n";
           if (name == "manager dialogs unusable") {
             fs::copy_file(fs::path(KQ_BINARY_DIR) / "bin/kqdmn.res", empty / "kqdmn.res");
             uiloom_hook_resource_dir(empty.c_str());  // no mkqd.res beside it
@@ -62,18 +80,17 @@ TEST_F(FrontEnd, StartUpFailuresEndQuietlyOrWithTheirMessage) {
           if (name == "no product root") ::unsetenv("KQ_ROOT");
           bool ran = false;
           run([&] { ran = true; });
-          bool ok = !ran;
+          bool ok = !ran && status == kDmnStartFailedStatus;
           const int32_t shown = kq_trace_find("MessageDialog(", 0);
           if (c.message) {
             ok = ok && shown >= 0 && std::strstr(kq_trace_line(shown), c.message) != nullptr;
             ok = ok && std::strstr(kq_trace_line(shown), "parent none") != nullptr;
-          } else {
-            ok = ok && shown < 0;
           }
           // Without the resource file no drawing-manager function is called at all.
           if (name.find("resource") != std::string::npos) ok = ok && kq_trace_find("call MKQD", 0) < 0;
           // Without the manager's dialogs or the resource file, no store is made.
           if (!c.store_touched) ok = ok && !fs::exists(root / "kqdm.db");
+          if (name == "store description in error") ok = ok && !fs::exists(root / "kqdm.db");
           ok = ok && kq_trace_find("ExitEnv()", 0) >= 0 && kq_trace_find("InitWindow(window 1)", 0) < 0;
           std::exit(child_result(ok, c.name));
         },
@@ -360,3 +377,20 @@ TEST_F(FrontEnd, TheFirstFileDialogWithoutDefaultsStartsNowhere) {
   });
 }
 
+
+// Without a window system the program says so and ends with the start-up's failure
+// status (the toolkit would otherwise abort the process).
+TEST_F(FrontEnd, WithoutADisplayTheProgramSaysSoAndFails) {
+  write_store();
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM KQ_ROOT='" + root.string() + "' " +
+                          KQ_BINARY_DIR + "/bin/KQDMN 2>&1";
+  std::string out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[1024];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  const int rc = ::pclose(p);
+  ASSERT_TRUE(WIFEXITED(rc)) << "ended by a signal\n" << out;
+  EXPECT_EQ(WEXITSTATUS(rc), kDmnStartFailedStatus) << out;
+  EXPECT_NE(out.find(kDmnNoDisplay), std::string::npos) << out;
+}

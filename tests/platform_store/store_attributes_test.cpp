@@ -239,3 +239,61 @@ TEST_F(StoreAttributes, ListsAgreeWithAPlainModelUnderRandomPrograms) {
 }
 
 }  // namespace
+
+// An attribute text holds at most 512 bytes. A longer one is refused where it is made,
+// with the element, its carrier and the rest of the model as they were; a query never
+// gives more than 512 bytes, even for an element that holds more (a model from an older
+// store, or a block damaged behind the store's back).
+TEST_F(StoreAttributes, TextsPastTheirLengthAreRefusedAndQueriesStayInTheirBuffer) {
+  int32_t m = open_model();
+  El carrier = make_line(0, 0, 1, 0);
+  auto attribute_count = [] {
+    int32_t prev[2] = {0, 0}, next[2] = {0, 0}, n = 0;
+    C_mgoper_rsttrv(1);
+    C_mgoper_rstrvs();
+    while (C_mgqry_nexte3(prev, next) == 0 && next[1] != 0) {
+      if (C_mgqry_getgt(next) == 3008) ++n;
+      prev[0] = next[0];
+      prev[1] = next[1];
+    }
+    C_mgoper_rsttrv(2);
+    return n;
+  };
+  const struct {
+    int32_t length;
+    bool carried;
+    int32_t status;
+  } cases[] = {{0, true, 0},      {1, false, 0},      {256, true, 0},     {512, true, 0},     {512, false, 0},
+               {513, true, 300},  {513, false, 300},  {1600, true, 300},  {4096, false, 300}, {4097, true, 300},
+               {-1, true, 300}};
+  for (const auto& c : cases) {
+    const std::string text(static_cast<size_t>(c.length > 0 ? c.length : 0), 'T');
+    const int32_t before = attribute_count(), carried = C_meqry_attcnt(carrier.ep());
+    El a;
+    int32_t st = -1, none[2] = {0, 0};
+    C_mecrt_makatt(c.carried ? carrier.ep() : none, 3, text.data(), c.length, 1, a.ep(), &st);
+    EXPECT_EQ(st, c.status) << c.length;
+    if (c.status != 0) {
+      EXPECT_EQ(a.p, 0) << c.length;
+      EXPECT_EQ(attribute_count(), before) << c.length << ": nothing stored";
+      EXPECT_EQ(C_meqry_attcnt(carrier.ep()), carried) << c.length;
+    }
+    expect_store_ok(m);
+  }
+  // A 512-byte text, then its stored length forged to 1600 in a block grown to hold it.
+  const std::string text(512, 'Q');
+  El a;
+  int32_t st = -1;
+  C_mecrt_makatt(carrier.ep(), 4, text.data(), 512, 1, a.ep(), &st);
+  ASSERT_EQ(st, 0);
+  ASSERT_EQ(C_mgcrt_expdata(1, a.ep(), 300, 130, &st), 0);
+  int32_t d = kq_md_area(m, 0)[a.p - 1 + 7];
+  ASSERT_GT(d, 0);
+  int16_t forged = 1600;
+  std::memcpy(reinterpret_cast<unsigned char*>(kq_md_area(m, 1) + d - 1) + 12, &forged, sizeof forged);
+  std::vector<char> buffer(512 + 64, 'G');
+  int32_t length = -1;
+  ASSERT_EQ(C_meqry_attqry(a.ep(), nullptr, nullptr, buffer.data(), &length, nullptr), 0);
+  EXPECT_EQ(length, 512);
+  EXPECT_EQ(std::string(buffer.data() + 512, 64), std::string(64, 'G')) << "nothing past 512 bytes";
+}

@@ -174,6 +174,11 @@ int main(int argc, char** argv) {
     sqlite3_close(db);
     return 1;
   }
+  if (admin::check_rows(db, &message) != 0) {
+    std::fprintf(stderr, "kqdmadmin: %s\n", message.c_str());
+    sqlite3_close(db);
+    return 1;
+  }
   int rc = 0;
   if (cmd == "show") {
     rc = show(db);

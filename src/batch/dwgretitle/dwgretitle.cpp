@@ -113,8 +113,17 @@ int32_t DMN_dmnbat1_dwgretitle_dwg(IDM_DWGREC* rec) {
   DMN_dmnbat1_status_set_error(1);
   DMN_dmnbat1_status_set_terminate(0);
   IDM_PNFIELDS fields{};
-  IDM_idm_system_pnfields(rec, &fields);
-  IDM_idm_system_setpnfield(rec);
+  if (IDM_idm_system_pnfields(rec, &fields) != 1 || IDM_idm_system_setpnfield(rec) != 1) {
+    // The store could not give the name fields (a damaged row): its failure, before
+    // any name is checked against fields that are not the installation's.
+    int32_t c = 0;
+    IDM_idm_idmerr_get_error(&c);
+    int32_t result = DMN_dmnbat1_dmnrcode_idmapi(c);
+    if (result == 0 || result == 1) result = 1185;
+    blank();
+    DMN_dmnbat1_dmnlog_putmsg(DMN_dmnbat1_dmnrcode_dmnmsg(result));
+    return result;
+  }
   std::string old_name, new_name;
   if (!checked_name(kDWG, &old_name) || !checked_name(kNAME, &new_name)) {
     blank();

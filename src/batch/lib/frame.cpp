@@ -60,8 +60,13 @@ int32_t DMN_dmnbat1_frame_run(const DMN_PROGRAM* p, int32_t argc, char** argv) {
   char filename[1100] = "";
   DMN_dmnbat1_dmnlog_init(1, 1, p->message, filename);
   if (IDMINI_idm_initial() != 1) {
-    DMN_dmnbat1_dmnlog_putmsg(DMN_dmnbat1_dmnrcode_dmnmsg(1189));
-    return exit_of(p, 1189);
+    // A store that is there but busy (another process holds it locked) or damaged is
+    // the server's execution error; every other failure is the client not started.
+    int32_t c = 0;
+    IDM_idm_idmerr_get_error(&c);
+    const int32_t code = DMN_dmnbat1_dmnrcode_idmapi(c) == 1185 ? 1185 : 1189;
+    DMN_dmnbat1_dmnlog_putmsg(DMN_dmnbat1_dmnrcode_dmnmsg(code));
+    return exit_of(p, code);
   }
   IDM_idm_system_kqsocket(1);
   int32_t result = 1;

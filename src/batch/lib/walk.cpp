@@ -271,8 +271,15 @@ int32_t DMN_dmnbat1_walk_dwg(DMN_WALK* w, IDM_DWGREC* rec) {
   std::string dm;
   if (DMN_dmnbat1_getparm_dm(w->k_dm, dmv)) dm = euc_to_sjis(dmv, &ok);
   IDM_PNFIELDS fields{};
-  IDM_idm_system_pnfields(rec, &fields);
-  IDM_idm_system_setpnfield(rec);
+  if (IDM_idm_system_pnfields(rec, &fields) != 1 || IDM_idm_system_setpnfield(rec) != 1) {
+    // No name fields (a damaged row): the store's failure, which ends the run.
+    int32_t code = last_code();
+    if (code == 0 || code == 1) code = 1185;
+    show_code(code);
+    blank();
+    DMN_dmnbat1_status_set_error(code);
+    return code;
+  }
   int32_t n = DMN_dmnbat1_parms_used(w->k_dwg);
   for (int32_t i = 1; i <= n; ++i) {
     if (DMN_dmnbat1_status_get_terminate()) break;

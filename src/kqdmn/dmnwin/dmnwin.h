@@ -26,8 +26,13 @@ struct DmnContext {
 enum { DMN_MSG_INFO = 1, DMN_MSG_YESNO = 2, DMN_MSG_THREE = 3 };
 enum { DMN_ANSWER_YES = 5, DMN_ANSWER_SECOND = 8, DMN_ANSWER_CANCEL = 4 };
 
-// The only text the front end holds itself.
+// The texts the front end holds itself: those of start-up failures that come before
+// (or without) a usable resource file.
 inline constexpr const char* kDmnNoResource = "Could Not Find Resource File kqdmn.res";
+inline constexpr const char* kDmnNoMainWindow = "The resource file kqdmn.res holds no main or target window";
+inline constexpr const char* kDmnNoDialogs = "Could Not Find Resource File mkqd.res";
+inline constexpr const char* kDmnNoManager = "The drawing manager cannot be started: ";
+inline constexpr const char* kDmnNoDisplay = "KQDMN: there is no display to show its windows on";
 inline constexpr std::size_t kDmnPathMax = 1025;
 
 DmnContext& dmnwin_context();
@@ -158,6 +163,8 @@ int32_t dmnwin_command(UI_HANDLE object, UI_EVENT* event, void* datum);
 
 // The exit status of a process whose log-on failed or was cancelled.
 inline constexpr int kDmnLogonFailedStatus = 1;
+// Exit status of a start-up that ended before the main window (each with its message).
+inline constexpr int kDmnStartFailedStatus = 2;
 
 // Drawing walks. Step results of the levels.
 enum { DMN_STEP_FAILED = 0, DMN_STEP_DELIVERED = 1, DMN_STEP_STOP = 143, DMN_STEP_END = 164 };

@@ -8,10 +8,13 @@
 // target windows; the handlers; help validation; the manager's dialogs; the manager's
 // connection and client; translators and the symbol interface; the log-on object in
 // no-password mode; the main window, the first log-on and the event loop. Every early
-// end closes the toolkit and returns, so the process ends with status 0; only a failed
-// or cancelled log-on ends it with kDmnLogonFailedStatus.
+// end shows why (the resource file's string where it has one, the front end's own text
+// otherwise), closes the toolkit and returns kDmnStartFailedStatus; a failed or
+// cancelled log-on ends the process with kDmnLogonFailedStatus.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <initializer_list>
 
 #include "kq/kqidm.h"
@@ -33,6 +36,15 @@ int32_t number_of(UI_HANDLE object) {
 const char* string_of(const DmnContext& ctx, int32_t n) {
   const char* s = UI_uiapi_FindStringById(ctx.resource, n);
   return s ? s : "";
+}
+
+// A start-up that ends before the main window: its message (no parent), the toolkit
+// closed, the start-up's failure status.
+int start_failed(const char* text) {
+  int32_t answer = 0;
+  dmnwin_message(0, 0, text, DMN_MSG_INFO, &answer);
+  UI_uiapi_ExitEnv();
+  return kDmnStartFailedStatus;
 }
 
 [[noreturn]] void end_process() {
@@ -75,37 +87,31 @@ int dmnwin_main(int /*argc*/, char** /*argv*/) {
   DmnContext& ctx = dmnwin_context();
   kq_os_set_linux_paths(1);  // a process of its own: file-dialog paths are Linux paths
   // 1. The toolkit and the resource file.
-  UI_uiapi_InitEnv();
+  if (UI_uiapi_InitEnv() != 1) {  // no window system: nowhere to show a message
+    std::fprintf(stderr, "%s\n", kDmnNoDisplay);
+    return kDmnStartFailedStatus;
+  }
   UI_uiapi_SetAutoScale(2);
   ctx.resource = UI_uiapi_LoadResourceFile("kqdmn");
-  if (ctx.resource <= 0) {
-    int32_t answer = 0;
-    dmnwin_message(0, 0, kDmnNoResource, DMN_MSG_INFO, &answer);
-    UI_uiapi_ExitEnv();
-    return 0;
-  }
+  if (ctx.resource <= 0) return start_failed(kDmnNoResource);
   // 2. The windows.
   UI_SetErrorHandler(2);
   ctx.main = UI_uiapi_FindWinById(ctx.resource, 1);
   ctx.target = UI_uiapi_FindWinById(ctx.resource, 2);
+  if (!ctx.main || !ctx.target) return start_failed(kDmnNoMainWindow);
   // 3, 4. Handlers and help validation.
   register_handlers(ctx);
   UI_uiapi_SetHelpValidateCallback(2, dmnwin_help_validate);
   // 5. The manager's dialogs.
-  if (MKQD_mkqd_init() != 1) {
-    UI_uiapi_ExitEnv();
-    return 0;
-  }
+  if (MKQD_mkqd_init() != 1) return start_failed(kDmnNoDialogs);
   // 6. The manager's connection and client.
   IDM_idm_system_kqsocket(1);
   if (IDMINI_idm_initial() != 1) {
     int32_t code = 0;
     IDM_idm_idmerr_get_error(&code);
-    int32_t answer = 0;
-    if (code == 188) dmnwin_message(0, 0, string_of(ctx, 14), DMN_MSG_INFO, &answer);
-    if (code == 191) dmnwin_message(0, 0, string_of(ctx, 28), DMN_MSG_INFO, &answer);
-    UI_uiapi_ExitEnv();
-    return 0;
+    if (code == 188) return start_failed(string_of(ctx, 14));
+    if (code == 191) return start_failed(string_of(ctx, 28));
+    return start_failed((std::string(kDmnNoManager) + IDMINI_idm_initial_reason()).c_str());
   }
   // 7. Translators and the symbol interface.
   dmnwin_translator_menu_build(&ctx);

@@ -170,7 +170,7 @@ KQ_EXPORT int32_t C_ctpst_cpcpyatr(const int32_t* source, const int32_t* copy, i
     int32_t att[2] = {0, 0};
     if (C_meqry_getatt(source, 1, i, att) != 0) continue;
     int32_t number = 0, kind = 0, length = 0, owners = 0;
-    char text[4097] = {};
+    char text[KQ_ATTRIBUTE_TEXT_MAX + 1] = {};
     if (C_meqry_attqry(att, &number, &kind, text, &length, &owners) != 0) continue;
     int32_t found[2] = {0, 0};
     if (C_meqry_fndatt(number, kind, text, length, found) != 0 || found[1] == 0) {

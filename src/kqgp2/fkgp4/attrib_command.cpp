@@ -36,10 +36,10 @@ bool read_attribute(const int32_t* att, Attribute& out) {
   if (C_meqry_attqry(att, &out.number, &out.kind, nullptr, &len, &out.owners) != 0) return false;
   if (len < 0) len = 0;
   if (len > kTextMax) len = kTextMax;
-  std::vector<char> buf(static_cast<std::size_t>(len > 0 ? len : 1) + 1024, 0);
-  C_meqry_attqry(att, nullptr, nullptr, buf.data(), &len, nullptr);
+  static_assert(kTextMax == KQ_ATTRIBUTE_TEXT_MAX, "the store's bound is the commands' text size");
+  C_meqry_attqry(att, nullptr, nullptr, out.text, &len, nullptr);
+  if (len < 0) len = 0;
   if (len > kTextMax) len = kTextMax;
-  std::memcpy(out.text, buf.data(), static_cast<std::size_t>(len));
   out.length = len;
   out.att[0] = att[0];
   out.att[1] = att[1];

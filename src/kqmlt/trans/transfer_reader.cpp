@@ -184,6 +184,7 @@ int32_t apply_attribute(Cell& c, const int32_t* e, const std::vector<int32_t>& r
   int64_t room = static_cast<int64_t>(r.size()) * 4 - 16;
   if (length < 0) length = 0;
   if (length > room) length = static_cast<int32_t>(room > 0 ? room : 0);
+  if (length > KQ_ATTRIBUTE_TEXT_MAX) length = KQ_ATTRIBUTE_TEXT_MAX;
   const char* text = reinterpret_cast<const char*>(b + 16);
   // The store gives an attribute element one owner; an equal attribute of another
   // element is not taken from it, a new one is made for the new element.
