@@ -15,6 +15,8 @@
 extern "C" {
 KQ_EXPORT int32_t C_parts_gtmodelm(void);
 KQ_EXPORT void C_parts_stmodelm(int32_t value);
+// For tests: how many times the model-mode switch was set to 1 since load.
+KQ_EXPORT int32_t kq_parts_modelm_raised(void);
 KQ_EXPORT int32_t C_parts_gttoppar(void);
 KQ_EXPORT void C_parts_sttoppar(int32_t on);
 KQ_EXPORT int32_t C_parts_gtctrfpa(void);

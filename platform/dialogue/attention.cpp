@@ -202,10 +202,31 @@ KQ_EXPORT int32_t DLM_attn_select(int32_t* element, int32_t* type, int32_t* a, i
   return pick ? 0 : 1;
 }
 
+extern "C" int32_t C_mgqry_getvwptr(const int32_t* e) __attribute__((weak));
+extern "C" int32_t C_meqry_getpaptr(const int32_t* header) __attribute__((weak));
+
+// The part element that holds the last pick, outermost first: from the picked element
+// up through each part header that owns it to the part element that places the header,
+// while that element is itself owned by a part header. The pick itself when it lies in
+// no part. The type pair is that element's. 1 (element zeroed) on anything but a pick.
 KQ_EXPORT int32_t DLM_attn_selpart(int32_t* element, int32_t* type) {
-  if (!picked(element)) return 1;
-  if (type != nullptr) type[0] = type[1] = 0;
-  return 0;
+  int32_t e[2] = {0, 0};
+  const bool pick = picked(e);
+  const bool store = C_mgqry_getvwptr != nullptr && C_meqry_getpaptr != nullptr && C_mgqry_getgt != nullptr;
+  constexpr int32_t kPartHeader = 3410, kDepth = 64;  // no part nests deeper
+  for (int32_t level = 0; pick && store && level < kDepth; ++level) {
+    const int32_t owner[2] = {e[0], C_mgqry_getvwptr(e)};
+    if (owner[1] == 0 || C_mgqry_getgt(owner) != kPartHeader) break;
+    const int32_t part = C_meqry_getpaptr(owner);
+    if (part == 0) break;
+    e[1] = part;
+  }
+  if (element != nullptr) element[0] = e[0], element[1] = e[1];
+  if (type != nullptr) {
+    type[0] = pick && C_mgqry_getgt != nullptr ? C_mgqry_getgt(e) : 0;
+    type[1] = pick && C_mgqry_getsgt != nullptr ? C_mgqry_getsgt(e) : 0;
+  }
+  return pick ? 0 : 1;
 }
 
 KQ_EXPORT int32_t DLM_msg_detect(int32_t* element) { return picked(element) ? 0 : 1; }

@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "platform/dm/dm_admin.h"
+#include "platform/os/fail.h"
 #include "platform/dm/dm_internal.h"
 
 namespace kqdm {
@@ -271,6 +272,8 @@ using namespace kqdm;
 // Sets every drawing of the list to option 3 read-only, 4 locked or 1 read-write.
 KQ_EXPORT int32_t IDM_idm_model_updateflags(IDM_LIST* list, int32_t option, int32_t mode, IDM_JUDGE judge) {
   (void)mode;
+  int32_t armed = 0;
+  if (kq_fail_take("IDM_idm_model_updateflags", &armed)) return set_error(armed ? armed : kCancelled), 0;
   if (option != 1 && option != 3 && option != 4) return set_error(kCancelled), 0;
   return run(Op::Flag, option, list, nullptr, judge);
 }

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "kq/kqcurve.h"
+#include "platform/os/fail.h"
 #include "platform/util/curve_math.h"
 
 namespace {
@@ -187,7 +188,11 @@ KQ_EXPORT int32_t C_func1_nint(double x) {
 // or are not finite (the form is then left alone).
 KQ_EXPORT void C_geom_ptlpt(const double* start, const double* end, double* line,
                             int32_t* status) {
-  int32_t st = 1;
+  int32_t st = 1, code = 0;
+  if (kq_fail_take("C_geom_ptlpt", &code)) {
+    if (status) *status = 1;
+    return;
+  }
   if (finite_n(start, 2) && finite_n(end, 2) && line != nullptr) {
     double dx = end[0] - start[0], dy = end[1] - start[1], len = std::hypot(dx, dy);
     if (len > 0 && std::isfinite(len)) {

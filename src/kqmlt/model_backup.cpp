@@ -11,7 +11,9 @@
  * records of the outside utility library, and the model's saved drawing-management
  * record; a restore exchanges the slots of the model and its copy, so the model keeps
  * its number and gets the saved areas back, then closes the copy. Whoever saves a copy
- * closes it.
+ * closes it. A copy remembers the model it was saved from (its number and the opening of
+ * that slot): a restore goes into that model only, and is refused while the slot was
+ * closed and opened again since the save (another drawing then holds the number).
  */
 #include <cstring>
 
@@ -25,6 +27,20 @@ namespace {
 constexpr size_t kDrmBytes = 1000;
 unsigned char* saved_drm(int32_t model) {
   return MIDRMCM.b + static_cast<size_t>(model - 1) * kDrmBytes;
+}
+
+// Where the copy in each slot was saved from; valid while the copy's own opening holds.
+struct SavedFrom {
+  uint64_t copy_opening = 0;
+  int32_t model = 0;
+  uint64_t model_opening = 0;
+};
+SavedFrom g_saved_from[1001];
+
+const SavedFrom* saved_from(int32_t copy) {
+  if (copy < 1 || copy > 1000) return nullptr;
+  const SavedFrom& s = g_saved_from[copy];
+  return s.copy_opening != 0 && s.copy_opening == kqmlt::opening(copy) ? &s : nullptr;
 }
 }  // namespace
 
@@ -52,11 +68,13 @@ KQ_EXPORT int32_t C_mdlut_mdlsave(int32_t model, int32_t key) {
   MIMG1.w[1006 + copy] = 1;
   if (older != 0 && older != copy) C_mltmi_miclos(older);
   C_mltmi_miattr(copy, 1, key);
+  if (copy >= 1 && copy <= 1000) g_saved_from[copy] = {kqmlt::opening(copy), model, kqmlt::opening(model)};
   return 0;
 }
 
 // Restores the model from the copy saved under the key and closes the copy; 0, 1 when
-// there is no such copy (nothing changed), or 212 when the slots were exchanged but a
+// there is no such copy, or the copy was saved from another model or from an earlier
+// model of the same slot (nothing changed, the copy stays), or 212 when the slots were exchanged but a
 // cell-record copy or the part-index rebuild failed (the restored model then lacks
 // those records, and the caller must not take the restore as whole).
 KQ_EXPORT int32_t C_mdlut_mdlrstr(int32_t model, int32_t key) {
@@ -65,6 +83,8 @@ KQ_EXPORT int32_t C_mdlut_mdlrstr(int32_t model, int32_t key) {
   int32_t keep_parent = C_mltmi_miqatr(model, 2);
   int32_t copy = C_mltmi_mifind(key);
   if (copy == 0 || copy == model) return 1;
+  if (const SavedFrom* from = saved_from(copy))
+    if (from->model != model || from->model_opening != kqmlt::opening(model)) return 1;
   C_cel_fravall(model);
   C_cel_frdtall(model);
   C_cel_fravdt(model);

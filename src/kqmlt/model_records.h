@@ -20,6 +20,12 @@ void preview_release(int32_t n);
 // cannot be had, `to` has none (dimensions and buffer word 0).
 void preview_copy(int32_t to, int32_t from);
 
+// The opening of slot n: a number that changes each time a model is opened in the slot
+// (never repeated in the process); 0 for a slot that holds no model. A backup saved
+// from a model knows it by its number and this opening.
+void opened(int32_t n);
+uint64_t opening(int32_t n);
+
 }  // namespace kqmlt
 
 #endif

@@ -104,6 +104,17 @@ int32_t grow_area(int32_t model, int32_t area, int32_t words, bool clear) {
 
 }  // namespace
 
+namespace kqmlt {
+namespace {
+uint64_t g_openings = 0;
+uint64_t g_opening[kMaxSlots + 1] = {};
+}  // namespace
+void opened(int32_t n) {
+  if (n >= 1 && n <= kMaxSlots) g_opening[n] = ++g_openings;
+}
+uint64_t opening(int32_t n) { return n >= 1 && n <= kMaxSlots && kq_md_valid(n) ? g_opening[n] : 0; }
+}  // namespace kqmlt
+
 // Opens a model with the two area limits; returns its number, 0 when none can be
 // opened (table full, or memory exhausted: then nothing stays allocated).
 KQ_EXPORT int32_t C_mltmi_miopen(int32_t header_limit, int32_t data_limit) {
@@ -143,6 +154,7 @@ KQ_EXPORT int32_t C_mltmi_miopen(int32_t header_limit, int32_t data_limit) {
   }
   slot[0] = 1;
   kq_md_touch(n);
+  kqmlt::opened(n);
   slot[1] = slot[3] = kAreaWords;
   slot[2] = static_cast<int32_t>(h[0]);
   slot[4] = static_cast<int32_t>(h[1]);

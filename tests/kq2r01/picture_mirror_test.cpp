@@ -183,6 +183,15 @@ TEST(PictureRotate, QuarterTurnsAndNoOps) {
   ASSERT_TRUE(WriteSliceTPicture(p, 40, 40, 60, 1));
   EXPECT_EQ(RotateTPicture(p, 0.001, 0), p);
   EXPECT_TRUE(tpPixel(p, 50, 40));
+  // With copy, a turn that moves no pixel still gives a picture of its own: the caller
+  // frees both.
+  for (double angle : {0.0, 0.001, -0.001, 2 * kPi - 0.001}) {
+    TPicture* c = RotateTPicture(p, angle, 1);
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(c, p) << angle;
+    EXPECT_EQ(PlainPicture::fromTPicture(c), PlainPicture::fromTPicture(p)) << angle;
+    if (c != p) FreeTPicture(c);
+  }
   int16_t x = 0, y = 0;
   ASSERT_EQ(RotatePoint(p, &x, &y, kPi), 1);
   EXPECT_EQ(x, 127);
@@ -203,7 +212,8 @@ TEST(PictureRotate, KeepsBlackCountAndFollowsRotatePoint) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(PlainPicture::fromTPicture(r).blackCount(), plain.blackCount()) << angle;
     EXPECT_EQ(PlainPicture::fromTPicture(p), plain);  // copy: argument untouched
-    if (r != p) FreeTPicture(r);
+    ASSERT_NE(r, p);
+    FreeTPicture(r);
     for (int k = 0; k < 3; ++k) {
       const int px = int(rng() % uint32_t(cols)), py = int(rng() % uint32_t(rows));
       TPicture* one = AllocTPicture(uint32_t(rows), uint32_t(cols));

@@ -296,6 +296,25 @@ TEST_F(RasterCore, SingleStepUndoAlternatesUndoAndRedo) {
   EXPECT_EQ(RasterUndo(), 0) << "an empty slot: nothing happens";
 }
 
+// The budget is fixed at the first close of a step in either mode: a first creation in
+// multi-step mode keeps its steps in memory within the budget set before it.
+TEST_F(RasterCore, FirstCreationInMultiStepModeFixesTheUndoBudget) {
+  tpUndoLinkTestReset();
+  ASSERT_EQ(RSetTmpAreaPath((dir_.string() + "/").c_str()), 0);
+  ASSERT_EQ(RSetUndoMemorySize("2048"), 1);
+  RSetMultiStepUndo(1);
+  const GeomPoint insert{0, 0};
+  ASSERT_EQ(RasterCreate(250, 150, &insert, 400, 400, 0), 0);
+  EXPECT_EQ(tpUndoMaxTiles(), 16);
+  editStep(0, 0, 20, 20);
+  ASSERT_EQ(RasterUndoDisableLink(RGetMainImage()), 1);
+  for (const std::string& f : tpUndoLinkFiles()) EXPECT_TRUE(f.empty()) << "a step within the budget stays in memory";
+  ASSERT_EQ(RSetUndoMemorySize("4096"), 1);
+  ASSERT_EQ(RasterRemoveUndoTmporary(), 1);
+  EXPECT_EQ(tpUndoMaxTiles(), 16) << "fixed once";
+  RSetMultiStepUndo(0);
+}
+
 TEST_F(RasterCore, MultiStepUndoSpillsToFilesAndUndoesEverythingAtOnce) {
   tpUndoLinkTestReset();
   ASSERT_EQ(RSetTmpAreaPath((dir_.string() + "/").c_str()), 0);

@@ -3,6 +3,7 @@
 // default resolutions, failures that must keep the image (unreadable files, memory
 // during the load and the save's turn, a failed write) and the argument results.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -319,6 +320,35 @@ TEST_F(RasterFile, SaveFailuresKeepTheImage) {
   EXPECT_EQ(PlainPicture::fromTPicture(RGetMainImage()).firstDifference(edited), "");
   // And it still saves afterwards.
   EXPECT_EQ(RasterSaveFile(at("ok.g4").c_str(), nullptr, kSaveAngle, 5), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// In panic mode the loads that own their stream refuse with 36 and close it all the same.
+TEST_F(RasterFile, PanicRefusalsCloseTheStreamTheyOwn) {
+  const std::string path = native(sheet(), "p.g4");
+  ASSERT_EQ(load(path), 0);
+  ASSERT_EQ(RasterPanic(), 1);
+  ASSERT_EQ(RGetPanicMode(), 1);
+  const GeomPoint insert{0, 0};
+  int type = 0;
+  int32_t rows = 0, columns = 0;
+  double rd = 0, cd = 0;
+  for (int which = 0; which < 3; ++which) {
+    SCOPED_TRACE(which);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    const int fd = ::fileno(f);
+    int r = 0;
+    if (which == 0) r = RasterLoadIrast(f, &insert, kLoadAngle, 0, 0, 0, 0);
+    if (which == 1) r = RasterLoadView(f, &insert, kLoadAngle, 0, 0, 0, 1, 0);
+    if (which == 2) r = RasterFileInfo(f, &type, &rows, &columns, &rd, &cd);
+    EXPECT_EQ(r, 36);
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "the stream is closed";
+  }
+  RasterPanicClear();
 }
 
 }  // namespace

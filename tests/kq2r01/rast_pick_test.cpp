@@ -779,3 +779,54 @@ TEST_F(RasterPick, DrawnCircleAndArcArePickedAndFitted) {
   EXPECT_EQ(RGetError(), 0);
   rastClearImage(t1);
 }
+
+namespace {
+
+// Two arcs of one centre, one the other's mirror about the centre row, and an arc near
+// the picture's top edge: a pick takes the arc it designates and nothing of its mirror,
+// and the arc whose mirror would leave the picture is picked like any other.
+TEST_F(RasterPick, ArcPickTakesItsArcNotItsMirror) {
+  ASSERT_EQ(RasterBeginRasterize(), 0);
+  const GeomPoint c{300, 300}, t{150, 30};
+  // Painted angles as displayed with rows downward: 3 pi/2 .. 2 pi the upper right,
+  // 0 .. pi/2 the lower right (each 0.3 short at both ends, so that they do not touch);
+  // 0.35 .. pi - 0.35 below the centre near the top edge.
+  ASSERT_EQ(RasterDrawArc(&c, 60, 3 * M_PI / 2 + 0.3, 2 * M_PI - 0.3, 3, 0), 0);
+  ASSERT_EQ(RasterDrawArc(&c, 60, 0.3, M_PI / 2 - 0.3, 3, 0), 0);
+  ASSERT_EQ(RasterDrawArc(&t, 40, 0.35, M_PI - 0.35, 3, 0), 0);
+  ASSERT_EQ(RasterEndRasterize(), 0);
+  const PlainPicture drawn = mainImage();
+  const auto count = [](const PlainPicture& p, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) n += p.get(x, y);
+    return n;
+  };
+  const int upper = count(drawn, 290, 230, 370, 300), lower = count(drawn, 290, 300, 370, 370);
+  ASSERT_GT(upper, 150);
+  ASSERT_GT(lower, 150);
+  struct Case {
+    GeomArc indicated;  // angles counter-clockwise with y up
+    int x0, y0, x1, y1;  // where the picked arc lies
+    int want;
+  };
+  const Case cases[] = {
+      {{300, 300, 57, 0.35, M_PI / 2 - 0.35}, 290, 230, 370, 300, upper},
+      {{300, 300, 57, 3 * M_PI / 2 + 0.35, 2 * M_PI - 0.35}, 290, 300, 370, 370, lower},
+      {{150, 30, 38, M_PI + 0.4, 2 * M_PI - 0.4}, 100, 35, 200, 75, count(drawn, 100, 35, 200, 75)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.indicated.start);
+    startPick();
+    GeomArc fitted{};
+    ASSERT_EQ(RasterPickArc(const_cast<GeomArc*>(&k.indicated), &fitted), 0);
+    EXPECT_EQ(RGetPanicMode(), 0);
+    const PlainPicture s = selectionImage();
+    EXPECT_GE(s.blackCount(), k.want * 8 / 10);
+    EXPECT_EQ(count(s, k.x0, k.y0, k.x1, k.y1), s.blackCount()) << "only the picked arc";
+    ASSERT_EQ(RasterPickCancel(), 0);
+    EXPECT_EQ(mainImage(), drawn);
+  }
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/fail.h"
 #include "tests/kqdmn/front_fixture.h"
 
 using kqtest::FrontEnd;
@@ -227,6 +228,39 @@ TEST_F(Ombrel, HostileArchivesAreRefusedWholeAndTheStoreIsUnchanged) {
   });
   EXPECT_EQ(rows(), rows_before);
   EXPECT_EQ(volume_files(), files_before);
+}
+
+}  // namespace
+
+namespace {
+
+// A drawing whose protection cannot be set after it is stored is taken out again, not
+// left read-write; the other drawings come in as they were.
+TEST_F(Ombrel, ADrawingWhoseProtectionFailsIsTakenOutAgain) {
+  const fs::path archive = work / "out.tar";
+  answer_logon();
+  run([&] {
+    set_targets();
+    choose(2, archive);
+  });
+  const std::string before = rows();
+  fresh_store_without_exported();
+  no_password_mode();
+  run([&] {
+    kq_fail_next("IDM_idm_model_updateflags", 0);
+    const std::string r = choose(1, archive);
+    EXPECT_NE(r.find("not imported V1:G1,U1,SAFE1 (its protection could not be set)"), std::string::npos) << r;
+    EXPECT_NE(r.find("imported V1:G1,U1,A1"), std::string::npos) << r;
+    EXPECT_NE(r.find("imported V1:G2,U3,C2"), std::string::npos) << r;
+  });
+  const std::string after = rows();
+  // SAFE1 (locked in the archive, the first drawing with a protection to set) is not in
+  // the store, read-write or otherwise; the others are as they were exported.
+  std::string want;
+  std::istringstream lines(before);
+  for (std::string l; std::getline(lines, l);)
+    if (l.find("|5341464531") == std::string::npos) want += l + "\n";
+  EXPECT_EQ(after, want);
 }
 
 }  // namespace

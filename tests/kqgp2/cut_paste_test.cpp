@@ -74,10 +74,11 @@ std::vector<El> group() {
   return out;
 }
 
-// Live elements of a model by position, of the types given (all when empty).
-std::vector<El> elements(int32_t m, std::set<int32_t> types = {}) {
+// Live elements of a model (or of one container of it) by position, of the types given
+// (all when empty).
+std::vector<El> elements(int32_t m, std::set<int32_t> types = {}, int32_t container = 0) {
   std::vector<El> out;
-  int32_t all[2] = {m, 0};
+  int32_t all[2] = {m, container};
   C_meqry_stnexte(all);
   int32_t prev[2] = {0, 0}, next[2] = {0, 0};
   while (C_mgqry_nexte(prev, next) == 0 && next[1] != 0) {
@@ -682,12 +683,7 @@ class SymbolPaste : public CutPaste {
   int32_t paste_into(int32_t entries, std::vector<std::array<int32_t, 4>> rows, int32_t maxsym,
                      int32_t nsym, int32_t freesym, El* pasted, El* btable) {
     table(2, {{0, 7, 9, 1}});
-    std::vector<int32_t> sw(12, 0);
-    double pl[5] = {3, 4, 1, 0, 1};
-    std::memcpy(sw.data(), pl, sizeof pl);
-    sw[10] = 1;  // symbol index: entry 1
-    El s = make_words(2002, 0, sw);
-    C_group_addtmp(s.ep());
+    C_group_addtmp(make_symbol().ep());
     double base[2] = {0, 0};
     EXPECT_EQ(C_ctpst_cpput(base), 0);
     C_group_cltmplst();
@@ -708,6 +704,14 @@ class SymbolPaste : public CutPaste {
     std::vector<El> g = group();
     if (pasted) *pasted = g.empty() ? El{} : g[0];
     return r;
+  }
+  // Symbol S at (3, 4) naming entry 1.
+  El make_symbol() {
+    std::vector<int32_t> sw(12, 0);
+    double pl[5] = {3, 4, 1, 0, 1};
+    std::memcpy(sw.data(), pl, sizeof pl);
+    sw[10] = 1;  // symbol index: entry 1
+    return make_words(2002, 0, sw);
   }
   int32_t b = 0;
 };
@@ -897,6 +901,89 @@ TEST_F(CutPaste, AnAnnotationTakesTheSourceColourOnlyWhenColourIsInherited) {
     ASSERT_EQ(g.size(), 1u);
     EXPECT_EQ(C_mgqry_gethcolr(g[0].ep()), inherit ? 5 : 2);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A ditto pasted into another model: its detail's elements come over one by one as
+// pasted elements do, the line with its attribute, the symbol with the entry of its
+// sheet pair in the target's table; the detail keeps its name, or has none.
+class DittoPaste : public SymbolPaste {
+ protected:
+  int32_t paste(const char* name, El* detail) {
+    table(2, {{0, 7, 9, 1}});
+    El d = make_words(3007, 0, std::vector<int32_t>(30, 0));
+    if (name != nullptr) {
+      int32_t st = -1;
+      C_merpl_ptdlnm(d.ep(), name, &st);
+      EXPECT_EQ(st, 0);
+    }
+    into(d);
+    El line = make_line(0, 0, 5, 0);
+    att(5, "A", line);
+    make_symbol();  // entry 1: the pair (7, 9)
+    into(top);
+    El x = make_placed(2001, 0, 0, 0, d.p);
+    C_group_addtmp(x.ep());
+    double base[2] = {0, 0};
+    EXPECT_EQ(C_ctpst_cpput(base), 0);
+    C_group_cltmplst();
+    b = open_model();
+    C_mltmi_miactv(b);
+    const int32_t btop[2] = {b, 0};
+    C_mecrt_ststoelm(btop);
+    // In the target, entries 1 and 2 name other pairs; (7, 9) is entry 3.
+    El bt = table(4, {{0, 1, 1, 1}, {0, 2, 2, 1}, {0, 7, 9, 4}});
+    std::memset(&SYDTA, 0, sizeof SYDTA);
+    SYDTA.w[0] = 10;
+    SYDTA.w[1] = 3;
+    SYDTA.w[3] = 4;
+    SYDTA.w[16] = bt.p;
+    SYDTA.w[17] = 18;
+    double frame[5] = {10, 0, 1, 0, 1};
+    const int32_t r = C_ctpst_cptelm(frame);
+    *detail = CPST.w[63] >= 1 ? El{b, kq_ctpst_dtlpos()[0]} : El{};
+    return r;
+  }
+};
+
+TEST_F(DittoPaste, DetailElementsTakeTheirAttributeAndTheTargetsSymbolEntry) {
+  El nd;
+  ASSERT_EQ(paste("DET1    ", &nd), 0);
+  ASSERT_NE(nd.p, 0);
+  std::vector<El> lines, symbols;
+  for (const El& e : elements(b, {}, nd.p)) {
+    if (hdr_gt(e) == 2) lines.push_back(e);
+    if (hdr_gt(e) == 2002) symbols.push_back(e);
+  }
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(symbols.size(), 1u);
+  EXPECT_EQ(C_meqry_attcnt(lines[0].ep()), 1) << "the line's attribute comes with it";
+  int32_t a[2] = {0, 0};
+  ASSERT_EQ(C_meqry_getatt(lines[0].ep(), 1, 1, a), 0);
+  EXPECT_EQ(a[0], b) << "an attribute element of the target";
+  EXPECT_EQ(C_meqry_gtsymidx(symbols[0].ep()), 3) << "the entry of (7, 9) in the target";
+  EXPECT_NEAR(dbl(lines[0], 3), 0, 1e-9) << "the detail is copied unmoved";
+  char name[8];
+  int32_t st = -1;
+  C_meqry_gtdlnm(1, nd.ep(), name, &st);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(std::string(name, 8), "DET1    ");
+  check_models();
+}
+
+TEST_F(DittoPaste, ADetailWithoutANamePastesAndGetsNone) {
+  El nd;
+  ASSERT_EQ(paste(nullptr, &nd), 0);
+  ASSERT_NE(nd.p, 0);
+  char name[8];
+  int32_t st = -1;
+  C_meqry_gtdlnm(1, nd.ep(), name, &st);
+  EXPECT_NE(st, 0) << "no name";
+  EXPECT_EQ(elements(b, {}, nd.p).size(), 3u) << "the line, its attribute and the symbol";
+  check_models();
 }
 
 }  // namespace

@@ -87,6 +87,36 @@ TEST_F(Backup, RestoringUnderTheModelsOwnKeyChangesNothing) {
   EXPECT_EQ(C_mdlut_mdlrstr(99, 7001), 1);
 }
 
+// A copy goes back only into the model it was saved from: not into another model, nor
+// into a model opened later in the same slot.
+TEST_F(Backup, RestoreGoesOnlyIntoTheModelTheCopyWasSavedFrom) {
+  int32_t a = open_model();
+  make_point(1, 1);
+  ASSERT_EQ(C_mdlut_mdlsave(a, 7001), 0);
+  int32_t copy = C_mltmi_mifind(7001);
+  int32_t other = open_model();
+  make_line(0, 0, 1, 1);
+  auto other_data = area_words(other, 1);
+  EXPECT_EQ(C_mdlut_mdlrstr(other, 7001), 1) << "another model";
+  EXPECT_EQ(area_words(other, 1), other_data);
+  EXPECT_EQ(C_mltmi_mifind(7001), copy) << "the copy stays";
+  // The saved model closes; its slot is taken by a new drawing.
+  ASSERT_EQ(C_mltmi_miclos(a), 0);
+  int32_t b = open_model();
+  ASSERT_EQ(b, a) << "the slot is reused";
+  make_line(5, 5, 6, 6);
+  auto b_data = area_words(b, 1);
+  EXPECT_EQ(C_mdlut_mdlrstr(b, 7001), 1) << "a model opened since the save";
+  EXPECT_EQ(area_words(b, 1), b_data);
+  EXPECT_EQ(C_mltmi_mifind(7001), copy);
+  C_mltmi_miclos(copy);
+  // A new save from b restores into b.
+  ASSERT_EQ(C_mdlut_mdlsave(b, 7001), 0);
+  make_point(9, 9);
+  EXPECT_EQ(C_mdlut_mdlrstr(b, 7001), 0);
+  EXPECT_EQ(area_words(b, 1), b_data);
+}
+
 TEST_F(Backup, SaveFailuresLeaveNoNewModel) {
   int32_t a = open_model();
   kq_cel_add(a, 1, 2);

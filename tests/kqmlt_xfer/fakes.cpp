@@ -26,6 +26,8 @@ int32_t word0(const int32_t* e) {
 
 extern "C" {
 
+int32_t NLS_code_aspstxdm(int32_t kind) { return kind == xfer::kDoubleByteKind ? 11 : 0; }
+
 int32_t C_styl2_getstyl(const int32_t* e, int32_t* style, double* scale) {
   if (e[0] != fakes().styled_model || e[1] != fakes().styled_pos) return 1;
   *style = fakes().style;

@@ -2,7 +2,9 @@
 // model into another through the transfer buffer, in every storage: the target holds
 // the same elements with equal data and re-linked references, the excluded kinds are
 // absent, and the source model is byte-identical afterwards.
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "kq/kqcurve.h"
 #include "tests/kqmlt_xfer/xfer_fixture.h"
@@ -139,6 +141,21 @@ class RoundTrip : public XferTest, public ::testing::WithParamInterface<Storage>
       if (e.gt == gt && e.sgt == sgt) return &e;
     return nullptr;
   }
+  // Attribute k of element e: number, text kind and the text of its stored length.
+  struct Attribute {
+    int32_t number, kind;
+    std::string text;
+  };
+  static Attribute attribute(const int32_t* e, int32_t k) {
+    int32_t att[2] = {};
+    C_meqry_getatt(e, 1, k, att);
+    const auto d = data_of(att[0], att[1]);
+    int16_t nums[3] = {};
+    if (d.size() >= 2) std::memcpy(nums, d.data(), sizeof nums);
+    const size_t room = d.size() > 2 ? 4 * (d.size() - 2) : 0;
+    const size_t n = std::min<size_t>(room, nums[2] > 0 ? static_cast<size_t>(nums[2]) : 0);
+    return {nums[0], nums[1], std::string(reinterpret_cast<const char*>(d.data()) + 8, n)};
+  }
   static std::vector<int32_t> data_of(int32_t model, int32_t pos) {
     const int32_t e[2] = {model, pos};
     std::vector<int32_t> d(static_cast<size_t>(C_mgqry_getdleng(e)));
@@ -188,14 +205,9 @@ TEST_P(RoundTrip, TargetHoldsTheSameElementsRelinkedAndTheSourceIsUnchanged) {
   ASSERT_NE(set, nullptr);
   const int32_t le[2] = {t.model, line->pos};
   ASSERT_EQ(C_meqry_attcnt(le), 1);
-  int32_t att[2] = {};
-  C_meqry_getatt(le, 1, 1, att);
-  auto ad = data_of(t.model, att[1]);
-  int16_t nums[3];
-  std::memcpy(nums, ad.data(), sizeof nums);
-  EXPECT_EQ(nums[0], 5);
-  EXPECT_EQ(nums[2], 3);
-  EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(ad.data()) + 8, "ABC", 3), 0);
+  const Attribute a = attribute(le, 1);
+  EXPECT_EQ(a.number, 5);
+  EXPECT_EQ(a.text, "ABC");
   int32_t par[2] = {};
   EXPECT_EQ(C_mgqry_getpar(le, 1, 1, par), 0);
   EXPECT_EQ(par[1], set->pos);
@@ -299,6 +311,37 @@ TEST_P(RoundTrip, RotatedTransferFrameMovesElementsAndLeavesTheSource) {
 
   EXPECT_NEAR(xy[0], 0.0, 1e-12);
   EXPECT_NEAR(xy[1], 10.0, 1e-12);
+}
+
+// Only line styles from 200 come back lowered by 100: a named set's set number of 200
+// or more (the same header word) stays. A double-byte attribute text keeps its byte
+// count.
+TEST_P(RoundTrip, SetNumbersAndDoubleByteTextsComeBackAsTheyWere) {
+  Source s = make_source();
+  C_mltmi_micrnt(s.model);
+  const int32_t set[2] = {s.model, s.set3}, le[2] = {s.model, s.line};
+  C_mgrpl_chghls(set, 250);
+  fakes().styled_pos = s.set3;  // the set carries a style record, so extra records
+  const char text[] = "\x88\x9f\x88\xa0" "AB";  // two double-byte characters, two single
+  int32_t att[2] = {}, st = -1;
+  C_mecrt_makatt(le, 7, text, 6, kDoubleByteKind, att, &st);
+  ASSERT_EQ(st, 0);
+  write(s);
+  Target t = make_target(10);
+  ASSERT_EQ(read(s, t), 0);
+  C_mltmi_micrnt(t.model);
+  auto got = members(t.model, t.view);
+  const Seen* nset = find(got, 3012, 3);
+  const Seen* line = find(got, 2, 0);
+  ASSERT_NE(nset, nullptr);
+  ASSERT_NE(line, nullptr);
+  const int32_t ns[2] = {t.model, nset->pos}, nl[2] = {t.model, line->pos};
+  EXPECT_EQ(C_mgqry_gethls(ns), 250) << "a set number is no line style";
+  ASSERT_EQ(C_meqry_attcnt(nl), 2);
+  const Attribute a = attribute(nl, 2);
+  EXPECT_EQ(a.number, 7);
+  EXPECT_EQ(a.kind, kDoubleByteKind);
+  EXPECT_EQ(a.text, std::string(text, 6)) << "the byte count as written";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllStorages, RoundTrip,

@@ -168,6 +168,9 @@ class XferTest : public ::testing::Test {
 };
 
 // Element of a model as the tests compare it: type, sub type, data words.
+// The attribute text kind the national-language query calls double-byte (11).
+constexpr int32_t kDoubleByteKind = 1;
+
 struct Seen {
   int32_t pos, gt, sgt;
   std::vector<int32_t> data;

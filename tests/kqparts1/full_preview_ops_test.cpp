@@ -289,6 +289,59 @@ TEST_F(FullPreviewGroup, APickTakesTheElementAndASecondPickGivesItBack) {
   EXPECT_EQ(C_mgqry_getbrtb(base[1].ep()), 0) << "back to normal when the group selection ends";
 }
 
+// A pick inside a part groups the part: the outermost part element that holds it, with
+// its type; a pick in no part groups the element itself.
+TEST_F(FullPreviewGroup, APickInsideAPartTakesThePart) {
+  const auto stored = [&](int32_t gt, int32_t sgt, int32_t words, const int32_t* into) {
+    C_mecrt_ststoelm(into);
+    El e;
+    auto t = typerec(gt, sgt);
+    EXPECT_EQ(C_mgcrt_stodata(t.data(), words, e.ep()), 0);
+    return e;
+  };
+  const int32_t top[2] = {m, 0};
+  // Part element P places header H, which holds line L and part element Q placing
+  // header G, which holds line N.
+  El h = stored(3410, 10, 32, top), g = stored(3410, 10, 32, top);
+  El p = stored(2003, 10, 24, top), q = stored(2003, 10, 24, h.ep());
+  ASSERT_EQ(C_merpl_chgpahdr(p.ep(), h.p), 0);
+  ASSERT_EQ(C_merpl_chgpahdr(q.ep(), g.p), 0);
+  C_mecrt_ststoelm(h.ep());
+  El l = make_line(0, 10, 20, 10);
+  C_mecrt_ststoelm(g.ep());
+  El n = make_line(0, 20, 20, 20);
+  C_mecrt_ststoelm(top);
+  struct Case {
+    El picked;
+    int32_t part;
+  };
+  for (const Case& c : {Case{l, p.p}, Case{n, p.p}, Case{q, p.p}, Case{base[0], base[0].p}}) {
+    SCOPED_TRACE(c.picked.p);
+    kq_attention a{};
+    a.kind = KQ_ATTN_PICK;
+    a.model = c.picked.m, a.element = c.picked.p;
+    ASSERT_EQ(kq_attn_push(&a), 0);
+    int32_t rec[8] = {}, e[2] = {0, 0}, type[2] = {-1, -1};
+    ASSERT_EQ(DLM_attn_attn(0x200000, rec), KQ_ATTN_PICK);
+    ASSERT_EQ(DLM_attn_selpart(e, type), 0);
+    EXPECT_EQ(e[0], m);
+    EXPECT_EQ(e[1], c.part);
+    EXPECT_EQ(type[0], c.part == p.p ? 2003 : 2);
+  }
+  // In the group selection of the full preview.
+  kq_attention pick{}, yes{};
+  pick.kind = KQ_ATTN_POPUP;
+  pick.number = 73, pick.object = 5, pick.detail = 1, pick.model = m, pick.element = n.p;
+  yes.kind = KQ_ATTN_YES;
+  ASSERT_EQ(kq_attn_push(&pick), 0);
+  ASSERT_EQ(kq_attn_push(&yes), 0);
+  EXPECT_EQ(PARTS_POP_set_group(73, 5, nullptr), KQ_ATTN_YES);
+  std::vector<int32_t> got;
+  int32_t prev[2] = {0, 0}, e[2] = {0, 0};
+  while (C_group_sbnxttmp(prev, e) == 0 && e[1] != 0) got.push_back(e[1]), prev[0] = e[0], prev[1] = e[1];
+  EXPECT_EQ(got, std::vector<int32_t>{p.p});
+}
+
 // Random boxes over random lines and points take exactly what shapely's contains gives.
 TEST_F(FullPreviewGroup, RandomBoxesTakeWhatShapelyContains) {
   int status = 0;

@@ -12,6 +12,7 @@
 
 #include "kq/kqparts1_transfer.h"
 #include "kq/kqparts_nav.h"
+#include "kq/kqparts_struct.h"
 #include "kq/kqparts_switches.h"
 #include "platform/dm/drawing_calls.h"
 #include "platform/os/fail.h"
@@ -321,6 +322,38 @@ TEST_F(PartReference, AFailedRebuildPutsTheModelBackAndClosesEverything) {
   expect_store_ok(m1_);
 }
 
+
+// A part marked as the target before the rebuild (the import of a part from a called
+// drawing) is found again afterwards, whether the rebuild refilled it or failed and put
+// the model back from its copy; finding it clears the mark.
+TEST_F(PartReference, TheTargetMarkSurvivesTheRebuild) {
+  struct Case {
+    const char* name;
+    const char* failure;  // armed for the rebuild, nullptr for none
+    int32_t result, hollow;
+  };
+  const Case cases[] = {{"refilled", nullptr, 0, 0}, {"put back", "C_parts_transfer:get", 100, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_drawings["SRC-A"] = {"SRC-B"};
+    g_drawings["SRC-B"] = {};
+    drawing();
+    Part a = make_ref(v_, "SRC-A", 0), b = make_ref(v_, "SRC-B", 20);
+    C_parts_settarpa(b.e.ep());
+    C_parts_settarpa(a.e.ep());
+    if (c.failure != nullptr) kq_inject_fail(c.failure, 0);
+    EXPECT_EQ(C_parts_rebuldrp(2, m1_, 1), c.result);
+    kq_inject_clear();
+    EXPECT_EQ(C_mgqry_gethlw(a.e.ep()), c.hollow);
+    int32_t found[2] = {m1_, 0};
+    EXPECT_EQ(C_parts_gettarpa(m1_, found), 0);
+    EXPECT_EQ(found[0], m1_);
+    EXPECT_EQ(found[1], a.e.p) << "the last part marked, not the one marked before";
+    int32_t again[2] = {m1_, 0};
+    EXPECT_EQ(C_parts_gettarpa(m1_, again), 28) << "the mark is taken off when found";
+    expect_store_ok(m1_);
+  }
+}
 
 TEST_F(PartReference, MessageModeOneShowsTheDrawingBeingRead) {
   g_drawings["1.2.3"] = {};

@@ -295,3 +295,44 @@ TEST_F(Finder, AWalkInProgressGoesOnWhereItWas) {
 }
 
 }  // namespace
+
+#include "kq/kqparts_switches.h"
+#include "platform/os/fail.h"
+
+namespace {
+
+// The model-mode switch is 1 for the ray search alone and put back at once.
+TEST_F(Finder, RaySearchRunsUnderTheModelModeSwitch) {
+  make_circle(0, 0, 5);
+  C_parts_stmodelm(3);
+  const int32_t raised = kq_parts_modelm_raised();
+  ASSERT_EQ(find(0, 0), 1);
+  EXPECT_EQ(kq_parts_modelm_raised(), raised + 1);
+  EXPECT_EQ(C_parts_gtmodelm(), 3);
+  EXPECT_EQ(find(0, 100), -3) << "nothing above: the switch is put back all the same";
+  EXPECT_EQ(kq_parts_modelm_raised(), raised + 2);
+  EXPECT_EQ(C_parts_gtmodelm(), 3);
+  C_parts_stmodelm(0);
+}
+
+// A walk that ends at a dead end has its pieces saved: a line piece with no line form
+// gives -4. Every line form from the k-th on fails: the walk's steps find nothing, it
+// turns back and stops, and the saving meets the failure.
+TEST_F(Finder, DeadEndSavingThatFailsGivesMinusFour) {
+  make_line(0, 0, 40, 0);
+  make_line(40, 0, 40, 30);
+  make_line(40, 30, 0, 30);
+  make_line(0, 30, 0, 0);
+  std::vector<int32_t> got;
+  for (int32_t k = 1; k <= 8; ++k) {
+    kq_fail_nth("C_geom_ptlpt", k, 0);
+    for (int32_t j = 0; j < 400; ++j) kq_fail_next("C_geom_ptlpt", 0);
+    got.push_back(find(20, 10));
+    kq_fail_clear();
+  }
+  // k = 1 fails the ray (-4); k = 2 the first step, a dead end before any piece (-3);
+  // from k = 3 on the walk has pieces when it stops, or closes and saves (k = 7, 8).
+  EXPECT_EQ(got, (std::vector<int32_t>{-4, -3, -4, -4, -4, -4, -4, -4}));
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "kq/blocks.h"
 #include "kq/handle.h"
 #include "kq/kqut.h"
+#include "kq/kqut_cells.h"
 #include "kq/md_slot.h"
 #include "platform/os/fail.h"
 
@@ -93,6 +94,33 @@ TEST(CellRecords, CopyReplacesTheReceiversRecordsAndFailsWhole) {
   C_cel_frcel(1);
   C_cel_frcel(2);
   EXPECT_EQ(kq_cel_total(), 0);
+}
+
+// Mode 0 of the active-view information: the index-th active view of the current
+// model (from 1), its position in word 0 and the index in word 1; an index beyond the
+// count (or below 1) finds nothing and leaves the record zero.
+TEST(CellRecords, ActiveViewInformationByIndexStopsAtTheCount) {
+  const int32_t keep = MD.current;
+  C_cel_frcel(3);
+  MD.current = 3;
+  kq_cel_add(3, 0, 13);
+  kq_cel_add(3, 0, 25);
+  kq_cel_add(4, 0, 37);  // another model's view is not counted
+  const int32_t positions[2] = {13, 25};
+  for (int32_t index = -1; index <= 4; ++index) {
+    SCOPED_TRACE(index);
+    int32_t rec[8], st = -1;
+    for (int32_t& w : rec) w = -7;
+    const bool found = index == 1 || index == 2;
+    EXPECT_EQ(C_cel_gtavinf(0, index, rec, &st), found ? 0 : 1);
+    EXPECT_EQ(st, found ? 0 : 1);
+    EXPECT_EQ(rec[0], found ? positions[index - 1] : 0);
+    EXPECT_EQ(rec[1], found ? index : 0);
+    for (int w = 2; w < 8; ++w) EXPECT_EQ(rec[w], 0) << w;
+  }
+  MD.current = keep;
+  C_cel_frcel(3);
+  C_cel_frcel(4);
 }
 
 }  // namespace

@@ -155,7 +155,8 @@ TPicture* NegRotateTPicture(TPicture* picture, double angle, int keep) {
 }
 
 /* RotateTPicture: the picture turned by angle (radians, above -2 pi and below 2 pi). With
- * copy set the argument is left as it was; without, it is turned in place and consumed,
+ * copy set the argument is left as it was and the result is always a picture of its own
+ * (a turn that moves no pixel gives a copy); without, it is turned in place and consumed,
  * also when the turn fails (refused with error 3, and then kept, while it records undo).
  * Null on failure. */
 TPicture* RotateTPicture(TPicture* picture, double angle, int copy) {
@@ -173,8 +174,10 @@ TPicture* RotateTPicture(TPicture* picture, double angle, int copy) {
     rastLogerr(kRasterErrUndoOn, "RotateTPicture");
     return nullptr;
   }
-  if (a <= kPi / 4) return PosRotateTPicture(p, a, keep);
-  if (a >= 7 * kPi / 4) return NegRotateTPicture(p, 2 * kPi - a, keep);
+  if (a <= kPi / 4 || a >= 7 * kPi / 4) {
+    TPicture* r = a <= kPi / 4 ? PosRotateTPicture(p, a, keep) : NegRotateTPicture(p, 2 * kPi - a, keep);
+    return copy && r == picture ? CopyTPicture(picture) : r;
+  }
   int turned;
   double rest;
   bool pos;

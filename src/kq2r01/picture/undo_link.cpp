@@ -10,7 +10,7 @@
  * A link holds one closed step of one picture: for each saved slot its index in the
  * picture's slot array and its saved value. While the running total of linked entries
  * since the last reset stays below the budget (MaxUndoMemory / 128 entries, fixed at the
- * first reset), a link keeps its saved tiles in memory; beyond it the saved tile images
+ * first close of a step: the first reset or link), a link keeps its saved tiles in memory; beyond it the saved tile images
  * go to an undo file and the tiles are freed. Links are chained newest first; a toggle
  * swaps every link with the current slots, newest to oldest, and reverses the chain, so
  * that a second toggle replays the steps forward.
@@ -69,6 +69,16 @@ UndoLink* TPUndoLinkList = nullptr;
 int64_t TPUndoTiles_nr = 0;
 int64_t MaxUndoMemory = 524288;
 int64_t MaxUndoTiles = 0;
+bool BudgetFixed = false;
+
+// The tile limit from the budget, fixed at the first close of a step, whether that
+// discards the links (single step) or adds one (multi-step: a first creation or load in
+// that mode fixes it too, or every step would go to an undo file).
+void fixBudget() {
+  if (BudgetFixed) return;
+  MaxUndoTiles = MaxUndoMemory / 128;
+  BudgetFixed = true;
+}
 int FileNo = 0;
 std::string TmpAreaPath;
 std::string PrivateFolder;  // the process's private undo folder, empty until needed
@@ -269,6 +279,7 @@ void tpUndoLinkTestReset() {
   TPUndoTiles_nr = 0;
   MaxUndoMemory = 524288;
   MaxUndoTiles = 0;
+  BudgetFixed = false;
   FileNo = 0;
   TmpAreaPath.clear();
   WriteBudget = -1;
@@ -287,7 +298,7 @@ std::vector<std::string> tpUndoLinkFiles() {
 extern "C" {
 
 /* UndoMemorySizeSet: the budget in bytes (truncated). It sets the link budget only at
- * the first UndoLinkReset. */
+ * the first UndoLinkReset or UndoLinkUpdate. */
 void UndoMemorySizeSet(double bytes) { MaxUndoMemory = static_cast<int64_t>(bytes); }
 
 /* UndoTmpAreaPathSet: the temporary area prefix (at most 255 characters), put directly
@@ -308,6 +319,7 @@ int UndoLinkIsExist(void) { return TPUndoLinkList ? 1 : 0; }
  * file. 1 (also for a null picture, no list or an empty step), or 0 when memory or the
  * file fails, the picture's step then left as it was. */
 int UndoLinkUpdate(TPicture* picture) {
+  fixBudget();
   try {
     return linkUpdate(picture);
   } catch (const std::bad_alloc&) {
@@ -394,7 +406,7 @@ extern "C" {
  * cleared) and resets the total and the file number; fixes the link budget at the first
  * call. Returns 1. */
 int UndoLinkReset(void) {
-  if (MaxUndoTiles == 0) MaxUndoTiles = MaxUndoMemory / 128;
+  fixBudget();
   while (TPUndoLinkList) {
     UndoLink* next = TPUndoLinkList->next;
     discardLink(TPUndoLinkList, true);

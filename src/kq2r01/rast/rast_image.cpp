@@ -453,8 +453,6 @@ TPicture* rastRotateImage(TPicture* image, double angle, GeomPoint* origin, int 
     return nullptr;
   }
   TPicture* r = RotateTPicture(image, a, copy);
-  // A turn by nothing may hand back the argument itself; copy 1 must not share it.
-  if (r == image && copy) r = CopyTPicture(image);
   if (!r) return nullptr;
   TPicture* out = shiftAndCut(r, -minx, -miny, uint32_t(outRows), uint32_t(outColumns), true);
   if (out && origin) {

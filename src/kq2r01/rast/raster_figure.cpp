@@ -291,16 +291,11 @@ int SelectFigure(RasterSet& x, void* arg) {
   switch (f->kind) {
     case 14: drawn = rastDrawLineOfNotRoundEnd(x.t2, static_cast<const GeomLine*>(f->fitted), RGetGC()); break;
     case 16: drawn = rastDrawCircle(x.t2, static_cast<const GeomCircle*>(f->fitted), RGetGC()); break;
-    default: {
-      // The fitted arc counts its angles with y upward; the painters count them as
-      // displayed with rows downward, so the redraw mirrors them (and swaps the ends).
-      const GeomArc* a = static_cast<const GeomArc*>(f->fitted);
-      const double kTwoPi = 6.283185307179586;
-      const GeomArc painted{a->cx, a->cy, a->r, a->end > 0 ? kTwoPi - a->end : 0.0,
-                            a->start > 0 ? kTwoPi - a->start : 0.0};
-      drawn = rastDrawArc(x.t2, &painted, RGetGC());
+    default:
+      // The fitted arc and the arc painter count angles alike (counter-clockwise as
+      // displayed, y upward): the fitted arc is drawn as it stands.
+      drawn = rastDrawArc(x.t2, static_cast<const GeomArc*>(f->fitted), RGetGC());
       break;
-    }
   }
   if (!drawn) return figureRecovery(x);
   // T2: every pixel of M under the fitted figure that is not selected yet.

@@ -167,6 +167,12 @@ int FileSave(const char* path, std::FILE* stream, double angle, int type) {
   return finish(ok ? kRasterOk : kRasterLoadFailed);
 }
 
+// The panic refusal of a load that owns its stream: the stream closed, 36.
+int closedPanic(std::FILE* stream) {
+  if (stream) std::fclose(stream);
+  return kRasterPanic;
+}
+
 }  // namespace
 
 extern "C" {
@@ -187,16 +193,18 @@ int RasterLoadFile(const char* path, std::FILE* stream, const GeomPoint* insert,
   return RasterLoadError(r);
 }
 
+// The stream forms own the stream they are given: it is closed on every way out, the
+// refusal in panic mode included.
 int RasterLoadIrast(std::FILE* stream, const GeomPoint* insert, double angle, int type, double rowDpi,
                     double columnDpi, int viewFlag) {
-  if (RGetPanicMode()) return kRasterPanic;
+  if (RGetPanicMode()) return closedPanic(stream);
   if (!stream) return kRasterOpenFailed;
   return RasterLoadError(FileLoad(stream, true, {insert, angle, type, rowDpi, columnDpi, viewFlag, false, 0}));
 }
 
 int RasterLoadView(std::FILE* stream, const GeomPoint* insert, double angle, int type, double rowDpi,
                    double columnDpi, int viewFlag, int readMode) {
-  if (RGetPanicMode()) return kRasterPanic;
+  if (RGetPanicMode()) return closedPanic(stream);
   if (!stream) return kRasterOpenFailed;
   return RasterLoadError(
       FileLoad(stream, true, {insert, angle, type, rowDpi, columnDpi, viewFlag, true, readMode}));
@@ -204,7 +212,7 @@ int RasterLoadView(std::FILE* stream, const GeomPoint* insert, double angle, int
 
 int RasterFileInfo(std::FILE* stream, int* type, int32_t* rows, int32_t* columns, double* rowDpi,
                    double* columnDpi) {
-  if (RGetPanicMode()) return kRasterPanic;
+  if (RGetPanicMode()) return closedPanic(stream);
   if (!stream) return kRasterOpenFailed;
   const int ok = rastImportFileInfo(stream, type, rows, columns, rowDpi, columnDpi);
   std::fclose(stream);

@@ -267,12 +267,16 @@ extern "C" __attribute__((visibility("default"))) int32_t IDM_idm_translator_imp
       IDM_LIST one{};
       IDM_idm_idmmem_init(&one, 1);
       IDM_idm_memarray_writes(&one, &rec, 1);
-      if (IDM_idm_model_updateflags(&one, e.protect, 0, nullptr) == 0) code = -2;
+      // A drawing that cannot get its protection does not stay read-write: it is taken
+      // out again (only when that fails too is it reported kept without protection).
+      if (IDM_idm_model_updateflags(&one, e.protect, 0, nullptr) == 0)
+        code = IDM_idm_model_delete(&one, nullptr) != 0 ? -3 : -2;
       IDM_idm_idmmem_free(&one);
     }
     const std::string what = label(e.vol, e.group, e.user, field(e.name.c_str(), e.name.size()));
     if (code == 0) text += "imported " + what + "\n";
     else if (code == -2) text += "imported " + what + " without its protection\n", all = false;
+    else if (code == -3) text += "not imported " + what + " (its protection could not be set)\n", all = false;
     else text += "not imported " + what + " (code " + std::to_string(code) + ")\n", all = false;
   }
   report(output, text);

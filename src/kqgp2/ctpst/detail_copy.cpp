@@ -5,15 +5,20 @@
  *
  * A ditto (2001) names its detail (3007) in data word 11; a detail's data word 0 is its
  * number, data word 24 its point of sub type 2 (or 3), data word 25 its point of sub
- * type 1 (or 3).
+ * type 1 (or 3). A detail is copied element by element with the paste's own single
+ * copy, unmoved: an element inside a detail reaches the target as any pasted element
+ * does (attributes, symbol entry, style), and only the dittos are placed by the frame.
  */
 #include <algorithm>
+#include <utility>
 
 #include "kq/kqctpst.h"
+#include "kq/kqut.h"
 #include "kq/kqmlt.h"
 #include "kq/kqparts1_transfer.h"
 #include "kq/kqvmi.h"
 #include "kq/kqvmi_paste.h"
+#include "src/kqgp2/ctpst/copy_map.h"
 #include "src/kqgp2/ctpst/ctpst_internal.h"
 #include "src/kqgp2/ctpst/detail_copy.h"
 #include "src/kqgp2/ctpst/outside_calls.h"
@@ -85,77 +90,93 @@ int32_t gather_details(const int32_t* ditto, std::vector<int32_t>* list) {
   return list->empty() ? 1 : 0;
 }
 
-// Copies each detail of union (cut model) into the active model as a new detail with
-// the next free number; positions and numbers get the new details. 0, or the copy code.
+// Copies each detail of union (cut model) into the active model as a new detail
+// (C_fkdt1_startd: the next free number), element by element with the identity frame:
+// parts through the part transfer (C_ctpst_cpparts), every other element through the
+// single copy (C_ctpst_cptrelm, dittos allowed), so that each takes its attributes, its
+// symbol entry in the target's table and its style and width as a pasted element does.
+// A named detail keeps its name. positions and numbers get every detail started, the
+// failed one included. 0 (or the last copy's 1 for a detail without a name), the
+// detail service's status, or the first copy result above 1.
 int32_t copy_details(const std::vector<int32_t>& details, int32_t cut, int32_t active,
                      std::vector<int32_t>* positions, std::vector<int32_t>* numbers) {
   positions->clear();
   numbers->clear();
-  int32_t top = 0;
-  {
-    int32_t prev[2] = {0, 0}, cur[2] = {0, 0};
-    int32_t first = 0;
-    C_mltmi_micrnt(active);
-    while (C_meqry_nextd(prev, cur) == 0 && cur[1] != 0 && cur[1] != first) {
-      if (first == 0) first = cur[1];
-      top = std::max(top, word(cur, 0));
-      prev[0] = cur[0];
-      prev[1] = cur[1];
-    }
-  }
-  const int32_t top_level[2] = {active, 0};
+  constexpr double kIdentity[5] = {0, 0, 1, 0, 1};
   int32_t keep[2] = {0, 0};
   C_meqry_gtstoelm(keep);
-  C_mecrt_ststoelm(top_level);
-  int32_t st = 0;
+  int32_t result = 0;
   for (int32_t d : details) {
-    int32_t src[2] = {cut, d}, out[2] = {0, 0}, scratch[2] = {0, 0};
-    C_mgcrt_cpcpels(src, scratch, out, &st);
-    if (st != 0) break;
-    int32_t number = ++top;
-    C_mgrpl_replce_l(out, 1, 0, &number);
-    // Parts in the detail go through the part transfer: the copied part elements still
-    // name headers of the cut model.
-    for (int32_t q : members(active, out[1])) {
-      int32_t pe[2] = {active, q};
-      if (type_of(pe) != 2003) continue;
-      int32_t source[2] = {cut, C_meqry_getpahdr(pe)}, made[2] = {0, 0};
-      st = C_parts_transfer(2, 1, source, out, made);
-      if (st == 0) {
-        double place[5] = {0, 0, 1, 0, 1};
-        C_mgqry_retrve(pe, 5, 0, place);
-        C_mgrpl_replce(made, 5, 0, place);
-        int32_t ignored = 0;
-        C_mgers_erasee(pe, &ignored);
-      } else {
-        st = st == 11 ? 170 : st == 212 ? 2 : st == 100 ? 100 : 150;
-        break;
-      }
-    }
+    C_mltmi_micrnt(active);
+    const int32_t top_level[2] = {active, 0};
+    C_mecrt_ststoelm(top_level);
+    int32_t nd[2] = {0, 0}, number = 0, st = 0;
+    C_fkdt1_startd(nd, &number, &st);
     if (st != 0) {
-      positions->push_back(out[1]);
-      numbers->push_back(number);
+      result = st;
       break;
     }
-    // Detail points: sub type 3 names both, then 2 names word 24 and 1 word 25.
-    int32_t w24 = 0, w25 = 0, p3 = 0, p2 = 0, p1 = 0;
-    for (int32_t q : members(active, out[1])) {
-      int32_t e[2] = {active, q}, sgt = 0;
-      if (type_of(e, &sgt) != 1) continue;
-      if (sgt == 3 && p3 == 0) p3 = q;
-      if (sgt == 2 && p2 == 0) p2 = q;
-      if (sgt == 1 && p1 == 0) p1 = q;
-    }
-    if (p3) w24 = w25 = p3;
-    if (p2) w24 = p2;
-    if (p1) w25 = p1;
-    C_mgrpl_replce_l(out, 1, 24, &w24);
-    C_mgrpl_replce_l(out, 1, 25, &w25);
-    positions->push_back(out[1]);
+    positions->push_back(nd[1]);
     numbers->push_back(number);
+    const int32_t src[2] = {cut, d};
+    char name[8];
+    int32_t named = 1;
+    C_meqry_gtdlnm(1, src, name, &named);
+    int32_t r = 0, p1 = 0, p2 = 0, p3 = 0;
+    // Dimensions whose curves name other elements come after the rest, as in the paste,
+    // so that the elements they name have their copies.
+    std::vector<int32_t> order, late;
+    for (int32_t q : members(cut, d)) {
+      int32_t e[2] = {cut, q}, sgt = 0;
+      const int32_t gt = type_of(e, &sgt);
+      ((gt == 3015 || gt == 3016) && sgt == 12 ? late : order).push_back(q);
+    }
+    order.insert(order.end(), late.begin(), late.end());
+    for (int32_t q : order) {
+      int32_t e[2] = {cut, q}, made[2] = {0, 0}, sgt = 0;
+      const int32_t gt = type_of(e, &sgt);
+      C_mltmi_micrnt(active);
+      C_mecrt_ststoelm(nd);
+      if (gt == 2003) {
+        C_ctpst_cpparts(e, kIdentity, kIdentity, nd, made, &r);
+        if (r != 0) r = r == 11 ? 170 : r == 212 ? 2 : r == 100 ? 100 : 150;
+      } else {
+        C_ctpst_cptrelm(1, kIdentity, kIdentity, e, made, &r);
+      }
+      if (r > 1) break;
+      if (made[1] != 0) map_put(q, made[1]);
+      if (gt == 1 && made[1] != 0) {
+        if (sgt == 3 && p3 == 0) p3 = made[1];
+        if (sgt == 2 && p2 == 0) p2 = made[1];
+        if (sgt == 1 && p1 == 0) p1 = made[1];
+      }
+    }
+    C_mltmi_micrnt(active);
+    if (r > 1) {
+      result = r;
+      break;
+    }
+    result = r;
+    if (named == 0) {
+      int32_t ns = 0;
+      C_merpl_ptdlnm(nd, name, &ns);
+      result = 0;
+    }
+    // Detail points: sub type 3 names both, then 2 names word 24 and 1 word 25.
+    int32_t w24 = 0, w25 = 0;
+    for (auto [p, sub] : {std::pair{p3, 3}, std::pair{p2, 2}, std::pair{p1, 1}}) {
+      if (p == 0) continue;
+      const int32_t pe[2] = {active, p};
+      C_mgrpl_chgsgt(pe, sub);
+      if (sub != 1) w24 = p;
+      if (sub != 2) w25 = p;
+    }
+    C_mgrpl_replce_l(nd, 1, 24, &w24);
+    C_mgrpl_replce_l(nd, 1, 25, &w25);
   }
+  C_mltmi_micrnt(active);
   C_mecrt_ststoelm(keep);
-  return st;
+  return result;
 }
 
 // Points the dittos inside the new details at the new details.

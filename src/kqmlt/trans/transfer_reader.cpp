@@ -179,8 +179,10 @@ int32_t apply_attribute(Cell& c, const int32_t* e, const std::vector<int32_t>& r
   const auto* b = reinterpret_cast<const unsigned char*>(r.data());
   int16_t v[3];
   std::memcpy(v, b + 8, sizeof v);
+  // The record is the attribute element as the writer found it: its length is the
+  // text's byte count for every text kind, double-byte texts included, and is taken as
+  // it stands (never beyond the record).
   int32_t kind = v[1], length = v[2];
-  if (outside::NLS_code_aspstxdm(kind) == 11) length = length == 0 ? 512 : 2 * length;
   int64_t room = static_cast<int64_t>(r.size()) * 4 - 16;
   if (length < 0) length = 0;
   if (length > room) length = static_cast<int32_t>(room > 0 ? room : 0);
@@ -249,7 +251,10 @@ int32_t apply_extra(Cell& c, const int32_t* e) {
   std::vector<int32_t> blk;
   int32_t st = take_record(&blk);
   if (st != kOk) return st;
-  if (gate(c, 0) && C_mgqry_gethls(e) >= 200) C_mgrpl_chghls(e, C_mgqry_gethls(e) - 100);
+  // The header word is a line style for every element but a named set, whose set
+  // number it holds: only line styles from 200 are lowered.
+  if (gate(c, 0) && C_mgqry_getgt(e) != 3012 && C_mgqry_gethls(e) >= 200)
+    C_mgrpl_chghls(e, C_mgqry_gethls(e) - 100);
   if (gate(c, 2) && C_mgqry_gethlw(e) == 100) C_mgrpl_chghlw(e, 0);
   size_t at = 1;
   while (at + 1 < blk.size()) {

@@ -6,8 +6,10 @@
 // walk is back at its first junction on its first element; the loop is compacted into
 // result records and returned when the inside test and the accept flags allow.
 // The traversal setting is saved after the size check and restored on every return.
-// The model-mode switch of the parts library is not touched: the parts stand-in keeps
-// no such switch, and nothing in the ray search reads it.
+// The model-mode switch of the parts library is 1 while the ray search runs (it must see
+// every element of the models it walks) and back at its saved value before anything
+// else. A walk that ends without a loop at a dead end still has its pieces saved, so
+// that a piece with no line form gives -4 as every other saving does.
 #include "src/kqty2/abf/finder.h"
 
 #include <cmath>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "kq/kqcurve.h"
+#include "kq/kqparts_switches.h"
 #include "platform/dialogue/dialogue.h"
 #include "src/kqty2/abf/alone_tests.h"
 #include "src/kqty2/abf/finder_geometry.h"
@@ -237,7 +240,10 @@ KQ_EXPORT int32_t C_abf_AutBndry(const double* point, uint32_t bytes, void* buff
   C_abf_sttrvs(mask & 7);
   abf_st* st = kq::abf::start_table();
   kq::abf::use_marked_lists(false);
+  const int32_t model_mode = C_parts_gtmodelm();
+  C_parts_stmodelm(1);
   const int32_t n = C_abf_Srch1st(point, st, mask);
+  C_parts_stmodelm(model_mode);
   kq::abf::use_marked_lists(true);
   if (n == 0) return -3;
   if (n < 0) return -4;
@@ -249,7 +255,7 @@ KQ_EXPORT int32_t C_abf_AutBndry(const double* point, uint32_t bytes, void* buff
   const int32_t accin = BOUND.w[11072], accout = BOUND.w[11073];
   for (int32_t i = 0; i < n; ++i) {
     int32_t c = 1, s = 0;
-    bool turned = false, selfx = false, closed = false;
+    bool turned = false, selfx = false, closed = false, overran = false;
     if (C_abf_SetStElm(i, point, buffer, st) != 0) continue;
     const int32_t r = C_abf_OneBndry(point, buffer, buffer);
     if (r == -2) return -1;
@@ -345,16 +351,20 @@ KQ_EXPORT int32_t C_abf_AutBndry(const double* point, uint32_t bytes, void* buff
         if (attended()) DLM_msg_pcmsgi(32, 1, &c);
         ++c;
         if (c >= cap - 1) {
-          overflow = true;
+          overflow = overran = true;
           break;
         }
       }
-      if (!closed || s < 1) {
+      if (overran) {  // no saving, no inside test
         C_abf_sttrvs(mask & 7);
         continue;
       }
       c = C_abf_SvRslt(c, buffer, buffer);
       if (c < 0) return -4;
+      if (!closed || s < 1) {  // a dead end, or closed by the step that turned back
+        C_abf_sttrvs(mask & 7);
+        continue;
+      }
     }
     const int32_t k = C_abf_ptincyn(c, buffer, point);
     if (k < 0) return -4;
