@@ -2,7 +2,8 @@
 // every container of a large nested model against one pass over its header area and
 // against a std::vector of member lists; the enclosing part at depth d; creation after
 // erasure; a whole-model class walk; the transfer of a view into another model against
-// copying the used words of its areas.
+// copying the used words of its areas; the group erase of lines carrying one shared
+// attribute element; cut, paste and drop cycles, with the header and data areas' sizes.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -10,7 +11,11 @@
 #include <numeric>
 #include <vector>
 
+#include "bench/ratios.h"
 #include "kq/blocks.h"
+#include "kq/kqctpst.h"
+#include "kq/kqfk2_erase.h"
+#include "kq/kqgroup.h"
 #include "kq/kqmlt.h"
 #include "kq/kqtrans.h"
 #include "kq/kqut.h"
@@ -194,6 +199,84 @@ void BM_CreateAfterErase(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+// A horizontal line at y = k, from x = 0 to 10, in the store target; its position.
+int32_t line_at(int32_t k) {
+  double d[5] = {0, 1, double(k), 0, 10};
+  const int32_t t[8] = {2, 0, 1, 0, 0, 0, 0, 0};
+  int32_t e[2] = {0, 0}, st = 0, scratch = 0;
+  C_mgcrt_stoelm(t, 5, d, &scratch, e, &st);
+  return e[1];
+}
+
+// n lines carrying one attribute element, erased as a group (the temporary group in
+// position order, as the group erase walks it).
+void BM_GroupEraseSharedAttribute(benchmark::State& state) {
+  int32_t n = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    reset();
+    int32_t m = open_model();
+    C_mltmi_miactv(m);
+    target(m, 0);
+    C_group_cltmplst();
+    int32_t att[2] = {0, 0}, st = 0;
+    for (int32_t k = 0; k < n; ++k) {
+      int32_t e[2] = {m, line_at(k)};
+      if (att[1] == 0) C_mecrt_makatt(e, 5, "A", 1, 1, att, &st);
+      else C_merpl_addatt(att, 1, 256, e, &st);
+      C_group_addtmp(e);
+    }
+    state.ResumeTiming();
+    C_fksh1_ersgrp(1, &st);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+// Cut, paste and drop of 1000 lines, `cycles` times: each cycle cuts the model's lines
+// (copy), pastes them and erases the pasted group. The counters give the header and data
+// areas' used words after the first cycle and after the last.
+void BM_CutPasteDropCycles(benchmark::State& state) {
+  const int32_t cycles = static_cast<int32_t>(state.range(0));
+  int32_t first_h = 0, first_d = 0, last_h = 0, last_d = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    reset();
+    int32_t m = open_model();
+    C_mltmi_miactv(m);
+    target(m, 0);
+    std::vector<int32_t> lines;
+    for (int32_t k = 0; k < 1000; ++k) lines.push_back(line_at(k));
+    state.ResumeTiming();
+    double base[2] = {0, 0}, frame[5] = {5, 5, 0, 1, 1};
+    for (int32_t c = 0; c < cycles; ++c) {
+      C_group_cltmplst();
+      for (int32_t p : lines) {
+        int32_t e[2] = {m, p};
+        C_group_addtmp(e);
+      }
+      if (C_ctpst_cpput(base) != 0) state.SkipWithError("cut failed");
+      C_group_cltmplst();
+      if (C_ctpst_cptelm(frame) != 0) state.SkipWithError("paste failed");
+      int32_t st = 0;
+      C_fksh1_ersgrp(1, &st);
+      C_ctpst_cpersd();
+      C_ctpst_clscpmdl();
+      C_mltmi_micrnt(m);
+      C_mltmi_miactv(m);
+      if (c == 0) {
+        first_h = MODEL.w[4];
+        first_d = MODEL.w[5];
+      }
+    }
+    last_h = MODEL.w[4];
+    last_d = MODEL.w[5];
+  }
+  state.counters["header_first"] = first_h;
+  state.counters["header_last"] = last_h;
+  state.counters["data_first"] = first_d;
+  state.counters["data_last"] = last_d;
+}
+
 void BM_PlainVectorPushAfterClear(benchmark::State& state) {
   int32_t n = static_cast<int32_t>(state.range(0));
   std::vector<std::array<int32_t, 12>> v(static_cast<size_t>(n));
@@ -308,4 +391,15 @@ BENCHMARK(BM_Nexte3OneClass)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillise
 BENCHMARK(BM_TransferView)->Arg(2000)->Arg(8000)->Arg(32000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyUsedAreaWords)->Arg(2000)->Arg(8000)->Arg(32000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+BENCHMARK(BM_GroupEraseSharedAttribute)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CutPasteDropCycles)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+  return benchratios::run(
+      argc, argv,
+      {{"interleaved member walk / one plain pass (goal 3)", "BM_WalkEveryContainer/1000000/0", "BM_PlainPassOverHeaderArea/1000000"},
+       {"grouped member walk / one plain pass", "BM_WalkEveryContainer/1000000/1", "BM_PlainPassOverHeaderArea/1000000"},
+       {"creation after erasure / vector push: 100k", "BM_CreateAfterErase/100000", "BM_PlainVectorPushAfterClear/100000"},
+       {"group erase, shared attribute: 100k / 10k (goal 11)", "BM_GroupEraseSharedAttribute/100000/iterations:3", "BM_GroupEraseSharedAttribute/10000/iterations:3"},
+       {"class walk: 400k / 100k", "BM_Nexte3OneClass/400000", "BM_Nexte3OneClass/100000"}});
+}

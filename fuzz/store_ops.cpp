@@ -10,6 +10,7 @@
 // curve library, the store's end points and the boundary library's tests, which must
 // answer without reading past the data. Raster elements (made, read back, erased) keep
 // their 56-byte record word for word.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -131,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<int32_t> made;
   auto pick = [&](uint8_t b) -> int32_t { return made.empty() ? 1 : made[b % made.size()]; };
   for (int step = 0; step < 200 && r.n > 0; ++step) {
-    uint8_t op = r.byte() % 22, a = r.byte(), b = r.byte();
+    uint8_t op = r.byte() % 23, a = r.byte(), b = r.byte();
     int32_t st = 0, scratch = 0, out[2] = {0, 0};
     int32_t e[2] = {m, pick(a)}, f[2] = {m, pick(b)};
     switch (op) {
@@ -281,6 +282,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           prev[1] = next[1];
         }
         C_mgoper_rstrvs();
+        break;
+      }
+      case 22: {
+        // An area question of the extent index: every answer a live element, each once,
+        // the count the same when asked with and without room.
+        const double box[4] = {a - 128.0, b - 128.0, a - 128.0 + (b % 64), b - 128.0 + (a % 64)};
+        int32_t count = -1, again = -1;
+        if (kq_store_boxelm(box, nullptr, 0, &count) != 0) std::abort();
+        std::vector<int32_t> found(static_cast<size_t>(count));
+        if (kq_store_boxelm(box, found.data(), count, &again) != 0 || again != count) std::abort();
+        std::vector<int32_t> sorted = found;
+        std::sort(sorted.begin(), sorted.end());
+        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) std::abort();
+        for (int32_t p : found) {
+          int32_t x[2] = {m, p}, live = 1;
+          C_mgqry_ptrchk(x, &live);
+          if (live != 0) std::abort();
+        }
         break;
       }
       case 21: {

@@ -171,6 +171,10 @@ KQ_EXPORT void C_fkgp2_initrp(void);
 KQ_EXPORT int32_t C_fkgp2_closbx(void);
 // 1 when every sample point of e lies inside the fence polygon held in GPCOM, else 0.
 KQ_EXPORT int32_t C_fkgp2_trpchk(const int32_t* e);
+// The box (x1, y1, x2, y2) of the fence polygon held in GPCOM: 0, or 1 when there is no
+// fence of 3 to 198 finite points. Only elements whose extent boxes meet it
+// (kq_store_boxelm) can lie inside the fence.
+KQ_EXPORT int32_t kq_fence_box(double* box);
 // Restores the screen under temporary highlighting (traced only).
 KQ_EXPORT void C_disp_ssrtmp(int32_t mode);
 KQ_EXPORT int32_t C_arf_makpat(const int32_t* entries, int32_t loop, const int32_t* copies,

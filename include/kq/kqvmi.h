@@ -233,6 +233,15 @@ KQ_EXPORT int32_t C_mgrpl_setfix(int32_t flag, int32_t set_word);
 KQ_EXPORT int32_t C_meqry_qryset(const int32_t* set, int32_t* type, int32_t* sub, int32_t* count,
                                  int32_t* parents);
 
+// ---- area questions (the index of element extents beside the areas) ----
+// The live elements of the current model whose extent boxes meet the box (x1, y1, x2,
+// y2), under the classes in force, in the order of C_mgqry_nexte3; count gets how many,
+// out the first `max` positions. Boxes: a point itself, a line's ends, an arc's whole
+// circle, a curve's control points, the points of a polyline or multi-line, a text's
+// position; offset curves are always answered; other kinds never. 0, or 1 (no current
+// model, box missing or not finite).
+KQ_EXPORT int32_t kq_store_boxelm(const double* box, int32_t* out, int32_t max, int32_t* count);
+
 // ---- checker (tests run it after every change of a model) ----
 KQ_EXPORT int32_t kq_store_check(int32_t model);
 KQ_EXPORT const char* kq_store_check_reason(void);

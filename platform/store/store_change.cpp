@@ -60,6 +60,7 @@ KQ_EXPORT int32_t C_mgrpl_replce_l(const int32_t* e, int32_t count, int32_t inde
     return kBadArgument;
   if (count > 0) std::memcpy(&D(x.model, d + 2 + index), data, static_cast<size_t>(count) * 4);
   if (gt_of(x.model, x.pos) == kGtAttribute) index_record(x.model, x.pos);  // its text may have changed
+  else index_extent(x.model, x.pos);  // its box may have changed
   return kOk;
 }
 
@@ -113,7 +114,11 @@ KQ_EXPORT int32_t C_meers_deladta(const int32_t* e, int32_t /*one*/, int32_t cod
   return kOk;
 }
 
-KQ_EXPORT int32_t C_mgrpl_chgsgt(const int32_t* e, int32_t sgt) { return set_field(e, kHType, 0xff, 8, sgt); }
+KQ_EXPORT int32_t C_mgrpl_chgsgt(const int32_t* e, int32_t sgt) {
+  const int32_t st = set_field(e, kHType, 0xff, 8, sgt);
+  if (st == kOk) index_extent(e[0], e[1]);  // a curve's kind decides how its data give its box
+  return st;
+}
 KQ_EXPORT int32_t C_mgrpl_chghcolr(const int32_t* e, int32_t c) { return set_field(e, kHStyle, 0xffff, 16, c); }
 // Header record write, the counterpart of C_mgqry_retrvh: words 2-7 (show bit, line
 // style, LW byte, colour, END1, END2) are written; words 0 and 1 (type, sub type) and

@@ -9,19 +9,19 @@
  * name it as their owner go to the top level and a member chain that still runs through
  * it is rebuilt (an erase in place leaves all of these alone); that costs one scan of
  * the header area, and is skipped for a record the store erased itself (its status
- * word holds only kStClean). Data blocks are always
- * appended after the end of the used data area (word 5); an erased block keeps its
- * length and stays as a hole (control word 0), so the data area stays a gapless run of
- * blocks that the checker can walk. The area limits (words 18, 19) give status 100;
+ * word holds only kStClean). A data block takes an erased block of its length that the
+ * store erased (the index's free list), else it is appended after the end of the used
+ * data area (word 5); an erased block keeps its length (control word 0), so the data
+ * area stays a gapless run of blocks that the checker can walk. The area limits (words 18, 19) give status 100;
  * an area that has to grow is reallocated with the core allocator (about doubling,
  * never past the limit) and the base words follow it; when that fails the status is
  * 212 and the model is left as it was. Models hold from a few hundred to a few hundred
  * thousand records; every operation here is constant time or costs what it touches
  * (the owned tree of an erasure, through member chains and the index), except the
  * reuse of a record erased in place and the gathering under a broken chain (one pass
- * over the header area each). A record is taken from the chain only above the last
- * element of the new element's class, so that position order in a class stays creation
- * order.
+ * over the header area each). Any erased record is taken again (only set-start marks
+ * keep creations above them); the walk order of a class is the index's creation
+ * sequence, not position order.
  */
 #include <algorithm>
 #include <cstring>
@@ -108,19 +108,14 @@ int32_t ensure_area(int32_t model, int area, int32_t index) {
 
 int32_t room(int32_t model, int32_t elements, int32_t words) {
   if (elements < 0 || words < 0) return kBadArgument;
-  // An erased record counts only when any creation is sure to take it: a creation takes
-  // the chain's head only above the last element of its class, so the head counts when
-  // it lies above every live element, and each record after it when it lies above the
-  // one before (which a creation has then filled).
-  // With no erased record there is nothing to count (nor any class to look at).
-  int32_t top = 0;
-  const bool erased = mword(model, kMErased) != 0;
-  for (int32_t c = 0; c <= 8 && elements > 0 && erased; ++c) top = std::max(top, index_class_last(model, c));
+  // An erased record counts when any creation is sure to take it: a creation takes the
+  // chain's head unless set-start marks stand above it, so the records from the head on
+  // count up to the first one below the highest mark.
+  const int32_t top = mword(model, kMErased) != 0 && elements > 0 ? highest_mark(model) : 0;
   int64_t free_records = 0;
   for (int32_t p = mword(model, kMErased); p != 0 && free_records < elements;) {
     if (!(p >= 1 && p <= mword(model, kMHeaderEnd)) || p <= top) break;
     ++free_records;
-    top = p;
     p = H(model, p);
   }
   int64_t hneed = static_cast<int64_t>(mword(model, kMHeaderEnd)) +
@@ -194,6 +189,7 @@ void unreserve_header(int32_t model, int32_t p) {
   for (int k = 0; k < kRecordWords; ++k) H(model, p + k) = 0;
   if (p + kRecordWords - 1 == mword(model, kMHeaderEnd)) {
     mword(model, kMHeaderEnd) = p - 1;
+    index_unreserved(model, p);
   } else {
     H(model, p) = mword(model, kMErased);
     mword(model, kMErased) = p;
@@ -202,6 +198,13 @@ void unreserve_header(int32_t model, int32_t p) {
 
 static int32_t reserve_block(int32_t model, int32_t owner, int32_t words, int32_t* d_out) {
   if (words < 0) return kBadArgument;
+  // An erased block of the same length is taken again before the area grows.
+  if (int32_t fd = index_take_block(model, words + 2)) {
+    for (int32_t i = fd + 2; i < fd + 2 + words; ++i) D(model, i) = 0;
+    D(model, fd + 1) = owner;
+    *d_out = fd;
+    return kOk;
+  }
   int32_t d = mword(model, kMDataEnd) + 1;
   int64_t last = static_cast<int64_t>(d) + words + 1;
   if (last > mword(model, kMDataLimit)) return kFull;
@@ -242,6 +245,7 @@ int32_t grow_block(int32_t model, int32_t p, int which, int32_t words) {
   // The erased block right after it (room a move to the end left): taken in place.
   const int32_t next = d + D(model, d);
   if (next + 1 <= dend && D(model, next) >= 2 && D(model, next + 1) == 0 && have + D(model, next) >= words) {
+    index_block_absorbed(model, next);
     const int32_t left = have + D(model, next) - words;
     for (int32_t i = d + 2 + have; i < d + 2 + words; ++i) D(model, i) = 0;
     D(model, d) = words + 2;
@@ -293,10 +297,12 @@ int32_t list_add(int32_t model, int32_t p, int which, int32_t entry, int32_t at)
 // Takes entry out of a list block, keeping the order. A list holds an entry once (the
 // checker verifies it), so this finds it searching from both ends at once and closes the gap
 // from the nearer end: an entry near the end moves the entries after it down; one near
-// the front of a set's member or parent list moves the block's head words and the
-// entries before it up by one word and starts the block a word later (the word left
-// behind is a one-word gap, which the data area allows). Taking members out of a large
-// set one by one from either end so costs what was moved, not the set's size each time.
+// the front of a member, parent, attribute or carrier list moves the block's head words
+// and the entries before it up by one word and starts the block a word later (the word
+// left behind is a one-word gap, which the data area allows), and the header word that
+// names the block follows it. Taking entries out of a large list one by one from either
+// end (a group erase in position order of the carriers of one attribute element) so
+// costs what was moved, not the list's size each time.
 void list_remove(int32_t model, int32_t d, int32_t entry) {
   if (d <= 0) return;
   int32_t count = D(model, d + 2);
@@ -313,7 +319,12 @@ void list_remove(int32_t model, int32_t d, int32_t entry) {
   }
   if (at == 0) return;
   const int32_t owner = D(model, d + 1);
-  const bool rebase = d > 1 && at - 1 < count - at && owner > 0 && H(model, owner + kHSet) == d;
+  const bool owner_record = owner >= 1 && (owner - 1) % kRecordWords == 0 &&
+                            owner + kRecordWords - 1 <= mword(model, kMHeaderEnd);
+  int which = -1;  // the owner's header word naming the block
+  if (owner_record && H(model, owner + kHSet) == d) which = kHSet;
+  else if (owner_record && H(model, owner + kHData2) == d) which = kHData2;
+  const bool rebase = d > 1 && at - 1 < count - at && which >= 0;
   if (rebase) {
     // Words d .. d + 2 + at - 1 (length, owner, count, entries before it) move up one.
     for (int32_t w = d + 2 + at - 1; w >= d; --w) D(model, w + 1) = D(model, w);
@@ -321,7 +332,7 @@ void list_remove(int32_t model, int32_t d, int32_t entry) {
     const int32_t nd = d + 1;
     D(model, nd) -= 1;
     D(model, nd + 2) = count - 1;
-    H(model, owner + kHSet) = nd;
+    H(model, owner + which) = nd;
     return;
   }
   std::memmove(&D(model, d + 2 + at), &D(model, d + 3 + at), static_cast<size_t>(count - at) * 4);

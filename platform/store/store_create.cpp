@@ -53,14 +53,15 @@ int32_t create_in(int32_t model, int32_t owner, const int32_t* t, int32_t words,
     with_block = true;
   }
   if (room(model, 1, with_block || words > 0 ? words + 2 : 0) != kOk) return kFull;
-  // Walk order: a new element comes after every element of its traversal class, so it
-  // takes an erased record only above the class's last element (store_index.cpp).
+  // Any erased record is taken again (the walk order of a class is kept by the index's
+  // creation sequence, store_index.cpp). Set-start marks always take a new record, and
+  // while marks stand a creation takes an erased record only above them: what is made
+  // after the marks lies above them. Named sets always take a new record too: the set
+  // commands list them in position order, so a set made later is listed after the others.
   int32_t p;
-  // Set-start marks always take a new record, and while marks stand a creation takes an
-  // erased record only above them: what is made after the marks lies above them.
-  int32_t above = index_class_last(model, class_of(t[0]));
-  if (is_mark_type(t[0])) above = INT32_MAX;
-  else if (mword(model, kMErased) != 0) above = std::max(above, highest_mark(model));
+  int32_t above = 0;
+  if (is_mark_type(t[0]) || t[0] == kGtNamedSet) above = INT32_MAX;
+  else if (mword(model, kMErased) != 0) above = highest_mark(model);
   int32_t st = reserve_header(model, &p, above);
   if (st != kOk) return st;
   if (with_block || words > 0) {
@@ -202,6 +203,7 @@ KQ_EXPORT int32_t C_mgcrt_expdata(int32_t mode, const int32_t* e, int32_t words,
         int32_t* base = &D(m, d + 2);
         std::memmove(base + offset + words, base + offset, static_cast<size_t>(have - offset) * 4);
         std::memset(base + offset, 0, static_cast<size_t>(words) * 4);
+        index_extent(m, p);
       }
     }
     if (result) *result = st;

@@ -88,6 +88,7 @@ KQ_EXPORT int32_t C_mgers_deldat(const int32_t* e, int32_t length, int32_t offse
   } else {
     D(m, freed) = 0;  // a one-word gap, as a shrunk table leaves
   }
+  index_extent(m, x.pos);
   return kOk;
 }
 

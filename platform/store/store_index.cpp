@@ -17,17 +17,48 @@
  * erased in place is passed over. kq_store_check compares the index with a fresh build.
  */
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <set>
 #include <unordered_map>
 #include <vector>
 
+// The tree's own failures (a bad node access, which a well-formed tree never makes)
+// end the process instead of throwing Boost's exception types, whose type information
+// would otherwise be exported from the library.
+#define BOOST_NO_EXCEPTIONS
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
+#include <boost/throw_exception.hpp>
+#include <cstdlib>
+
+namespace boost {
+void throw_exception(const std::exception&) { std::abort(); }
+void throw_exception(const std::exception&, const boost::source_location&) { std::abort(); }
+}  // namespace boost
+
 #include "platform/store/store_internal.h"
 
 namespace kqs {
 
 namespace {
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+using XPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+using XBox = bg::model::box<XPoint>;
+using XValue = std::pair<XBox, int32_t>;
+using XTree = bgi::rtree<XValue, bgi::quadratic<16>>;
+
+// The box an element is filed under (kind kBoxNone: not filed).
+struct Extent {
+  double b[4] = {0, 0, 0, 0};
+  int8_t kind = kBoxNone;
+};
+XValue value_of(const Extent& e, int32_t p) { return {XBox(XPoint(e.b[0], e.b[1]), XPoint(e.b[2], e.b[3])), p}; }
 
 constexpr int32_t kIndexedTypes[] = {kGtView, kGtDetail, kGtPartHeader, kGtPartElement, 2001,
                                      kGtAttribute, kGtNamedSet};
@@ -98,6 +129,17 @@ class Positions {
   size_t top_ = 0;  // no bit is set in the words from top_ on
 };
 
+// The elements of one traversal class in creation order: each entry a position and the
+// creation sequence number it was filed with. Entries are appended; an element that
+// leaves the class leaves its entry behind (it no longer matches the record's sequence
+// number), and the list is compacted when such entries outnumber the live ones.
+struct ClassSeq {
+  std::vector<int32_t> pos;
+  std::vector<uint64_t> seq;  // ascending
+  size_t dead = 0;
+  size_t hint = 0;  // the entry handed out last: a walk's next step starts there
+};
+
 }  // namespace
 
 struct Index {
@@ -108,13 +150,34 @@ struct Index {
   std::unordered_map<int32_t, std::set<int32_t>> set_parents;  // nested set -> the sets holding it
   std::unordered_multimap<uint64_t, int32_t> attributes;       // content key -> attribute element
   std::unordered_map<int32_t, uint64_t> attribute_key;         // attribute element -> its key
-  // Positions by traversal class; cls[r] is the class list holding record r (-1 none).
-  Positions order[9];
+  // Elements by traversal class in creation order (a new element comes last in its
+  // class, whatever record it took); cls[r] is the class holding record r (-1 none) and
+  // rseq[r] the sequence number it was filed with (kept after it leaves, so that a walk
+  // given an element erased since goes on after it). A build files in position order.
+  ClassSeq order[9];
   std::vector<int8_t> cls;
+  std::vector<uint64_t> rseq;
+  uint64_t sequence = 0;
   // The rank last given (type, position, rank): a walk asking the rank of each next
   // element counts only the step from the last one. Any record filed or forgotten
   // drops it.
   int32_t rank_gt = 0, rank_pos = 0, rank = 0;
+  // Data blocks the store erased, by length (entries checked when taken), and the
+  // length each free block was filed with.
+  std::unordered_map<int32_t, std::vector<int32_t>> free_by_length;
+  std::unordered_map<int32_t, int32_t> free_at;
+  // Extent boxes: the box each record is filed under (extent), the elements every area
+  // question answers (everywhere), and an R-tree with the boxes filed since it was
+  // loaded kept beside it (pending). A value counts only while it is its record's filed
+  // box: a change or an erasure files the record anew and leaves the old value behind
+  // (stale), so a write costs a constant; a question takes the pending values into the
+  // tree when there are many, and loads the tree again from the filed boxes when stale
+  // and pending values outnumber the live ones.
+  XTree boxes = XTree();
+  std::vector<XValue> pending;
+  size_t stale = 0;
+  std::vector<Extent> extent;
+  Positions everywhere;
 };
 
 namespace {
@@ -139,26 +202,102 @@ uint64_t attribute_key_of(int32_t m, int32_t p) {
   return h | 1;
 }
 
-void add_class(Index& x, int32_t m, int32_t p) {
-  size_t r = rec(p);
-  if (x.cls.size() <= r) x.cls.resize(r + 1 + r / 2, -1);
-  int32_t c = class_of_record(m, p);
-  if (x.cls[r] == c) return;
-  if (x.cls[r] >= 0) x.order[x.cls[r]].erase(p);
-  x.cls[r] = static_cast<int8_t>(c);
-  x.order[c].insert(p);
+bool seq_valid(const Index& x, int32_t c, size_t i) {
+  size_t r = rec(x.order[c].pos[i]);
+  return r < x.cls.size() && x.cls[r] == c && x.rseq[r] == x.order[c].seq[i];
+}
+
+void compact_class(Index& x, int32_t c) {
+  ClassSeq& o = x.order[c];
+  size_t w = 0;
+  for (size_t i = 0; i < o.pos.size(); ++i)
+    if (seq_valid(x, c, i)) {
+      o.pos[w] = o.pos[i];
+      o.seq[w] = o.seq[i];
+      ++w;
+    }
+  o.pos.resize(w);
+  o.seq.resize(w);
+  o.dead = 0;
+  o.hint = 0;
 }
 
 void drop_class(Index& x, int32_t p) {
   size_t r = rec(p);
   if (r < x.cls.size() && x.cls[r] >= 0) {
-    x.order[x.cls[r]].erase(p);
+    ClassSeq& o = x.order[x.cls[r]];
+    const int32_t c = x.cls[r];
     x.cls[r] = -1;
+    if (++o.dead > 64 && o.dead * 2 > o.pos.size()) compact_class(x, c);
+  }
+}
+
+void add_class(Index& x, int32_t m, int32_t p) {
+  size_t r = rec(p);
+  if (x.cls.size() <= r) {
+    x.cls.resize(r + 1 + r / 2, -1);
+    x.rseq.resize(x.cls.size(), 0);
+  }
+  int32_t c = class_of_record(m, p);
+  if (x.cls[r] == c) return;
+  drop_class(x, p);
+  x.cls[r] = static_cast<int8_t>(c);
+  x.rseq[r] = ++x.sequence;
+  x.order[c].pos.push_back(p);
+  x.order[c].seq.push_back(x.sequence);
+}
+
+void drop_extent(Index& x, int32_t p) {
+  size_t r = rec(p);
+  if (r >= x.extent.size()) return;
+  Extent& e = x.extent[r];
+  if (e.kind == kBoxFound) ++x.stale;
+  if (e.kind == kBoxEverywhere) x.everywhere.erase(p);
+  e.kind = kBoxNone;
+}
+
+void file_extent(Index& x, int32_t m, int32_t p) {
+  size_t r = rec(p);
+  if (x.extent.size() <= r) x.extent.resize(r + 1 + r / 2);
+  Extent now;
+  now.kind = static_cast<int8_t>(element_box(m, p, now.b));
+  Extent& e = x.extent[r];
+  if (now.kind == e.kind && (now.kind != kBoxFound || std::memcmp(now.b, e.b, sizeof now.b) == 0)) return;
+  drop_extent(x, p);
+  e = now;
+  if (e.kind == kBoxFound) x.pending.push_back(value_of(e, p));
+  if (e.kind == kBoxEverywhere) x.everywhere.insert(p);
+}
+
+// A value of the tree or the pending list is its record's filed box.
+bool extent_value_current(const Index& x, const XValue& v) {
+  size_t r = rec(v.second);
+  if (r >= x.extent.size() || x.extent[r].kind != kBoxFound) return false;
+  const double* b = x.extent[r].b;
+  return v.first.min_corner().get<0>() == b[0] && v.first.min_corner().get<1>() == b[1] &&
+         v.first.max_corner().get<0>() == b[2] && v.first.max_corner().get<1>() == b[3];
+}
+
+// Before a question: the tree loaded again from the filed boxes when stale and pending
+// values outnumber the rest, or the pending values put into it when they are many.
+void settle_extents(Index& x) {
+  const size_t held = x.boxes.size();
+  if (x.stale + x.pending.size() > 1024 && x.stale + x.pending.size() > held / 2) {
+    std::vector<XValue> all;
+    for (size_t r = 0; r < x.extent.size(); ++r)
+      if (x.extent[r].kind == kBoxFound) all.push_back(value_of(x.extent[r], static_cast<int32_t>(r) * kRecordWords + 1));
+    x.boxes = XTree(all.begin(), all.end());  // packed in one go
+    x.pending.clear();
+    x.stale = 0;
+  } else if (x.pending.size() > 256) {
+    x.boxes.insert(x.pending.begin(), x.pending.end());
+    x.pending.clear();
   }
 }
 
 // Takes a live record into the index (idempotent).
 void add_record(Index& x, int32_t m, int32_t p) {
+  file_extent(x, m, p);
   x.rank_pos = 0;
   int32_t gt = gt_of(m, p);
   if (indexed_type(gt)) x.by_type[gt].insert(p);
@@ -196,6 +335,9 @@ void build(Index& x, int32_t m) {
   int32_t end = mword(m, kMHeaderEnd);
   for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords)
     if (live_at(m, p)) add_record(x, m, p);
+  x.stale = 0;
+  x.boxes = XTree(x.pending.begin(), x.pending.end());  // packed in one go
+  x.pending = {};
   x.seen_end = end;
 }
 
@@ -227,6 +369,43 @@ Index* index_of(int32_t m) {
   return g_index[m].get();
 }
 
+void index_block_freed(int32_t m, int32_t d) {
+  Index* x = fresh(m);
+  if (!x) return;
+  const int32_t length = D(m, d);
+  if (length < 2) return;
+  x->free_at[d] = length;
+  x->free_by_length[length].push_back(d);
+}
+
+int32_t index_take_block(int32_t m, int32_t length) {
+  Index* x = fresh(m);
+  if (!x) return 0;
+  auto it = x->free_by_length.find(length);
+  if (it == x->free_by_length.end()) return 0;
+  const int32_t dend = mword(m, kMDataEnd);
+  while (!it->second.empty()) {
+    const int32_t d = it->second.back();
+    it->second.pop_back();
+    auto f = x->free_at.find(d);
+    if (f == x->free_at.end() || f->second != length) continue;  // taken or absorbed since
+    x->free_at.erase(f);
+    // Still the erased block it was: inside the used area, its length, no owner.
+    if (d >= 1 && d + length - 1 <= dend && D(m, d) == length && D(m, d + 1) == 0) return d;
+  }
+  return 0;
+}
+
+void index_block_absorbed(int32_t m, int32_t d) {
+  if (Index* x = fresh(m)) x->free_at.erase(d);
+}
+
+void index_unreserved(int32_t m, int32_t p) {
+  // A record given back at the end was never filed: the index still covers the area.
+  if (m >= 1 && m <= 1000 && g_index[m] && g_index[m]->seen_end >= p + kRecordWords - 1)
+    g_index[m]->seen_end = p - 1;
+}
+
 void index_areas_moved(int32_t m, bool was_fresh) {
   if (was_fresh && m >= 1 && m <= 1000 && g_index[m]) g_index[m]->generation = kq_md_generation(m);
 }
@@ -234,7 +413,8 @@ void index_areas_moved(int32_t m, bool was_fresh) {
 bool index_fresh(int32_t m) { return fresh(m) != nullptr; }
 
 void index_record(int32_t m, int32_t p) {
-  if (Index* x = fresh(m)) {
+  // Built here if it is not yet: the class lists keep creation order only from a build on.
+  if (Index* x = index_of(m)) {
     add_record(*x, m, p);
     x->seen_end = std::max(x->seen_end, mword(m, kMHeaderEnd));
   }
@@ -274,6 +454,45 @@ void index_forget(int32_t m, int32_t p) {
     x->attribute_key.erase(k);
   }
   drop_class(*x, p);
+  drop_extent(*x, p);
+}
+
+void index_extent(int32_t m, int32_t p) {
+  if (Index* x = fresh(m))
+    if (live_at(m, p)) file_extent(*x, m, p);
+}
+
+std::vector<int32_t> index_boxes(int32_t m, const double* b, int32_t classes) {
+  std::vector<int32_t> out;
+  Index* x = index_of(m);
+  if (!x) return out;
+  // A little room round the box, so that a point the caller finds inside by its own
+  // arithmetic is never lost to rounding at the box's edge.
+  const double pad = 1e-9 * (1 + std::max({std::fabs(b[0]), std::fabs(b[1]), std::fabs(b[2]), std::fabs(b[3])}));
+  const XBox q(XPoint(b[0] - pad, b[1] - pad), XPoint(b[2] + pad, b[3] + pad));
+  auto keep = [&](int32_t p) {
+    if (!live_at(m, p)) return;
+    const int32_t c = class_of_record(m, p);
+    if (classes != -1 && (c == 0 || (classes & (1 << c)) == 0)) return;
+    out.push_back(p);
+  };
+  settle_extents(*x);
+  auto take = [&](const XValue& v) {
+    if (extent_value_current(*x, v)) keep(v.second);
+  };
+  x->boxes.query(bgi::intersects(q), boost::make_function_output_iterator(take));
+  for (const XValue& v : x->pending)
+    if (bg::intersects(v.first, q)) take(v);
+  for (int32_t p = x->everywhere.next(0); p != 0; p = x->everywhere.next(p)) keep(p);
+  // The class walk's order: classes 1 to 8, then no class; each in creation sequence.
+  auto key = [&](int32_t p) {
+    const size_t r = rec(p);
+    const int32_t c = class_of_record(m, p);
+    return std::pair<int32_t, uint64_t>(c == 0 ? 9 : c, r < x->rseq.size() ? x->rseq[r] : 0);
+  };
+  std::sort(out.begin(), out.end(), [&](int32_t a, int32_t b2) { return key(a) < key(b2) || (key(a) == key(b2) && a < b2); });
+  out.erase(std::unique(out.begin(), out.end()), out.end());  // a box filed again as it was
+  return out;
 }
 
 void index_owner(int32_t m, int32_t p, int32_t old_owner, int32_t new_owner) {
@@ -383,21 +602,27 @@ std::vector<int32_t> index_attributes(int32_t m, int32_t number, int32_t kind, c
 int32_t index_class_next(int32_t m, int32_t c, int32_t after) {
   Index* x = index_of(m);
   if (!x || c < 0 || c > 8) return 0;
-  auto& o = x->order[c];
-  for (int32_t q = o.next(after); q != 0; q = o.next(q))
-    if (live_at(m, q) && class_of_record(m, q) == c) return q;
-  return 0;
-}
-
-int32_t index_class_last(int32_t m, int32_t c) {
-  Index* x = index_of(m);
-  if (!x || c < 0 || c > 8) return 0;
-  auto& o = x->order[c];
-  for (int32_t p = o.last(); p != 0; p = o.last()) {
-    if (live_at(m, p) && class_of_record(m, p) == c) return p;
-    o.erase(p);  // erased in place or moved to another class since
-    if (rec(p) < x->cls.size() && x->cls[rec(p)] == c) x->cls[rec(p)] = -1;
-    if (live_at(m, p)) add_class(*x, m, p);
+  ClassSeq& o = x->order[c];
+  size_t i = 0;
+  if (after > 0) {
+    size_t r = rec(after);
+    uint64_t s = r < x->rseq.size() ? x->rseq[r] : 0;
+    if (s == 0) {
+      // Never filed here (the index was built again since it was handed out): the
+      // build filed in position order, so go on after its position.
+      while (i < o.pos.size() && !(seq_valid(*x, c, i) && o.pos[i] > after)) ++i;
+    } else if (o.hint < o.seq.size() && o.seq[o.hint] == s) {
+      i = o.hint + 1;
+    } else {
+      i = static_cast<size_t>(std::upper_bound(o.seq.begin(), o.seq.end(), s) - o.seq.begin());
+    }
+  }
+  for (; i < o.pos.size(); ++i) {
+    int32_t q = o.pos[i];
+    if (seq_valid(*x, c, i) && live_at(m, q) && class_of_record(m, q) == c) {
+      o.hint = i;
+      return q;
+    }
   }
   return 0;
 }
@@ -435,6 +660,35 @@ const char* index_check(int32_t m) {
     auto it = x->attribute_key.find(p);
     if (it == x->attribute_key.end() || it->second != k) return "index has an attribute element under another key";
   }
+  // Extents: every live element filed under the box its data give now, the tree
+  // holding exactly the filed boxes, nothing filed for a record the store erased.
+  size_t filed = 0;
+  for (int32_t p = 1; p + kRecordWords - 1 <= mword(m, kMHeaderEnd); p += kRecordWords) {
+    const size_t r = rec(p);
+    const Extent have = r < x->extent.size() ? x->extent[r] : Extent{};
+    if (have.kind == kBoxFound) ++filed;
+    if (!live_at(m, p)) {
+      if (have.kind != kBoxNone && H(m, p + kHStat) == kStClean) return "index keeps the box of an erased element";
+      continue;
+    }
+    double b[4] = {0, 0, 0, 0};
+    const int kind = element_box(m, p, b);
+    if (kind != have.kind || (kind == kBoxFound && std::memcmp(b, have.b, sizeof b) != 0))
+      return "index files an element under another box";
+    if (kind == kBoxEverywhere && !x->everywhere.count(p)) return "index lacks an element of no box";
+  }
+  std::vector<int32_t> held;
+  for (const XValue& v : x->boxes)
+    if (extent_value_current(*x, v)) held.push_back(v.second);
+  for (const XValue& v : x->pending)
+    if (extent_value_current(*x, v)) held.push_back(v.second);
+  std::sort(held.begin(), held.end());
+  held.erase(std::unique(held.begin(), held.end()), held.end());
+  if (held.size() != filed) return "index box tree lacks a filed box";
+  const int32_t dend = mword(m, kMDataEnd);
+  for (auto& [d, length] : x->free_at)
+    if (!(d >= 1 && d + length - 1 <= dend && D(m, d) == length && D(m, d + 1) == 0))
+      return "free block list names a block in use";
   for (int32_t p = 1; p + kRecordWords - 1 <= mword(m, kMHeaderEnd); p += kRecordWords) {
     if (!live_at(m, p)) continue;
     size_t r = rec(p);

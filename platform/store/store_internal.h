@@ -198,7 +198,7 @@ inline void put_ep(int32_t* out, Ep e) {
 // Allocation inside a model. Each returns kOk or kFull / kNoMemory and leaves the
 // model unchanged on failure.
 // Takes a record, zeroed: the erased-record chain's head when it lies above position
-// `above`, else a new record after the used end.
+// `above` (the highest set-start mark), else a new record after the used end.
 int32_t reserve_header(int32_t model, int32_t* p_out, int32_t above = 0);
 void unreserve_header(int32_t model, int32_t p);  // gives a reserved record back
 int32_t reserve_data(int32_t model, int32_t words, int32_t* d_out);  // block, data zeroed
@@ -206,9 +206,18 @@ int32_t reserve_data(int32_t model, int32_t words, int32_t* d_out);  // block, d
 int32_t room(int32_t model, int32_t elements, int32_t words);
 // Grows an area of the model to hold word `index` (1-based); kOk or kNoMemory.
 int32_t ensure_area(int32_t model, int area, int32_t index);
-// Marks a block erased (control word 0).
+// The free list of erased data blocks, kept by the index (store_index.cpp): a block
+// the store erased is filed under its length; index_take_block gives one of exactly
+// that length (0 none); index_block_absorbed drops one a growing block took in.
+void index_block_freed(int32_t model, int32_t d);
+int32_t index_take_block(int32_t model, int32_t length);
+void index_block_absorbed(int32_t model, int32_t d);
+// Marks a block erased (control word 0); a later block of its length takes it.
 inline void free_block(int32_t model, int32_t d) {
-  if (d > 0) D(model, d + 1) = 0;
+  if (d > 0) {
+    D(model, d + 1) = 0;
+    index_block_freed(model, d);
+  }
 }
 // A block's data words: length - 2.
 inline int32_t block_words(int32_t model, int32_t d) { return d > 0 ? D(model, d) - 2 : 0; }
@@ -282,7 +291,8 @@ void move_owner(int32_t model, int32_t p, int32_t v);
 
 // The index beside a model's areas (store_index.cpp): built from the areas when first
 // needed and whenever they were replaced; the calls below keep a built index in step
-// (each does nothing when the model has none), the queries build it. Entries are
+// (each does nothing when the model has none, except index_record, which builds it so
+// that the class lists hold creation order), the queries build it. Entries are
 // checked against the records when used.
 struct Index;
 Index* index_of(int32_t model);
@@ -304,11 +314,22 @@ std::vector<int32_t> index_children(int32_t model, int32_t owner);     // owner 
 std::vector<int32_t> index_set_parents(int32_t model, int32_t set);    // by position
 std::vector<int32_t> index_attributes(int32_t model, int32_t number, int32_t kind, const char* text,
                                       int32_t length);  // candidates, by position
-// Next live element of traversal class c after position `after` (0 = the first); 0 at
-// the end. index_class_last: the highest-positioned live element of class c, 0 none.
+// Next live element of traversal class c after element `after` (0 = the first) in
+// creation order; 0 at the end.
 int32_t index_class_next(int32_t model, int32_t c, int32_t after);
-int32_t index_class_last(int32_t model, int32_t c);
+// A record reserve_header appended was given back before it was filed.
+void index_unreserved(int32_t model, int32_t p);
 const char* index_check(int32_t model);  // null when the index agrees with the areas
+// Extent boxes (store_extent.cpp): element_box gives kBoxFound and the box (x1, y1, x2,
+// y2) in box, kBoxEverywhere for an element every area question answers, kBoxNone for
+// one no area question finds. The index files every live element under it; index_extent
+// files p again after its data changed (each write call of the store that changes an
+// element's data calls it); index_boxes gives the live elements of the classes in
+// `classes` (the walk's mask, -1 all) whose boxes meet the box, in class-walk order.
+constexpr int kBoxNone = 0, kBoxFound = 1, kBoxEverywhere = 2;
+int element_box(int32_t model, int32_t p, double* box);
+void index_extent(int32_t model, int32_t p);
+std::vector<int32_t> index_boxes(int32_t model, const double* box, int32_t classes);
 
 // Store state that is not part of a model (one per process).
 struct Context {

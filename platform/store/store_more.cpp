@@ -54,11 +54,11 @@ double dword(int32_t m, int32_t d, int32_t i) {
 }  // namespace
 
 // The whole current model under the classes in force, class by class (1 to 8, then the
-// elements of no class when all classes are in force), each class in position order,
-// which is the order the elements were made in: a creation takes an erased record only
-// above the last element of its class (store_create.cpp). (0, 0) starts, next (0, 0)
-// and 1 at the end; an erased previous element goes on after its position in the class
-// of the element handed out last. A step costs a lookup in the index's class lists.
+// elements of no class when all classes are in force), each class in the order its
+// elements were made in (the index's creation sequence, whatever records they took).
+// (0, 0) starts, next (0, 0) and 1 at the end; an erased previous element goes on after
+// it in the class of the element handed out last. A step costs a lookup in the index's
+// class lists.
 KQ_EXPORT int32_t C_mgqry_nexte3(const int32_t* previous, int32_t* next) {
   int32_t after = (previous && previous[1] > 0) ? previous[1] : 0;  // next may be previous
   put_ep(next, {});

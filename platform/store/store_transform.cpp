@@ -70,7 +70,7 @@ void point_at(int32_t m, int32_t d, int32_t word, const Similarity& t) {
   set_d(m, d, word + 2, y);
 }
 
-void transform_one(int32_t m, int32_t p, const Similarity& t) {
+void transform_data(int32_t m, int32_t p, const Similarity& t) {
   int32_t d = H(m, p + kHData);
   int32_t n = block_words(m, d);
   int32_t gt = gt_of(m, p), sgt = sgt_of(m, p);
@@ -142,6 +142,12 @@ void transform_one(int32_t m, int32_t p, const Similarity& t) {
     default:
       break;
   }
+}
+
+// Moves one element's data and files it under its new box.
+void transform_one(int32_t m, int32_t p, const Similarity& t) {
+  transform_data(m, p, t);
+  index_extent(m, p);
 }
 
 // What p owns (not p itself), each once.

@@ -7,7 +7,9 @@
 // every element of the current model whose sample points all lie inside the polygon
 // (even-odd rule): a point itself, a line's two ends, sixteen points along an arc,
 // the ends and mid points of each bay of a curve, the points of a polyline or a
-// multi-line, a text's position. Elements of other kinds are never inside.
+// multi-line, a text's position. Elements of other kinds are never inside. The
+// candidates are the elements whose extent boxes (the store's index) meet the polygon's
+// box, so a fence costs what lies near it, not the whole model.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -115,6 +117,37 @@ KQ_EXPORT int32_t C_fkgp2_trpchk(const int32_t* e) {
   return 1;
 }
 
+KQ_EXPORT int32_t kq_fence_box(double* box) {
+  int32_t n = 0;
+  std::memcpy(&n, GPCOM.b + kFenceCount, 4);
+  if (box == nullptr || n < 3 || n > kFenceRoom) return 1;
+  double poly[2 * kFenceRoom];
+  std::memcpy(poly, GPCOM.b + kFenceData + 32, static_cast<size_t>(2 * n) * 8);
+  double b[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (int32_t i = 0; i < n; ++i) {
+    if (!std::isfinite(poly[2 * i]) || !std::isfinite(poly[2 * i + 1])) return 1;
+    b[0] = std::fmin(b[0], poly[2 * i]), b[2] = std::fmax(b[2], poly[2 * i]);
+    b[1] = std::fmin(b[1], poly[2 * i + 1]), b[3] = std::fmax(b[3], poly[2 * i + 1]);
+  }
+  std::memcpy(box, b, sizeof b);
+  return 0;
+}
+
+namespace {
+// The elements of the current model (classes in force) whose extent boxes meet the
+// fence's box, in the class walk's order; none without a fence.
+std::vector<int32_t> fence_candidates() {
+  std::vector<int32_t> found;
+  double box[4];
+  int32_t count = 0;
+  if (kq_fence_box(box) != 0 || kq_store_boxelm(box, nullptr, 0, &count) != 0 || count <= 0) return found;
+  found.resize(static_cast<size_t>(count));
+  if (kq_store_boxelm(box, found.data(), count, &count) != 0) found.clear();
+  found.resize(std::min(found.size(), static_cast<size_t>(std::max(count, 0))));
+  return found;
+}
+}  // namespace
+
 KQ_EXPORT int32_t C_fkgp2_closbx(void) {
   int32_t n = 0;
   std::memcpy(&n, GPCOM.b + kFenceCount, 4);
@@ -128,9 +161,11 @@ KQ_EXPORT int32_t C_fkgp2_closbx(void) {
   int32_t taken = 0;
   C_mgoper_rsttrv(1);
   C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 7, 0, 0);
-  int32_t prev[2] = {0, 0}, e[2] = {0, 0};
-  while (C_mgqry_nexte3(prev, e) == 0 && e[1] != 0) {
-    prev[0] = e[0], prev[1] = e[1];
+  // Only elements whose extent meets the fence's box can lie inside it: the store's
+  // index gives them in the class walk's order.
+  const int32_t m = MD.w[2];
+  for (int32_t p : fence_candidates()) {
+    const int32_t e[2] = {m, p};
     samples_into(e, s);
     if (s.empty()) continue;
     bool all = true;

@@ -29,13 +29,13 @@ TEST(HostSession, TheNamedSetsExampleRuns) {
       "set 157 number=1 name=\"PUMP\" sub=0 plain=3 nested=0 parents=0 protect=0/0/0 members: 109 121 133",
       "marks flag=0",
       "set 181 number=2 name=\"GUARD\" sub=1 plain=2 nested=0 parents=0 protect=1/1/2 members: 97 109",
-      "set 205 number=3 name=\"THIRD\" sub=0 plain=2 nested=0 parents=0 protect=0/0/1 members: 1 109",
+      "set 193 number=3 name=\"THIRD\" sub=0 plain=2 nested=0 parents=0 protect=0/0/1 members: 1 109",
       "msg current/84 [00003 THIRD               ]", "msg current/86 []",
       "pop list-column 42/3 3 \"THIRD               \"", "pop event 42/3 type=7 detail=13 line=2",
       "msg current/84 [00002 GUARD               ]", "pop close 42",
-      "set 205 number=3 name=\"MAIN\" sub=0 plain=2 nested=1 parents=0 protect=0/0/1 members: 1 109 set:157",
+      "set 193 number=3 name=\"MAIN\" sub=0 plain=2 nested=1 parents=0 protect=0/0/1 members: 1 109 set:157",
       "msg current/26",
-      "set 205 number=3 name=\"MAIN\" sub=0 plain=2 nested=0 parents=0 protect=0/0/1 members: 1 109",
+      "set 193 number=3 name=\"MAIN\" sub=0 plain=2 nested=0 parents=0 protect=0/0/1 members: 1 109",
       "group 2: 1 109",
   };
   size_t from = 0;

@@ -34,21 +34,23 @@ TEST(HostSession, ThePartTransferExampleRuns) {
       "part-copy -> 0 element 217\n",
       "part-share 49 217 -> 0 shared 1 1\n",
       "part-propagate -> 0 (backup open: no)\n",
-      "ref-create -> 0 element 349\n",
+      "ref-create -> 0 element 313\n",
       "ref-destroy -> 0\n",
       "ref-rebuild -> 0 (backup open: no)\n",
-      "ref-show 349 -> 0 simplified 1\n",
-      "ref-show 349 -> 0 simplified 0\n",
+      "ref-show 313 -> 0 simplified 1\n",
+      "ref-show 313 -> 0 simplified 0\n",
   };
   for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
   int cmp_status = -1;
   std::string cmp = run("cmp '" + dir + "/before.bin' '" + dir + "/after.bin'", &cmp_status);
   EXPECT_EQ(cmp_status, 0) << "the failed carry changed the destination: " << cmp;
   EXPECT_GT(std::filesystem::file_size(root.path() / "before.bin"), 400u);
-  // The rebuilt reference part draws as the one first placed; the emptied one draws less.
+  // The rebuilt reference part draws what the one first placed drew (its elements may
+  // take erased records again, so they are drawn in another order: the lines of the
+  // pictures are compared sorted); the emptied one draws less.
   const std::string strip = "sed 's/<title>[^<]*<\\/title>//g' ";
-  cmp = run("cd '" + dir + "' && " + strip + "pt_reference.svg > a.svg && " + strip +
-                "pt_rebuilt.svg > b.svg && cmp a.svg b.svg",
+  cmp = run("cd '" + dir + "' && " + strip + "pt_reference.svg | sort > a.svg && " + strip +
+                "pt_rebuilt.svg | sort > b.svg && cmp a.svg b.svg",
             &cmp_status);
   EXPECT_EQ(cmp_status, 0) << cmp;
   EXPECT_LT(std::filesystem::file_size(root.path() / "pt_emptied.svg"),

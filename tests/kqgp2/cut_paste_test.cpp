@@ -74,6 +74,21 @@ std::vector<El> group() {
   return out;
 }
 
+// The temporary group in the order its elements were made (the class walk of the current
+// model, which keeps creation order in each class): a paste may take erased records
+// again, so position order is not the paste's order.
+std::vector<El> group_as_made() {
+  std::vector<El> g = group(), out;
+  int32_t prev[2] = {0, 0}, next[2] = {0, 0};
+  while (C_mgqry_nexte3(prev, next) == 0 && next[1] != 0) {
+    for (const El& e : g)
+      if (e.m == next[0] && e.p == next[1]) out.push_back(e);
+    prev[0] = next[0];
+    prev[1] = next[1];
+  }
+  return out;
+}
+
 // Live elements of a model (or of one container of it) by position, of the types given
 // (all when empty).
 std::vector<El> elements(int32_t m, std::set<int32_t> types = {}, int32_t container = 0) {
@@ -569,7 +584,7 @@ TEST_F(CutPaste, RandomCutPasteDropProgramsKeepThePlainList) {
       C_group_cltmplst();
       double frame[5] = {u(rng), u(rng), 1, 0, 1};
       ASSERT_EQ(C_ctpst_cptelm(frame), 0);
-      std::vector<El> g = group();
+      std::vector<El> g = group_as_made();
       ASSERT_EQ(g.size(), cut_pts.size());
       for (size_t i = 0; i < g.size(); ++i)
         plain[g[i].p] = {cut_pts[i].first - cut_base[0] + frame[0],
@@ -785,14 +800,14 @@ TEST_F(BreakUp, FourThousandNineHundredNinetyNineAreBrokenUpFiveThousandRefused)
     for (int32_t i = 0; i < n; ++i) dittos.push_back(make_placed(2001, 0, i, 10, d.p));
     for (const El& x : dittos) C_group_addtmp(x.ep());
     int32_t r = C_ctpst_cpconv(1);
-    std::vector<El> g = group();
+    std::vector<El> g = n == 4999 ? group_as_made() : group();
     if (n == 4999) {
       EXPECT_EQ(r, 0);
       ASSERT_EQ(g.size(), 4999u);
       int lines = 0;
       for (const El& e : g) lines += hdr_gt(e) == 2;
       EXPECT_EQ(lines, 4999);
-      EXPECT_FALSE(live(dittos[0])) << "a cut erases what it broke up";
+      EXPECT_FALSE(live(dittos[0]) && hdr_gt(dittos[0]) == 2001) << "a cut erases what it broke up";
       double p[4];
       line_ends(g[7], p);
       EXPECT_NEAR(p[0], 7, 1e-9);

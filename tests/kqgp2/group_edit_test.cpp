@@ -2,6 +2,7 @@
 // balance on every way out), the scale bounds, the turn, the paste failures restoring
 // the model word for word, the focus following and its return, the lock on a group of
 // another window, the injected failures and bad key-ins.
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -104,6 +105,8 @@ TEST_F(GroupEdit, CutWithEraseThenTurnedPasteKept) {
     }
   }
   ASSERT_EQ(lines.size(), 2u);
+  // The pasted lines in any order (they may take the cut ones' records again).
+  std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a[0] > b[0]; });
   const double want[2][4] = {{110, 20, 110, 30}, {100, 20, 100, 30}};
   for (int k = 0; k < 2; ++k)
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(lines[k][i], want[k][i], 1e-9) << k << " " << i;

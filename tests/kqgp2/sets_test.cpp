@@ -461,7 +461,11 @@ TEST_F(SetsTest, SetNumbersAreNotGivenTwiceAfterADeletion) {
   C_fkgp3_sadset(&kind);
   auto sets = named_sets();
   ASSERT_EQ(sets.size(), 3u);
-  EXPECT_EQ(C_mgqry_gethls(sets[2].ep()), 4);
+  // The new set (it may take the deleted one's record) has number 4.
+  std::vector<int32_t> numbers;
+  for (const El& s : sets) numbers.push_back(C_mgqry_gethls(s.ep()));
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(numbers, (std::vector<int32_t>{2, 3, 4}));
   int32_t count = 0;
   C_meqry_setchk(3, nullptr, &count);
   EXPECT_EQ(count, 3);

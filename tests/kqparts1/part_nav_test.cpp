@@ -647,12 +647,15 @@ TEST_F(PartNavTest, HeaderOrdinalsAlongWalks) {
   ASSERT_EQ(C_parts_erasepa(1, parts[3].e.ep()), 0);
   check(walk());
   part(10, v);
-  check(walk());
-  // a lone question from the middle after the walk ended
+  const auto again = walk();
+  check(again);
+  // a lone question from the middle after the walk ended: the ordinal the walk gave
   El prev{m_, w[6].first}, cur;
   int32_t ord = 0;
   ASSERT_EQ(C_meqry_nextp(prev.ep(), cur.ep(), &ord), 0);
-  EXPECT_EQ(ord, 7);  // one header before it was erased
+  auto at = std::find_if(again.begin(), again.end(), [&](const auto& x) { return x.first == cur.p; });
+  ASSERT_NE(at, again.end());
+  EXPECT_EQ(ord, at->second);
 }
 
 TEST_F(PartNavTest, EmptyPartCreation) {

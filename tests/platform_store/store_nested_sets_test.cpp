@@ -166,7 +166,8 @@ TEST_F(StoreNestedSets, SetNumbersCountFindAndReport) {
 
 // The mark walk's rule: an element made after the marks walks after them in its class,
 // and lies above them, also when records erased before the marks wait for reuse: a mark
-// always takes a new record.
+// always takes a new record. A new element walks last in its class whatever erased
+// record it took.
 TEST_F(StoreNestedSets, ANewElementOnAnErasedRecordWalksLastInItsClass) {
   int32_t model = open_model();
   El p1 = make_point(0, 0), gone = make_point(1, 1), l1 = make_line(0, 0, 1, 0), p2 = make_point(2, 2);
@@ -194,9 +195,9 @@ TEST_F(StoreNestedSets, ANewElementOnAnErasedRecordWalksLastInItsClass) {
   EXPECT_EQ(walk3(), (std::vector<int32_t>{p1.p, p2.p, fresh.p, l1.p, l2.p, mark.p}));
   C_mgers_erasee(p2.ep(), &st);
   El after_fresh = make_point(4, 4);
-  EXPECT_GT(after_fresh.p, fresh.p) << "a record below the class's last element is not taken";
+  EXPECT_EQ(after_fresh.p, p2.p) << "any erased record is taken again, below its class's last element too";
   El circle = make_circle(0, 0, 1);
-  EXPECT_EQ(circle.p, p2.p) << "it is taken by a class whose elements all lie below it";
+  EXPECT_GT(circle.p, mark.p) << "no erased record is left";
   const int32_t t2[8] = {992, 0, 0, 0, 0, 0, 0, 0};
   El mark2;
   C_mgcrt_stoelm(t2, 2, zeros, &scratch, mark2.ep(), &st);
@@ -313,6 +314,9 @@ TEST_F(StoreNestedSets, SetOperationsAgreeWithAPlainModel) {
   auto drop_everywhere = [&](int32_t x) {
     for (auto& [s, v] : sets) v.erase(std::remove(v.begin(), v.end(), x), v.end());
   };
+  // A new element on a record erased in place: the store has taken the record out of
+  // every set that still named it.
+  auto taken_again = [&](int32_t p) { drop_everywhere(-p); };
   for (int step = 0; step < 800; ++step) {
     int op = static_cast<int>(rng() % 10);
     int32_t st = -1;
@@ -329,9 +333,12 @@ TEST_F(StoreNestedSets, SetOperationsAgreeWithAPlainModel) {
       number[s.p] = n + 1;
       El z{m, 0};
       ASSERT_EQ(C_meqry_getmem(s.ep(), 1, 1, z.ep()), 0);
+      taken_again(s.p);
+      taken_again(z.p);
       sets[s.p] = {z.p};
     } else if (op <= 2 || plain.empty()) {
       El e = make_point(step, 0);
+      taken_again(e.p);
       plain.push_back(e.p);
       auto it = pick(sets);
       El s{m, it->first};

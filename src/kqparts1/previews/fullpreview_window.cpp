@@ -1,6 +1,7 @@
 // The full preview window 73: one view of a library drawing shown in area 5, moved,
 // sized or framed by the mouse or keyed numbers, and the group selection of elements
 // out of it into the temporary sub-group.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -275,9 +276,20 @@ void PARTS_POP_group_ssrtmp(int32_t, int32_t, int32_t mode) {
 void PARTS_POP_get_group(int32_t window, int32_t area) {
   C_mgoper_rsttrv(1);
   C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 0, 0, 0);
-  int32_t prev[2] = {0, 0}, e[2] = {0, 0};
-  while (C_mgqry_nexte3(prev, e) == 0 && e[1] != 0) {
-    prev[0] = e[0], prev[1] = e[1];
+  // Only elements whose extent boxes meet the fence's box can lie inside the fence: the
+  // store's index gives them in the class walk's order, so the selection costs what
+  // lies near the box.
+  std::vector<int32_t> near;
+  double box[4];
+  int32_t count = 0;
+  if (kq_fence_box(box) == 0 && kq_store_boxelm(box, nullptr, 0, &count) == 0 && count > 0) {
+    near.resize(static_cast<size_t>(count));
+    if (kq_store_boxelm(box, near.data(), count, &count) != 0) count = 0;
+    near.resize(std::min(near.size(), static_cast<size_t>(std::max(count, 0))));
+  }
+  const int32_t m = MD.w[2];
+  for (int32_t p : near) {
+    int32_t e[2] = {m, p};
     int32_t gt = 0, sgt = 0, shown = 0, len = 0, pair[2] = {0, 0}, scratch = 0, st = 0;
     if (C_mgqry_gethdr(e, &gt, &sgt, &shown, &len) != 0 || shown == 0 || C_mgqry_gethidb(e) != 0) continue;
     C_group_valide(0, e, pair, &scratch, &st);
