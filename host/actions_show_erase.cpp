@@ -10,10 +10,13 @@
 //   element-of GT SGT LS D...           an element of any type with its doubles
 //   protect POS [0|1]                   sets (or clears) the erase protection
 //   blank POS                           clears the show bit
+//   menu-preset MENU FIELD ITEM         lights an item of a menu (menu 3 of the dimension
+//                                       erase is read before anything is asked)
 #include <string>
 #include <vector>
 
 #include "host/session.h"
+#include "platform/dialogue/dialogue.h"
 #include "kq/blocks.h"
 #include "kq/kqfk2.h"
 #include "kq/kqgroup.h"
@@ -125,5 +128,16 @@ KQ_HOST_ACTION(blank, "blank POS", "clears the show bit") {
   int32_t e[2] = {0, 0};
   if (args.size() != 1 || !pos_arg(args[0], e)) return ctx.fail("need POS");
   if (C_mgrpl_setshob(0, e) != 0) return ctx.fail("no element %d", e[1]);
+  return 0;
+}
+
+KQ_HOST_ACTION(menu_preset, "menu-preset MENU FIELD ITEM", "lights an item of a menu before a command shows it") {
+  long long menu = 0, field = 0, item = 0;
+  if (args.size() != 3 || !num(args[0], menu) || !num(args[1], field) || !num(args[2], item))
+    return ctx.fail("need MENU FIELD ITEM");
+  const int32_t was = DLM_menu_getid();
+  DLM_menu_setid(static_cast<int32_t>(menu));
+  kq_menu_light(static_cast<int32_t>(field), static_cast<int32_t>(item));
+  DLM_menu_setid(was);
   return 0;
 }
