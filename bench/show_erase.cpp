@@ -153,7 +153,7 @@ BENCHMARK(BM_TypeSelection)->Apply(sizes);
 BENCHMARK(BM_ShowAll)->Apply(sizes);
 BENCHMARK(BM_Reversal)->Apply(sizes);
 BENCHMARK(BM_Pack)->Apply(sizes);
-BENCHMARK(BM_GroupErase)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GroupErase)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
