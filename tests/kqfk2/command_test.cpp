@@ -401,13 +401,16 @@ TEST_F(Command, PackMessages) {
   int32_t st = 0;
   for (int i = 0; i < 20; i += 2) C_mgers_erasee(es[static_cast<size_t>(i)].ep(), &st);
   const int32_t dend = MODEL.w[5];
-  GPCOM.w[78] = 123, GPCOM.w[79] = 0;
+  // a fence element the fence words still name is erased before the pack
+  El fence = make_doubles(15, std::vector<double>(46, 0.0), 3);
+  GPCOM.w[78] = fence.m, GPCOM.w[79] = fence.p;
   menu(1, 2);
   fkey();
   run();
   EXPECT_TRUE(msg(4));
   EXPECT_LT(MODEL.w[5], dend);
   EXPECT_EQ(GPCOM.w[78], 0);
+  EXPECT_FALSE(live(fence));
   for (int i = 1; i < 20; i += 2) {
     double p[2];
     ASSERT_EQ(C_mgqry_retrve(es[static_cast<size_t>(i)].ep(), 2, 0, p), 0);
