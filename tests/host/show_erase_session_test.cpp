@@ -26,6 +26,7 @@ TEST(HostSession, TheShowEraseExampleRuns) {
       "fence closed with 5 points: 3 inside",
       "msg current/58 []",
       "fence closed with 5 points: 2 outside",
+      "fence closed with 5 points: 2 inside",
       "msg current/70 []",
       "call C_meers_pders() 1 dimensions",
       "msg current/4 []",
