@@ -193,6 +193,32 @@ TEST_F(Duplicates, TheSixCases) {
   }
 }
 
+// A dimension's line of sub type 2 under a plain line is hidden (display mode), not
+// blanked: the dimension keeps it as its member.
+TEST_F(Duplicates, DimensionMembersAreHidden) {
+  El plain = line(0, 10);
+  El dim = make(3015, 0, {1, 0});
+  C_mecrt_ststoelm(dim.ep());
+  El member;
+  {
+    const double d[5] = {0, 1, 0, 0, 10};
+    int32_t st = 0, scratch = 0;
+    const int32_t t[8] = {2, 2, 1, 0, 0, 0, 0, 0};
+    C_mgcrt_stoelm(t, 5, d, &scratch, member.ep(), &st);
+  }
+  const int32_t top[2] = {m, 0};
+  C_mecrt_ststoelm(top);
+  C_group_addtmp(plain.ep());
+  C_group_addtmp(dim.ep());
+  kq::fksh1::ersdup(0);
+  EXPECT_TRUE(live(member));
+  EXPECT_EQ(C_mgqry_gethidb(member.ep()), 1);
+  EXPECT_EQ(shown(plain), 1);
+  EXPECT_EQ(C_mgqry_gethidb(plain.ep()), 0);
+  EXPECT_TRUE(traced("current/59 ["));
+  expect_store_ok(m);
+}
+
 TEST_F(Duplicates, MoreThanFiveHundredChangesNothing) {
   std::vector<El> ls;
   for (int i = 0; i < 501; ++i) ls.push_back(line(0, 10));
