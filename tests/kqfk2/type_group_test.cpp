@@ -159,6 +159,39 @@ TEST_F(TypeGroup, KindsOutsideTheTableAndSymbolPairs) {
   EXPECT_EQ(group(), (std::set<int32_t>{s0.p, s1.p}));
 }
 
+// Symbol annotations keep their symbol as a component: the symbol's sub type chooses
+// which annotations go with the symbols, and an annotation sample brings the free
+// symbols of its member's kind.
+TEST_F(TypeGroup, SymbolAnnotationsFollowTheirMembersKind) {
+  El s0 = make(2002, 0, {0, 0, 1, 0, 1}), s1 = make(2002, 1, {5, 0, 1, 0, 1});
+  auto annotation = [&](int32_t member_sub) {
+    El a = make(3018, 5, {1, 1});
+    C_mecrt_ststoelm(a.ep());
+    El member;
+    const double d[5] = {2, 2, 1, 0, 1};
+    int32_t st = 0, scratch = 0;
+    const int32_t t[8] = {2002, member_sub, 1, 0, 0, 0, 0, 0};
+    C_mgcrt_stoelm(t, 5, d, &scratch, member.ep(), &st);
+    const int32_t top[2] = {m, 0};
+    C_mecrt_ststoelm(top);
+    return a;
+  };
+  El a0 = annotation(0), a1 = annotation(1);
+  int32_t st = 0;
+  C_fksh1_typspt2(1, 2, 1, s0.ep(), 2002, 0, &st);
+  EXPECT_EQ(SYCOM.w[60], 1);
+  EXPECT_EQ(group(), (std::set<int32_t>{s0.p, a0.p}));
+  C_fksh1_typspt2(1, 1, 1, s0.ep(), 2002, 0, &st);
+  EXPECT_TRUE(group().empty());
+  SYCOM.w[60] = 0;
+  C_fksh1_typspt2(1, 2, 1, a1.ep(), 3018, 5, &st);
+  EXPECT_EQ(SYCOM.w[60], 2);
+  EXPECT_EQ(group(), (std::set<int32_t>{s1.p, a1.p}));
+  C_fksh1_typspt2(1, 1, 1, a1.ep(), 3018, 5, &st);
+  EXPECT_TRUE(group().empty());
+  expect_store_ok(m);
+}
+
 // Random models against a plain filter: every operation, both erase modes, both
 // settings of the dimension sign.
 TEST_F(TypeGroup, RandomModelsAgainstAPlainFilter) {

@@ -49,10 +49,15 @@ bool is_component(const int32_t* e) {
   return flag != 0;
 }
 
-// The type and sub type of an annotation's first member; false when it has none.
+// The type and sub type of an annotation's first member; false when it has none. The
+// store keeps an annotation's members as its components; a member list comes first when
+// the element has one.
 bool first_member(const int32_t* e, int32_t* type, int32_t* subtype) {
   int32_t m[2] = {0, 0}, rec[10], len = 0;
-  if (C_meqry_getmem(e, 1, 1, m) != 0 || m[1] == 0 || C_mgqry_retrvh(m, rec, &len) != 0) return false;
+  if (C_meqry_getmem(e, 1, 1, m) != 0 || m[1] == 0) {
+    if (C_meqry_splchk(e, 0, m) != 0) return false;
+  }
+  if (m[1] == 0 || C_mgqry_retrvh(m, rec, &len) != 0) return false;
   *type = rec[0];
   *subtype = rec[1];
   return true;
