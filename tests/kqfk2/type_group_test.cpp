@@ -192,6 +192,91 @@ TEST_F(TypeGroup, SymbolAnnotationsFollowTheirMembersKind) {
   expect_store_ok(m);
 }
 
+// Random symbols and symbol annotations (free symbols of sub types 0 and 1, annotations
+// 3018/5 whose symbol is of either sub type, other annotations, protected and blanked
+// ones): the symbol pairs for operations 1 and 2 in both erase modes, and operation 3
+// for either sample, against a plain filter.
+TEST_F(TypeGroup, RandomSymbolPairsAgainstAPlainFilter) {
+  std::mt19937 rng(6969);
+  for (int round = 0; round < 15; ++round) {
+    SCOPED_TRACE(round);
+    std::memset(&SYCOM, 0, sizeof SYCOM);
+    struct Info { El e; int32_t gt, sgt, member; bool prot, shown; };
+    std::vector<Info> els;
+    const int n = 10 + static_cast<int>(rng() % 30);
+    for (int i = 0; i < n; ++i) {
+      const int kind = static_cast<int>(rng() % 5);
+      const double v = static_cast<double>(rng() % 20);
+      Info x{};
+      x.member = -1;
+      if (kind <= 1) {
+        x.e = make(2002, kind, {v, 0, 1, 0, 1});
+        x.gt = 2002, x.sgt = kind;
+      } else if (kind <= 3) {
+        x.e = make(3018, 5, {v, 1});
+        C_mecrt_ststoelm(x.e.ep());
+        El member;
+        const double d[5] = {v, 2, 1, 0, 1};
+        int32_t st = 0, scratch = 0;
+        const int32_t t[8] = {2002, kind - 2, 1, 0, 0, 0, 0, 0};
+        C_mgcrt_stoelm(t, 5, d, &scratch, member.ep(), &st);
+        const int32_t top[2] = {m, 0};
+        C_mecrt_ststoelm(top);
+        x.gt = 3018, x.sgt = 5, x.member = kind - 2;
+      } else {
+        x.e = make(3018, 1, {v, 1});
+        x.gt = 3018, x.sgt = 1;
+      }
+      x.prot = rng() % 5 == 0;
+      x.shown = rng() % 6 != 0;
+      if (x.prot) C_merpl_setersb(1, x.e.ep());
+      if (!x.shown) C_mgrpl_setshob(0, x.e.ep());
+      els.push_back(x);
+    }
+    for (const Info& sample : els) {
+      if (sample.gt == 3018 && sample.sgt != 5) continue;
+      if (rng() % 2 != 0) continue;
+      // The symbol kind the pair stands for.
+      const int32_t sym = sample.gt == 2002 ? sample.sgt : sample.member;
+      for (int32_t erasemode = 0; erasemode <= 1; ++erasemode) {
+        C_group_cltmplst();
+        int32_t st = 0;
+        C_fksh1_typspt2(1, 2, erasemode, sample.e.ep(), sample.gt, sample.sgt, &st);
+        EXPECT_EQ(SYCOM.w[60], sym == 0 ? 1 : 2);
+        std::set<int32_t> want;
+        for (const Info& x : els) {
+          if (!x.shown || (erasemode == 1 && x.prot)) continue;
+          if (x.gt == 2002 && x.sgt == sym) want.insert(x.e.p);
+          if (x.gt == 3018 && x.sgt == 5 && x.member == sym) want.insert(x.e.p);
+        }
+        EXPECT_EQ(group(), want) << "sample " << sample.gt << "/" << sample.sgt;
+        C_fksh1_typspt2(1, 1, erasemode, sample.e.ep(), sample.gt, sample.sgt, &st);
+        EXPECT_TRUE(group().empty());
+      }
+      // Keeping only the kind of the sample, from every shown element.
+      C_group_cltmplst();
+      for (const Info& x : els)
+        if (x.shown) C_group_addtmp(x.e.ep());
+      int32_t st = 0;
+      C_fksh1_typspt(1, 3, 0, sample.e.ep(), sample.gt, sample.sgt, &st);
+      std::set<int32_t> want;
+      for (const Info& x : els) {
+        if (!x.shown) continue;
+        bool keep = x.gt == sample.gt && x.sgt == sample.sgt;
+        if (sample.gt == 2002 && x.gt == 3018 && x.sgt == 5 && x.member == sample.sgt) keep = true;
+        if (sample.gt == 3018 && x.gt == 2002 && x.sgt == sample.member) keep = true;
+        if (keep) want.insert(x.e.p);
+      }
+      EXPECT_EQ(group(), want) << "keeping " << sample.gt << "/" << sample.sgt;
+    }
+    C_group_cltmplst();
+    expect_store_ok(m);
+    int32_t st = 0;
+    for (const Info& x : els)
+      if (live(x.e)) C_mgers_erasee(x.e.ep(), &st);
+  }
+}
+
 // Random models against a plain filter: every operation, both erase modes, both
 // settings of the dimension sign.
 TEST_F(TypeGroup, RandomModelsAgainstAPlainFilter) {
