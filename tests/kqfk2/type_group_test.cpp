@@ -277,6 +277,94 @@ TEST_F(TypeGroup, RandomSymbolPairsAgainstAPlainFilter) {
   }
 }
 
+// Random composites (sub types 0, 1 and 3, member lists of free lines, protected and
+// blanked composites and members): operations 1, 2 and 3 in both erase modes against a
+// plain filter.
+TEST_F(TypeGroup, RandomCompositesAgainstAPlainFilter) {
+  std::mt19937 rng(1569);
+  for (int round = 0; round < 15; ++round) {
+    SCOPED_TRACE(round);
+    struct Member { El e; bool prot, shown; };
+    struct Comp { El e, list; int32_t sgt; bool prot, shown; std::vector<Member> members; };
+    std::vector<Comp> comps;
+    std::vector<El> all;
+    const int n = 3 + static_cast<int>(rng() % 8);
+    const int32_t subs[] = {0, 1, 3};
+    for (int i = 0; i < n; ++i) {
+      Comp c{};
+      c.sgt = subs[rng() % 3];
+      std::vector<int32_t> words{0};
+      const int k = 1 + static_cast<int>(rng() % 4);
+      for (int j = 0; j < k; ++j) {
+        const double y = static_cast<double>(i * 10 + j);
+        Member mb{make_line(0, y, 1, y), rng() % 5 == 0, rng() % 6 != 0};
+        if (mb.prot) C_merpl_setersb(1, mb.e.ep());
+        if (!mb.shown) C_mgrpl_setshob(0, mb.e.ep());
+        words.push_back(mb.e.p);
+        c.members.push_back(mb);
+        all.push_back(mb.e);
+      }
+      words.push_back(0);
+      c.list = make_words(1000, 0, words);
+      c.e = make_words(15, c.sgt, {0, 0, 0, 0, k, c.list.p});
+      c.prot = rng() % 6 == 0;
+      c.shown = rng() % 6 != 0;
+      if (c.prot) C_merpl_setersb(1, c.e.ep());
+      if (!c.shown) C_mgrpl_setshob(0, c.e.ep());
+      all.push_back(c.list);
+      all.push_back(c.e);
+      comps.push_back(c);
+    }
+    for (int32_t sub : subs) {
+      const Comp* sample = nullptr;
+      for (const Comp& c : comps)
+        if (c.sgt == sub) sample = &c;
+      if (sample == nullptr) continue;
+      for (int32_t erasemode = 0; erasemode <= 1; ++erasemode) {
+        C_group_cltmplst();
+        int32_t st = 0;
+        C_fksh1_typspt(1, 2, erasemode, sample->e.ep(), 15, sub, &st);
+        std::set<int32_t> want;
+        for (const Comp& c : comps) {
+          if (c.sgt != sub || (erasemode == 1 && c.prot)) continue;
+          bool blocked = false;
+          if (c.sgt != 3) {
+            for (const Member& mb : c.members) {
+              if (erasemode == 1 && mb.prot) {
+                blocked = true;
+                break;
+              }
+              if (mb.shown) want.insert(mb.e.p);
+            }
+          }
+          if (c.shown && !blocked) want.insert(c.e.p);
+        }
+        EXPECT_EQ(group(), want) << "sub type " << sub << " erase mode " << erasemode;
+        C_fksh1_typspt(1, 1, erasemode, sample->e.ep(), 15, sub, &st);
+        EXPECT_TRUE(group().empty());
+      }
+      // Keeping only the kind: the composites of the sub type stay, their lines go.
+      C_group_cltmplst();
+      for (const Comp& c : comps) {
+        if (c.shown) C_group_addtmp(c.e.ep());
+        for (const Member& mb : c.members)
+          if (mb.shown && C_group_inqtmp(mb.e.ep()) != 1) C_group_addtmp(mb.e.ep());
+      }
+      int32_t st = 0;
+      C_fksh1_typspt(1, 3, 0, sample->e.ep(), 15, sub, &st);
+      std::set<int32_t> want;
+      for (const Comp& c : comps)
+        if (c.shown && c.sgt == sub) want.insert(c.e.p);
+      EXPECT_EQ(group(), want) << "keeping sub type " << sub;
+    }
+    C_group_cltmplst();
+    expect_store_ok(m);
+    int32_t st = 0;
+    for (const El& e : all)
+      if (live(e)) C_mgers_erasee(e.ep(), &st);
+  }
+}
+
 // Random models against a plain filter: every operation, both erase modes, both
 // settings of the dimension sign.
 TEST_F(TypeGroup, RandomModelsAgainstAPlainFilter) {
