@@ -27,6 +27,9 @@ KQ_EXPORT int32_t C_fkgp2_grpbrt(int32_t mode);
 KQ_EXPORT int32_t C_fkgp2_strdsp(int32_t mode);
 KQ_EXPORT int32_t C_fkgp2_gprest(void);
 KQ_EXPORT void kq_gp1_next_result(int32_t status);
+/* The area fence's selection reversed, and the window taken (show_erase_calls.cpp). */
+KQ_EXPORT int32_t C_fkgp2_revrs(void);
+KQ_EXPORT int32_t C_fkgp2_twndo(void);
 /* Entries (src, dsp, aux) the next trap lays out; count above 200 is cut to 200. */
 KQ_EXPORT void kq_gp1_stored_display(int32_t count, const int32_t* src, const int32_t* dsp,
                                      const int32_t* aux);

@@ -27,6 +27,15 @@ KQ_EXPORT int32_t C_group_sbnxttmp(const int32_t* previous, int32_t* next);
 KQ_EXPORT void C_group_sbchktmp(int32_t* state);
 KQ_EXPORT void C_group_sbclrtmp(void);
 
+/* Second cursors, membership, removal with components, count check, the list's copy
+ * (platform/util/show_erase_calls.cpp). */
+KQ_EXPORT int32_t C_group_nxttmp2(const int32_t* previous, int32_t* next);
+KQ_EXPORT int32_t C_group_sbnxtmp2(const int32_t* previous, int32_t* next);
+KQ_EXPORT void C_group_chktmpe(const int32_t* e, int32_t* flag);  /* 1 in the list */
+KQ_EXPORT void C_group_aldeltmp(const int32_t* e);
+KQ_EXPORT int32_t C_group_cktmpcnt(void);  /* 0 small: redraw one by one */
+KQ_EXPORT void C_group_intcptmp(void);
+
 KQ_EXPORT int32_t C_group_grpvumod(void);
 KQ_EXPORT void C_group_setgrpmd(int32_t mode, int32_t flag);
 

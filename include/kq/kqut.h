@@ -81,6 +81,11 @@ KQ_EXPORT int32_t C_fkflcm_gtdtlary(int32_t op, int32_t* pair, int32_t* a, int32
 KQ_EXPORT int32_t C_fkflcm_stdtlary(int32_t op, int32_t* pair, int32_t* entry, int32_t n);
 KQ_EXPORT void C_pdu_selmask(int32_t a, int32_t b, int32_t c);
 KQ_EXPORT void C_pdu_selcnt(int32_t op);
+/* Parametric dimension data (platform/util/parametric_parts.cpp): 1 when e carries
+ * some; 1 when the current model has some; erase all of the current model's. */
+KQ_EXPORT int32_t kq_pd_carries(const int32_t* e);
+KQ_EXPORT int32_t C_meqry_pdchk(void);
+KQ_EXPORT void C_meers_pders(void);
 KQ_EXPORT int32_t kq_pdu_state(int32_t which);  // 0 mask a, 1 counter depth
 KQ_EXPORT int32_t C_styl2_chkstyl1(void);
 // The window library on the dialogue layer's drawing windows (drawing_windows.cpp).
@@ -177,6 +182,7 @@ KQ_EXPORT int32_t C_fkgp2_trpchk(const int32_t* e);
 KQ_EXPORT int32_t kq_fence_box(double* box);
 // Restores the screen under temporary highlighting (traced only).
 KQ_EXPORT void C_disp_ssrtmp(int32_t mode);
+KQ_EXPORT void C_disp_shdupelm(int32_t mode, const int32_t* e, int32_t gt);
 KQ_EXPORT int32_t C_arf_makpat(const int32_t* entries, int32_t loop, const int32_t* copies,
                                const int32_t* directions, const int32_t* arg);
 

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "kq/export.h"
+#include "kq/kqvmi_show.h"
 
 /* The analysis axis of a view (five doubles: origin x, origin y, cosine, sine, scale):
  * the view's data doubles 0-4 when they hold a frame (a finite positive scale and a
@@ -24,8 +25,6 @@ KQ_EXPORT int32_t C_meqry_getpvu(const int32_t* view, double* pvu12);
  * not finite and positive (1). */
 KQ_EXPORT int32_t C_meqry_getupi(double* upi);
 KQ_EXPORT int32_t C_merpl_setupi(const double* upi);
-/* Sub-data double index (from 0) of a dimension: its data double index. 0, or 1 (not
- * live, no such double; the value 0). */
-KQ_EXPORT int32_t C_meqry_getsdt(const int32_t* e, int32_t one, int32_t index, double* value);
+/* C_meqry_getsdt (a data double of an element) is declared in kq/kqvmi_show.h. */
 
 #endif

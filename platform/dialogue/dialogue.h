@@ -119,6 +119,10 @@ KQ_EXPORT int32_t DLM_msg_mmdisp(void);
  * menu attention chose in a menu other than the current one); kq_menu_light lights an
  * item of the current menu. */
 KQ_EXPORT int32_t DLM_menu_query(int32_t field);
+/* Traced only (show_erase_dialogue.cpp): the menu's weak change, the rubber band from
+ * an anchor point (two doubles). */
+KQ_EXPORT int32_t DLM_menu_weakchg(int32_t menu, int32_t field, int32_t item);
+KQ_EXPORT int32_t DLM_smart_rbstd(int32_t mode, const double* anchor);
 KQ_EXPORT void kq_menu_light(int32_t field, int32_t item);
 /* Makes a menu current (0 at reset); its lit and greyed items are its own. */
 KQ_EXPORT int32_t DLM_menu_setid(int32_t menu);

@@ -16,6 +16,7 @@
 
 #include "platform/dialogue/trace.h"
 #include "kq/kqut.h"
+#include "kq/kqvmi_show.h"
 #include "platform/store/store_internal.h"
 #include "platform/util/block_words.h"
 
@@ -297,6 +298,7 @@ KQ_EXPORT int32_t C_merpl_setmdlh(int32_t code, const int32_t* e) {
 // bit); any other mode only commits the element's display state.
 KQ_EXPORT int32_t C_mgrpl_sho(int32_t mode, const int32_t* e) {
   int32_t st;
+  if (kqs_collected_view(mode, e, &st)) return st;  // while show and erase collects
   switch (mode) {
     case 1: st = set_bits(e, kHStat, kStShow, 1); break;
     case 2: st = set_bits(e, kHStat, kStShow, 0); break;

@@ -492,8 +492,11 @@ int32_t class_of(int32_t gt) {
     case 3: return 3;
     case 15: case 21: case 25: return 4;
     case 1000: return 5;
-    case 2000: case 2001: case 2002: case 2003: case 3005: case 3007: case 3099: case 3410:
+    case 2000: case 2001: case 2002: case 2003: case 2005: case 2110: case 3005: case 3007: case 3099:
+    case 3410:
       return 6;
+    // annotations and dimensions
+    case 3015: case 3016: case 3018: case 3019: case 3020: case 3021: return 7;
     default: break;
   }
   if ((gt >= 4 && gt <= 999) || (gt >= 1001 && gt <= 1999)) return 7;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <vector>
 
+#include "kq/kqvmi_show.h"
 #include "platform/store/store_boundary.h"
 #include "platform/store/store_internal.h"
 #include "platform/util/block_words.h"
@@ -261,16 +262,27 @@ KQ_EXPORT void C_mecrt_bndmak(const int32_t* source, int32_t* copy, int32_t* sta
 KQ_EXPORT int32_t C_meers_setutl(const int32_t* e, int32_t operation) {
   Ep x = live(e);
   if (!x) return kBadPointer;
+  // While the show and erase command collects, 17 shows e as collected and 16 ends
+  // that (the collected view, store_show_erase.cpp). 4 and 5 erase e with what it owns.
+  int32_t st = kOk;
+  if ((operation == 16 || operation == 17) && kqs_collected_view(operation - 5, e, &st)) return st;
+  if (operation == 4 || operation == 5) {
+    C_mgers_erasee(e, &st);
+    return st;
+  }
   // 1 and 6 show, 2 and 7 blank (redrawn), 17 marks a dimension not shown (no redraw:
-  // the next display leaves it out). Each applies to e and everything it owns.
+  // the next display leaves it out); the reversal of the display: 9 shown and not
+  // highlighted (redrawn), 10 shown and 11 blanked without a redraw (the window is
+  // redrawn once afterwards). Each applies to e and everything it owns.
   int32_t mode = 0;
   if (operation == 1 || operation == 6) mode = 1;
   else if (operation == 2 || operation == 7) mode = 2;
-  else if (operation != 17) return kBadArgument;
+  else if (operation != 17 && operation != 9 && operation != 10 && operation != 11) return kBadArgument;
   for (int32_t p : owned_tree(x.model, x.pos)) {
     int32_t el[2] = {x.model, p};
     if (mode != 0) C_mgrpl_sho(mode, el);
-    else C_mgrpl_setshob(0, el);
+    else if (operation == 9) C_mgrpl_setbrtb(0, el), C_mgrpl_setshob2(1, el);
+    else C_mgrpl_setshob(operation == 10 ? 1 : 0, el);
   }
   return kOk;
 }

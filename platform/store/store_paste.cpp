@@ -183,10 +183,12 @@ KQ_EXPORT int32_t C_meqry_splchk(const int32_t* e, int32_t index, int32_t* membe
   return 0;
 }
 
-// The erase check: 0 erasable, 2 erase-protected (it stays), 150 not a live element.
+// The erase check: 0 erasable, 1 erase-protected (refused), 150 not a live element;
+// 2 (it stays, for now) when a test injects a failure of the call.
 KQ_EXPORT void C_mgers_erschk(const int32_t* e, int32_t* status) {
   Ep x = live(e);
-  int32_t st = !x ? kBadPointer : (H(x.model, x.pos + kHStat) & kStEraseProt) ? 2 : kOk;
+  int32_t st = !x ? kBadPointer : (H(x.model, x.pos + kHStat) & kStEraseProt) ? 1 : kOk;
+  if (st == kOk && kq_inject_hit("C_mgers_erschk")) st = 2;
   if (status) *status = st;
 }
 

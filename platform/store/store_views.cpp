@@ -6,7 +6,6 @@
 //   C_meqry_getpvu   a view's projection view (identity: the store keeps none)
 //   C_meqry_getupi   units per inch of the current model
 //   C_merpl_setupi
-//   C_meqry_getsdt   data double of a dimension
 //
 // A view keeps its frame in its own data (doubles 0-4, words 0-9), below the member
 // chain words 17-19, so reading it costs one block read. The units per inch are kept
@@ -96,10 +95,3 @@ KQ_EXPORT int32_t C_merpl_setupi(const double* upi) {
   return 0;
 }
 
-KQ_EXPORT int32_t C_meqry_getsdt(const int32_t* e, int32_t /*one*/, int32_t index, double* value) {
-  Ep x = live(e);
-  double v = 0;
-  const bool ok = x && index >= 0 && data_double(x, index, v);
-  if (value) *value = ok ? v : 0.0;
-  return ok ? 0 : 1;
-}

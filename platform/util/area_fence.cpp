@@ -5,11 +5,13 @@
 // C_fkgp2_closbx reads the fence polygon from GPCOM (point count at byte 308, points
 // (x, y) from double 4 of the fence data at byte 320) and adds to the temporary group
 // every element of the current model whose sample points all lie inside the polygon
-// (even-odd rule): a point itself, a line's two ends, sixteen points along an arc,
-// the ends and mid points of each bay of a curve, the points of a polyline or a
-// multi-line, a text's position. Elements of other kinds are never inside. The
-// candidates are the elements whose extent boxes (the store's index) meet the polygon's
-// box, so a fence costs what lies near it, not the whole model.
+// (even-odd rule; with GPCOM word 74 = 0 all outside it): a point itself, a line's two
+// ends, sixteen points along an arc, the ends and mid points of each bay of a curve,
+// the points of a polyline or a multi-line, a text's position. Elements of other kinds
+// are never taken. The fence element (GPCOM words 78-79) is never taken. For the inside
+// the candidates are the elements whose extent boxes (the store's index) meet the
+// polygon's box, so a fence costs what lies near it, not the whole model; the outside
+// needs every element of the walk.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -159,25 +161,51 @@ KQ_EXPORT int32_t C_fkgp2_closbx(void) {
   std::memcpy(poly.data(), GPCOM.b + kFenceData + 32, poly.size() * 8);
   std::vector<double> s;
   int32_t taken = 0;
+  // GPCOM word 74: 1 takes what lies wholly inside, 0 what lies wholly outside. The
+  // fence element itself (words 78-79) is never taken.
+  const bool want_inside = GPCOM.w[74] != 0;
+  const int32_t fence[2] = {GPCOM.w[78], GPCOM.w[79]};
   C_mgoper_rsttrv(1);
   C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 7, 0, 0);
   // Only elements whose extent meets the fence's box can lie inside it: the store's
-  // index gives them in the class walk's order.
+  // index gives them in the class walk's order. The outside takes the whole walk.
   const int32_t m = MD.w[2];
-  for (int32_t p : fence_candidates()) {
+  std::vector<int32_t> candidates;
+  if (want_inside) {
+    candidates = fence_candidates();
+  } else {
+    int32_t prev[2] = {0, 0}, next[2] = {0, 0};
+    while (C_mgqry_nexte3(prev, next) == 0 && next[1] != 0) {
+      prev[0] = next[0], prev[1] = next[1];
+      if (next[0] == m) candidates.push_back(next[1]);
+    }
+  }
+  for (int32_t p : candidates) {
     const int32_t e[2] = {m, p};
+    if (fence[1] != 0 && e[0] == fence[0] && e[1] == fence[1]) continue;
     samples_into(e, s);
     if (s.empty()) continue;
     bool all = true;
-    for (size_t i = 0; i + 1 < s.size() && all; i += 2) all = inside(poly.data(), poly.size() / 2, s[i], s[i + 1]);
+    for (size_t i = 0; i + 1 < s.size() && all; i += 2)
+      all = inside(poly.data(), poly.size() / 2, s[i], s[i + 1]) == want_inside;
     if (all && C_group_addtmp(e) == 0) ++taken;
   }
   C_mgoper_rsttrv(2);
-  kq_trace("fence", "closed with %d points: %d inside", n, taken);
+  kq_trace("fence", "closed with %d points: %d %s", n, taken, want_inside ? "inside" : "outside");
   return 0;
 }
 
-KQ_EXPORT void C_disp_ssrtmp(int32_t mode) { kq_trace("display", "restore temporary %d", mode); }
+// -1 saves the screen under the temporary highlighting, 1 restores it; 2 draws the
+// highlight of the whole temporary group at once (each element's bright bit).
+KQ_EXPORT void C_disp_ssrtmp(int32_t mode) {
+  kq_trace("display", "restore temporary %d", mode);
+  if (mode != 2) return;
+  int32_t prev[2] = {0, 0}, e[2] = {0, 0};
+  while (C_group_nxttmp(prev, e) == 0 && e[1] != 0) {
+    prev[0] = e[0], prev[1] = e[1];
+    C_mgrpl_setbrtb(1, e);
+  }
+}
 
 KQ_EXPORT int32_t kq_elem_samples(const int32_t* e, double* out, int32_t max) {
   if (e == nullptr || out == nullptr || max <= 0) return 0;

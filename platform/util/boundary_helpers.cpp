@@ -20,6 +20,8 @@
 // (the store's brightness bit and, in a pop-up drawing area, its display list); 5 and 7
 // unmark and mark a picture of the target area's picture menu. Other modes give 300.
 KQ_EXPORT int32_t C_disp_bright(int32_t mode, const int32_t* e) {
+  // 5 on an element (a model number in word 0) takes its selection highlight off.
+  if (mode == 5 && e != nullptr && e[0] != 0) mode = 1;
   if (mode == 5 || mode == 7) {
     // a picture of the target area's picture menu, as (0, picture number)
     if (e == nullptr || e[0] != 0) return 150;

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "kq/blocks.h"
@@ -136,21 +137,35 @@ KQ_EXPORT void C_group_inttmp(void) {
   kq_trace("call", "C_group_inttmp");
 }
 
+// Mode 0 (and 11) blanks the group as to be erased, 2 (and 12) shows it; mode 1 takes
+// the highlight off and shows again what mode 0 blanked (the elements blanked before
+// stay blanked).
+namespace {
+std::set<std::array<int32_t, 2>> g_nshgrp_blanked;
+}
+
 KQ_EXPORT void C_group_nshgrp(int32_t mode) {
   kq_trace("call", "C_group_nshgrp(%d)", mode);
   int32_t show = -1;
   if (mode == 0 || mode == 11) show = 2;
   else if (mode == 2 || mode == 12) show = 1;
   try {
+    if (mode == 0) g_nshgrp_blanked.clear();
     for (const auto& e : group_elements()) {
       if (mode == 1) {
         C_mgrpl_setbrtb2(0, e.data());
+        if (g_nshgrp_blanked.count(e) != 0) {
+          if (C_mgqry_getgt(e.data()) >= 3012) C_meers_setutl(e.data(), 1);
+          else C_mgrpl_setshob(1, e.data());
+        }
       } else if (show > 0) {
+        if (mode == 0 && C_mgrpl_elmsho(e.data()) != 0) g_nshgrp_blanked.insert(e);
         // One trace line records the group's display; the show words change quietly.
         if (C_mgqry_getgt(e.data()) >= 3012) C_meers_setutl(e.data(), show);
         else C_mgrpl_setshob(show == 1 ? 1 : 0, e.data());
       }
     }
+    if (mode == 1) g_nshgrp_blanked.clear();
   } catch (...) {
   }
 }

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "kq/blocks.h"
 #include "kq/kqut.h"
 #include "kq/kqut_parts.h"
 #include "kq/kqvmi.h"
@@ -502,4 +503,44 @@ KQ_EXPORT int32_t C_fkpd_selenum(const int32_t* pe, const int32_t* picked, int32
 KQ_EXPORT int32_t C_fkpd_selfind(const int32_t* pe) {
   kq_trace("call", "C_fkpd_selfind(%d, %d)", pe ? pe[0] : 0, pe ? pe[1] : 0);
   return 0;
+}
+
+// ---- parametric dimension data of the show and erase command ----
+
+// 1 when e carries parametric dimension data: a dimension or one of its value, text
+// and driven line elements.
+KQ_EXPORT int32_t kq_pd_carries(const int32_t* e) {
+  if (e == nullptr) return 0;
+  for (const auto& [key, d] : st().dims) {
+    if ((key.first == e[0] && key.second == e[1]) || (d.value.m == e[0] && d.value.p == e[1]) ||
+        (d.text.m == e[0] && d.text.p == e[1]) || (d.line.m == e[0] && d.line.p == e[1]))
+      return 1;
+  }
+  return 0;
+}
+
+// 1 when the current model has parametric dimension data.
+KQ_EXPORT int32_t C_meqry_pdchk(void) {
+  const int32_t m = MD.w[2];
+  for (const auto& entry : st().dims)
+    if (entry.first.first == m) return 1;
+  return 0;
+}
+
+// Erases the parametric dimension data of the current model: the dimensions are
+// forgotten (their elements stay in the drawing as plain elements), with the updates
+// and pick classes that named them.
+KQ_EXPORT void C_meers_pders(void) {
+  const int32_t m = MD.w[2];
+  int32_t n = 0;
+  for (auto it = st().dims.begin(); it != st().dims.end();) {
+    if (it->first.first == m) {
+      st().classes.erase(it->first);
+      it = st().dims.erase(it);
+      ++n;
+    } else {
+      ++it;
+    }
+  }
+  kq_trace("call", "C_meers_pders() %d dimensions", n);
 }

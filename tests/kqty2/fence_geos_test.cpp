@@ -49,6 +49,7 @@ TEST_F(FenceGeos, ElementsInsideTheFenceAreThoseGeosFindsWithin) {
       GEOSGeom_destroy_r(g, geo);
     }
     C_group_cltmplst();
+    GPCOM.w[74] = 1;  // inside
     C_fkgp2_initrp();
     EXPECT_EQ(C_fkgp2_closbx(), 0);
     std::set<int32_t> got;

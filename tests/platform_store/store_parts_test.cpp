@@ -131,7 +131,7 @@ TEST_F(StorePartDisplay, UtilityDisplayOperationsAndTheContourCommit) {
     EXPECT_EQ(C_mgqry_getshob(dim.ep()), c.shown) << c.op;
     EXPECT_EQ(C_mgqry_getshob(leg.ep()), c.shown) << c.op;
   }
-  EXPECT_EQ(C_meers_setutl(dim.ep(), 5), 300);
+  EXPECT_EQ(C_meers_setutl(dim.ep(), 99), 300);
   EXPECT_EQ(C_meers_setutl(El(m, 999 * 12 + 1).ep(), 6), 150);
   // 11 and 12 keep an axis mark in the bright bit, but only commit a contour
   El contour = in(El(m, 0), 3130, {0});
