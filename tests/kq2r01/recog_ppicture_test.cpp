@@ -301,7 +301,8 @@ TEST(PPicture, GrowthAndThinningMatchLeptonicaBricks) {
   std::mt19937 rng(123);
   struct Case { int rows, width; double fill; };
   const Case cases[] = {{1, 1, 1.0}, {2, 5, 0.9}, {3, 3, 1.0}, {31, 33, 0.3}, {64, 97, 0.3},
-                        {40, 200, 0.7}, {5, 1000, 0.5}, {129, 65, 0.1}};
+                        {40, 200, 0.7}, {5, 1000, 0.5}, {129, 65, 0.1}, {50, 640, 0.3}, {9, 3000, 0.9},
+                        {70, 130, 0.02}};
   for (const Case& c : cases)
     for (int round = 0; round < 3; ++round) {
       const Plain plain = RandomPlain(rng, c.rows, c.width, c.fill);
@@ -319,6 +320,25 @@ TEST(PPicture, GrowthAndThinningMatchLeptonicaBricks) {
       pixDestroy(&pix);
       pixDestroy(&dil);
       pixDestroy(&ero);
+      // Into a target a row and a column larger, growth reaches them and thinning is the
+      // same: the source padded with white.
+      Plain padded = plain;
+      padded.rows += 1;
+      padded.width += 1;
+      for (auto& row : padded.px) row.push_back(0);
+      padded.px.push_back(std::vector<char>(size_t(padded.width), 0));
+      Picture wideGrown = Make(padded.rows, padded.width), wideThinned = Make(padded.rows, padded.width);
+      ASSERT_EQ(ExpandPPicture(src.get(), wideGrown.get()), 1);
+      ASSERT_EQ(ShrinkPPicture(src.get(), wideThinned.get()), 1);
+      ASSERT_STREQ(PPictureCheck(wideGrown.get()), "");
+      PIX* ppix = ToPix(padded);
+      PIX* pdil = pixDilateBrick(nullptr, ppix, 3, 3);
+      PIX* pero = pixErodeBrick(nullptr, ppix, 3, 3);
+      ExpectSamePixels(ToPlain(wideGrown.get()), pdil, "growth into a larger target " + what);
+      ExpectSamePixels(ToPlain(wideThinned.get()), pero, "thinning into a larger target " + what);
+      pixDestroy(&ppix);
+      pixDestroy(&pdil);
+      pixDestroy(&pero);
     }
 }
 #endif
