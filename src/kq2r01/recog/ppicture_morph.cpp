@@ -70,7 +70,9 @@ enum class Morph { Grow, Thin };
 // Whether the bit-row form pays: a target flagged empty (so every target row is written
 // once, whole) and a source with more slices per busy row than a quarter of its words.
 bool DenseWay(const PPicture* source, const PPicture* target) {
-  if (!target->empty || source->empty || target->width < 1) return false;
+  if (!target->empty || source->empty || target->width < source->width || target->rows < source->rows ||
+      target->width < 1)
+    return false;  // a target smaller than the source is left to the clipping slice walk
   const long words = (target->width + 63) / 64;
   long slices = 0, busy = 0;
   for (int r = 0; r < source->rows; ++r) {
