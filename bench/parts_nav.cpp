@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratios.h"
 #include "kq/blocks.h"
 #include "kq/kqmlt.h"
 #include "kq/kqparts_nav.h"
@@ -134,4 +135,11 @@ BENCHMARK(Nextrp)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillis
 BENCHMARK(Cksameid)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Setphcol)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Huntdsrp)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // No public peer walks a parts list: the growth for ten times the elements instead.
+  std::vector<benchratios::Growth> growths;
+  for (const char* name : {"Nextrp", "Cksameid", "Setphcol", "Huntdsrp"})
+    growths.push_back({std::string(name) + ", 10000 to 100000", std::string(name) + "/10000",
+                       std::string(name) + "/100000"});
+  return benchratios::run(argc, argv, {}, std::move(growths));
+}

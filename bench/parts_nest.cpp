@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "bench/ratios.h"
 #include "kq/blocks.h"
 #include "kq/kqmlt.h"
 #include "kq/kqparts_struct.h"
@@ -109,4 +110,12 @@ void Erasepa(benchmark::State& state) {
 BENCHMARK(GtNestpa)->Arg(10000)->Arg(30000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(GtNestp2)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Erasepa)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // No public peer walks part nesting: the growth for ten times the elements instead.
+  std::vector<benchratios::Growth> growths;
+  for (const char* name : {"GtNestpa", "GtNestp2", "Erasepa"})
+    growths.push_back({std::string(name) + ", 10000 to 100000", std::string(name) + "/10000",
+                       std::string(name) + "/100000"});
+  growths.push_back({"GtNestpa, 30000 to 300000", "GtNestpa/30000", "GtNestpa/300000"});
+  return benchratios::run(argc, argv, {}, std::move(growths));
+}

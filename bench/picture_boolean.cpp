@@ -3,6 +3,9 @@
 // of benchmarks runs on the same pixels in the same run; see bench/README.md.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <vector>
+
 #include "bench/picture_drawings.h"
 #include "bench/ratios.h"
 #include "src/kq2r01/picture/boolean.h"
@@ -45,6 +48,22 @@ void tiled(benchmark::State& state, TileOp op, bool dense) {
   FreeTPicture(d);
 }
 
+// A plain memcpy moving the bytes a two-picture operation must move on the dense
+// drawings: it reads both pictures' tiles and writes one picture's, three pictures'
+// worth, so the copy is of one and a half pictures (read and written). Its time over
+// the operation's is the share of the copy bandwidth the operation reaches.
+void memcpyOfTheBytes(benchmark::State& state) {
+  Pair& p = drawings(true);
+  size_t tiles = 0;
+  for (uint32_t i = 0; i < p.d->tilecount; ++i) tiles += slotIsTile(tpSlots(p.d)[i]);
+  std::vector<uint8_t> in(tiles * kTileBytes * 3 / 2, 0x5A), out(in.size());
+  for (auto _ : state) {
+    std::memcpy(out.data(), in.data(), in.size());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 #ifdef KQ_HAVE_LEPTONICA
 void lept(benchmark::State& state, int op, bool dense) {
   Pair& p = drawings(dense);
@@ -74,6 +93,7 @@ KQ_PAIR(and, TPictureAndTPicture, PIX_SRC & PIX_DST)
 KQ_PAIR(xor, TPictureXorTPicture, PIX_SRC ^ PIX_DST)
 KQ_PAIR(andnot, TPictureAndNotTPicture, PIX_DST & PIX_NOT(PIX_SRC))
 KQ_PAIR(not, nullptr, -1)
+BENCHMARK(memcpyOfTheBytes)->Unit(benchmark::kMicrosecond);
 
 #ifdef KQ_HAVE_LEPTONICA
 BENCHMARK_CAPTURE(lept, or_sparse, PIX_SRC | PIX_DST, false)->Unit(benchmark::kMicrosecond);
@@ -95,5 +115,9 @@ int main(int argc, char** argv) {
       const std::string name = std::string(op) + "_" + kind;
       pairs.push_back({name, "lept/" + name, "tiled/" + name});
     }
+  for (const char* op : {"or", "and", "xor", "andnot"}) {
+    const std::string name = std::string(op) + "_dense";
+    pairs.push_back({name + ": share of the copy bandwidth", "memcpyOfTheBytes", "tiled/" + name});
+  }
   return benchratios::run(argc, argv, std::move(pairs));
 }

@@ -3,7 +3,7 @@
 // objects and the clear, the view set-up, the display's runs into the graphics device
 // stand-in, and the release), sparse and dense, beside leptonica's OR reduction
 // cascade plus pixScaleToSize and beside a plain memcpy of the picture's tiles (and of
-// a whole sheet's worth of tiles), in the same run. The clear, the set-up and the runs are also measured apart. See
+// a whole sheet's worth of tiles, and of the bitmap's own bytes), in the same run. The clear, the set-up and the runs are also measured apart. See
 // bench/README.md.
 #include <benchmark/benchmark.h>
 
@@ -120,6 +120,17 @@ void sheetMemcpy(benchmark::State& state) {
   }
 }
 
+// One memcpy of the bitmap's bytes (1920 x 1080 pixels of four bytes): the floor of any
+// path that writes the whole bitmap once.
+void bitmapMemcpy(benchmark::State& state) {
+  std::vector<uint32_t> in(size_t(kWidth) * kHeight, 0x00FFFFFFu), out(in.size());
+  for (auto _ : state) {
+    std::memcpy(out.data(), in.data(), in.size() * sizeof(uint32_t));
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 #ifdef KQ_HAVE_LEPTONICA
 // Leptonica's nearest route to a whole-sheet overview: OR reduction by 16, then a
 // sampled scale to the shown size.
@@ -148,6 +159,7 @@ BENCHMARK_CAPTURE(bitmapRuns, dense, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(tileMemcpy, sparse, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(tileMemcpy, dense, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(sheetMemcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(bitmapMemcpy)->Unit(benchmark::kMillisecond);
 #ifdef KQ_HAVE_LEPTONICA
 BENCHMARK_CAPTURE(leptDisplay, sparse, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(leptDisplay, dense, true)->Unit(benchmark::kMillisecond);
@@ -160,6 +172,7 @@ int main(int argc, char** argv) {
     pairs.push_back({"bitmap 1920 x 1080 vs leptonica, " + k, "leptDisplay/" + k, "rastBitmap/" + k});
     pairs.push_back({"bitmap 1920 x 1080 vs tile memcpy, " + k, "tileMemcpy/" + k, "rastBitmap/" + k});
     pairs.push_back({"bitmap 1920 x 1080 vs whole-sheet memcpy, " + k, "sheetMemcpy", "rastBitmap/" + k});
+    pairs.push_back({"bitmap 1920 x 1080 vs bitmap memcpy, " + k, "bitmapMemcpy", "rastBitmap/" + k});
   }
   return benchratios::run(argc, argv, std::move(pairs));
 }

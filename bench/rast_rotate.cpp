@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/picture_drawings.h"
+#include "bench/ratios.h"
 #include "src/kq2r01/rast/rast.h"
 
 namespace {
@@ -48,4 +49,10 @@ BENCHMARK_CAPTURE(leptTurn, sparse, false)->Arg(1)->Arg(3)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(leptTurn, dense, true)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 #endif
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratios::run(argc, argv,
+                          {{"load turn (pi/2), sparse", "leptTurn/sparse/1", "rastTurn/sparse/1"},
+                           {"save turn (3 pi/2), sparse", "leptTurn/sparse/3", "rastTurn/sparse/3"},
+                           {"load turn (pi/2), dense", "leptTurn/dense/1", "rastTurn/dense/1"},
+                           {"save turn (3 pi/2), dense", "leptTurn/dense/3", "rastTurn/dense/3"}});
+}

@@ -7,6 +7,11 @@
 //     return benchratios::run(argc, argv, {{"decode, sparse", "BM_Peer/0", "BM_Ours/0"}});
 //   }
 //
+// Programs with no public peer give growths instead: the time of a benchmark at ten
+// times the size over its time at the size itself (10 is linear):
+//
+//     return benchratios::run(argc, argv, {}, {{"walk", "BM_Walk/10000", "BM_Walk/100000"}});
+//
 // A run with --benchmark_repetitions=N gives N figures per benchmark; medians and
 // spreads come from them, or from the median aggregate alone when only aggregates are
 // reported (the spread is then the coefficient of variation).
@@ -31,6 +36,12 @@ struct Pair {
   std::string ours;
 };
 
+struct Growth {
+  std::string label;
+  std::string small;  // benchmark name at the size
+  std::string large;  // the same at ten times the size
+};
+
 struct Figures {
   std::vector<double> seconds;  // one per repetition
   double median = -1;           // from the median aggregate
@@ -50,7 +61,8 @@ inline std::string processorName() {
 
 class Reporter : public benchmark::ConsoleReporter {
  public:
-  explicit Reporter(std::vector<Pair> pairs) : pairs_(std::move(pairs)) {}
+  explicit Reporter(std::vector<Pair> pairs, std::vector<Growth> growths = {})
+      : pairs_(std::move(pairs)), growths_(std::move(growths)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
@@ -70,20 +82,29 @@ class Reporter : public benchmark::ConsoleReporter {
     if (getloadavg(load, 3) < 0) load[0] = load[1] = load[2] = -1;
     std::printf("\nMachine: %s; load average at the end %.2f %.2f %.2f\n", processorName().c_str(), load[0],
                 load[1], load[2]);
-    std::printf("Ratios (peer / ours, medians of CPU time; above 1: ours is faster):\n");
-    for (const Pair& p : pairs_) {
-      const auto peer = figures_.find(p.peer);
-      const auto ours = figures_.find(p.ours);
-      if (peer == figures_.end() || ours == figures_.end()) continue;
-      const double a = median(peer->second), b = median(ours->second);
-      if (a <= 0 || b <= 0) continue;
-      std::printf("  %-40s %10.3f ms / %10.3f ms = %6.2f   (spread %s / %s)\n", p.label.c_str(), a * 1e3, b * 1e3,
-                  a / b, spread(peer->second).c_str(), spread(ours->second).c_str());
+    if (!pairs_.empty()) {
+      std::printf("Ratios (peer / ours, medians of CPU time; above 1: ours is faster):\n");
+      for (const Pair& p : pairs_) line(p.label, p.peer, p.ours);
+    }
+    if (!growths_.empty()) {
+      std::printf("Growth for ten times the size (time at 10x / time at 1x, medians of CPU time; 10: linear):\n");
+      for (const Growth& g : growths_) line(g.label, g.large, g.small);
     }
     std::fflush(stdout);
   }
 
  private:
+  // One line of a table: the median of a over the median of b, with both spreads.
+  void line(const std::string& label, const std::string& a, const std::string& b) const {
+    const auto fa = figures_.find(a);
+    const auto fb = figures_.find(b);
+    if (fa == figures_.end() || fb == figures_.end()) return;
+    const double x = median(fa->second), y = median(fb->second);
+    if (x <= 0 || y <= 0) return;
+    std::printf("  %-40s %10.3f ms / %10.3f ms = %6.2f   (spread %s / %s)\n", label.c_str(), x * 1e3, y * 1e3, x / y,
+                spread(fa->second).c_str(), spread(fb->second).c_str());
+  }
+
   static double median(const Figures& f) {
     if (f.median >= 0) return f.median;
     if (f.seconds.empty()) return -1;
@@ -106,13 +127,14 @@ class Reporter : public benchmark::ConsoleReporter {
   }
 
   std::vector<Pair> pairs_;
+  std::vector<Growth> growths_;
   std::map<std::string, Figures> figures_;
 };
 
-inline int run(int argc, char** argv, std::vector<Pair> pairs) {
+inline int run(int argc, char** argv, std::vector<Pair> pairs, std::vector<Growth> growths = {}) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Reporter reporter(std::move(pairs));
+  Reporter reporter(std::move(pairs), std::move(growths));
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

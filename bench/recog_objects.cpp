@@ -8,6 +8,7 @@
 #include <random>
 
 #include "bench/picture_drawings.h"
+#include "bench/ratios.h"
 #include "src/kq2r01/picture/boolean.h"
 #include "src/kq2r01/recog/objects.h"
 
@@ -121,4 +122,10 @@ BENCHMARK(BM_PointPickSerpentine)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratios::run(argc, argv,
+                          {{"objects of the sheet vs pixConnComp", "BM_LeptConnComp/0", "BM_ReadObjects/0"},
+                           {"objects, with specks", "BM_LeptConnComp/1", "BM_ReadObjects/1"},
+                           {"speckle removal vs pixSelectBySize", "BM_LeptSelectBySize/0", "BM_SpeckleRemove/0"},
+                           {"speckle removal, with specks", "BM_LeptSelectBySize/1", "BM_SpeckleRemove/1"}});
+}

@@ -13,6 +13,7 @@
 #include <allheaders.h>
 #endif
 
+#include "bench/ratios.h"
 #include "src/kq2r01/recog/ppicture.h"
 
 namespace {
@@ -159,4 +160,10 @@ BENCHMARK(GrowThinOurs)->ArgName("filled")->Arg(0)->Arg(1)->Unit(benchmark::kMic
 BENCHMARK(GrowThinLeptonica)->ArgName("filled")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 #endif
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratios::run(argc, argv,
+                          {{"grow and thin, few lines", "GrowThinLeptonica/filled:0", "GrowThinOurs/filled:0"},
+                           {"grow and thin, 30 % filled band", "GrowThinLeptonica/filled:1", "GrowThinOurs/filled:1"}},
+                          {{"random slice edits, 1e5 to 1e6", "SliceRandom/100000", "SliceRandom/1000000"},
+                           {"steady slice edits, 1e5 to 1e6", "SliceRandomSteady/100000", "SliceRandomSteady/1000000"}});
+}

@@ -73,19 +73,24 @@ const char* kindName(uint32_t kind) {
   return "object";
 }
 
-// The last object found: runs are drawn one call each into the same context.
-uint32_t lastHandle = 0;
-Object* lastObject = nullptr;
+// The objects found last, one per low serial bits: runs are drawn one call each into
+// the same context, and each call looks up the context, its pen and its bitmap.
+struct Found {
+  uint32_t handle = 0;
+  Object* object = nullptr;
+};
+constexpr uint32_t kFoundSlots = 8;
+Found found[kFoundSlots];
 
 Object* find(uint32_t handle) {
-  if (handle == lastHandle && handle != 0) return lastObject;
+  Found& f = found[handle & (kFoundSlots - 1)];
+  if (handle == f.handle && handle != 0) return f.object;
   Table& t = table();
   const uint32_t serial = handle & kSerialMask;
   if (handle == 0 || serial >= t.slots.size()) return nullptr;
   Object* o = t.slots[serial].get();
   if (!o || o->kind != handle >> 24) return nullptr;
-  lastHandle = handle;
-  lastObject = o;
+  f = {handle, o};
   return o;
 }
 
@@ -116,7 +121,7 @@ uint32_t make(std::unique_ptr<Object> o, bool stock) {
 void release(uint32_t handle) {
   Table& t = table();
   if (t.trace) kq_trace("gdi", "delete %s %08x", kindName(handle >> 24), handle);
-  if (handle == lastHandle) lastHandle = 0, lastObject = nullptr;
+  if (Found& f = found[handle & (kFoundSlots - 1)]; f.handle == handle) f = {};
   std::unique_ptr<Object>& o = t.slots[handle & kSerialMask];
   if (o->kind == OBJ_BITMAP && o->pixels.capacity() > t.spare.capacity()) t.spare.swap(o->pixels);
   o.reset();
@@ -165,14 +170,50 @@ HGDIOBJ reselect(HGDIOBJ& field, HGDIOBJ object) {
 
 Object* selectedBitmap(Object* dc) { return findKind(dc->bitmap, OBJ_BITMAP); }
 
-// Paints the row y from x0 to x1 - 1, clipped.
-void fillRow(Object* b, int32_t y, int32_t x0, int32_t x1, COLORREF c) {
-  if (y < 0 || y >= b->height) return;
+// Sets n pixels from p to c with the library's block moves: memset where the four bytes
+// of c are one byte (black, white), else a block of c written once and copied forward in
+// doubling steps up to 16 kB (kept in the first-level cache), then 16 kB at a time. A
+// screen-sized bitmap is 8 MB, and a pixel at a time costs several times the moves.
+void fillPixels(uint32_t* p, size_t n, uint32_t c) {
+  if (c == (c & 0xFFu) * 0x01010101u) {
+    std::memset(p, int(c & 0xFFu), n * sizeof(uint32_t));
+    return;
+  }
+  constexpr size_t kFirst = 16, kBlock = 4096;
+  const size_t first = std::min(n, kFirst);
+  for (size_t i = 0; i < first; ++i) p[i] = c;
+  size_t done = first;
+  while (done < n && done < kBlock) {
+    const size_t k = std::min(done, n - done);
+    std::memcpy(p + done, p, k * sizeof(uint32_t));
+    done += k;
+  }
+  while (done < n) {
+    const size_t k = std::min(kBlock, n - done);
+    std::memcpy(p + done, p, k * sizeof(uint32_t));
+    done += k;
+  }
+}
+
+// Paints the rows y0 to y1 - 1 from x0 to x1 - 1, clipped; rows of the whole width are
+// one run of pixels.
+void fillRows(Object* b, int32_t y0, int32_t y1, int32_t x0, int32_t x1, COLORREF c) {
+  y0 = std::max(y0, 0);
+  y1 = std::min(y1, b->height);
   x0 = std::max(x0, 0);
   x1 = std::min(x1, b->width);
-  if (x0 >= x1) return;
-  std::fill_n(b->pixels.data() + size_t(y) * size_t(b->width) + size_t(x0), size_t(x1 - x0), c);
+  if (y0 >= y1 || x0 >= x1) return;
+  const size_t w = size_t(b->width);
+  uint32_t* base = b->pixels.data() + size_t(y0) * w;
+  if (x0 == 0 && x1 == b->width) {
+    fillPixels(base, size_t(y1 - y0) * w, c);
+    return;
+  }
+  for (int32_t y = y0; y < y1; ++y, base += w) fillPixels(base + x0, size_t(x1 - x0), c);
 }
+
+// Paints the row y from x0 to x1 - 1, clipped.
+void fillRow(Object* b, int32_t y, int32_t x0, int32_t x1, COLORREF c) { fillRows(b, y, y + 1, x0, x1, c); }
 
 void setPixel(Object* b, int32_t x, int32_t y, COLORREF c) {
   if (x < 0 || y < 0 || x >= b->width || y >= b->height) return;
@@ -226,10 +267,11 @@ KQ_EXPORT HBITMAP CreateCompatibleBitmap(HDC dc, int32_t width, int32_t height) 
   Table& t = table();
   if (t.spare.capacity() >= n && t.spare.capacity() <= 2 * n) o->pixels.swap(t.spare);
   try {
-    o->pixels.assign(n, GDISTUB_SENTINEL);
+    o->pixels.resize(n);
   } catch (const std::bad_alloc&) {
     return 0;
   }
+  fillPixels(o->pixels.data(), n, GDISTUB_SENTINEL);
   return make(std::move(o), false);
 }
 
@@ -348,8 +390,7 @@ KQ_EXPORT int32_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   if (!d || !br || !rect) return 0;
   Object* b = selectedBitmap(d);
   if (!b) return 1;
-  const int32_t top = std::max(rect->top, 0), bottom = std::min(rect->bottom, b->height);
-  for (int32_t y = top; y < bottom; ++y) fillRow(b, y, rect->left, rect->right, br->colour);
+  fillRows(b, rect->top, rect->bottom, rect->left, rect->right, br->colour);
   return 1;
 }
 

@@ -239,6 +239,7 @@ TEST(CodecG4, PackedRowRoutesMatchTheSlineRoutesAndLibtiff) {
       Picture p = randomPicture(rng, w, 24, density);
       p.push_back({});
       p.push_back({0, static_cast<uint16_t>(w)});
+      p.push_back({static_cast<uint16_t>(w / 3), static_cast<uint16_t>(w - w / 5)});  // whole black words inside
       const int h = static_cast<int>(p.size());
       std::vector<std::vector<uint8_t>> rows;
       const std::vector<uint8_t> strip = tiffG4Strip(p, w);

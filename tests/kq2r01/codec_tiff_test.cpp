@@ -313,6 +313,16 @@ TEST(CodecTiff, RandomPagesRoundTripAndLibtiffReadsThem) {
       ASSERT_GE(TIFFReadScanline(t, row.data(), static_cast<uint32_t>(y), 0), 0);
       ASSERT_EQ(codectest::unpackRow(row.data(), w), pic[static_cast<size_t>(y)]) << w << " " << y;
     }
+    // Every strip (the last one part-filled) holds the very bytes libtiff's own coder
+    // gives for its rows.
+    ASSERT_EQ(TIFFNumberOfStrips(t), 2u);
+    for (uint32_t s = 0; s < 2; ++s) {
+      std::vector<uint8_t> raw(static_cast<size_t>(TIFFRawStripSize(t, s)));
+      ASSERT_EQ(TIFFReadRawStrip(t, s, raw.data(), static_cast<tmsize_t>(raw.size())),
+                static_cast<tmsize_t>(raw.size()));
+      const codectest::Picture rows(pic.begin() + 40 * s, pic.begin() + std::min<uint32_t>(h, 40 * (s + 1)));
+      EXPECT_EQ(raw, codectest::tiffG4Strip(rows, w)) << w << " strip " << s;
+    }
     TIFFClose(t);
   }
 }

@@ -223,3 +223,115 @@ TEST(PictureBoolean, MemoryFailuresLeaveSoundPictures) {
     FreeTPicture(s);
   }
 }
+
+namespace {
+
+using BoxFn = int (*)(TPicture*, TPicture*, int, const TPictureTileBox*);
+const BoxFn kBoxOps[] = {TPictureOrTPictureIn, TPictureAndTPictureIn, TPictureXorTPictureIn, TPictureAndNotTPictureIn};
+
+bool insideBox(const TPictureTileBox& b, int x, int y) {
+  return uint32_t(y / 32) >= b.row0 && uint32_t(y / 32) <= b.row1 && uint32_t(x / 32) >= b.col0 &&
+         uint32_t(x / 32) <= b.col1;
+}
+
+// The slots of two pictures as kinds (white, black, tile) with their marks, the tiles'
+// pixels and the packing counters: equal when the pictures are the same slot for slot.
+std::string firstSlotDifference(TPicture* a, TPicture* b) {
+  if (a->tilerows != b->tilerows || a->tilecols != b->tilecols) return "grid";
+  if (a->whitepack != b->whitepack || a->blackpack != b->blackpack) return "counters";
+  for (uint32_t tr = 0; tr < a->tilerows; ++tr)
+    for (uint32_t tc = 0; tc < a->tilecols; ++tc) {
+      const TPictureSlot x = *tpSlot(a, tr, tc), y = *tpSlot(b, tr, tc);
+      const std::string at = " at tile " + std::to_string(tr) + ", " + std::to_string(tc);
+      if (slotIsMarked(x) != slotIsMarked(y)) return "mark" + at;
+      if (slotIsTile(x) != slotIsTile(y) || (!slotIsTile(x) && slotValue(x) != slotValue(y))) return "kind" + at;
+      if (slotIsTile(x) && !std::equal(slotTile(x), slotTile(x) + kTileWords, slotTile(y))) return "pixels" + at;
+    }
+  return "";
+}
+
+}  // namespace
+
+// The operations inside a box of tiles beside the whole operations: where the whole
+// operation would change nothing outside the box (its source white there; for AND its
+// destination, and under consume its source too), both give the same picture slot for
+// slot, undo record and consumed source included; in general the box gives the whole
+// result inside and the old picture outside.
+TEST(PictureBoolean, BoxOperationsMatchTheWholeOperations) {
+  std::mt19937 rng(70);
+  for (int trial = 0; trial < 60; ++trial) {
+    for (size_t k = 0; k < 4; ++k) {
+      const OpCase& op = kOps[k];
+      const int rows = 1 + int(rng() % 200), cols = 1 + int(rng() % 200);
+      const int srows = rng() % 2 ? rows : 1 + int(rng() % 200);
+      const int scols = rng() % 2 ? cols : 1 + int(rng() % 200);
+      const uint32_t tr = uint32_t(rows + 31) / 32, tc = uint32_t(cols + 31) / 32;
+      TPictureTileBox box{uint32_t(rng() % tr), uint32_t(rng() % tc), 0, 0};
+      box.row1 = box.row0 + uint32_t(rng() % (tr + 1));  // may reach past the grid
+      box.col1 = box.col0 + uint32_t(rng() % (tc + 1));
+      if (rng() % 8 == 0) box = TPictureTileBox{1, 1, 0, 0};  // empty
+      const bool confined = rng() % 4 != 0, consume = rng() % 2, record = rng() % 2;
+      PlainPicture pd = PlainPicture::random(rows, cols, rng);
+      PlainPicture ps = PlainPicture::random(srows, scols, rng);
+      if (confined) {  // white outside the box where the whole operation would act
+        const bool andOp = op.op == PlainPicture::Op::And;
+        for (PlainPicture* p : {&pd, &ps}) {
+          if (andOp ? (p == &ps && !consume) : p == &pd) continue;  // consume empties the source
+          for (int y = 0; y < p->rows(); ++y)
+            for (int x = 0; x < p->columns(); ++x)
+              if (!insideBox(box, x, y)) p->set(x, y, false);
+        }
+      }
+      TPicture* whole = pd.toTPicture();
+      TPicture* boxed = pd.toTPicture();
+      TPicture* s1 = ps.toTPicture();
+      TPicture* s2 = ps.toTPicture();
+      if (record) {
+        ASSERT_TRUE(UndoProtectTPicture(whole));
+        ASSERT_TRUE(UndoProtectTPicture(boxed));
+      }
+      ASSERT_EQ(op.fn(whole, s1, consume), 1);
+      ASSERT_EQ(kBoxOps[k](boxed, s2, consume, &box), 1);
+      const std::string what = std::string(op.name) + " trial " + std::to_string(trial) + " consume " +
+                               std::to_string(consume) + " record " + std::to_string(record);
+      if (confined) {
+        ASSERT_EQ(firstSlotDifference(whole, boxed), "") << what;
+        ASSERT_EQ(firstSlotDifference(s1, s2), "") << what;
+        if (record) {
+          UndoToggleTPicture(whole);
+          UndoToggleTPicture(boxed);
+          ASSERT_EQ(firstSlotDifference(whole, boxed), "") << what << " undone";
+          ASSERT_EQ(plainOf(boxed).firstDifference(pd), "") << what << " undone";
+        }
+      } else {
+        PlainPicture expect = pd;
+        const PlainPicture got = plainOf(whole);
+        for (int y = 0; y < rows; ++y)
+          for (int x = 0; x < cols; ++x)
+            if (insideBox(box, x, y)) expect.set(x, y, got.get(x, y));
+        ASSERT_EQ(plainOf(boxed).firstDifference(expect), "") << what;
+      }
+      FreeTPicture(whole);
+      FreeTPicture(boxed);
+      FreeTPicture(s1);
+      FreeTPicture(s2);
+    }
+  }
+}
+
+TEST(PictureBoolean, TheNonWhiteBoxHoldsEveryTileThatIsNotWhite) {
+  PlainPicture plain(300, 200);
+  TPicture* white = plain.toTPicture();
+  const TPictureTileBox none = TPictureNonWhiteBox(white);
+  EXPECT_GT(none.row0, none.row1);  // every tile white: empty
+  plain.set(70, 100, true);         // tile row 3, column 2
+  plain.set(150, 250, true);        // tile row 7, column 4
+  TPicture* two = plain.toTPicture();
+  const TPictureTileBox b = TPictureNonWhiteBox(two);
+  EXPECT_EQ(b.row0, 3u);
+  EXPECT_EQ(b.col0, 2u);
+  EXPECT_EQ(b.row1, 7u);
+  EXPECT_EQ(b.col1, 4u);
+  FreeTPicture(white);
+  FreeTPicture(two);
+}

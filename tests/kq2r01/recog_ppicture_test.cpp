@@ -301,24 +301,39 @@ TEST(PPicture, GrowthAndThinningMatchLeptonicaBricks) {
   std::mt19937 rng(123);
   struct Case { int rows, width; double fill; };
   const Case cases[] = {{1, 1, 1.0}, {2, 5, 0.9}, {3, 3, 1.0}, {31, 33, 0.3}, {64, 97, 0.3},
-                        {40, 200, 0.7}, {5, 1000, 0.5}, {129, 65, 0.1}};
+                        {40, 200, 0.7}, {5, 1000, 0.5}, {129, 65, 0.1}, {50, 640, 0.3}, {9, 3000, 0.9},
+                        {70, 130, 0.02}};
+  // Grows and thins src into targets of the size of `frame` (src's pixels, maybe padded
+  // with white) and compares them with leptonica's bricks on frame.
+  auto check = [](PPicture* src, const Plain& frame, const std::string& what) {
+    Picture grown = Make(frame.rows, frame.width), thinned = Make(frame.rows, frame.width);
+    ASSERT_EQ(ExpandPPicture(src, grown.get()), 1);
+    ASSERT_EQ(ShrinkPPicture(src, thinned.get()), 1);
+    ASSERT_STREQ(PPictureCheck(grown.get()), "");
+    ASSERT_STREQ(PPictureCheck(thinned.get()), "");
+    PIX* pix = ToPix(frame);
+    PIX* dil = pixDilateBrick(nullptr, pix, 3, 3);
+    PIX* ero = pixErodeBrick(nullptr, pix, 3, 3);
+    ExpectSamePixels(ToPlain(grown.get()), dil, "growth " + what);
+    ExpectSamePixels(ToPlain(thinned.get()), ero, "thinning " + what);
+    pixDestroy(&pix);
+    pixDestroy(&dil);
+    pixDestroy(&ero);
+  };
   for (const Case& c : cases)
     for (int round = 0; round < 3; ++round) {
       const Plain plain = RandomPlain(rng, c.rows, c.width, c.fill);
       const std::string what = std::to_string(c.rows) + "x" + std::to_string(c.width);
-      Picture src = FromPlain(plain), grown = Make(c.rows, c.width), thinned = Make(c.rows, c.width);
-      ASSERT_EQ(ExpandPPicture(src.get(), grown.get()), 1);
-      ASSERT_EQ(ShrinkPPicture(src.get(), thinned.get()), 1);
-      ASSERT_STREQ(PPictureCheck(grown.get()), "");
-      ASSERT_STREQ(PPictureCheck(thinned.get()), "");
-      PIX* pix = ToPix(plain);
-      PIX* dil = pixDilateBrick(nullptr, pix, 3, 3);
-      PIX* ero = pixErodeBrick(nullptr, pix, 3, 3);
-      ExpectSamePixels(ToPlain(grown.get()), dil, "growth " + what);
-      ExpectSamePixels(ToPlain(thinned.get()), ero, "thinning " + what);
-      pixDestroy(&pix);
-      pixDestroy(&dil);
-      pixDestroy(&ero);
+      Picture src = FromPlain(plain);
+      check(src.get(), plain, what);
+      // Into a target a row and a column larger, growth reaches them and thinning is the
+      // same: the source padded with white.
+      Plain padded = plain;
+      padded.rows += 1;
+      padded.width += 1;
+      for (auto& row : padded.px) row.push_back(0);
+      padded.px.push_back(std::vector<char>(size_t(padded.width), 0));
+      check(src.get(), padded, "into a larger target " + what);
     }
 }
 #endif

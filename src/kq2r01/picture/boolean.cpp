@@ -5,6 +5,8 @@
  *   TPictureXorTPicture, TPictureAndNotTPicture      destination op= source
  *   NotTPicture                                      inversion, rolled back on failure
  *   TPictureAndTile                                  every slot ANDed with one mask tile
+ *   TPictureOrTPictureIn ... TPictureAndNotTPictureIn the two-picture operations inside a
+ *                                                    box of tiles (TPictureNonWhiteBox)
  *
  * The two-picture operations cover the common tile grid. Each pair of slots is sorted
  * into one of a few outcomes by the colours of the two slots (white, black or tile):
@@ -129,19 +131,28 @@ inline void store(TPicture* dst, TPictureSlot& d, TPictureSlot value, bool rec) 
   }
 }
 
-int combinePictures(TPicture* dst, TPicture* src, bool consume, Op op, const char* name) {
+// Combines the slots of the common grid inside box (all of it when box is null).
+int combinePictures(TPicture* dst, TPicture* src, bool consume, Op op, const char* name,
+                    const TPictureTileBox* box = nullptr) {
   if (consume && tpRecording(src)) {
     rastLogerr(kRasterErrSourceUndoOn, name);
     return 0;
   }
   const Outcome(*table)[3] = op == Op::Or ? kOr : op == Op::And ? kAnd : op == Op::Xor ? kXor : kAndNot;
   const bool rec = tpRecording(dst);
-  const uint32_t rows = std::min(dst->tilerows, src->tilerows);
-  const uint32_t cols = std::min(dst->tilecols, src->tilecols);
-  for (uint32_t tr = 0; tr < rows; ++tr) {
+  uint32_t rows = std::min(dst->tilerows, src->tilerows);
+  uint32_t cols = std::min(dst->tilecols, src->tilecols);
+  uint32_t row0 = 0, col0 = 0;
+  if (box) {
+    row0 = box->row0;
+    col0 = box->col0;
+    rows = box->row1 < rows ? box->row1 + 1 : rows;
+    cols = box->col1 < cols ? box->col1 + 1 : cols;
+  }
+  for (uint32_t tr = row0; tr < rows; ++tr) {
     TPictureSlot* drow = dst->rowtab[tr];
     TPictureSlot* srow = src->rowtab[tr];
-    for (uint32_t tc = 0; tc < cols; ++tc) {
+    for (uint32_t tc = col0; tc < cols; ++tc) {
       // d op white = d: runs of white source slots (most of a line drawing) are passed
       // over in a tight scan, without prefetching for them.
       if (op != Op::And) {
@@ -261,6 +272,31 @@ int TPictureXorTPicture(TPicture* destination, TPicture* source, int consume) {
 
 int TPictureAndNotTPicture(TPicture* destination, TPicture* source, int consume) {
   return combinePictures(destination, source, consume != 0, Op::AndNot, "TPictureAndNotTPicture");
+}
+
+/* TPictureOrTPictureIn ... TPictureAndNotTPictureIn: the same over the slots inside the
+ * box; the counters that decide packing move as for the whole operation. */
+int TPictureOrTPictureIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box) {
+  return combinePictures(destination, source, consume != 0, Op::Or, "TPictureOrTPicture", box);
+}
+
+int TPictureAndTPictureIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box) {
+  return combinePictures(destination, source, consume != 0, Op::And, "TPictureAndTPicture", box);
+}
+
+int TPictureXorTPictureIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box) {
+  return combinePictures(destination, source, consume != 0, Op::Xor, "TPictureXorTPicture", box);
+}
+
+int TPictureAndNotTPictureIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box) {
+  return combinePictures(destination, source, consume != 0, Op::AndNot, "TPictureAndNotTPicture", box);
+}
+
+TPictureTileBox TPictureNonWhiteBox(TPicture* picture) {
+  uint32_t x0, y0, x1, y1;
+  FindTileBoundsTPicture(picture, &x0, &y0, &x1, &y1);
+  if (x1 == 0) return TPictureTileBox{1, 1, 0, 0};  // every tile white
+  return TPictureTileBox{y0 / 32, x0 / 32, y1 / 32, x1 / 32};
 }
 
 /* NotTPicture: inverts every pixel, whole tiles (edge padding included). Recording:

@@ -9,11 +9,28 @@
 
 #include "src/kq2r01/picture/tpicture.h"
 
+// A box of the tile grid: tile rows row0 .. row1 and tile columns col0 .. col1, both
+// inclusive; empty when row0 > row1 or col0 > col1.
+struct TPictureTileBox {
+  uint32_t row0, col0, row1, col1;
+};
+
 extern "C" {
 int TPictureOrTPicture(TPicture* destination, TPicture* source, int consume);
 int TPictureAndTPicture(TPicture* destination, TPicture* source, int consume);
 int TPictureXorTPicture(TPicture* destination, TPicture* source, int consume);
 int TPictureAndNotTPicture(TPicture* destination, TPicture* source, int consume);
+// The same over the slots inside the box only (and inside the common grid); the slots
+// outside are not visited, in either picture. The results equal the whole operations'
+// wherever these would change nothing outside the box (for OR, XOR and AND-NOT a
+// source white there; for AND a destination white there, and under consume a source
+// white there too), undo records included.
+int TPictureOrTPictureIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box);
+int TPictureAndTPictureIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box);
+int TPictureXorTPictureIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box);
+int TPictureAndNotTPictureIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box);
+// The box of the picture's tiles that are not white; empty when every one is.
+TPictureTileBox TPictureNonWhiteBox(TPicture* picture);
 int NotTPicture(TPicture* picture);
 int TPictureAndTile(TPicture* picture, const uint32_t* mask);
 }

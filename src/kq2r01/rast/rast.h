@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "src/kq2r01/geom/geom.h"
+#include "src/kq2r01/picture/boolean.h"
 #include "src/kq2r01/picture/scale.h"
 #include "src/kq2r01/picture/tpicture.h"
 
@@ -108,6 +109,13 @@ int rastOrImage(TPicture* destination, TPicture* source, int consume);
 int rastAndImage(TPicture* destination, TPicture* source, int consume);
 int rastXorImage(TPicture* destination, TPicture* source, int consume);
 int rastAndNotImage(TPicture* destination, TPicture* source, int consume);
+// The same inside a box of tiles only (see TPictureOrTPictureIn): for work whose source
+// (destination, for AND) is known white outside the box, at the cost of the box.
+int rastOrImageIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box);
+int rastAndImageIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box);
+int rastAndNotImageIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box);
+// The box of the image's tiles that are not white (empty when none is).
+TPictureTileBox rastImageNonWhiteBox(TPicture* image);
 int rastNotImage(TPicture* image);
 
 // ---- undo wrappers and the undo command ---------------------------------------------

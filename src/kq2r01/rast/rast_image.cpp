@@ -102,16 +102,31 @@ bool scaleInto(TPicture* image, int outRows, int outColumns, int rowOffset, int 
 
 typedef int (*BooleanFunction)(TPicture*, TPicture*, int);
 
-int boolean(TPicture* d, TPicture* s, int consume, BooleanFunction f, const char* name) {
+typedef int (*BoxBooleanFunction)(TPicture*, TPicture*, int, const TPictureTileBox*);
+
+bool booleanArguments(TPicture* d, TPicture* s, int consume, const char* name) {
   if (!d || !s) {
     rastLogerr(kRasterErrNoImage, name);
-    return 0;
+    return false;
   }
   if (consume != 0 && consume != 1) {
     rastLogerr(kRasterErrRange, name);
+    return false;
+  }
+  return true;
+}
+
+int boolean(TPicture* d, TPicture* s, int consume, BooleanFunction f, const char* name) {
+  return booleanArguments(d, s, consume, name) ? f(d, s, consume) : 0;
+}
+
+int boxBoolean(TPicture* d, TPicture* s, int consume, const TPictureTileBox* box, BoxBooleanFunction f,
+               const char* name) {
+  if (!box) {
+    rastLogerr(kRasterErrNoArgument, name);
     return 0;
   }
-  return f(d, s, consume);
+  return booleanArguments(d, s, consume, name) ? f(d, s, consume, box) : 0;
 }
 
 typedef int (*MirrorFunction)(TPicture*);
@@ -546,6 +561,21 @@ int rastXorImage(TPicture* d, TPicture* s, int consume) {
 }
 int rastAndNotImage(TPicture* d, TPicture* s, int consume) {
   return boolean(d, s, consume, TPictureAndNotTPicture, "rastAndNotImage");
+}
+
+int rastOrImageIn(TPicture* d, TPicture* s, int consume, const TPictureTileBox* box) {
+  return boxBoolean(d, s, consume, box, TPictureOrTPictureIn, "rastOrImage");
+}
+int rastAndImageIn(TPicture* d, TPicture* s, int consume, const TPictureTileBox* box) {
+  return boxBoolean(d, s, consume, box, TPictureAndTPictureIn, "rastAndImage");
+}
+int rastAndNotImageIn(TPicture* d, TPicture* s, int consume, const TPictureTileBox* box) {
+  return boxBoolean(d, s, consume, box, TPictureAndNotTPictureIn, "rastAndNotImage");
+}
+
+TPictureTileBox rastImageNonWhiteBox(TPicture* image) {
+  if (noImage(image, "rastImageNonWhiteBox")) return TPictureTileBox{1, 1, 0, 0};
+  return TPictureNonWhiteBox(image);
 }
 
 int rastNotImage(TPicture* image) {

@@ -123,7 +123,11 @@ int EditMove(RasterSet& x, double dx, double dy) {
   rastUndoDisableImage(x.s);
   RasterUndoResetLink(x.m);
   rastUndoEnableImage(x.m);
-  if (!rastOrImage(x.m, x.s, 0)) {
+  // The steps below work inside the selection's box of tiles (before the shift) and the
+  // shifted selection's (after it): T1 and T2 start cleared and S is white outside its
+  // box, so the same steps over the whole pictures would change nothing outside.
+  const TPictureTileBox picked = rastImageNonWhiteBox(x.s);
+  if (!rastOrImageIn(x.m, x.s, 0, &picked)) {
     RasterRedrawForeground(x.s);
     return stepFailure(x, true);
   }
@@ -136,16 +140,17 @@ int EditMove(RasterSet& x, double dx, double dy) {
   rastUndoToggleImage(x.m);  // M without the selection, its record holding the old state
   rastPackWhiteImage(x.m);
   // From here a failure toggles M back: the image as before the move.
-  if (!rastOrImage(x.t2, x.s, 0) || !rastAndImage(x.t2, x.m, 0)) return stepFailure(x, true);
+  if (!rastOrImageIn(x.t2, x.s, 0, &picked) || !rastAndImageIn(x.t2, x.m, 0, &picked)) return stepFailure(x, true);
   rastPackWhiteImage(x.t2);
-  if (!rastOrImage(x.t1, x.s, 0)) return stepFailure(x, true);
+  if (!rastOrImageIn(x.t1, x.s, 0, &picked)) return stepFailure(x, true);
   x.t1 = shifted(x.t1, dx, dy);
   if (!x.t1) return stepFailure(x, true);
   rastUndoEnableImage(x.s);
   rastClearImage(x.s);
-  if (!rastOrImage(x.s, x.t1, 0) || !rastAndImage(x.t1, x.m, 0)) return stepFailure(x, true);
+  const TPictureTileBox moved = rastImageNonWhiteBox(x.t1);
+  if (!rastOrImageIn(x.s, x.t1, 0, &moved) || !rastAndImageIn(x.t1, x.m, 0, &moved)) return stepFailure(x, true);
   rastPackWhiteImage(x.t1);
-  if (!rastOrImage(x.m, x.s, 0)) return stepFailure(x, true);
+  if (!rastOrImageIn(x.m, x.s, 0, &moved)) return stepFailure(x, true);
   RasterRedrawForeground(x.s);
   return kRasterOk;
 }
@@ -155,18 +160,21 @@ int EditCopy(RasterSet& x, double dx, double dy) {
   RasterRedrawForeground(x.s);
   RasterUndoDisableLink(x.m);
   rastUndoDisableImage(x.s);
-  if (!rastOrImage(x.t2, x.s, 0) || !rastAndImage(x.t2, x.m, 0)) return stepFailure(x, false);
+  // Inside the selection's box and the shifted selection's, as for the move.
+  const TPictureTileBox picked = rastImageNonWhiteBox(x.s);
+  if (!rastOrImageIn(x.t2, x.s, 0, &picked) || !rastAndImageIn(x.t2, x.m, 0, &picked)) return stepFailure(x, false);
   rastPackWhiteImage(x.t2);
-  if (!rastOrImage(x.m, x.s, 0)) return stepFailure(x, false);
+  if (!rastOrImageIn(x.m, x.s, 0, &picked)) return stepFailure(x, false);
   rastUndoEnableImage(x.m);
-  if (!rastOrImage(x.t1, x.s, 0)) return stepFailure(x, true);
+  if (!rastOrImageIn(x.t1, x.s, 0, &picked)) return stepFailure(x, true);
   x.t1 = shifted(x.t1, dx, dy);
   if (!x.t1) return stepFailure(x, true);
   rastUndoEnableImage(x.s);
   rastClearImage(x.s);
-  if (!rastOrImage(x.s, x.t1, 0) || !rastAndImage(x.t1, x.m, 0)) return stepFailure(x, true);
+  const TPictureTileBox moved = rastImageNonWhiteBox(x.t1);
+  if (!rastOrImageIn(x.s, x.t1, 0, &moved) || !rastAndImageIn(x.t1, x.m, 0, &moved)) return stepFailure(x, true);
   rastPackWhiteImage(x.t1);
-  if (!rastOrImage(x.m, x.s, 0)) return stepFailure(x, true);
+  if (!rastOrImageIn(x.m, x.s, 0, &moved)) return stepFailure(x, true);
   RasterRedrawForeground(x.s);
   return kRasterOk;
 }

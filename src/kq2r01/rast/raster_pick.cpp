@@ -124,16 +124,19 @@ int pickRecovery(RasterSet& x, bool cutStarted) {
   return kRasterPanicked;
 }
 
-// Steps 2-4 of the window and polygon picks, T1 holding the filled area.
+// Steps 2-4 of the window and polygon picks, T1 holding the filled area (T2 cleared).
+// Every step takes place inside the area's box of tiles: T1 and T2 are white outside
+// it, so the same steps over the whole pictures would change nothing there.
 int cutArea(RasterSet& x) {
-  if (!rastOrImage(x.t2, x.t1, 0)) return pickRecovery(x, false);     // T2 = the area
-  if (!rastAndImage(x.t1, x.m, 0)) return pickRecovery(x, false);     // T1 = pixels inside
-  if (!rastAndNotImage(x.m, x.t2, 1)) return pickRecovery(x, true);   // cut out of M
-  if (!rastOrImage(x.t2, x.t1, 0)) return pickRecovery(x, true);
+  const TPictureTileBox box = rastImageNonWhiteBox(x.t1);
+  if (!rastOrImageIn(x.t2, x.t1, 0, &box)) return pickRecovery(x, false);     // T2 = the area
+  if (!rastAndImageIn(x.t1, x.m, 0, &box)) return pickRecovery(x, false);     // T1 = pixels inside
+  if (!rastAndNotImageIn(x.m, x.t2, 1, &box)) return pickRecovery(x, true);   // cut out of M
+  if (!rastOrImageIn(x.t2, x.t1, 0, &box)) return pickRecovery(x, true);
   if (speckleFilling()) return kRasterOk;
-  if (!rastAndNotImage(x.t2, x.s, 0)) return pickRecovery(x, true);
+  if (!rastAndNotImageIn(x.t2, x.s, 0, &box)) return pickRecovery(x, true);
   rastPackWhiteImage(x.t2);
-  if (!rastOrImage(x.s, x.t2, 0)) return pickRecovery(x, true);
+  if (!rastOrImageIn(x.s, x.t2, 0, &box)) return pickRecovery(x, true);
   return kRasterOk;
 }
 

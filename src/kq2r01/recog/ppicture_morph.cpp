@@ -16,8 +16,18 @@
  * whiten in them. Growth and thinning feed each target row its runs through a row cursor
  * (ppicture_runs.h), so a row of k slices costs O(k) rather than O(k^2); the cursors are a
  * speed aid only (without room for them the walks start at the row heads).
+ *
+ * A dense source (more slices per row than a quarter of the row's 64-pixel words) into a
+ * target flagged empty goes another way with the same result: its rows are set as bits in
+ * a window of three rows, each target row is combined from them 64 pixels at a time (OR of
+ * the three rows, then of each row moved by one column either way, for growth; AND for
+ * thinning, white beyond every edge) and its runs are written as a fresh chain. The source's
+ * cursor ends where the slice walk's reading leaves it.
  */
+#include <algorithm>
 #include <cstdlib>
+#include <new>
+#include <vector>
 
 #include "src/kq2r01/rast/raster_error.h"
 #include "src/kq2r01/recog/ppicture.h"
@@ -53,11 +63,181 @@ bool WhitenRows(PPicture* target, RowCursors* cursors, int row0, int row1, int f
   return true;
 }
 
+// ---- dense sources: rows of bits --------------------------------------------------------
+
+enum class Morph { Grow, Thin };
+
+// Whether the bit-row form pays: a target flagged empty (so every target row is written
+// once, whole) and a source with more slices per busy row than a quarter of its words.
+bool DenseWay(const PPicture* source, const PPicture* target) {
+  if (!target->empty || source->empty || target->width < source->width || target->rows < source->rows ||
+      target->width < 1)
+    return false;  // a target smaller than the source is left to the clipping slice walk
+  const long words = (target->width + 63) / 64;
+  long slices = 0, busy = 0;
+  for (int r = 0; r < source->rows; ++r) {
+    if (RowIsEmpty(source->heads[r])) continue;
+    ++busy;
+    for (const PSlice* s = &source->heads[r]; s; s = s->next) ++slices;
+    if (slices * 4 > source->rows * words) return true;  // dense whatever the rows left hold
+  }
+  return busy > 0 && slices * 4 > busy * words;
+}
+
+class BitRows {
+ public:
+  BitRows(PPicture* target, Morph morph, int sourceRows)
+      : target_(target), morph_(morph), sourceRows_(sourceRows), words_((target->width + 63) / 64) {
+    bits_.assign(size_t(words_) * 4, 0);  // three source rows and the combined row
+  }
+
+  // Reads the whole source (not flagged empty) and writes the target; false on a memory
+  // failure. The source's cursor is left where reading every slice with ReadPSlice from
+  // the start leaves it: on the last row, with no slice to come.
+  bool Run(PPicture* source) {
+    int current = -1;
+    for (int r = 0; r < source->rows; ++r) {
+      if (RowIsEmpty(source->heads[r])) continue;
+      if (!EmitUpTo(r - 2)) return false;
+      current = r;
+      tag_[r % 3] = r;
+      uint64_t* row = Row(r % 3);
+      std::fill_n(row, words_, 0);
+      for (const PSlice* s = &source->heads[r]; s; s = s->next) SetRun(row, s->first, s->last);
+    }
+    source->crow = int16_t(source->rows - 1);
+    source->cslice = nullptr;
+    return current < 0 || EmitUpTo(current + 1);
+  }
+
+ private:
+  uint64_t* Row(int slot) { return bits_.data() + size_t(slot) * size_t(words_); }
+  // Source row r's bits, or null when it holds no black (or lies outside).
+  const uint64_t* Source(int r) { return r >= 0 && tag_[r % 3] == r ? Row(r % 3) : nullptr; }
+
+  static void SetRun(uint64_t* row, int first, int last) {
+    const int w0 = first >> 6, w1 = last >> 6;
+    const uint64_t head = ~uint64_t{0} << (first & 63), tail = ~uint64_t{0} >> (63 - (last & 63));
+    if (w0 == w1) {
+      row[w0] |= head & tail;
+      return;
+    }
+    row[w0] |= head;
+    for (int w = w0 + 1; w < w1; ++w) row[w] = ~uint64_t{0};
+    row[w1] |= tail;
+  }
+
+  // Writes the target rows from next_ to last whose source rows hold black.
+  bool EmitUpTo(int last) {
+    const int limit = morph_ == Morph::Grow ? target_->rows - 1 : std::min<int>(target_->rows, sourceRows_) - 1;
+    last = std::min(last, limit);
+    for (int r = std::max(next_, 0); r <= last; ++r)
+      if (!Emit(r)) return false;
+    next_ = std::max(next_, last + 1);
+    return true;
+  }
+
+  bool Emit(int r) {
+    const uint64_t* a = Source(r - 1);
+    const uint64_t* b = Source(r);
+    const uint64_t* c = Source(r + 1);
+    uint64_t* out = Row(3);
+    const int W = words_;
+    if (morph_ == Morph::Grow) {
+      if (!a && !b && !c) return true;
+      for (int w = 0; w < W; ++w) out[w] = (a ? a[w] : 0) | (b ? b[w] : 0) | (c ? c[w] : 0);
+      // Each pixel and its neighbours on the left and on the right.
+      uint64_t carry = 0;
+      for (int w = 0; w < W; ++w) {
+        const uint64_t v = out[w], next = w + 1 < W ? out[w + 1] : 0;
+        out[w] = v | (v << 1) | carry | (v >> 1) | (next << 63);
+        carry = v >> 63;
+      }
+    } else {
+      if (!a || !b || !c) return true;  // a white row above or below thins the row away
+      for (int w = 0; w < W; ++w) out[w] = a[w] & b[w] & c[w];
+      uint64_t carry = 0;
+      for (int w = 0; w < W; ++w) {
+        const uint64_t v = out[w], next = w + 1 < W ? out[w + 1] : 0;
+        out[w] = v & ((v << 1) | carry) & ((v >> 1) | (next << 63));
+        carry = v >> 63;
+      }
+    }
+    const int tail = target_->width & 63;
+    if (tail) out[W - 1] &= (uint64_t{1} << tail) - 1;
+    return WriteRow(r, out);
+  }
+
+  // The runs of the bit row as the (empty) target row's chain.
+  bool WriteRow(int r, const uint64_t* out) {
+    PSlice* head = &target_->heads[r];
+    PSlice* tail = nullptr;
+    int start = -1;
+    for (int w = 0; w < words_; ++w) {
+      const uint64_t v = out[w];
+      // Changes: pixels that differ from the one before them (white before column 0).
+      uint64_t t = v ^ ((v << 1) | (w > 0 ? out[w - 1] >> 63 : 0));
+      while (t) {
+        const int col = w * 64 + __builtin_ctzll(t);
+        t &= t - 1;
+        if (start < 0) {
+          start = col;
+          continue;
+        }
+        if (!Append(head, tail, start, col - 1)) return false;
+        start = -1;
+      }
+    }
+    if (start >= 0 && !Append(head, tail, start, target_->width - 1)) return false;
+    return true;
+  }
+
+  bool Append(PSlice* head, PSlice*& tail, int first, int last) {
+    if (!tail) {
+      *head = {nullptr, int16_t(first), int16_t(last)};
+      tail = head;
+    } else {
+      auto* s = static_cast<PSlice*>(blockmem_alloc(&target_->pool));
+      if (!s) return rastLogerr(kRasterErrMemory, "BlackPSlice"), false;
+      *s = {nullptr, int16_t(first), int16_t(last)};
+      tail->next = s;
+      tail = s;
+    }
+    target_->empty = 0;
+    return true;
+  }
+
+  PPicture* target_;
+  Morph morph_;
+  int sourceRows_;
+  int words_;
+  int next_ = 0;
+  int tag_[3] = {-1, -1, -1};
+  std::vector<uint64_t> bits_;
+};
+
+// Growth or thinning the dense way; -1 when it does not apply (or has no room to start),
+// else the result.
+int DenseMorph(PPicture* source, PPicture* target, Morph morph) {
+  if (!DenseWay(source, target)) return -1;
+  try {
+    BitRows rows(target, morph, source->rows);
+    const bool ok = rows.Run(source);
+    // Thinning copies the source first: a source with black leaves the target unflagged
+    // even when nothing survives.
+    target->empty = 0;
+    return ok ? 1 : 0;
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+}
+
 }  // namespace
 
 extern "C" {
 
 int ExpandPPicture(PPicture* source, PPicture* target) {
+  if (const int dense = DenseMorph(source, target, Morph::Grow); dense >= 0) return dense;
   RowCursors cursors(target);
   RewindPPicture(source);
   int16_t x, r, n;
@@ -68,6 +248,7 @@ int ExpandPPicture(PPicture* source, PPicture* target) {
 }
 
 int ShrinkPPicture(PPicture* source, PPicture* target) {
+  if (const int dense = DenseMorph(source, target, Morph::Thin); dense >= 0) return dense;
   RowCursors cursors(target);
   int16_t x, r, n;
   RewindPPicture(source);

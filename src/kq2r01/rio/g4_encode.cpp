@@ -13,6 +13,7 @@
  * lines (FaxBitWriter), so lines are not byte-aligned.
  */
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "src/kq2r01/rio/g4_codec.h"
@@ -70,26 +71,61 @@ void G4LineEncoder::encodeElements(const int32_t* c, const int32_t* r, int colum
   }
 }
 
+namespace {
+
+// Eight bytes of a packed row as loaded on this processor (byte k in bits 8k..8k+7,
+// each byte's first pixel in its top bit) turned into a word whose bit i is pixel i:
+// the bits of each byte reversed. The changes of such a word come out lowest first,
+// each taken off with one and-with-minus-one, so finding one does not wait for the last.
+static_assert(std::endian::native == std::endian::little, "rows are loaded as little-endian words");
+inline uint64_t pixelsLowFirst(uint64_t w) {
+  w = ((w >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((w & 0x0F0F0F0F0F0F0F0Full) << 4);
+  w = ((w >> 2) & 0x3333333333333333ull) | ((w & 0x3333333333333333ull) << 2);
+  return ((w >> 1) & 0x5555555555555555ull) | ((w & 0x5555555555555555ull) << 1);
+}
+
+}  // namespace
+
 size_t faxRowElements(const uint8_t* row, int columns, std::vector<int32_t>& out) {
   const size_t width = columns > 0 ? static_cast<size_t>(columns) : 0;
   if (out.size() < width + 4) out.resize(width + 4);
   int32_t* const e = out.data();
   size_t n = 0;
   const size_t nbytes = (width + 7) / 8;
-  uint64_t flip = 0;  // all ones while inside a black run
-  for (size_t byte = 0; byte < nbytes; byte += 8) {
-    const uint64_t w = packedRowWord(row, byte, nbytes, columns);
-    const int base = static_cast<int>(byte * 8);
-    const int valid = static_cast<int>(std::min<size_t>(64, width - byte * 8));
-    // Set bits of t mark the pixels that differ from the colour before them.
-    uint64_t t = w ^ ((w >> 1) | (flip << 63));
-    flip = (w & 1) ? ~uint64_t{0} : 0;
-    if (valid < 64) t &= ~(~uint64_t{0} >> valid);
+  const size_t full = width / 64;  // words wholly inside the row
+  uint64_t flip = 0;               // all ones while inside a black run
+  // The changes of the word v (bit i: pixel base + i, only the low `valid` bits are the
+  // row's); t marks the pixels that differ from the colour before them.
+  auto changes = [&](uint64_t v, int base, int valid) {
+    uint64_t t = v ^ ((v << 1) | (flip & 1));
+    flip = (v >> 63) ? ~uint64_t{0} : 0;
+    if (valid < 64) t &= (uint64_t{1} << valid) - 1;
     while (t != 0) {
-      const int p = __builtin_clzll(t);
-      e[n++] = base + p;
-      t ^= (uint64_t{1} << 63) >> p;
+      e[n++] = base + __builtin_ctzll(t);
+      t &= t - 1;
     }
+  };
+  auto raw = [row](size_t word) {
+    uint64_t w;
+    std::memcpy(&w, row + word * 8, 8);
+    return w;
+  };
+  size_t k = 0;
+  while (k < full) {
+    // Words of the colour of the run in progress (all white or all black) hold no change
+    // and are passed over four at a time; flip is all zeros or all ones, so the order of
+    // the bits does not matter for the comparison.
+    while (k + 4 <= full && ((raw(k) ^ flip) | (raw(k + 1) ^ flip) | (raw(k + 2) ^ flip) | (raw(k + 3) ^ flip)) == 0)
+      k += 4;
+    while (k < full && raw(k) == flip) ++k;
+    if (k == full) break;
+    changes(pixelsLowFirst(raw(k)), static_cast<int>(k * 64), 64);
+    ++k;
+  }
+  if (full * 8 < nbytes) {
+    uint64_t w = 0;
+    std::memcpy(&w, row + full * 8, nbytes - full * 8);
+    changes(pixelsLowFirst(w), static_cast<int>(full * 64), static_cast<int>(width - full * 64));
   }
   if (n & 1) e[n++] = columns;  // a black run to the column limit closes there
   e[n] = e[n + 1] = e[n + 2] = columns;

@@ -28,12 +28,17 @@
  * and a strip that ends or holds a bad code before its last row is undecipherable data.
  *
  * Writing: FillOrder 1, one one-bit sample, RowsPerStrip 40, PhotometricInterpretation
- * 0 (WhiteIsZero: a set bit is black, which is what the packed rows hold), contiguous
+ * 0 (WhiteIsZero: a set bit is black, which is what the slines' runs are), contiguous
  * planes, Group 4, inch, Orientation 1, the image size and resolutions (200 in place of
- * 0). Closing flushes the library and the FILE; a failure there is a stream I/O error.
+ * 0). The strips are coded by our own Group 4 coder straight from the slines (each strip
+ * from an all-white reference line and ended by an end-of-facsimile-block, as the
+ * library codes them) and handed to the library raw, so no row is unpacked into pixels
+ * and coded again a pixel at a time. Closing writes a strip left part-filled, then
+ * flushes the library and the FILE; a failure there is a stream I/O error.
  */
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,7 +72,15 @@ struct TiffHandle {
   std::vector<uint8_t> raw;
   kqrio::FaxByteSource source;
   kqrio::G4LineDecoder g4;
+  // Writing: the strip being coded (out, filled through sink) and its rows so far.
+  kqrio::G4LineEncoder enc;
+  std::vector<uint8_t> out;
+  kqrio::FaxByteSink sink;
+  uint32_t stripRows = 0;
+  uint32_t nextStrip = 0;
 };
+
+constexpr uint32_t kTiffRowsPerStrip = 40;
 
 // FILE-backed procedures for the library.
 tmsize_t file_read(thandle_t h, void* buf, tmsize_t n) {
@@ -230,7 +243,7 @@ int32_t rio_writeHeader_tiff(RCB* rcb) {
   TIFFSetField(tif, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
   TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
   TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 40);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, kTiffRowsPerStrip);
   TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
@@ -308,6 +321,60 @@ bool read_g4_row(TiffHandle* t, RCB* rcb) {
                           static_cast<size_t>(rio_sline_capacity(rcb)), &n) == kqrio::kFaxOk;
 }
 
+// The strip buffer's sink: a full window doubles the buffer (false when memory runs out:
+// the coder then drops its output and the strip is refused).
+bool grow_strip(kqrio::FaxByteSink* sink) {
+  auto* t = static_cast<TiffHandle*>(sink->context);
+  const size_t used = static_cast<size_t>(sink->cur - t->out.data());
+  try {
+    t->out.resize(std::max<size_t>(4096, 2 * t->out.size()));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  sink->cur = t->out.data() + used;
+  sink->end = t->out.data() + t->out.size();
+  return true;
+}
+
+// Codes the next row into the strip being made; a new strip starts from an all-white
+// reference line. A null sline is a white row.
+void code_g4_row(TiffHandle* t, RCB* rcb) {
+  if (t->stripRows == 0) {
+    if (t->out.empty()) t->out.resize(4096);
+    t->sink.cur = t->out.data();
+    t->sink.end = t->out.data() + t->out.size();
+    t->sink.flush = grow_strip;
+    t->sink.context = t;
+    t->enc.bits.attach(&t->sink, false);
+    t->enc.bits.reset();
+    t->enc.startPage();
+  }
+  static const uint16_t kWhite[2] = {kSlineEnd, kSlineEnd};
+  if (rcb->cursline != nullptr)
+    t->enc.encodeLine(reinterpret_cast<const uint16_t*>(rcb->cursline), static_cast<size_t>(rio_sline_capacity(rcb)),
+                      rcb->columns);
+  else
+    t->enc.encodeLine(kWhite, 2, rcb->columns);
+  ++t->stripRows;
+}
+
+// Ends the strip being made and hands it to the library; the code word after the
+// end-of-facsimile-block is cut to its last byte that holds a bit, as the library ends
+// its own strips. Returns 0 or the error.
+int32_t write_g4_strip(TiffHandle* t) {
+  if (t->stripRows == 0) return 0;
+  t->enc.finish();
+  t->stripRows = 0;
+  if (!t->enc.bits.ok()) return kRioNoMemory;
+  size_t n = static_cast<size_t>(t->sink.cur - t->out.data());
+  while (n > 0 && t->out[n - 1] == 0) --n;  // the block ends in a set bit
+  const uint32_t strip = t->nextStrip++;
+  if (TIFFWriteRawStrip(t->tif, strip, t->out.data(), static_cast<tmsize_t>(n)) != static_cast<tmsize_t>(n) ||
+      t->writeFailed)
+    return kRioStreamIO;
+  return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -346,12 +413,22 @@ int32_t rio_readSline_tiff(RCB* rcb) {
 int32_t rio_writeSline_tiff(RCB* rcb) {
   TiffHandle* t = handle_of(rcb->tiffout);
   if (t == nullptr || t->buffer == nullptr) return rio_store_error(rcb, kRioBadRCB);
-  std::memset(t->buffer, 0, t->size);
-  if (rcb->cursline != nullptr)
-    kqrio::sline_to_data(reinterpret_cast<const uint16_t*>(rcb->cursline),
-                         static_cast<size_t>(rio_sline_capacity(rcb)), t->buffer, rcb->columns);
-  if (TIFFWriteScanline(t->tif, t->buffer, static_cast<uint32_t>(rcb->rowswritten), 0) < 0)
-    return rio_store_error(rcb, kRioStreamIO);
+  try {
+    code_g4_row(t, rcb);
+  } catch (const std::bad_alloc&) {
+    t->stripRows = 0;
+    return rio_store_error(rcb, kRioNoMemory);
+  }
+  // Rows past the declared length lengthen the image, as the library's scanline writer
+  // does.
+  const uint32_t row = static_cast<uint32_t>(rcb->rowswritten);
+  uint32_t length = 0;
+  if (TIFFGetField(t->tif, TIFFTAG_IMAGELENGTH, &length) && row >= length)
+    TIFFSetField(t->tif, TIFFTAG_IMAGELENGTH, row + 1);
+  if (t->stripRows == kTiffRowsPerStrip) {
+    const int32_t r = write_g4_strip(t);
+    if (r != 0) return rio_store_error(rcb, r);
+  }
   return 0;
 }
 
@@ -364,6 +441,7 @@ int32_t rio_close_tiff(RCB* rcb) {
   if (rcb->writing && rcb->outtype == kRioTypeTIFF) {
     if (TiffHandle* t = handle_of(rcb->tiffout)) {
       // The last strip and the directory: a failure here loses the file.
+      result = write_g4_strip(t);
       if (!TIFFFlush(t->tif) || t->writeFailed) result = kRioStreamIO;
       TIFFClose(t->tif);
       t->tif = nullptr;
