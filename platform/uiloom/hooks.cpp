@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QScreen>
 
 #include <cstdio>
 #include <cstring>
@@ -268,4 +269,28 @@ KQ_EXPORT int32_t uiloom_hook_platform(char* name, int32_t size) {
   if (!QGuiApplication::instance()) return 0;
   if (name && size > 0) std::snprintf(name, static_cast<size_t>(size), "%s", QGuiApplication::platformName().toUtf8().constData());
   return 1;
+}
+
+KQ_EXPORT int32_t uiloom_hook_geometry(UI_HANDLE window, int32_t* geometry, uint64_t* native_id) {
+  Window* w = find_window(window);
+  if (!w || !w->top || !geometry) return -1;
+  const QRect r = w->top->geometry();
+  geometry[0] = r.x(), geometry[1] = r.y(), geometry[2] = r.width(), geometry[3] = r.height();
+  if (native_id) *native_id = static_cast<uint64_t>(w->top->winId());
+  return 0;
+}
+
+KQ_EXPORT int32_t uiloom_hook_screen_area(int32_t* geometry) {
+  QScreen* s = QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
+  if (!s || !geometry) return -1;
+  const QRect r = s->availableGeometry();
+  geometry[0] = r.x(), geometry[1] = r.y(), geometry[2] = r.width(), geometry[3] = r.height();
+  return 0;
+}
+
+KQ_EXPORT int32_t uiloom_hook_grab_screen(const char* png_path) {
+  QScreen* s = QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
+  if (!s || !png_path) return -1;
+  QPixmap pm = s->grabWindow(0);
+  return !pm.isNull() && pm.save(QString::fromUtf8(png_path), "PNG") ? 0 : -1;
 }

@@ -12,7 +12,9 @@
 #ifndef KQ_PLATFORM_UILOOM_TOOLKIT_H
 #define KQ_PLATFORM_UILOOM_TOOLKIT_H
 
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <deque>
@@ -76,7 +78,8 @@ struct Window {
   std::string title;
   int geometry[4] = {0, 0, 0, 0};
   bool geometry_set = false;
-  bool placed = false;  // given a place on its first showing
+  bool placed = false;  // given a place since it was built
+  QRect applied;        // the widget's geometry as the toolkit last set it
   UI_HANDLE parent = 0;
   std::string cursor_named;
   std::string cursor_shown;
@@ -100,6 +103,8 @@ struct Answer {
 
 struct Toolkit {
   bool env = false;
+  QPoint cascade_from;  // where the cascade of new windows starts, and its last step
+  int cascade = 0;
   bool scripted = false;
   int handler_depth = 0;
   std::string resource_dir;  // hook override

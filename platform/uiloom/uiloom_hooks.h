@@ -73,8 +73,15 @@ KQ_EXPORT const char* uiloom_hook_screen_text(UI_HANDLE object);
 KQ_EXPORT int32_t uiloom_hook_window_number(UI_HANDLE window);
 /* The help file and topic last shown ("" when none): "PATH#ANCHOR". */
 KQ_EXPORT const char* uiloom_hook_help_shown(void);
+/* Where a built window is on the screen (x, y, width, height of its widget) and, when
+ * native_id is not null, its window-system id; -1 when it is not built. */
+KQ_EXPORT int32_t uiloom_hook_geometry(UI_HANDLE window, int32_t* geometry, uint64_t* native_id);
+/* The screen's area for windows (x, y, width, height); -1 without a screen. */
+KQ_EXPORT int32_t uiloom_hook_screen_area(int32_t* geometry);
 /* Grabs a shown window as a PNG file; 0 done. */
 KQ_EXPORT int32_t uiloom_hook_grab(UI_HANDLE window, const char* png_path);
+/* Grabs the whole screen as a PNG file (what the window system shows); 0 done. */
+KQ_EXPORT int32_t uiloom_hook_grab_screen(const char* png_path);
 /* 1 when the toolkit's platform plugin is loaded and a window can be built. */
 KQ_EXPORT int32_t uiloom_hook_platform(char* name, int32_t size);
 /* Makes the nth next UI_uiapi_CreateMenuItem fail (-1, nothing created); 0 disarms. */

@@ -32,12 +32,14 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <iconv.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -112,6 +114,7 @@ std::string sjis_to_utf8(const std::string& in) {
 void apply_geometry(Window& w) {
   if (!w.top) return;
   if (w.geometry_set) w.top->setGeometry(w.geometry[0], w.geometry[1], w.geometry[2], w.geometry[3]);
+  w.applied = w.top->geometry();
 }
 
 void build_widgets(Window& w) {
@@ -231,6 +234,7 @@ void build_widgets(Window& w) {
 
 void take_down(Window& w) {
   end_loop(w);
+  w.placed = false;  // built again, it is placed again
   Toolkit& t = tk();
   for (UI_HANDLE oh : w.objects) {
     Object& o = *t.objects[oh];
@@ -655,31 +659,92 @@ KQ_EXPORT int32_t UI_uiapi_UninitWindow(UI_HANDLE window) {
   return 0;
 }
 
+namespace {
+
+QRect screen_area() {
+  QRect area(0, 0, 1280, 1024);
+  if (QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
+  return area;
+}
+
+// The first shown window that is not modal: the program's main window, from which new
+// windows cascade.
+Window* anchor_window(const Window* besides) {
+  for (auto& [h, other] : tk().windows)
+    if (other.get() != besides && other->mapped && other->top && !other->def->modal) return other.get();
+  return nullptr;
+}
+
+// Moves (and if need be shrinks) a rectangle so that it lies whole in the area.
+QRect inside(QRect r, const QRect& area) {
+  r.setWidth(std::min(r.width(), area.width()));
+  r.setHeight(std::min(r.height(), area.height()));
+  r.moveLeft(std::clamp(r.x(), area.x(), area.x() + area.width() - r.width()));
+  r.moveTop(std::clamp(r.y(), area.y(), area.y() + area.height() - r.height()));
+  return r;
+}
+
+// Where a window goes when it is shown. A modal window is centred over its owner (its
+// parent, else the main window) every time it is shown. Any other window keeps the
+// place it has (set by the program, the arrangement or the person) and, on its first
+// showing, goes below the windows already shown when it fits there whole, else 30
+// pixels down and right of the last one cascaded from the main window, starting again
+// at the top of the screen when the cascade reaches its edge. Every window ends whole
+// on the screen, as a window manager would keep it.
+void place(Window& w) {
+  Toolkit& t = tk();
+  const QRect area = screen_area();
+  QRect r = w.top->geometry();
+  if (w.def->modal) {
+    const Window* owner = find_window(w.parent);
+    if (!owner || !owner->mapped || !owner->top) owner = anchor_window(&w);
+    const QRect over = owner ? owner->top->geometry() : area;
+    r.moveCenter(over.center());
+  } else if (!w.geometry_set && !w.placed) {
+    QPoint below = area.topLeft();
+    bool any = false;
+    for (auto& [h, other] : t.windows)
+      if (other.get() != &w && other->mapped && other->top && !other->def->modal) {
+        const QRect g = other->top->geometry();
+        below = QPoint(std::max(below.x(), g.x() + 40), std::max(below.y(), g.y() + g.height() + 10));
+        any = true;
+      }
+    r.moveTopLeft(below);
+    if (any && !area.contains(r)) {
+      const Window* main = anchor_window(&w);
+      const QPoint from = main ? main->top->geometry().topLeft() : area.topLeft();
+      t.cascade = t.cascade_from == from ? t.cascade + 1 : 1;
+      t.cascade_from = from;
+      r.moveTopLeft(from + QPoint(30, 30) * t.cascade);
+      if (!area.contains(r)) {  // the edge: again from the top of the screen
+        t.cascade_from = area.topLeft() - QPoint(30, 30);
+        t.cascade = 1;
+        r.moveTopLeft(area.topLeft());
+      }
+    }
+  }
+  w.placed = true;
+  r = inside(r, area);
+  if (r == w.top->geometry() && w.top->isVisible()) return;
+  w.top->setGeometry(r);
+  w.applied = w.top->geometry();
+  if (w.geometry_set) {
+    w.geometry[0] = r.x(), w.geometry[1] = r.y(), w.geometry[2] = r.width(), w.geometry[3] = r.height();
+  }
+  log_call("placed window %d at %d,%d %dx%d", w.number, r.x(), r.y(), r.width(), r.height());
+}
+
+}  // namespace
+
 KQ_EXPORT int32_t UI_uiapi_MapObject(UI_HANDLE window) {
   Window* w = find_window(window);
   if (!w || !w->initialised || !w->top) return -1;
   log_call("MapObject(window %d)", w->number);
   w->mapped = true;
-  if (!w->geometry_set && !w->placed) {
-    // A first showing without a place of its own: modal windows in the middle of the
-    // screen, others below the windows already shown, so none hides another.
-    QRect area(0, 0, 1280, 1024);
-    if (QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
-    QPoint at = area.topLeft();
-    if (w->def->modal) {
-      at = area.center() - QPoint(w->top->width() / 2, w->top->height() / 2);
-    } else {
-      for (auto& [h, other] : tk().windows)
-        if (other.get() != w && other->mapped && other->top && !other->def->modal) {
-          QRect g = other->top->geometry();
-          at = QPoint(std::max(at.x(), g.x() + 40), std::max(at.y(), g.y() + g.height() + 10));
-        }
-    }
-    w->top->move(at);
-    w->placed = true;
-  }
+  place(*w);
   w->top->show();
   w->top->raise();
+  w->applied = w->top->geometry();  // a platform may shift a window as it shows it
   if (!w->def->modal || w->loop) return 0;  // a modal window already looping is only raised
   // A modal window: a nested loop until it is unmapped, taken down or deleted.
   QEventLoop loop;
@@ -788,6 +853,15 @@ KQ_EXPORT int32_t UI_uiapi_ObjectInval(UI_HANDLE object) {
   return 0;
 }
 
+// A shown window moved or resized since the toolkit placed it, by more than the
+// window system shifts a window as it frames it: the person moved it.
+bool moved_by_person(const Window& w) {
+  const QRect now = w.top->geometry();
+  const QMargins frame = w.top->windowHandle() ? w.top->windowHandle()->frameMargins() : QMargins();
+  return now.size() != w.applied.size() || std::abs(now.x() - w.applied.x()) > frame.left() ||
+         std::abs(now.y() - w.applied.y()) > frame.top();
+}
+
 KQ_EXPORT int32_t UI_uiapi_VaGetValues(UI_HANDLE object, int32_t code, void* value, int32_t /*end*/) {
   if (!value) return -1;
   if (Window* w = find_window(object)) {
@@ -796,7 +870,10 @@ KQ_EXPORT int32_t UI_uiapi_VaGetValues(UI_HANDLE object, int32_t code, void* val
       case UI_AT_NUMBER: *static_cast<int32_t*>(value) = w->number; return 0;
       case UI_AT_GEOMETRY: {
         int32_t* g = static_cast<int32_t*>(value);
-        if (w->geometry_set) {  // placed by the program or the arrangement
+        if (w->top && w->placed && moved_by_person(*w)) {
+          QRect r = w->top->geometry();
+          g[0] = r.x(), g[1] = r.y(), g[2] = r.width(), g[3] = r.height();
+        } else if (w->geometry_set) {  // placed by the program or the arrangement
           std::memcpy(g, w->geometry, sizeof w->geometry);
         } else if (w->top) {
           QRect r = w->top->geometry();

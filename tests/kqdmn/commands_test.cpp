@@ -493,3 +493,51 @@ TEST_F(FrontEnd, TextNeedsTheWriteRightAndChangesNothingWithoutIt) {
     EXPECT_EQ(sql(db, "SELECT count(*) FROM drawings WHERE note IS NOT NULL"), "0\n");
   });
 }
+
+// Every command reaches a target's drawing by the same rule, whatever form its name
+// has: one field, two fields in their comma form, a wildcard, Shift-JIS bytes. List and
+// size walk the patterns themselves; compress gets the drawings the front end found.
+TEST_F(FrontEnd, EveryCommandReachesTheDrawingOfEachFormOfName) {
+  answer_logon();
+  run([&] {
+    struct Row {
+      const char* name;
+      const char* shown;  // the drawing as the report identifies it
+    } const rows[] = {{"A1", ":A1"},
+                      {"PLAN,SH1", ":PLAN,SH1"},
+                      {"*", ":PLAN,SH1"},
+                      {"\x90\x7D\x96\xCA" "1", ":\x90\x7D\x96\xCA" "1"}};
+    // The two-field name in the store's fixed form, as the selection dialogs and the
+    // drawing listings hand it on.
+    std::string fixed = sql(root / "kqdm.db", "SELECT CAST(name AS TEXT) FROM drawings WHERE CAST(name AS TEXT) LIKE 'PLAN%'");
+    while (!fixed.empty() && (fixed.back() == '\n' || fixed.back() == ' ')) fixed.pop_back();
+    ASSERT_NE(fixed.find("SH1"), std::string::npos);
+    std::vector<Row> all(std::begin(rows), std::end(rows));
+    all.push_back({fixed.c_str(), ":PLAN,SH1"});
+    for (const Row& r : all) {
+      SCOPED_TRACE(r.name);
+      set_targets({{"V1", "G1", "U1", r.name}});
+      for (int32_t command : {29, 30, 4}) {
+        SCOPED_TRACE(command);
+        ASSERT_EQ(uiloom_hook_activate(ctx().main, command), 0);
+        const std::string got = report();
+        EXPECT_NE(got.find("V1  :G1  ,U1    " + std::string(r.shown)), std::string::npos) << got;
+        if (command == 30) {
+          EXPECT_EQ(got.find("Bytes in all: 0"), std::string::npos) << got;
+        }
+      }
+    }
+    // Six targets, six drawings sized.
+    set_targets({{"V1", "G1", "U1", "A1"},
+                 {"V1", "G1", "U1", "A2"},
+                 {"V1", "G1", "U1", "B1"},
+                 {"V1", "G1", "U1", fixed.c_str()},
+                 {"V1", "G1", "U1", "\x90\x7D\x96\xCA" "1"},
+                 {"V1", "G2", "U3", "C1"}});
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 30), 0);
+    const std::string sized = report();
+    std::size_t lines = 0;
+    for (char c : sized) lines += c == '\n';
+    EXPECT_EQ(lines, 6u) << sized;  // six drawings and the total
+  });
+}
