@@ -177,6 +177,7 @@ KQ_EXPORT int32_t uiloom_hook_type(UI_HANDLE window, int32_t object, const char*
     if (found < 0) return -1;
     for (Line& l : o->lines) l.selected = false;
     o->lines[static_cast<std::size_t>(found)].selected = true;
+    o->maybe_selected = true;
     o->position = found;
     sync_list(*o);
     log_call("type window %d object %d: \"%s\" selects line %d", find_window(window)->number, object, text, found);
@@ -200,6 +201,7 @@ KQ_EXPORT int32_t uiloom_hook_select(UI_HANDLE window, int32_t object, const int
     int32_t p = positions[i];
     if (p < 0 || p >= static_cast<int32_t>(o->lines.size()) || o->lines[p].heading) return -1;
     o->lines[p].selected = true;
+    o->maybe_selected = true;
   }
   sync_list(*o);
   return 0;

@@ -13,6 +13,7 @@
 #define KQ_PLATFORM_UILOOM_TOOLKIT_H
 
 #include <QPoint>
+#include <QAbstractListModel>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -57,6 +58,8 @@ struct Object {
   std::string text;  // label, static text or field text
   std::vector<Line> lines;
   int position = -1;
+  bool maybe_selected = false;  // false: no line is selected (clearing costs nothing)
+  bool syncing = false;         // the toolkit is setting the view's selection itself
   // Menus: items added at run time, as (position, item handle), in menu order.
   std::vector<UI_HANDLE> inserted;
   UI_HANDLE menu = 0;  // items: the menu object they sit in
@@ -145,6 +148,31 @@ void end_loop(Window& w);
 // Builds and syncs widgets of an object of an initialised window.
 void sync_object(Object& o);
 void sync_list(Object& o);
+// A list is shown by a view over its lines (LinesModel): each change of the lines is
+// told to the view as it happens (one line added or removed, or all), so the view
+// never copies the lines and shows only the rows in sight.
+class LinesModel : public QAbstractListModel {
+ public:
+  LinesModel(UI_HANDLE list, QObject* parent);
+  int rowCount(const QModelIndex& parent) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  void will_insert(int row);
+  void inserted();
+  void will_remove(int row);
+  void removed();
+  void will_reset();
+  void was_reset();
+
+ private:
+  UI_HANDLE list_;
+};
+void list_will_add(Object& o, int row);  // then change the lines, then list_added
+void list_added(Object& o);
+void list_will_remove(Object& o, int row);  // row -1: every line
+void list_removed(Object& o, int row);
+void list_selected_all(Object& o);  // the view's selection from the lines
+void list_position(Object& o);
 void sync_menu(Object& menu);
 void apply_cursor(Window& w);
 // The help key pressed in a window: validated, then sent as UI_EV_HELP.

@@ -24,7 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -176,17 +176,23 @@ void build_widgets(Window& w) {
         break;
       }
       case Kind::List: {
-        auto* l = new QListWidget(top);
+        auto* l = new QListView(top);
+        l->setModel(new LinesModel(handle, l));
         l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        // One fixed-pitch line a row: the rows need not be measured one by one, and only
+        // the rows in sight are ever turned into screen text.
+        l->setUniformItemSizes(true);
         QFont mono("DejaVu Sans Mono");
         mono.setStyleHint(QFont::Monospace);
         l->setFont(mono);
-        QObject::connect(l, &QListWidget::itemSelectionChanged, [handle] {
+        QObject::connect(l->selectionModel(), &QItemSelectionModel::selectionChanged, [handle] {
           Object* ob = find_object(handle);
-          auto* lw = ob ? qobject_cast<QListWidget*>(ob->widget.data()) : nullptr;
-          if (!lw) return;
-          for (int i = 0; i < lw->count() && i < static_cast<int>(ob->lines.size()); ++i)
-            ob->lines[i].selected = lw->item(i)->isSelected() && !ob->lines[i].heading;
+          auto* lv = ob ? qobject_cast<QListView*>(ob->widget.data()) : nullptr;
+          if (!lv || ob->syncing) return;  // a change the toolkit makes itself
+          QItemSelectionModel* sm = lv->selectionModel();
+          for (int i = 0; i < static_cast<int>(ob->lines.size()); ++i)
+            ob->lines[i].selected = !ob->lines[i].heading && sm->isRowSelected(i, QModelIndex());
+          ob->maybe_selected = true;
         });
         o.widget = l;
         break;
@@ -436,17 +442,97 @@ void sync_object(Object& o) {
   }
 }
 
-void sync_list(Object& o) {
-  auto* l = qobject_cast<QListWidget*>(o.widget.data());
-  if (!l) return;
-  QSignalBlocker block(l);
-  l->clear();
-  for (const Line& line : o.lines) {
-    auto* item = new QListWidgetItem(screen_text(line.text), l);
-    if (line.heading) item->setFlags(Qt::ItemIsEnabled);
-    item->setSelected(line.selected);
+namespace {
+
+QListView* list_view(Object& o) { return qobject_cast<QListView*>(o.widget.data()); }
+LinesModel* lines_model(QListView* v) { return v ? static_cast<LinesModel*>(v->model()) : nullptr; }
+
+// The view's selection set from the lines, as runs of selected lines in one call.
+void select_as_lines(Object& o, QListView* v) {
+  QItemSelection selection;
+  for (std::size_t i = 0; i < o.lines.size();) {
+    if (!o.lines[i].selected) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end + 1 < o.lines.size() && o.lines[end + 1].selected) ++end;
+    selection.select(v->model()->index(static_cast<int>(i), 0), v->model()->index(static_cast<int>(end), 0));
+    i = end + 1;
   }
-  if (o.position >= 0 && o.position < l->count()) l->setCurrentRow(o.position, QItemSelectionModel::NoUpdate);
+  o.syncing = true;
+  v->selectionModel()->clearSelection();
+  if (!selection.isEmpty()) v->selectionModel()->select(selection, QItemSelectionModel::Select);
+  o.syncing = false;
+}
+
+}  // namespace
+
+LinesModel::LinesModel(UI_HANDLE list, QObject* parent) : QAbstractListModel(parent), list_(list) {}
+
+int LinesModel::rowCount(const QModelIndex& parent) const {
+  const Object* o = find_object(list_);
+  return parent.isValid() || !o ? 0 : static_cast<int>(o->lines.size());
+}
+
+QVariant LinesModel::data(const QModelIndex& index, int role) const {
+  const Object* o = find_object(list_);
+  if (!o || role != Qt::DisplayRole || index.row() < 0 || index.row() >= static_cast<int>(o->lines.size()))
+    return {};
+  return screen_text(o->lines[static_cast<std::size_t>(index.row())].text);
+}
+
+Qt::ItemFlags LinesModel::flags(const QModelIndex& index) const {
+  const Object* o = find_object(list_);
+  if (!o || index.row() < 0 || index.row() >= static_cast<int>(o->lines.size())) return Qt::NoItemFlags;
+  return o->lines[static_cast<std::size_t>(index.row())].heading ? Qt::ItemIsEnabled
+                                                                  : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void LinesModel::will_insert(int row) { beginInsertRows(QModelIndex(), row, row); }
+void LinesModel::inserted() { endInsertRows(); }
+void LinesModel::will_remove(int row) { beginRemoveRows(QModelIndex(), row, row); }
+void LinesModel::removed() { endRemoveRows(); }
+void LinesModel::will_reset() { beginResetModel(); }
+void LinesModel::was_reset() { endResetModel(); }
+
+void list_will_add(Object& o, int row) {
+  if (LinesModel* m = lines_model(list_view(o))) m->will_insert(row);
+}
+
+void list_added(Object& o) {
+  if (LinesModel* m = lines_model(list_view(o))) m->inserted();
+}
+
+void list_will_remove(Object& o, int row) {
+  if (LinesModel* m = lines_model(list_view(o))) row < 0 ? m->will_reset() : m->will_remove(row);
+}
+
+void list_removed(Object& o, int row) {
+  if (LinesModel* m = lines_model(list_view(o))) row < 0 ? m->was_reset() : m->removed();
+  list_position(o);
+}
+
+void list_selected_all(Object& o) {
+  if (QListView* v = list_view(o)) select_as_lines(o, v);
+}
+
+void list_position(Object& o) {
+  QListView* v = list_view(o);
+  if (!v || o.position < 0 || o.position >= static_cast<int>(o.lines.size())) return;
+  o.syncing = true;
+  v->selectionModel()->setCurrentIndex(v->model()->index(o.position, 0), QItemSelectionModel::NoUpdate);
+  o.syncing = false;
+}
+
+void sync_list(Object& o) {
+  QListView* v = list_view(o);
+  if (!v) return;
+  LinesModel* m = lines_model(v);
+  m->will_reset();
+  m->was_reset();
+  select_as_lines(o, v);
+  list_position(o);
 }
 
 void sync_menu(Object& menu) {
