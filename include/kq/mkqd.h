@@ -66,6 +66,9 @@ KQ_EXPORT int32_t MKQD_mkqd1_output_init(const char* output);
 KQ_EXPORT int32_t MKQD_mkqd1_output_header(int32_t n);
 KQ_EXPORT int32_t MKQD_mkqd1_log_kq(const void* entry, int32_t code);
 KQ_EXPORT int32_t MKQD_mkqd1_output_term(void);
+/* The report text of a manager's code ("done", "not done: ..."), as every report line
+ * of the manager's commands gives it. */
+KQ_EXPORT const char* MKQD_mkqd1_reason_text(int32_t code);
 /* The import block (how files come in; kept by the caller). */
 typedef struct MKQD_IMPORTBLOCK {
   int32_t words[6];

@@ -264,7 +264,8 @@ int32_t destination_button(UI_HANDLE object, UI_EVENT*, void*) {
   return 0;
 }
 
-int32_t ask_destination(char* destination, bool move) {
+// The destination dialog titled by string `title` (47 copy, 48 move, 73 files taken in).
+int32_t ask_destination(char* destination, int32_t title) {
   DestinationDialog d;
   d.win = UI_uiapi_FindWinById(mkqd_resource(), 5);
   d.destination = destination;
@@ -272,7 +273,7 @@ int32_t ask_destination(char* destination, bool move) {
   g_dest = &d;
   if (UI_HANDLE parent = mkqd_parent(); parent) UI_uiapi_WinSetParent(parent, d.win);
   UI_uiapi_InitWindow(d.win);
-  UI_uiapi_VaSetValues(d.win, UI_AT_TEXT, reinterpret_cast<intptr_t>(text_of(move ? 48 : 47)), 0);
+  UI_uiapi_VaSetValues(d.win, UI_AT_TEXT, reinterpret_cast<intptr_t>(text_of(title)), 0);
   UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 4), UI_AT_TEXT, reinterpret_cast<intptr_t>(""), 0);
   char start[64];
   std::memcpy(start, destination, 63);
@@ -464,7 +465,7 @@ KQ_EXPORT int32_t MKQD_mkqd_rename(IDM_LIST* list, const char* output) {
 
 KQ_EXPORT int32_t MKQD_mkqd_copymove(MKQD_COPYBLOCK* block, char* destination, IDM_LIST* list, const char* output) {
   if (!block || !destination || !list || (block->mode != 1 && block->mode != 2)) return 0;
-  if (block->ask == 1 && ask_destination(destination, block->mode == 2) != 1) return 0;
+  if (block->ask == 1 && ask_destination(destination, block->mode == 2 ? 48 : 47) != 1) return 0;
   char text[64];
   std::memcpy(text, destination, 63);
   text[63] = 0;
@@ -576,6 +577,8 @@ KQ_EXPORT int32_t MKQD_mkqd1_log_kq(const void* entry, int32_t code) {
   return 1;
 }
 
+KQ_EXPORT const char* MKQD_mkqd1_reason_text(int32_t code) { return text_of(reason_of(code)); }
+
 KQ_EXPORT int32_t MKQD_mkqd1_output_term(void) {
   if (!g_report) return 0;
   FILE* f = g_report;
@@ -585,7 +588,7 @@ KQ_EXPORT int32_t MKQD_mkqd1_output_term(void) {
 
 KQ_EXPORT int32_t MKQD_mkqd_dmndwg(MKQD_IMPORTBLOCK* block, char* destination, const char* path, const char* output) {
   if (!block || !destination || !path) return 0;
-  if (ask_destination(destination, false) != 1) return 0;
+  if (ask_destination(destination, 73) != 1) return 0;
   char text[64];
   std::memcpy(text, destination, 63);
   text[63] = 0;
@@ -743,7 +746,7 @@ KQ_EXPORT int32_t MKQD_mkqd_kqdsel(MKQD_FILESELBLOCK* block, const char* folder,
 
 KQ_EXPORT int32_t MKQD_mkqd_oskq(MKQD_IMPORTBLOCK* block, char* destination, IDM_LIST* list, const char* output) {
   if (!block || !destination || !list || list->kind != 4 || g_os_folder.empty()) return 0;
-  if (ask_destination(destination, false) != 1) return 0;
+  if (ask_destination(destination, 73) != 1) return 0;
   char text[64];
   std::memcpy(text, destination, 63);
   text[63] = 0;

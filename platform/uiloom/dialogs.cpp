@@ -82,7 +82,10 @@ KQ_EXPORT int32_t UI_uiapi_FileDialog(UI_FILEREC* rec) {
     QString dir = screen_text(rec->folder ? rec->folder : "");
     if (rec->name && *rec->name) dir = dir.isEmpty() ? screen_text(rec->name) : dir + "/" + screen_text(rec->name);
     QString filter = screen_text(rec->filter ? rec->filter : "");
-    QString p = rec->any_name == 3 ? QFileDialog::getSaveFileName(parent_widget(rec->parent), title, dir, filter)
+    // A save dialog asks nothing about an existing file: the program asks its own
+    // question (replace, append or cancel) when it has one.
+    QString p = rec->any_name == 3 ? QFileDialog::getSaveFileName(parent_widget(rec->parent), title, dir, filter,
+                                                                  nullptr, QFileDialog::DontConfirmOverwrite)
                                    : QFileDialog::getOpenFileName(parent_widget(rec->parent), title, dir, filter);
     if (!p.isEmpty()) {
       t.file_chosen = p.toUtf8().toStdString();

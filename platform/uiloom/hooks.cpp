@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QAbstractButton>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QListWidget>
@@ -184,6 +185,17 @@ KQ_EXPORT int32_t uiloom_hook_type(UI_HANDLE window, int32_t object, const char*
     return 0;
   }
   if (!o || !text || (o->kind != Kind::Field && o->kind != Kind::Password) || !o->sensitive) return -1;
+  if (std::strcmp(text, "\n") == 0) {  // the Return key
+    log_call("type window %d object %d: Return", find_window(window)->number, object);
+    if (auto* e = qobject_cast<QLineEdit*>(o->widget.data())) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier), release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+      QCoreApplication::sendEvent(e, &press);
+      QCoreApplication::sendEvent(e, &release);
+    } else {
+      press_default(o->handle);
+    }
+    return 0;
+  }
   o->text = text;
   if (auto* e = qobject_cast<QLineEdit*>(o->widget.data())) e->setText(screen_text(o->text));
   if (o->kind == Kind::Password)

@@ -179,6 +179,7 @@ void apply_cursor(Window& w);
 void help_key(UI_HANDLE window);
 // Scripted mode: plays the queued window answers into a modal window just mapped.
 void run_window_answers(UI_HANDLE window);
+void press_default(UI_HANDLE field);  // Return in a field: the window's default button
 // The log line of a call.
 void log_call(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The folder the resource file was read from ("" when none).

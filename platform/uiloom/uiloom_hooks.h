@@ -53,7 +53,8 @@ KQ_EXPORT int32_t uiloom_hook_activate_item(UI_HANDLE item);
 KQ_EXPORT UI_HANDLE uiloom_hook_find_item(UI_HANDLE window, const char* label);
 KQ_EXPORT int32_t uiloom_hook_close(UI_HANDLE window);
 KQ_EXPORT int32_t uiloom_hook_help_key(UI_HANDLE window);
-/* Typing into a list is its keyboard search: the first line that reads the text (else
+/* Typing "\n" alone into a field presses the Return key there (the window's default
+ * button). Typing into a list is its keyboard search: the first line that reads the text (else
  * the first that begins with it) becomes the only selected line; -1 when none does. */
 KQ_EXPORT int32_t uiloom_hook_type(UI_HANDLE window, int32_t object, const char* text);
 /* Selects the given list positions (and only those). */

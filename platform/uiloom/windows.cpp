@@ -147,6 +147,7 @@ void build_widgets(Window& w) {
         break;  // built with their menu
       case Kind::Button: {
         auto* b = new QPushButton(screen_text(o.text), top);
+        b->setDefault(o.def.is_default);
         QObject::connect(b, &QPushButton::clicked, [handle] {
           UI_EVENT ev{};
           dispatch(handle, UI_EV_ACTIVATE, ev);
@@ -165,6 +166,7 @@ void build_widgets(Window& w) {
         QObject::connect(e, &QLineEdit::textEdited, [handle](const QString& s) {
           if (Object* ob = find_object(handle)) ob->text = bytes_of(s, false);
         });
+        QObject::connect(e, &QLineEdit::returnPressed, [handle] { press_default(handle); });
         o.widget = e;
         break;
       }
@@ -421,7 +423,15 @@ void sync_object(Object& o) {
   if (o.action) o.action->setEnabled(o.sensitive);
   switch (o.kind) {
     case Kind::Button: static_cast<QPushButton*>(o.widget.data())->setText(screen_text(o.text)); break;
-    case Kind::Label: static_cast<QLabel*>(o.widget.data())->setText(screen_text(o.text)); break;
+    case Kind::Label: {
+      auto* l = static_cast<QLabel*>(o.widget.data());
+      l->setText(screen_text(o.text));
+      // A text wider than its label is cut off on the screen: the call log says so.
+      const int wide = l->fontMetrics().horizontalAdvance(l->text());
+      if (wide > l->width())
+        log_call("object %d: text cut off (%d pixels in %d)", o.number, wide, l->width());
+      break;
+    }
     case Kind::Field:
     case Kind::Password: static_cast<QLineEdit*>(o.widget.data())->setText(screen_text(o.text)); break;
     case Kind::Text: static_cast<QPlainTextEdit*>(o.widget.data())->setPlainText(screen_text(o.text)); break;
@@ -559,6 +569,21 @@ void sync_menu(Object& menu) {
 void apply_cursor(Window& w) {
   if (!w.top || w.cursor_shown.empty()) return;
   w.top->setCursor(w.cursor_shown == "Curs.HourGlass" ? Qt::WaitCursor : Qt::ArrowCursor);
+}
+
+// Return in a field presses the window's default button, when it can be pressed.
+void press_default(UI_HANDLE field) {
+  Object* f = find_object(field);
+  Window* w = f ? find_window(f->window) : nullptr;
+  if (!w) return;
+  for (UI_HANDLE oh : w->objects) {
+    Object* o = find_object(oh);
+    if (o && o->kind == Kind::Button && o->def.is_default && o->sensitive) {
+      UI_EVENT ev{};
+      dispatch(oh, UI_EV_ACTIVATE, ev);
+      return;
+    }
+  }
 }
 
 }  // namespace kq::ui

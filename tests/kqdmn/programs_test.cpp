@@ -107,9 +107,9 @@ TEST_F(FrontEnd, TheTranslateExampleExportsAndImportsUnderAnotherAccount) {
                                         KQ_SOURCE_DIR + "/examples/kqdmn/translate.kqs '" + root.string() + "' 2>&1",
                                     &status);
   ASSERT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("exported V1:G1,U1,A1\nexported V1:G1,U1,A2"), std::string::npos) << out;
+  EXPECT_NE(out.find("exported V1  :G1  ,U1    :A1\nexported V1  :G1  ,U1    :A2"), std::string::npos) << out;
   EXPECT_NE(out.find("V1  :G1  ,U1    :A2  done"), std::string::npos) << out;  // deleted
-  EXPECT_NE(out.find("imported V1:G1,U1,A1\nimported V1:G1,U1,A2"), std::string::npos) << out;
+  EXPECT_NE(out.find("imported V1  :G1  ,U1    :A1\nimported V1  :G1  ,U1    :A2"), std::string::npos) << out;
   EXPECT_EQ(out.find("KQADMIN"), std::string::npos);
   EXPECT_EQ(output_of(db + rows), before);
   const std::string listing = output_of("tar -tf '" + (root / "drawings.tar").string() + "' 2>&1");
