@@ -117,6 +117,7 @@ struct Toolkit {
   UI_HELP_VALIDATE help_validate = nullptr;
   int help_validate_mode = 0;
   std::string help_shown;
+  std::string last_pdf;  // the output of the last accepted printer set-up
   std::string file_chosen;
   std::vector<std::unique_ptr<Resource>> resources;
   std::map<UI_HANDLE, std::unique_ptr<Window>> windows;  // in creation order (handles rise)

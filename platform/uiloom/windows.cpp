@@ -603,6 +603,7 @@ KQ_EXPORT int32_t UI_uiapi_InitEnv(void) {
   QApplication::setQuitOnLastWindowClosed(false);
   t.env = true;
   t.quit = false;
+  t.last_pdf.clear();  // a new environment has had no printer set-up
   log_call("InitEnv() -> 1");
   return 1;
 }
