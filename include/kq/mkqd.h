@@ -136,8 +136,10 @@ KQ_EXPORT int32_t MKQD_mkqd_flags(MKQD_FLAGSBLOCK* block, IDM_LIST* list, const 
 KQ_EXPORT int32_t MKQD_mkqd_delete(IDM_LIST* list, const char* output);
 /* Lists the drawings each pattern of the list (form-2 targets) stands for. */
 KQ_EXPORT int32_t MKQD_mkqd_list(MKQD_LISTBLOCK* block, IDM_LIST* patterns, const char* output);
-/* Lists the drawings each pattern stands for that came into the store between the
- * criteria's dates (both included), with the date and the drawing's text. */
+/* Asks the criteria first (mkqd.res window 10: the first and the last day, preset from
+ * the block, written back on OK), then lists the drawings each pattern stands for that
+ * came into the store between them (both included), with the date and the drawing's
+ * text. 144 (the manager's cancel code) when the person cancels: no report. */
 KQ_EXPORT int32_t MKQD_mkqd_search(IDM_LIST* patterns, MKQD_CRITERIA* criteria, const char* output);
 /* Asks one line of text (mkqd.res window 9, starting from the first drawing's) and sets
  * it on every drawing; needs the write right. */

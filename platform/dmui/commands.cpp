@@ -36,6 +36,7 @@ namespace {
 
 FILE* g_report = nullptr;  // the report of the running command (commands run one at a time)
 constexpr int32_t kq_no_code = -1;  // a name that cannot be a file name
+constexpr int32_t kSearchCancelled = 144;  // the manager's code of a call the person cancelled
 
 // The name field of a record as a text.
 std::string field_name(const IDM_DWGREC* r) { return std::string(r->name, strnlen(r->name, sizeof r->name)); }
@@ -850,6 +851,84 @@ int32_t ask_text(char* out) {
   return d.result;
 }
 
+// The search criteria dialog (mkqd.res window 10): 1 the first day, 2 the last day
+// (year-month-day), 3 OK, 4 cancel, 5 the reason. Preset from the block; OK writes the
+// days back into it (words 46 and 48) only when both are days of the calendar and the
+// first is not after the second, else the reason shows and the dialog stays.
+struct CriteriaDialog {
+  UI_HANDLE win = 0;
+  MKQD_CRITERIA* criteria = nullptr;
+  int32_t result = 0;
+};
+CriteriaDialog* g_crit = nullptr;
+
+std::string day_text(int32_t code) {
+  IDM_DATE d{};
+  const int32_t year = code / 1000, yday = code % 1000;
+  int32_t month = 1, left = yday;
+  while (month <= 12 && left > IDM_idm1_idmdate_returndays(year, month)) left -= IDM_idm1_idmdate_returndays(year, month++);
+  if (yday < 1 || month > 12) return "";
+  const int32_t fields[5] = {year, month, left, 0, 0};
+  if (IDM_idm1_idmdate_toidmdate(fields, &d) != 1) return "";
+  char out[16];
+  std::snprintf(out, sizeof out, "%04d-%02d-%02d", d.year, d.month, d.day);
+  return out;
+}
+
+// "YYYY-MM-DD" as year x 1000 + day of the year; 0 when it is not a day.
+int32_t day_code(const char* text) {
+  int32_t y = 0, m = 0, d = 0;
+  char end = 0;
+  if (!text || std::sscanf(text, "%d-%d-%d%c", &y, &m, &d, &end) != 3 || y < 1 || y > 9999) return 0;
+  const int32_t fields[5] = {y, m, d, 0, 0};
+  IDM_DATE out{};
+  return IDM_idm1_idmdate_toidmdate(fields, &out) == 1 ? out.year * 1000 + out.yday : 0;
+}
+
+int32_t criteria_button(UI_HANDLE object, UI_EVENT*, void*) {
+  int32_t n = 0;
+  UI_uiapi_VaGetValues(object, UI_AT_NUMBER, &n, 0);
+  CriteriaDialog& d = *g_crit;
+  if (n == 3) {
+    const char* from = nullptr;
+    const char* to = nullptr;
+    UI_uiapi_VaGetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, &from, 0);
+    UI_uiapi_VaGetValues(UI_uiapi_FindObjectByWin(d.win, 2), UI_AT_FIELD_TEXT, &to, 0);
+    const int32_t a = day_code(from), b = day_code(to);
+    if (a == 0 || b == 0 || a > b) {
+      UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 5), UI_AT_TEXT, reinterpret_cast<intptr_t>(text_of(77)), 0);
+      return 0;  // the dialog stays
+    }
+    d.criteria->date_from = a;
+    d.criteria->date_to = b;
+    d.result = 1;
+  }
+  UI_uiapi_UnmapObject(d.win);
+  UI_uiapi_UninitWindow(d.win);
+  return 0;
+}
+
+int32_t ask_criteria(MKQD_CRITERIA* criteria) {
+  CriteriaDialog d;
+  d.win = UI_uiapi_FindWinById(mkqd_resource(), 10);
+  d.criteria = criteria;
+  if (!d.win || g_crit) return 0;
+  g_crit = &d;
+  if (UI_HANDLE parent = mkqd_parent(); parent) UI_uiapi_WinSetParent(parent, d.win);
+  UI_uiapi_InitWindow(d.win);
+  const std::string from = day_text(criteria->date_from), to = day_text(criteria->date_to);
+  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(from.c_str()), 0);
+  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 2), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(to.c_str()), 0);
+  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 5), UI_AT_TEXT, reinterpret_cast<intptr_t>(""), 0);
+  for (int32_t n : {3, 4})
+    UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(d.win, n), UI_EV_ACTIVATE, criteria_button, nullptr);
+  MKQD_mkqd1_window_center(d.win);
+  UI_uiapi_MapObject(d.win);  // modal
+  UI_uiapi_UninitWindow(d.win);
+  g_crit = nullptr;
+  return d.result;
+}
+
 // The search's dates (null: the list and size commands).
 const MKQD_CRITERIA* g_criteria = nullptr;
 const MKQD_CRITERIA* search_criteria() { return g_criteria; }
@@ -879,6 +958,10 @@ KQ_EXPORT int32_t MKQD_mkqd_text(IDM_LIST* list, const char* output) {
 // its date and text.
 KQ_EXPORT int32_t MKQD_mkqd_search(IDM_LIST* patterns, MKQD_CRITERIA* criteria, const char* output) {
   if (!patterns || !criteria) return 0;
+  if (ask_criteria(criteria) != 1) {
+    kq_trace("dm", "call MKQD_mkqd_search() cancelled");
+    return kSearchCancelled;
+  }
   g_report = open_report(output);
   if (!g_report) return 0;
   g_criteria = criteria;

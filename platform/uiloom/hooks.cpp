@@ -45,7 +45,10 @@ void run_window_answers(UI_HANDLE h) {
       if (Window* still = find_window(h); still && still->loop) UI_uiapi_UnmapObject(h);
       return;
     }
-    if (a.has_text) {
+    if (a.value == -1 && a.has_text) {  // a picture of the dialog as it stands
+      uiloom_hook_process_events();
+      log_call("window %d: grabbed into %s -> %d", w->number, a.text.c_str(), uiloom_hook_grab(h, a.text.c_str()));
+    } else if (a.has_text) {
       uiloom_hook_type(h, a.value, a.text.c_str());
     } else if (a.value == 0) {
       close_request(h);

@@ -23,7 +23,8 @@ enum {
   UI_ANSWER_MESSAGE = 1, /* value: the button code */
   UI_ANSWER_FILE = 2,    /* text: the chosen path, null: cancel */
   UI_ANSWER_WINDOW = 3,  /* value: the object of the modal window to activate, 0: close it;
-                            with text: the text typed into object value (the window stays) */
+                            with text: the text typed into object value (the window stays);
+                            value -1 with text: a PNG picture of the window into that file */
   UI_ANSWER_PRINT = 4    /* value: 1 accept, 0 cancel; text: the output file (PDF) */
 };
 

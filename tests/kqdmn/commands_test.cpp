@@ -444,6 +444,7 @@ TEST_F(FrontEnd, SearchReportsTheDrawingsStoredBetweenTheDatesAndTextIsKeptInThe
     sql(db, "UPDATE drawings SET stored = 2025300 WHERE rtrim(CAST(name AS TEXT)) = 'B1'");
     // The criteria start at today: only the drawings stored today.
     set_targets({{"V1", "G1", "U1", ""}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);  // the criteria as preset
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
     const std::string today = report();
     EXPECT_NE(today.find("V1  :G1  ,U1    :A1  stored 2026001"), std::string::npos) << today;
@@ -452,6 +453,7 @@ TEST_F(FrontEnd, SearchReportsTheDrawingsStoredBetweenTheDatesAndTextIsKeptInThe
     // Both days of the range count; the year boundary is crossed by the date code.
     dmnwin_command_blocks()->criteria.date_from = 2025360;
     dmnwin_command_blocks()->criteria.date_to = 2025365;
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);  // the criteria as preset
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
     EXPECT_EQ(report(), "V1  :G1  ,U1    :A2  stored 2025360");
     // Text (mkqd.res window 9: 1 the line, 2 OK, 3 cancel): a line too long keeps the
@@ -467,6 +469,7 @@ TEST_F(FrontEnd, SearchReportsTheDrawingsStoredBetweenTheDatesAndTextIsKeptInThe
     EXPECT_EQ(sql(db, "SELECT DISTINCT CAST(note AS TEXT) FROM drawings WHERE note IS NOT NULL"), "Outer wall, rev. 3\n");
     dmnwin_command_blocks()->criteria.date_from = 2025300;
     set_targets({{"V1", "G1", "U1", "B*"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);  // the criteria as preset
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
     EXPECT_EQ(report(), "V1  :G1  ,U1    :B1  stored 2025300  Outer wall, rev. 3");
     // A cancelled text dialog changes nothing.
@@ -540,4 +543,41 @@ TEST_F(FrontEnd, EveryCommandReachesTheDrawingOfEachFormOfName) {
     for (char c : sized) lines += c == '\n';
     EXPECT_EQ(lines, 6u) << sized;  // six drawings and the total
   });
+}
+
+// Search asks its criteria (mkqd.res window 10: 1 first day, 2 last day, 3 OK, 4 cancel,
+// 5 the reason), preset from the block, and runs on what the person sets; a day that is
+// not one keeps the dialog, cancel runs nothing and leaves the block.
+TEST_F(FrontEnd, SearchRunsOnTheDaysThePersonSetsInItsCriteriaDialog) {
+  ::setenv("KQ_DM_NOW", "1767268800", 1);  // 2026-01-01
+  answer_logon();
+  run([&] {
+    const fs::path db = root / "kqdm.db";
+    sql(db, "UPDATE drawings SET stored = 2025360 WHERE rtrim(CAST(name AS TEXT)) = 'A2'");
+    set_targets({{"V1", "G1", "U1", ""}});
+    const fs::path shot = fs::path(KQ_BINARY_DIR) / "test-output" / "kqdmn_search_criteria.png";
+    fs::create_directories(shot.parent_path());
+    fs::remove(shot);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, -1, shot.c_str());
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "2025-02-30");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);  // refused: the dialog stays
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "2025-12-20");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, "2025-12-31");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
+    EXPECT_TRUE(traced("VaSetValues(object 1, 1793, \"2026-01-01\")"));  // preset: today
+    EXPECT_TRUE(traced("VaSetValues(object 5, 520, \"A date is not a day"));
+    EXPECT_EQ(report(), "V1  :G1  ,U1    :A2  stored 2025360");
+    EXPECT_EQ(dmnwin_command_blocks()->criteria.date_from, 2025354);
+    EXPECT_EQ(dmnwin_command_blocks()->criteria.date_to, 2025365);
+    EXPECT_TRUE(fs::exists(shot));
+    // The next search starts from these days; cancel runs nothing and keeps them.
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 4, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
+    EXPECT_TRUE(traced("VaSetValues(object 1, 1793, \"2025-12-20\")"));
+    EXPECT_TRUE(traced("call MKQD_mkqd_search() cancelled"));
+    EXPECT_EQ(report(), "");
+    EXPECT_EQ(dmnwin_command_blocks()->criteria.date_from, 2025354);
+  });
+  ::unsetenv("KQ_DM_NOW");
 }

@@ -6,6 +6,7 @@
 //                                     product root)
 //   answer window OBJECT              the next modal window: activate OBJECT (0 closes it)
 //   answer type OBJECT TEXT           the next modal window: type TEXT into OBJECT first
+//   answer grab FILE.png              the next modal window: a picture of it first
 //   start                             runs the front end; the rest of the session is its
 //                                     event loop
 //   activate WINDOW OBJECT            presses a button of a window (by window number)
@@ -68,7 +69,7 @@ int check(kq::host::Context& ctx, int32_t rc, const char* what) {
 
 }  // namespace
 
-KQ_HOST_ACTION(answer, "answer message CODE | file PATH|cancel | window OBJECT | type OBJECT TEXT",
+KQ_HOST_ACTION(answer, "answer message CODE | file PATH|cancel | window OBJECT | type OBJECT TEXT | grab FILE.png",
                "queues the answer of the next dialog of its kind") {
   int32_t n = 0;
   if (args.size() == 2 && args[0] == "message" && number(args[1], n)) {
@@ -79,6 +80,8 @@ KQ_HOST_ACTION(answer, "answer message CODE | file PATH|cancel | window OBJECT |
     uiloom_hook_answer(UI_ANSWER_FILE, 0, args[1] == "cancel" ? nullptr : path.c_str());
   } else if (args.size() == 2 && args[0] == "window" && number(args[1], n)) {
     uiloom_hook_answer(UI_ANSWER_WINDOW, n, nullptr);
+  } else if (args.size() == 2 && args[0] == "grab") {
+    uiloom_hook_answer(UI_ANSWER_WINDOW, -1, args[1].c_str());
   } else if (args.size() == 3 && args[0] == "type" && number(args[1], n)) {
     uiloom_hook_answer(UI_ANSWER_WINDOW, n, args[2].c_str());
   } else {
