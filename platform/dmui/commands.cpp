@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -832,21 +833,31 @@ int32_t text_button(UI_HANDLE object, UI_EVENT*, void*) {
   return 0;
 }
 
+// A dialog of the manager, opened under the top of the parent stack: built, then (once
+// the caller has filled it) shown modal with its buttons on the handler until it ends.
+void open_dialog(UI_HANDLE win) {
+  if (UI_HANDLE parent = mkqd_parent(); parent) UI_uiapi_WinSetParent(parent, win);
+  UI_uiapi_InitWindow(win);
+}
+
+void run_dialog(UI_HANDLE win, std::initializer_list<int32_t> buttons, UI_HANDLER handler) {
+  for (int32_t n : buttons)
+    UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(win, n), UI_EV_ACTIVATE, handler, nullptr);
+  MKQD_mkqd1_window_center(win);
+  UI_uiapi_MapObject(win);  // modal
+  UI_uiapi_UninitWindow(win);
+}
+
 int32_t ask_text(char* out) {
   TextDialog d;
   d.win = UI_uiapi_FindWinById(mkqd_resource(), 9);
   d.out = out;
   if (!d.win || g_text) return 0;
   g_text = &d;
-  if (UI_HANDLE parent = mkqd_parent(); parent) UI_uiapi_WinSetParent(parent, d.win);
-  UI_uiapi_InitWindow(d.win);
+  open_dialog(d.win);
   UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 4), UI_AT_TEXT, reinterpret_cast<intptr_t>(""), 0);
   UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(out), 0);
-  for (int32_t n : {2, 3})
-    UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(d.win, n), UI_EV_ACTIVATE, text_button, nullptr);
-  MKQD_mkqd1_window_center(d.win);
-  UI_uiapi_MapObject(d.win);  // modal
-  UI_uiapi_UninitWindow(d.win);
+  run_dialog(d.win, {2, 3}, text_button);
   g_text = nullptr;
   return d.result;
 }
@@ -914,17 +925,12 @@ int32_t ask_criteria(MKQD_CRITERIA* criteria) {
   d.criteria = criteria;
   if (!d.win || g_crit) return 0;
   g_crit = &d;
-  if (UI_HANDLE parent = mkqd_parent(); parent) UI_uiapi_WinSetParent(parent, d.win);
-  UI_uiapi_InitWindow(d.win);
+  open_dialog(d.win);
   const std::string from = day_text(criteria->date_from), to = day_text(criteria->date_to);
   UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(from.c_str()), 0);
   UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 2), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(to.c_str()), 0);
   UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 5), UI_AT_TEXT, reinterpret_cast<intptr_t>(""), 0);
-  for (int32_t n : {3, 4})
-    UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(d.win, n), UI_EV_ACTIVATE, criteria_button, nullptr);
-  MKQD_mkqd1_window_center(d.win);
-  UI_uiapi_MapObject(d.win);  // modal
-  UI_uiapi_UninitWindow(d.win);
+  run_dialog(d.win, {3, 4}, criteria_button);
   g_crit = nullptr;
   return d.result;
 }
