@@ -427,7 +427,8 @@ void sync_object(Object& o) {
       auto* l = static_cast<QLabel*>(o.widget.data());
       l->setText(screen_text(o.text));
       // A text wider than its label is cut off on the screen: the call log says so.
-      const int wide = l->fontMetrics().horizontalAdvance(l->text());
+      const QFontMetrics fm = l->fontMetrics();
+      const int wide = fm.maxWidth() * static_cast<int>(l->text().size()) <= l->width() ? 0 : fm.horizontalAdvance(l->text());
       if (wide > l->width())
         log_call("object %d: text cut off (%d pixels in %d)", o.number, wide, l->width());
       break;
@@ -1059,6 +1060,9 @@ KQ_EXPORT int32_t UI_uiapi_VaSetValues(UI_HANDLE object, int32_t code, intptr_t 
     log_call("VaSetValues(object %d, %d, %ld)", o->number, code, static_cast<long>(value));
   if (o->kind == Kind::Item || o->kind == Kind::Separator) {
     if (Object* m = find_object(o->menu)) sync_menu(*m);
+  } else if (code == UI_AT_SENSITIVE) {  // only the sensitivity changes on the screen
+    if (o->widget) o->widget->setEnabled(o->sensitive);
+    if (o->action) o->action->setEnabled(o->sensitive);
   } else {
     sync_object(*o);
   }
