@@ -214,7 +214,10 @@ TEST_F(FrontEnd, UnderAnXServerEveryWindowLiesWholeOnTheScreen) {
                                            "screenshot " << shot.string() << "\n"
                                            "choose 1 29\nchoose 1 29\n"
                                            "answer window 5\nchoose 1 32\nanswer window 5\nchoose 1 32\n"
-                                           "expect-on-screen\necho windows-listed\npause 3000\n";
+                                           "expect-on-screen\necho windows-listed\npause 4000\n"
+                                           // Log on again after the person moved the main window.
+                                           "answer type 1 ADMIN\nanswer type 2 KQADMIN\nanswer window 3\nchoose 1 27\n"
+                                           "echo logged-on-again\nexpect-on-screen\n";
   const fs::path log = root / "run.log", script = root / "place.sh";
   // The X server's own view of each window listed, while the session pauses.
   std::ofstream(script) << "unset QT_QPA_PLATFORM\n"
@@ -228,6 +231,8 @@ TEST_F(FrontEnd, UnderAnXServerEveryWindowLiesWholeOnTheScreen) {
                            "  xwininfo -id $id | awk -v n=$n '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}"
                            " /Width:/{w=$2} /Height:/{h=$2} /Map State/{m=$3} END{print \"xwin\", n, x, y, w, h, m}'\n"
                            "done\n"
+                           "main=$(grep -o 'window 1 at .* id 0x[0-9a-f]*' '" << log.string() << "' | head -1 | awk '{print $NF}')\n"
+                           "xdotool windowmove $main 300 200\n"
                            "wait $pid; echo status=$?\n"
                            "cat '" << log.string() << "'\n";
   int status = -1;
@@ -246,6 +251,15 @@ TEST_F(FrontEnd, UnderAnXServerEveryWindowLiesWholeOnTheScreen) {
     ++xwins;
   }
   EXPECT_EQ(xwins, 7u) << out;
+  // The log-on again keeps the main window where the person moved it.
+  const std::size_t again = out.find("logged-on-again");
+  ASSERT_NE(again, std::string::npos) << out;
+  const std::size_t main_at = out.find("window 1 at ", again);
+  ASSERT_NE(main_at, std::string::npos) << out;
+  int mx = -1, my = -1;
+  ASSERT_EQ(std::sscanf(out.c_str() + main_at, "window 1 at %d,%d", &mx, &my), 2);
+  EXPECT_EQ(mx, 300) << out.substr(main_at, 80);
+  EXPECT_EQ(my, 200);
   // The flags dialog, both times placed whole on the screen.
   std::size_t dialogs = 0;
   for (std::size_t at = out.find("placed window 4 at "); at != std::string::npos;
