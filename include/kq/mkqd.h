@@ -66,6 +66,9 @@ KQ_EXPORT int32_t MKQD_mkqd1_output_init(const char* output);
 KQ_EXPORT int32_t MKQD_mkqd1_output_header(int32_t n);
 KQ_EXPORT int32_t MKQD_mkqd1_log_kq(const void* entry, int32_t code);
 KQ_EXPORT int32_t MKQD_mkqd1_output_term(void);
+/* The report text of a manager's code ("done", "not done: ..."), as every report line
+ * of the manager's commands gives it. */
+KQ_EXPORT const char* MKQD_mkqd1_reason_text(int32_t code);
 /* The import block (how files come in; kept by the caller). */
 typedef struct MKQD_IMPORTBLOCK {
   int32_t words[6];
@@ -133,8 +136,10 @@ KQ_EXPORT int32_t MKQD_mkqd_flags(MKQD_FLAGSBLOCK* block, IDM_LIST* list, const 
 KQ_EXPORT int32_t MKQD_mkqd_delete(IDM_LIST* list, const char* output);
 /* Lists the drawings each pattern of the list (form-2 targets) stands for. */
 KQ_EXPORT int32_t MKQD_mkqd_list(MKQD_LISTBLOCK* block, IDM_LIST* patterns, const char* output);
-/* Lists the drawings each pattern stands for that came into the store between the
- * criteria's dates (both included), with the date and the drawing's text. */
+/* Asks the criteria first (mkqd.res window 10: the first and the last day, preset from
+ * the block, written back on OK), then lists the drawings each pattern stands for that
+ * came into the store between them (both included), with the date and the drawing's
+ * text. 144 (the manager's cancel code) when the person cancels: no report. */
 KQ_EXPORT int32_t MKQD_mkqd_search(IDM_LIST* patterns, MKQD_CRITERIA* criteria, const char* output);
 /* Asks one line of text (mkqd.res window 9, starting from the first drawing's) and sets
  * it on every drawing; needs the write right. */

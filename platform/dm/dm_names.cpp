@@ -168,6 +168,9 @@ std::string comma_name(std::string_view fixed, const IDM_PNFIELDS& f) {
 }
 
 bool pattern_match(std::string_view pattern, std::string_view fixed, const IDM_PNFIELDS& f) {
+  // A name in the store's own fixed form (as the listings and the selection dialogs
+  // hand it on) names that drawing, as its comma form does.
+  if (rtrim(std::string(pattern)) == rtrim(std::string(fixed))) return true;
   std::vector<std::string> pat = split_commas(pattern);
   if (pat.size() > static_cast<size_t>(f.count)) return false;
   std::vector<std::string> pieces = fixed_pieces(fixed, f);

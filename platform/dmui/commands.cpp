@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ namespace {
 
 FILE* g_report = nullptr;  // the report of the running command (commands run one at a time)
 constexpr int32_t kq_no_code = -1;  // a name that cannot be a file name
+constexpr int32_t kSearchCancelled = 144;  // the manager's code of a call the person cancelled
 
 // The name field of a record as a text.
 std::string field_name(const IDM_DWGREC* r) { return std::string(r->name, strnlen(r->name, sizeof r->name)); }
@@ -264,7 +266,8 @@ int32_t destination_button(UI_HANDLE object, UI_EVENT*, void*) {
   return 0;
 }
 
-int32_t ask_destination(char* destination, bool move) {
+// The destination dialog titled by string `title` (47 copy, 48 move, 73 files taken in).
+int32_t ask_destination(char* destination, int32_t title) {
   DestinationDialog d;
   d.win = UI_uiapi_FindWinById(mkqd_resource(), 5);
   d.destination = destination;
@@ -272,7 +275,7 @@ int32_t ask_destination(char* destination, bool move) {
   g_dest = &d;
   if (UI_HANDLE parent = mkqd_parent(); parent) UI_uiapi_WinSetParent(parent, d.win);
   UI_uiapi_InitWindow(d.win);
-  UI_uiapi_VaSetValues(d.win, UI_AT_TEXT, reinterpret_cast<intptr_t>(text_of(move ? 48 : 47)), 0);
+  UI_uiapi_VaSetValues(d.win, UI_AT_TEXT, reinterpret_cast<intptr_t>(text_of(title)), 0);
   UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 4), UI_AT_TEXT, reinterpret_cast<intptr_t>(""), 0);
   char start[64];
   std::memcpy(start, destination, 63);
@@ -464,7 +467,7 @@ KQ_EXPORT int32_t MKQD_mkqd_rename(IDM_LIST* list, const char* output) {
 
 KQ_EXPORT int32_t MKQD_mkqd_copymove(MKQD_COPYBLOCK* block, char* destination, IDM_LIST* list, const char* output) {
   if (!block || !destination || !list || (block->mode != 1 && block->mode != 2)) return 0;
-  if (block->ask == 1 && ask_destination(destination, block->mode == 2) != 1) return 0;
+  if (block->ask == 1 && ask_destination(destination, block->mode == 2 ? 48 : 47) != 1) return 0;
   char text[64];
   std::memcpy(text, destination, 63);
   text[63] = 0;
@@ -576,6 +579,8 @@ KQ_EXPORT int32_t MKQD_mkqd1_log_kq(const void* entry, int32_t code) {
   return 1;
 }
 
+KQ_EXPORT const char* MKQD_mkqd1_reason_text(int32_t code) { return text_of(reason_of(code)); }
+
 KQ_EXPORT int32_t MKQD_mkqd1_output_term(void) {
   if (!g_report) return 0;
   FILE* f = g_report;
@@ -585,7 +590,7 @@ KQ_EXPORT int32_t MKQD_mkqd1_output_term(void) {
 
 KQ_EXPORT int32_t MKQD_mkqd_dmndwg(MKQD_IMPORTBLOCK* block, char* destination, const char* path, const char* output) {
   if (!block || !destination || !path) return 0;
-  if (ask_destination(destination, false) != 1) return 0;
+  if (ask_destination(destination, 73) != 1) return 0;
   char text[64];
   std::memcpy(text, destination, 63);
   text[63] = 0;
@@ -743,7 +748,7 @@ KQ_EXPORT int32_t MKQD_mkqd_kqdsel(MKQD_FILESELBLOCK* block, const char* folder,
 
 KQ_EXPORT int32_t MKQD_mkqd_oskq(MKQD_IMPORTBLOCK* block, char* destination, IDM_LIST* list, const char* output) {
   if (!block || !destination || !list || list->kind != 4 || g_os_folder.empty()) return 0;
-  if (ask_destination(destination, false) != 1) return 0;
+  if (ask_destination(destination, 73) != 1) return 0;
   char text[64];
   std::memcpy(text, destination, 63);
   text[63] = 0;
@@ -828,22 +833,105 @@ int32_t text_button(UI_HANDLE object, UI_EVENT*, void*) {
   return 0;
 }
 
+// A dialog of the manager, opened under the top of the parent stack: built, then (once
+// the caller has filled it) shown modal with its buttons on the handler until it ends.
+void open_dialog(UI_HANDLE win) {
+  if (UI_HANDLE parent = mkqd_parent(); parent) UI_uiapi_WinSetParent(parent, win);
+  UI_uiapi_InitWindow(win);
+}
+
+void run_dialog(UI_HANDLE win, std::initializer_list<int32_t> buttons, UI_HANDLER handler) {
+  for (int32_t n : buttons)
+    UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(win, n), UI_EV_ACTIVATE, handler, nullptr);
+  MKQD_mkqd1_window_center(win);
+  UI_uiapi_MapObject(win);  // modal
+  UI_uiapi_UninitWindow(win);
+}
+
 int32_t ask_text(char* out) {
   TextDialog d;
   d.win = UI_uiapi_FindWinById(mkqd_resource(), 9);
   d.out = out;
   if (!d.win || g_text) return 0;
   g_text = &d;
-  if (UI_HANDLE parent = mkqd_parent(); parent) UI_uiapi_WinSetParent(parent, d.win);
-  UI_uiapi_InitWindow(d.win);
+  open_dialog(d.win);
   UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 4), UI_AT_TEXT, reinterpret_cast<intptr_t>(""), 0);
   UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(out), 0);
-  for (int32_t n : {2, 3})
-    UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(d.win, n), UI_EV_ACTIVATE, text_button, nullptr);
-  MKQD_mkqd1_window_center(d.win);
-  UI_uiapi_MapObject(d.win);  // modal
-  UI_uiapi_UninitWindow(d.win);
+  run_dialog(d.win, {2, 3}, text_button);
   g_text = nullptr;
+  return d.result;
+}
+
+// The search criteria dialog (mkqd.res window 10): 1 the first day, 2 the last day
+// (year-month-day), 3 OK, 4 cancel, 5 the reason. Preset from the block; OK writes the
+// days back into it (words 46 and 48) only when both are days of the calendar and the
+// first is not after the second, else the reason shows and the dialog stays.
+struct CriteriaDialog {
+  UI_HANDLE win = 0;
+  MKQD_CRITERIA* criteria = nullptr;
+  int32_t result = 0;
+};
+CriteriaDialog* g_crit = nullptr;
+
+std::string day_text(int32_t code) {
+  IDM_DATE d{};
+  const int32_t year = code / 1000, yday = code % 1000;
+  int32_t month = 1, left = yday;
+  while (month <= 12 && left > IDM_idm1_idmdate_returndays(year, month)) left -= IDM_idm1_idmdate_returndays(year, month++);
+  if (yday < 1 || month > 12) return "";
+  const int32_t fields[5] = {year, month, left, 0, 0};
+  if (IDM_idm1_idmdate_toidmdate(fields, &d) != 1) return "";
+  char out[16];
+  std::snprintf(out, sizeof out, "%04d-%02d-%02d", d.year, d.month, d.day);
+  return out;
+}
+
+// "YYYY-MM-DD" as year x 1000 + day of the year; 0 when it is not a day.
+int32_t day_code(const char* text) {
+  int32_t y = 0, m = 0, d = 0;
+  char end = 0;
+  if (!text || std::sscanf(text, "%d-%d-%d%c", &y, &m, &d, &end) != 3 || y < 1 || y > 9999) return 0;
+  const int32_t fields[5] = {y, m, d, 0, 0};
+  IDM_DATE out{};
+  return IDM_idm1_idmdate_toidmdate(fields, &out) == 1 ? out.year * 1000 + out.yday : 0;
+}
+
+int32_t criteria_button(UI_HANDLE object, UI_EVENT*, void*) {
+  int32_t n = 0;
+  UI_uiapi_VaGetValues(object, UI_AT_NUMBER, &n, 0);
+  CriteriaDialog& d = *g_crit;
+  if (n == 3) {
+    const char* from = nullptr;
+    const char* to = nullptr;
+    UI_uiapi_VaGetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, &from, 0);
+    UI_uiapi_VaGetValues(UI_uiapi_FindObjectByWin(d.win, 2), UI_AT_FIELD_TEXT, &to, 0);
+    const int32_t a = day_code(from), b = day_code(to);
+    if (a == 0 || b == 0 || a > b) {
+      UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 5), UI_AT_TEXT, reinterpret_cast<intptr_t>(text_of(77)), 0);
+      return 0;  // the dialog stays
+    }
+    d.criteria->date_from = a;
+    d.criteria->date_to = b;
+    d.result = 1;
+  }
+  UI_uiapi_UnmapObject(d.win);
+  UI_uiapi_UninitWindow(d.win);
+  return 0;
+}
+
+int32_t ask_criteria(MKQD_CRITERIA* criteria) {
+  CriteriaDialog d;
+  d.win = UI_uiapi_FindWinById(mkqd_resource(), 10);
+  d.criteria = criteria;
+  if (!d.win || g_crit) return 0;
+  g_crit = &d;
+  open_dialog(d.win);
+  const std::string from = day_text(criteria->date_from), to = day_text(criteria->date_to);
+  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(from.c_str()), 0);
+  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 2), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(to.c_str()), 0);
+  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 5), UI_AT_TEXT, reinterpret_cast<intptr_t>(""), 0);
+  run_dialog(d.win, {3, 4}, criteria_button);
+  g_crit = nullptr;
   return d.result;
 }
 
@@ -876,6 +964,10 @@ KQ_EXPORT int32_t MKQD_mkqd_text(IDM_LIST* list, const char* output) {
 // its date and text.
 KQ_EXPORT int32_t MKQD_mkqd_search(IDM_LIST* patterns, MKQD_CRITERIA* criteria, const char* output) {
   if (!patterns || !criteria) return 0;
+  if (ask_criteria(criteria) != 1) {
+    kq_trace("dm", "call MKQD_mkqd_search() cancelled");
+    return kSearchCancelled;
+  }
   g_report = open_report(output);
   if (!g_report) return 0;
   g_criteria = criteria;

@@ -306,6 +306,7 @@ int32_t run(Selection& s, int32_t window, IDM_DWGREC* rec) {
   for (const auto& b : buttons)
     if (UI_HANDLE o = object(b.n)) UI_uiapi_RegisterEventHandler(o, UI_EV_ACTIVATE, b.fn, nullptr);
   set_text(kReason, "");
+  if (object(kChosenCount)) set_text(kChosenCount, "0");  // nothing chosen yet in this use
   // Start where the record points; a place the account may not list falls back to
   // the levels above it.
   s.at = IDM_DWGREC{};

@@ -16,7 +16,16 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QFontMetricsF>
+#include <QStringList>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <cstdio>
 #include <cstring>
@@ -27,6 +36,41 @@
 using namespace kq::ui;
 
 namespace {
+
+// The text on A4 pages of a PDF: a fixed-pitch font of 10 points, one line of the text
+// a line of the page (a line too long for the page is cut at its right margin), the
+// page number centred at the foot of each page. The number of pages, 0 on failure.
+int print_pages(const QString& text, const QString& path) {
+  QPdfWriter pdf(path);
+  pdf.setPageSize(QPageSize(QPageSize::A4));
+  pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+  pdf.setResolution(300);
+  QPainter painter;
+  if (!painter.begin(&pdf)) return 0;
+  QFont mono("DejaVu Sans Mono");
+  mono.setStyleHint(QFont::Monospace);
+  mono.setFixedPitch(true);
+  mono.setPointSizeF(10);
+  painter.setFont(mono);
+  const QFontMetricsF fm(mono, &pdf);
+  const QRectF area = painter.viewport();
+  const double step = fm.lineSpacing();
+  const int per_page = std::max(1, static_cast<int>((area.height() - 2 * step) / step));
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  const int pages = std::max(1, (static_cast<int>(lines.size()) + per_page - 1) / per_page);
+  for (int page = 0; page < pages; ++page) {
+    if (page > 0 && !pdf.newPage()) return 0;
+    painter.setClipRect(area);
+    for (int i = 0; i < per_page; ++i) {
+      const int n = page * per_page + i;
+      if (n >= lines.size()) break;
+      painter.drawText(QPointF(0, fm.ascent() + i * step), lines[n]);
+    }
+    const QString number = QString::number(page + 1);
+    painter.drawText(QPointF((area.width() - fm.horizontalAdvance(number)) / 2, area.height() - fm.descent()), number);
+  }
+  return painter.end() ? pages : 0;
+}
 
 QWidget* parent_widget(UI_HANDLE h) {
   Window* w = find_window(h);
@@ -82,7 +126,10 @@ KQ_EXPORT int32_t UI_uiapi_FileDialog(UI_FILEREC* rec) {
     QString dir = screen_text(rec->folder ? rec->folder : "");
     if (rec->name && *rec->name) dir = dir.isEmpty() ? screen_text(rec->name) : dir + "/" + screen_text(rec->name);
     QString filter = screen_text(rec->filter ? rec->filter : "");
-    QString p = rec->any_name == 3 ? QFileDialog::getSaveFileName(parent_widget(rec->parent), title, dir, filter)
+    // A save dialog asks nothing about an existing file: the program asks its own
+    // question (replace, append or cancel) when it has one.
+    QString p = rec->any_name == 3 ? QFileDialog::getSaveFileName(parent_widget(rec->parent), title, dir, filter,
+                                                                  nullptr, QFileDialog::DontConfirmOverwrite)
                                    : QFileDialog::getOpenFileName(parent_widget(rec->parent), title, dir, filter);
     if (!p.isEmpty()) {
       t.file_chosen = p.toUtf8().toStdString();
@@ -115,6 +162,7 @@ KQ_EXPORT int32_t UI_uiapi_PrintSetupDialog(int32_t mode, UI_PRINTSETTINGS* sett
   if (ok) {
     settings->record = UI_PRINT_SETTINGS;
     settings->chosen = 1;
+    t.last_pdf = settings->output;
   }
   log_call("PrintSetupDialog(%d) -> %s", mode, ok ? settings->output : "cancelled");
   return ok ? 0 : 1;
@@ -135,27 +183,29 @@ KQ_EXPORT int32_t UI_uiapi_PrintObject(UI_HANDLE object, void* record) {
     log_call("PrintObject(object %d, file %s) -> %d", o->number, path, ok ? 0 : -1);
     return ok ? 0 : -1;
   }
-  if (first != UI_PRINT_SETTINGS) {  // settings never accepted: nothing to print to
-    log_call("PrintObject(object %d, printer) -> -1 (no printer)", o->number);
-    return -1;
+  UI_PRINTSETTINGS* ps = static_cast<UI_PRINTSETTINGS*>(record);
+  if (first != UI_PRINT_SETTINGS || !ps->output[0]) {
+    // No printer set up: the default one, the PDF of the last set-up of this process,
+    // else kqdmn-print.pdf in the home folder; the record keeps it for later prints.
+    std::string to = tk().last_pdf;
+    const char* home = std::getenv("HOME");
+    struct stat st;
+    if (to.empty() && home && home[0] == '/' && ::stat(home, &st) == 0 && S_ISDIR(st.st_mode))
+      to = std::string(home) + "/kqdmn-print.pdf";
+    if (to.empty() || to.size() >= sizeof ps->output) {
+      log_call("PrintObject(object %d, printer) -> -1 (no printer set up, no default)", o->number);
+      return -1;
+    }
+    ps->record = UI_PRINT_SETTINGS;
+    ps->chosen = 1;
+    std::snprintf(ps->output, sizeof ps->output, "%s", to.c_str());
   }
-  const UI_PRINTSETTINGS* ps = static_cast<const UI_PRINTSETTINGS*>(record);
   char out[sizeof ps->output];
   std::memcpy(out, ps->output, sizeof out);
   out[sizeof out - 1] = 0;
-  if (!out[0]) {
-    log_call("PrintObject(object %d, printer) -> -1 (no printer)", o->number);
-    return -1;
-  }
-  QPdfWriter pdf(QString::fromUtf8(out));
-  QTextDocument doc;
-  doc.setPlainText(screen_text(o->text));
-  doc.setPageSize(QSizeF(pdf.width(), pdf.height()));
-  QPainter painter(&pdf);
-  doc.drawContents(&painter);
-  painter.end();
-  log_call("PrintObject(object %d, pdf %s) -> 0", o->number, out);
-  return 0;
+  const int pages = print_pages(screen_text(o->text), QString::fromUtf8(out));
+  log_call("PrintObject(object %d, pdf %s) -> %d (%d pages)", o->number, out, pages > 0 ? 0 : -1, pages);
+  return pages > 0 ? 0 : -1;
 }
 
 KQ_EXPORT int32_t UI_uiapi_HelpControl(UI_HANDLE window, const char* file, int32_t mode, int32_t /*zero*/) {

@@ -7,10 +7,12 @@
 #include <QGuiApplication>
 #include <QAbstractButton>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QScreen>
 
 #include <cstdio>
 #include <cstring>
@@ -43,7 +45,10 @@ void run_window_answers(UI_HANDLE h) {
       if (Window* still = find_window(h); still && still->loop) UI_uiapi_UnmapObject(h);
       return;
     }
-    if (a.has_text) {
+    if (a.value == -1 && a.has_text) {  // a picture of the dialog as it stands
+      uiloom_hook_process_events();
+      log_call("window %d: grabbed into %s -> %d", w->number, a.text.c_str(), uiloom_hook_grab(h, a.text.c_str()));
+    } else if (a.has_text) {
       uiloom_hook_type(h, a.value, a.text.c_str());
     } else if (a.value == 0) {
       close_request(h);
@@ -176,12 +181,24 @@ KQ_EXPORT int32_t uiloom_hook_type(UI_HANDLE window, int32_t object, const char*
     if (found < 0) return -1;
     for (Line& l : o->lines) l.selected = false;
     o->lines[static_cast<std::size_t>(found)].selected = true;
+    o->maybe_selected = true;
     o->position = found;
     sync_list(*o);
     log_call("type window %d object %d: \"%s\" selects line %d", find_window(window)->number, object, text, found);
     return 0;
   }
   if (!o || !text || (o->kind != Kind::Field && o->kind != Kind::Password) || !o->sensitive) return -1;
+  if (std::strcmp(text, "\n") == 0) {  // the Return key
+    log_call("type window %d object %d: Return", find_window(window)->number, object);
+    if (auto* e = qobject_cast<QLineEdit*>(o->widget.data())) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier), release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+      QCoreApplication::sendEvent(e, &press);
+      QCoreApplication::sendEvent(e, &release);
+    } else {
+      press_default(o->handle);
+    }
+    return 0;
+  }
   // Typed characters (UTF-8) reach the program in Shift-JIS, as from the keyboard; a text
   // that is no UTF-8 is taken as system bytes already.
   const std::string typed = text;
@@ -208,6 +225,7 @@ KQ_EXPORT int32_t uiloom_hook_select(UI_HANDLE window, int32_t object, const int
     int32_t p = positions[i];
     if (p < 0 || p >= static_cast<int32_t>(o->lines.size()) || o->lines[p].heading) return -1;
     o->lines[p].selected = true;
+    o->maybe_selected = true;
   }
   sync_list(*o);
   return 0;
@@ -277,4 +295,28 @@ KQ_EXPORT int32_t uiloom_hook_platform(char* name, int32_t size) {
   if (!QGuiApplication::instance()) return 0;
   if (name && size > 0) std::snprintf(name, static_cast<size_t>(size), "%s", QGuiApplication::platformName().toUtf8().constData());
   return 1;
+}
+
+KQ_EXPORT int32_t uiloom_hook_geometry(UI_HANDLE window, int32_t* geometry, uint64_t* native_id) {
+  Window* w = find_window(window);
+  if (!w || !w->top || !geometry) return -1;
+  const QRect r = w->top->geometry();
+  geometry[0] = r.x(), geometry[1] = r.y(), geometry[2] = r.width(), geometry[3] = r.height();
+  if (native_id) *native_id = static_cast<uint64_t>(w->top->winId());
+  return 0;
+}
+
+KQ_EXPORT int32_t uiloom_hook_screen_area(int32_t* geometry) {
+  QScreen* s = QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
+  if (!s || !geometry) return -1;
+  const QRect r = s->availableGeometry();
+  geometry[0] = r.x(), geometry[1] = r.y(), geometry[2] = r.width(), geometry[3] = r.height();
+  return 0;
+}
+
+KQ_EXPORT int32_t uiloom_hook_grab_screen(const char* png_path) {
+  QScreen* s = QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
+  if (!s || !png_path) return -1;
+  QPixmap pm = s->grabWindow(0);
+  return !pm.isNull() && pm.save(QString::fromUtf8(png_path), "PNG") ? 0 : -1;
 }

@@ -69,12 +69,14 @@ KQ_EXPORT int32_t UI_uiapi_ListAddItems(UI_HANDLE list, const char* line, int32_
   if (mode == 3) {
     l.heading = true;
     if (!o->lines.empty() && o->lines[0].heading) return -1;  // one heading, line 0
+    list_will_add(*o, 0);
     o->lines.insert(o->lines.begin(), l);
   } else {
+    list_will_add(*o, static_cast<int>(o->lines.size()));
     o->lines.push_back(l);
   }
+  list_added(*o);
   kq::ui::log_call("ListAddItems(object %d, \"%s\", mode %d)", o->number, line, mode);
-  sync_list(*o);
   return 0;
 }
 
@@ -85,9 +87,10 @@ KQ_EXPORT int32_t UI_uiapi_ListAddItemsData(UI_HANDLE list, const char* line, vo
   Line l;
   l.text = line;
   l.data = data ? *data : nullptr;
+  list_will_add(*o, static_cast<int>(o->lines.size()));
   o->lines.push_back(l);
+  list_added(*o);
   kq::ui::log_call("ListAddItemsData(object %d, \"%s\", mode %d)", o->number, line, mode);
-  sync_list(*o);
   return 0;
 }
 
@@ -97,9 +100,11 @@ KQ_EXPORT int32_t UI_uiapi_ListDeleteItems(UI_HANDLE list, int32_t mode, int32_t
   if (mode == 0) {
     kq::ui::log_call("ListDeleteItems(object %d, all)", o->number);
     std::vector<Line> lines;
+    list_will_remove(*o, -1);
     lines.swap(o->lines);
     o->position = -1;
-    sync_list(*o);
+    o->maybe_selected = false;
+    list_removed(*o, -1);
     for (Line& l : lines) free_line(*o, l);
     return 0;
   }
@@ -108,9 +113,10 @@ KQ_EXPORT int32_t UI_uiapi_ListDeleteItems(UI_HANDLE list, int32_t mode, int32_t
     if (p < 0 || p >= static_cast<int>(o->lines.size()) || o->lines[p].heading) return -1;
     kq::ui::log_call("ListDeleteItems(object %d, line %d)", o->number, p);
     Line l = o->lines[p];
+    list_will_remove(*o, p);
     o->lines.erase(o->lines.begin() + p);
     if (o->position >= static_cast<int>(o->lines.size())) o->position = static_cast<int>(o->lines.size()) - 1;
-    sync_list(*o);
+    list_removed(*o, p);
     free_line(*o, l);
     return 0;
   }
@@ -120,8 +126,11 @@ KQ_EXPORT int32_t UI_uiapi_ListDeleteItems(UI_HANDLE list, int32_t mode, int32_t
 KQ_EXPORT int32_t UI_uiapi_ListSelectItems(UI_HANDLE list, int32_t /*position*/, int32_t mode, int32_t /*end*/) {
   Object* o = list_of(list);
   if (!o || (mode != 3 && mode != 5)) return -1;
-  for (Line& l : o->lines) l.selected = mode == 3 && !l.heading;
-  sync_list(*o);
+  if (mode == 3 || o->maybe_selected) {  // clearing a list with nothing selected costs nothing
+    for (Line& l : o->lines) l.selected = mode == 3 && !l.heading;
+    o->maybe_selected = mode == 3;
+    list_selected_all(*o);
+  }
   return 0;
 }
 
@@ -129,7 +138,7 @@ KQ_EXPORT int32_t UI_uiapi_ListSetPosition(UI_HANDLE list, int32_t /*zero*/, con
   Object* o = list_of(list);
   if (!o || !pair || pair[0] < 0 || pair[0] >= static_cast<int32_t>(o->lines.size())) return -1;
   o->position = pair[0];
-  sync_list(*o);
+  list_position(*o);
   return 0;
 }
 

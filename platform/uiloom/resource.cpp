@@ -231,6 +231,8 @@ bool parse_resource(std::string_view text, ResourceDef& out, std::string& error)
       std::string_view w = words[i];
       if (w == "on") {
         obj.def.on = true;
+      } else if (w == "default") {
+        obj.def.is_default = true;
       } else if (w.substr(0, 6) == "label=") {
         if (!parse_text_ref(w.substr(6), obj.label)) return fail(error, line_no, "bad label");
         obj.has_label = true;

@@ -14,7 +14,8 @@
 // bar), item (a menu item). Keys: label=S (buttons, labels, menus, items, radios),
 // at=X,Y,W,H (geometry inside the window, below its menu bar), menu=M (items and
 // separators: the menu they sit in), group=G (radios: their group), on (a radio
-// button on at start). A text value S is a string number of the file or a quoted
+// button on at start), default (buttons: the one Return in a field of the window
+// presses). A text value S is a string number of the file or a quoted
 // literal ("..."); window titles and labels keep the number they came from.
 //
 // The parser checks everything the widget builder relies on: numbers 1 to 99999, no
@@ -40,6 +41,7 @@ struct ObjectDef {
   int menu = 0;         // items and separators
   int group = 0;        // radios
   bool on = false;      // radios
+  bool is_default = false;  // buttons: pressed by Return in a field of the window
 };
 
 struct WindowDef {

@@ -12,7 +12,10 @@
 #ifndef KQ_PLATFORM_UILOOM_TOOLKIT_H
 #define KQ_PLATFORM_UILOOM_TOOLKIT_H
 
+#include <QPoint>
+#include <QAbstractListModel>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <deque>
@@ -55,6 +58,8 @@ struct Object {
   std::string text;  // label, static text or field text
   std::vector<Line> lines;
   int position = -1;
+  bool maybe_selected = false;  // false: no line is selected (clearing costs nothing)
+  bool syncing = false;         // the toolkit is setting the view's selection itself
   // Menus: items added at run time, as (position, item handle), in menu order.
   std::vector<UI_HANDLE> inserted;
   UI_HANDLE menu = 0;  // items: the menu object they sit in
@@ -76,7 +81,8 @@ struct Window {
   std::string title;
   int geometry[4] = {0, 0, 0, 0};
   bool geometry_set = false;
-  bool placed = false;  // given a place on its first showing
+  bool placed = false;  // given a place since it was built
+  QRect applied;        // the widget's geometry as the toolkit last set it
   UI_HANDLE parent = 0;
   std::string cursor_named;
   std::string cursor_shown;
@@ -100,6 +106,8 @@ struct Answer {
 
 struct Toolkit {
   bool env = false;
+  QPoint cascade_from;  // where the cascade of new windows starts, and its last step
+  int cascade = 0;
   bool scripted = false;
   int handler_depth = 0;
   std::string resource_dir;  // hook override
@@ -109,6 +117,7 @@ struct Toolkit {
   UI_HELP_VALIDATE help_validate = nullptr;
   int help_validate_mode = 0;
   std::string help_shown;
+  std::string last_pdf;  // the output of the last accepted printer set-up
   std::string file_chosen;
   std::vector<std::unique_ptr<Resource>> resources;
   std::map<UI_HANDLE, std::unique_ptr<Window>> windows;  // in creation order (handles rise)
@@ -144,12 +153,38 @@ void end_loop(Window& w);
 // Builds and syncs widgets of an object of an initialised window.
 void sync_object(Object& o);
 void sync_list(Object& o);
+// A list is shown by a view over its lines (LinesModel): each change of the lines is
+// told to the view as it happens (one line added or removed, or all), so the view
+// never copies the lines and shows only the rows in sight.
+class LinesModel : public QAbstractListModel {
+ public:
+  LinesModel(UI_HANDLE list, QObject* parent);
+  int rowCount(const QModelIndex& parent) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  void will_insert(int row);
+  void inserted();
+  void will_remove(int row);
+  void removed();
+  void will_reset();
+  void was_reset();
+
+ private:
+  UI_HANDLE list_;
+};
+void list_will_add(Object& o, int row);  // then change the lines, then list_added
+void list_added(Object& o);
+void list_will_remove(Object& o, int row);  // row -1: every line
+void list_removed(Object& o, int row);
+void list_selected_all(Object& o);  // the view's selection from the lines
+void list_position(Object& o);
 void sync_menu(Object& menu);
 void apply_cursor(Window& w);
 // The help key pressed in a window: validated, then sent as UI_EV_HELP.
 void help_key(UI_HANDLE window);
 // Scripted mode: plays the queued window answers into a modal window just mapped.
 void run_window_answers(UI_HANDLE window);
+void press_default(UI_HANDLE field);  // Return in a field: the window's default button
 // The log line of a call.
 void log_call(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The folder the resource file was read from ("" when none).

@@ -23,7 +23,8 @@ enum {
   UI_ANSWER_MESSAGE = 1, /* value: the button code */
   UI_ANSWER_FILE = 2,    /* text: the chosen path, null: cancel */
   UI_ANSWER_WINDOW = 3,  /* value: the object of the modal window to activate, 0: close it;
-                            with text: the text typed into object value (the window stays) */
+                            with text: the text typed into object value (the window stays);
+                            value -1 with text: a PNG picture of the window into that file */
   UI_ANSWER_PRINT = 4    /* value: 1 accept, 0 cancel; text: the output file (PDF) */
 };
 
@@ -53,7 +54,8 @@ KQ_EXPORT int32_t uiloom_hook_activate_item(UI_HANDLE item);
 KQ_EXPORT UI_HANDLE uiloom_hook_find_item(UI_HANDLE window, const char* label);
 KQ_EXPORT int32_t uiloom_hook_close(UI_HANDLE window);
 KQ_EXPORT int32_t uiloom_hook_help_key(UI_HANDLE window);
-/* Typing into a list is its keyboard search: the first line that reads the text (else
+/* Typing "\n" alone into a field presses the Return key there (the window's default
+ * button). Typing into a list is its keyboard search: the first line that reads the text (else
  * the first that begins with it) becomes the only selected line; -1 when none does. */
 KQ_EXPORT int32_t uiloom_hook_type(UI_HANDLE window, int32_t object, const char* text);
 /* Selects the given list positions (and only those). */
@@ -73,8 +75,15 @@ KQ_EXPORT const char* uiloom_hook_screen_text(UI_HANDLE object);
 KQ_EXPORT int32_t uiloom_hook_window_number(UI_HANDLE window);
 /* The help file and topic last shown ("" when none): "PATH#ANCHOR". */
 KQ_EXPORT const char* uiloom_hook_help_shown(void);
+/* Where a built window is on the screen (x, y, width, height of its widget) and, when
+ * native_id is not null, its window-system id; -1 when it is not built. */
+KQ_EXPORT int32_t uiloom_hook_geometry(UI_HANDLE window, int32_t* geometry, uint64_t* native_id);
+/* The screen's area for windows (x, y, width, height); -1 without a screen. */
+KQ_EXPORT int32_t uiloom_hook_screen_area(int32_t* geometry);
 /* Grabs a shown window as a PNG file; 0 done. */
 KQ_EXPORT int32_t uiloom_hook_grab(UI_HANDLE window, const char* png_path);
+/* Grabs the whole screen as a PNG file (what the window system shows); 0 done. */
+KQ_EXPORT int32_t uiloom_hook_grab_screen(const char* png_path);
 /* 1 when the toolkit's platform plugin is loaded and a window can be built. */
 KQ_EXPORT int32_t uiloom_hook_platform(char* name, int32_t size);
 /* Makes the nth next UI_uiapi_CreateMenuItem fail (-1, nothing created); 0 disarms. */

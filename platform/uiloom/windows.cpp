@@ -24,7 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -33,6 +33,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <iconv.h>
 #include <sys/stat.h>
@@ -40,6 +41,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +129,7 @@ std::string sjis_to_utf8(const std::string& in) {
 void apply_geometry(Window& w) {
   if (!w.top) return;
   if (w.geometry_set) w.top->setGeometry(w.geometry[0], w.geometry[1], w.geometry[2], w.geometry[3]);
+  w.applied = w.top->geometry();
 }
 
 void build_widgets(Window& w) {
@@ -159,6 +162,7 @@ void build_widgets(Window& w) {
         break;  // built with their menu
       case Kind::Button: {
         auto* b = new QPushButton(screen_text(o.text), top);
+        b->setDefault(o.def.is_default);
         QObject::connect(b, &QPushButton::clicked, [handle] {
           UI_EVENT ev{};
           dispatch(handle, UI_EV_ACTIVATE, ev);
@@ -184,6 +188,7 @@ void build_widgets(Window& w) {
           e->setText(screen_text(ob->text));
           if (!tk().scripted) QMessageBox::warning(e->window(), "KQDMN", QString("The text ") + kNotInCodeSet + ".");
         });
+        QObject::connect(e, &QLineEdit::returnPressed, [handle] { press_default(handle); });
         o.widget = e;
         break;
       }
@@ -195,17 +200,23 @@ void build_widgets(Window& w) {
         break;
       }
       case Kind::List: {
-        auto* l = new QListWidget(top);
+        auto* l = new QListView(top);
+        l->setModel(new LinesModel(handle, l));
         l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        // One fixed-pitch line a row: the rows need not be measured one by one, and only
+        // the rows in sight are ever turned into screen text.
+        l->setUniformItemSizes(true);
         QFont mono("DejaVu Sans Mono");
         mono.setStyleHint(QFont::Monospace);
         l->setFont(mono);
-        QObject::connect(l, &QListWidget::itemSelectionChanged, [handle] {
+        QObject::connect(l->selectionModel(), &QItemSelectionModel::selectionChanged, [handle] {
           Object* ob = find_object(handle);
-          auto* lw = ob ? qobject_cast<QListWidget*>(ob->widget.data()) : nullptr;
-          if (!lw) return;
-          for (int i = 0; i < lw->count() && i < static_cast<int>(ob->lines.size()); ++i)
-            ob->lines[i].selected = lw->item(i)->isSelected() && !ob->lines[i].heading;
+          auto* lv = ob ? qobject_cast<QListView*>(ob->widget.data()) : nullptr;
+          if (!lv || ob->syncing) return;  // a change the toolkit makes itself
+          QItemSelectionModel* sm = lv->selectionModel();
+          for (int i = 0; i < static_cast<int>(ob->lines.size()); ++i)
+            ob->lines[i].selected = !ob->lines[i].heading && sm->isRowSelected(i, QModelIndex());
+          ob->maybe_selected = true;
         });
         o.widget = l;
         break;
@@ -253,6 +264,7 @@ void build_widgets(Window& w) {
 
 void take_down(Window& w) {
   end_loop(w);
+  w.placed = false;  // built again, it is placed again
   Toolkit& t = tk();
   for (UI_HANDLE oh : w.objects) {
     Object& o = *t.objects[oh];
@@ -433,7 +445,16 @@ void sync_object(Object& o) {
   if (o.action) o.action->setEnabled(o.sensitive);
   switch (o.kind) {
     case Kind::Button: static_cast<QPushButton*>(o.widget.data())->setText(screen_text(o.text)); break;
-    case Kind::Label: static_cast<QLabel*>(o.widget.data())->setText(screen_text(o.text)); break;
+    case Kind::Label: {
+      auto* l = static_cast<QLabel*>(o.widget.data());
+      l->setText(screen_text(o.text));
+      // A text wider than its label is cut off on the screen: the call log says so.
+      const QFontMetrics fm = l->fontMetrics();
+      const int wide = fm.maxWidth() * static_cast<int>(l->text().size()) <= l->width() ? 0 : fm.horizontalAdvance(l->text());
+      if (wide > l->width())
+        log_call("object %d: text cut off (%d pixels in %d)", o.number, wide, l->width());
+      break;
+    }
     case Kind::Field:
     case Kind::Password: static_cast<QLineEdit*>(o.widget.data())->setText(screen_text(o.text)); break;
     case Kind::Text: static_cast<QPlainTextEdit*>(o.widget.data())->setPlainText(screen_text(o.text)); break;
@@ -454,17 +475,97 @@ void sync_object(Object& o) {
   }
 }
 
-void sync_list(Object& o) {
-  auto* l = qobject_cast<QListWidget*>(o.widget.data());
-  if (!l) return;
-  QSignalBlocker block(l);
-  l->clear();
-  for (const Line& line : o.lines) {
-    auto* item = new QListWidgetItem(screen_text(line.text), l);
-    if (line.heading) item->setFlags(Qt::ItemIsEnabled);
-    item->setSelected(line.selected);
+namespace {
+
+QListView* list_view(Object& o) { return qobject_cast<QListView*>(o.widget.data()); }
+LinesModel* lines_model(QListView* v) { return v ? static_cast<LinesModel*>(v->model()) : nullptr; }
+
+// The view's selection set from the lines, as runs of selected lines in one call.
+void select_as_lines(Object& o, QListView* v) {
+  QItemSelection selection;
+  for (std::size_t i = 0; i < o.lines.size();) {
+    if (!o.lines[i].selected) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end + 1 < o.lines.size() && o.lines[end + 1].selected) ++end;
+    selection.select(v->model()->index(static_cast<int>(i), 0), v->model()->index(static_cast<int>(end), 0));
+    i = end + 1;
   }
-  if (o.position >= 0 && o.position < l->count()) l->setCurrentRow(o.position, QItemSelectionModel::NoUpdate);
+  o.syncing = true;
+  v->selectionModel()->clearSelection();
+  if (!selection.isEmpty()) v->selectionModel()->select(selection, QItemSelectionModel::Select);
+  o.syncing = false;
+}
+
+}  // namespace
+
+LinesModel::LinesModel(UI_HANDLE list, QObject* parent) : QAbstractListModel(parent), list_(list) {}
+
+int LinesModel::rowCount(const QModelIndex& parent) const {
+  const Object* o = find_object(list_);
+  return parent.isValid() || !o ? 0 : static_cast<int>(o->lines.size());
+}
+
+QVariant LinesModel::data(const QModelIndex& index, int role) const {
+  const Object* o = find_object(list_);
+  if (!o || role != Qt::DisplayRole || index.row() < 0 || index.row() >= static_cast<int>(o->lines.size()))
+    return {};
+  return screen_text(o->lines[static_cast<std::size_t>(index.row())].text);
+}
+
+Qt::ItemFlags LinesModel::flags(const QModelIndex& index) const {
+  const Object* o = find_object(list_);
+  if (!o || index.row() < 0 || index.row() >= static_cast<int>(o->lines.size())) return Qt::NoItemFlags;
+  return o->lines[static_cast<std::size_t>(index.row())].heading ? Qt::ItemIsEnabled
+                                                                  : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void LinesModel::will_insert(int row) { beginInsertRows(QModelIndex(), row, row); }
+void LinesModel::inserted() { endInsertRows(); }
+void LinesModel::will_remove(int row) { beginRemoveRows(QModelIndex(), row, row); }
+void LinesModel::removed() { endRemoveRows(); }
+void LinesModel::will_reset() { beginResetModel(); }
+void LinesModel::was_reset() { endResetModel(); }
+
+void list_will_add(Object& o, int row) {
+  if (LinesModel* m = lines_model(list_view(o))) m->will_insert(row);
+}
+
+void list_added(Object& o) {
+  if (LinesModel* m = lines_model(list_view(o))) m->inserted();
+}
+
+void list_will_remove(Object& o, int row) {
+  if (LinesModel* m = lines_model(list_view(o))) row < 0 ? m->will_reset() : m->will_remove(row);
+}
+
+void list_removed(Object& o, int row) {
+  if (LinesModel* m = lines_model(list_view(o))) row < 0 ? m->was_reset() : m->removed();
+  list_position(o);
+}
+
+void list_selected_all(Object& o) {
+  if (QListView* v = list_view(o)) select_as_lines(o, v);
+}
+
+void list_position(Object& o) {
+  QListView* v = list_view(o);
+  if (!v || o.position < 0 || o.position >= static_cast<int>(o.lines.size())) return;
+  o.syncing = true;
+  v->selectionModel()->setCurrentIndex(v->model()->index(o.position, 0), QItemSelectionModel::NoUpdate);
+  o.syncing = false;
+}
+
+void sync_list(Object& o) {
+  QListView* v = list_view(o);
+  if (!v) return;
+  LinesModel* m = lines_model(v);
+  m->will_reset();
+  m->was_reset();
+  select_as_lines(o, v);
+  list_position(o);
 }
 
 void sync_menu(Object& menu) {
@@ -491,6 +592,21 @@ void sync_menu(Object& menu) {
 void apply_cursor(Window& w) {
   if (!w.top || w.cursor_shown.empty()) return;
   w.top->setCursor(w.cursor_shown == "Curs.HourGlass" ? Qt::WaitCursor : Qt::ArrowCursor);
+}
+
+// Return in a field presses the window's default button, when it can be pressed.
+void press_default(UI_HANDLE field) {
+  Object* f = find_object(field);
+  Window* w = f ? find_window(f->window) : nullptr;
+  if (!w) return;
+  for (UI_HANDLE oh : w->objects) {
+    Object* o = find_object(oh);
+    if (o && o->kind == Kind::Button && o->def.is_default && o->sensitive) {
+      UI_EVENT ev{};
+      dispatch(oh, UI_EV_ACTIVATE, ev);
+      return;
+    }
+  }
 }
 
 }  // namespace kq::ui
@@ -535,6 +651,7 @@ KQ_EXPORT int32_t UI_uiapi_InitEnv(void) {
   QApplication::setQuitOnLastWindowClosed(false);
   t.env = true;
   t.quit = false;
+  t.last_pdf.clear();  // a new environment has had no printer set-up
   log_call("InitEnv() -> 1");
   return 1;
 }
@@ -711,31 +828,92 @@ KQ_EXPORT int32_t UI_uiapi_UninitWindow(UI_HANDLE window) {
   return 0;
 }
 
+namespace {
+
+QRect screen_area() {
+  QRect area(0, 0, 1280, 1024);
+  if (QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
+  return area;
+}
+
+// The first shown window that is not modal: the program's main window, from which new
+// windows cascade.
+Window* anchor_window(const Window* besides) {
+  for (auto& [h, other] : tk().windows)
+    if (other.get() != besides && other->mapped && other->top && !other->def->modal) return other.get();
+  return nullptr;
+}
+
+// Moves (and if need be shrinks) a rectangle so that it lies whole in the area.
+QRect inside(QRect r, const QRect& area) {
+  r.setWidth(std::min(r.width(), area.width()));
+  r.setHeight(std::min(r.height(), area.height()));
+  r.moveLeft(std::clamp(r.x(), area.x(), area.x() + area.width() - r.width()));
+  r.moveTop(std::clamp(r.y(), area.y(), area.y() + area.height() - r.height()));
+  return r;
+}
+
+// Where a window goes when it is shown. A modal window is centred over its owner (its
+// parent, else the main window) every time it is shown. Any other window keeps the
+// place it has (set by the program, the arrangement or the person) and, on its first
+// showing, goes below the windows already shown when it fits there whole, else 30
+// pixels down and right of the last one cascaded from the main window, starting again
+// at the top of the screen when the cascade reaches its edge. Every window ends whole
+// on the screen, as a window manager would keep it.
+void place(Window& w) {
+  Toolkit& t = tk();
+  const QRect area = screen_area();
+  QRect r = w.top->geometry();
+  if (w.def->modal) {
+    const Window* owner = find_window(w.parent);
+    if (!owner || !owner->mapped || !owner->top) owner = anchor_window(&w);
+    const QRect over = owner ? owner->top->geometry() : area;
+    r.moveCenter(over.center());
+  } else if (!w.geometry_set && !w.placed) {
+    QPoint below = area.topLeft();
+    bool any = false;
+    for (auto& [h, other] : t.windows)
+      if (other.get() != &w && other->mapped && other->top && !other->def->modal) {
+        const QRect g = other->top->geometry();
+        below = QPoint(std::max(below.x(), g.x() + 40), std::max(below.y(), g.y() + g.height() + 10));
+        any = true;
+      }
+    r.moveTopLeft(below);
+    if (any && !area.contains(r)) {
+      const Window* main = anchor_window(&w);
+      const QPoint from = main ? main->top->geometry().topLeft() : area.topLeft();
+      t.cascade = t.cascade_from == from ? t.cascade + 1 : 1;
+      t.cascade_from = from;
+      r.moveTopLeft(from + QPoint(30, 30) * t.cascade);
+      if (!area.contains(r)) {  // the edge: again from the top of the screen
+        t.cascade_from = area.topLeft() - QPoint(30, 30);
+        t.cascade = 1;
+        r.moveTopLeft(area.topLeft());
+      }
+    }
+  }
+  w.placed = true;
+  r = inside(r, area);
+  if (r == w.top->geometry() && w.top->isVisible()) return;
+  w.top->setGeometry(r);
+  w.applied = w.top->geometry();
+  if (w.geometry_set) {
+    w.geometry[0] = r.x(), w.geometry[1] = r.y(), w.geometry[2] = r.width(), w.geometry[3] = r.height();
+  }
+  log_call("placed window %d at %d,%d %dx%d", w.number, r.x(), r.y(), r.width(), r.height());
+}
+
+}  // namespace
+
 KQ_EXPORT int32_t UI_uiapi_MapObject(UI_HANDLE window) {
   Window* w = find_window(window);
   if (!w || !w->initialised || !w->top) return -1;
   log_call("MapObject(window %d)", w->number);
   w->mapped = true;
-  if (!w->geometry_set && !w->placed) {
-    // A first showing without a place of its own: modal windows in the middle of the
-    // screen, others below the windows already shown, so none hides another.
-    QRect area(0, 0, 1280, 1024);
-    if (QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
-    QPoint at = area.topLeft();
-    if (w->def->modal) {
-      at = area.center() - QPoint(w->top->width() / 2, w->top->height() / 2);
-    } else {
-      for (auto& [h, other] : tk().windows)
-        if (other.get() != w && other->mapped && other->top && !other->def->modal) {
-          QRect g = other->top->geometry();
-          at = QPoint(std::max(at.x(), g.x() + 40), std::max(at.y(), g.y() + g.height() + 10));
-        }
-    }
-    w->top->move(at);
-    w->placed = true;
-  }
+  place(*w);
   w->top->show();
   w->top->raise();
+  w->applied = w->top->geometry();  // a platform may shift a window as it shows it
   if (!w->def->modal || w->loop) return 0;  // a modal window already looping is only raised
   // A modal window: a nested loop until it is unmapped, taken down or deleted.
   QEventLoop loop;
@@ -844,6 +1022,15 @@ KQ_EXPORT int32_t UI_uiapi_ObjectInval(UI_HANDLE object) {
   return 0;
 }
 
+// A shown window moved or resized since the toolkit placed it, by more than the
+// window system shifts a window as it frames it: the person moved it.
+bool moved_by_person(const Window& w) {
+  const QRect now = w.top->geometry();
+  const QMargins frame = w.top->windowHandle() ? w.top->windowHandle()->frameMargins() : QMargins();
+  return now.size() != w.applied.size() || std::abs(now.x() - w.applied.x()) > frame.left() ||
+         std::abs(now.y() - w.applied.y()) > frame.top();
+}
+
 KQ_EXPORT int32_t UI_uiapi_VaGetValues(UI_HANDLE object, int32_t code, void* value, int32_t /*end*/) {
   if (!value) return -1;
   if (Window* w = find_window(object)) {
@@ -852,7 +1039,10 @@ KQ_EXPORT int32_t UI_uiapi_VaGetValues(UI_HANDLE object, int32_t code, void* val
       case UI_AT_NUMBER: *static_cast<int32_t*>(value) = w->number; return 0;
       case UI_AT_GEOMETRY: {
         int32_t* g = static_cast<int32_t*>(value);
-        if (w->geometry_set) {  // placed by the program or the arrangement
+        if (w->top && w->placed && moved_by_person(*w)) {
+          QRect r = w->top->geometry();
+          g[0] = r.x(), g[1] = r.y(), g[2] = r.width(), g[3] = r.height();
+        } else if (w->geometry_set) {  // placed by the program or the arrangement
           std::memcpy(g, w->geometry, sizeof w->geometry);
         } else if (w->top) {
           QRect r = w->top->geometry();
@@ -926,6 +1116,9 @@ KQ_EXPORT int32_t UI_uiapi_VaSetValues(UI_HANDLE object, int32_t code, intptr_t 
     log_call("VaSetValues(object %d, %d, %ld)", o->number, code, static_cast<long>(value));
   if (o->kind == Kind::Item || o->kind == Kind::Separator) {
     if (Object* m = find_object(o->menu)) sync_menu(*m);
+  } else if (code == UI_AT_SENSITIVE) {  // only the sensitivity changes on the screen
+    if (o->widget) o->widget->setEnabled(o->sensitive);
+    if (o->action) o->action->setEnabled(o->sensitive);
   } else {
     sync_object(*o);
   }

@@ -444,6 +444,7 @@ TEST_F(FrontEnd, SearchReportsTheDrawingsStoredBetweenTheDatesAndTextIsKeptInThe
     sql(db, "UPDATE drawings SET stored = 2025300 WHERE rtrim(CAST(name AS TEXT)) = 'B1'");
     // The criteria start at today: only the drawings stored today.
     set_targets({{"V1", "G1", "U1", ""}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);  // the criteria as preset
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
     const std::string today = report();
     EXPECT_NE(today.find("V1  :G1  ,U1    :A1  stored 2026001"), std::string::npos) << today;
@@ -452,6 +453,7 @@ TEST_F(FrontEnd, SearchReportsTheDrawingsStoredBetweenTheDatesAndTextIsKeptInThe
     // Both days of the range count; the year boundary is crossed by the date code.
     dmnwin_command_blocks()->criteria.date_from = 2025360;
     dmnwin_command_blocks()->criteria.date_to = 2025365;
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);  // the criteria as preset
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
     EXPECT_EQ(report(), "V1  :G1  ,U1    :A2  stored 2025360");
     // Text (mkqd.res window 9: 1 the line, 2 OK, 3 cancel): a line too long keeps the
@@ -467,6 +469,7 @@ TEST_F(FrontEnd, SearchReportsTheDrawingsStoredBetweenTheDatesAndTextIsKeptInThe
     EXPECT_EQ(sql(db, "SELECT DISTINCT CAST(note AS TEXT) FROM drawings WHERE note IS NOT NULL"), "Outer wall, rev. 3\n");
     dmnwin_command_blocks()->criteria.date_from = 2025300;
     set_targets({{"V1", "G1", "U1", "B*"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);  // the criteria as preset
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
     EXPECT_EQ(report(), "V1  :G1  ,U1    :B1  stored 2025300  Outer wall, rev. 3");
     // A cancelled text dialog changes nothing.
@@ -518,4 +521,87 @@ TEST_F(FrontEnd, TypedNamesAreStoredInShiftJis) {
     EXPECT_TRUE(traced("cannot be written in the system's code set"));
     EXPECT_EQ(sql(db, "SELECT hex(name) FROM drawings ORDER BY dwg_id"), before);
   });
+// Every command reaches a target's drawing by the same rule, whatever form its name
+// has: one field, two fields in their comma form, a wildcard, Shift-JIS bytes. List and
+// size walk the patterns themselves; compress gets the drawings the front end found.
+TEST_F(FrontEnd, EveryCommandReachesTheDrawingOfEachFormOfName) {
+  answer_logon();
+  run([&] {
+    struct Row {
+      const char* name;
+      const char* shown;  // the drawing as the report identifies it
+    } const rows[] = {{"A1", ":A1"},
+                      {"PLAN,SH1", ":PLAN,SH1"},
+                      {"*", ":PLAN,SH1"},
+                      {"\x90\x7D\x96\xCA" "1", ":\x90\x7D\x96\xCA" "1"}};
+    // The two-field name in the store's fixed form, as the selection dialogs and the
+    // drawing listings hand it on.
+    std::string fixed = sql(root / "kqdm.db", "SELECT CAST(name AS TEXT) FROM drawings WHERE CAST(name AS TEXT) LIKE 'PLAN%'");
+    while (!fixed.empty() && (fixed.back() == '\n' || fixed.back() == ' ')) fixed.pop_back();
+    ASSERT_NE(fixed.find("SH1"), std::string::npos);
+    std::vector<Row> all(std::begin(rows), std::end(rows));
+    all.push_back({fixed.c_str(), ":PLAN,SH1"});
+    for (const Row& r : all) {
+      SCOPED_TRACE(r.name);
+      set_targets({{"V1", "G1", "U1", r.name}});
+      for (int32_t command : {29, 30, 4}) {
+        SCOPED_TRACE(command);
+        ASSERT_EQ(uiloom_hook_activate(ctx().main, command), 0);
+        const std::string got = report();
+        EXPECT_NE(got.find("V1  :G1  ,U1    " + std::string(r.shown)), std::string::npos) << got;
+        if (command == 30) {
+          EXPECT_EQ(got.find("Bytes in all: 0"), std::string::npos) << got;
+        }
+      }
+    }
+    // Six targets, six drawings sized.
+    set_targets({{"V1", "G1", "U1", "A1"},
+                 {"V1", "G1", "U1", "A2"},
+                 {"V1", "G1", "U1", "B1"},
+                 {"V1", "G1", "U1", fixed.c_str()},
+                 {"V1", "G1", "U1", "\x90\x7D\x96\xCA" "1"},
+                 {"V1", "G2", "U3", "C1"}});
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 30), 0);
+    const std::string sized = report();
+    std::size_t lines = 0;
+    for (char c : sized) lines += c == '\n';
+    EXPECT_EQ(lines, 6u) << sized;  // six drawings and the total
+  });
+}
+
+// Search asks its criteria (mkqd.res window 10: 1 first day, 2 last day, 3 OK, 4 cancel,
+// 5 the reason), preset from the block, and runs on what the person sets; a day that is
+// not one keeps the dialog, cancel runs nothing and leaves the block.
+TEST_F(FrontEnd, SearchRunsOnTheDaysThePersonSetsInItsCriteriaDialog) {
+  ::setenv("KQ_DM_NOW", "1767268800", 1);  // 2026-01-01
+  answer_logon();
+  run([&] {
+    const fs::path db = root / "kqdm.db";
+    sql(db, "UPDATE drawings SET stored = 2025360 WHERE rtrim(CAST(name AS TEXT)) = 'A2'");
+    set_targets({{"V1", "G1", "U1", ""}});
+    const fs::path shot = fs::path(KQ_BINARY_DIR) / "test-output" / "kqdmn_search_criteria.png";
+    fs::create_directories(shot.parent_path());
+    fs::remove(shot);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, -1, shot.c_str());
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "2025-02-30");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);  // refused: the dialog stays
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "2025-12-20");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, "2025-12-31");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
+    EXPECT_TRUE(traced("VaSetValues(object 1, 1793, \"2026-01-01\")"));  // preset: today
+    EXPECT_TRUE(traced("VaSetValues(object 5, 520, \"A date is not a day"));
+    EXPECT_EQ(report(), "V1  :G1  ,U1    :A2  stored 2025360");
+    EXPECT_EQ(dmnwin_command_blocks()->criteria.date_from, 2025354);
+    EXPECT_EQ(dmnwin_command_blocks()->criteria.date_to, 2025365);
+    EXPECT_TRUE(fs::exists(shot));
+    // The next search starts from these days; cancel runs nothing and keeps them.
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 4, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
+    EXPECT_TRUE(traced("VaSetValues(object 1, 1793, \"2025-12-20\")"));
+    EXPECT_TRUE(traced("call MKQD_mkqd_search() cancelled"));
+    EXPECT_EQ(report(), "");
+    EXPECT_EQ(dmnwin_command_blocks()->criteria.date_from, 2025354);
+  });
+  ::unsetenv("KQ_DM_NOW");
 }

@@ -121,7 +121,7 @@ TEST_F(Ombrel, ExportListedByGnuTarImportsUnderAnotherAccountAsTheSameDrawings) 
     ASSERT_EQ(table().count, 2);
     set_targets();
     EXPECT_EQ(choose(2, archive),
-              "exported V1:G1,U1,A1\nexported V1:G1,U1,B1\nexported V1:G1,U1,SAFE1\nexported V1:G2,U3,C2");
+              "exported V1  :G1  ,U1    :A1\nexported V1  :G1  ,U1    :B1\nexported V1  :G1  ,U1    :SAFE1\nexported V1  :G2  ,U3    :C2");
   });
   before_rows = rows();
   // GNU tar lists the index and one regular member per drawing.
@@ -138,7 +138,7 @@ TEST_F(Ombrel, ExportListedByGnuTarImportsUnderAnotherAccountAsTheSameDrawings) 
   no_password_mode();
   run([&] {
     EXPECT_EQ(choose(1, archive),
-              "imported V1:G1,U1,A1\nimported V1:G1,U1,B1\nimported V1:G1,U1,SAFE1\nimported V1:G2,U3,C2");
+              "imported V1  :G1  ,U1    :A1\nimported V1  :G1  ,U1    :B1\nimported V1  :G1  ,U1    :SAFE1\nimported V1  :G2  ,U3    :C2");
   });
   EXPECT_EQ(rows(), before_rows);  // volume, group, user, name and protection alike
   // The drawings' bytes: exported again from the new store, member by member the same.
@@ -157,7 +157,7 @@ TEST_F(Ombrel, ExportListedByGnuTarImportsUnderAnotherAccountAsTheSameDrawings) 
   run([&] {
     const std::string r = choose(1, archive);
     EXPECT_EQ(r.find("\nimported"), std::string::npos) << r;
-    EXPECT_EQ(r.rfind("not imported V1:G1,U1,A1 (code", 0), 0u) << r;
+    EXPECT_EQ(r.rfind("not imported V1  :G1  ,U1    :A1  not done: a drawing of that name is there already", 0), 0u) << r;
   });
   EXPECT_EQ(rows(), before_rows);
 }

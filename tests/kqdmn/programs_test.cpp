@@ -107,9 +107,9 @@ TEST_F(FrontEnd, TheTranslateExampleExportsAndImportsUnderAnotherAccount) {
                                         KQ_SOURCE_DIR + "/examples/kqdmn/translate.kqs '" + root.string() + "' 2>&1",
                                     &status);
   ASSERT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("exported V1:G1,U1,A1\nexported V1:G1,U1,A2"), std::string::npos) << out;
+  EXPECT_NE(out.find("exported V1  :G1  ,U1    :A1\nexported V1  :G1  ,U1    :A2"), std::string::npos) << out;
   EXPECT_NE(out.find("V1  :G1  ,U1    :A2  done"), std::string::npos) << out;  // deleted
-  EXPECT_NE(out.find("imported V1:G1,U1,A1\nimported V1:G1,U1,A2"), std::string::npos) << out;
+  EXPECT_NE(out.find("imported V1  :G1  ,U1    :A1\nimported V1  :G1  ,U1    :A2"), std::string::npos) << out;
   EXPECT_EQ(out.find("KQADMIN"), std::string::npos);
   EXPECT_EQ(output_of(db + rows), before);
   const std::string listing = output_of("tar -tf '" + (root / "drawings.tar").string() + "' 2>&1");
@@ -196,4 +196,81 @@ TEST(Layering, OnlyTheFrontEndNeedsTheToolkitAndItNeedsNoLibraryOfTheSet) {
     EXPECT_EQ(n.find("Qt6"), std::string::npos) << batch << ": " << n;
     EXPECT_EQ(n.find("uiloom"), std::string::npos) << batch;
   }
+}
+
+// On a real X server of 1280 x 1024: the main window, the target window, five result
+// windows and a modal dialog shown twice all lie whole on the screen, by the toolkit's
+// geometry and by what the X server itself reports (xwininfo). The screen with three
+// results is kept in the test-output folder.
+TEST_F(FrontEnd, UnderAnXServerEveryWindowLiesWholeOnTheScreen) {
+  fs::copy(fs::path(KQ_SOURCE_DIR) / "share", root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const fs::path outdir = fs::path(KQ_BINARY_DIR) / "test-output";
+  fs::create_directories(outdir);
+  const fs::path shot = outdir / "kqdmn_three_results.png";
+  fs::remove(shot);
+  std::ofstream(root / "placement.kqs") << "answer type 1 ADMIN\nanswer type 2 KQADMIN\nanswer window 3\nstart\n"
+                                           "answer type 1 A1\nanswer window 4\nactivate 2 1\n"
+                                           "choose 1 29\nchoose 1 29\nchoose 1 29\npause 500\n"
+                                           "screenshot " << shot.string() << "\n"
+                                           "choose 1 29\nchoose 1 29\n"
+                                           "answer window 5\nchoose 1 32\nanswer window 5\nchoose 1 32\n"
+                                           "expect-on-screen\necho windows-listed\npause 4000\n"
+                                           // Log on again after the person moved the main window.
+                                           "answer type 1 ADMIN\nanswer type 2 KQADMIN\nanswer window 3\nchoose 1 27\n"
+                                           "echo logged-on-again\nexpect-on-screen\n";
+  const fs::path log = root / "run.log", script = root / "place.sh";
+  // The X server's own view of each window listed, while the session pauses.
+  std::ofstream(script) << "unset QT_QPA_PLATFORM\n"
+                           "'" << KQ_BINARY_DIR << "/bin/kqdmnrun' --show '" << (root / "placement.kqs").string()
+                        << "' '" << root.string() << "' >'" << log.string() << "' 2>&1 &\n"
+                           "pid=$!\n"
+                           "for i in $(seq 1 600); do grep -q windows-listed '" << log.string()
+                        << "' && break; sleep 0.1; done\n"
+                           "grep -o 'window [0-9]* at .* id 0x[0-9a-f]*' '" << log.string()
+                        << "' | while read -r _ n _ _ _ _ id; do\n"
+                           "  xwininfo -id $id | awk -v n=$n '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}"
+                           " /Width:/{w=$2} /Height:/{h=$2} /Map State/{m=$3} END{print \"xwin\", n, x, y, w, h, m}'\n"
+                           "done\n"
+                           "main=$(grep -o 'window 1 at .* id 0x[0-9a-f]*' '" << log.string() << "' | head -1 | awk '{print $NF}')\n"
+                           "xdotool windowmove $main 300 200\n"
+                           "wait $pid; echo status=$?\n"
+                           "cat '" << log.string() << "'\n";
+  int status = -1;
+  const std::string out = output_of("xvfb-run -a -s '-screen 0 1280x1024x24' sh '" + script.string() + "' 2>&1", &status);
+  ASSERT_NE(out.find("status=0"), std::string::npos) << out;
+  EXPECT_NE(out.find("ok every shown window on the 1280x1024 screen"), std::string::npos) << out;
+  // Main, target, five results.
+  std::size_t xwins = 0;
+  for (std::size_t at = out.find("xwin "); at != std::string::npos; at = out.find("xwin ", at + 1)) {
+    int n = 0, x = -1, y = -1, w = 0, h = 0;
+    char state[32] = {};
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "xwin %d %d %d %d %d %31s", &n, &x, &y, &w, &h, state), 6) << out;
+    SCOPED_TRACE(out.substr(at, out.find('\n', at) - at));
+    EXPECT_STREQ(state, "IsViewable");
+    EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 1024);
+    ++xwins;
+  }
+  EXPECT_EQ(xwins, 7u) << out;
+  // The log-on again keeps the main window where the person moved it.
+  const std::size_t again = out.find("logged-on-again");
+  ASSERT_NE(again, std::string::npos) << out;
+  const std::size_t main_at = out.find("window 1 at ", again);
+  ASSERT_NE(main_at, std::string::npos) << out;
+  int mx = -1, my = -1;
+  ASSERT_EQ(std::sscanf(out.c_str() + main_at, "window 1 at %d,%d", &mx, &my), 2);
+  EXPECT_EQ(mx, 300) << out.substr(main_at, 80);
+  EXPECT_EQ(my, 200);
+  // The flags dialog, both times placed whole on the screen.
+  std::size_t dialogs = 0;
+  for (std::size_t at = out.find("placed window 4 at "); at != std::string::npos;
+       at = out.find("placed window 4 at ", at + 1)) {
+    int x = -1, y = -1, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "placed window 4 at %d,%d %dx%d", &x, &y, &w, &h), 4);
+    EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 1024) << x << "," << y;
+    ++dialogs;
+  }
+  EXPECT_EQ(dialogs, 2u) << out;
+  ASSERT_TRUE(fs::exists(shot)) << out;
+  const std::string size = output_of("identify -format '%w %h' '" + shot.string() + "' 2>&1");
+  EXPECT_EQ(size, "1280 1024");
 }

@@ -164,3 +164,62 @@ TEST_F(FrontEnd, EveryResultWindowPrintsSavesAndClosesItsOwnText) {
     EXPECT_EQ(ctx().result, 0);
   });
 }
+
+// A printed report is readable: each line of the report one line of the page in a
+// fixed-pitch font of 10 points (pdftotext -bbox gives every word's box), pages
+// numbered at their foot; a page is kept as a picture (pdftoppm). Print before any
+// printer set-up prints to the default PDF (home folder), and with no default at all
+// the person is told why nothing was printed.
+TEST_F(FrontEnd, APrintedReportIsReadableAndPrintWithoutSetUpGoesToTheDefault) {
+  const fs::path home = root / "home";
+  fs::create_directories(home);
+  const std::string old_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("HOME", home.c_str(), 1);
+  answer_logon();
+  run([&] {
+    std::string report;
+    for (int i = 1; i <= 100; ++i) report += "V1  :G1  ,U1    :DRAWING" + std::to_string(i) + "  done\n";
+    UI_HANDLE win = show_report(report, 286);
+    // Without a home folder and without a set-up there is no default: a message says so.
+    ::setenv("HOME", "relative", 1);
+    kq_trace_clear();
+    uiloom_hook_answer(UI_ANSWER_MESSAGE, 1, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(win, 2), 0);
+    EXPECT_TRUE(traced(str(445))) << "nothing said";
+    ::setenv("HOME", home.c_str(), 1);
+    ASSERT_EQ(uiloom_hook_activate(win, 2), 0);  // still no set-up: the default
+    const fs::path pdf = home / "kqdmn-print.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string boxes = run_text("pdftotext -bbox '" + pdf.string() + "' - 2>&1");
+    // Word boxes: height of every word, and the words of the lines in order.
+    int words = 0, drawings = 0;
+    double low = 1e9, high = 0;
+    for (std::size_t at = boxes.find("<word "); at != std::string::npos; at = boxes.find("<word ", at + 1)) {
+      double x0, y0, x1, y1;
+      ASSERT_EQ(std::sscanf(boxes.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x0, &y0, &x1,
+                            &y1),
+                4);
+      low = std::min(low, y1 - y0), high = std::max(high, y1 - y0);
+      ++words;
+      const std::size_t text = boxes.find('>', at) + 1;
+      if (boxes.compare(text, 9, ":DRAWING") == 0 || boxes.compare(text, 8, ":DRAWING") == 0) ++drawings;
+    }
+    EXPECT_GT(words, 400) << boxes.substr(0, 2000);
+    EXPECT_GE(low, 8.0) << "words below 8 points";
+    EXPECT_LE(high, 14.0);
+    EXPECT_EQ(drawings, 100);  // one report line a page line, none run together
+    const std::string pages = run_text("pdfinfo '" + pdf.string() + "' | grep Pages");
+    EXPECT_NE(pages.find("2"), std::string::npos) << pages;
+    const std::string page2 = run_text("pdftotext -f 2 -l 2 -layout '" + pdf.string() + "' -");
+    EXPECT_NE(page2.find("DRAWING100"), std::string::npos) << page2;
+    const std::string last = page2.substr(page2.find_last_not_of(" \n\f") - 1);
+    EXPECT_NE(last.find('2'), std::string::npos) << page2;  // its number at the foot
+    const fs::path outdir = fs::path(KQ_BINARY_DIR) / "test-output";
+    fs::create_directories(outdir);
+    fs::remove(outdir / "kqdmn_printed_page-1.png");
+    run_text("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" + (outdir / "kqdmn_printed_page").string() + "'");
+    EXPECT_TRUE(fs::exists(outdir / "kqdmn_printed_page.png"));
+  });
+  if (old_home.empty()) ::unsetenv("HOME");
+  else ::setenv("HOME", old_home.c_str(), 1);
+}

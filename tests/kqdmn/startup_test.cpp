@@ -110,8 +110,9 @@ TEST_F(FrontEnd, TheLogOnObjectIsInsensitiveExactlyInNoPasswordMode) {
     });
     EXPECT_EQ(sensitive, no_password ? 0 : 1);
     EXPECT_TRUE(mapped);
-    // The symbol interface is not available: its command is insensitive.
-    EXPECT_TRUE(traced("VaSetValues(object 49, 516, 0)"));
+    // The build puts the front end's own symbol interface into the plug-in folder: its
+    // command is offered (without the library it is not: the Symint tests).
+    EXPECT_FALSE(traced("VaSetValues(object 49, 516, 0)"));
     TearDown();
   }
 }

@@ -268,3 +268,39 @@ TEST_F(Symint, StaleParameterFilesOfADeadRunAreSweptAtStartAndALiveFolderIsKept)
   dmnwin_temp_cleanup();
   fs::remove_all(base);
 }
+
+// The front end's own symbol interface: the person reaches window 3, and the stand-in
+// shows in its window what it was handed (the drawings and the fields), logs the same
+// into the command's result and never shows a password. Pictures of window 3 and of
+// the stand-in's window are kept in the test-output folder.
+TEST_F(Symint, TheBuiltSymbolInterfaceShowsWhatItIsHanded) {
+  fs::copy_file(KQDMN_KQSIDLLP, dir / "KQSIDLLP.so");
+  ::chmod((dir / "KQSIDLLP.so").c_str(), 0644);
+  const fs::path outdir = fs::path(KQ_BINARY_DIR) / "test-output";
+  fs::create_directories(outdir);
+  const fs::path dialog = outdir / "kqdmn_symint_window3.png", handed = outdir / "kqdmn_symint_handed.png";
+  for (const fs::path& p : {dialog, handed}) fs::remove(p);
+  answer_logon();
+  run([&] {
+    set_targets({{"V1", "G1", "U1", "A1"}, {"V1", "G2", "U3", "C1"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, -1, dialog.c_str());   // window 3 as shown
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 16, nullptr);          // OK
+    uiloom_hook_answer(UI_ANSWER_WINDOW, -1, handed.c_str());   // the stand-in's window
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);           // close
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 49), 0);
+    EXPECT_EQ(uiloom_hook_answers_left(), 0);
+    const char* shown_text = nullptr;
+    UI_uiapi_VaGetValues(UI_uiapi_FindObjectByWin(ctx().result, 1), UI_AT_FIELD_TEXT, &shown_text, 0);
+    const std::string log = shown_text ? shown_text : "";
+    EXPECT_NE(log.find("the parameters of 2 drawing(s) read"), std::string::npos) << log;
+    EXPECT_NE(log.find("1  V1:G1,U1  symbols V1  mode 0"), std::string::npos) << log;
+    EXPECT_NE(log.find("2  V1:G2,U3  symbols V1  mode 0"), std::string::npos) << log;
+    EXPECT_NE(log.find("ID        ADMIN"), std::string::npos) << log;
+    EXPECT_NE(log.find("PASSWORD  (none)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("KQADMIN"), std::string::npos);
+    EXPECT_TRUE(traced("MapObject(window 3)"));
+    EXPECT_TRUE(private_folder_empty());
+  });
+  EXPECT_TRUE(fs::exists(dialog));
+  EXPECT_TRUE(fs::exists(handed));
+}

@@ -6,6 +6,7 @@
 //                                     product root)
 //   answer window OBJECT              the next modal window: activate OBJECT (0 closes it)
 //   answer type OBJECT TEXT           the next modal window: type TEXT into OBJECT first
+//   answer grab FILE.png              the next modal window: a picture of it first
 //   start                             runs the front end; the rest of the session is its
 //                                     event loop
 //   activate WINDOW OBJECT            presses a button of a window (by window number)
@@ -23,6 +24,9 @@
 //   collect 1|2                       turns the targets into a drawing list (1 the
 //                                     drawings, 2 the targets) and shows it in a result
 //                                     window, one "VOL:GRP,USER NAME" line a drawing
+//   screenshot FILE.png               writes a picture of the whole screen
+//   expect-on-screen                  fails unless every shown window lies whole on the
+//                                     screen; prints each one's place and window id
 //   pause MILLISECONDS                runs events for a while (to watch with --show)
 #include <cstdio>
 #include <string>
@@ -65,7 +69,7 @@ int check(kq::host::Context& ctx, int32_t rc, const char* what) {
 
 }  // namespace
 
-KQ_HOST_ACTION(answer, "answer message CODE | file PATH|cancel | window OBJECT | type OBJECT TEXT",
+KQ_HOST_ACTION(answer, "answer message CODE | file PATH|cancel | window OBJECT | type OBJECT TEXT | grab FILE.png",
                "queues the answer of the next dialog of its kind") {
   int32_t n = 0;
   if (args.size() == 2 && args[0] == "message" && number(args[1], n)) {
@@ -76,6 +80,8 @@ KQ_HOST_ACTION(answer, "answer message CODE | file PATH|cancel | window OBJECT |
     uiloom_hook_answer(UI_ANSWER_FILE, 0, args[1] == "cancel" ? nullptr : path.c_str());
   } else if (args.size() == 2 && args[0] == "window" && number(args[1], n)) {
     uiloom_hook_answer(UI_ANSWER_WINDOW, n, nullptr);
+  } else if (args.size() == 2 && args[0] == "grab") {
+    uiloom_hook_answer(UI_ANSWER_WINDOW, -1, args[1].c_str());
   } else if (args.size() == 3 && args[0] == "type" && number(args[1], n)) {
     uiloom_hook_answer(UI_ANSWER_WINDOW, n, args[2].c_str());
   } else {
@@ -166,6 +172,34 @@ KQ_HOST_ACTION(grab, "grab WINDOW|result FILE.png", "writes a picture of a shown
   const UI_HANDLE w = args[0] == "result" ? dmnwin_context().result : window_of(args[0]);
   if (uiloom_hook_grab(w, args[1].c_str()) != 0) return ctx.fail("window %s not shown", args[0].c_str());
   ctx.say("grabbed window %s into %s", args[0].c_str(), args[1].c_str());
+  return 0;
+}
+
+KQ_HOST_ACTION(screenshot, "screenshot FILE.png", "writes a picture of the whole screen") {
+  if (args.size() != 1) return 1;
+  uiloom_hook_process_events();
+  if (uiloom_hook_grab_screen(args[0].c_str()) != 0) return ctx.fail("no screen to grab");
+  ctx.say("grabbed the screen into %s", args[0].c_str());
+  return 0;
+}
+
+KQ_HOST_ACTION(expect_on_screen, "expect-on-screen", "fails unless every shown window lies whole on the screen") {
+  if (!args.empty()) return 1;
+  uiloom_hook_process_events();
+  int32_t a[4] = {};
+  if (uiloom_hook_screen_area(a) != 0) return ctx.fail("no screen");
+  int bad = 0;
+  for (UI_HANDLE w = UI_uiapi_GetNextWin(0); w; w = UI_uiapi_GetNextWin(w)) {
+    int32_t g[4] = {};
+    uint64_t id = 0;
+    if (!uiloom_hook_mapped(w) || uiloom_hook_geometry(w, g, &id) != 0) continue;
+    const bool whole = g[0] >= a[0] && g[1] >= a[1] && g[0] + g[2] <= a[0] + a[2] && g[1] + g[3] <= a[1] + a[3];
+    ctx.say("window %d at %d,%d %dx%d id 0x%llx%s", uiloom_hook_window_number(w), g[0], g[1], g[2], g[3],
+            static_cast<unsigned long long>(id), whole ? "" : " off the screen");
+    bad += whole ? 0 : 1;
+  }
+  if (bad) return ctx.fail("%d windows not whole on the %dx%d screen", bad, a[2], a[3]);
+  ctx.say("ok every shown window on the %dx%d screen", a[2], a[3]);
   return 0;
 }
 

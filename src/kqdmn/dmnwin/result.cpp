@@ -248,8 +248,14 @@ int32_t dmnwin_result_destroyed(UI_HANDLE object, UI_EVENT* event, void*) {
   return 0;
 }
 
-int32_t dmnwin_result_print(UI_HANDLE object, UI_EVENT*, void*) {
-  UI_uiapi_PrintObject(UI_uiapi_FindObjectByWin(window_of(object), kText), &results().print);
+// Print: to the printer of the set-up, else the toolkit's default; when there is none
+// the person is told (string 445), not left with nothing happening.
+int32_t dmnwin_result_print(UI_HANDLE object, UI_EVENT*, void* datum) {
+  if (UI_uiapi_PrintObject(UI_uiapi_FindObjectByWin(window_of(object), kText), &results().print) != 0 && datum) {
+    const int32_t* pair = static_cast<const int32_t*>(datum);
+    int32_t answer = 0;
+    dmnwin_message(pair[0], pair[1], UI_uiapi_FindStringById(pair[0], 445), DMN_MSG_INFO, &answer);
+  }
   return 0;
 }
 

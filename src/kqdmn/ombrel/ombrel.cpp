@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "kq/kqdmn_plugin.h"
+#include "kq/mkqd.h"
 #include "src/kqdmn/ombrel/ustar.h"
 
 namespace {
@@ -59,8 +60,26 @@ bool unhex(const std::string& h, std::string* out) {
   return true;
 }
 
+// A drawing as every report of the manager names it ("V1  :G1  ,U1    :PLAN,SH9");
+// one the manager cannot name gives its fields as they stand.
 std::string label(const std::string& vol, const std::string& g, const std::string& u, const std::string& n) {
+  IDM_DWGREC r;
+  std::memset(&r, 0, sizeof r);
+  r.vol = static_cast<unsigned char>(IDM_idm_vvtbl_vvfind(vol.c_str()));
+  IDM_idm_idmmodel_putGroup(1, &r, g.c_str());
+  IDM_idm_idmmodel_putUser(1, &r, u.c_str());
+  IDM_idm_idmmodel_putModelname(1, &r, n.c_str());
+  char line[96];
+  if (r.vol != 0 && IDM_idm1_idmstr_msgformat(1, &r, line) == 1) return line;
   return vol + ":" + g + "," + u + "," + n;
+}
+
+// Why a drawing did not go through, in the manager's words.
+std::string reason(int32_t code) {
+  const char* t = MKQD_mkqd1_reason_text(code);
+  std::string text = t && *t ? t : "not done";
+  if (code != 0 && text == MKQD_mkqd1_reason_text(-1)) text += " (code " + std::to_string(code) + ")";
+  return text;
 }
 
 // A private folder for one drawing's file at a time; removed by the destructor.
@@ -206,7 +225,7 @@ extern "C" __attribute__((visibility("default"))) int32_t IDM_idm_translator_exp
       ::unlink(scratch.file().c_str());
     }
     if (code != 0) {
-      text += "not exported " + what + " (code " + std::to_string(code) + ")\n";
+      text += "not exported " + what + "  " + reason(code) + "\n";
       continue;
     }
     char member[32];
@@ -277,7 +296,7 @@ extern "C" __attribute__((visibility("default"))) int32_t IDM_idm_translator_imp
     if (code == 0) text += "imported " + what + "\n";
     else if (code == -2) text += "imported " + what + " without its protection\n", all = false;
     else if (code == -3) text += "not imported " + what + " (its protection could not be set)\n", all = false;
-    else text += "not imported " + what + " (code " + std::to_string(code) + ")\n", all = false;
+    else text += "not imported " + what + "  " + reason(code) + "\n", all = false;
   }
   report(output, text);
   return all ? 1 : 0;
