@@ -521,6 +521,8 @@ TEST_F(FrontEnd, TypedNamesAreStoredInShiftJis) {
     EXPECT_TRUE(traced("cannot be written in the system's code set"));
     EXPECT_EQ(sql(db, "SELECT hex(name) FROM drawings ORDER BY dwg_id"), before);
   });
+}
+
 // Every command reaches a target's drawing by the same rule, whatever form its name
 // has: one field, two fields in their comma form, a wildcard, Shift-JIS bytes. List and
 // size walk the patterns themselves; compress gets the drawings the front end found.
