@@ -39,5 +39,6 @@ int32_t g_lang = 0;
 }
 KQ_EXPORT int32_t NLS_code_getlang(void) { return g_lang; }
 KQ_EXPORT void kq_nls_set_lang(int32_t lang) { g_lang = lang; }
+
 // Text codes of the store's text elements: codes from 10 up are double-byte texts.
 KQ_EXPORT int32_t NLS_code_aspcksgt(int32_t /*mode*/, int32_t code) { return code >= 10 ? 1 : 0; }
