@@ -417,10 +417,13 @@ TEST_F(Refusal, PictureAndSliceRefusalsAreReportedAndLeaveTheRowAsItWas) {
 TEST_F(Refusal, PartlyGrownThinnedOrTransposedTargetsStayValid) {
   std::mt19937 rng(7);
   const Plain plain = RandomPlain(rng, 200, 600, 0.3);
+  // Thinning a 30 % picture leaves so few runs that they fit in the first pool block: a
+  // denser picture keeps enough in the thinned rows to need more.
+  const Plain dense = RandomPlain(rng, 200, 600, 2.4);
   struct Case { const char* name; int kind; long grants; };
   const Case cases[] = {{"BlackPSlice", 0, 1}, {"BlackPSlice", 1, 2}, {"MirrorPPicture", 2, 3}};
   for (const Case& c : cases) {
-    Picture src = FromPlain(plain);
+    Picture src = FromPlain(c.kind == 1 ? dense : plain);
     Picture dst = c.kind == 2 ? Make(600, 200) : Make(200, 600);
     RasterErrorStatus = 0;
     RecogHeapRefuseAfter(c.grants);  // a few pool blocks, then a refusal
