@@ -27,7 +27,7 @@ TEST(HostSession, ThePartsShellExampleRuns) {
       "parts-state headers 25:1 61:2 97:0\n",
       "msg 7/327",  // the new part withdrawn with YES
       "parts-state headers 25:1 61:2 97:0\n",  // and the half-made one erased
-      "parts-state pm1 1 pm2 1 active 217 curpos 193\n",  // N.2 kept, active
+      "parts-state pm1 1 pm2 1 active 145 curpos 157\n",  // N.2 kept (in the withdrawn part's records), active
       "msg 7/11 [P1              .B   ]",  // picked
       "msg 7/11 [P1              .A   ]",  // top
       "menubar 32 -> 0 events 1\n",  // the tree's second line chosen
