@@ -174,6 +174,10 @@ TEST_F(Duplicates, TheSixCases) {
     for (size_t i = 0; i < c.lines.size(); ++i)
       ls.push_back(line(c.lines[i][0], c.lines[i][1], static_cast<int32_t>(c.lines[i][2]), 0, c.reverse_second && i == 1));
     for (const El& e : ls) C_group_addtmp(e.ep());
+    // The temporary group is walked in position order and the first line of a pair is the
+    // one kept: a line may take an erased record before an older one, so live_after reads
+    // the lines in the group's order.
+    std::sort(ls.begin(), ls.end(), [](const El& a, const El& b) { return a.p < b.p; });
     kq_trace_clear();
     kq::fksh1::ersdup(c.erasemode);
     std::vector<std::pair<double, double>> spans;
