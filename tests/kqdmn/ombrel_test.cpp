@@ -249,9 +249,9 @@ TEST_F(Ombrel, ADrawingWhoseProtectionFailsIsTakenOutAgain) {
   run([&] {
     kq_fail_next("IDM_idm_model_updateflags", 0);
     const std::string r = choose(1, archive);
-    EXPECT_NE(r.find("not imported V1:G1,U1,SAFE1 (its protection could not be set)"), std::string::npos) << r;
-    EXPECT_NE(r.find("imported V1:G1,U1,A1"), std::string::npos) << r;
-    EXPECT_NE(r.find("imported V1:G2,U3,C2"), std::string::npos) << r;
+    EXPECT_NE(r.find("not imported V1  :G1  ,U1    :SAFE1 (its protection could not be set)"), std::string::npos) << r;
+    EXPECT_NE(r.find("imported V1  :G1  ,U1    :A1"), std::string::npos) << r;
+    EXPECT_NE(r.find("imported V1  :G2  ,U3    :C2"), std::string::npos) << r;
   });
   const std::string after = rows();
   // SAFE1 (locked in the archive, the first drawing with a protection to set) is not in
