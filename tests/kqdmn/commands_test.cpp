@@ -512,6 +512,20 @@ TEST_F(FrontEnd, TypedNamesAreStoredInShiftJis) {
     for (int i = 0; i < 15; ++i) padded += "20";
     EXPECT_EQ(sql(db, "SELECT count(*) FROM drawings WHERE hex(name) = '" + padded + "'"), "1\n")
         << sql(db, "SELECT hex(name) FROM drawings WHERE CAST(usr AS TEXT) = 'U1'");
+    // dwgflag finds it by the name keyed in EUC-JP, as for any stored Shift-JIS name.
+    std::string flagged;
+    {
+      const std::string cmd = "KQ_ROOT='" + root.string() + "' KQ_XLANG=12 KQ_DM_NOW=0 " + KQ_BINARY_DIR +
+                              "/bin/dwgflag FROM=V1:G1,U1 \"DWG=$(printf '\\345\\233\\263\\351\\235\\2429' | "
+                              "iconv -f UTF-8 -t EUC-JP)\" ID=ADMIN,KQADMIN 2>&1";
+      FILE* p = ::popen(cmd.c_str(), "r");
+      char buf[512];
+      while (p && std::fgets(buf, sizeof buf, p)) flagged += buf;
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(::pclose(p), 0) << flagged;
+    }
+    EXPECT_NE(flagged.find(" 1 Drawing(s)"), std::string::npos) << flagged;
+    EXPECT_EQ(sql(db, "SELECT protect FROM drawings WHERE hex(name) = '" + padded + "'"), "3\n");
     // A character outside Shift-JIS: the field refuses it and nothing is renamed.
     const std::string before = sql(db, "SELECT hex(name) FROM drawings ORDER BY dwg_id");
     set_targets({{"V1", "G1", "U1", "A2"}});
