@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/ratios.h"
 #include "kq/kqparts_core.h"
 
 namespace {
@@ -53,4 +54,7 @@ void ChgOrder(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(ChgOrder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  return benchratios::run(argc, argv, {{"relink: 100k / 10k records (goal 11)", "ChgOrder/100000", "ChgOrder/10000"}});
+}

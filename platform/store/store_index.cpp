@@ -178,6 +178,11 @@ struct Index {
   size_t stale = 0;
   std::vector<Extent> extent;
   Positions everywhere;
+  // The last area question and its answer, dropped by any filing or forgetting.
+  bool answer_valid = false;
+  double answer_box[4] = {0, 0, 0, 0};
+  int32_t answer_classes = 0;
+  std::vector<int32_t> answer;
 };
 
 namespace {
@@ -248,6 +253,7 @@ void add_class(Index& x, int32_t m, int32_t p) {
 }
 
 void drop_extent(Index& x, int32_t p) {
+  x.answer_valid = false;
   size_t r = rec(p);
   if (r >= x.extent.size()) return;
   Extent& e = x.extent[r];
@@ -262,6 +268,7 @@ void file_extent(Index& x, int32_t m, int32_t p) {
   Extent now;
   now.kind = static_cast<int8_t>(element_box(m, p, now.b));
   Extent& e = x.extent[r];
+  x.answer_valid = false;  // the element's class may have changed even when its box did not
   if (now.kind == e.kind && (now.kind != kBoxFound || std::memcmp(now.b, e.b, sizeof now.b) == 0)) return;
   drop_extent(x, p);
   e = now;
@@ -297,6 +304,7 @@ void settle_extents(Index& x) {
 
 // Takes a live record into the index (idempotent).
 void add_record(Index& x, int32_t m, int32_t p) {
+  x.answer_valid = false;
   file_extent(x, m, p);
   x.rank_pos = 0;
   int32_t gt = gt_of(m, p);
@@ -470,11 +478,27 @@ std::vector<int32_t> index_boxes(int32_t m, const double* b, int32_t classes) {
   // arithmetic is never lost to rounding at the box's edge.
   const double pad = 1e-9 * (1 + std::max({std::fabs(b[0]), std::fabs(b[1]), std::fabs(b[2]), std::fabs(b[3])}));
   const XBox q(XPoint(b[0] - pad, b[1] - pad), XPoint(b[2] + pad, b[3] + pad));
+  // The last answer is kept while nothing was filed or forgotten since: a caller that
+  // asks for the count and then for the elements pays one question.
+  if (x->answer_valid && x->answer_classes == classes && std::memcmp(x->answer_box, b, sizeof x->answer_box) == 0) {
+    for (int32_t p : x->answer)
+      if (live_at(m, p)) out.push_back(p);  // a direct writer may have erased one in place
+    return out;
+  }
+  // Each found element with its walk key: class rank (1 to 8, then no class) and
+  // creation sequence.
+  struct Found {
+    int32_t rank;
+    uint64_t seq;
+    int32_t p;
+  };
+  std::vector<Found> found;
   auto keep = [&](int32_t p) {
     if (!live_at(m, p)) return;
     const int32_t c = class_of_record(m, p);
     if (classes != -1 && (c == 0 || (classes & (1 << c)) == 0)) return;
-    out.push_back(p);
+    const size_t r = rec(p);
+    found.push_back({c == 0 ? 9 : c, r < x->rseq.size() ? x->rseq[r] : 0, p});
   };
   settle_extents(*x);
   auto take = [&](const XValue& v) {
@@ -485,13 +509,16 @@ std::vector<int32_t> index_boxes(int32_t m, const double* b, int32_t classes) {
     if (bg::intersects(v.first, q)) take(v);
   for (int32_t p = x->everywhere.next(0); p != 0; p = x->everywhere.next(p)) keep(p);
   // The class walk's order: classes 1 to 8, then no class; each in creation sequence.
-  auto key = [&](int32_t p) {
-    const size_t r = rec(p);
-    const int32_t c = class_of_record(m, p);
-    return std::pair<int32_t, uint64_t>(c == 0 ? 9 : c, r < x->rseq.size() ? x->rseq[r] : 0);
-  };
-  std::sort(out.begin(), out.end(), [&](int32_t a, int32_t b2) { return key(a) < key(b2) || (key(a) == key(b2) && a < b2); });
-  out.erase(std::unique(out.begin(), out.end()), out.end());  // a box filed again as it was
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b2) {
+    return a.rank != b2.rank ? a.rank < b2.rank : a.seq != b2.seq ? a.seq < b2.seq : a.p < b2.p;
+  });
+  out.reserve(found.size());
+  for (const Found& f : found)
+    if (out.empty() || out.back() != f.p) out.push_back(f.p);  // a box filed again as it was
+  x->answer = out;
+  std::memcpy(x->answer_box, b, sizeof x->answer_box);
+  x->answer_classes = classes;
+  x->answer_valid = true;
   return out;
 }
 
