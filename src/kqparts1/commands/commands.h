@@ -87,6 +87,21 @@ void C_parts_colormd(int32_t mode);
 int32_t C_parts_mnimport(uint32_t* message);
 int32_t C_parts_mnedit(uint32_t* message);
 int32_t C_parts_mncntur(uint32_t* message);
+// The edit menu's commands (menu 6 field 2): move elements (item 1), make a part from
+// an element (item 2), unshare the active part (item 4); each returns 5, 6 or a status.
+int32_t C_parts_mnmvelm(int32_t field, int32_t item, uint32_t* message);
+int32_t C_parts_mnconst(int32_t field, int32_t item, uint32_t* message);
+int32_t C_parts_mnunshar(int32_t field, int32_t item, uint32_t* message);
+// Whether the active part's header is shared (its set counts more than one member).
+bool active_part_shared();
+// Settling copies made before they are accepted: with nothing pending only the
+// sub-group is emptied; accepted, the sub-group's elements (the sources) are erased;
+// not accepted, the copies (the last-set list) are erased. Then the sub-group is
+// emptied.
+void C_parts_accptfix(int32_t* accept, int32_t* pending);
+// The display toggle: state 1 blanks the copies and shows the sources and sets 0;
+// state 0 the reverse and sets 1.
+void C_parts_ynrest(int32_t* state);
 int32_t C_parts_mnexport(uint32_t* message);
 int32_t C_parts_mnrebuld(uint32_t* message);
 int32_t C_parts_mnrfprts(uint32_t* message);

@@ -1,0 +1,348 @@
+// The edit menu's move command: elements moved into the active part and out of it,
+// the YES toggle between copies and sources, settling by a pick or by leaving, the
+// refusals, the nesting limit and the parametric move with its backup model.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "kq/blocks.h"
+#include "kq/kqgroup.h"
+#include "kq/kqmlt.h"
+#include "kq/kqparts1.h"
+#include "kq/kqparts_commands.h"
+#include "kq/kqparts_mode.h"
+#include "kq/kqparts_nav.h"
+#include "kq/kqparts_struct.h"
+#include "kq/kqut.h"
+#include "kq/kqut_parts.h"
+#include "platform/dialogue/dialogue.h"
+#include "platform/dm/parts2.h"
+#include "platform/dm/parts_libraries.h"
+#include "platform/os/trace.h"
+#include "src/kqparts1/commands/commands.h"
+#include "tests/kqparts1/part_transfer_fixture.h"
+
+using namespace kqtest;
+using namespace kq::parts::cmd;
+
+namespace {
+
+class PartsEdit : public TransferTest {
+ protected:
+  void SetUp() override {
+    PartStructTest::SetUp();
+    kq_dialogue_reset();
+    kq_parts_commands_reset();
+    kq_parts2_mode_reset();
+    kq_parts2_libraries_reset();
+    kq_pdu_set_pdtmp(0);
+    C_sgldbl_chgmdtyp(3);
+    PARTSCOM.b[kq::parts::kPartsComSeparator] = '.';
+    view_with_nested_parts();
+    C_mecrt_ststoelm(V.ep());
+    L = make_line(0, 0, 10, 0);
+    L2 = make_line(0, 5, 10, 5);
+    C_group_cltmplst();
+    C_group_sbclrtmp();
+  }
+  void TearDown() override {
+    C_group_cltmplst();
+    C_group_sbclrtmp();
+    kq_parts2_mode_reset();
+    PartStructTest::TearDown();
+  }
+  static void push(int32_t kind, const El* e = nullptr, int32_t field = 0, int32_t item = 0, int32_t menu = 0) {
+    kq_attention a{};
+    a.kind = kind;
+    a.object = field, a.number = item, a.menu = menu;
+    if (e != nullptr) a.model = e->m, a.element = e->p;
+    kq_attn_push(&a);
+  }
+  static void pick(const El& e) { push(KQ_ATTN_PICK, &e); }
+  static void yes() { push(KQ_ATTN_YES); }
+  void activate(const Part& p) {
+    C_parts_stpartsm(1);
+    int32_t pe[2] = {p.e.m, p.e.p};
+    ASSERT_EQ(C_parts_stactive(1, pe), 0);
+    ASSERT_EQ(C_parts_ckpartmd(1, m_), 1);
+  }
+  // The plain members of a container (lines, types below 3011), in walk order.
+  static std::vector<El> lines_in(const El& c) {
+    std::vector<El> out;
+    C_meqry_stnexte(c.ep());
+    El prev, m;
+    while (C_mgqry_nexte(prev.ep(), m.ep()) == 0 && m.p != 0) {
+      prev = m;
+      if (C_mgqry_getgt(m.ep()) == 2) out.push_back(m);
+    }
+    return out;
+  }
+  static int32_t shown(const El& e) { return C_mgqry_getshob(e.ep()); }
+  static bool traced(const char* t, int32_t from = 0) { return kq_trace_find(t, from) >= 0; }
+  int32_t move() {
+    uint32_t kept = 0;
+    kq_trace_clear();
+    return C_parts_mnmvelm(2, 1, &kept);
+  }
+  El L, L2;
+};
+
+// A line picked with a part active: the copy goes into the part and the line is
+// blanked; YES toggles twice; the next pick keeps the copy and erases the line.
+TEST_F(PartsEdit, MoveIntoTheActivePartTogglesAndIsSettledByTheNextPick) {
+  activate(A);
+  pick(L);
+  yes();
+  yes();
+  yes();
+  pick(L2);
+  EXPECT_EQ(move(), 6);
+  const int32_t first = kq_trace_find("msg 7/340", 0);
+  ASSERT_GE(first, 0);
+  EXPECT_GE(kq_trace_find("msg 7/340", first + 1), 0) << "shown again by the second toggle";
+  EXPECT_FALSE(live(L)) << "the source is erased";
+  const std::vector<El> in = lines_in(A.h);
+  ASSERT_EQ(in.size(), 1u);
+  EXPECT_EQ(shown(in[0]), 1);
+  EXPECT_TRUE(live(L2)) << "only picked: nothing moved";
+  EXPECT_EQ(shown(L2), 1);
+  EXPECT_EQ(C_mgqry_getbrtb(L2.ep()), 0) << "highlight back";
+  int32_t state = 0;
+  C_group_sbchktmp(&state);
+  EXPECT_EQ(state, 0) << "sub-group empty";
+  expect_store_ok(m_);
+}
+
+// Leaving while the sources are shown keeps them and drops the copies; leaving while
+// the copies are shown keeps the copies. Moves out of the active part go to the view.
+TEST_F(PartsEdit, LeavingSettlesByWhatIsShown) {
+  struct Case {
+    int yeses;
+    bool source_kept;
+  } cases[] = {{1, false}, {2, true}, {3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yeses);
+    activate(A);
+    C_mecrt_ststoelm(V.ep());
+    const El l = make_line(0, 9, 4, 9);
+    const size_t before = lines_in(A.h).size();
+    pick(l);
+    for (int k = 0; k < c.yeses; ++k) yes();
+    EXPECT_EQ(move(), 6);
+    EXPECT_EQ(live(l), c.source_kept);
+    if (c.source_kept) {
+      EXPECT_EQ(shown(l), 1);
+    }
+    EXPECT_EQ(lines_in(A.h).size(), before + (c.source_kept ? 0 : 1));
+    expect_store_ok(m_);
+  }
+  // Out of the active part into the view.
+  const std::vector<El> in = lines_in(A.h);
+  ASSERT_FALSE(in.empty());
+  const size_t view_before = lines_in(V).size();
+  pick(in[0]);
+  yes();
+  EXPECT_EQ(move(), 6);
+  EXPECT_TRUE(traced("msg 7/341"));
+  EXPECT_FALSE(live(in[0]));
+  EXPECT_EQ(lines_in(V).size(), view_before + 1);
+  EXPECT_EQ(lines_in(A.h).size(), in.size() - 1);
+  expect_store_ok(m_);
+}
+
+// Picks that are refused keep a message and write nothing.
+TEST_F(PartsEdit, RefusedPicks) {
+  const Part G = part(11, V, 8);
+  C_mecrt_ststoelm(G.h.ep());
+  const El in_global = make_line(0, 0, 1, 1);
+  C_mecrt_ststoelm(V.ep());
+  const El guarded = make_line(0, 0, 2, 2);
+  C_merpl_setersb(1, guarded.ep());
+  struct Case {
+    const El* e;
+    bool part_mode;
+    const char* message;
+  } cases[] = {{&in_global, true, "msg 7/314"}, {&guarded, true, "msg 7/314"}, {&L, false, "msg 7/34"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    if (c.part_mode) activate(A);
+    else C_parts_rmpartmd(1);
+    const size_t view = lines_in(V).size(), part = lines_in(A.h).size();
+    pick(*c.e);
+    yes();
+    EXPECT_EQ(move(), 6);
+    EXPECT_TRUE(traced(c.message));
+    EXPECT_FALSE(traced("msg 7/340"));
+    EXPECT_TRUE(live(*c.e));
+    EXPECT_EQ(lines_in(V).size(), view);
+    EXPECT_EQ(lines_in(A.h).size(), part);
+  }
+  expect_store_ok(m_);
+}
+
+// With part-edit mode off, an element of a local part goes out of it into the view.
+TEST_F(PartsEdit, OutOfAPartWithPartEditModeOff) {
+  C_mecrt_ststoelm(A1.h.ep());
+  const El inner = make_line(1, 1, 3, 3);
+  pick(inner);
+  yes();
+  EXPECT_EQ(move(), 6);
+  EXPECT_FALSE(live(inner));
+  EXPECT_TRUE(lines_in(A1.h).empty());
+  EXPECT_EQ(lines_in(V).size(), 3u);
+  expect_store_ok(m_);
+}
+
+// A group selection into a part 100 levels deep: the ditto would pass the limit and is
+// left in place, the line is moved, the move stays pending (11, kept at the end).
+TEST_F(PartsEdit, DittoPastTheNestingLimitIsLeftInPlace) {
+  Part deepest = A1;
+  for (int k = 0; k < 98; ++k) deepest = part(10, deepest.h, 1);
+  activate(deepest);
+  const El detail = container(3007);
+  const El d = ditto(V, detail);
+  C_group_addtmp(d.ep());
+  C_group_addtmp(L.ep());
+  yes();
+  EXPECT_EQ(move(), 6);
+  EXPECT_TRUE(live(d)) << "the ditto stays";
+  EXPECT_EQ(C_mgqry_getvwptr(d.ep()), V.p);
+  EXPECT_EQ(C_mgqry_getbrtb(d.ep()), 0);
+  EXPECT_FALSE(live(L)) << "the line is moved";
+  EXPECT_EQ(lines_in(deepest.h).size(), 1u);
+  EXPECT_TRUE(traced("msg 7/340"));
+  expect_store_ok(m_);
+}
+
+// A parametric move: YES saves the backup; leaving with the sources shown gives the
+// model back as it was and closes the backup; kept, the part becomes parametric.
+TEST_F(PartsEdit, ParametricMoveRollsBackFromTheBackup) {
+  activate(A);
+  kq_pdu_mark(L.ep(), 1, 1);
+  C_group_addtmp(L.ep());
+  C_group_addtmp(L2.ep());
+  const std::vector<uint32_t> before = areas(m_);
+  yes();
+  yes();
+  EXPECT_EQ(move(), 6);
+  EXPECT_TRUE(traced("C_pdu_pdcopy"));
+  // The group selection is shown highlighted again; without it the model is as before.
+  EXPECT_EQ(C_mgqry_getbrtb(L.ep()), 1);
+  C_disp_bright(1, L.ep());
+  C_disp_bright(1, L2.ep());
+  EXPECT_EQ(areas(m_), before) << "the model as before";
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+  EXPECT_TRUE(live(L));
+  EXPECT_TRUE(live(L2));
+  // Kept.
+  C_group_addtmp(L.ep());
+  C_group_addtmp(L2.ep());
+  yes();
+  EXPECT_EQ(move(), 6);
+  EXPECT_TRUE(traced("C_pdu_pdfree"));
+  EXPECT_FALSE(live(L));
+  EXPECT_FALSE(live(L2));
+  EXPECT_EQ(lines_in(A.h).size(), 2u);
+  EXPECT_EQ(C_mgqry_getsgt(A.e.ep()), 20) << "parametric kind derived again";
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+  expect_store_ok(m_);
+}
+
+// The parametric copy's failures: -1 the system-failure dialog, -2 the write-failure
+// dialog, then 7/335; nothing moved and the backup closed.
+TEST_F(PartsEdit, ParametricCopyFailures) {
+  activate(A);
+  struct Case {
+    int32_t result;
+    const char* dialog;
+  } cases[] = {{-1, "7/3002"}, {-2, "7/3001"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    kq_pdu_mark(L.ep(), 1, 1);
+    C_group_addtmp(L.ep());
+    kq_pdu_fail_pdcopy(c.result);
+    yes();
+    EXPECT_EQ(move(), 6);
+    EXPECT_TRUE(traced(c.dialog)) << c.dialog;
+    EXPECT_TRUE(traced("msg 7/335"));
+    EXPECT_TRUE(live(L));
+    EXPECT_EQ(shown(L), 1);
+    EXPECT_TRUE(lines_in(A.h).empty());
+    EXPECT_EQ(C_mltmi_mifind(7001), 0);
+    C_group_cltmplst();
+  }
+  expect_store_ok(m_);
+}
+
+// The edit menu runs the move from field 2 item 1 and un-lights it after.
+TEST_F(PartsEdit, EditMenuStartsTheMove) {
+  activate(A);
+  push(KQ_ATTN_MENU, nullptr, 2, 1, 6);
+  pick(L);
+  yes();
+  uint32_t kept = 0;
+  kq_trace_clear();
+  EXPECT_EQ(C_parts_mnedit(&kept), 6);
+  EXPECT_TRUE(traced("parts move: 6"));
+  EXPECT_FALSE(live(L));
+  EXPECT_EQ(lines_in(A.h).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class PartsUnshare : public PartsEdit {
+ protected:
+  void SetUp() override {
+    PartsEdit::SetUp();
+    S = part(10, V, 9);
+    ASSERT_EQ(C_parts_adshared(A.e.ep(), S.e.ep()), 0);
+  }
+  int32_t count() {
+    int32_t h[2] = {A.h.m, A.h.p}, set[2] = {0, 0}, type = 0, sub = 0, n = 1, parents = 0;
+    if (C_mgqry_getpar(h, 1, 1, set) != 0 || set[1] == 0) return 1;
+    C_meqry_qryset(set, &type, &sub, &n, &parents);
+    return n;
+  }
+  int32_t unshare() {
+    uint32_t kept = 0;
+    kq_trace_clear();
+    return C_parts_mnunshar(2, 4, &kept);
+  }
+  Part S;
+};
+
+// YES asks for the unshare (7/303) and leaving does it; YES twice withdraws it.
+TEST_F(PartsUnshare, YesRequestsAndLeavingUnshares) {
+  activate(A);
+  ASSERT_EQ(count(), 2);
+  EXPECT_TRUE(active_part_shared());
+  yes();
+  yes();
+  EXPECT_EQ(unshare(), 6);
+  EXPECT_TRUE(traced("msg 7/303"));
+  EXPECT_EQ(count(), 2) << "withdrawn";
+  yes();
+  EXPECT_EQ(unshare(), 6);
+  EXPECT_EQ(count(), 1);
+  EXPECT_FALSE(active_part_shared());
+  EXPECT_EQ(unshare(), 25) << "no longer shared";
+  EXPECT_TRUE(traced("msg 7/312"));
+  expect_store_ok(m_);
+}
+
+// Refusals: out of part-edit mode 7/312; a hollow member 7/309.
+TEST_F(PartsUnshare, Refusals) {
+  EXPECT_EQ(unshare(), 25);
+  EXPECT_TRUE(traced("msg 7/312"));
+  activate(A);
+  C_mgrpl_chghlw(S.e.ep(), 1);
+  yes();
+  EXPECT_EQ(unshare(), 25);
+  EXPECT_TRUE(traced("msg 7/309"));
+  EXPECT_EQ(count(), 2);
+}
+
+}  // namespace
