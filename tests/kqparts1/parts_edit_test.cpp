@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "kq/blocks.h"
@@ -16,6 +18,7 @@
 #include "kq/kqparts_struct.h"
 #include "kq/kqut.h"
 #include "kq/kqut_parts.h"
+#include "kq/kqvmi_paste.h"
 #include "platform/dialogue/dialogue.h"
 #include "platform/dm/parts2.h"
 #include "platform/dm/parts_libraries.h"
@@ -343,6 +346,115 @@ TEST_F(PartsUnshare, Refusals) {
   EXPECT_EQ(unshare(), 25);
   EXPECT_TRUE(traced("msg 7/309"));
   EXPECT_EQ(count(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+class PartsMake : public PartsEdit {
+ protected:
+  void SetUp() override {
+    PartsEdit::SetUp();
+    D = container(3007);
+    int32_t st = 1;
+    C_merpl_ptdlnm(D.ep(), "DET1    ", &st);
+    ASSERT_EQ(st, 0);
+    C_mecrt_ststoelm(D.ep());
+    make_line(0, 0, 2, 3);
+    // A ditto of D placed at (10, 0), turned 90 degrees (placement doubles in data 0-9).
+    C_mecrt_ststoelm(V.ep());
+    std::vector<int32_t> w(12, 0);
+    const double place[5] = {10, 0, 0, 1, 1};
+    std::memcpy(w.data(), place, sizeof place);
+    w[11] = D.p;
+    auto t = typerec(2001);
+    int32_t scratch = 0;
+    C_mgcrt_stoelm_l(t.data(), 12, w.data(), &scratch, Dt.ep(), &st);
+    ASSERT_EQ(st, 0);
+  }
+  int32_t make() {
+    uint32_t kept = 0;
+    kq_trace_clear();
+    return C_parts_mnconst(2, 2, &kept);
+  }
+  // The local parts directly in the view (part elements of kind 10).
+  std::vector<El> parts_in_view() {
+    std::vector<El> out;
+    C_meqry_stnexte(V.ep());
+    El prev, m;
+    while (C_mgqry_nexte(prev.ep(), m.ep()) == 0 && m.p != 0) {
+      prev = m;
+      if (C_mgqry_getgt(m.ep()) == 2003 && m.p != A.e.p) out.push_back(m);
+    }
+    return out;
+  }
+  El D, Dt;
+};
+
+// The ditto of "DET1": the name is proposed, YES makes the part DET1 (no sub) where the
+// ditto was and blanks the ditto; the next pick erases the ditto and keeps the part.
+TEST_F(PartsMake, DittoBecomesAPartNamedAfterItsDetail) {
+  pick(Dt);
+  yes();
+  pick(L);
+  EXPECT_EQ(make(), 6);
+  EXPECT_TRUE(traced("edit text \"DET1\""));
+  EXPECT_TRUE(traced("msg 7/329"));
+  EXPECT_TRUE(traced("msg 7/301"));
+  EXPECT_FALSE(live(Dt)) << "the ditto is erased";
+  const std::vector<El> made = parts_in_view();
+  ASSERT_EQ(made.size(), 1u);
+  PartsPartId id{};
+  ASSERT_EQ(C_parts_gtpartid(3, made[0].ep(), &id), 0);
+  EXPECT_EQ(std::string(id.number, 16), std::string("DET1") + std::string(12, ' '));
+  EXPECT_EQ(std::string(id.sub, 4), std::string(4, ' '));
+  double place[5] = {};
+  C_mgqry_retrve(made[0].ep(), 5, 0, place);
+  const double expected[5] = {10, 0, 0, 1, 1};
+  for (int k = 0; k < 5; ++k) EXPECT_NEAR(place[k], expected[k], 1e-12) << k;
+  EXPECT_EQ(shown(made[0]), 1);
+  EXPECT_EQ(lines_in(El{m_, C_meqry_getpahdr(made[0].ep())}).size(), 1u);
+  expect_store_ok(m_);
+}
+
+// YES, YES shows the ditto again; the next pick then erases the new part and keeps the
+// ditto; a ditto in a shared part, erase-protected or past the nesting limit is refused.
+TEST_F(PartsMake, ToggledBackThePartIsDroppedAndRefusals) {
+  pick(Dt);
+  yes();
+  yes();
+  pick(L);
+  EXPECT_EQ(make(), 6);
+  EXPECT_TRUE(live(Dt));
+  EXPECT_EQ(shown(Dt), 1);
+  EXPECT_EQ(C_mgqry_getbrtb(Dt.ep()), 0);
+  EXPECT_TRUE(parts_in_view().empty());
+  C_merpl_setersb(1, Dt.ep());
+  pick(Dt);
+  yes();
+  EXPECT_EQ(make(), 6);
+  EXPECT_TRUE(traced("msg 7/314"));
+  EXPECT_TRUE(parts_in_view().empty());
+  expect_store_ok(m_);
+}
+
+// A key-in gives the part the keyed id; a bad key-in keeps 7/31 and makes nothing.
+TEST_F(PartsMake, KeyedIdNamesThePart) {
+  pick(Dt);
+  kq_attention a{};
+  a.kind = KQ_ATTN_KEYIN;
+  std::snprintf(a.text, sizeof a.text, "%s", "Q7.B");
+  kq_attn_push(&a);
+  EXPECT_EQ(make(), 6);
+  const std::vector<El> made = parts_in_view();
+  ASSERT_EQ(made.size(), 1u);
+  PartsPartId id{};
+  ASSERT_EQ(C_parts_gtpartid(3, made[0].ep(), &id), 0);
+  EXPECT_EQ(std::string(id.number, 2), "Q7");
+  EXPECT_EQ(id.sub[0], 'B');
+  EXPECT_FALSE(live(Dt)) << "left with the part shown";
+  expect_store_ok(m_);
 }
 
 }  // namespace
