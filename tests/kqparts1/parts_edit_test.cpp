@@ -458,3 +458,34 @@ TEST_F(PartsMake, KeyedIdNamesThePart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Association: a pick inside part A selects A with its nest; YES moves it into the
+// active part B, YES moves it back to the view, and leaving associated keeps it in B.
+TEST_F(PartsEdit, AssociateMovesTheSelectionInAndBack) {
+  const Part B = part(10, V, 6);
+  set_id(B, "Q2", "");
+  C_mecrt_ststoelm(A.h.ep());
+  const El inside = make_line(0, 0, 1, 0);
+  activate(B);
+  struct Case {
+    int yeses;
+    int32_t owner;  // the header holding A's part element afterwards
+  } cases[] = {{2, V.p}, {1, B.h.p}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yeses);
+    pick(inside);
+    for (int k = 0; k < c.yeses; ++k) yes();
+    uint32_t kept = 0;
+    kq_trace_clear();
+    EXPECT_EQ(C_parts_mnconst(2, 2, &kept), 6);
+    EXPECT_TRUE(traced("msg 7/302"));
+    EXPECT_EQ(C_mgqry_getvwptr(A.e.ep()), c.owner);
+    EXPECT_EQ(C_mgqry_getvwptr(A1.e.ep()), A.h.p) << "the nest goes with it";
+    EXPECT_EQ(C_mgqry_getbrtb(A.e.ep()), 0);
+    expect_store_ok(m_);
+  }
+}
+
+}  // namespace

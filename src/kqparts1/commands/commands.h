@@ -44,6 +44,11 @@ int32_t level_result(const char* level, int32_t result);
 // element (type 2003).
 void active_part(int32_t* element);
 bool live_part_element(const int32_t* element);
+// Whether a pointer names a live element (position 0: no).
+bool alive(const int32_t* e);
+// The outermost part of the chain of non-local parts holding a part element (the part
+// element is replaced; a local part stays).
+void search_top(int32_t* pe);
 
 // The prompt of a menu with the leave-part-mode request (root and parts menu): the
 // active part's id line, the prompt by state, one wait; the attention kind.
@@ -92,6 +97,11 @@ int32_t C_parts_mncntur(uint32_t* message);
 int32_t C_parts_mnmvelm(int32_t field, int32_t item, uint32_t* message);
 int32_t C_parts_mnconst(int32_t field, int32_t item, uint32_t* message);
 int32_t C_parts_mnunshar(int32_t field, int32_t item, uint32_t* message);
+// Associating parts with the target (way 0 the temporary group list, 1 a pick, 3 a
+// key-in): 0 nothing to do, 1 picked again, 5, 6, 28 the selection became empty, or a
+// status of the find. pe gets the last part found.
+int32_t C_parts_doassoc(uint32_t* message, int32_t way, const int32_t* container, const int32_t* target,
+                        int32_t* pe);
 // Whether the active part's header is shared (its set counts more than one member).
 bool active_part_shared();
 // Settling copies made before they are accepted: with nothing pending only the

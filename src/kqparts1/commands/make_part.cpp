@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kq/blocks.h"
+#include "kq/kqgroup.h"
 #include "kq/kqparts1.h"
 #include "kq/kqparts1_transfer.h"
 #include "kq/kqparts_mode.h"
@@ -31,13 +32,6 @@ using namespace kq::parts::cmd;
 using kq::parts::detail::ContextSave;
 
 constexpr int32_t kGtDitto = 2001, kGtSymbol = 2002, kGtPart = 2003, kPicked = 1, kKeyed = 3;
-
-bool alive(const int32_t* e) {
-  if (e == nullptr || e[1] == 0) return false;
-  int32_t st = 1;
-  C_mgqry_ptrchk(e, &st);
-  return st == 0;
-}
 
 bool convertible(int32_t type, int32_t sub) { return type == kGtDitto || (type == kGtSymbol && (sub == 0 || sub == 1)); }
 
@@ -283,17 +277,27 @@ int32_t doconst(Make& mk, int32_t exists, uint32_t* kept) {
 }
 
 // Reads a pick and classifies it: 0 with convert set, or a status.
-int32_t selelm(Make& mk, bool* convert, uint32_t* kept) {
-  *convert = false;
+int32_t selelm(Make& mk, bool* convert, bool* associate, uint32_t* kept) {
+  *convert = *associate = false;
   int32_t e[2] = {0, 0}, pair[2] = {0, 0}, a = 0, b = 0;
   double pt[3] = {};
   DLM_attn_select(e, pair, &a, &b, pt);
   if (!alive(e)) return 25;
   int32_t pe[2] = {0, 0}, h[2] = {0, 0};
-  const bool in_part = C_mgqry_getgt(e) != kGtPart && C_parts_ckinpart(e, pe, h) == 0;
+  const bool in_part = C_parts_ckinpart(e, pe, h) == 0;
+  if (in_part && C_parts_ckpaclas(pe) == 3) pair[0] = kGtPart, pair[1] = 30;
   DLM_msg_detect(in_part ? pe : e);
   const int32_t type = C_mgqry_getgt(e), sub = C_mgqry_getsgt(e);
-  if (!convertible(type, sub)) return in_part ? 0 : 25;
+  if (!convertible(type, sub)) {
+    if (!in_part) return 25;
+    if (C_parts_ckpaclas(pe) == 2) search_top(pe);
+    if (cknestpa(mk.target, pe) != 0) {
+      show_kept(line7(35), kept);
+      return 12;
+    }
+    *associate = true;
+    return 0;
+  }
   if ((in_part && C_parts_actpelm(e) == 0 && C_parts_ckshared(pe) != 0) || C_mgqry_getersb(e) != 0) {
     show_kept(line7(314), kept);
     return 12;
@@ -340,15 +344,25 @@ int32_t C_parts_mnconst(int32_t field, int32_t item, uint32_t* kept) {
   } else {
     saved_container(base.target);
   }
-  DLM_msg_clrlin(2);
+  int32_t container[2];
+  saved_container(container);
   int32_t result = kEnd;
-  bool pick_again = false;
+  bool pick_again = false, ended = false;
+  {
+    int32_t picked[2] = {0, 0}, state = 0;
+    C_group_chktmp(&state);
+    if (state == 1 || state == 4) {
+      const int32_t r = C_parts_doassoc(kept, 0, container, base.target, picked);
+      ended = r == kEnd;
+    }
+  }
+  DLM_msg_clrlin(2);
   // The command's own item goes on; any other menu pick leaves with 5.
   const auto other_menu = [field, item] {
     int32_t f = 0, i = 0;
     return menu_pick(&f, &i) == -1 || f != field || i != item;
   };
-  for (;;) {
+  while (!ended) {
     const int32_t exists = parts_exist();
     DLM_menu_enabled(exists, 6, 3, 1);
     int32_t part[2] = {0, 0};
@@ -370,11 +384,16 @@ int32_t C_parts_mnconst(int32_t field, int32_t item, uint32_t* kept) {
       }
       continue;
     }
-    if (kind != KQ_ATTN_PICK) continue;
+    if (kind != KQ_ATTN_PICK && kind != KQ_ATTN_KEYIN) continue;
     Make mk = base;
-    bool convert = false;
-    if (selelm(mk, &convert, kept) != 0 || !convert) continue;
-    const int32_t r = doconst(mk, exists, kept);
+    bool convert = false, associate = kind == KQ_ATTN_KEYIN;
+    int32_t picked[2] = {0, 0};
+    if (kind == KQ_ATTN_PICK && selelm(mk, &convert, &associate, kept) != 0) continue;
+    int32_t r = 0;
+    if (convert) r = doconst(mk, exists, kept);
+    else if (associate) r = C_parts_doassoc(kept, kind, container, mk.target, picked);
+    else continue;
+    if (r == kKeyed) r = C_parts_doassoc(kept, kKeyed, container, mk.target, picked);
     if (r == KQ_ATTN_FKEY) break;
     if (r == KQ_ATTN_MENU && other_menu()) {
       result = kOtherMenu;

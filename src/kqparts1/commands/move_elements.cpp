@@ -44,13 +44,6 @@ constexpr int32_t kGtCurve = 15, kGtPlainLimit = 3011, kGtDitto = 2001, kGtSymbo
 
 using List = std::vector<std::pair<int32_t, int32_t>>;
 
-bool alive(const int32_t* e) {
-  if (e == nullptr || e[1] == 0) return false;
-  int32_t st = 1;
-  C_mgqry_ptrchk(e, &st);
-  return st == 0;
-}
-
 // The elements of a list walked from (0, 0) by its next-element call.
 List walk(int32_t (*next)(const int32_t*, int32_t*)) {
   List out;
