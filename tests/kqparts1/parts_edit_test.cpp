@@ -489,3 +489,33 @@ TEST_F(PartsEdit, AssociateMovesTheSelectionInAndBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Z-value step: a keyed number replaces the Z value, a key-in without one keeps it
+// (7/31), YES ends with 0; another field of the menu ends with 5 and un-lights the
+// calling field. The contour menu needs part mode 1 (10 without).
+TEST_F(PartsEdit, HeightStepAndTheContourMenu) {
+  uint32_t kept = 0;
+  EXPECT_EQ(C_parts_mncntur(&kept), 10);
+  activate(A);
+  kq_attention a{};
+  a.kind = KQ_ATTN_KEYIN;
+  std::snprintf(a.text, sizeof a.text, "%s", "7.5");
+  kq_attn_push(&a);
+  std::snprintf(a.text, sizeof a.text, "%s", "abc");
+  kq_attn_push(&a);
+  yes();
+  kq_trace_clear();
+  EXPECT_EQ(C_parts_mnheight(A.e.ep(), 2, 1, &kept), 0);
+  EXPECT_TRUE(traced("msg 7/31"));
+  double z = 0;
+  ASSERT_EQ(C_parts_gtzvalue(A.e.ep(), &z), 0);
+  EXPECT_DOUBLE_EQ(z, 7.5);
+  push(KQ_ATTN_MENU, nullptr, 3, 1, 13);
+  EXPECT_EQ(C_parts_mnheight(A.e.ep(), 2, 1, &kept), 5);
+  const El line = make_line(0, 0, 1, 1);
+  EXPECT_EQ(C_parts_mnheight(line.ep(), 2, 1, &kept), 25) << "not a part element";
+}
+
+}  // namespace

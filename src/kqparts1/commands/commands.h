@@ -92,6 +92,8 @@ void C_parts_colormd(int32_t mode);
 int32_t C_parts_mnimport(uint32_t* message);
 int32_t C_parts_mnedit(uint32_t* message);
 int32_t C_parts_mncntur(uint32_t* message);
+int32_t C_parts_mndefine(int32_t field, int32_t item, uint32_t* message);
+int32_t C_parts_mnchange(int32_t field, int32_t item, uint32_t* message);
 // The edit menu's commands (menu 6 field 2): move elements (item 1), make a part from
 // an element (item 2), unshare the active part (item 4); each returns 5, 6 or a status.
 int32_t C_parts_mnmvelm(int32_t field, int32_t item, uint32_t* message);
