@@ -13,6 +13,8 @@
 #include "kq/kqmlt.h"
 #include "kq/kqparts1.h"
 #include "kq/kqparts_commands.h"
+#include "kq/kqparts_display_switches.h"
+#include "kq/kqparts_edit.h"
 #include "kq/kqparts_mode.h"
 #include "kq/kqparts_nav.h"
 #include "kq/kqparts_struct.h"
@@ -516,6 +518,54 @@ TEST_F(PartsEdit, HeightStepAndTheContourMenu) {
   EXPECT_EQ(C_parts_mnheight(A.e.ep(), 2, 1, &kept), 5);
   const El line = make_line(0, 0, 1, 1);
   EXPECT_EQ(C_parts_mnheight(line.ep(), 2, 1, &kept), 25) << "not a part element";
+}
+
+}  // namespace
+
+namespace {
+
+// The change command: deleting the last of three boundaries while it is selected
+// selects boundary 2; deleting down to none removes the contour (306, 31); a part
+// without a contour gives 306 and 28. Value 10 is 0 afterwards.
+TEST_F(PartsEdit, ContourChangeDeletesBoundaries) {
+  activate(A);
+  uint32_t kept = 0;
+  kq_trace_clear();
+  EXPECT_EQ(C_parts_mnchange(2, 2, &kept), 28);
+  EXPECT_TRUE(traced("msg 7/306"));
+  for (int32_t i = 0; i < 3; ++i) {
+    C_mecrt_ststoelm(V.ep());
+    const El l = make_line(0, i, 1, i);
+    int32_t o[2] = {l.m, l.p}, value = 7, number = 0;
+    ASSERT_EQ(C_parts_ctcont(A.h.ep(), 1, o, o, &value, &number), 0);
+  }
+  const auto boundaries = [&] {
+    const El c{m_, C_meqry_gtcntptr(A.h.ep())};
+    int32_t n = 0;
+    if (c.p != 0) C_mgqry_retrve_l(c.ep(), 1, 0, &n);
+    return c.p == 0 ? 0 : n;
+  };
+  ASSERT_EQ(boundaries(), 3);
+  // Pick boundary 3 (the pick's number word), YES deletes it; the selection moves to 2.
+  C_mecrt_ststoelm(V.ep());
+  C_parts_shocnt(A.h.ep());
+  kq_attention a{};
+  a.kind = KQ_ATTN_PICK;
+  a.model = L.m, a.element = L.p, a.number = 3;
+  kq_attn_push(&a);
+  yes();
+  yes();
+  yes();
+  kq_trace_clear();
+  EXPECT_EQ(C_parts_mnchange(2, 2, &kept), 31);
+  EXPECT_TRUE(traced("msg 7/307"));
+  EXPECT_TRUE(traced("msg 7/306"));
+  EXPECT_EQ(boundaries(), 0) << "the contour element is gone";
+  int32_t v = -1;
+  C_parts_paglval(31, 10, &v);
+  EXPECT_EQ(v, 0);
+  EXPECT_EQ(C_parts_gtcontsh(), 0);
+  expect_store_ok(m_);
 }
 
 }  // namespace

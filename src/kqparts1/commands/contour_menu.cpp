@@ -5,7 +5,12 @@
 #include "kq/kqparts1.h"
 #include "kq/kqparts_commands.h"
 #include "kq/kqparts_core.h"
+#include "kq/kqparts_display_switches.h"
+#include "kq/kqparts_edit.h"
+#include "kq/kqparts_mode.h"
+#include "kq/kqparts_nav.h"
 #include "kq/kqparts_struct.h"
+#include "kq/kqvmi.h"
 #include "kq/kqut.h"
 #include "platform/dialogue/dialogue.h"
 #include "platform/dm/parts_libraries.h"
@@ -17,7 +22,15 @@ namespace {
 
 using namespace kq::parts::cmd;
 
-constexpr int32_t kNoPartMode = 10;
+constexpr int32_t kNoPartMode = 10, kNoContour = 28, kLastDeleted = 31;
+
+// Global value 10: the boundary being drawn or selected (0 none).
+int32_t value10() {
+  int32_t v = 0;
+  C_parts_paglval(31, 10, &v);
+  return v;
+}
+void set_value10(int32_t v) { C_parts_paglval(21, 10, &v); }
 
 // The Z line: the part's Z value and its height above the saved container.
 void z_line(const int32_t* pe) {
@@ -45,7 +58,98 @@ int32_t C_parts_mndefine(int32_t /*field*/, int32_t /*item*/, uint32_t* message)
 }
 
 int32_t C_parts_mnchange(int32_t /*field*/, int32_t /*item*/, uint32_t* message) {
-  return least_menu(13, "contour change", message);
+  int32_t header[2] = {0, 0}, pe[2] = {0, 0};
+  C_parts_gtactph(header);
+  active_part(pe);
+  DLM_msg_clrlin(2);
+  DLM_menu_setid(13);
+  int32_t contour[2] = {header[0], header[1] != 0 ? C_meqry_gtcntptr(header) : 0};
+  if (contour[1] == 0) {
+    show_kept(line7(306), message);
+    return level_result("contour change", kNoContour);
+  }
+  int32_t count = 0;
+  C_mgqry_retrve_l(contour, 1, 0, &count);
+  C_parts_stcontpk(1);
+  if (value10() == 0) set_value10(1);
+  C_mgrpl_sho(1, contour);
+  int32_t sw = 0;
+  C_parts_gtcontsw(pe, &sw);
+  DLM_menu_change(13, 4, sw != 0 ? 1 : 2);
+  DLM_menu_change(13, 3, 2);
+  int32_t field = 4, item = sw != 0 ? 1 : 2, result = kEnd;
+  bool pending_menu = false;
+  for (;;) {
+    z_line(pe);
+    int32_t kind = KQ_ATTN_MENU;
+    if (!pending_menu) {
+      const bool shown = C_parts_gtcontsh() != 0;
+      C_parts_dspmsg(line7(shown ? 51 : 1));
+      kind = wait(shown ? 9 : 0, message);
+    }
+    pending_menu = false;
+    if (kind == KQ_ATTN_FKEY) break;
+    bool run = false;
+    if (kind == KQ_ATTN_PICK) {
+      int32_t n = 0;
+      if (DLM_attn_seldata(1, &n) == 0 && n >= 1 && n <= count) {
+        C_mgrpl_sho(2, contour);
+        set_value10(n);
+        C_mgrpl_sho(1, contour);
+      }
+    } else if (kind == KQ_ATTN_YES) {
+      C_mgrpl_sho(2, contour);
+      const int32_t n = value10();
+      if (n >= 1 && n <= count && C_parts_delcont(header, n) == 0) {
+        if (count == 1) {
+          C_parts_resetcnt(header);
+          show_kept(line7(306), message);
+          result = kLastDeleted;
+          break;
+        }
+        show_kept(line7(307), message);
+        --count;
+        if (n > count) set_value10(count);
+      }
+      C_mgrpl_sho(1, contour);
+      run = true;
+    } else if (kind == KQ_ATTN_MENU) {
+      if (menu_pick(&field, &item) == -1) {
+        result = kOtherMenu;
+        break;
+      }
+      run = true;
+    }
+    if (!run) continue;
+    int32_t r = kDone;
+    if (field == 2 && item == 1) {
+      r = C_parts_mnheight(pe, 2, 1, message);
+      if (r == 0) {
+        C_parts_stcontsw(pe, 1);
+        DLM_menu_change(13, 4, 1);
+        C_parts_dspmsg(line7(338));
+      } else if (r == kOtherMenu) {
+        pending_menu = true;
+      }
+      DLM_menu_change(13, 2, 0);
+    } else if (field == 3 && item == 1) {
+      if (C_parts_shocnt(header) != 0) show_kept(line7(306), message);
+    } else if (field == 3 && item == 2) {
+      C_parts_resetcnt(header);
+    } else if (field == 4 && (item == 1 || item == 2)) {
+      C_parts_stcontsw(pe, item == 1 ? 1 : 0);
+      C_parts_dspmsg(line7(item == 1 ? 338 : 339));
+    }
+    if (r == kEnd) break;
+  }
+  if (result != kLastDeleted) {
+    C_parts_resetcnt(header);
+    if (alive(contour)) C_mgrpl_sho(2, contour);
+    C_parts_shcntorg();
+  }
+  set_value10(0);
+  C_parts_stcontpk(0);
+  return level_result("contour change", result);
 }
 
 int32_t C_parts_mncntur(uint32_t* message) {
