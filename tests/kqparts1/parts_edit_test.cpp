@@ -569,3 +569,40 @@ TEST_F(PartsEdit, ContourChangeDeletesBoundaries) {
 }
 
 }  // namespace
+
+namespace {
+
+// Define: the first boundary asks for the Z value first; the boundary dialogue's end
+// (function key) leaves with nothing traced, BOUND.active 0 and the pick mode back. A
+// part holding 50 boundaries is refused with 7/308 before anything is asked.
+TEST_F(PartsEdit, ContourDefineAsksZFirstAndRefusesAtFifty) {
+  activate(A);
+  C_parts_stpckelm(1);
+  kq_attention a{};
+  a.kind = KQ_ATTN_KEYIN;
+  std::snprintf(a.text, sizeof a.text, "%s", "4");
+  kq_attn_push(&a);
+  uint32_t kept = 0;
+  kq_trace_clear();
+  EXPECT_EQ(C_parts_mndefine(2, 1, &kept), 6);
+  EXPECT_TRUE(traced("msg 7/72"));
+  double z = 0;
+  ASSERT_EQ(C_parts_gtzvalue(A.e.ep(), &z), 0);
+  EXPECT_DOUBLE_EQ(z, 4);
+  EXPECT_EQ(BOUND.active, 0);
+  EXPECT_EQ(C_parts_gtpckelm(), 1);
+  EXPECT_EQ(C_meqry_gtcntptr(A.h.ep()), 0) << "nothing stored";
+  for (int32_t i = 0; i < 50; ++i) {
+    C_mecrt_ststoelm(V.ep());
+    const El l = make_line(0, i, 1, i);
+    int32_t o[2] = {l.m, l.p}, value = 7, number = 0;
+    ASSERT_EQ(C_parts_ctcont(A.h.ep(), 1, o, o, &value, &number), 0) << i;
+  }
+  kq_trace_clear();
+  EXPECT_EQ(C_parts_mndefine(2, 1, &kept), 11);
+  EXPECT_TRUE(traced("msg 7/308"));
+  EXPECT_FALSE(traced("msg 7/72"));
+  expect_store_ok(m_);
+}
+
+}  // namespace

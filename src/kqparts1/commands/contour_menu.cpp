@@ -11,6 +11,8 @@
 #include "kq/kqparts_nav.h"
 #include "kq/kqparts_struct.h"
 #include "kq/kqvmi.h"
+#include "kq/kqgroup.h"
+#include "kq/kqty2.h"
 #include "kq/kqut.h"
 #include "platform/dialogue/dialogue.h"
 #include "platform/dm/parts_libraries.h"
@@ -22,7 +24,8 @@ namespace {
 
 using namespace kq::parts::cmd;
 
-constexpr int32_t kNoPartMode = 10, kNoContour = 28, kLastDeleted = 31;
+constexpr int32_t kNoPartMode = 10, kNoContour = 28, kLastDeleted = 31, kTooDeepResult = 11, kMostBoundaries = 50,
+                  kListSize = 500, kEmpty = 4, kClosed = 200;
 
 // Global value 10: the boundary being drawn or selected (0 none).
 int32_t value10() {
@@ -43,6 +46,45 @@ void z_line(const int32_t* pe) {
   C_parts_dspmsgd(line7(20), ins);
 }
 
+constexpr int32_t kUnread = 1;
+
+// A keyed Z value stored: 0; kUnread (no number: 7/31 kept); 2 after a write failure
+// (the write-failure dialog shown).
+int32_t key_z(const int32_t* pe, uint32_t* message) {
+  double z = 0;
+  int32_t count = 0;
+  DLM_attn_keydbl(1, &count, &z);
+  if (count < 1) {
+    show_kept(line7(31), message);
+    return kUnread;
+  }
+  if (C_parts_stzvalue(pe, z) != 0) {
+    C_parts_dsperror(2);
+    return 2;
+  }
+  return 0;
+}
+
+// The Z value asked before the first boundary: a keyed number replaces it, YES keeps
+// it; a menu pick un-lights the calling field and gives 5; 6 after a write failure.
+int32_t defzval(const int32_t* pe, uint32_t* message) {
+  for (;;) {
+    z_line(pe);
+    C_parts_dspmsg(line7(72));
+    const int32_t kind = wait(12, message);
+    if (kind == KQ_ATTN_YES) return 0;
+    if (kind == KQ_ATTN_MENU) {
+      DLM_menu_change(11, 2, 0);
+      return kOtherMenu;
+    }
+    if (kind != KQ_ATTN_KEYIN) return kind;
+    const int32_t keyed = key_z(pe, message);
+    if (keyed == kUnread) continue;
+    if (keyed != 0) return kEnd;
+    return 0;
+  }
+}
+
 int32_t contour_item(int32_t item, uint32_t* message) {
   if (item == 1) return C_parts_mndefine(2, 1, message);
   if (item == 2) return C_parts_mnchange(2, 2, message);
@@ -54,7 +96,112 @@ int32_t contour_item(int32_t item, uint32_t* message) {
 namespace kq::parts::cmd {
 
 int32_t C_parts_mndefine(int32_t /*field*/, int32_t /*item*/, uint32_t* message) {
-  return least_menu(12, "contour define", message);
+  int32_t header[2] = {0, 0}, pe[2] = {0, 0};
+  C_parts_gtactph(header);
+  active_part(pe);
+  DLM_msg_clrlin(2);
+  DLM_menu_setid(12);
+  C_parts_dsblmenu(12);
+  for (int32_t f = 2; f <= 4; ++f) DLM_menu_enabled(0, 12, f, -2);
+  int32_t contour[2] = {header[0], header[1] != 0 ? C_meqry_gtcntptr(header) : 0};
+  int32_t count = 0;
+  if (contour[1] != 0) {
+    C_mgqry_retrve_l(contour, 1, 0, &count);
+    if (count >= kMostBoundaries) {
+      C_parts_dspmsg(line7(308));
+      return level_result("contour define", kTooDeepResult);
+    }
+  } else {
+    // The first boundary: the Z value first (a number replaces it, YES keeps it).
+    const int32_t r = defzval(pe, message);
+    if (r != 0) return level_result("contour define", r);
+  }
+  for (int32_t f = 2; f <= 4; ++f) DLM_menu_enabled(1, 12, f, -2);
+  C_group_sbclrtmp();
+  int32_t result = 0;
+  if (count > 0) {
+    if (C_bnd_makcont(contour) != 0) {
+      C_parts_dsperror(2);
+      result = kEnd;
+    } else {
+      C_bnd_bndbrtgp(0, 0);
+    }
+  }
+  static int32_t sources[2 * kListSize], copies[2 * kListSize], directions[kListSize];
+  int32_t attn = 0;
+  while (result == 0) {
+    set_value10(count);
+    int32_t ctx[7] = {2, attn, 0, count, 0, 0, 1};
+    attn = 0;
+    for (int32_t i = 0; i < kListSize; ++i) directions[i] = -1;
+    BOUND.closed = 0;
+    BOUND.active = 1;
+    const int32_t pick_mode = C_parts_gtpckelm();
+    C_parts_stpckelm(0);
+    DLM_msg_setblock(24);
+    const int32_t fields[2] = {2, 3};
+    int32_t r = 0;
+    for (;;) {
+      C_parts_msgactid(21, pe);
+      z_line(pe);
+      r = C_bnd_create(ctx, fields, sources, copies, directions, nullptr);
+      if (r != kOtherMenu) break;
+      int32_t f = 0, i = 0;
+      if (menu_pick(&f, &i) == -1) break;
+      if (f == 2) continue;
+      if (f == 4 && i == 1) {
+        ctx[1] = C_bnd_lstattn(&BOUND.mask);
+        continue;
+      }
+      DLM_menu_change(11, 2, 0);
+      break;
+    }
+    DLM_msg_endblock(24);
+    C_parts_stpckelm(pick_mode);
+    if (r == kOtherMenu || r == kEnd) {
+      result = r;
+      break;
+    }
+    z_line(pe);
+    if (r == kEmpty) {
+      const int32_t e = BOUND.autoerr;
+      C_parts_dspmsg(e == -1 ? line7(352) : e == -2 ? line7(351) : e == -5 ? line7(353)
+                                      : e == 100 ? line25(449) : line7(350));
+      BOUND.autoerr = 0;
+      continue;
+    }
+    if (r != kClosed) {
+      result = r;
+      break;
+    }
+    int32_t n = ctx[2];
+    if (n == 1) {
+      const int32_t one[2] = {copies[0], copies[1]};
+      const int32_t t = alive(one) ? C_mgqry_getgt(one) : 0;
+      if (t != 2 && t != 3 && t != 15 && t != 21) C_bnd_cvtbnd(1, &n, copies, directions);
+    }
+    int32_t stored = 0;
+    const int32_t st = C_parts_ctcont(header, n, sources, copies, directions, &stored);
+    if (st == 0) {
+      count = stored;
+      set_value10(count);
+      C_parts_dspmsg(line7(305));
+      continue;
+    }
+    if (st == kq::parts::kTooDeep) {
+      C_parts_dspmsg(line7(308));
+      result = kTooDeepResult;
+    } else {
+      C_parts_dsperror(2);
+      result = kEnd;
+    }
+  }
+  C_bnd_bndbrtgp(1, 0);
+  C_parts_shcntorg();
+  BOUND.active = 0;
+  C_mgqry_update(0);
+  DLM_msg_clrlin(3);
+  return level_result("contour define", result);
 }
 
 int32_t C_parts_mnchange(int32_t /*field*/, int32_t /*item*/, uint32_t* message) {
@@ -216,16 +363,10 @@ KQ_EXPORT int32_t C_parts_mnheight(const int32_t* part_element, int32_t field, i
     const int32_t kind = wait(12, message);
     if (kind == KQ_ATTN_YES) return 0;
     if (kind == KQ_ATTN_KEYIN) {
-      double z = 0;
-      int32_t count = 0;
-      DLM_attn_keydbl(1, &count, &z);
-      if (count < 1) {
-        show_kept(line7(31), message);
-        continue;
-      }
-      if (C_parts_stzvalue(part_element, z) != 0) {
+      const int32_t keyed = key_z(part_element, message);
+      if (keyed == kUnread) continue;
+      if (keyed != 0) {
         DLM_menu_change(-1, field, 0);
-        C_parts_dsperror(2);
         return kEnd;
       }
       continue;
