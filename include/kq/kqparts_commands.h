@@ -30,6 +30,10 @@ KQ_EXPORT void C_parts_reflectp(int32_t op, int32_t repaint);
 KQ_EXPORT int32_t C_parts_mntree(int32_t activate, int32_t tree_mode, int32_t field, int32_t item,
                                  uint32_t* message, int32_t* part_element);
 KQ_EXPORT int32_t C_parts_mbchoose(int32_t option);
+// The Z-value step of a part: a keyed number replaces the part's Z value, YES ends (0);
+// 6 after a write failure, 25 for what is not a live part element, else the ending
+// attention kind (5 for another menu item, 6).
+KQ_EXPORT int32_t C_parts_mnheight(const int32_t* part_element, int32_t field, int32_t item, uint32_t* message);
 
 // Test and host resets of the commands' process statics.
 KQ_EXPORT void kq_parts_commands_reset(void);

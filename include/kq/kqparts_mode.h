@@ -45,6 +45,13 @@ KQ_EXPORT int32_t C_mnbar_chkview(void);
 KQ_EXPORT int32_t C_ovut2_getact(int32_t* number);
 KQ_EXPORT void kq_ovut2_set_active(int32_t number);
 KQ_EXPORT int32_t C_fkdt1_dtunget(void);
+/* The detail a ditto places and its number: 0, or 1 for what is not a ditto placing a
+ * live detail. Non-zero for a symbol without internal structure (its table entry names
+ * no detail, or the index lies outside the table). Non-zero when an element lies in the
+ * active part. */
+KQ_EXPORT int32_t C_fkdt1_getdtl(const int32_t* ditto, int32_t* number, int32_t* detail);
+KQ_EXPORT int32_t C_fksy1_synoint(const int32_t* e);
+KQ_EXPORT int32_t C_parts_actpelm(const int32_t* e);
 
 // ---- KQNLS: 0 other languages, 1 Japanese (kq_nls_set_lang) ----
 KQ_EXPORT int32_t NLS_code_getlang(void);

@@ -12,8 +12,13 @@
 /* Breaks the element up into copies of what it shows, placed by it, beside it: 0, or 1
  * (not such an element, nothing shown, or a copy failed; the pieces made stay). */
 KQ_EXPORT int32_t C_fksy1_ccvvtt(const int32_t* e);
-/* The pieces of the last break-up, in the order made, from (0, 0); 1 and (0, 0) at the end. */
+/* The last-set list: the elements made since it was last started (by a break-up, which
+ * starts it itself, or by a command that starts it and adds the copies it makes), in
+ * the order made, from (0, 0); 1 and (0, 0) at the end. */
 KQ_EXPORT int32_t C_mgqry_lst2nx(const int32_t* previous, int32_t* next);
+/* Starts the last-set list empty for elements of the model; adds an element made. */
+KQ_EXPORT void kq_lastset_start(int32_t model);
+KQ_EXPORT void kq_lastset_add(const int32_t* e);
 /* Symbol handling prepared again after a paste made symbol-table entries: op 3 reads
  * the active model's symbol table into SYDTA (table position, block length, entries in
  * use, first free entry); result 0, 1 when the model has no symbol table; other ops do

@@ -34,6 +34,17 @@ KQ_EXPORT int32_t C_pdu_qrycptb(int32_t mode, int32_t* table);
 // is erased); traced.
 KQ_EXPORT void C_pdu_mfree(void);
 KQ_EXPORT void C_pdu_cptfree(void);
+// The parametric move: 0 when the selection's parametric elements may be moved with it
+// (C_pdu_pdtmp_chk); the temporary sub-group copied with its parametric marks into the
+// container, the copies named by the last-set list (0; -1 no memory, -2 model full, no
+// copy left); the copy's state released. Non-zero when an element carries parametric
+// data (C_mgqry_getpdb). Tests: the answer of pdtmp_chk, the result of the next pdcopy.
+KQ_EXPORT int32_t C_pdu_pdtmp_chk(int32_t mode);
+KQ_EXPORT int32_t C_pdu_pdcopy(const int32_t* container);
+KQ_EXPORT void C_pdu_pdfree(void);
+KQ_EXPORT int32_t C_mgqry_getpdb(const int32_t* e);
+KQ_EXPORT void kq_pdu_set_pdtmp(int32_t answer);
+KQ_EXPORT void kq_pdu_fail_pdcopy(int32_t result);
 // Tests and tools: mark an element with a constraint count and whether its constraint
 // qualifies for C_pdu_tstpcs (count 0 removes the mark); register a model's table.
 KQ_EXPORT void kq_pdu_mark(const int32_t* e, int32_t count, int32_t qualifies);

@@ -230,3 +230,13 @@ KQ_EXPORT int32_t DLM_attn_selpart(int32_t* element, int32_t* type) {
 }
 
 KQ_EXPORT int32_t DLM_msg_detect(int32_t* element) { return picked(element) ? 0 : 1; }
+
+// The contour boundary of the last pick (mode 1): a pick on a shown contour carries its
+// boundary number (from 1) in the attention's number word. 0, or 1 when the last
+// attention was no pick of a boundary.
+KQ_EXPORT int32_t DLM_attn_seldata(int32_t mode, int32_t* number) {
+  int32_t e[2] = {0, 0};
+  if (mode != 1 || number == nullptr || !picked(e) || last().number < 1) return 1;
+  *number = last().number;
+  return 0;
+}

@@ -80,7 +80,20 @@ KQ_EXPORT int32_t C_fksy1_ccvvtt(const int32_t* e) {
   return result;
 }
 
-// The elements the last break-up made, in the order made: (0, 0) from the start; the
+KQ_EXPORT void kq_lastset_start(int32_t model) {
+  last_made().clear();
+  last_model = model;
+  last_at = 0;
+}
+
+KQ_EXPORT void kq_lastset_add(const int32_t* e) {
+  if (e == nullptr || e[1] == 0) return;
+  if (last_made().empty()) last_model = e[0];
+  if (e[0] == last_model) last_made().push_back(e[1]);
+}
+
+// The elements made since the list was last started (by the last break-up or a
+// command's copies), in the order made: (0, 0) from the start; the
 // walk ends with (0, 0) and 1.
 KQ_EXPORT int32_t C_mgqry_lst2nx(const int32_t* previous, int32_t* next) {
   next[0] = next[1] = 0;

@@ -44,6 +44,11 @@ int32_t level_result(const char* level, int32_t result);
 // element (type 2003).
 void active_part(int32_t* element);
 bool live_part_element(const int32_t* element);
+// Whether a pointer names a live element (position 0: no).
+bool alive(const int32_t* e);
+// The outermost part of the chain of non-local parts holding a part element (the part
+// element is replaced; a local part stays).
+void search_top(int32_t* pe);
 
 // The prompt of a menu with the leave-part-mode request (root and parts menu): the
 // active part's id line, the prompt by state, one wait; the attention kind.
@@ -87,6 +92,28 @@ void C_parts_colormd(int32_t mode);
 int32_t C_parts_mnimport(uint32_t* message);
 int32_t C_parts_mnedit(uint32_t* message);
 int32_t C_parts_mncntur(uint32_t* message);
+int32_t C_parts_mndefine(int32_t field, int32_t item, uint32_t* message);
+int32_t C_parts_mnchange(int32_t field, int32_t item, uint32_t* message);
+// The edit menu's commands (menu 6 field 2): move elements (item 1), make a part from
+// an element (item 2), unshare the active part (item 4); each returns 5, 6 or a status.
+int32_t C_parts_mnmvelm(int32_t field, int32_t item, uint32_t* message);
+int32_t C_parts_mnconst(int32_t field, int32_t item, uint32_t* message);
+int32_t C_parts_mnunshar(int32_t field, int32_t item, uint32_t* message);
+// Associating parts with the target (way 0 the temporary group list, 1 a pick, 3 a
+// key-in): 0 nothing to do, 1 picked again, 5, 6, 28 the selection became empty, or a
+// status of the find. pe gets the last part found.
+int32_t C_parts_doassoc(uint32_t* message, int32_t way, const int32_t* container, const int32_t* target,
+                        int32_t* pe);
+// Whether the active part's header is shared (its set counts more than one member).
+bool active_part_shared();
+// Settling copies made before they are accepted: with nothing pending only the
+// sub-group is emptied; accepted, the sub-group's elements (the sources) are erased;
+// not accepted, the copies (the last-set list) are erased. Then the sub-group is
+// emptied.
+void C_parts_accptfix(int32_t* accept, int32_t* pending);
+// The display toggle: state 1 blanks the copies and shows the sources and sets 0;
+// state 0 the reverse and sets 1.
+void C_parts_ynrest(int32_t* state);
 int32_t C_parts_mnexport(uint32_t* message);
 int32_t C_parts_mnrebuld(uint32_t* message);
 int32_t C_parts_mnrfprts(uint32_t* message);

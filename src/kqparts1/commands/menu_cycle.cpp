@@ -80,6 +80,13 @@ void active_part(int32_t* element) {
   C_parts_gtactpa(element);
 }
 
+bool alive(const int32_t* e) {
+  if (e == nullptr || e[1] == 0) return false;
+  int32_t st = 1;
+  C_mgqry_ptrchk(e, &st);
+  return st == 0;
+}
+
 bool live_part_element(const int32_t* element) {
   if (element == nullptr || element[1] == 0) return false;
   int32_t st = 1;

@@ -1,0 +1,608 @@
+// The edit menu's move command: elements moved into the active part and out of it,
+// the YES toggle between copies and sources, settling by a pick or by leaving, the
+// refusals, the nesting limit and the parametric move with its backup model.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kq/blocks.h"
+#include "kq/kqgroup.h"
+#include "kq/kqmlt.h"
+#include "kq/kqparts1.h"
+#include "kq/kqparts_commands.h"
+#include "kq/kqparts_display_switches.h"
+#include "kq/kqparts_edit.h"
+#include "kq/kqparts_mode.h"
+#include "kq/kqparts_nav.h"
+#include "kq/kqparts_struct.h"
+#include "kq/kqut.h"
+#include "kq/kqut_parts.h"
+#include "kq/kqvmi_paste.h"
+#include "platform/dialogue/dialogue.h"
+#include "platform/dm/parts2.h"
+#include "platform/dm/parts_libraries.h"
+#include "platform/os/trace.h"
+#include "src/kqparts1/commands/commands.h"
+#include "tests/kqparts1/part_transfer_fixture.h"
+
+using namespace kqtest;
+using namespace kq::parts::cmd;
+
+namespace {
+
+class PartsEdit : public TransferTest {
+ protected:
+  void SetUp() override {
+    PartStructTest::SetUp();
+    kq_dialogue_reset();
+    kq_parts_commands_reset();
+    kq_parts2_mode_reset();
+    kq_parts2_libraries_reset();
+    kq_pdu_set_pdtmp(0);
+    C_sgldbl_chgmdtyp(3);
+    PARTSCOM.b[kq::parts::kPartsComSeparator] = '.';
+    view_with_nested_parts();
+    C_mecrt_ststoelm(V.ep());
+    L = make_line(0, 0, 10, 0);
+    L2 = make_line(0, 5, 10, 5);
+    C_group_cltmplst();
+    C_group_sbclrtmp();
+  }
+  void TearDown() override {
+    C_group_cltmplst();
+    C_group_sbclrtmp();
+    kq_parts2_mode_reset();
+    PartStructTest::TearDown();
+  }
+  static void push(int32_t kind, const El* e = nullptr, int32_t field = 0, int32_t item = 0, int32_t menu = 0) {
+    kq_attention a{};
+    a.kind = kind;
+    a.object = field, a.number = item, a.menu = menu;
+    if (e != nullptr) a.model = e->m, a.element = e->p;
+    kq_attn_push(&a);
+  }
+  static void pick(const El& e) { push(KQ_ATTN_PICK, &e); }
+  static void yes() { push(KQ_ATTN_YES); }
+  void activate(const Part& p) {
+    C_parts_stpartsm(1);
+    int32_t pe[2] = {p.e.m, p.e.p};
+    ASSERT_EQ(C_parts_stactive(1, pe), 0);
+    ASSERT_EQ(C_parts_ckpartmd(1, m_), 1);
+  }
+  // The plain members of a container (lines, types below 3011), in walk order.
+  static std::vector<El> lines_in(const El& c) {
+    std::vector<El> out;
+    C_meqry_stnexte(c.ep());
+    El prev, m;
+    while (C_mgqry_nexte(prev.ep(), m.ep()) == 0 && m.p != 0) {
+      prev = m;
+      if (C_mgqry_getgt(m.ep()) == 2) out.push_back(m);
+    }
+    return out;
+  }
+  static int32_t shown(const El& e) { return C_mgqry_getshob(e.ep()); }
+  static bool traced(const char* t, int32_t from = 0) { return kq_trace_find(t, from) >= 0; }
+  int32_t move() {
+    uint32_t kept = 0;
+    kq_trace_clear();
+    return C_parts_mnmvelm(2, 1, &kept);
+  }
+  El L, L2;
+};
+
+// A line picked with a part active: the copy goes into the part and the line is
+// blanked; YES toggles twice; the next pick keeps the copy and erases the line.
+TEST_F(PartsEdit, MoveIntoTheActivePartTogglesAndIsSettledByTheNextPick) {
+  activate(A);
+  pick(L);
+  yes();
+  yes();
+  yes();
+  pick(L2);
+  EXPECT_EQ(move(), 6);
+  const int32_t first = kq_trace_find("msg 7/340", 0);
+  ASSERT_GE(first, 0);
+  EXPECT_GE(kq_trace_find("msg 7/340", first + 1), 0) << "shown again by the second toggle";
+  EXPECT_FALSE(live(L)) << "the source is erased";
+  const std::vector<El> in = lines_in(A.h);
+  ASSERT_EQ(in.size(), 1u);
+  EXPECT_EQ(shown(in[0]), 1);
+  EXPECT_TRUE(live(L2)) << "only picked: nothing moved";
+  EXPECT_EQ(shown(L2), 1);
+  EXPECT_EQ(C_mgqry_getbrtb(L2.ep()), 0) << "highlight back";
+  int32_t state = 0;
+  C_group_sbchktmp(&state);
+  EXPECT_EQ(state, 0) << "sub-group empty";
+  expect_store_ok(m_);
+}
+
+// Leaving while the sources are shown keeps them and drops the copies; leaving while
+// the copies are shown keeps the copies. Moves out of the active part go to the view.
+TEST_F(PartsEdit, LeavingSettlesByWhatIsShown) {
+  struct Case {
+    int yeses;
+    bool source_kept;
+  } cases[] = {{1, false}, {2, true}, {3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yeses);
+    activate(A);
+    C_mecrt_ststoelm(V.ep());
+    const El l = make_line(0, 9, 4, 9);
+    const size_t before = lines_in(A.h).size();
+    pick(l);
+    for (int k = 0; k < c.yeses; ++k) yes();
+    EXPECT_EQ(move(), 6);
+    EXPECT_EQ(live(l), c.source_kept);
+    if (c.source_kept) {
+      EXPECT_EQ(shown(l), 1);
+    }
+    EXPECT_EQ(lines_in(A.h).size(), before + (c.source_kept ? 0 : 1));
+    expect_store_ok(m_);
+  }
+  // Out of the active part into the view.
+  const std::vector<El> in = lines_in(A.h);
+  ASSERT_FALSE(in.empty());
+  const size_t view_before = lines_in(V).size();
+  pick(in[0]);
+  yes();
+  EXPECT_EQ(move(), 6);
+  EXPECT_TRUE(traced("msg 7/341"));
+  EXPECT_FALSE(live(in[0]));
+  EXPECT_EQ(lines_in(V).size(), view_before + 1);
+  EXPECT_EQ(lines_in(A.h).size(), in.size() - 1);
+  expect_store_ok(m_);
+}
+
+// Picks that are refused keep a message and write nothing.
+TEST_F(PartsEdit, RefusedPicks) {
+  const Part G = part(11, V, 8);
+  C_mecrt_ststoelm(G.h.ep());
+  const El in_global = make_line(0, 0, 1, 1);
+  C_mecrt_ststoelm(V.ep());
+  const El guarded = make_line(0, 0, 2, 2);
+  C_merpl_setersb(1, guarded.ep());
+  struct Case {
+    const El* e;
+    bool part_mode;
+    const char* message;
+  } cases[] = {{&in_global, true, "msg 7/314"}, {&guarded, true, "msg 7/314"}, {&L, false, "msg 7/34"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    if (c.part_mode) activate(A);
+    else C_parts_rmpartmd(1);
+    const size_t view = lines_in(V).size(), part = lines_in(A.h).size();
+    pick(*c.e);
+    yes();
+    EXPECT_EQ(move(), 6);
+    EXPECT_TRUE(traced(c.message));
+    EXPECT_FALSE(traced("msg 7/340"));
+    EXPECT_TRUE(live(*c.e));
+    EXPECT_EQ(lines_in(V).size(), view);
+    EXPECT_EQ(lines_in(A.h).size(), part);
+  }
+  expect_store_ok(m_);
+}
+
+// With part-edit mode off, an element of a local part goes out of it into the view.
+TEST_F(PartsEdit, OutOfAPartWithPartEditModeOff) {
+  C_mecrt_ststoelm(A1.h.ep());
+  const El inner = make_line(1, 1, 3, 3);
+  pick(inner);
+  yes();
+  EXPECT_EQ(move(), 6);
+  EXPECT_FALSE(live(inner));
+  EXPECT_TRUE(lines_in(A1.h).empty());
+  EXPECT_EQ(lines_in(V).size(), 3u);
+  expect_store_ok(m_);
+}
+
+// A group selection into a part 100 levels deep: the ditto would pass the limit and is
+// left in place, the line is moved, the move stays pending (11, kept at the end).
+TEST_F(PartsEdit, DittoPastTheNestingLimitIsLeftInPlace) {
+  Part deepest = A1;
+  for (int k = 0; k < 98; ++k) deepest = part(10, deepest.h, 1);
+  activate(deepest);
+  const El detail = container(3007);
+  const El d = ditto(V, detail);
+  C_group_addtmp(d.ep());
+  C_group_addtmp(L.ep());
+  yes();
+  EXPECT_EQ(move(), 6);
+  EXPECT_TRUE(live(d)) << "the ditto stays";
+  EXPECT_EQ(C_mgqry_getvwptr(d.ep()), V.p);
+  EXPECT_EQ(C_mgqry_getbrtb(d.ep()), 0);
+  EXPECT_FALSE(live(L)) << "the line is moved";
+  EXPECT_EQ(lines_in(deepest.h).size(), 1u);
+  EXPECT_TRUE(traced("msg 7/340"));
+  expect_store_ok(m_);
+}
+
+// A parametric move: YES saves the backup; leaving with the sources shown gives the
+// model back as it was and closes the backup; kept, the part becomes parametric.
+TEST_F(PartsEdit, ParametricMoveRollsBackFromTheBackup) {
+  activate(A);
+  kq_pdu_mark(L.ep(), 1, 1);
+  C_group_addtmp(L.ep());
+  C_group_addtmp(L2.ep());
+  const std::vector<uint32_t> before = areas(m_);
+  yes();
+  yes();
+  EXPECT_EQ(move(), 6);
+  EXPECT_TRUE(traced("C_pdu_pdcopy"));
+  // The group selection is shown highlighted again; without it the model is as before.
+  EXPECT_EQ(C_mgqry_getbrtb(L.ep()), 1);
+  C_disp_bright(1, L.ep());
+  C_disp_bright(1, L2.ep());
+  EXPECT_EQ(areas(m_), before) << "the model as before";
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+  EXPECT_TRUE(live(L));
+  EXPECT_TRUE(live(L2));
+  // Kept.
+  C_group_addtmp(L.ep());
+  C_group_addtmp(L2.ep());
+  yes();
+  EXPECT_EQ(move(), 6);
+  EXPECT_TRUE(traced("C_pdu_pdfree"));
+  EXPECT_FALSE(live(L));
+  EXPECT_FALSE(live(L2));
+  EXPECT_EQ(lines_in(A.h).size(), 2u);
+  EXPECT_EQ(C_mgqry_getsgt(A.e.ep()), 20) << "parametric kind derived again";
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+  expect_store_ok(m_);
+}
+
+// The parametric copy's failures: -1 the system-failure dialog, -2 the write-failure
+// dialog, then 7/335; nothing moved and the backup closed.
+TEST_F(PartsEdit, ParametricCopyFailures) {
+  activate(A);
+  struct Case {
+    int32_t result;
+    const char* dialog;
+  } cases[] = {{-1, "7/3002"}, {-2, "7/3001"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    kq_pdu_mark(L.ep(), 1, 1);
+    C_group_addtmp(L.ep());
+    kq_pdu_fail_pdcopy(c.result);
+    yes();
+    EXPECT_EQ(move(), 6);
+    EXPECT_TRUE(traced(c.dialog)) << c.dialog;
+    EXPECT_TRUE(traced("msg 7/335"));
+    EXPECT_TRUE(live(L));
+    EXPECT_EQ(shown(L), 1);
+    EXPECT_TRUE(lines_in(A.h).empty());
+    EXPECT_EQ(C_mltmi_mifind(7001), 0);
+    C_group_cltmplst();
+  }
+  expect_store_ok(m_);
+}
+
+// The edit menu runs the move from field 2 item 1 and un-lights it after.
+TEST_F(PartsEdit, EditMenuStartsTheMove) {
+  activate(A);
+  push(KQ_ATTN_MENU, nullptr, 2, 1, 6);
+  pick(L);
+  yes();
+  uint32_t kept = 0;
+  kq_trace_clear();
+  EXPECT_EQ(C_parts_mnedit(&kept), 6);
+  EXPECT_TRUE(traced("parts move: 6"));
+  EXPECT_FALSE(live(L));
+  EXPECT_EQ(lines_in(A.h).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class PartsUnshare : public PartsEdit {
+ protected:
+  void SetUp() override {
+    PartsEdit::SetUp();
+    S = part(10, V, 9);
+    ASSERT_EQ(C_parts_adshared(A.e.ep(), S.e.ep()), 0);
+  }
+  int32_t count() {
+    int32_t h[2] = {A.h.m, A.h.p}, set[2] = {0, 0}, type = 0, sub = 0, n = 1, parents = 0;
+    if (C_mgqry_getpar(h, 1, 1, set) != 0 || set[1] == 0) return 1;
+    C_meqry_qryset(set, &type, &sub, &n, &parents);
+    return n;
+  }
+  int32_t unshare() {
+    uint32_t kept = 0;
+    kq_trace_clear();
+    return C_parts_mnunshar(2, 4, &kept);
+  }
+  Part S;
+};
+
+// YES asks for the unshare (7/303) and leaving does it; YES twice withdraws it.
+TEST_F(PartsUnshare, YesRequestsAndLeavingUnshares) {
+  activate(A);
+  ASSERT_EQ(count(), 2);
+  EXPECT_TRUE(active_part_shared());
+  yes();
+  yes();
+  EXPECT_EQ(unshare(), 6);
+  EXPECT_TRUE(traced("msg 7/303"));
+  EXPECT_EQ(count(), 2) << "withdrawn";
+  yes();
+  EXPECT_EQ(unshare(), 6);
+  EXPECT_EQ(count(), 1);
+  EXPECT_FALSE(active_part_shared());
+  EXPECT_EQ(unshare(), 25) << "no longer shared";
+  EXPECT_TRUE(traced("msg 7/312"));
+  expect_store_ok(m_);
+}
+
+// Refusals: out of part-edit mode 7/312; a hollow member 7/309.
+TEST_F(PartsUnshare, Refusals) {
+  EXPECT_EQ(unshare(), 25);
+  EXPECT_TRUE(traced("msg 7/312"));
+  activate(A);
+  C_mgrpl_chghlw(S.e.ep(), 1);
+  yes();
+  EXPECT_EQ(unshare(), 25);
+  EXPECT_TRUE(traced("msg 7/309"));
+  EXPECT_EQ(count(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+class PartsMake : public PartsEdit {
+ protected:
+  void SetUp() override {
+    PartsEdit::SetUp();
+    D = container(3007);
+    int32_t st = 1;
+    C_merpl_ptdlnm(D.ep(), "DET1    ", &st);
+    ASSERT_EQ(st, 0);
+    C_mecrt_ststoelm(D.ep());
+    make_line(0, 0, 2, 3);
+    // A ditto of D placed at (10, 0), turned 90 degrees (placement doubles in data 0-9).
+    C_mecrt_ststoelm(V.ep());
+    std::vector<int32_t> w(12, 0);
+    const double place[5] = {10, 0, 0, 1, 1};
+    std::memcpy(w.data(), place, sizeof place);
+    w[11] = D.p;
+    auto t = typerec(2001);
+    int32_t scratch = 0;
+    C_mgcrt_stoelm_l(t.data(), 12, w.data(), &scratch, Dt.ep(), &st);
+    ASSERT_EQ(st, 0);
+  }
+  int32_t make() {
+    uint32_t kept = 0;
+    kq_trace_clear();
+    return C_parts_mnconst(2, 2, &kept);
+  }
+  // The local parts directly in the view (part elements of kind 10).
+  std::vector<El> parts_in_view() {
+    std::vector<El> out;
+    C_meqry_stnexte(V.ep());
+    El prev, m;
+    while (C_mgqry_nexte(prev.ep(), m.ep()) == 0 && m.p != 0) {
+      prev = m;
+      if (C_mgqry_getgt(m.ep()) == 2003 && m.p != A.e.p) out.push_back(m);
+    }
+    return out;
+  }
+  El D, Dt;
+};
+
+// The ditto of "DET1": the name is proposed, YES makes the part DET1 (no sub) where the
+// ditto was and blanks the ditto; the next pick erases the ditto and keeps the part.
+TEST_F(PartsMake, DittoBecomesAPartNamedAfterItsDetail) {
+  pick(Dt);
+  yes();
+  pick(L);
+  EXPECT_EQ(make(), 6);
+  EXPECT_TRUE(traced("edit text \"DET1\""));
+  EXPECT_TRUE(traced("msg 7/329"));
+  EXPECT_TRUE(traced("msg 7/301"));
+  EXPECT_FALSE(live(Dt)) << "the ditto is erased";
+  const std::vector<El> made = parts_in_view();
+  ASSERT_EQ(made.size(), 1u);
+  PartsPartId id{};
+  ASSERT_EQ(C_parts_gtpartid(3, made[0].ep(), &id), 0);
+  EXPECT_EQ(std::string(id.number, 16), std::string("DET1") + std::string(12, ' '));
+  EXPECT_EQ(std::string(id.sub, 4), std::string(4, ' '));
+  double place[5] = {};
+  C_mgqry_retrve(made[0].ep(), 5, 0, place);
+  const double expected[5] = {10, 0, 0, 1, 1};
+  for (int k = 0; k < 5; ++k) EXPECT_NEAR(place[k], expected[k], 1e-12) << k;
+  EXPECT_EQ(shown(made[0]), 1);
+  EXPECT_EQ(lines_in(El{m_, C_meqry_getpahdr(made[0].ep())}).size(), 1u);
+  expect_store_ok(m_);
+}
+
+// YES, YES shows the ditto again; the next pick then erases the new part and keeps the
+// ditto; a ditto in a shared part, erase-protected or past the nesting limit is refused.
+TEST_F(PartsMake, ToggledBackThePartIsDroppedAndRefusals) {
+  pick(Dt);
+  yes();
+  yes();
+  pick(L);
+  EXPECT_EQ(make(), 6);
+  EXPECT_TRUE(live(Dt));
+  EXPECT_EQ(shown(Dt), 1);
+  EXPECT_EQ(C_mgqry_getbrtb(Dt.ep()), 0);
+  EXPECT_TRUE(parts_in_view().empty());
+  C_merpl_setersb(1, Dt.ep());
+  pick(Dt);
+  yes();
+  EXPECT_EQ(make(), 6);
+  EXPECT_TRUE(traced("msg 7/314"));
+  EXPECT_TRUE(parts_in_view().empty());
+  expect_store_ok(m_);
+}
+
+// A key-in gives the part the keyed id; a bad key-in keeps 7/31 and makes nothing.
+TEST_F(PartsMake, KeyedIdNamesThePart) {
+  pick(Dt);
+  kq_attention a{};
+  a.kind = KQ_ATTN_KEYIN;
+  std::snprintf(a.text, sizeof a.text, "%s", "Q7.B");
+  kq_attn_push(&a);
+  EXPECT_EQ(make(), 6);
+  const std::vector<El> made = parts_in_view();
+  ASSERT_EQ(made.size(), 1u);
+  PartsPartId id{};
+  ASSERT_EQ(C_parts_gtpartid(3, made[0].ep(), &id), 0);
+  EXPECT_EQ(std::string(id.number, 2), "Q7");
+  EXPECT_EQ(id.sub[0], 'B');
+  EXPECT_FALSE(live(Dt)) << "left with the part shown";
+  expect_store_ok(m_);
+}
+
+}  // namespace
+
+namespace {
+
+// Association: a pick inside part A selects A with its nest; YES moves it into the
+// active part B, YES moves it back to the view, and leaving associated keeps it in B.
+TEST_F(PartsEdit, AssociateMovesTheSelectionInAndBack) {
+  const Part B = part(10, V, 6);
+  set_id(B, "Q2", "");
+  C_mecrt_ststoelm(A.h.ep());
+  const El inside = make_line(0, 0, 1, 0);
+  activate(B);
+  struct Case {
+    int yeses;
+    int32_t owner;  // the header holding A's part element afterwards
+  } cases[] = {{2, V.p}, {1, B.h.p}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yeses);
+    pick(inside);
+    for (int k = 0; k < c.yeses; ++k) yes();
+    uint32_t kept = 0;
+    kq_trace_clear();
+    EXPECT_EQ(C_parts_mnconst(2, 2, &kept), 6);
+    EXPECT_TRUE(traced("msg 7/302"));
+    EXPECT_EQ(C_mgqry_getvwptr(A.e.ep()), c.owner);
+    EXPECT_EQ(C_mgqry_getvwptr(A1.e.ep()), A.h.p) << "the nest goes with it";
+    EXPECT_EQ(C_mgqry_getbrtb(A.e.ep()), 0);
+    expect_store_ok(m_);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The Z-value step: a keyed number replaces the Z value, a key-in without one keeps it
+// (7/31), YES ends with 0; another field of the menu ends with 5 and un-lights the
+// calling field. The contour menu needs part mode 1 (10 without).
+TEST_F(PartsEdit, HeightStepAndTheContourMenu) {
+  uint32_t kept = 0;
+  EXPECT_EQ(C_parts_mncntur(&kept), 10);
+  activate(A);
+  kq_attention a{};
+  a.kind = KQ_ATTN_KEYIN;
+  std::snprintf(a.text, sizeof a.text, "%s", "7.5");
+  kq_attn_push(&a);
+  std::snprintf(a.text, sizeof a.text, "%s", "abc");
+  kq_attn_push(&a);
+  yes();
+  kq_trace_clear();
+  EXPECT_EQ(C_parts_mnheight(A.e.ep(), 2, 1, &kept), 0);
+  EXPECT_TRUE(traced("msg 7/31"));
+  double z = 0;
+  ASSERT_EQ(C_parts_gtzvalue(A.e.ep(), &z), 0);
+  EXPECT_DOUBLE_EQ(z, 7.5);
+  push(KQ_ATTN_MENU, nullptr, 3, 1, 13);
+  EXPECT_EQ(C_parts_mnheight(A.e.ep(), 2, 1, &kept), 5);
+  const El line = make_line(0, 0, 1, 1);
+  EXPECT_EQ(C_parts_mnheight(line.ep(), 2, 1, &kept), 25) << "not a part element";
+}
+
+}  // namespace
+
+namespace {
+
+// The change command: deleting the last of three boundaries while it is selected
+// selects boundary 2; deleting down to none removes the contour (306, 31); a part
+// without a contour gives 306 and 28. Value 10 is 0 afterwards.
+TEST_F(PartsEdit, ContourChangeDeletesBoundaries) {
+  activate(A);
+  uint32_t kept = 0;
+  kq_trace_clear();
+  EXPECT_EQ(C_parts_mnchange(2, 2, &kept), 28);
+  EXPECT_TRUE(traced("msg 7/306"));
+  for (int32_t i = 0; i < 3; ++i) {
+    C_mecrt_ststoelm(V.ep());
+    const El l = make_line(0, i, 1, i);
+    int32_t o[2] = {l.m, l.p}, value = 7, number = 0;
+    ASSERT_EQ(C_parts_ctcont(A.h.ep(), 1, o, o, &value, &number), 0);
+  }
+  const auto boundaries = [&] {
+    const El c{m_, C_meqry_gtcntptr(A.h.ep())};
+    int32_t n = 0;
+    if (c.p != 0) C_mgqry_retrve_l(c.ep(), 1, 0, &n);
+    return c.p == 0 ? 0 : n;
+  };
+  ASSERT_EQ(boundaries(), 3);
+  // Pick boundary 3 (the pick's number word), YES deletes it; the selection moves to 2.
+  C_mecrt_ststoelm(V.ep());
+  C_parts_shocnt(A.h.ep());
+  kq_attention a{};
+  a.kind = KQ_ATTN_PICK;
+  a.model = L.m, a.element = L.p, a.number = 3;
+  kq_attn_push(&a);
+  yes();
+  yes();
+  yes();
+  kq_trace_clear();
+  EXPECT_EQ(C_parts_mnchange(2, 2, &kept), 31);
+  EXPECT_TRUE(traced("msg 7/307"));
+  EXPECT_TRUE(traced("msg 7/306"));
+  EXPECT_EQ(boundaries(), 0) << "the contour element is gone";
+  int32_t v = -1;
+  C_parts_paglval(31, 10, &v);
+  EXPECT_EQ(v, 0);
+  EXPECT_EQ(C_parts_gtcontsh(), 0);
+  expect_store_ok(m_);
+}
+
+}  // namespace
+
+namespace {
+
+// Define: the first boundary asks for the Z value first; the boundary dialogue's end
+// (function key) leaves with nothing traced, BOUND.active 0 and the pick mode back. A
+// part holding 50 boundaries is refused with 7/308 before anything is asked.
+TEST_F(PartsEdit, ContourDefineAsksZFirstAndRefusesAtFifty) {
+  activate(A);
+  C_parts_stpckelm(1);
+  kq_attention a{};
+  a.kind = KQ_ATTN_KEYIN;
+  std::snprintf(a.text, sizeof a.text, "%s", "4");
+  kq_attn_push(&a);
+  uint32_t kept = 0;
+  kq_trace_clear();
+  EXPECT_EQ(C_parts_mndefine(2, 1, &kept), 6);
+  EXPECT_TRUE(traced("msg 7/72"));
+  double z = 0;
+  ASSERT_EQ(C_parts_gtzvalue(A.e.ep(), &z), 0);
+  EXPECT_DOUBLE_EQ(z, 4);
+  EXPECT_EQ(BOUND.active, 0);
+  EXPECT_EQ(C_parts_gtpckelm(), 1);
+  EXPECT_EQ(C_meqry_gtcntptr(A.h.ep()), 0) << "nothing stored";
+  for (int32_t i = 0; i < 50; ++i) {
+    C_mecrt_ststoelm(V.ep());
+    const El l = make_line(0, i, 1, i);
+    int32_t o[2] = {l.m, l.p}, value = 7, number = 0;
+    ASSERT_EQ(C_parts_ctcont(A.h.ep(), 1, o, o, &value, &number), 0) << i;
+  }
+  kq_trace_clear();
+  EXPECT_EQ(C_parts_mndefine(2, 1, &kept), 11);
+  EXPECT_TRUE(traced("msg 7/308"));
+  EXPECT_FALSE(traced("msg 7/72"));
+  expect_store_ok(m_);
+}
+
+}  // namespace
