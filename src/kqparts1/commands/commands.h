@@ -111,6 +111,17 @@ int32_t C_parts_dwgynkey(int32_t kind, uint32_t* message);
 // The drawing-id step: prompt, answers until one names a drawing; 0, 5 or 6.
 int32_t C_parts_mndwgid(uint32_t* message);
 
+// ---- choosing a view of another drawing ----
+// The view name keyed in: one or two single-byte characters (trailing blanks dropped),
+// blank-padded and upper-cased into view_name; 0, else 2 with message 7/31 kept.
+int32_t C_parts_mnlocal_atnkey(uint32_t* message, char view_name[3]);
+// The view of the current model named view_name (2 characters): 0 and its pointer, or
+// 28 when no active view has that name.
+int32_t C_parts_mnlocal_srchvwid(const char view_name[2], int32_t* view);
+// The view list of the called drawing after the volume and read-right checks: 0, 5, 6
+// as the window gives them, else the status with its message kept (value 6 put back).
+int32_t C_parts_mnview(uint32_t* message, int32_t* view);
+
 // Test resets of the process statics.
 void reset_entry_statics();
 void reset_reflect_statics();
