@@ -107,3 +107,51 @@ TEST_F(ViewChoice, ViewListChecksTheVolumeAndTheReadRight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewChoice, NamingTheSourceSavesTheIdOfItsFileMode) {
+  const unsigned char one = 1;
+  C_parts_paglval(21, 1, const_cast<unsigned char*>(&one));
+  kq_drm_set_volume(1, 2, 0);
+  const int32_t rights[] = {0, 1};
+  kq_drm_logon(rights, 2);
+  kq_attention a{};
+  a.kind = KQ_ATTN_KEYIN;
+  std::snprintf(a.text, sizeof a.text, "%s", "U3/DWG-7");
+  kq_attn_push(&a);
+  uint32_t kept = 0;
+  int32_t named = 0;
+  char id[21] = "X", file[25] = "KEPT";
+  EXPECT_EQ(C_parts_mnlocal_model(0, &kept, &named, id, file), 0);
+  EXPECT_EQ(named, 1);
+  EXPECT_STREQ(id, "DWG-7");
+  EXPECT_STREQ(file, "KEPT");
+  // A function key names nothing.
+  named = 0;
+  a.kind = KQ_ATTN_FKEY;
+  kq_attn_push(&a);
+  EXPECT_EQ(C_parts_mnlocal_model(0, &kept, &named, id, file), 6);
+  EXPECT_EQ(named, 0);
+}
+
+TEST_F(ViewChoice, TreeOfTheSourceDrawingReportsItsFailure) {
+  model();
+  uint32_t kept = 0;
+  int32_t element[2] = {7, 7};
+  PartsPartId id{};
+  // The source volume is unknown: any other status shows 7/30.
+  EXPECT_EQ(C_parts_mnlclist(&kept, element, &id), 2001);
+  EXPECT_EQ(element[1], 0);
+  EXPECT_EQ(kept, 0x11c0001eu);
+  // No source drawing's parts were set up: nothing to show, message 7/26 kept.
+  const unsigned char one = 1;
+  C_parts_paglval(21, 1, const_cast<unsigned char*>(&one));
+  kq_drm_set_volume(1, 2, 0);
+  const int32_t rights[] = {0, 1};
+  kq_drm_logon(rights, 2);
+  EXPECT_EQ(C_parts_mnlclist(&kept, element, &id), 2022);
+  EXPECT_EQ(kept, 0x11c0001au);
+}
+
+}  // namespace

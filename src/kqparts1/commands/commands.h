@@ -122,6 +122,14 @@ int32_t C_parts_mnlocal_srchvwid(const char view_name[2], int32_t* view);
 // as the window gives them, else the status with its message kept (value 6 put back).
 int32_t C_parts_mnview(uint32_t* message, int32_t* view);
 
+// Names the source drawing (the drawing-id step); on 0 the named flag is set and the
+// drawing id (value 4) or, in file mode 2, the file name (value 19) is saved.
+int32_t C_parts_mnlocal_model(int32_t file_mode, uint32_t* message, int32_t* named, char saved_id[21],
+                              char saved_file[25]);
+// The tree window of the source drawing: 0, 5, 6 and 3001 as the window gives them,
+// else the status with its message kept.
+int32_t C_parts_mnlclist(uint32_t* message, int32_t* element, PartsPartId* id);
+
 // Test resets of the process statics.
 void reset_entry_statics();
 void reset_reflect_statics();

@@ -110,3 +110,38 @@ int32_t kq::parts::cmd::C_parts_mnview(uint32_t* message, int32_t* view) {
   show_kept(number, message);
   return r;
 }
+
+int32_t kq::parts::cmd::C_parts_mnlocal_model(int32_t file_mode, uint32_t* message, int32_t* named,
+                                              char saved_id[21], char saved_file[25]) {
+  const int32_t r = C_parts_mndwgid(message);
+  if (r != kOk) return r;
+  *named = 1;
+  if (file_mode == 2) {
+    std::memset(saved_file, 0, 25);
+    C_parts_paglval(31, 19, saved_file);
+  } else {
+    std::memset(saved_id, 0, 21);
+    C_parts_paglval(31, 4, saved_id);
+  }
+  return kOk;
+}
+
+int32_t kq::parts::cmd::C_parts_mnlclist(uint32_t* message, int32_t* element, PartsPartId* id) {
+  DLM_msg_clrlin(2);
+  element[0] = element[1] = 0;
+  int32_t container[2] = {0, 0};
+  saved_container(container);
+  const int32_t r = C_parts_dsptree(2, container, element, id);
+  if (r == kOk || r == kOtherMenu || r == kEnd || r == kWindowCancelled) return r;
+  if (r == kSystem) return C_parts_dsperror(1);
+  uint32_t number = line7(30);
+  switch (r) {
+    case kCall261: number = line25(475); break;
+    case kWorkFileRead: number = line25(506); break;
+    case kCall2100: number = line25(80); break;
+    case kNothingToShow: number = line7(26); break;
+    default: break;
+  }
+  show_kept(number, message);
+  return r;
+}
