@@ -20,8 +20,10 @@
 #include "platform/os/sys.h"
 #include "platform/os/trace.h"
 #include "src/kqparts1/commands/commands.h"
+#include "tests/kqparts1/source_values_fixture.h"
 
 using namespace kq::parts::cmd;
+using kqtest::SavedSourceValues;
 namespace fs = std::filesystem;
 
 namespace {
@@ -144,6 +146,7 @@ TEST(DrawingKeyIn, PatternShortening) {
 
 class OsRoot : public ::testing::Test {
  protected:
+  SavedSourceValues saved_values_;
   fs::path root, outside;
   std::string saved_root;
   void SetUp() override {

@@ -14,6 +14,7 @@
 #include "platform/os/fail.h"
 #include "platform/os/trace.h"
 #include "src/kqparts1/commands/commands.h"
+#include "tests/kqparts1/source_values_fixture.h"
 #include "tests/kqparts1/part_struct_fixture.h"
 
 using namespace kqtest;
@@ -23,6 +24,7 @@ namespace {
 
 class ViewChoice : public PartStructTest {
  protected:
+  SavedSourceValues saved_values_;
   void SetUp() override {
     PartStructTest::SetUp();
     kq_dialogue_reset();
