@@ -234,6 +234,8 @@ TEST(Exports, TheLibraryExportsOnlyTheManagersNames) {
     // drawing_utils.cpp), with their set-up.
     ours = ours || n.rfind("C_drm_", 0) == 0 || n.rfind("C_flut_", 0) == 0 || n == "C_dwg_sctlmd" ||
            n.rfind("kq_drm_", 0) == 0 || n.rfind("kq_flut_", 0) == 0;
+    // The drive of an OS-file key-in (platform/dm/keyin_checks.cpp).
+    ours = ours || n == "C_osut_getdrv";
     // A drawing's application data and its short data names (platform/dm/apl_data.cpp).
     ours = ours || n.rfind("C_apl_", 0) == 0 || n == "C_dwio_exosnm";
     // The parts catalogue and the drawing-id list (platform/dm/parts_libraries.cpp).

@@ -118,6 +118,45 @@ int32_t C_parts_mnexport(uint32_t* message);
 int32_t C_parts_mnrebuld(uint32_t* message);
 int32_t C_parts_mnrfprts(uint32_t* message);
 
+// ---- naming the source drawing of an import ----
+// The drawing-manager key-in vol:grp,usr/name: field flags 1 volume, 2 group, 4 user,
+// 8 drawing name (empty fields removed); outputs NUL-terminated. 0; 2005 for an empty
+// or over-long (27) drawing name, 2011 a length below 1, 2012 no text, 10 bad flags.
+int32_t C_parts_keyvgud(int32_t length, const char* text, int32_t* field_flags, char volume[2], char group[5],
+                        char user[7], char drawing[28]);
+// The OS-file key-in "path" file: flags in choose the parts (0 all); out 1 volume,
+// 2 and 4 path, 8 file name. 0; 2017 a path refused or without a drive, 2012 no text or
+// an open quote, 2005 a file name over 24 characters, 2011 and 10 as keyvgud.
+int32_t C_parts_keyhpf(int32_t length, const char* text, int32_t* field_flags, char drive[10],
+                       unsigned char* volume, char path[256], char file[25]);
+// Shortens a wildcard pattern: in each comma field only up to its first "*".
+void C_parts_dwgynkey_wildstrip(const char* pattern, char* out);
+// One answer to the source-drawing prompt: kind 3 key-in, 4 the list window (YES).
+// 0 named and stored, 2061 no drawing named (ask again), 3001 cancelled, else the
+// status of the failing check (its message kept); 212 for another kind.
+int32_t C_parts_dwgynkey(int32_t kind, uint32_t* message);
+// The drawing-id step: prompt, answers until one names a drawing; 0, 5 or 6.
+int32_t C_parts_mndwgid(uint32_t* message);
+
+// ---- choosing a view of another drawing ----
+// The view name keyed in: one or two single-byte characters (trailing blanks dropped),
+// blank-padded and upper-cased into view_name; 0, else 2 with message 7/31 kept.
+int32_t C_parts_mnlocal_atnkey(uint32_t* message, char view_name[3]);
+// The view of the current model named view_name (2 characters): 0 and its pointer, or
+// 28 when no active view has that name.
+int32_t C_parts_mnlocal_srchvwid(const char view_name[2], int32_t* view);
+// The view list of the called drawing after the volume and read-right checks: 0, 5, 6
+// as the window gives them, else the status with its message kept (value 6 put back).
+int32_t C_parts_mnview(uint32_t* message, int32_t* view);
+
+// Names the source drawing (the drawing-id step); on 0 the named flag is set and the
+// drawing id (value 4) or, in file mode 2, the file name (value 19) is saved.
+int32_t C_parts_mnlocal_model(int32_t file_mode, uint32_t* message, int32_t* named, char saved_id[21],
+                              char saved_file[25]);
+// The tree window of the source drawing: 0, 5, 6 and 3001 as the window gives them,
+// else the status with its message kept.
+int32_t C_parts_mnlclist(uint32_t* message, int32_t* element, PartsPartId* id);
+
 // Test resets of the process statics.
 void reset_entry_statics();
 void reset_reflect_statics();
