@@ -328,3 +328,62 @@ TEST_F(AnalyzerTest, AFullModelAtTheMarkerEndsTheSteppingAfterAnAcknowledgement)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnalyzerTest, ReferencePositionsOfSymbolsAnnotationsAndBalloons) {
+  const auto ax = axis_of(1, 2, 30, 2);
+  // a symbol of sub type 6: the centre of its four corners (data doubles 1-8)
+  El sym = make_doubles(2002, {0, 1, 1, 5, 1, 5, 3, 1, 3}, 6);
+  C_fkan1_anmisc(sym.ep(), ax.data(), kPax, kPvu);
+  ASSERT_EQ(values().size(), 6u);
+  double q[2];
+  to_frame(ax, 3, 2, q);
+  EXPECT_EQ(values()[0], fixed(q[0]));
+  EXPECT_EQ(values()[1], fixed(q[1]));
+  // an annotation of sub type 1: the start of its line part
+  C_fkan1_elmpop_clear(0);
+  El ann = make_doubles(3018, {0, 0}, 1);
+  inside(ann, [] { return make_line(7, 8, 9, 8); });
+  inside(ann, [&] { return make_text("NOTE"); });
+  C_fkan1_anmisc(ann.ep(), ax.data(), kPax, kPvu);
+  ASSERT_EQ(values().size(), 6u);
+  to_frame(ax, 7, 8, q);
+  EXPECT_EQ(values()[0], fixed(q[0]));
+  EXPECT_EQ(values()[1], fixed(q[1]));
+  EXPECT_NE(kq_fkan1_note_text()[1], 0) << "the annotation's text in the note";
+  // a balloon: its circle's centre, radius and 3-D rows those of a point at the centre
+  C_fkan1_elmpop_clear(0);
+  El balloon = make_doubles(3018, {0, 0}, 2);
+  inside(balloon, [] { return make_circle(-4, 6, 3); });
+  inside(balloon, [&] { return make_text("12"); });
+  C_fkan1_anball(balloon.ep(), ax.data(), kPax, kPvu);
+  ASSERT_EQ(values().size(), 7u);
+  const std::vector<std::string> rows = values();
+  to_frame(ax, -4, 6, q);
+  EXPECT_EQ(rows[0], fixed(q[0]));
+  EXPECT_EQ(rows[2], "1.50000");
+  C_fkan1_elmpop_clear(0);
+  El p = make_point(-4, 6);
+  C_fkan1_anpnt(p.ep(), ax.data(), kPax, kPvu);
+  EXPECT_EQ(std::vector<std::string>(rows.begin() + 3, rows.end()),
+            std::vector<std::string>(values().begin() + 2, values().end()));
+  // a balloon without its circle shows no rows
+  C_fkan1_elmpop_clear(0);
+  El empty = make_doubles(3018, {0, 0}, 2);
+  C_fkan1_anball(empty.ep(), ax.data(), kPax, kPvu);
+  EXPECT_TRUE(values().empty());
+}
+
+TEST_F(AnalysisTest, ThePickLoopDispatchesToTheAnalyzers) {
+  El l = make_line(0, 0, 10, 0);
+  menu(1, 1, 4);
+  pick(l);
+  end_key();
+  DLM_menu_setid(4);
+  C_fkan1_anlyss();
+  EXPECT_EQ(kq_fkan1_last_analyzer(), "C_fkan1_anline");
+  EXPECT_DOUBLE_EQ(LNCOM.length, 10.0);
+}
+
+}  // namespace
