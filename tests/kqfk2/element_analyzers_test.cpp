@@ -387,3 +387,69 @@ TEST_F(AnalysisTest, ThePickLoopDispatchesToTheAnalyzers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A symbol: placing point, direction of the turn angle, size, flag word 10, entry word 11.
+El make_symbol(double x, double y, double turn_deg, double size, int32_t flag, int32_t entry) {
+  const double r = turn_deg * kPi / 180;
+  std::vector<int32_t> w(12, 0);
+  const double d[5] = {x, y, std::cos(r), std::sin(r), size};
+  std::memcpy(w.data(), d, sizeof d);
+  w[10] = flag;
+  w[11] = entry;
+  El e;
+  int32_t st = -1, scratch = 0;
+  auto t = typerec(2002, 0);
+  C_mgcrt_stoelm_l(t.data(), 12, w.data(), &scratch, e.ep(), &st);
+  EXPECT_EQ(st, 0);
+  return e;
+}
+
+TEST_F(AnalyzerTest, SymbolRows) {
+  El table = make_doubles(3004, std::vector<double>(4, 0.0));  // 8 words: two entries
+  ASSERT_EQ(C_merpl_setmdlh(3004, table.ep()), 0);
+  ASSERT_EQ(C_merpl_ptssydat(1, 1, 7), 0);
+  ASSERT_EQ(C_merpl_ptssydat(1, 2, 11), 0);
+  ASSERT_EQ(C_merpl_ptssydat(1, 3, 12), 0);
+  const auto ax = axis_of(0, 0, 30, 2);
+  El plain = make_symbol(4, 2, 90, 3, 0, 2);
+  EXPECT_EQ(C_fkan1_anusym(plain.ep(), ax.data(), kPax, kPvu), 0);
+  ASSERT_EQ(values().size(), 10u);
+  EXPECT_EQ(labels()[0], "Sheet");
+  EXPECT_EQ(values()[0], "11");
+  EXPECT_EQ(values()[1], "12");
+  EXPECT_EQ(values()[2], "60d 0m 0s");
+  EXPECT_EQ(values()[3], "1.50000");
+  double q[2];
+  to_frame(ax, 4, 2, q);
+  EXPECT_EQ(values()[4], fixed(q[0]));
+  C_fkan1_elmpop_clear(0);
+  El flagged = make_symbol(4, 2, 90, 3, 1, 2);
+  C_fkan1_anusym(flagged.ep(), ax.data(), kPax, kPvu);
+  ASSERT_EQ(values().size(), 11u) << "the flag row";
+  EXPECT_EQ(labels()[4], "Flag");
+  EXPECT_EQ(values()[4], " ");
+  // an entry number the table does not hold: no entry rows
+  C_fkan1_elmpop_clear(0);
+  El stray = make_symbol(4, 2, 90, 3, 0, 3);
+  C_fkan1_anusym(stray.ep(), ax.data(), kPax, kPvu);
+  EXPECT_EQ(values().size(), 8u);
+  EXPECT_EQ(values()[0], "60d 0m 0s");
+}
+
+TEST_F(AnalyzerTest, ASymbolAnnotationShowsItsSymbolThenStepsItsTexts) {
+  const auto ax = axis_of(0, 0, 0, 1);
+  El ann = make_doubles(3018, {0, 0}, 5);
+  El sym = inside(ann, [] { return make_symbol(1, 1, 0, 1, 0, 0); });
+  El t1 = inside(ann, [&] { return make_text("ONE"); });
+  El t2 = inside(ann, [&] { return make_text("TWO"); });
+  popup_event(136, 9, 0);
+  end_key();
+  EXPECT_EQ(C_fkan1_anusym(sym.ep(), ax.data(), kPax, kPvu), KQ_ATTN_FKEY);
+  EXPECT_EQ(kq_fkan1_shown_texts(), (std::vector<int32_t>{t1.p, t2.p}));
+  EXPECT_EQ(kq_fkan1_marker()[1], 0);
+  expect_store_ok(m);
+}
+
+}  // namespace

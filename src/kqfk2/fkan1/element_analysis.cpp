@@ -188,7 +188,8 @@ int32_t disp_elm(const int32_t* e, const int32_t* component) {
       return C_fkan1_anaxis(r.axis, r.projection_axis, r.projection_view);
     }
     case 2001: return analyzer("C_fkan1_andito");
-    case 2002: return sgt == 0 || sgt == 1 ? analyzer("C_fkan1_anusym") : run("C_fkan1_anmisc", C_fkan1_anmisc, e);
+    case 2002:
+      return sgt == 0 || sgt == 1 ? run("C_fkan1_anusym", C_fkan1_anusym, e) : run("C_fkan1_anmisc", C_fkan1_anmisc, e);
     case 2003: return analyzer("C_fkan1_anpart");
     case 3015:
     case 3016:
@@ -217,7 +218,7 @@ int32_t disp_elm(const int32_t* e, const int32_t* component) {
         case 5: {
           int32_t member[2] = {0, 0};
           member_at(e, 0, member);
-          return member[1] != 0 ? analyzer("C_fkan1_anusym") : 0;
+          return member[1] != 0 ? run("C_fkan1_anusym", C_fkan1_anusym, member) : 0;
         }
         default: return 0;
       }
