@@ -453,3 +453,68 @@ TEST_F(AnalyzerTest, ASymbolAnnotationShowsItsSymbolThenStepsItsTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+El make_words_el(int32_t gt, std::vector<int32_t> w) {
+  El e;
+  int32_t st = -1, scratch = 0;
+  auto t = typerec(gt, 0);
+  C_mgcrt_stoelm_l(t.data(), static_cast<int32_t>(w.size()), w.data(), &scratch, e.ep(), &st);
+  EXPECT_EQ(st, 0);
+  return e;
+}
+
+El make_ditto(const El& detail, double x, double y, double turn_deg, double scale, int32_t flag) {
+  const double r = turn_deg * kPi / 180;
+  std::vector<int32_t> w(12, 0);
+  const double d[5] = {x, y, std::cos(r), std::sin(r), scale};
+  std::memcpy(w.data(), d, sizeof d);
+  w[10] = flag;
+  w[11] = detail.p;
+  return make_words_el(2001, w);
+}
+
+TEST_F(AnalyzerTest, DittoRows) {
+  El dir = make_point(0, 1);  // a direction of 90 degrees
+  El detail = make_doubles(3007, std::vector<double>(13, 0.0));
+  int32_t st = -1;
+  C_merpl_ptdlnm(detail.ep(), "FLANGE01", &st);
+  ASSERT_EQ(st, 0);
+  const auto ax = axis_of(0, 0, 30, 4);
+  // no detail list: N + 1 = 1; the detail's own direction adds 90 degrees
+  ASSERT_EQ(C_mgrpl_replce_l(detail.ep(), 1, 25, &dir.p), 0);
+  El ditto = make_ditto(detail, 8, 4, 0, 2, 0);
+  EXPECT_EQ(C_fkan1_andito(ditto.ep(), ax.data(), kPax, kPvu), 0);
+  ASSERT_EQ(values().size(), 10u);
+  EXPECT_EQ(values()[0], "1");
+  EXPECT_EQ(values()[1], "FLANGE01");
+  EXPECT_EQ(values()[2], "60d 0m 0s");
+  EXPECT_EQ(values()[3], "0.50000");
+  // a detail list holding it second; the switch row
+  const int32_t none = 0;
+  C_mgrpl_replce_l(detail.ep(), 1, 25, &none);
+  El list = make_words_el(3003, {2, detail.p + 1000, detail.p});
+  ASSERT_EQ(C_merpl_setmdlh(3003, list.ep()), 0);
+  C_fkan1_elmpop_clear(0);
+  El flagged = make_ditto(detail, 8, 4, 45, 2, 1);
+  C_fkan1_andito(flagged.ep(), ax.data(), kPax, kPvu);
+  ASSERT_EQ(values().size(), 11u);
+  EXPECT_EQ(values()[0], "2");
+  EXPECT_EQ(values()[2], "15d 0m 0s") << "the ditto's own direction minus the view angle";
+  EXPECT_EQ(values()[4], " ");
+  // a list whose count its data belies: only the words it has are read
+  El liar = make_words_el(3003, {100, 5});
+  ASSERT_EQ(C_merpl_setmdlh(3003, liar.ep()), 0);
+  C_fkan1_elmpop_clear(0);
+  C_fkan1_andito(ditto.ep(), ax.data(), kPax, kPvu);
+  EXPECT_EQ(values()[0], "2");
+  // a ditto naming no detail: no name, number N + 1
+  C_fkan1_elmpop_clear(0);
+  El orphan = make_ditto(El{m, 0}, 0, 0, 0, 1, 0);
+  C_fkan1_andito(orphan.ep(), ax.data(), kPax, kPvu);
+  ASSERT_EQ(values().size(), 10u);
+  EXPECT_EQ(values()[1], " ");
+}
+
+}  // namespace

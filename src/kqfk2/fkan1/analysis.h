@@ -108,6 +108,7 @@ int32_t C_fkan1_anline(const int32_t* e, const double* axis, const double* pax, 
 int32_t C_fkan1_ancrcl(const int32_t* e, const double* axis, const double* pax, const double* pvu);
 int32_t C_fkan1_anball(const int32_t* e, const double* axis, const double* pax, const double* pvu);
 int32_t C_fkan1_anusym(const int32_t* e, const double* axis, const double* pax, const double* pvu);
+int32_t C_fkan1_andito(const int32_t* e, const double* axis, const double* pax, const double* pvu);
 int32_t C_fkan1_anaxis(const double* axis, const double* pax, const double* pvu);
 double C_fkan1_anaxps(double x1, double y1, double z1, double x2, double y2, double z2);
 // The one text of an element in the note (0, or -1 refused with a message), and the
@@ -136,8 +137,9 @@ class Rows {
   void number(int32_t label, int32_t format, double value);
   void dms(int32_t label, const int32_t* parts);
   void integer(int32_t label, int32_t format, int32_t value);
-  // Label text and the value " " (not stripped).
+  // Label text and the value " " (not stripped), or a value as it stands.
   void blank(int32_t label);
+  void plain(int32_t label, const char* value);
   // A point in the analysis axis frame (labels 5, 9) and in three dimensions (heading
   // 14, labels 5, 9, 13) from a model point.
   void frame_point(const double* axis, const double* p);

@@ -187,7 +187,7 @@ int32_t disp_elm(const int32_t* e, const int32_t* component) {
       const ViewRecords& r = st().last;
       return C_fkan1_anaxis(r.axis, r.projection_axis, r.projection_view);
     }
-    case 2001: return analyzer("C_fkan1_andito");
+    case 2001: return run("C_fkan1_andito", C_fkan1_andito, e);
     case 2002:
       return sgt == 0 || sgt == 1 ? run("C_fkan1_anusym", C_fkan1_anusym, e) : run("C_fkan1_anmisc", C_fkan1_anmisc, e);
     case 2003: return analyzer("C_fkan1_anpart");
