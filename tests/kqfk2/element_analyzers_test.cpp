@@ -518,3 +518,105 @@ TEST_F(AnalyzerTest, DittoRows) {
 }
 
 }  // namespace
+
+namespace {
+
+El make_multiline(double claimed, int32_t points) {
+  std::vector<double> d{claimed};
+  for (int32_t k = 0; k < points; ++k) {
+    d.push_back(3.0 * k);
+    d.push_back(4.0 * k);
+  }
+  return make_doubles(21, d);
+}
+
+TEST_F(AnalyzerTest, AMultiLineStepsItsPointsAndWrapsToTheFirst) {
+  const auto ax = axis_of(0, 0, 0, 2);
+  El ml = make_multiline(5, 5);
+  for (int nexts : {4, 5}) {
+    C_fkan1_elmpop_clear(0);
+    for (int i = 0; i < nexts; ++i) popup_event(136, 9, 0);
+    end_key();
+    EXPECT_EQ(C_fkan1_anmtln(ml.ep(), ax.data(), kPax, kPvu), KQ_ATTN_FKEY);
+    EXPECT_FALSE(object(136, 9)->enabled);
+    if (nexts == 4) {  // at point 5
+      ASSERT_EQ(values().size(), 5u);
+      EXPECT_EQ(values()[0], "4");
+      EXPECT_EQ(values()[1], "10.00000") << "four segments of 5, halved by the scale";
+      EXPECT_EQ(labels()[2], "X5");
+      EXPECT_EQ(values()[2], "6.00000");
+      EXPECT_EQ(labels()[4], "Segment 4");
+      EXPECT_EQ(values()[4], "2.50000");
+    } else {  // back at point 1: no segment row
+      ASSERT_EQ(values().size(), 4u);
+      EXPECT_EQ(labels()[2], "X1");
+    }
+  }
+  expect_store_ok(m);
+}
+
+TEST_F(AnalyzerTest, PointCountsAreBoundedByTheDataAndTheTable) {
+  const auto ax = axis_of(0, 0, 0, 1);
+  struct Case {
+    double claimed;
+    int32_t held;
+    std::size_t rows;
+    const char* segments;
+  } cases[] = {{0, 0, 0, ""},        {1, 1, 4, "0"},    {401, 401, 5, "399"},
+               {10000, 3, 5, "2"},   {-3, 2, 0, ""},    {NAN, 3, 0, ""}};
+  for (const Case& c : cases) {
+    C_fkan1_elmpop_clear(0);
+    El ml = make_multiline(c.claimed, c.held);
+    if (c.rows > 0) {  // the stepping runs: to point 2 when there is one, then ends
+      popup_event(136, 9, 0);
+      end_key();
+    }
+    C_fkan1_anmtln(ml.ep(), ax.data(), kPax, kPvu);
+    ASSERT_EQ(values().size(), c.rows) << c.claimed;
+    if (c.rows > 0) {
+      EXPECT_EQ(values()[0], c.segments) << c.claimed;
+    }
+  }
+  expect_store_ok(m);
+}
+
+TEST_F(AnalyzerTest, APointListShowsItsValueAndPoints) {
+  const auto ax = axis_of(0, 0, 0, 1);
+  struct Case {
+    std::vector<double> data;
+    std::size_t rows;
+    const char* value;
+    const char* count;
+  } cases[] = {
+      {{0.0123, 1, 2, 3, 4}, 4, "6", "2"},
+      {{0.0123}, 2, "6", "0"},
+      {{-0.0123, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 4, "-6", "4"},
+      {{NAN, 1, 2}, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    C_fkan1_elmpop_clear(0);
+    El e = make_doubles(25, c.data);
+    if (c.rows == 4) end_key();  // points to step
+    C_fkan1_anbkot(e.ep(), ax.data(), kPax, kPvu);
+    ASSERT_EQ(values().size(), c.rows) << c.data.size();
+    if (c.rows > 0) {
+      EXPECT_EQ(values()[0], c.value);
+      EXPECT_EQ(values()[1], c.count);
+    }
+  }
+}
+
+TEST_F(AnalyzerTest, AFullModelAtTheFirstPointMarkerShowsNoRows) {
+  const auto ax = axis_of(0, 0, 0, 1);
+  El ml = make_multiline(3, 3);
+  kq_inject_fail("C_mgcrt_stoelt", 0);
+  kq_trace_clear();
+  end_key();  // the acknowledgement
+  EXPECT_EQ(C_fkan1_anmtln(ml.ep(), ax.data(), kPax, kPvu), KQ_ATTN_FKEY);
+  EXPECT_TRUE(message_shown(8));
+  EXPECT_TRUE(values().empty());
+  EXPECT_FALSE(object(136, 9)->enabled);
+  expect_store_ok(m);
+}
+
+}  // namespace

@@ -109,6 +109,8 @@ int32_t C_fkan1_ancrcl(const int32_t* e, const double* axis, const double* pax, 
 int32_t C_fkan1_anball(const int32_t* e, const double* axis, const double* pax, const double* pvu);
 int32_t C_fkan1_anusym(const int32_t* e, const double* axis, const double* pax, const double* pvu);
 int32_t C_fkan1_andito(const int32_t* e, const double* axis, const double* pax, const double* pvu);
+int32_t C_fkan1_anmtln(const int32_t* e, const double* axis, const double* pax, const double* pvu);
+int32_t C_fkan1_anbkot(const int32_t* e, const double* axis, const double* pax, const double* pvu);
 int32_t C_fkan1_anaxis(const double* axis, const double* pax, const double* pvu);
 double C_fkan1_anaxps(double x1, double y1, double z1, double x2, double y2, double z2);
 // The one text of an element in the note (0, or -1 refused with a message), and the
@@ -119,6 +121,18 @@ int32_t C_fkan1_anmsgvtx(const int32_t* annotation);
 // order (test access).
 const int32_t* kq_fkan1_marker();
 const std::vector<int32_t>& kq_fkan1_shown_texts();
+
+// The marker circle of the stepping analyzers ((0, 0) while none exists): place makes it
+// at the point or moves it there, draws and highlights it (0, or the store's status:
+// 100 model full, no marker made); erase takes it away.
+struct PointMarker {
+  int32_t ep[2] = {0, 0};
+  int32_t place(const double* point);
+  bool picked(const int32_t* e) const;
+  void erase();
+};
+// Message 8 and a wait for any attention (the acknowledgement): its kind.
+int32_t model_full_acknowledged();
 
 // The five data doubles of a line or circle and its end points in the axis frame; false
 // (nothing to show) when either cannot be read.
@@ -135,6 +149,8 @@ class Rows {
   void heading(int32_t text);
   // Label text and format text filled with one double, two/three integers.
   void number(int32_t label, int32_t format, double value);
+  // Label text n followed by the number k ("X3"), a format filled with one double.
+  void numbered(int32_t label, int32_t k, int32_t format, double value);
   void dms(int32_t label, const int32_t* parts);
   void integer(int32_t label, int32_t format, int32_t value);
   // Label text and the value " " (not stripped), or a value as it stands.

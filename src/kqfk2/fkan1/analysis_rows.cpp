@@ -35,6 +35,12 @@ void Rows::number(int32_t label, int32_t format, double value) {
   add(text_of(label, nullptr).c_str(), text_of(format, ins).c_str(), 1);
 }
 
+void Rows::numbered(int32_t label, int32_t k, int32_t format, double value) {
+  int32_t ins[4] = {3, 0, 0, 0};
+  std::memcpy(ins + 1, &value, sizeof value);
+  add((text_of(label, nullptr) + std::to_string(k)).c_str(), text_of(format, ins).c_str(), 1);
+}
+
 void Rows::dms(int32_t label, const int32_t* parts) {
   const int32_t ins[7] = {2, parts[0], 2, parts[1], 2, parts[2], 0};
   add(text_of(label, nullptr).c_str(), text_of(83, ins).c_str(), 1);

@@ -179,8 +179,8 @@ int32_t disp_elm(const int32_t* e, const int32_t* component) {
     case 2: return run("C_fkan1_anline", C_fkan1_anline, e);
     case 3: return run("C_fkan1_ancrcl", C_fkan1_ancrcl, e);
     case 15: return analyzer(sgt == 1 ? "C_fkan1_anelip" : "C_fkan1_anpspl");
-    case 21: return analyzer("C_fkan1_anmtln");
-    case 25: return analyzer("C_fkan1_anbkot");
+    case 21: return run("C_fkan1_anmtln", C_fkan1_anmtln, e);
+    case 25: return run("C_fkan1_anbkot", C_fkan1_anbkot, e);
     case 1000: return analyzer("C_fkan1_antext");
     case 2000: {
       st().analyzer = "C_fkan1_anaxis";

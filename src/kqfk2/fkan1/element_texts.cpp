@@ -22,9 +22,8 @@
 namespace {
 
 constexpr int32_t kGtText = 1000;
-constexpr int32_t kMaskAcknowledge = 0x200000;
 
-int32_t marker_ep[2] = {0, 0};
+int32_t last_marker[2] = {0, 0};  // the marker as the last stepping left it
 std::vector<int32_t> shown;  // positions of the texts the last stepping showed
 
 struct Header {
@@ -79,7 +78,7 @@ int32_t refuse(int32_t message) {
 
 }  // namespace
 
-const int32_t* kq_fkan1_marker() { return marker_ep; }
+const int32_t* kq_fkan1_marker() { return last_marker; }
 const std::vector<int32_t>& kq_fkan1_shown_texts() { return shown; }
 
 int32_t C_fkan1_anmsgtxt(const int32_t* element) {
@@ -117,9 +116,7 @@ int32_t C_fkan1_anmsgvtx(const int32_t* annotation) {
   const bool several = texts >= 2;
   if (several) DLM_pop_SetEnabledFlag(kResultWindow, 9, 1);
 
-  static const int32_t kHeader[8] = {3, 0, 1, 1, 0, 0, 0, 0};
-  static double data[5] = {0.0, 0.0, 0.0, 0.0, 6.283185307179586};
-  marker_ep[0] = marker_ep[1] = 0;
+  PointMarker marker;
   shown.clear();
   int32_t result = 0;
   bool full = false;
@@ -137,23 +134,9 @@ int32_t C_fkan1_anmsgvtx(const int32_t* annotation) {
     int32_t words[4] = {};
     if (C_mgqry_retrve_l(member, 4, 3, words) == 0) std::memcpy(position, words, sizeof position);
     if (!std::isfinite(position[0]) || !std::isfinite(position[1])) position[0] = position[1] = 0.0;
-    if (several) {
-      if (marker_ep[1] == 0) {
-        data[0] = position[0];
-        data[1] = position[1];
-        int32_t scratch = 0, status = 0;
-        C_mgcrt_stoelt(kHeader, 5, data, &scratch, marker_ep, &status);
-        if (status == 100 || marker_ep[1] == 0) {
-          marker_ep[0] = marker_ep[1] = 0;
-          full = true;
-          break;
-        }
-      } else {
-        SSR_ssr_ssr(5, 1, marker_ep, nullptr);
-        C_mgrpl_replce(marker_ep, 2, 0, position);
-      }
-      SSR_ssr_ssr(5, 0, marker_ep, nullptr);
-      C_disp_bright(2, marker_ep);
+    if (several && marker.place(position) != 0) {
+      full = true;
+      break;
     }
     const int32_t none[2] = {0, 0};
     shown.push_back(member[1]);
@@ -175,7 +158,7 @@ int32_t C_fkan1_anmsgvtx(const int32_t* annotation) {
       int32_t picked[2] = {0, 0}, pair[2] = {0, 0}, a = 0, b = 0;
       double point[2] = {0, 0};
       DLM_attn_select(picked, pair, &a, &b, point);
-      if (picked[0] != marker_ep[0] || picked[1] != marker_ep[1]) {
+      if (!marker.picked(picked)) {
         result = KQ_ATTN_PICK;
         break;
       }
@@ -192,20 +175,10 @@ int32_t C_fkan1_anmsgvtx(const int32_t* annotation) {
     }
     C_fkan1_elmpop_clear(2);
   }
-  if (full) {
-    DLM_msg_pcmsg(8);
-    DLM_msg_clrfld(1);
-    int32_t record[8] = {};
-    DLM_attn_attn(kMaskAcknowledge, record);
-    DLM_msg_clrlin(3);
-  }
+  if (full) model_full_acknowledged();
   if (several) DLM_pop_SetEnabledFlag(kResultWindow, 9, 0);
-  if (marker_ep[1] != 0) {
-    C_disp_bright(3, marker_ep);
-    SSR_ssr_ssr(5, 1, marker_ep, nullptr);
-    int32_t status = 0;
-    C_mgers_erasee(marker_ep, &status);
-    marker_ep[0] = marker_ep[1] = 0;
-  }
+  marker.erase();
+  last_marker[0] = marker.ep[0];
+  last_marker[1] = marker.ep[1];
   return result;
 }
