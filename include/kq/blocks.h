@@ -407,9 +407,14 @@ struct kq_blk_CRCOM {
     int32_t w[24];
     int16_t h[48];
     unsigned char b[96];
+    struct {
+      unsigned char pad_0[24];
+      double radius; /* byte 24: radius of the last analysed circle, in axis units */
+    };
   };
 };
 KQ_STATIC_ASSERT(sizeof(struct kq_blk_CRCOM) == 96, "CRCOM size");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_CRCOM, radius) == 24, "CRCOM.radius offset");
 KQ_BLOCK(kq_blk_CRCOM, CRCOM);
 
 /* DECPSP: 16 bytes */
@@ -1641,9 +1646,16 @@ struct kq_blk_LNCOM {
     int32_t w[28];
     int16_t h[56];
     unsigned char b[112];
+    struct {
+      unsigned char pad_0[48];
+      double length;    /* byte 48: length of the last analysed line, in axis units */
+      double direction; /* byte 56: its direction in the model frame, radians 0 to 2 pi */
+    };
   };
 };
 KQ_STATIC_ASSERT(sizeof(struct kq_blk_LNCOM) == 112, "LNCOM size");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_LNCOM, length) == 48, "LNCOM.length offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_LNCOM, direction) == 56, "LNCOM.direction offset");
 KQ_BLOCK(kq_blk_LNCOM, LNCOM);
 
 /* LOGON: 261096 bytes */

@@ -61,4 +61,14 @@ KQ_EXPORT void C_adm_varini(void);
 /* The index of the variable of that name, -1 when none (a lookup of constant cost). */
 KQ_EXPORT int32_t kq_adm_varfind(const char* name);
 
+/* Angles: mode 1 *radians into *degrees and dms; mode 2 *degrees into dms (radians
+ * untouched). dms are whole degrees, minutes and seconds, the seconds rounded to the
+ * nearest (a carry moves into the minutes and degrees); a negative angle carries its sign
+ * on the first part that is not 0. 0, or 1 for another mode or an angle that is not
+ * finite (dms 0). */
+KQ_EXPORT int32_t C_func1_angcvt(int32_t mode, double* radians, double* degrees, int32_t* dms);
+/* Dot product and cross product (z of the 3-D cross) of two 2-D vectors. */
+KQ_EXPORT double C_geom_v2dot(const double* a, const double* b);
+KQ_EXPORT double C_geom_v2cros(const double* a, const double* b);
+
 #endif

@@ -178,6 +178,11 @@ KQ_EXPORT int32_t C_mgcrt_stoelm(const int32_t* t, int32_t doubles, const double
 }
 KQ_EXPORT int32_t C_mgcrt_stoelt(const int32_t* t, int32_t doubles, const double* data,
                                  int32_t* scratch, int32_t* out, int32_t* status) {
+  if (kq_inject_hit("C_mgcrt_stoelt")) {  // a full model (tests)
+    if (out != nullptr) out[0] = out[1] = 0;
+    if (status != nullptr) *status = kFull;
+    return kFull;
+  }
   return C_mgcrt_stoelm(t, doubles, data, scratch, out, status);
 }
 

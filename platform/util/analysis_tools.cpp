@@ -149,3 +149,27 @@ KQ_EXPORT void C_cptxt_maktxt(int32_t /*mode*/, const int32_t* /*record*/, const
   }
   if (status) *status = st;
 }
+
+KQ_EXPORT int32_t C_func1_angcvt(int32_t mode, double* radians, double* degrees, int32_t* dms) {
+  if (dms != nullptr) dms[0] = dms[1] = dms[2] = 0;
+  if ((mode != 1 && mode != 2) || degrees == nullptr || dms == nullptr || (mode == 1 && radians == nullptr))
+    return 1;
+  if (mode == 1) *degrees = *radians * (180.0 / M_PI);
+  const double d = *degrees;
+  // Beyond 2^31 seconds the parts do not fit their words.
+  if (!std::isfinite(d) || std::fabs(d) * 3600.0 > 2147483647.0) return 1;
+  const long long total = std::llround(std::fabs(d) * 3600.0);
+  int32_t parts[3] = {static_cast<int32_t>(total / 3600), static_cast<int32_t>(total % 3600 / 60),
+                      static_cast<int32_t>(total % 60)};
+  if (d < 0)
+    for (int32_t& p : parts)
+      if (p != 0) {
+        p = -p;
+        break;
+      }
+  std::memcpy(dms, parts, sizeof parts);
+  return 0;
+}
+
+KQ_EXPORT double C_geom_v2dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1]; }
+KQ_EXPORT double C_geom_v2cros(const double* a, const double* b) { return a[0] * b[1] - a[1] * b[0]; }

@@ -175,7 +175,8 @@ TEST_F(AnalysisTest, RelationReceivesEachElementWithItsOwnPick) {
   for (int32_t result : {0, 20}) {
     kq_dialogue_reset();
     kq_fkan1_reset();
-    El a = make_line(0, 0, 10, 0), b = make_line(0, 5, 10, 5);
+    // curves: their analysis is still the stand-in that gives the set result
+    El a = make_doubles(15, {0, 0, 10, 0}), b = make_doubles(15, {0, 5, 10, 5});
     menu(1, 1, 4);
     pick_at(a, 1, 0);
     pick_at(b, 2, 5);

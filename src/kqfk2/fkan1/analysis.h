@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---- sub-commands: each returns the kind of the attention that ended it ----
 int32_t C_fkan1_anlyss();    // element analysis
@@ -96,5 +97,73 @@ std::string get_str(int32_t index, const char* name, const char* expression, con
 std::string analysis_text(int32_t n);
 // The chosen line of a list (0 none).
 int32_t chosen_line(int32_t window, int32_t list);
+
+// ---- the analyzers (element, analysis axis, projection axis, projection view) ----
+// Each fills the result window with rows and returns the kind of the attention that
+// ended it (0: prompt for the next pick).
+int32_t C_fkan1_anpnt(const int32_t* e, const double* axis, const double* pax, const double* pvu);
+int32_t C_fkan1_anmisc(const int32_t* e, const double* axis, const double* pax, const double* pvu);
+void C_fkan1_angetp(const int32_t* e, double* position);
+int32_t C_fkan1_anline(const int32_t* e, const double* axis, const double* pax, const double* pvu);
+int32_t C_fkan1_ancrcl(const int32_t* e, const double* axis, const double* pax, const double* pvu);
+int32_t C_fkan1_anball(const int32_t* e, const double* axis, const double* pax, const double* pvu);
+int32_t C_fkan1_anusym(const int32_t* e, const double* axis, const double* pax, const double* pvu);
+int32_t C_fkan1_andito(const int32_t* e, const double* axis, const double* pax, const double* pvu);
+int32_t C_fkan1_anmtln(const int32_t* e, const double* axis, const double* pax, const double* pvu);
+int32_t C_fkan1_anbkot(const int32_t* e, const double* axis, const double* pax, const double* pvu);
+int32_t C_fkan1_anaxis(const double* axis, const double* pax, const double* pvu);
+double C_fkan1_anaxps(double x1, double y1, double z1, double x2, double y2, double z2);
+// The one text of an element in the note (0, or -1 refused with a message), and the
+// stepping through the texts of a symbol annotation with a temporary marker circle.
+int32_t C_fkan1_anmsgtxt(const int32_t* e);
+int32_t C_fkan1_anmsgvtx(const int32_t* annotation);
+// The marker of the last stepping ((0, 0) once erased) and the texts it showed, in
+// order (test access).
+const int32_t* kq_fkan1_marker();
+const std::vector<int32_t>& kq_fkan1_shown_texts();
+
+// The marker circle of the stepping analyzers ((0, 0) while none exists): place makes it
+// at the point or moves it there, draws and highlights it (0, or the store's status:
+// 100 model full, no marker made); erase takes it away.
+struct PointMarker {
+  int32_t ep[2] = {0, 0};
+  int32_t place(const double* point);
+  bool picked(const int32_t* e) const;
+  void erase();
+};
+// Message 8 and a wait for any attention (the acknowledgement): its kind.
+int32_t model_full_acknowledged();
+
+// The five data doubles of a line or circle and its end points in the axis frame; false
+// (nothing to show) when either cannot be read.
+bool read_curve(const int32_t* e, const double* axis, double* p1, double* p2, double* data5);
+
+// Rows of the result window, numbered from 1, with text block 12 open while they last.
+class Rows {
+ public:
+  Rows();
+  ~Rows();
+  Rows(const Rows&) = delete;
+  Rows& operator=(const Rows&) = delete;
+  // A heading: label " " and plain text n.
+  void heading(int32_t text);
+  // Label text and format text filled with one double, two/three integers.
+  void number(int32_t label, int32_t format, double value);
+  // Label text n followed by the number k ("X3"), a format filled with one double.
+  void numbered(int32_t label, int32_t k, int32_t format, double value);
+  void dms(int32_t label, const int32_t* parts);
+  void integer(int32_t label, int32_t format, int32_t value);
+  // Label text and the value " " (not stripped), or a value as it stands.
+  void blank(int32_t label);
+  void plain(int32_t label, const char* value);
+  // A point in the analysis axis frame (labels 5, 9) and in three dimensions (heading
+  // 14, labels 5, 9, 13) from a model point.
+  void frame_point(const double* axis, const double* p);
+  void space_point(const double* pax, const double* pvu, const double* p);
+
+ private:
+  void add(const char* label, const char* value, int32_t strip);
+  int32_t row_ = 0;
+};
 
 #endif

@@ -158,6 +158,16 @@ int32_t analyzer(const char* name) {
   return st().stub_result;
 }
 
+using Analyzer = int32_t (*)(const int32_t*, const double*, const double*, const double*);
+
+// An analyzer that has landed: it runs on element x with the view records of the
+// element's view.
+int32_t run(const char* name, Analyzer fn, const int32_t* x) {
+  st().analyzer = name;
+  const ViewRecords& r = st().last;
+  return fn(x, r.axis, r.projection_axis, r.projection_view);
+}
+
 int32_t disp_elm(const int32_t* e, const int32_t* component) {
   C_fkan1_elmdet(e);
   st().analyzer.clear();
@@ -165,16 +175,21 @@ int32_t disp_elm(const int32_t* e, const int32_t* component) {
   C_mgqry_gethdr(e, &gt, &sgt, &show, &len);
   const int32_t ct = component[1] != 0 ? C_mgqry_getgt(component) : 0;
   switch (gt) {
-    case 1: return analyzer("C_fkan1_anpnt");
-    case 2: return analyzer("C_fkan1_anline");
-    case 3: return analyzer("C_fkan1_ancrcl");
+    case 1: return run("C_fkan1_anpnt", C_fkan1_anpnt, e);
+    case 2: return run("C_fkan1_anline", C_fkan1_anline, e);
+    case 3: return run("C_fkan1_ancrcl", C_fkan1_ancrcl, e);
     case 15: return analyzer(sgt == 1 ? "C_fkan1_anelip" : "C_fkan1_anpspl");
-    case 21: return analyzer("C_fkan1_anmtln");
-    case 25: return analyzer("C_fkan1_anbkot");
+    case 21: return run("C_fkan1_anmtln", C_fkan1_anmtln, e);
+    case 25: return run("C_fkan1_anbkot", C_fkan1_anbkot, e);
     case 1000: return analyzer("C_fkan1_antext");
-    case 2000: return analyzer("C_fkan1_anaxis");
-    case 2001: return analyzer("C_fkan1_andito");
-    case 2002: return analyzer(sgt == 0 || sgt == 1 ? "C_fkan1_anusym" : "C_fkan1_anmisc");
+    case 2000: {
+      st().analyzer = "C_fkan1_anaxis";
+      const ViewRecords& r = st().last;
+      return C_fkan1_anaxis(r.axis, r.projection_axis, r.projection_view);
+    }
+    case 2001: return run("C_fkan1_andito", C_fkan1_andito, e);
+    case 2002:
+      return sgt == 0 || sgt == 1 ? run("C_fkan1_anusym", C_fkan1_anusym, e) : run("C_fkan1_anmisc", C_fkan1_anmisc, e);
     case 2003: return analyzer("C_fkan1_anpart");
     case 3015:
     case 3016:
@@ -183,24 +198,27 @@ int32_t disp_elm(const int32_t* e, const int32_t* component) {
     case 3021: return analyzer("C_fkan1_andim");
     case 3018:
       switch (sgt) {
-        case 1: return analyzer("C_fkan1_anmisc");
-        case 2: return analyzer("C_fkan1_anball");
+        case 1: return run("C_fkan1_anmisc", C_fkan1_anmisc, e);
+        case 2: return run("C_fkan1_anball", C_fkan1_anball, e);
         case 3: {
-          if (ct == 2002 || ct == 1000) return analyzer("C_fkan1_anmisc");
+          if (ct == 2002 || ct == 1000) return run("C_fkan1_anmisc", C_fkan1_anmisc, component);
           // the first symbol member, else the component
-          int32_t member[2] = {0, 0};
+          int32_t member[2] = {0, 0}, symbol[2] = {component[0], component[1]};
           for (int32_t i = 0; member_at(e, i, member) == 0 && member[1] != 0; ++i)
-            if (C_mgqry_getgt(member) == 2002) break;
-          return analyzer("C_fkan1_anmisc");
+            if (C_mgqry_getgt(member) == 2002) {
+              copy_ep(symbol, member);
+              break;
+            }
+          return run("C_fkan1_anmisc", C_fkan1_anmisc, symbol);
         }
         case 4:
-          if (ct == 2) return analyzer("C_fkan1_anline");
-          if (ct == 1000) return analyzer("C_fkan1_anmisc");
+          if (ct == 2) return run("C_fkan1_anline", C_fkan1_anline, component);
+          if (ct == 1000) return run("C_fkan1_anmisc", C_fkan1_anmisc, component);
           return 0;
         case 5: {
           int32_t member[2] = {0, 0};
           member_at(e, 0, member);
-          return member[1] != 0 ? analyzer("C_fkan1_anusym") : 0;
+          return member[1] != 0 ? run("C_fkan1_anusym", C_fkan1_anusym, member) : 0;
         }
         default: return 0;
       }

@@ -1,0 +1,42 @@
+// kqhost end to end: the element analysis example, its rows checked against the closed
+// form of a view turned by 30 degrees at scale 2 (origin (10, 20)).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/platform_os/fresh_root.h"
+#include "tests/support/run_command.h"
+
+TEST(HostSession, TheElementAnalysisExampleRuns) {
+  FreshRoot root(true);
+  int status = -1;
+  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + KQ_BINARY_DIR +
+                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/element_analysis.kqs " +
+                                                  root.path().string(),
+                                              &status);
+  ASSERT_EQ(status, 0) << out;
+  const char* expected[] = {
+      "pop label 136/11 \"Point\"",
+      "pop list-add 136/3 1.2 \"0.00000\"",  // the view's origin
+      "pop list-add 136/3 4.2 \"10.00000\"",
+      "pop label 136/11 \"Line\"",
+      "pop list-add 136/3 1.2 \"10.00000\"",   // 20 long at scale 2
+      "pop list-add 136/3 2.2 \"-30.00000\"",  // horizontal in a view turned by 30
+      "pop list-add 136/3 3.2 \"150.00000\"",
+      "pop list-add 136/3 14.2 \"8.66025\"",   // (20, 0) turned by -30, halved
+      "pop list-add 136/3 15.2 \"-5.00000\"",
+      "pop label 136/11 \"Circle\"",
+      "pop list-add 136/3 3.2 \"5.00000\"",    // radius 10 at scale 2
+      "pop list-add 136/3 6.2 \"31.41593\"",
+      "pop label 136/11 \"Balloon\"",
+      "pop list-add 136/3 3.2 \"4.00000\"",
+      "analysis -> 1",
+      "model 1 consistent",
+  };
+  size_t from = 0;
+  for (const char* line : expected) {
+    const size_t at = out.find(line, from);
+    EXPECT_NE(at, std::string::npos) << line << "\n" << out;
+    if (at != std::string::npos) from = at;
+  }
+}
