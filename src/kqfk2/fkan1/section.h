@@ -1,0 +1,55 @@
+// The section properties' numerical core, shared inside KQFK2 (hidden): the boundary
+// walk, the segment accumulator and the combination of regions (all in SCTON), the
+// stepping of arcs and curves into vertices, and the extreme distances and moduli.
+#ifndef KQ_SRC_KQFK2_FKAN1_SECTION_H
+#define KQ_SRC_KQFK2_FKAN1_SECTION_H
+
+#include <cstdint>
+
+// ---- integration (SCTON) ----
+// The segment accumulator: the current vertex (SCTON.results[0..1]) under SCTON.segmode.
+void C_fkan1_prop();
+// One vertex (segmode 0) or the closing call (segmode 3) of the region; after a closing
+// call the region is combined with the totals. A region kind of 3 accumulates nothing.
+void C_fkan1_sect(double perimeter, int32_t* flag);
+// Walks a region's n boundary copies (two words each) in loop order into vertices
+// relative to SCTON.refpt; directions[0] gives the end of copies[0] where the loop
+// starts. 0, or -1 for a copy that is not a line, arc or curve.
+int32_t chk_bound(const double* axis, int32_t n, const int32_t* copies, const int32_t* directions,
+                  double perimeter, double* vertex, int32_t* flag);
+// Clears the accumulator (previous vertex, thickness, sums, state: bytes 416 to 607)
+// so that a region never continues what an earlier walk left.
+void kq_section_clear_accumulator();
+
+// ---- stepping ----
+// Receives each stepped vertex in absolute axis coordinates.
+struct VertexSink {
+  void (*put)(void* context, double x, double y);
+  void* context;
+};
+// An arc (centre x, y, radius, start and end angle in model terms) as the vertices after
+// its start point, walked forwards (direction 1) or backwards (0); upi the units per
+// inch. Returns the number of vertices given.
+int32_t kq_section_step_arc(const double* circle, const double* axis, int32_t direction, double upi,
+                            VertexSink sink);
+// A curve element's vertices after its start point, as above; returns their number.
+int32_t kq_section_step_curve(const int32_t* curve, const double* axis, int32_t direction,
+                              VertexSink sink);
+void C_fkan1_crclcl(const int32_t* arc, const double* axis, int32_t direction, double perimeter,
+                    int32_t* flag);
+void C_fkan1_pigeon(const int32_t* curve, const double* axis, int32_t direction, double perimeter,
+                    int32_t* flag);
+
+// ---- moduli ----
+// Extreme distances of a point set (axis coordinates) from the centroid c along x, y
+// and the principal directions (theta radians): dx1 dx2 dy1 dy2 du1 du2 dv1 dv2, each
+// pair the larger first. n of 0 gives zeros.
+void kq_section_extremes(const double* points, int32_t n, double theta, const double* c, double* d8);
+// The eight moduli from the totals and the distances; a zero distance leaves its modulus.
+void kq_section_moduli(const double* d8);
+// Drops every point closer than tol to a kept earlier point (in order); returns the
+// count kept, the points packed at the front. Exactly the plain pairwise search's
+// result, found through a grid of cells of size tol.
+int32_t kq_section_drop_near(double* points, int32_t n, double tol);
+
+#endif
