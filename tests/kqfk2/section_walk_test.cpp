@@ -103,6 +103,40 @@ TEST_F(SectionWalk, AFailedWalkLeavesNothingBehind) {
   EXPECT_NEAR(SCTON.results[5], 1.8e6, 1e-6);
 }
 
+// The output step's moduli from the outline of the given copies.
+void moduli_of(const std::vector<El>& copies, const double* axis) {
+  SCTON.totxbar += SCTON.refpt[0];
+  SCTON.totybar += SCTON.refpt[1];
+  std::vector<double> pts;
+  for (const El& e : copies) EXPECT_EQ(kq_section_outline_add(e.ep(), axis, pts), 0);
+  const double c[2] = {SCTON.totxbar, SCTON.totybar};
+  double d[8];
+  kq_section_extremes(pts.data(), int32_t(pts.size() / 2), SCTON.totang * M_PI / 180, c, d);
+  kq_section_moduli(d);
+}
+
+TEST_F(SectionWalk, ModuliOfACircleAndOfThePlateWithAHole) {
+  const El c = kqtest::make_circle(30, 30, 10, 0.4, 0.4 + 2 * M_PI);  // its ends off the axes
+  ASSERT_EQ(region({c}, 0, 1.0, kIdentity), 0);
+  moduli_of({c}, kIdentity);
+  for (int i = 0; i < 8; ++i) EXPECT_NEAR(SCTON.moduli[i] / (M_PI * 1000 / 4) - 1, 0, 3e-6) << i;
+  std::memset(&SCTON, 0, sizeof SCTON);
+  const std::vector<El> p = plate();
+  const El hole = kqtest::make_circle(30, 30, 10);
+  ASSERT_EQ(region(p, 0, 1.0, kIdentity), 0);
+  ASSERT_EQ(region({hole}, 0, -1.0, kIdentity), 0);
+  std::vector<El> all = p;
+  all.push_back(hole);
+  moduli_of(all, kIdentity);
+  const double cx = SCTON.totxbar;
+  const double cy = SCTON.totybar;  // 30 but for the stepped hole's last digits
+  EXPECT_NEAR(SCTON.moduli[0], SCTON.totixx / std::max(60 - cy, cy), 1e-9);
+  EXPECT_NEAR(SCTON.moduli[1], SCTON.totixx / std::min(60 - cy, cy), 1e-9);
+  EXPECT_NEAR(SCTON.moduli[0] / (SCTON.totixx / 30) - 1, 0, 1e-9);
+  EXPECT_NEAR(SCTON.moduli[2], SCTON.totiyy / cx, 1e-9);
+  EXPECT_NEAR(SCTON.moduli[3], SCTON.totiyy / (100 - cx), 1e-9);
+}
+
 void collect(void* c, double x, double y) { static_cast<std::vector<std::array<double, 2>>*>(c)->push_back({x, y}); }
 
 TEST_F(SectionWalk, EllipseCurveAreaIsTheShoelaceOfItsSteps) {

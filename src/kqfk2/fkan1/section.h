@@ -5,6 +5,7 @@
 #define KQ_SRC_KQFK2_FKAN1_SECTION_H
 
 #include <cstdint>
+#include <vector>
 
 // ---- integration (SCTON) ----
 // The segment accumulator: the current vertex (SCTON.results[0..1]) under SCTON.segmode.
@@ -51,5 +52,10 @@ void kq_section_moduli(const double* d8);
 // count kept, the points packed at the front. Exactly the plain pairwise search's
 // result, found through a grid of cells of size tol.
 int32_t kq_section_drop_near(double* points, int32_t n, double tol);
+// Appends the outline points of one boundary copy in axis coordinates (x, y pairs):
+// its end points; for an arc where it crosses the lines through its centre and through
+// the total centroid across the axis and principal directions; for a polyline its
+// inner vertices. 0, or 1 for an element without end points.
+int32_t kq_section_outline_add(const int32_t* e, const double* axis, std::vector<double>& points);
 
 #endif

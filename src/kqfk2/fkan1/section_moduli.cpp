@@ -1,7 +1,7 @@
 // Section moduli: the extreme fibre distances of the outline point set from the
 // centroid across the centroidal and principal axes, the eight moduli they give, and
 // the removal of outline points that repeat an earlier one.
-//   kq_section_extremes, kq_section_moduli, kq_section_drop_near
+//   kq_section_extremes, kq_section_moduli, kq_section_drop_near, kq_section_outline_add
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "kq/blocks.h"
+#include "kq/kqcurve.h"
+#include "kq/kqgp1.h"
+#include "kq/kqvmi.h"
+#include "kq/kqvmi_views.h"
 #include "src/kqfk2/fkan1/section.h"
 
 namespace {
@@ -94,4 +98,69 @@ int32_t kq_section_drop_near(double* points, int32_t n, double tol) {
     ++kept;
   }
   return kept;
+}
+
+namespace {
+
+void add_axis_point(const double* axis, const double* model, std::vector<double>& points) {
+  double p[2] = {model[0], model[1]};
+  C_geom_t2dpt(2, axis, p, p);
+  points.push_back(p[0]);
+  points.push_back(p[1]);
+}
+
+// The crossings of an arc with the model line through `through` whose normal is n.
+void arc_crossings(const double* axis, const double* circle, const double* n, const double* through,
+                   double upi, std::vector<double>& points) {
+  const double len = std::hypot(n[0], n[1]);
+  if (!(len > 0.0)) return;
+  const double a = n[0] / len, b = n[1] / len;
+  const double line[5] = {a, b, a * through[0] + b * through[1], -1e20 * upi, 1e20 * upi};
+  double p1[2], p2[2];
+  int32_t st = 2;
+  C_intsc_lnxcr3(line, circle, p1, p2, &st);
+  if (st == 0 || st == -1) add_axis_point(axis, p1, points);
+  if (st == 0 || st == -2) add_axis_point(axis, p2, points);
+}
+
+}  // namespace
+
+int32_t kq_section_outline_add(const int32_t* e, const double* axis, std::vector<double>& points) {
+  double s[2], t[2], a[2], b[2];
+  int32_t st = 1;
+  C_mgqry_endpts(e, s, t, a, b, &st);
+  if (st != 0) return 1;
+  add_axis_point(axis, s, points);
+  add_axis_point(axis, t, points);
+  int32_t gt = 0, sgt = 0, show = 0, length = 0;
+  C_mgqry_gethdr(e, &gt, &sgt, &show, &length);
+  if (gt == 3) {
+    double circle[5];
+    if (C_mgqry_retrve(e, 5, 0, circle) != 0) return 0;
+    double upi = 25.4;
+    C_meqry_getupi(&upi);
+    // The axis direction (third and fourth doubles of the axis record) and the same
+    // turned by the principal angle, each with its normal.
+    const double theta = SCTON.totang * 0.0174532925199433;
+    const double ct = std::cos(theta), stt = std::sin(theta);
+    const double a2 = axis[2], a3 = axis[3];
+    const double r[2] = {ct * a2 - stt * a3, stt * a2 + ct * a3};
+    const double normals[4][2] = {{a2, a3}, {-a3, a2}, {r[0], r[1]}, {-r[1], r[0]}};
+    double centroid[2] = {SCTON.totxbar, SCTON.totybar};
+    C_geom_t2dpt(1, axis, centroid, centroid);
+    for (const auto& n : normals) {
+      arc_crossings(axis, circle, n, circle, upi, points);
+      arc_crossings(axis, circle, n, centroid, upi, points);
+    }
+  } else if (gt == 15 && sgt == 3) {
+    int32_t spans = 0, sb = 0, eb = 0;
+    double st0 = 0.0, et = 0.0, form = 0.0;
+    if (C_splin_spinfo(e, &spans, &sb, &st0, &eb, &et, &form) != 0) return 0;
+    for (int32_t k = sb + 1; k <= eb; ++k) {
+      double v[2];
+      if (C_mgqry_retrve(e, 2, 2 * k + 2, v) != 0) break;
+      add_axis_point(axis, v, points);
+    }
+  }
+  return 0;
 }
