@@ -137,6 +137,66 @@ TEST_F(SectionWalk, ModuliOfACircleAndOfThePlateWithAHole) {
   EXPECT_NEAR(SCTON.moduli[3], SCTON.totiyy / (100 - cx), 1e-9);
 }
 
+bool is_live(const El& e) {
+  int32_t st = 1;
+  C_mgqry_ptrchk(e.ep(), &st);
+  return st == 0;
+}
+
+// A hidden boundary copy of region `work` (negative: subtracted), as the command keeps it.
+El hidden(El e, int32_t work) {
+  C_mgrpl_setwrkb(1, e.ep());
+  C_mgrpl_sethidb(1, e.ep());
+  C_mgrpl_chgwork(e.ep(), work);
+  return e;
+}
+
+TEST_F(SectionWalk, OutlineFromTheHiddenCopiesOfEveryRegion) {
+  // The subtracted hole is stored (and so walked) before the plate it lies in.
+  const El hole = hidden(kqtest::make_circle(30, 30, 10), -1);
+  std::vector<El> p = plate();
+  for (El& e : p) hidden(e, 0);
+  ASSERT_EQ(region(p, 0, 1.0, kIdentity), 0);
+  ASSERT_EQ(region({hole}, 0, -1.0, kIdentity), 0);
+  SCTON.regno = 1;
+  SCTON.totxbar += SCTON.refpt[0];
+  SCTON.totybar += SCTON.refpt[1];
+  std::vector<double> outline;
+  int32_t st = -1;
+  C_fkan1_calmds(outline, kIdentity, &st);
+  EXPECT_EQ(st, 0);
+  // The plate's 4 corners and the hole's 2 end points (one after the near-point
+  // removal) and its crossings: the extremes reach both.
+  double xmin = 1e9, ymin = 1e9;
+  for (size_t i = 0; i < outline.size(); i += 2) xmin = std::min(xmin, outline[i]), ymin = std::min(ymin, outline[i + 1]);
+  EXPECT_EQ(xmin, 0);
+  EXPECT_EQ(ymin, 0);
+  bool hole_left = false;
+  for (size_t i = 0; i < outline.size(); i += 2) hole_left |= std::fabs(outline[i] - 20) < 1e-9 && std::fabs(outline[i + 1] - 30) < 1e-9;
+  EXPECT_TRUE(hole_left) << "the hole's leftmost point";
+  ASSERT_EQ(kq_section_output_moduli(kIdentity), 0);
+  EXPECT_NEAR(SCTON.moduli[2], SCTON.totiyy / SCTON.totxbar, 1e-9);
+  // More than 500 regions: no outline.
+  SCTON.regno = 500;
+  C_fkan1_calmds(outline, kIdentity, &st);
+  EXPECT_EQ(st, 1);
+  EXPECT_TRUE(outline.empty());
+}
+
+TEST_F(SectionWalk, CoincidingCopiesOfSubtractedAndAddedRegionsGo) {
+  const El outer = hidden(kqtest::make_line(0, 20, 0, 0), 0);
+  const El shared = hidden(kqtest::make_line(0, 20, 0, 0), -1);
+  const El other = hidden(kqtest::make_line(10, 20, 10, 0), -1);
+  const El later = hidden(kqtest::make_line(10, 20, 10, 0), 2);  // a higher region: stays
+  EXPECT_EQ(C_comp_element(outer.ep(), shared.ep()), 0);
+  EXPECT_EQ(C_comp_element(outer.ep(), other.ep()), 1);
+  C_chk_overlap();
+  EXPECT_FALSE(is_live(outer));
+  EXPECT_FALSE(is_live(shared));
+  EXPECT_TRUE(is_live(other));
+  EXPECT_TRUE(is_live(later));
+}
+
 void collect(void* c, double x, double y) { static_cast<std::vector<std::array<double, 2>>*>(c)->push_back({x, y}); }
 
 TEST_F(SectionWalk, EllipseCurveAreaIsTheShoelaceOfItsSteps) {

@@ -58,4 +58,18 @@ int32_t kq_section_drop_near(double* points, int32_t n, double tol);
 // inner vertices. 0, or 1 for an element without end points.
 int32_t kq_section_outline_add(const int32_t* e, const double* axis, std::vector<double>& points);
 
+// ---- outline of the hidden region copies ----
+// 0 when the two elements coincide (type, sub type, show word, length, and the line's
+// form, the circle, or the curve's data within the comparison tolerance), else 1.
+int32_t C_comp_element(const int32_t* a, const int32_t* b);
+// Erases each subtracted region's copy together with a coinciding copy of a region of
+// lower or equal number.
+void C_chk_overlap();
+// The outline points (axis coordinates) of every region's hidden copies; status 0, or
+// 1 for more than 500 regions (no outline).
+int32_t C_fkan1_calmds(std::vector<double>& outline, const double* axis, int32_t* status);
+// The output step's moduli: the outline, its extreme distances from the total centroid
+// (absolute axis coordinates by then) and the eight moduli; the status of the outline.
+int32_t kq_section_output_moduli(const double* axis);
+
 #endif
