@@ -183,6 +183,39 @@ TEST_F(SectionWalk, OutlineFromTheHiddenCopiesOfEveryRegion) {
   EXPECT_TRUE(outline.empty());
 }
 
+TEST_F(SectionWalk, ResetRegionsOutputAndResetAgain) {
+  // Left-overs of an earlier computation.
+  SCTON.totstart = 1;
+  SCTON.totarea = 77;
+  SCTON.moduli[3] = 5;
+  SCTON.regno = 9;
+  SCTON.d232 = 2.5;
+  SCTON.wtfact = -3;
+  std::vector<El> p = plate();
+  for (El& e : p) hidden(e, 0);
+  const El hole = hidden(kqtest::make_circle(30, 30, 10), -1);
+  kq_section_reset();
+  EXPECT_EQ(SCTON.d232, 2.5);
+  EXPECT_EQ(SCTON.moduli[3], 0);
+  EXPECT_EQ(SCTON.wtfact, 1.0);
+  const std::vector<std::pair<std::vector<El>, double>> regions = {{p, 1.0}, {{hole}, -1.0}};
+  for (const auto& [copies, factor] : regions) {
+    kq_section_region_start();
+    ASSERT_EQ(region(copies, 0, factor, kIdentity), 0);
+    EXPECT_EQ(SCTON.step, 5);
+    ++SCTON.regno;
+  }
+  --SCTON.regno;
+  ASSERT_EQ(kq_section_output(kIdentity), 0);
+  EXPECT_NEAR(SCTON.results[1], 51.1051, 5e-5);
+  EXPECT_NEAR(SCTON.results[2], 30, 1e-6);
+  EXPECT_EQ(SCTON.results[1], SCTON.totxbar);
+  const double cx = SCTON.totxbar;
+  EXPECT_NEAR(SCTON.moduli[2] / (SCTON.totiyy / cx) - 1, 0, 1e-12);
+  EXPECT_NEAR(SCTON.moduli[3] / (SCTON.totiyy / (100 - cx)) - 1, 0, 1e-12);
+  EXPECT_NEAR(SCTON.moduli[0] / (SCTON.totixx / 30) - 1, 0, 1e-8);
+}
+
 TEST_F(SectionWalk, CoincidingCopiesOfSubtractedAndAddedRegionsGo) {
   const El outer = hidden(kqtest::make_line(0, 20, 0, 0), 0);
   const El shared = hidden(kqtest::make_line(0, 20, 0, 0), -1);

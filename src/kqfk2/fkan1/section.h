@@ -18,6 +18,11 @@ void C_fkan1_sect(double perimeter, int32_t* flag);
 // starts. 0, or -1 for a copy that is not a line, arc or curve.
 int32_t chk_bound(const double* axis, int32_t n, const int32_t* copies, const int32_t* directions,
                   double perimeter, double* vertex, int32_t* flag);
+// A new computation: totals not started, accumulator cleared, region number 0, moduli
+// and totals zero (byte 232 keeps its value), weight factor 1.0.
+void kq_section_reset();
+// The start of every region: no follow-up step, segment mode and results cleared.
+void kq_section_region_start();
 // Clears the accumulator (previous vertex, thickness, sums, state: bytes 416 to 607)
 // so that a region never continues what an earlier walk left.
 void kq_section_clear_accumulator();
@@ -71,5 +76,8 @@ int32_t C_fkan1_calmds(std::vector<double>& outline, const double* axis, int32_t
 // The output step's moduli: the outline, its extreme distances from the total centroid
 // (absolute axis coordinates by then) and the eight moduli; the status of the outline.
 int32_t kq_section_output_moduli(const double* axis);
+// The output step: the total centroid shifted back by the reference point into the
+// totals and the results, then the moduli; the status of the outline.
+int32_t kq_section_output(const double* axis);
 
 #endif

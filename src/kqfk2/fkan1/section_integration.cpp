@@ -2,7 +2,8 @@
 // (exact polygon integrals, or line integrals times the wall thickness), the region's
 // centroid and centroidal moments, and the combination of the regions by the
 // parallel-axis theorem with the principal axes and radii of gyration of the totals.
-//   chk_bound, C_fkan1_sect, C_fkan1_prop, kq_section_clear_accumulator
+//   chk_bound, C_fkan1_sect, C_fkan1_prop, kq_section_reset, kq_section_region_start,
+//   kq_section_clear_accumulator
 // Every value lives in SCTON; nothing is allocated.
 #include <cmath>
 #include <cstring>
@@ -161,6 +162,22 @@ void combine(double perimeter, int32_t* flag) {
 void to_axis(const double* axis, double* p) { C_geom_t2dpt(2, axis, p, p); }
 
 }  // namespace
+
+void kq_section_reset() {
+  SCTON.totstart = 0;
+  kq_section_clear_accumulator();
+  SCTON.regno = 0;
+  for (double& m : SCTON.moduli) m = 0.0;
+  const double keep = SCTON.d232;
+  clear_totals();
+  SCTON.d232 = keep;
+  SCTON.wtfact = 1.0;
+}
+
+void kq_section_region_start() {
+  SCTON.step = 0;
+  std::memset(SCTON.b + 296, 0, 416 - 296);
+}
 
 void kq_section_clear_accumulator() { std::memset(SCTON.b + 416, 0, 608 - 416); }
 

@@ -3,7 +3,8 @@
 // region) walked into per-region point lists, coinciding copies of subtracted and
 // added regions removed first, repeated points dropped, the lists joined in region
 // order.
-//   C_comp_element, C_chk_overlap, C_fkan1_calmds, kq_section_output_moduli
+//   C_comp_element, C_chk_overlap, C_fkan1_calmds, kq_section_output_moduli,
+//   kq_section_output
 // The region point lists live in the library's memory for one run only, so neither a
 // full model nor an early return can leave outline elements behind.
 #include <cmath>
@@ -126,4 +127,12 @@ int32_t kq_section_output_moduli(const double* axis) {
   kq_section_extremes(outline.data(), int32_t(outline.size() / 2), SCTON.totang * 0.0174532925199433, c, d);
   kq_section_moduli(d);
   return 0;
+}
+
+int32_t kq_section_output(const double* axis) {
+  SCTON.totxbar += SCTON.refpt[0];
+  SCTON.totybar += SCTON.refpt[1];
+  SCTON.results[1] = SCTON.totxbar;
+  SCTON.results[2] = SCTON.totybar;
+  return kq_section_output_moduli(axis);
 }
