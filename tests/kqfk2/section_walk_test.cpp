@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "kq/blocks.h"
@@ -228,6 +229,42 @@ TEST_F(SectionWalk, CoincidingCopiesOfSubtractedAndAddedRegionsGo) {
   EXPECT_FALSE(is_live(shared));
   EXPECT_TRUE(is_live(other));
   EXPECT_TRUE(is_live(later));
+}
+
+TEST_F(SectionWalk, CoincidingCopiesAsThePlainSearchFindsThem) {
+  // Lines and circles of regions -3..3 with many repeats, some moved within and some
+  // beyond the comparison tolerance (1e-05), stored in walk order.
+  std::mt19937 rng(64);
+  std::uniform_int_distribution<int> pick(0, 11), work(-3, 3);
+  std::uniform_real_distribution<double> jitter(-1.0, 1.0);
+  std::vector<El> copies;
+  std::vector<int32_t> works;
+  for (int i = 0; i < 300; ++i) {
+    const int base = pick(rng);
+    const double j = i % 3 == 0 ? 0.0 : jitter(rng) * (i % 3 == 1 ? 4e-6 : 4e-5);
+    const El e = base < 6 ? kqtest::make_line(base * 10 + j, 0, base * 10 + j, 20)
+                          : kqtest::make_circle(base * 10, 5 + j, 3);
+    works.push_back(work(rng));
+    copies.push_back(hidden(e, works.back()));
+  }
+  std::vector<bool> gone(copies.size(), false);
+  for (size_t a = 0; a < copies.size(); ++a) {
+    if (works[a] >= 0) continue;
+    for (size_t b = 0; b < copies.size(); ++b) {
+      if (gone[b] || works[b] < 0 || works[b] > -works[a]) continue;
+      if (C_comp_element(copies[a].ep(), copies[b].ep()) == 0) {
+        gone[a] = gone[b] = true;
+        break;
+      }
+    }
+  }
+  C_chk_overlap();
+  int erased = 0;
+  for (size_t i = 0; i < copies.size(); ++i) {
+    EXPECT_EQ(is_live(copies[i]), !gone[i]) << i;
+    erased += gone[i] ? 1 : 0;
+  }
+  EXPECT_GT(erased, 20);
 }
 
 void collect(void* c, double x, double y) { static_cast<std::vector<std::array<double, 2>>*>(c)->push_back({x, y}); }

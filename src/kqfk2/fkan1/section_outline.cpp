@@ -7,6 +7,8 @@
 //   kq_section_output
 // The region point lists live in the library's memory for one run only, so neither a
 // full model nor an early return can leave outline elements behind.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -73,22 +75,60 @@ void C_chk_overlap() {
   struct Copy {
     int32_t e[2];
     int32_t work;
+    int64_t key[6];  // type, sub type, show word, length, and two compared doubles in cells
+  };
+  const double tol = compare_tolerance();
+  auto cell = [tol](double v) {
+    if (!std::isfinite(v) || !(tol > 0.0)) return int64_t(0);
+    return static_cast<int64_t>(std::clamp(std::floor(v / tol), -4e18, 4e18));
   };
   std::vector<Copy> copies;
-  walk_hidden([&](const int32_t* e) { copies.push_back({{e[0], e[1]}, C_mgqry_getwork(e)}); });
+  walk_hidden([&](const int32_t* e) {
+    Copy c{{e[0], e[1]}, C_mgqry_getwork(e), {0, 0, 0, 0, 0, 0}};
+    int32_t h[4] = {0, 0, 0, 0};
+    C_mgqry_gethdr(e, &h[0], &h[1], &h[2], &h[3]);
+    for (int i = 0; i < 4; ++i) c.key[i] = h[i];
+    double d[2] = {0.0, 0.0};
+    const int32_t first = h[0] == 15 ? 3 : 0;
+    if ((h[0] == 2 || h[0] == 3 || (h[0] == 15 && h[3] / 2 - 1 > 4)) && C_mgqry_retrve(e, 2, first, d) == 0) {
+      c.key[4] = cell(d[0]);
+      c.key[5] = cell(d[1]);
+    }
+    copies.push_back(c);
+  });
+  // Copies by their cell: two that coincide lie in neighbouring cells of the two doubles
+  // (a difference within the tolerance moves a cell index by at most one), so the first
+  // coinciding copy in walk order is the plain search's.
+  std::map<std::array<int64_t, 6>, std::vector<size_t>> cells;
+  for (size_t j = 0; j < copies.size(); ++j)
+    if (copies[j].work >= 0) {
+      std::array<int64_t, 6> k;
+      std::copy(copies[j].key, copies[j].key + 6, k.begin());
+      cells[k].push_back(j);
+    }
   std::vector<bool> gone(copies.size(), false);
   for (size_t i = 0; i < copies.size(); ++i) {
     const int32_t k = -copies[i].work;
     if (k <= 0 || gone[i]) continue;
-    for (size_t j = 0; j < copies.size(); ++j) {
-      if (j == i || gone[j] || copies[j].work < 0 || copies[j].work > k) continue;
-      if (C_comp_element(copies[i].e, copies[j].e) != 0) continue;
-      int32_t st = 0;
-      C_mgers_erasee(copies[i].e, &st);
-      C_mgers_erasee(copies[j].e, &st);
-      gone[i] = gone[j] = true;
-      break;
-    }
+    size_t found = copies.size();
+    for (int64_t di = -1; di <= 1; ++di)
+      for (int64_t dj = -1; dj <= 1; ++dj) {
+        std::array<int64_t, 6> key;
+        std::copy(copies[i].key, copies[i].key + 6, key.begin());
+        key[4] += di, key[5] += dj;
+        auto it = cells.find(key);
+        if (it == cells.end()) continue;
+        for (size_t j : it->second) {
+          if (j >= found) break;
+          if (gone[j] || copies[j].work > k) continue;
+          if (C_comp_element(copies[i].e, copies[j].e) == 0) found = j;
+        }
+      }
+    if (found == copies.size()) continue;
+    int32_t st = 0;
+    C_mgers_erasee(copies[i].e, &st);
+    C_mgers_erasee(copies[found].e, &st);
+    gone[i] = gone[found] = true;
   }
 }
 
