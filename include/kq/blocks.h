@@ -2539,15 +2539,96 @@ struct kq_blk_Scope {
 KQ_STATIC_ASSERT(sizeof(struct kq_blk_Scope) == 144, "Scope size");
 KQ_BLOCK(kq_blk_Scope, Scope);
 
-/* SCTON: 768 bytes */
+/* SCTON: 768 bytes, the work values and results of the section and mass properties.
+ * The 14 results are AREA XBAR YBAR IY-Y IX-Y IX-X RY-Y RX-X ZETA IPY-Y IPX-X RPY-Y
+ * RPX-X LEN (mass: ID WT XBAR YBAR ZBAR IXX IYY IZZ PXY PXZ PYZ DENS VOL LENG); the 8
+ * moduli MD_X1 MD_X2 MD_Y1 MD_Y2 MD_PX1 MD_PX2 MD_PY1 MD_PY2; the ten sums area, x, y,
+ * x^2, x y, y^2 and four third-order slots. */
 struct kq_blk_SCTON {
   union {
     int32_t w[192];
     int16_t h[384];
     unsigned char b[768];
+    struct {
+      int32_t step;         /* byte 0: 0 none, 5 combined, 4 interim note */
+      int32_t totstart;     /* byte 4: 0 until the first region is combined */
+      double wtfact;        /* byte 8: weight factor, negative when subtracted */
+      int32_t notelin[28];  /* byte 16: 14 element pointers of the note lines */
+      int32_t cenmark[2];   /* byte 128: the centroid mark */
+      int32_t w34_37[4];    /* byte 136 */
+      double seglen;        /* byte 152 */
+      double totarea;       /* byte 160 */
+      double totxbar;       /* byte 168 */
+      double totybar;       /* byte 176 */
+      double totixy;        /* byte 184 */
+      double totixx;        /* byte 192 */
+      double totiyy;        /* byte 200 */
+      double totang;        /* byte 208: degrees */
+      double totipx;        /* byte 216 */
+      double totipy;        /* byte 224 */
+      double d232;          /* byte 232 */
+      double totrx;         /* byte 240 */
+      double totry;         /* byte 248 */
+      double totrpy;        /* byte 256 */
+      double totrpx;        /* byte 264 */
+      double totlen;        /* byte 272 */
+      double reglen;        /* byte 280 */
+      double d288;          /* byte 288 */
+      int32_t segmode;      /* byte 296: 0 vertex, 3 close, -1 zero area */
+      int32_t w75;          /* byte 300 */
+      double results[14];   /* byte 304 */
+      double prevpt[2];     /* byte 416 */
+      double thick;         /* byte 432 */
+      double elmsum[10];    /* byte 440 */
+      double regsum[10];    /* byte 520 */
+      int32_t segstate;     /* byte 600: 10 x thin + started */
+      int32_t w151;         /* byte 604 */
+      double moduli[8];     /* byte 608 */
+      int32_t modlin[16];   /* byte 672: 8 element pointers of the modulus lines */
+      double refpt[2];      /* byte 736 */
+      int32_t regno;        /* byte 752 */
+      int32_t massmode;     /* byte 756: 0 section, 1 mass */
+      int32_t clsadd;       /* byte 760: a closing line was added */
+      int32_t lang;         /* byte 764: 0 English, else Japanese */
+    };
   };
 };
 KQ_STATIC_ASSERT(sizeof(struct kq_blk_SCTON) == 768, "SCTON size");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, step) == 0, "SCTON.step offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, totstart) == 4, "SCTON.totstart offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, wtfact) == 8, "SCTON.wtfact offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, notelin) == 16, "SCTON.notelin offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, cenmark) == 128, "SCTON.cenmark offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, seglen) == 152, "SCTON.seglen offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, totarea) == 160, "SCTON.totarea offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, totxbar) == 168, "SCTON.totxbar offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, totybar) == 176, "SCTON.totybar offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, totixy) == 184, "SCTON.totixy offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, totixx) == 192, "SCTON.totixx offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, totiyy) == 200, "SCTON.totiyy offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, totang) == 208, "SCTON.totang offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, totipx) == 216, "SCTON.totipx offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, totipy) == 224, "SCTON.totipy offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, totrx) == 240, "SCTON.totrx offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, totry) == 248, "SCTON.totry offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, totrpy) == 256, "SCTON.totrpy offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, totrpx) == 264, "SCTON.totrpx offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, totlen) == 272, "SCTON.totlen offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, reglen) == 280, "SCTON.reglen offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, segmode) == 296, "SCTON.segmode offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, results) == 304, "SCTON.results offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, prevpt) == 416, "SCTON.prevpt offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, thick) == 432, "SCTON.thick offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, elmsum) == 440, "SCTON.elmsum offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, regsum) == 520, "SCTON.regsum offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, segstate) == 600, "SCTON.segstate offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, moduli) == 608, "SCTON.moduli offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, modlin) == 672, "SCTON.modlin offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, refpt) == 736, "SCTON.refpt offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, regno) == 752, "SCTON.regno offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, massmode) == 756, "SCTON.massmode offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, clsadd) == 760, "SCTON.clsadd offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_SCTON, lang) == 764, "SCTON.lang offset");
 KQ_BLOCK(kq_blk_SCTON, SCTON);
 
 /* SETAT: 8 bytes */

@@ -1,0 +1,83 @@
+// The section properties' numerical core, shared inside KQFK2 (hidden): the boundary
+// walk, the segment accumulator and the combination of regions (all in SCTON), the
+// stepping of arcs and curves into vertices, and the extreme distances and moduli.
+#ifndef KQ_SRC_KQFK2_FKAN1_SECTION_H
+#define KQ_SRC_KQFK2_FKAN1_SECTION_H
+
+#include <cstdint>
+#include <vector>
+
+// ---- integration (SCTON) ----
+// The segment accumulator: the current vertex (SCTON.results[0..1]) under SCTON.segmode.
+void C_fkan1_prop();
+// One vertex (segmode 0) or the closing call (segmode 3) of the region; after a closing
+// call the region is combined with the totals. A region kind of 3 accumulates nothing.
+void C_fkan1_sect(double perimeter, int32_t* flag);
+// Walks a region's n boundary copies (two words each) in loop order into vertices
+// relative to SCTON.refpt; directions[0] gives the end of copies[0] where the loop
+// starts. 0, or -1 for a copy that is not a line, arc or curve.
+int32_t chk_bound(const double* axis, int32_t n, const int32_t* copies, const int32_t* directions,
+                  double perimeter, double* vertex, int32_t* flag);
+// A new computation: totals not started, accumulator cleared, region number 0, moduli
+// and totals zero (byte 232 keeps its value), weight factor 1.0.
+void kq_section_reset();
+// The start of every region: no follow-up step, segment mode and results cleared.
+void kq_section_region_start();
+// Clears the accumulator (previous vertex, thickness, sums, state: bytes 416 to 607)
+// so that a region never continues what an earlier walk left.
+void kq_section_clear_accumulator();
+
+// ---- stepping ----
+// Receives each stepped vertex in absolute axis coordinates.
+struct VertexSink {
+  void (*put)(void* context, double x, double y);
+  void* context;
+};
+// An arc (centre x, y, radius, start and end angle in model terms) as the vertices after
+// its start point, walked forwards (direction 1) or backwards (0); upi the units per
+// inch. Returns the number of vertices given.
+int32_t kq_section_step_arc(const double* circle, const double* axis, int32_t direction, double upi,
+                            VertexSink sink);
+// A curve element's vertices after its start point, as above; returns their number.
+int32_t kq_section_step_curve(const int32_t* curve, const double* axis, int32_t direction,
+                              VertexSink sink);
+void C_fkan1_crclcl(const int32_t* arc, const double* axis, int32_t direction, double perimeter,
+                    int32_t* flag);
+void C_fkan1_pigeon(const int32_t* curve, const double* axis, int32_t direction, double perimeter,
+                    int32_t* flag);
+
+// ---- moduli ----
+// Extreme distances of a point set (axis coordinates) from the centroid c along x, y
+// and the principal directions (theta radians): dx1 dx2 dy1 dy2 du1 du2 dv1 dv2, each
+// pair the larger first. n of 0 gives zeros.
+void kq_section_extremes(const double* points, int32_t n, double theta, const double* c, double* d8);
+// The eight moduli from the totals and the distances; a zero distance leaves its modulus.
+void kq_section_moduli(const double* d8);
+// Drops every point closer than tol to a kept earlier point (in order); returns the
+// count kept, the points packed at the front. Exactly the plain pairwise search's
+// result, found through a grid of cells of size tol.
+int32_t kq_section_drop_near(double* points, int32_t n, double tol);
+// Appends the outline points of one boundary copy in axis coordinates (x, y pairs):
+// its end points; for an arc where it crosses the lines through its centre and through
+// the total centroid across the axis and principal directions; for a polyline its
+// inner vertices. 0, or 1 for an element without end points.
+int32_t kq_section_outline_add(const int32_t* e, const double* axis, std::vector<double>& points);
+
+// ---- outline of the hidden region copies ----
+// 0 when the two elements coincide (type, sub type, show word, length, and the line's
+// form, the circle, or the curve's data within the comparison tolerance), else 1.
+int32_t C_comp_element(const int32_t* a, const int32_t* b);
+// Erases each subtracted region's copy together with a coinciding copy of a region of
+// lower or equal number.
+void C_chk_overlap();
+// The outline points (axis coordinates) of every region's hidden copies; status 0, or
+// 1 for more than 500 regions (no outline).
+int32_t C_fkan1_calmds(std::vector<double>& outline, const double* axis, int32_t* status);
+// The output step's moduli: the outline, its extreme distances from the total centroid
+// (absolute axis coordinates by then) and the eight moduli; the status of the outline.
+int32_t kq_section_output_moduli(const double* axis);
+// The output step: the total centroid shifted back by the reference point into the
+// totals and the results, then the moduli; the status of the outline.
+int32_t kq_section_output(const double* axis);
+
+#endif

@@ -1,0 +1,322 @@
+// The boundary walk over stored copies: lines, a full circle and an ellipse curve taken
+// in loop order into the region integration, in the identity frame and in a turned,
+// scaled one; a failed walk leaves nothing for the next region.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "kq/blocks.h"
+#include "src/kqfk2/fkan1/section.h"
+#include "tests/platform_curves/curve_fixture.h"
+
+namespace {
+
+using kqtest::El;
+
+class SectionWalk : public kqtest::ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    saved_ = UNITS;
+    UNITS.lentol = 0.001;
+    m_ = open_model();
+    std::memset(&SCTON, 0, sizeof SCTON);
+    SCTON.wtfact = 1.0;
+  }
+  void TearDown() override {
+    UNITS = saved_;
+    ModelTest::TearDown();
+  }
+  // A region as the command walks it; returns the walk's result.
+  int32_t region(const std::vector<El>& copies, int32_t first_end, double factor, const double* axis) {
+    SCTON.step = 0;
+    std::memset(SCTON.b + 296, 0, 416 - 296);
+    std::vector<int32_t> words;
+    for (const El& e : copies) words.push_back(e.m), words.push_back(e.p);
+    const int32_t dirs[1] = {first_end};
+    SCTON.wtfact = factor;
+    int32_t flag = factor < 0 ? 2 : 1;
+    const int32_t rc = chk_bound(axis, int32_t(copies.size()), words.data(), dirs, 0.0, SCTON.results, &flag);
+    if (rc != 0) return rc;
+    SCTON.segmode = 3;
+    SCTON.results[2] = std::fabs(factor);
+    C_fkan1_sect(0.0, &flag);
+    return 0;
+  }
+  std::vector<El> plate() {
+    return {kqtest::make_line(0, 0, 100, 0), kqtest::make_line(100, 60, 100, 0), kqtest::make_line(100, 60, 0, 60),
+            kqtest::make_line(0, 60, 0, 0)};
+  }
+  double xbar() const { return SCTON.results[1] + SCTON.refpt[0]; }
+  double ybar() const { return SCTON.results[2] + SCTON.refpt[1]; }
+  kq_blk_UNITS saved_;
+  int32_t m_ = 0;
+};
+
+const double kIdentity[5] = {0, 0, 1, 0, 1};
+
+TEST_F(SectionWalk, PlateWithAHole) {
+  const El hole = kqtest::make_circle(30, 30, 10);
+  ASSERT_EQ(region(plate(), 0, 1.0, kIdentity), 0);  // the second line stored backwards
+  ASSERT_EQ(region({hole}, 0, -1.0, kIdentity), 0);
+  const double ah = M_PI * 100, a = 6000 - ah;
+  const double cx = (6000 * 50 - ah * 30) / a;
+  EXPECT_NEAR(SCTON.results[0] / a - 1, 0, 5e-7 * 2);
+  EXPECT_NEAR(xbar(), cx, 1e-5);
+  EXPECT_NEAR(ybar(), 30, 1e-5);
+  EXPECT_NEAR(xbar(), 51.1051, 5e-5);  // as the note shows it
+  const double ih = M_PI * 1e4 / 4;
+  const double ixx = 100.0 * 216000 / 12 - ih;
+  const double iyy = 60.0 * 1e6 / 12 + 6000 * (50 - cx) * (50 - cx) - (ih + ah * (30 - cx) * (30 - cx));
+  EXPECT_NEAR(SCTON.results[5] / ixx - 1, 0, 2e-6);
+  EXPECT_NEAR(SCTON.results[3] / iyy - 1, 0, 2e-6);
+  EXPECT_NEAR(SCTON.results[0], 5685.84, 0.005);
+  EXPECT_NEAR(SCTON.results[5], 1792146, 0.5);
+  EXPECT_NEAR(SCTON.results[3], 4859539, 1.0);
+}
+
+TEST_F(SectionWalk, TurnedScaledFrameKeepsThePrincipalMoments) {
+  ASSERT_EQ(region(plate(), 0, 1.0, kIdentity), 0);
+  const double ipx = SCTON.totipx, ipy = SCTON.totipy, area = SCTON.totarea;
+  std::memset(&SCTON, 0, sizeof SCTON);
+  const double a = 25 * M_PI / 180;
+  const double axis[5] = {7, -3, std::cos(a), std::sin(a), 2};
+  ASSERT_EQ(region(plate(), 0, 1.0, axis), 0);
+  EXPECT_NEAR(SCTON.totarea, area / 4, 1e-9);
+  EXPECT_NEAR(std::max(SCTON.totipx, SCTON.totipy) / std::max(ipx, ipy) * 16, 1, 1e-12);
+  EXPECT_NEAR(std::min(SCTON.totipx, SCTON.totipy) / std::min(ipx, ipy) * 16, 1, 1e-12);
+  EXPECT_NEAR(std::fabs(SCTON.totang), 25, 1e-9);
+}
+
+TEST_F(SectionWalk, AFailedWalkLeavesNothingBehind) {
+  // A point among the copies ends the walk with -1 after its first vertices.
+  const std::vector<El> bad = {kqtest::make_line(500, 500, 600, 500), kqtest::make_point(600, 500)};
+  SCTON.totstart = 1;  // a region was combined before: the reference point stays
+  EXPECT_EQ(region(bad, 0, 1.0, kIdentity), -1);
+  SCTON.totstart = 0;
+  ASSERT_EQ(region(plate(), 0, 1.0, kIdentity), 0);
+  EXPECT_DOUBLE_EQ(SCTON.results[0], 6000);
+  EXPECT_NEAR(xbar(), 50, 1e-12);
+  EXPECT_NEAR(SCTON.results[5], 1.8e6, 1e-6);
+}
+
+// The output step's moduli from the outline of the given copies.
+void moduli_of(const std::vector<El>& copies, const double* axis) {
+  SCTON.totxbar += SCTON.refpt[0];
+  SCTON.totybar += SCTON.refpt[1];
+  std::vector<double> pts;
+  for (const El& e : copies) EXPECT_EQ(kq_section_outline_add(e.ep(), axis, pts), 0);
+  const double c[2] = {SCTON.totxbar, SCTON.totybar};
+  double d[8];
+  kq_section_extremes(pts.data(), int32_t(pts.size() / 2), SCTON.totang * M_PI / 180, c, d);
+  kq_section_moduli(d);
+}
+
+TEST_F(SectionWalk, ModuliOfACircleAndOfThePlateWithAHole) {
+  const El c = kqtest::make_circle(30, 30, 10, 0.4, 0.4 + 2 * M_PI);  // its ends off the axes
+  ASSERT_EQ(region({c}, 0, 1.0, kIdentity), 0);
+  moduli_of({c}, kIdentity);
+  for (int i = 0; i < 8; ++i) EXPECT_NEAR(SCTON.moduli[i] / (M_PI * 1000 / 4) - 1, 0, 3e-6) << i;
+  std::memset(&SCTON, 0, sizeof SCTON);
+  const std::vector<El> p = plate();
+  const El hole = kqtest::make_circle(30, 30, 10);
+  ASSERT_EQ(region(p, 0, 1.0, kIdentity), 0);
+  ASSERT_EQ(region({hole}, 0, -1.0, kIdentity), 0);
+  std::vector<El> all = p;
+  all.push_back(hole);
+  moduli_of(all, kIdentity);
+  const double cx = SCTON.totxbar;
+  const double cy = SCTON.totybar;  // 30 but for the stepped hole's last digits
+  EXPECT_NEAR(SCTON.moduli[0], SCTON.totixx / std::max(60 - cy, cy), 1e-9);
+  EXPECT_NEAR(SCTON.moduli[1], SCTON.totixx / std::min(60 - cy, cy), 1e-9);
+  EXPECT_NEAR(SCTON.moduli[0] / (SCTON.totixx / 30) - 1, 0, 1e-9);
+  EXPECT_NEAR(SCTON.moduli[2], SCTON.totiyy / cx, 1e-9);
+  EXPECT_NEAR(SCTON.moduli[3], SCTON.totiyy / (100 - cx), 1e-9);
+}
+
+bool is_live(const El& e) {
+  int32_t st = 1;
+  C_mgqry_ptrchk(e.ep(), &st);
+  return st == 0;
+}
+
+// A hidden boundary copy of region `work` (negative: subtracted), as the command keeps it.
+El hidden(El e, int32_t work) {
+  C_mgrpl_setwrkb(1, e.ep());
+  C_mgrpl_sethidb(1, e.ep());
+  C_mgrpl_chgwork(e.ep(), work);
+  return e;
+}
+
+TEST_F(SectionWalk, OutlineFromTheHiddenCopiesOfEveryRegion) {
+  // The subtracted hole is stored (and so walked) before the plate it lies in.
+  const El hole = hidden(kqtest::make_circle(30, 30, 10), -1);
+  std::vector<El> p = plate();
+  for (El& e : p) hidden(e, 0);
+  ASSERT_EQ(region(p, 0, 1.0, kIdentity), 0);
+  ASSERT_EQ(region({hole}, 0, -1.0, kIdentity), 0);
+  SCTON.regno = 1;
+  SCTON.totxbar += SCTON.refpt[0];
+  SCTON.totybar += SCTON.refpt[1];
+  std::vector<double> outline;
+  int32_t st = -1;
+  C_fkan1_calmds(outline, kIdentity, &st);
+  EXPECT_EQ(st, 0);
+  // The plate's 4 corners and the hole's 2 end points (one after the near-point
+  // removal) and its crossings: the extremes reach both.
+  double xmin = 1e9, ymin = 1e9;
+  for (size_t i = 0; i < outline.size(); i += 2) xmin = std::min(xmin, outline[i]), ymin = std::min(ymin, outline[i + 1]);
+  EXPECT_EQ(xmin, 0);
+  EXPECT_EQ(ymin, 0);
+  bool hole_left = false;
+  for (size_t i = 0; i < outline.size(); i += 2) hole_left |= std::fabs(outline[i] - 20) < 1e-9 && std::fabs(outline[i + 1] - 30) < 1e-9;
+  EXPECT_TRUE(hole_left) << "the hole's leftmost point";
+  ASSERT_EQ(kq_section_output_moduli(kIdentity), 0);
+  EXPECT_NEAR(SCTON.moduli[2], SCTON.totiyy / SCTON.totxbar, 1e-9);
+  // More than 500 regions: no outline.
+  SCTON.regno = 500;
+  C_fkan1_calmds(outline, kIdentity, &st);
+  EXPECT_EQ(st, 1);
+  EXPECT_TRUE(outline.empty());
+}
+
+TEST_F(SectionWalk, ResetRegionsOutputAndResetAgain) {
+  // Left-overs of an earlier computation.
+  SCTON.totstart = 1;
+  SCTON.totarea = 77;
+  SCTON.moduli[3] = 5;
+  SCTON.regno = 9;
+  SCTON.d232 = 2.5;
+  SCTON.wtfact = -3;
+  std::vector<El> p = plate();
+  for (El& e : p) hidden(e, 0);
+  const El hole = hidden(kqtest::make_circle(30, 30, 10), -1);
+  kq_section_reset();
+  EXPECT_EQ(SCTON.d232, 2.5);
+  EXPECT_EQ(SCTON.moduli[3], 0);
+  EXPECT_EQ(SCTON.wtfact, 1.0);
+  const std::vector<std::pair<std::vector<El>, double>> regions = {{p, 1.0}, {{hole}, -1.0}};
+  for (const auto& [copies, factor] : regions) {
+    kq_section_region_start();
+    ASSERT_EQ(region(copies, 0, factor, kIdentity), 0);
+    EXPECT_EQ(SCTON.step, 5);
+    ++SCTON.regno;
+  }
+  --SCTON.regno;
+  ASSERT_EQ(kq_section_output(kIdentity), 0);
+  EXPECT_NEAR(SCTON.results[1], 51.1051, 5e-5);
+  EXPECT_NEAR(SCTON.results[2], 30, 1e-6);
+  EXPECT_EQ(SCTON.results[1], SCTON.totxbar);
+  const double cx = SCTON.totxbar;
+  EXPECT_NEAR(SCTON.moduli[2] / (SCTON.totiyy / cx) - 1, 0, 1e-12);
+  EXPECT_NEAR(SCTON.moduli[3] / (SCTON.totiyy / (100 - cx)) - 1, 0, 1e-12);
+  EXPECT_NEAR(SCTON.moduli[0] / (SCTON.totixx / 30) - 1, 0, 1e-8);
+}
+
+TEST_F(SectionWalk, CoincidingCopiesOfSubtractedAndAddedRegionsGo) {
+  const El outer = hidden(kqtest::make_line(0, 20, 0, 0), 0);
+  const El shared = hidden(kqtest::make_line(0, 20, 0, 0), -1);
+  const El other = hidden(kqtest::make_line(10, 20, 10, 0), -1);
+  const El later = hidden(kqtest::make_line(10, 20, 10, 0), 2);  // a higher region: stays
+  EXPECT_EQ(C_comp_element(outer.ep(), shared.ep()), 0);
+  EXPECT_EQ(C_comp_element(outer.ep(), other.ep()), 1);
+  C_chk_overlap();
+  EXPECT_FALSE(is_live(outer));
+  EXPECT_FALSE(is_live(shared));
+  EXPECT_TRUE(is_live(other));
+  EXPECT_TRUE(is_live(later));
+}
+
+TEST_F(SectionWalk, CoincidingCopiesAsThePlainSearchFindsThem) {
+  // Lines and circles of regions -3..3 with many repeats, some moved within and some
+  // beyond the comparison tolerance (1e-05), stored in walk order.
+  std::mt19937 rng(64);
+  std::uniform_int_distribution<int> pick(0, 11), work(-3, 3);
+  std::uniform_real_distribution<double> jitter(-1.0, 1.0);
+  std::vector<El> copies;
+  std::vector<int32_t> works;
+  for (int i = 0; i < 300; ++i) {
+    const int base = pick(rng);
+    const double j = i % 3 == 0 ? 0.0 : jitter(rng) * (i % 3 == 1 ? 4e-6 : 4e-5);
+    const El e = base < 6 ? kqtest::make_line(base * 10 + j, 0, base * 10 + j, 20)
+                          : kqtest::make_circle(base * 10, 5 + j, 3);
+    works.push_back(work(rng));
+    copies.push_back(hidden(e, works.back()));
+  }
+  std::vector<bool> gone(copies.size(), false);
+  for (size_t a = 0; a < copies.size(); ++a) {
+    if (works[a] >= 0) continue;
+    for (size_t b = 0; b < copies.size(); ++b) {
+      if (gone[b] || works[b] < 0 || works[b] > -works[a]) continue;
+      if (C_comp_element(copies[a].ep(), copies[b].ep()) == 0) {
+        gone[a] = gone[b] = true;
+        break;
+      }
+    }
+  }
+  C_chk_overlap();
+  int erased = 0;
+  for (size_t i = 0; i < copies.size(); ++i) {
+    EXPECT_EQ(is_live(copies[i]), !gone[i]) << i;
+    erased += gone[i] ? 1 : 0;
+  }
+  EXPECT_GT(erased, 20);
+}
+
+void collect(void* c, double x, double y) { static_cast<std::vector<std::array<double, 2>>*>(c)->push_back({x, y}); }
+
+TEST_F(SectionWalk, EllipseCurveAreaIsTheShoelaceOfItsSteps) {
+  const El e = kqtest::make_ellipse(3, 4, 10, 5, 0.3);
+  for (int32_t backwards : {0, 1}) {
+    std::memset(&SCTON, 0, sizeof SCTON);
+    ASSERT_EQ(region({e}, backwards, 1.0, kIdentity), 0) << backwards;
+    double s[2], t[2], a[2], b[2];
+    int32_t st = 1;
+    C_mgqry_endpts(e.ep(), s, t, a, b, &st);
+    ASSERT_EQ(st, 0);
+    std::vector<std::array<double, 2>> v{{s[0], s[1]}};
+    kq_section_step_curve(e.ep(), kIdentity, backwards ? 0 : 1, VertexSink{collect, &v});
+    // Forwards the later spans start at 0.1 and the last stops short of its end (1 + 20
+    // + 19 + 19 + 18); backwards each earlier span starts at 1.0 (1 + 19 + 20 + 20 + 20).
+    EXPECT_EQ(v.size(), backwards ? 80u : 77u);
+    double area = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+      const auto& p = v[i];
+      const auto& q = v[(i + 1) % v.size()];
+      area += ((p[0] - s[0]) * (q[1] - s[1]) - (q[0] - s[0]) * (p[1] - s[1])) / 2;
+    }
+    EXPECT_NEAR(SCTON.results[0] / std::fabs(area) - 1, 0, 1e-12) << backwards;
+    EXPECT_NEAR(SCTON.results[0] / (M_PI * 50) - 1, 0, 2e-3) << backwards;
+  }
+}
+
+TEST_F(SectionWalk, WrappedRangeStepsAcrossTheSeam) {
+  const El e = kqtest::make_ellipse(3, 4, 10, 5, 0.3);
+  kqtest::set_range(e, 3, 0.5, 2, 0.5);
+  double s[2], t[2], a[2], b[2];
+  int32_t st = 1;
+  C_mgqry_endpts(e.ep(), s, t, a, b, &st);
+  ASSERT_EQ(st, 0);
+  for (int32_t direction : {1, 0}) {
+    std::vector<std::array<double, 2>> v;
+    kq_section_step_curve(e.ep(), kIdentity, direction, VertexSink{collect, &v});
+    // Half a span, two whole spans, half a span, at 0.05: about 59 points.
+    EXPECT_GE(v.size(), 55u) << direction;
+    EXPECT_LE(v.size(), 62u) << direction;
+    for (const auto& p : v) {
+      const double dx = p[0] - 3, dy = p[1] - 4, c = std::cos(0.3), sn = std::sin(0.3);
+      const double u = c * dx + sn * dy, w = -sn * dx + c * dy;
+      EXPECT_NEAR(u * u / 100 + w * w / 25, 1, 1e-6) << direction;
+    }
+    const double* from = direction ? s : t;
+    const double* to = direction ? t : s;
+    EXPECT_LT(std::hypot(v.front()[0] - from[0], v.front()[1] - from[1]), 1.5) << direction;
+    EXPECT_LT(std::hypot(v.back()[0] - to[0], v.back()[1] - to[1]), 1.5) << direction;
+  }
+}
+
+}  // namespace
