@@ -1,0 +1,227 @@
+// Registration of a drawing's parts into a parts library through the staged filing:
+// the catalogue record's bytes, the add pass in batches, the commit steps, the cancel
+// (also with the library volume gone), and a part id the library already holds.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kq/kqmlt.h"
+#include "kq/kqparts_core.h"
+#include "platform/dm/drawing_calls.h"
+#include "platform/dm/parts_libraries.h"
+#include "platform/os/fail.h"
+#include "src/kqparts1/parts/catalogue_passes.h"
+#include "tests/kqparts1/part_struct_fixture.h"
+
+namespace kqtest {
+namespace {
+
+const char kDwg[21] = "LIBDWG01";
+
+class Registration : public PartStructTest {
+ protected:
+  void SetUp() override {
+    PartStructTest::SetUp();
+    kq_parts2_libraries_reset();
+    kq_parts_catalogue_passes_reset();
+    std::memset(&lib_, ' ', sizeof lib_);
+    std::memcpy(lib_.name, "LIBA", 4);
+    std::memcpy(lib_.group, "G1", 2);
+    std::memcpy(lib_.user, "U1", 2);
+    lib_.count = 0;
+    ASSERT_EQ(kq_parts2_add_library(reinterpret_cast<const unsigned char*>(&lib_)), 1);
+    std::vector<int32_t> all;
+    for (int32_t p = 0; p <= 14; ++p) all.push_back(p);
+    kq_drm_logon(all.data(), static_cast<int32_t>(all.size()));
+    kq_drm_set_volume(1, 2, 0);
+    model();
+    v_ = container(3005);
+  }
+  void TearDown() override {
+    kq_fail_clear();
+    kq_drm_logon(nullptr, 0);
+    kq_parts2_libraries_reset();
+    PartStructTest::TearDown();
+  }
+  int32_t step(int32_t s, int32_t mode = 1, const char* id = kDwg) {
+    raw_ = count_ = 0;
+    pid_ = PartsPartId{};
+    return C_parts_filepa(s, MD.current, 1, &lib_, mode, 0, id, &raw_, &pid_, &count_, e1_, e2_);
+  }
+  // Committed entries by number and sub: drawing ids, in catalogue order.
+  static std::map<std::string, std::string> committed(int32_t* tagged = nullptr) {
+    std::map<std::string, std::string> out;
+    if (tagged != nullptr) *tagged = 0;
+    const char blanks[21] = "                    ";
+    for (int32_t from = 1;; from += 10) {
+      std::vector<unsigned char> page(KQ_PAR_CATALOGUE * 10);
+      int32_t n = 0;
+      EXPECT_EQ(C_par_gfndpid("", "LIBA", "", "", from, from + 9, ' ', blanks, &n, page.data()), 0);
+      for (int32_t i = 0; i < n; ++i) {
+        const unsigned char* r = page.data() + KQ_PAR_CATALOGUE * i;
+        if (r[12] >= 0xE0) {
+          if (tagged != nullptr) ++*tagged;
+          continue;
+        }
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(r) + 32, 20), std::string(20, '\0'));
+        out[std::string(reinterpret_cast<const char*>(r) + 52, 20)] +=
+            std::string(reinterpret_cast<const char*>(r) + 12, strnlen(reinterpret_cast<const char*>(r) + 12, 20)) +
+            ";";
+      }
+      if (n < 10) return out;
+    }
+  }
+  static std::string id(const char* num, const char* sub) {
+    std::string s(20, ' ');
+    std::memcpy(s.data(), num, std::strlen(num));
+    std::memcpy(s.data() + 16, sub, std::strlen(sub));
+    return s;
+  }
+  void seed(const char* dwg, const char* num, const char* sub) {
+    unsigned char key[40] = {};
+    std::memcpy(key, dwg, std::strlen(dwg));
+    PartsPartId pid{};
+    std::memcpy(pid.number, num, std::strlen(num));
+    std::memcpy(pid.sub, sub, std::strlen(sub));
+    pid.number_length = static_cast<int32_t>(std::strlen(num));
+    pid.sub_length = static_cast<int32_t>(std::strlen(sub));
+    char desc[256];
+    std::memset(desc, ' ', sizeof desc);
+    unsigned char rec[KQ_PAR_CATALOGUE];
+    kq_parts_catalogue_record(11, 0, 1, key, pid, desc, rec);
+    int32_t st = -1;
+    ASSERT_EQ(C_par_gaddinf("", "LIBA", "", "", "", 2, 1, rec, &st), 0);
+  }
+  std::vector<Part> locals(int n, const char* prefix = "P") {
+    std::vector<Part> out;
+    for (int i = 1; i <= n; ++i) {
+      out.push_back(part(10, v_, i));
+      set_id(out.back(), (prefix + std::to_string(i)).c_str(), "A");
+    }
+    return out;
+  }
+  void commit() {
+    for (const int32_t s : {41, 73, 75, 64, 72, 66, 67, 91, 81}) ASSERT_EQ(step(s), 0) << "step " << s;
+  }
+
+  PartsLibrary lib_{};
+  El v_;
+  int32_t raw_ = 0, count_ = 0, e1_[2] = {0, 0}, e2_[2] = {0, 0};
+  PartsPartId pid_{};
+};
+
+TEST(CatalogueRecord, BytesOfARecordAndTheSwap) {
+  unsigned char key[40] = {};
+  key[0] = 0xE0;
+  std::memcpy(key + 1, "hostname      0000a", 19);
+  std::memcpy(key + 20, "LIBDWG01", 8);
+  PartsPartId pid{};
+  std::memcpy(pid.number, "P1", 2);
+  std::memcpy(pid.sub, "A", 1);
+  pid.number_length = 2;
+  pid.sub_length = 1;
+  char desc[256];
+  std::memset(desc, ' ', sizeof desc);
+  std::memcpy(desc, "BOLT      M8   ", 15);
+  unsigned char r[KQ_PAR_CATALOGUE];
+  kq_parts_catalogue_record(11, 2, 1, key, pid, desc, r);
+  // struct.pack('>3i', 11, 2, 1), then the key, the id blank padded, the block, blanks.
+  const unsigned char ints[12] = {0, 0, 0, 11, 0, 0, 0, 2, 0, 0, 0, 1};
+  EXPECT_EQ(std::memcmp(r, ints, 12), 0);
+  EXPECT_EQ(std::memcmp(r + 12, key, 40), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(r) + 52, 20), "P1              A   ");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(r) + 72, 15), "BOLT      M8   ");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(r) + 87, 253), std::string(253, ' '));
+  EXPECT_EQ(C_parts_lib_swapbyte(0x0000000B), 0x0B000000);
+  EXPECT_EQ(C_parts_lib_swapbyte(static_cast<int32_t>(0x80000001u)), 0x01000080);
+}
+
+TEST_F(Registration, ElevenLocalPartsAreRegisteredAndCommitted) {
+  seed("OTHERDWG", "Q1", "");
+  seed(kDwg, "OLD", "");  // the drawing's entry of an earlier filing
+  const std::vector<Part> parts = locals(11);
+  ASSERT_EQ(step(21), 0);
+  EXPECT_EQ(count_, 11);
+  EXPECT_NE(C_mltmi_mifind(7001), 0) << "the backup model lives until the close";
+  int32_t tagged = 0;
+  EXPECT_EQ(committed(&tagged).size(), 2u);
+  EXPECT_EQ(tagged, 11) << "pending until the commit";
+  commit();
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+  std::map<std::string, std::string> want{{id("Q1", ""), "OTHERDWG;"}};
+  for (int i = 1; i <= 11; ++i) want[id(("P" + std::to_string(i)).c_str(), "A")] = "LIBDWG01;";
+  EXPECT_EQ(committed(&tagged), want);
+  EXPECT_EQ(tagged, 0);
+  for (const Part& p : parts) {
+    EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11);
+    char name[8];
+    ASSERT_EQ(C_parts_gtlibnam(p.e.ep(), name), 0);
+    EXPECT_EQ(std::string(name, 8), "LIBA    ");
+  }
+}
+
+TEST_F(Registration, ACancelLeavesTheCatalogueAndTheModelAsTheyWere) {
+  for (const bool volume_gone : {false, true}) {
+    seed("OTHERDWG", "Q1", "");
+    const auto before = committed();
+    const std::vector<Part> parts = locals(3, volume_gone ? "V" : "C");
+    ASSERT_EQ(step(21), 0);
+    if (volume_gone) kq_drm_set_volume(1, 4, 0);
+    EXPECT_EQ(step(92), volume_gone ? 2001 : 0);
+    EXPECT_EQ(C_mltmi_mifind(7001), 0) << "closed even without the volume";
+    for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 10) << "local again";
+    kq_drm_set_volume(1, 2, 0);
+    if (volume_gone) {
+      ASSERT_EQ(step(92), 0) << "the catalogue side once the volume is back";
+    }
+    int32_t tagged = -1;
+    EXPECT_EQ(committed(&tagged), before);
+    EXPECT_EQ(tagged, 0);
+  }
+}
+
+TEST_F(Registration, AnIdTheLibraryHoldsStopsTheAddPassAndIsReplacedInModeTwo) {
+  seed("OTHERDWG", "P2", "B");
+  const std::vector<Part> parts = locals(3);
+  ASSERT_EQ(step(21), 5001);
+  EXPECT_EQ(std::string(pid_.number, 2), "P2");
+  EXPECT_EQ(e1_[1], parts[1].e.p) << "the part in question";
+  ASSERT_EQ(step(22, 2), 0);
+  commit();
+  int32_t tagged = -1;
+  const auto got = committed(&tagged);
+  EXPECT_EQ(tagged, 0);
+  EXPECT_EQ(got.at(id("P2", "B")), "OTHERDWG;") << "another drawing's entry is never changed";
+  EXPECT_EQ(got.at(id("P2", "A")), "LIBDWG01;");
+  EXPECT_EQ(got.at(id("P1", "A")), "LIBDWG01;");
+  EXPECT_EQ(got.at(id("P3", "A")), "LIBDWG01;");
+  for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11);
+}
+
+TEST_F(Registration, RefusalsChangeNothing) {
+  seed("OTHERDWG", "Q1", "");
+  const auto before = committed();
+  const std::vector<Part> parts = locals(2);
+  const int32_t list_only = 0;
+  kq_drm_logon(&list_only, 1);
+  EXPECT_EQ(step(21), 2038);
+  std::vector<int32_t> all;
+  for (int32_t p = 0; p <= 14; ++p) all.push_back(p);
+  kq_drm_logon(all.data(), static_cast<int32_t>(all.size()));
+  kq_fail_next("C_par_gaddinf", 60);
+  EXPECT_EQ(step(21), 5003) << "a failed add is cancelled";
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+  for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 10);
+  kq_drm_set_volume(1, 4, 0);
+  EXPECT_EQ(step(21), 2001);
+  EXPECT_EQ(step(41), 2001);
+  kq_drm_set_volume(1, 2, 0);
+  EXPECT_EQ(step(7), 0) << "a step off the table does nothing";
+  EXPECT_EQ(committed(), before);
+}
+
+}  // namespace
+}  // namespace kqtest
