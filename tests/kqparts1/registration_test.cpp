@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,32 @@ TEST(CatalogueRecord, BytesOfARecordAndTheSwap) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(r) + 87, 253), std::string(253, ' '));
   EXPECT_EQ(C_parts_lib_swapbyte(0x0000000B), 0x0B000000);
   EXPECT_EQ(C_parts_lib_swapbyte(static_cast<int32_t>(0x80000001u)), 0x01000080);
+}
+
+// Stamps of live processes never meet: pids past five digits and hosts sharing 14
+// characters keep apart; the short forms stay as they were.
+TEST(CatalogueRecord, ProcessStampsOfLiveProcessesDiffer) {
+  const struct {
+    const char* host;
+    long pid;
+    const char* want;
+  } cases[] = {{"hostA", 1, "hostA         00001"}, {"hostA", 99999, "hostA         99999"},
+               {"exactly14chars", 42, "exactly14chars00042"}};
+  for (const auto& c : cases) {
+    char out[20];
+    kq_parts_stamp(c.host, c.pid, out);
+    EXPECT_STREQ(out, c.want);
+  }
+  std::set<std::string> seen;
+  const char* hosts[] = {"build-server-01.example", "build-server-02.example", "hostA"};
+  const long pids[] = {1, 12345, 100000, 112345, 212345, 4194303};
+  for (const char* h : hosts)
+    for (const long p : pids) {
+      char out[20];
+      kq_parts_stamp(h, p, out);
+      EXPECT_EQ(std::strlen(out), 19u);
+      EXPECT_TRUE(seen.insert(out).second) << out;
+    }
 }
 
 TEST_F(Registration, ElevenLocalPartsAreRegisteredAndCommitted) {

@@ -14,6 +14,8 @@
 // 68; the 256-byte description block at 72; bytes 328-339 blanks.
 void kq_parts_catalogue_record(int32_t kind, int32_t nchild, int32_t level, const unsigned char key[40],
                                const PartsPartId& id, const char desc[256], unsigned char out[KQ_PAR_CATALOGUE]);
+// The process stamp of host and pid (19 characters and a NUL), C_parts_unique's text.
+void kq_parts_stamp(const char* host, long pid, char out[20]);
 // Forgets the resume state of the passes (tests).
 void kq_parts_catalogue_passes_reset();
 
