@@ -70,10 +70,9 @@ bool good_kind(const unsigned char* rec) {
 }
 
 bool tagged(unsigned char first) { return first >= 0xE0; }
-bool committed(const Rec& r) {
-  const unsigned char c = r[kKey];
-  return c >= 32 && c != 127 && !(c >= 128 && c <= 160) && !tagged(c);
-}
+// A first byte that a committed key may start with (the listings' plain first byte).
+bool plain(unsigned char c) { return c >= 32 && c != 127 && !(c >= 128 && c <= 160) && !tagged(c); }
+bool committed(const Rec& r) { return plain(r[kKey]); }
 bool zero(const unsigned char* p, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i)
     if (p[i] != 0) return false;
@@ -233,6 +232,8 @@ KQ_EXPORT int32_t C_par_grepdwg(const char* /*vcr1*/, const char* name, const ch
     for (std::size_t i = 0; i < rows.size(); ++i) {
       Row& r = rows[i];
       if (!live(r) || !names(oldkey, r.rec)) continue;
+      // An entry whose drawing id cannot start a committed key stays as it is.
+      if (to_committed && !plain(r.rec[kKey + 20])) continue;
       unsigned char key[kKeyLen] = {};
       if (to_committed) {
         std::memcpy(key, r.rec.data() + kKey + 20, 20);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -226,6 +227,91 @@ TEST_F(Registration, AnIdTheLibraryHoldsStopsTheAddPassAndIsReplacedInModeTwo) {
   EXPECT_EQ(got.at(id("P1", "A")), "LIBDWG01;");
   EXPECT_EQ(got.at(id("P3", "A")), "LIBDWG01;");
   for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11);
+}
+
+// Random registrations into one library: new local parts with ids from a small pool
+// (some held by another drawing), the globals of earlier rounds carried along, then a
+// commit, a cancel or a failed add. A commit gives the entries before less this
+// drawing's plus one per part id of the drawing; a cancel and a failure give the
+// catalogue back byte for byte; nothing stays tagged; the parts are global just when
+// committed.
+TEST_F(Registration, RandomRegistrationsKeepTheCatalogueConsistent) {
+  std::mt19937 rng(62);
+  seed("OTHERDWG", "R1", "A");
+  seed("OTHERDWG", "R2", "B");
+  std::vector<Part> all;
+  const auto raw_entries = [] {
+    std::vector<unsigned char> out;
+    const char blanks[21] = "                    ";
+    for (int32_t from = 1;; from += 10) {
+      std::vector<unsigned char> page(KQ_PAR_CATALOGUE * 10);
+      int32_t n = 0;
+      EXPECT_EQ(C_par_gfndpid("", "LIBA", "", "", from, from + 9, ' ', blanks, &n, page.data()), 0);
+      out.insert(out.end(), page.begin(), page.begin() + KQ_PAR_CATALOGUE * n);
+      if (n < 10) return out;
+    }
+  };
+  for (int round = 0; round < 25; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const auto before = committed();
+    const auto before_bytes = raw_entries();
+    std::vector<int32_t> kinds_before;
+    for (const Part& p : all) kinds_before.push_back(C_mgqry_getsgt(p.e.ep()));
+    const int fresh = 1 + static_cast<int>(rng() % 3);
+    for (int i = 0; i < fresh; ++i) {
+      all.push_back(part(10, v_, static_cast<double>(all.size())));
+      const std::string num = "R" + std::to_string(rng() % 6);
+      set_id(all.back(), num.c_str(), rng() % 2 ? "A" : "B");
+      kinds_before.push_back(10);
+    }
+    const int outcome = static_cast<int>(rng() % 3);  // 0 commit, 1 cancel, 2 failed add
+    if (outcome == 2) kq_fail_next("C_par_gaddinf", 60);
+    int32_t rc = step(21);
+    if (outcome == 2) {
+      if (rc == 5001) rc = step(22, 2);  // the look-up stopped the pass before any add
+      EXPECT_EQ(rc, 5003);
+      kq_fail_clear();
+    } else {
+      if (rc == 5001) rc = step(22, 2);
+      ASSERT_EQ(rc, 0);
+      if (outcome == 0) {
+        commit();
+      } else {
+        ASSERT_EQ(step(92), 0);
+      }
+    }
+    EXPECT_EQ(C_mltmi_mifind(7001), 0);
+    int32_t tagged = -1;
+    const auto after = committed(&tagged);
+    EXPECT_EQ(tagged, 0);
+    if (outcome != 0) {
+      EXPECT_EQ(raw_entries(), before_bytes);
+      for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(C_mgqry_getsgt(all[i].e.ep()), kinds_before[i]);
+      continue;
+    }
+    std::map<std::string, std::string> want;
+    for (const auto& [k, dwgs] : before) {
+      std::string kept;
+      for (std::size_t at = 0; at < dwgs.size();) {
+        const std::size_t end = dwgs.find(';', at);
+        const std::string d = dwgs.substr(at, end - at);
+        if (d != kDwg) kept += d + ";";
+        at = end + 1;
+      }
+      if (!kept.empty()) want[k] = kept;
+    }
+    for (const Part& p : all) {
+      PartsPartId pid{};
+      ASSERT_EQ(C_parts_gtpartid(3, p.e.ep(), &pid), 0);
+      std::string k(20, ' ');
+      std::memcpy(k.data(), pid.number, static_cast<std::size_t>(pid.number_length));
+      std::memcpy(k.data() + 16, pid.sub, static_cast<std::size_t>(pid.sub_length));
+      std::string& d = want[k];
+      if (d.find(std::string(kDwg) + ";") == std::string::npos) d += std::string(kDwg) + ";";
+      EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11);
+    }
+    EXPECT_EQ(after, want);
+  }
 }
 
 TEST_F(Registration, RefusalsChangeNothing) {

@@ -203,6 +203,13 @@ TEST_F(CatalogueStore, RefusedCallsWriteNothing) {
   EXPECT_EQ(ren(key(0, "D1"), key(0xF0, "D1"), &count), 1) << "a committed key is never renamed";
   EXPECT_EQ(ren(key(0xE0, "D1"), key(0, "D2"), &count), 1) << "nor renamed into another drawing's committed form";
   EXPECT_EQ(del(Key{}, &count), 1);
+  ASSERT_EQ(add(2, {record(11, key(0xE0, nullptr), "P6", "")}, &st), 0);
+  EXPECT_EQ(ren(key(0xE0, nullptr), Key{}, &count), 0);
+  EXPECT_EQ(count, 1) << "only D1's entry has a drawing id to commit under";
+  ASSERT_EQ(del(key(0xE0, nullptr), &count), 0);
+  EXPECT_EQ(count, 1) << "the entry without a drawing id is still tagged";
+  ASSERT_EQ(del(key(0, "D1"), &count), 0);
+  ASSERT_EQ(add(1, {record(11, key(0xE0, "D1"), "P1", "A")}, &st), 0);
   std::vector<unsigned char> eleven(KQ_PAR_CATALOGUE * 11, ' ');
   std::vector<int32_t> st11(11);
   EXPECT_EQ(C_par_gaddinf("", "LIBA", "", "LG", "LU", 1, 11, eleven.data(), st11.data()), 1);
