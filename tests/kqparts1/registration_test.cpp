@@ -314,6 +314,24 @@ TEST_F(Registration, RandomRegistrationsKeepTheCatalogueConsistent) {
   }
 }
 
+// A commit step whose catalogue call fails says so and leaves its entries tagged; run
+// again, it commits them.
+TEST_F(Registration, AFailedCommitStepIsReportedAndCanBeRunAgain) {
+  locals(2);
+  ASSERT_EQ(step(21), 0);
+  for (const int32_t s : {41, 73, 75, 64, 72, 66}) ASSERT_EQ(step(s), 0);
+  kq_fail_next("C_par_grepdwg", 60);
+  EXPECT_EQ(step(67), 5003) << "the new entries are not committed";
+  int32_t tagged = -1;
+  EXPECT_TRUE(committed(&tagged).empty());
+  EXPECT_EQ(tagged, 2);
+  ASSERT_EQ(step(67), 0);
+  EXPECT_EQ(count_, 2);
+  for (const int32_t s : {91, 81}) ASSERT_EQ(step(s), 0);
+  EXPECT_EQ(committed(&tagged).size(), 2u);
+  EXPECT_EQ(tagged, 0);
+}
+
 TEST_F(Registration, RefusalsChangeNothing) {
   seed("OTHERDWG", "Q1", "");
   const auto before = committed();
