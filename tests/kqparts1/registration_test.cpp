@@ -332,6 +332,29 @@ TEST_F(Registration, AFailedCommitStepIsReportedAndCanBeRunAgain) {
   EXPECT_EQ(tagged, 0);
 }
 
+// Registering again a drawing whose global parts the library holds: when the replace
+// stage cannot park or rewrite an entry, the registration is cancelled instead of
+// reaching the commit that deletes the drawing's committed entries.
+TEST_F(Registration, AFailedReplaceStageCallCancelsAndKeepsTheCommittedEntries) {
+  locals(2);
+  ASSERT_EQ(step(21), 0);
+  commit();
+  const auto before = committed();
+  ASSERT_EQ(before.size(), 2u);
+  for (const int32_t n : {2, 3}) {  // the park (op 2), then the rewrite (op 3)
+    kq_fail_nth("C_par_gaddinf", n, 60);
+    EXPECT_EQ(step(21), 5003) << n;
+    kq_fail_clear();
+    int32_t tagged = -1;
+    EXPECT_EQ(committed(&tagged), before) << n;
+    EXPECT_EQ(tagged, 0);
+    EXPECT_EQ(C_mltmi_mifind(7001), 0);
+  }
+  ASSERT_EQ(step(21), 0) << "without a failure the re-registration goes through";
+  commit();
+  EXPECT_EQ(committed(), before);
+}
+
 TEST_F(Registration, RefusalsChangeNothing) {
   seed("OTHERDWG", "Q1", "");
   const auto before = committed();

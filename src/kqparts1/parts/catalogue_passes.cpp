@@ -11,7 +11,7 @@
 // part of the library. The replace stage parks copies of the committed entries that a
 // re-registration stands for (tag 0xF7) and writes this filing's entries beside them;
 // the catalogue never changes a committed entry there, so a cancel finds them as they
-// were. The resume state (add_1st_flg, add_2nd_ptr) lives from an add pass to the next.
+// were. A failing call of the replace stage fails the pass (the filing then cancels). The resume state (add_1st_flg, add_2nd_ptr) lives from an add pass to the next.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -127,13 +127,16 @@ std::vector<std::vector<unsigned char>> committed_of(const Pass& p, const unsign
   }
 }
 
-void repidloc(const Pass& p, const unsigned char* rec) {
+// Each returns 0 or the code of a catalogue call that failed: a re-registration whose
+// parked copy or rewrite is missing must not reach the commit, which deletes the
+// drawing's committed entries.
+int32_t repidloc(const Pass& p, const unsigned char* rec) {
   bool own = false;
   for (auto& e : committed_of(p, rec)) {
     unsigned char id[20];
     std::memcpy(id, e.data() + 12, 20);  // a committed key is the drawing id
     set_key(e.data(), 0xF7, p.stamp, id);
-    send1(p, 2, e.data());
+    if (const int32_t rc = send1(p, 2, e.data()); rc != 0) return rc;
     const bool other = std::memcmp(id, rec + 32, 20) != 0;
     if (other) {
       set_key(e.data(), 0xFE, p.stamp, rec + 32);
@@ -141,28 +144,30 @@ void repidloc(const Pass& p, const unsigned char* rec) {
       own = true;
       set_key(e.data(), 0xFF, p.stamp, id);
     }
-    if (std::memcmp(e.data() + 52, rec + 52, 20) == 0 && (other ? !own : true)) send1(p, 3, e.data());
+    if (std::memcmp(e.data() + 52, rec + 52, 20) == 0 && (other ? !own : true))
+      if (const int32_t rc = send1(p, 3, e.data()); rc != 0) return rc;
   }
+  return 0;
 }
 
-// 1 and the other drawing's id when another drawing held the record's id.
-int32_t repidglo(const Pass& p, const unsigned char* rec, unsigned char other_id[20]) {
-  int32_t result = 0;
+// held: 1 and the other drawing's id when another drawing held the record's id.
+int32_t repidglo(const Pass& p, const unsigned char* rec, unsigned char other_id[20], int32_t* held) {
+  *held = 0;
   for (auto& e : committed_of(p, rec)) {
     if (std::memcmp(e.data() + 52, rec + 52, 20) != 0) continue;
     unsigned char id[20];
     std::memcpy(id, e.data() + 12, 20);
     set_key(e.data(), 0xF7, p.stamp, id);
-    send1(p, 2, e.data());
+    if (const int32_t rc = send1(p, 2, e.data()); rc != 0) return rc;
     std::vector<unsigned char> mine(rec, rec + KQ_PAR_CATALOGUE);
     set_key(mine.data(), 0xFF, p.stamp, id);
     if (std::memcmp(id, rec + 32, 20) != 0) {
       std::memcpy(other_id, id, 20);
-      result = 1;
+      *held = 1;
     }
-    send1(p, 3, mine.data());
+    if (const int32_t rc = send1(p, 3, mine.data()); rc != 0) return rc;
   }
-  return result;
+  return 0;
 }
 
 // Sends one batch: index the first record refused with 5001 (-1 none), count the local
@@ -202,11 +207,13 @@ int32_t gaddinf(const Pass& p, Batch& b, int32_t* index, int32_t* count) {
     if (!replace) continue;
     unsigned char* r = b.at(i);
     if (local) {
-      repidloc(p, r);
+      if (const int32_t rc = repidloc(p, r); rc != 0) return rc;
       r[12] = 0xE1;
     } else {
       unsigned char other[20];
-      if (repidglo(p, r, other) == 0) continue;
+      int32_t held = 0;
+      if (const int32_t rc = repidglo(p, r, other, &held); rc != 0) return rc;
+      if (held == 0) continue;
       r[12] = 0xFE;
       std::memcpy(r + 32, other, 20);
     }
@@ -216,8 +223,10 @@ int32_t gaddinf(const Pass& p, Batch& b, int32_t* index, int32_t* count) {
   for (int32_t at = 0; at < listed; at += KQ_PAR_BATCH) {
     const int32_t n = std::min(KQ_PAR_BATCH, listed - at);
     std::vector<int32_t> st(static_cast<std::size_t>(n));
-    C_par_gaddinf(p.vcr1, p.t.name, p.vcr2, p.t.group, p.t.user, 3, n,
-                  list.data() + KQ_PAR_CATALOGUE * static_cast<std::size_t>(at), st.data());
+    if (const int32_t rc = C_par_gaddinf(p.vcr1, p.t.name, p.vcr2, p.t.group, p.t.user, 3, n,
+                                         list.data() + KQ_PAR_CATALOGUE * static_cast<std::size_t>(at), st.data());
+        rc != 0)
+      return rc;
   }
   return result;
 }
