@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "kq/blocks.h"
 #include "kq/kqmlt.h"
+#include "kq/kqparts1.h"
 #include "kq/kqparts_core.h"
+#include "platform/dialogue/dialogue.h"
 #include "platform/dm/drawing_calls.h"
 #include "platform/dm/parts_libraries.h"
 #include "platform/os/fail.h"
+#include "src/kqparts1/commands/commands.h"
 #include "src/kqparts1/parts/catalogue_passes.h"
 #include "tests/kqparts1/part_struct_fixture.h"
 
@@ -375,6 +379,120 @@ TEST_F(Registration, RefusalsChangeNothing) {
   kq_drm_set_volume(1, 2, 0);
   EXPECT_EQ(step(7), 0) << "a step off the table does nothing";
   EXPECT_EQ(committed(), before);
+}
+
+// ---- the registration command: the user's answers between the filing steps ----
+
+using namespace kq::parts::cmd;
+
+std::string g_filed;
+int32_t g_file_result = 0;
+int32_t g_list_result = 0;
+int32_t g_files = 0;
+
+class RegistrationCommand : public Registration {
+ protected:
+  void SetUp() override {
+    Registration::SetUp();
+    kq_dialogue_reset();
+    g_filed.clear();
+    g_file_result = g_list_result = g_files = 0;
+    RegistrationHooks h;
+    h.libraries = [] { return g_list_result; };
+    h.file = [](int32_t, const char*, const char*, const char* id20, PartsDwgCallback, int32_t* raw) {
+      ++g_files;
+      g_filed.assign(id20, strnlen(id20, 20));
+      *raw = 0;
+      return g_file_result;
+    };
+    kq_parts_regparts_hooks(&h);
+    std::memcpy(PARTSLIB.b + kq::parts::kPartsLibRecord1, &lib_, sizeof lib_);
+    const int32_t volume = 1;
+    std::memcpy(PARTSLIB.b + kq::parts::kPartsLibVolume, &volume, 4);
+    char id[20] = {};
+    std::memcpy(id, kDwg, std::strlen(kDwg));
+    C_parts_paglval(21, 4, id);
+    const unsigned char v = 3;
+    C_parts_paglval(21, 1, const_cast<unsigned char*>(&v));
+    C_parts_paglval(21, 2, const_cast<char*>("SG  "));
+    C_parts_paglval(21, 3, const_cast<char*>("SU    "));
+  }
+  void TearDown() override {
+    kq_parts_regparts_hooks(nullptr);
+    kq_attn_clear();
+    Registration::TearDown();
+  }
+  static void push(int32_t kind, const char* text = "", int32_t number = 0) {
+    kq_attention a{};
+    a.kind = kind;
+    a.number = number;
+    std::snprintf(a.text, sizeof a.text, "%s", text);
+    kq_attn_push(&a);
+  }
+  static void expect_source_values_back() {
+    unsigned char v = 0;
+    char g[4], u[6];
+    C_parts_paglval(31, 1, &v);
+    C_parts_paglval(31, 2, g);
+    C_parts_paglval(31, 3, u);
+    EXPECT_EQ(v, 3);
+    EXPECT_EQ(std::string(g, 4), "SG  ");
+    EXPECT_EQ(std::string(u, 6), "SU    ");
+  }
+};
+
+constexpr uint32_t kDone = 0x11C00000u | 342, kFailed = 0x11C00000u | 91;
+
+TEST_F(RegistrationCommand, OutcomesOfTheFilingAndTheLibraryList) {
+  // Each case registers three new local parts of the drawing; the catalogue before
+  // holds another drawing's entry and this drawing's entry of an earlier filing.
+  struct Case {
+    const char* what;
+    int32_t list, file;
+    bool yes;  // YES at the drawing-id prompt (else the end key)
+    int32_t result;
+    uint32_t kept;
+    bool committed;
+  } cases[] = {
+      {"filed", 0, 0, true, 0, kDone, true},
+      {"filing failed", 0, 2100, true, 2100, kFailed, false},
+      {"end key at the drawing id", 0, 0, false, 6, kFailed, false},
+      {"no library chosen", 3001, 0, true, 0, 0, false},
+      {"library list failed", 2100, 0, true, 2100, 0, false},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    seed("OTHERDWG", "Q1", "");
+    seed(kDwg, ("OLD" + std::to_string(round)).c_str(), "");
+    const auto before = committed();
+    const std::vector<Part> parts = locals(3, ("R" + std::to_string(round++)).c_str());
+    g_list_result = c.list;
+    g_file_result = c.file;
+    push(c.yes ? KQ_ATTN_YES : KQ_ATTN_FKEY);
+    uint32_t message = 0;
+    EXPECT_EQ(C_parts_regparts(0, &message), c.result);
+    EXPECT_EQ(message, c.kept);
+    int32_t tagged = -1;
+    const auto after = committed(&tagged);
+    EXPECT_EQ(tagged, 0);
+    if (c.committed) {
+      EXPECT_EQ(g_filed, kDwg);
+      std::map<std::string, std::string> want{{id("Q1", ""), "OTHERDWG;"}};
+      for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11);
+      for (int i = 1; i <= 3; ++i)
+        want[id(("R" + std::to_string(round - 1) + std::to_string(i)).c_str(), "A")] = "LIBDWG01;";
+      EXPECT_EQ(after, want);
+    } else {
+      EXPECT_EQ(after, before);
+      for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 10);
+    }
+    EXPECT_EQ(C_mltmi_mifind(7001), 0) << "the backup model is closed";
+    expect_source_values_back();
+    // the next case starts from a fresh drawing and library
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace
