@@ -495,5 +495,65 @@ TEST_F(RegistrationCommand, OutcomesOfTheFilingAndTheLibraryList) {
   }
 }
 
+// An id another drawing holds: the answer chooses the replace mode (field 4) and YES
+// runs the replace pass; the end key cancels. A drawing id keyed in anew files the
+// entries under the new id, the old drawing's entries stay.
+TEST_F(RegistrationCommand, AnIdAlreadyThereAndANewDrawingId) {
+  seed("OTHERDWG", "P2", "B");
+  auto before = committed();
+  std::vector<Part> parts = locals(3);
+  push(KQ_ATTN_FKEY);
+  uint32_t message = 0;
+  EXPECT_EQ(C_parts_regparts(0, &message), 6);
+  EXPECT_EQ(message, kFailed);
+  EXPECT_EQ(committed(), before);
+  EXPECT_EQ(g_files, 0);
+  for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 10);
+  expect_source_values_back();
+
+  kq_attention m{};
+  m.kind = KQ_ATTN_MENU;
+  m.object = 4;
+  m.number = 2;
+  kq_attn_push(&m);
+  push(KQ_ATTN_YES);             // replace
+  push(KQ_ATTN_KEYIN, "libdwg02");  // the drawing id, upper-cased
+  EXPECT_EQ(C_parts_regparts(0, &message), 0);
+  EXPECT_EQ(message, kDone);
+  EXPECT_EQ(g_filed.substr(0, 8), "LIBDWG02");
+  int32_t tagged = -1;
+  const auto got = committed(&tagged);
+  EXPECT_EQ(tagged, 0);
+  EXPECT_EQ(got.at(id("P2", "B")), "OTHERDWG;") << "another drawing's entry is never changed";
+  for (const char* n : {"P1", "P2", "P3"}) EXPECT_EQ(got.at(id(n, "A")).substr(0, 8), "LIBDWG02") << n;
+  for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11);
+  expect_source_values_back();
+}
+
+// A commit rename that fails is a failed registration, not a success: the status and
+// 7/91, never 7/342.
+TEST_F(RegistrationCommand, AFailedCommitStepIsNotReportedAsDone) {
+  locals(2);
+  push(KQ_ATTN_YES);
+  kq_fail_next("C_par_grepdwg", 60);
+  uint32_t message = 0;
+  EXPECT_NE(C_parts_regparts(0, &message), 0);
+  EXPECT_EQ(message, kFailed);
+  EXPECT_EQ(g_files, 1);
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+}
+
+// The chosen parts: a selection without local parts asks once; the end key ends the
+// registration before anything is written.
+TEST_F(RegistrationCommand, AnEmptySelectionAsksFirst) {
+  locals(2);
+  push(KQ_ATTN_FKEY);
+  uint32_t message = 0;
+  EXPECT_EQ(C_parts_regparts(1, &message), 6);
+  EXPECT_TRUE(committed().empty());
+  EXPECT_EQ(g_files, 0);
+  expect_source_values_back();
+}
+
 }  // namespace
 }  // namespace kqtest
