@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "kq/blocks.h"
+#include "kq/kqgroup.h"
 #include "kq/kqmlt.h"
 #include "kq/kqparts1.h"
 #include "kq/kqparts_core.h"
+#include "kq/kqparts_nav.h"
+#include "kq/kqvmi.h"
 #include "platform/dialogue/dialogue.h"
 #include "platform/dm/drawing_calls.h"
 #include "platform/dm/parts_libraries.h"
@@ -429,6 +432,12 @@ class RegistrationCommand : public Registration {
     std::snprintf(a.text, sizeof a.text, "%s", text);
     kq_attn_push(&a);
   }
+  // The key-in as the menu's wait delivers it.
+  static void keyed(const char* text) {
+    push(KQ_ATTN_KEYIN, text);
+    int32_t rec[8] = {};
+    DLM_attn_attn(0x4, rec);
+  }
   static void expect_source_values_back() {
     unsigned char v = 0;
     char g[4], u[6];
@@ -553,6 +562,73 @@ TEST_F(RegistrationCommand, AnEmptySelectionAsksFirst) {
   EXPECT_TRUE(committed().empty());
   EXPECT_EQ(g_files, 0);
   expect_source_values_back();
+}
+
+// ---- the export menu ----
+
+TEST_F(RegistrationCommand, TheExportMenuRefusesWithoutTheGlobalLibraryOrParts) {
+  uint32_t message = 0;
+  PARTSSYS.w[0] = 0;
+  locals(1);
+  EXPECT_EQ(C_parts_mnexport(&message), 10);
+  EXPECT_EQ(message, 0x11C00000u | 100);
+  TearDown();
+  SetUp();
+  PARTSSYS.w[0] = 0x40;
+  message = 0;
+  EXPECT_EQ(C_parts_mnexport(&message), 28);
+  EXPECT_EQ(message, 0x11C00000u | 26);
+}
+
+// All parts: YES registers every local part of the drawing; the end key leaves.
+TEST_F(RegistrationCommand, TheExportMenuRegistersAllParts) {
+  PARTSSYS.w[0] = 0x40;
+  const std::vector<Part> parts = locals(2);
+  push(KQ_ATTN_YES);  // register
+  push(KQ_ATTN_YES);  // the drawing id as it stands
+  push(KQ_ATTN_FKEY);
+  uint32_t message = 0;
+  EXPECT_EQ(C_parts_mnexport(&message), 6);
+  EXPECT_EQ(g_filed, kDwg);
+  const auto got = committed();
+  EXPECT_EQ(got.size(), 2u);
+  for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11);
+}
+
+// A chosen part enters with its nested parts; chosen again it leaves, its nested parts
+// stay; a part holding one with a blank id cannot be chosen (7/32) and stays out.
+TEST_F(RegistrationCommand, ChoosingPartsForTheExport) {
+  PARTSSYS.w[0] = 0x40;
+  PARTSCOM.b[kq::parts::kPartsComSeparator] = '.';
+  C_mgoper_activv(v_.ep());
+  const Part outer = part(10, v_, 1);
+  const Part inner = part(10, outer.h, 2);
+  set_id(outer, "E1", "A");
+  set_id(inner, "E2", "A");
+  const Part holder = part(10, v_, 3);
+  const Part blank = part(10, holder.h, 4);
+  set_id(holder, "E3", "A");
+  (void)blank;  // its id stays blank
+  C_group_sbclrtmp();
+  uint32_t message = 0;
+  int32_t takeover = 1;
+  keyed("E1.A");
+  ASSERT_EQ(C_parts_mnexport_atnsel_atnkey(KQ_ATTN_KEYIN, &message, &takeover), 0);
+  EXPECT_EQ(C_group_sbinqtmp(outer.e.ep()), 1);
+  EXPECT_EQ(C_group_sbinqtmp(inner.e.ep()), 1);
+  EXPECT_EQ(takeover, 0);
+  keyed("E1.A");
+  ASSERT_EQ(C_parts_mnexport_atnsel_atnkey(KQ_ATTN_KEYIN, &message, &takeover), 0);
+  EXPECT_EQ(C_group_sbinqtmp(outer.e.ep()), 0);
+  EXPECT_EQ(C_group_sbinqtmp(inner.e.ep()), 1) << "the nested part stays chosen";
+  keyed("E3.A");
+  EXPECT_EQ(C_parts_mnexport_atnsel_atnkey(KQ_ATTN_KEYIN, &message, &takeover), 0);
+  EXPECT_EQ(message, 0x11C00000u | 32);
+  EXPECT_EQ(C_group_sbinqtmp(holder.e.ep()), 0);
+  keyed("NONE.A");
+  EXPECT_EQ(C_parts_mnexport_atnsel_atnkey(KQ_ATTN_KEYIN, &message, &takeover), 14);
+  EXPECT_EQ(message, 0x11C00000u | 26);
+  C_parts_clrtmppa();
 }
 
 }  // namespace

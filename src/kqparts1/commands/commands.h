@@ -89,6 +89,18 @@ int32_t C_parts_mnedit(uint32_t* message);
 int32_t C_parts_mncntur(uint32_t* message);
 int32_t C_parts_mnexport(uint32_t* message);
 
+// ---- the export menu's steps (export_menu.cpp) ----
+int32_t C_parts_mnexport_chktmp();
+void C_parts_mnexport_cptmppa();
+int32_t C_parts_mnexport_adddwpa(const int32_t* header);
+int32_t C_parts_mnexport_deluppa(const int32_t* header);
+void C_parts_mnexport_addglpa();
+int32_t C_parts_mnexport_atnsel_atnkey(int32_t kind, uint32_t* message, int32_t* takeover);
+int32_t C_parts_mnexport_atnyn(int32_t kind, int32_t selected_mode, uint32_t* message, int32_t* takeover,
+                               int32_t* failed);
+int32_t C_parts_mnexport_atnmnu(int32_t menu, int32_t field, int32_t item, uint32_t* message, int32_t* context,
+                                int32_t* part, int32_t* selected_mode, int32_t* takeover);
+
 // ---- registration into a parts library (registration.cpp) ----
 // selected != 0: the local parts of the temporary sub-group; 0: every part of the
 // drawing. 0 done (or no library chosen); 5, 6; or the failure's status.
