@@ -631,5 +631,12 @@ TEST_F(RegistrationCommand, ChoosingPartsForTheExport) {
   C_parts_clrtmppa();
 }
 
+// The overwrite question of the filing: the library's drawing is kept (1), after the
+// notice; other questions 0.
+TEST_F(RegistrationCommand, TheOverwriteQuestionKeepsTheLibrarysDrawing) {
+  for (const int32_t flags : {0x08, 0x10, 0x02, 0}) EXPECT_EQ(C_parts_regparts_callback(0, 0, 1, 0, 0, 0, flags), 1);
+  EXPECT_EQ(C_parts_regparts_callback(1, 0, 1, 0, 0, 0, 0x08), 0);
+}
+
 }  // namespace
 }  // namespace kqtest

@@ -9,7 +9,7 @@
 // - The results of the commit steps are examined: a failed commit step is reported as
 //   a failed registration (message 7/91, the step's status returned) instead of the
 //   success message, its entries keep their tags.
-// - The overwrite question of the filing honours the user's answer to its dialog.
+// - The overwrite question of the filing keeps the drawing already in the library.
 // - The drawing is filed through a filer that tests and the host may replace; the
 //   default files through C_parts_dwgfile once the filing by drawing name is bound, and
 //   until then refuses with 2060 (the registration is then cancelled).
@@ -232,10 +232,16 @@ int32_t C_parts_regparts_dwgkeyin(uint32_t* message, int32_t volume, const char*
 
 int32_t C_parts_regparts_callback(int32_t kind, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t flags) {
   if (kind != 0) return 0;
-  // The user answers whether the drawing already in the library is replaced.
-  const uint32_t question = (flags & 0x08) != 0 ? dlg7(3101) : dlg7(3102);
-  const int32_t answer = C_parts_dspdlg(question);
-  return answer == 1 ? 2 : 1;
+  // The drawing already exists in the library: the notice, then the drawing there is
+  // kept (answer 1). The drawing utilities' overwrite decisions are not available to
+  // the parts commands, and keeping the library's drawing loses nothing.
+  if ((flags & 0x02) == 0) {
+    if ((flags & 0x08) != 0)
+      C_parts_dspdlg(dlg7(3101));
+    else if ((flags & 0x10) != 0)
+      C_parts_dspdlg(dlg7(3102));
+  }
+  return 1;
 }
 
 int32_t C_parts_regparts_proc(int32_t model, int32_t volume, const PartsLibrary* library, int32_t mode,
