@@ -638,5 +638,30 @@ TEST_F(RegistrationCommand, TheOverwriteQuestionKeepsTheLibrarysDrawing) {
   EXPECT_EQ(C_parts_regparts_callback(1, 0, 1, 0, 0, 0, 0x08), 0);
 }
 
+// Selected parts with part elements waiting in the temporary group list: the first YES
+// only takes them over (the list is emptied), the second registers just those parts.
+TEST_F(RegistrationCommand, TheExportMenuTakesOverTheTemporaryGroupListFirst) {
+  PARTSSYS.w[0] = 0x40;
+  const std::vector<Part> parts = locals(3);
+  ASSERT_EQ(C_group_addtmp(parts[0].e.ep()), 0);
+  ASSERT_EQ(C_group_addtmp(parts[1].e.ep()), 0);
+  DLM_menu_setid(14);
+  kq_menu_light(2, 2);
+  push(KQ_ATTN_YES);  // take over
+  push(KQ_ATTN_YES);  // register the selection
+  push(KQ_ATTN_YES);  // the drawing id as it stands
+  push(KQ_ATTN_FKEY);
+  uint32_t message = 0;
+  EXPECT_EQ(C_parts_mnexport(&message), 6);
+  int32_t state = -1;
+  C_group_chktmp(&state);
+  EXPECT_EQ(state, 0) << "the temporary group list is emptied by the take-over";
+  std::map<std::string, std::string> want{{id("P1", "A"), "LIBDWG01;"}, {id("P2", "A"), "LIBDWG01;"}};
+  EXPECT_EQ(committed(), want);
+  EXPECT_EQ(C_mgqry_getsgt(parts[0].e.ep()), 11);
+  EXPECT_EQ(C_mgqry_getsgt(parts[1].e.ep()), 11);
+  EXPECT_EQ(C_mgqry_getsgt(parts[2].e.ep()), 10) << "a part not chosen stays local";
+}
+
 }  // namespace
 }  // namespace kqtest
