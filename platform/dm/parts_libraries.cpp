@@ -30,6 +30,11 @@
 #include "platform/os/sys.h"
 #include "platform/os/trace.h"
 
+namespace kqdm {
+int32_t catalogue_matching(const std::string& library, char wild, const char* key20, int32_t from, int32_t to,
+                           std::string* out);
+}  // namespace kqdm
+
 namespace {
 
 using Record = std::array<unsigned char, 784>;
@@ -198,37 +203,19 @@ KQ_EXPORT int32_t C_par_gqrypcnt(const char* /*volume_info*/, const char* name, 
 }
 
 KQ_EXPORT int32_t C_par_gfndpid(const char* /*volume_info*/, const char* name, const char* /*group*/,
-                                const char* /*user*/, int32_t from, int32_t to, char /*blank*/,
-                                const char* /*blanks20*/, int32_t* found, unsigned char* records) {
+                                const char* /*user*/, int32_t from, int32_t to, char wildcard,
+                                const char* key20, int32_t* found, unsigned char* records) {
   if (found != nullptr) *found = 0;
   const std::string key = field(name, 8);
   kq_trace("parts2", "C_par_gfndpid(\"%s\", %d, %d)", key.c_str(), from, to);
   int32_t code = 0;
   if (armed("C_par_gfndpid", &code)) return code != 0 ? code : 1;
   if (!may_list()) return KQ_PARTS2_NO_RIGHT;
-  if (kqdm::parts_store::connected()) {
-    if (found == nullptr || records == nullptr || from < 1 || to < from) return 1;
-    int32_t n = 0;
-    if (const int32_t rc = kqdm::parts_store::catalogue_count(key, &n); rc != 0) return rc;
-    if (unreachable(key)) return KQ_PAR_UNREACHABLE;
-    std::string got;
-    if (const int32_t rc = kqdm::parts_store::catalogue_records(key, from, to, KQ_PAR_BATCH, &got); rc != 0) return rc;
-    std::memcpy(records, got.data(), got.size());
-    *found = static_cast<int32_t>(got.size() / KQ_PAR_CATALOGUE);
-    return 0;
-  }
-  const auto it = st().catalogue.find(key);
-  if (it == st().catalogue.end() || found == nullptr || records == nullptr || from < 1 || to < from) return 1;
-  if (it->second.unreachable) return KQ_PAR_UNREACHABLE;
-  const auto& parts = it->second.parts;
-  int32_t n = 0;
-  for (int32_t i = from; i <= to && n < KQ_PAR_BATCH && static_cast<std::size_t>(i) <= parts.size(); ++i, ++n) {
-    unsigned char* out = records + KQ_PAR_CATALOGUE * static_cast<std::size_t>(n);
-    std::memcpy(out, parts[static_cast<std::size_t>(i) - 1].data(), KQ_PAR_CATALOGUE);
-    swap_word(out);      // kind
-    swap_word(out + 8);  // level
-  }
-  *found = n;
+  if (found == nullptr || records == nullptr || key20 == nullptr || from < 1 || to < from) return 1;
+  std::string got;
+  if (const int32_t rc = kqdm::catalogue_matching(key, wildcard, key20, from, to, &got); rc != 0) return rc;
+  std::memcpy(records, got.data(), got.size());
+  *found = static_cast<int32_t>(got.size() / KQ_PAR_CATALOGUE);
   return 0;
 }
 
@@ -506,3 +493,16 @@ KQ_EXPORT int32_t kq_parts2_set_drawing(const char* group, const char* user, con
 }
 
 KQ_EXPORT void kq_parts2_libraries_reset(void) { st() = State{}; }
+
+// The in-memory catalogue of a library for the catalogue's writers
+// (parts_catalogue.cpp): its parts, kind and level in host order; null for a library
+// the catalogue does not know.
+namespace kqdm {
+std::vector<std::array<unsigned char, KQ_PAR_CATALOGUE>>* memory_catalogue(const std::string& library) {
+  const auto it = st().catalogue.find(library);
+  return it == st().catalogue.end() ? nullptr : &it->second.parts;
+}
+bool catalogue_unreachable(const std::string& library) { return unreachable(library); }
+std::string library_key(const char* name) { return field(name, 8); }
+void put_word_be(unsigned char* at, int32_t v) { put_be(at, v); }
+}  // namespace kqdm

@@ -47,12 +47,14 @@ KQ_EXPORT int32_t C_parts_getlibdt(int32_t number, unsigned char* record);
  * 0; KQ_PAR_UNREACHABLE; 1 for a library the catalogue does not know; the right. */
 KQ_EXPORT int32_t C_par_gqrypcnt(const char* volume_info, const char* name, const char* group, const char* user,
                                  int32_t* count);
-/* The catalogue records of positions from..to (at most KQ_PAR_BATCH) into records,
- * found the number given; kind (byte 0) and level (byte 8) are big-endian. The
- * filler arguments (a blank and 20 blanks) are the catalogue's search keys and are
- * not used. 0 (found 0 past the end); the failures of C_par_gqrypcnt. */
+/* The catalogue records number from..to (at most KQ_PAR_BATCH) of those whose part
+ * number and sub number (bytes 52-71) match key20 position by position, the wildcard
+ * character matching any (a blank and 20 blanks list every entry), into records, found
+ * the number given; kind, nchild and level big-endian. Pending and set-aside entries
+ * are found too (the listings skip them by their key's first byte). 0 (found 0 past
+ * the end); the failures of C_par_gqrypcnt. */
 KQ_EXPORT int32_t C_par_gfndpid(const char* volume_info, const char* name, const char* group, const char* user,
-                                int32_t from, int32_t to, char blank, const char* blanks20, int32_t* found,
+                                int32_t from, int32_t to, char wildcard, const char* key20, int32_t* found,
                                 unsigned char* records);
 
 /* ---- another drawing's parts into a work file ---- */
@@ -131,5 +133,38 @@ KQ_EXPORT void kq_flut_answer_file(int32_t result, const char* path);
 /* Forgets every library, catalogue part and drawing, the switch, the active part, the
  * context and the queued answers. */
 KQ_EXPORT void kq_parts2_libraries_reset(void);
+
+/* ---- the catalogue's writers (parts_catalogue.cpp) ----
+ * Keys are the 40 bytes 12-51 of a catalogue record. A committed key is a drawing id
+ * (20 bytes, first byte printable) and 20 zero bytes; a tagged key is a state tag
+ * (0xE0-0xFF), a 19-byte process stamp and a drawing id. A key whose bytes 20-39 are
+ * zero names every entry whose bytes 0-19 match; any other key names the entries with
+ * exactly that key. Each call is one transaction of the store: it is done whole or not
+ * at all. Each needs the write right (privilege KQ_PAR_WRITE) and gives
+ * KQ_PARTS2_NO_RIGHT without it, 1 for a library the catalogue does not know or bad
+ * arguments, KQ_PARTS2_BAD_ROW for a record of another kind than 11 or 21, and writes
+ * nothing then. Only tagged entries are ever renamed; no call changes a committed
+ * entry but the rename to the committed form (below) and the deletion by a committed
+ * key. */
+#define KQ_PAR_WRITE 1
+#define KQ_PAR_PRESENT 5001 /* status: the part id is already in the library */
+/* op 1: adds n (1..KQ_PAR_BATCH) records; status[i] 0 added, KQ_PAR_PRESENT when a
+ * committed entry with the record's number and sub number (bytes 52-71) is there (not
+ * added). ops 2 and 3: adds the records as given (status 0); a record in the committed
+ * form is refused with KQ_PAR_PRESENT when that id is committed already. */
+KQ_EXPORT int32_t C_par_gaddinf(const char* vcr1, const char* name, const char* vcr2, const char* group,
+                                const char* user, int32_t op, int32_t n, const unsigned char* records,
+                                int32_t* status);
+/* Renames the tagged entries oldkey names (count: how many). newkey all zero brings each
+ * back to its committed form (its drawing id, bytes 32-51 of the key's drawing-id
+ * half, and 20 zeros), replacing a committed entry of that drawing, number and sub
+ * number; a newkey with zero bytes 20-39 keeps each entry's drawing id. An oldkey that
+ * is not tagged is refused (1). */
+KQ_EXPORT int32_t C_par_grepdwg(const char* vcr1, const char* name, const char* vcr2, const char* group,
+                                const char* user, const unsigned char* oldkey, const unsigned char* newkey,
+                                int32_t* count);
+/* Deletes the entries key names (count: how many); an all-zero key is refused (1). */
+KQ_EXPORT int32_t C_par_gdeldwg(const char* vcr1, const char* name, const char* vcr2, const char* group,
+                                const char* user, const unsigned char* key, int32_t* count);
 
 #endif

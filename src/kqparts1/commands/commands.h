@@ -115,6 +115,42 @@ void C_parts_accptfix(int32_t* accept, int32_t* pending);
 // state 0 the reverse and sets 1.
 void C_parts_ynrest(int32_t* state);
 int32_t C_parts_mnexport(uint32_t* message);
+
+// ---- the export menu's steps (export_menu.cpp) ----
+int32_t C_parts_mnexport_chktmp();
+void C_parts_mnexport_cptmppa();
+int32_t C_parts_mnexport_adddwpa(const int32_t* header);
+int32_t C_parts_mnexport_deluppa(const int32_t* header);
+void C_parts_mnexport_addglpa();
+int32_t C_parts_mnexport_atnsel_atnkey(int32_t kind, uint32_t* message, int32_t* takeover);
+int32_t C_parts_mnexport_atnyn(int32_t kind, int32_t selected_mode, uint32_t* message, int32_t* takeover,
+                               int32_t* failed);
+int32_t C_parts_mnexport_atnmnu(int32_t menu, int32_t field, int32_t item, uint32_t* message, int32_t* context,
+                                int32_t* part, int32_t* selected_mode, int32_t* takeover);
+
+// ---- registration into a parts library (registration.cpp) ----
+// selected != 0: the local parts of the temporary sub-group; 0: every part of the
+// drawing. 0 done (or no library chosen); 5, 6; or the failure's status.
+int32_t C_parts_regparts(int32_t selected, uint32_t* message);
+int32_t C_parts_regparts_proc(int32_t model, int32_t volume, const PartsLibrary* library, int32_t mode,
+                              int32_t selected, const char* dwgid, uint32_t* message, int32_t* count);
+int32_t C_parts_regparts_chksbtmp(uint32_t* message, int32_t* confirmed);
+int32_t C_parts_regparts_cnterr(uint32_t* message);
+void C_parts_regparts_dspmsg(const int32_t* location1, const int32_t* location2);
+int32_t C_parts_regparts_dwgkeyin(uint32_t* message, int32_t volume, const char* group, const char* user,
+                                  char* dwgid);
+int32_t C_parts_regparts_callback(int32_t kind, int32_t value2, int32_t volume, int32_t group, int32_t user,
+                                  int32_t drawing, int32_t flags);
+// What the registration calls to choose the library and to file the drawing (null:
+// the library list window, and the filing by drawing name). The filer gets the library
+// volume, group (4), user (6), the drawing id (20) and the overwrite callback, and
+// gives 0 or the filing's status with the raw result.
+struct RegistrationHooks {
+  int32_t (*libraries)() = nullptr;
+  int32_t (*file)(int32_t volume, const char* group, const char* user, const char* id20, PartsDwgCallback cb,
+                  int32_t* raw) = nullptr;
+};
+void kq_parts_regparts_hooks(const RegistrationHooks* hooks);
 int32_t C_parts_mnrebuld(uint32_t* message);
 int32_t C_parts_mnrfprts(uint32_t* message);
 

@@ -22,6 +22,7 @@
 #include "kq/sjis.h"
 #include "platform/dm/drawing_utils.h"
 #include "platform/os/sys.h"
+#include "src/kqparts1/parts/catalogue_passes.h"
 
 using namespace kq::parts;
 
@@ -397,16 +398,42 @@ KQ_EXPORT void C_parts_descdata(const PartsLibrary* lib, const PartsDescription*
 
 // The stamp is 19 characters: the host name cut or padded to 14 and the process id
 // in 5 digits (the low five decimal digits of a longer id), for the catalogue keys.
+// The 19-byte process stamp of host and pid: the host name cut or blank padded to 14
+// characters, then the pid. A host name longer than 14 characters ends in 4 characters
+// of a hash of the whole name, so hosts that share a prefix still differ; a pid from
+// 100000 on is "x" and 4 base-62 digits (never all digits), so no two live processes
+// of one host share a stamp (pids stay below 62^4).
+void kq_parts_stamp(const char* host, long pid, char out[20]) {
+  static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  const std::size_t len = std::strlen(host);
+  char name[15];
+  std::snprintf(name, sizeof name, "%-14.14s", host);
+  if (len > 14) {
+    uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < len; ++i) h = (h ^ static_cast<unsigned char>(host[i])) * 16777619u;
+    for (int i = 13; i >= 10; --i, h /= 62) name[i] = kDigits[h % 62];
+  }
+  if (pid < 0) pid = -pid;
+  if (pid < 100000L) {
+    std::snprintf(out, 20, "%s%05ld", name, pid);
+    return;
+  }
+  char tail[6] = "x0000";
+  unsigned long v = static_cast<unsigned long>(pid);
+  for (int i = 4; i >= 1; --i, v /= 62) tail[i] = kDigits[v % 62];
+  std::snprintf(out, 20, "%s%s", name, tail);
+}
+
 KQ_EXPORT void C_parts_unique(int32_t mode, char* text) {
   static char host_pid[20];
   if (text == nullptr) return;
   text[0] = '\0';
   if (mode != 1) return;
   if (host_pid[0] == '\0') {
-    char host[64] = {};
+    char host[256] = {};
     if (SYS_env_gethost(host, sizeof host) != 0) host[0] = '\0';
-    const long pid = static_cast<long>(SYS_proc_getpid()) % 100000L;
-    std::snprintf(host_pid, sizeof host_pid, "%-14.14s%05ld", host, pid < 0 ? -pid : pid);
+    host[sizeof host - 1] = '\0';
+    kq_parts_stamp(host, static_cast<long>(SYS_proc_getpid()), host_pid);
   }
   std::memcpy(text, host_pid, 20);
 }

@@ -1,0 +1,335 @@
+// KQPARTS1: the staged filing of a drawing's parts into a parts library
+// (C_parts_filepa, one step per call).
+//
+// Every catalogue entry the filing writes carries a state tag and this process's stamp
+// in its key: pending (0xE0, 0xE1, 0xE7, 0xEE, 0xEF) while the passes run, set aside
+// (the tag + 0x10) once the drawing is filed or the filing is cancelled, and then
+// committed by a rename or deleted by tag and stamp. The catalogue never changes a
+// committed entry while a registration is pending, so the cancel only has to drop what
+// this process wrote.
+//
+// Beyond the bare step table:
+// - The cancel always restores the model from the backup model and closes it, and
+//   empties the chosen sub-group, even when the library volume cannot be reached; only
+//   its catalogue calls need the volume (2001 is still returned then).
+// - A catalogue call of a single commit or restore step that fails is reported (5003)
+//   and its entries keep their tags, so the step can be run again.
+// - The cancel and the completion end by deleting every set-aside entry of this
+//   process, whatever drawing id it names (the parked copies and rewrites of other
+//   drawings' entries that the renames by drawing id do not reach).
+// - The replace step checks the write and read privileges as the add step does.
+// - The whole-drawing flag follows the model argument (model 0: the chosen parts), the
+//   same source the backup model and the check pass take.
+#include <cstring>
+#include <initializer_list>
+
+#include "kq/blocks.h"
+#include "kq/kqgroup.h"
+#include "kq/kqmlt.h"
+#include "kq/kqparts_core.h"
+#include "kq/kqparts_nav.h"
+#include "kq/kqvmi.h"
+#include "platform/dialogue/dialogue.h"
+#include "src/kqparts1/parts/catalogue_passes.h"
+
+namespace {
+
+constexpr int32_t kBackupKey = 7001;
+constexpr int32_t kElementCopyKey = 9000;
+enum : int32_t {
+  kFound = 2032,
+  kVolume = 2001,
+  kNoWrite = 2038,
+  kNoRead = 2004,
+  kSystem = 212,
+  kNotGlobal = 100,
+  kPassFailed = 5003,
+  kDeleteFailed = 600,
+  kFilingFailed = 2060,
+};
+
+struct Filing {
+  char vcr1[36] = {};
+  char vcr2[72] = {};
+  char name[9] = {}, group[5] = {}, user[7] = {};
+  unsigned char id[20] = {};     // the drawing id, NUL padded
+  unsigned char newid[20] = {};  // step 51: the second half of the id pair
+  char stamp[20] = {};
+  int32_t source = 0;            // the model the backup model is taken of
+  int32_t chosen = 0;            // 1: the parts of the temporary sub-group
+  bool volume_ok = false;
+};
+
+using Key = unsigned char[40];
+
+void tagged_key(Key k, unsigned char tag, const char* stamp, const unsigned char* id20) {
+  std::memset(k, 0, 40);
+  k[0] = tag;
+  std::memcpy(k + 1, stamp, 19);
+  if (id20 != nullptr) std::memcpy(k + 20, id20, 20);
+}
+
+int32_t dwgid_ren(const Filing& f, const Key from, const Key to, int32_t* count) {
+  int32_t n = 0;
+  const int32_t rc = C_par_grepdwg(f.vcr1, f.name, f.vcr2, f.group, f.user, from, to, &n);
+  if (count != nullptr) *count += n;
+  return rc;
+}
+
+int32_t dwgid_del(const Filing& f, const Key k, int32_t* count) {
+  int32_t n = 0;
+  const int32_t rc = C_par_gdeldwg(f.vcr1, f.name, f.vcr2, f.group, f.user, k, &n);
+  if (count != nullptr) *count += n;
+  return rc;
+}
+
+// A set-aside family back to the committed form (62, 64, 65, 66, 67).
+int32_t restore(const Filing& f, unsigned char tag, int32_t* count) {
+  Key from, to = {};
+  tagged_key(from, tag, f.stamp, f.id);
+  return dwgid_ren(f, from, to, count);
+}
+
+// This process's entries of a set-aside family, any drawing id (72, 74-77).
+int32_t erase(const Filing& f, unsigned char tag, int32_t* count) {
+  Key k;
+  tagged_key(k, tag, f.stamp, nullptr);
+  return dwgid_del(f, k, count);
+}
+
+int32_t delete_org(const Filing& f, int32_t* count) {
+  Key k = {};
+  std::memcpy(k, f.id, 20);
+  return dwgid_del(f, k, count);
+}
+
+// Every pending family set aside, in the order EF, EE, E1, E0, E7.
+int32_t change_all(const Filing& f, int32_t* count) {
+  int32_t rc = 0;
+  for (const unsigned char tag : {0xEF, 0xEE, 0xE1, 0xE0, 0xE7}) {
+    Key from, to;
+    tagged_key(from, tag, f.stamp, f.id);
+    tagged_key(to, static_cast<unsigned char>(tag + 0x10), f.stamp, f.id);
+    if (const int32_t r = dwgid_ren(f, from, to, count); r != 0) rc = r;
+  }
+  return rc;
+}
+
+// The pending families (not tmp) moved from the old drawing id to the new one.
+int32_t rename_all(const Filing& f, int32_t* count) {
+  int32_t rc = 0;
+  for (const unsigned char tag : {0xEF, 0xEE, 0xE1, 0xE0}) {
+    Key from, to;
+    tagged_key(from, tag, f.stamp, f.id);
+    tagged_key(to, tag, f.stamp, f.newid);
+    if (const int32_t r = dwgid_ren(f, from, to, count); r != 0) rc = r;
+  }
+  return rc;
+}
+
+// What this process left set aside, any drawing id: the add step's first act and the
+// last act of the cancel and of the completion.
+void delete_leftovers(const Filing& f) {
+  for (const unsigned char tag : {0xF7, 0xFF, 0xFE, 0xF1, 0xF0}) erase(f, tag, nullptr);
+}
+
+void restore_elem() {
+  // The element-delete copy is only made by the compatibility delete, which this
+  // system's model type never needs; nothing to put back without it.
+  (void)C_mltmi_mifind(kElementCopyKey);
+}
+
+void close_model() {
+  const int32_t m = C_mltmi_mifind(kBackupKey);
+  if (m == 0) return;
+  C_parts_dwgclose(m);
+  if (C_mltmi_mifind(kBackupKey) == m) C_mltmi_miclos(m);  // a saved model, not a called drawing
+}
+
+void cancel(const Filing& f) {
+  restore_elem();
+  if (f.volume_ok) {
+    change_all(f, nullptr);
+    restore(f, 0xF7, nullptr);
+    for (const unsigned char tag : {0xFF, 0xFE, 0xF1, 0xF0}) erase(f, tag, nullptr);
+    delete_leftovers(f);
+  }
+  if (C_mltmi_mifind(kBackupKey) != 0) C_mdlut_mdlrstr(f.source, kBackupKey);
+  close_model();
+  if (f.chosen) C_group_sbclrtmp();
+}
+
+int32_t pass_failure(const Filing& f, int32_t rc) {
+  cancel(f);
+  return rc == kSystem || rc == kNotGlobal ? rc : kPassFailed;
+}
+
+int32_t privileges(int32_t volume, const Filing& f) {
+  (void)f;
+  if (C_parts_ckdwgprv(1, volume, 0, 0) != 0) return kNoWrite;
+  if (C_parts_ckdwgprv(0, volume, 0, 0) != 0) return kNoRead;
+  return 0;
+}
+
+void take_id(const unsigned char* rec, PartsPartId* id) {
+  if (id == nullptr) return;
+  std::memset(id, 0, sizeof *id);
+  std::memcpy(id->number, rec + 52, 16);
+  std::memcpy(id->sub, rec + 68, 4);
+  id->number_length = 16;
+  id->sub_length = 4;
+}
+
+}  // namespace
+
+KQ_EXPORT int32_t C_parts_filepa(int32_t step, int32_t model, int32_t volume, const PartsLibrary* library,
+                                 int32_t mode, int32_t /*filing_mode*/, const char* dwgid, int32_t* raw,
+                                 PartsPartId* part_id, int32_t* count, int32_t* element1, int32_t* element2) {
+  if (raw != nullptr) *raw = 0;
+  if (count != nullptr) *count = 0;
+  if (library == nullptr || dwgid == nullptr) return kSystem;
+  int32_t scratch_count = 0, e1[2] = {0, 0}, e2[2] = {0, 0};
+  int32_t* n = count != nullptr ? count : &scratch_count;
+  int32_t* pe1 = element1 != nullptr ? element1 : e1;
+  int32_t* pe2 = element2 != nullptr ? element2 : e2;
+  PartsPartId scratch_id{};
+  PartsPartId* pid = part_id != nullptr ? part_id : &scratch_id;
+
+  Filing f;
+  f.source = model != 0 ? model : MD.current;
+  f.chosen = model == 0 ? 1 : 0;
+  std::memcpy(f.name, library->name, 8);
+  std::memcpy(f.group, library->group, 4);
+  std::memcpy(f.user, library->user, 6);
+  std::memcpy(f.id, dwgid, strnlen(dwgid, 20));
+  if (step == 51) std::memcpy(f.newid, dwgid + 20, strnlen(dwgid + 20, 20));
+  C_parts_unique(1, f.stamp);
+  const int32_t vol = volume & 0xff;
+
+  int32_t found = 0;
+  switch (step) {
+    case 11: {
+      const int32_t rc = C_parts_cksameid(3, 1, model, &found, pid, pe1, pe2);
+      return rc != 0 ? rc : (found != 0 ? kFound : 0);
+    }
+    case 15:
+    case 12:
+    case 13: {
+      const int32_t rc = step == 13 ? C_parts_cknestgp(0x23, model, library->name, &found, pid, pe1, pe2)
+                                    : C_parts_cksamegp(step == 15 ? 0x61 : 0x23, model, library->name, &found, pid,
+                                                       pe1, pe2);
+      return rc != 0 ? rc : (found != 0 ? kFound : 0);
+    }
+    case 14: {
+      int32_t status = 0;
+      unsigned char rec[KQ_PAR_CATALOGUE];
+      const int32_t rc = C_parts_adid2lib(model != 0 ? 1 : 0, model != 0 ? 0 : 10, mode, f.vcr1, f.vcr2, library,
+                                          reinterpret_cast<const char*>(f.id), &status, rec, n, pe1);
+      *n = 0;
+      if (rc != 0) return kSystem;
+      if (status != 0) take_id(rec, pid);
+      return status;
+    }
+    default:
+      break;
+  }
+  f.volume_ok = C_parts_dwghtvol(step == 0 || step == 21 ? 0x30001 : 0x10001, vol, f.vcr1, f.vcr2) == 0;
+  if (!f.volume_ok) {
+    if (step == 92) cancel(f);  // the model side of the cancel needs no volume
+    return kVolume;
+  }
+  auto checked = [](int32_t rc) { return rc != 0 ? kPassFailed : 0; };
+  switch (step) {
+    case 21: {
+      if (const int32_t rc = privileges(vol, f); rc != 0) return rc;
+      if (f.chosen) {
+        int32_t prev[2] = {0, 0}, next[2] = {0, 0};
+        while (C_group_sbnxttmp(prev, next) == 0 && (next[0] != 0 || next[1] != 0)) {
+          const int32_t header[2] = {next[0], C_meqry_getpahdr(next)};
+          if (header[1] != 0) C_parts_paelmbrt(1, 1, header);
+          prev[0] = next[0];
+          prev[1] = next[1];
+        }
+      }
+      if (C_mdlut_mdlsave(f.source, kBackupKey) != 0) return kSystem;
+      delete_leftovers(f);
+      int32_t status = 0;
+      unsigned char rec[KQ_PAR_CATALOGUE];
+      const int32_t rc = C_parts_adid2lib(f.chosen ? 0 : 1, 1, mode, f.vcr1, f.vcr2, library,
+                                          reinterpret_cast<const char*>(f.id), &status, rec, n, pe1);
+      if (rc == KQ_PAR_PRESENT) {
+        take_id(rec, pid);
+        return rc;
+      }
+      if (rc != 0) {
+        *n = 0;
+        return pass_failure(f, rc);
+      }
+      return 0;
+    }
+    case 22: {
+      if (const int32_t rc = privileges(vol, f); rc != 0) return rc;
+      int32_t status = 0, added = 0;
+      unsigned char rec[KQ_PAR_CATALOGUE];
+      int32_t pe[2] = {0, 0};
+      const int32_t rc = C_parts_adid2lib(f.chosen ? 0 : 1, 2, mode, f.vcr1, f.vcr2, library,
+                                          reinterpret_cast<const char*>(f.id), &status, rec, &added, pe);
+      if (rc != 0 && rc != KQ_PAR_PRESENT) return pass_failure(f, rc);
+      *n += added;
+      return 0;
+    }
+    case 23:
+      return 0;  // nothing to take out before filing (see restore_elem)
+    case 24:
+      restore_elem();
+      return 0;
+    case 41:
+      return checked(change_all(f, n));
+    case 51:
+      return checked(rename_all(f, n));
+    case 62:
+      return checked(restore(f, 0xF7, n));
+    case 64:
+      return checked(restore(f, 0xFF, n));
+    case 65:
+      return checked(restore(f, 0xFE, n));
+    case 66:
+      return checked(restore(f, 0xF1, n));
+    case 67:
+      return checked(restore(f, 0xF0, n));
+    case 71: {
+      Key k;
+      std::memcpy(k, dwgid, 40);
+      return checked(dwgid_del(f, k, n));
+    }
+    case 72:
+      return checked(erase(f, 0xF7, n));
+    case 74:
+      return checked(erase(f, 0xFF, n));
+    case 75:
+      return checked(erase(f, 0xFE, n));
+    case 76:
+      return checked(erase(f, 0xF1, n));
+    case 77:
+      return checked(erase(f, 0xF0, n));
+    case 73:
+      return checked(delete_org(f, n));
+    case 81:
+      close_model();
+      return 0;
+    case 91:
+      delete_leftovers(f);
+      return 0;
+    case 92:
+      cancel(f);
+      return 0;
+    case 0:
+      // The one-call filing needs the library drawing filed through the drawing
+      // utilities between the passes and the commit; the registration command runs the
+      // steps one by one instead. Refused without touching anything.
+      if (raw != nullptr) *raw = -1;
+      return kFilingFailed;
+    default:
+      return 0;
+  }
+}

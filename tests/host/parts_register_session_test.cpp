@@ -1,0 +1,34 @@
+// kqhost end to end: the staged filing example (two parts registered and committed, a
+// third registered and cancelled), checked on the catalogue entries it lists.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/platform_os/fresh_root.h"
+#include "tests/support/run_command.h"
+
+TEST(HostSession, ThePartsRegisterExampleCommitsAndCancels) {
+  FreshRoot root(true);
+  int status = -1;
+  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
+                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/parts_register.kqs",
+                                              &status);
+  ASSERT_EQ(status, 0) << out;
+  // In order: pending after the add pass, committed after the commit, unchanged by the
+  // cancel of the third part.
+  const char* expected[] = {
+      "filepa 21 -> 0 (raw 0, count 2",
+      "  entry P1.A pending\n  entry P2.A pending\nfilepa-entries -> 0 count 2\n",
+      "  entry P1.A LIBDWG01\n  entry P2.A LIBDWG01\nfilepa-entries -> 0 count 2\n",
+      "filepa 21 -> 0 (raw 0, count 1",
+      "filepa 92 -> 0",
+      "  entry P1.A LIBDWG01\n  entry P2.A LIBDWG01\nfilepa-entries -> 0 count 2\n",
+  };
+  std::size_t at = 0;
+  for (const char* e : expected) {
+    const std::size_t found = out.find(e, at);
+    ASSERT_NE(found, std::string::npos) << e << "\n---\n" << out;
+    at = found + 1;
+  }
+  EXPECT_EQ(out.find("entry P3.A"), std::string::npos) << "the cancelled part never reaches the catalogue";
+}

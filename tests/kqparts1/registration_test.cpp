@@ -1,0 +1,667 @@
+// Registration of a drawing's parts into a parts library through the staged filing:
+// the catalogue record's bytes, the add pass in batches, the commit steps, the cancel
+// (also with the library volume gone), and a part id the library already holds.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kq/blocks.h"
+#include "kq/kqgroup.h"
+#include "kq/kqmlt.h"
+#include "kq/kqparts1.h"
+#include "kq/kqparts_core.h"
+#include "kq/kqparts_nav.h"
+#include "kq/kqvmi.h"
+#include "platform/dialogue/dialogue.h"
+#include "platform/dm/drawing_calls.h"
+#include "platform/dm/parts_libraries.h"
+#include "platform/os/fail.h"
+#include "src/kqparts1/commands/commands.h"
+#include "src/kqparts1/parts/catalogue_passes.h"
+#include "tests/kqparts1/part_struct_fixture.h"
+
+namespace kqtest {
+namespace {
+
+const char kDwg[21] = "LIBDWG01";
+
+class Registration : public PartStructTest {
+ protected:
+  void SetUp() override {
+    PartStructTest::SetUp();
+    kq_parts2_libraries_reset();
+    kq_parts_catalogue_passes_reset();
+    std::memset(&lib_, ' ', sizeof lib_);
+    std::memcpy(lib_.name, "LIBA", 4);
+    std::memcpy(lib_.group, "G1", 2);
+    std::memcpy(lib_.user, "U1", 2);
+    lib_.count = 0;
+    ASSERT_EQ(kq_parts2_add_library(reinterpret_cast<const unsigned char*>(&lib_)), 1);
+    std::vector<int32_t> all;
+    for (int32_t p = 0; p <= 14; ++p) all.push_back(p);
+    kq_drm_logon(all.data(), static_cast<int32_t>(all.size()));
+    kq_drm_set_volume(1, 2, 0);
+    model();
+    v_ = container(3005);
+  }
+  void TearDown() override {
+    kq_fail_clear();
+    kq_drm_logon(nullptr, 0);
+    kq_parts2_libraries_reset();
+    PartStructTest::TearDown();
+  }
+  int32_t step(int32_t s, int32_t mode = 1, const char* id = kDwg) {
+    raw_ = count_ = 0;
+    pid_ = PartsPartId{};
+    return C_parts_filepa(s, MD.current, 1, &lib_, mode, 0, id, &raw_, &pid_, &count_, e1_, e2_);
+  }
+  // Committed entries by number and sub: drawing ids, in catalogue order.
+  static std::map<std::string, std::string> committed(int32_t* tagged = nullptr) {
+    std::map<std::string, std::string> out;
+    if (tagged != nullptr) *tagged = 0;
+    const char blanks[21] = "                    ";
+    for (int32_t from = 1;; from += 10) {
+      std::vector<unsigned char> page(KQ_PAR_CATALOGUE * 10);
+      int32_t n = 0;
+      EXPECT_EQ(C_par_gfndpid("", "LIBA", "", "", from, from + 9, ' ', blanks, &n, page.data()), 0);
+      for (int32_t i = 0; i < n; ++i) {
+        const unsigned char* r = page.data() + KQ_PAR_CATALOGUE * i;
+        if (r[12] >= 0xE0) {
+          if (tagged != nullptr) ++*tagged;
+          continue;
+        }
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(r) + 32, 20), std::string(20, '\0'));
+        out[std::string(reinterpret_cast<const char*>(r) + 52, 20)] +=
+            std::string(reinterpret_cast<const char*>(r) + 12, strnlen(reinterpret_cast<const char*>(r) + 12, 20)) +
+            ";";
+      }
+      if (n < 10) return out;
+    }
+  }
+  static std::string id(const char* num, const char* sub) {
+    std::string s(20, ' ');
+    std::memcpy(s.data(), num, std::strlen(num));
+    std::memcpy(s.data() + 16, sub, std::strlen(sub));
+    return s;
+  }
+  void seed(const char* dwg, const char* num, const char* sub) {
+    unsigned char key[40] = {};
+    std::memcpy(key, dwg, std::strlen(dwg));
+    PartsPartId pid{};
+    std::memcpy(pid.number, num, std::strlen(num));
+    std::memcpy(pid.sub, sub, std::strlen(sub));
+    pid.number_length = static_cast<int32_t>(std::strlen(num));
+    pid.sub_length = static_cast<int32_t>(std::strlen(sub));
+    char desc[256];
+    std::memset(desc, ' ', sizeof desc);
+    unsigned char rec[KQ_PAR_CATALOGUE];
+    kq_parts_catalogue_record(11, 0, 1, key, pid, desc, rec);
+    int32_t st = -1;
+    ASSERT_EQ(C_par_gaddinf("", "LIBA", "", "", "", 2, 1, rec, &st), 0);
+  }
+  std::vector<Part> locals(int n, const char* prefix = "P") {
+    std::vector<Part> out;
+    for (int i = 1; i <= n; ++i) {
+      out.push_back(part(10, v_, i));
+      set_id(out.back(), (prefix + std::to_string(i)).c_str(), "A");
+    }
+    return out;
+  }
+  void commit() {
+    for (const int32_t s : {41, 73, 75, 64, 72, 66, 67, 91, 81}) ASSERT_EQ(step(s), 0) << "step " << s;
+  }
+
+  PartsLibrary lib_{};
+  El v_;
+  int32_t raw_ = 0, count_ = 0, e1_[2] = {0, 0}, e2_[2] = {0, 0};
+  PartsPartId pid_{};
+};
+
+TEST(CatalogueRecord, BytesOfARecordAndTheSwap) {
+  unsigned char key[40] = {};
+  key[0] = 0xE0;
+  std::memcpy(key + 1, "hostname      0000a", 19);
+  std::memcpy(key + 20, "LIBDWG01", 8);
+  PartsPartId pid{};
+  std::memcpy(pid.number, "P1", 2);
+  std::memcpy(pid.sub, "A", 1);
+  pid.number_length = 2;
+  pid.sub_length = 1;
+  char desc[256];
+  std::memset(desc, ' ', sizeof desc);
+  std::memcpy(desc, "BOLT      M8   ", 15);
+  unsigned char r[KQ_PAR_CATALOGUE];
+  kq_parts_catalogue_record(11, 2, 1, key, pid, desc, r);
+  // struct.pack('>3i', 11, 2, 1), then the key, the id blank padded, the block, blanks.
+  const unsigned char ints[12] = {0, 0, 0, 11, 0, 0, 0, 2, 0, 0, 0, 1};
+  EXPECT_EQ(std::memcmp(r, ints, 12), 0);
+  EXPECT_EQ(std::memcmp(r + 12, key, 40), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(r) + 52, 20), "P1              A   ");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(r) + 72, 15), "BOLT      M8   ");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(r) + 87, 253), std::string(253, ' '));
+  EXPECT_EQ(C_parts_lib_swapbyte(0x0000000B), 0x0B000000);
+  EXPECT_EQ(C_parts_lib_swapbyte(static_cast<int32_t>(0x80000001u)), 0x01000080);
+}
+
+// Stamps of live processes never meet: pids past five digits and hosts sharing 14
+// characters keep apart; the short forms stay as they were.
+TEST(CatalogueRecord, ProcessStampsOfLiveProcessesDiffer) {
+  const struct {
+    const char* host;
+    long pid;
+    const char* want;
+  } cases[] = {{"hostA", 1, "hostA         00001"}, {"hostA", 99999, "hostA         99999"},
+               {"exactly14chars", 42, "exactly14chars00042"}};
+  for (const auto& c : cases) {
+    char out[20];
+    kq_parts_stamp(c.host, c.pid, out);
+    EXPECT_STREQ(out, c.want);
+  }
+  std::set<std::string> seen;
+  const char* hosts[] = {"build-server-01.example", "build-server-02.example", "hostA"};
+  const long pids[] = {1, 12345, 100000, 112345, 212345, 4194303};
+  for (const char* h : hosts)
+    for (const long p : pids) {
+      char out[20];
+      kq_parts_stamp(h, p, out);
+      EXPECT_EQ(std::strlen(out), 19u);
+      EXPECT_TRUE(seen.insert(out).second) << out;
+    }
+}
+
+TEST_F(Registration, ElevenLocalPartsAreRegisteredAndCommitted) {
+  seed("OTHERDWG", "Q1", "");
+  seed(kDwg, "OLD", "");  // the drawing's entry of an earlier filing
+  const std::vector<Part> parts = locals(11);
+  ASSERT_EQ(step(21), 0);
+  EXPECT_EQ(count_, 11);
+  EXPECT_NE(C_mltmi_mifind(7001), 0) << "the backup model lives until the close";
+  int32_t tagged = 0;
+  EXPECT_EQ(committed(&tagged).size(), 2u);
+  EXPECT_EQ(tagged, 11) << "pending until the commit";
+  commit();
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+  std::map<std::string, std::string> want{{id("Q1", ""), "OTHERDWG;"}};
+  for (int i = 1; i <= 11; ++i) want[id(("P" + std::to_string(i)).c_str(), "A")] = "LIBDWG01;";
+  EXPECT_EQ(committed(&tagged), want);
+  EXPECT_EQ(tagged, 0);
+  for (const Part& p : parts) {
+    EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11);
+    char name[8];
+    ASSERT_EQ(C_parts_gtlibnam(p.e.ep(), name), 0);
+    EXPECT_EQ(std::string(name, 8), "LIBA    ");
+  }
+}
+
+TEST_F(Registration, ACancelLeavesTheCatalogueAndTheModelAsTheyWere) {
+  for (const bool volume_gone : {false, true}) {
+    seed("OTHERDWG", "Q1", "");
+    const auto before = committed();
+    const std::vector<Part> parts = locals(3, volume_gone ? "V" : "C");
+    ASSERT_EQ(step(21), 0);
+    if (volume_gone) kq_drm_set_volume(1, 4, 0);
+    EXPECT_EQ(step(92), volume_gone ? 2001 : 0);
+    EXPECT_EQ(C_mltmi_mifind(7001), 0) << "closed even without the volume";
+    for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 10) << "local again";
+    kq_drm_set_volume(1, 2, 0);
+    if (volume_gone) {
+      ASSERT_EQ(step(92), 0) << "the catalogue side once the volume is back";
+    }
+    int32_t tagged = -1;
+    EXPECT_EQ(committed(&tagged), before);
+    EXPECT_EQ(tagged, 0);
+  }
+}
+
+TEST_F(Registration, AnIdTheLibraryHoldsStopsTheAddPassAndIsReplacedInModeTwo) {
+  seed("OTHERDWG", "P2", "B");
+  const std::vector<Part> parts = locals(3);
+  ASSERT_EQ(step(21), 5001);
+  EXPECT_EQ(std::string(pid_.number, 2), "P2");
+  EXPECT_EQ(e1_[1], parts[1].e.p) << "the part in question";
+  ASSERT_EQ(step(22, 2), 0);
+  commit();
+  int32_t tagged = -1;
+  const auto got = committed(&tagged);
+  EXPECT_EQ(tagged, 0);
+  EXPECT_EQ(got.at(id("P2", "B")), "OTHERDWG;") << "another drawing's entry is never changed";
+  EXPECT_EQ(got.at(id("P2", "A")), "LIBDWG01;");
+  EXPECT_EQ(got.at(id("P1", "A")), "LIBDWG01;");
+  EXPECT_EQ(got.at(id("P3", "A")), "LIBDWG01;");
+  for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11);
+}
+
+// Random registrations into one library: new local parts with ids from a small pool
+// (some held by another drawing), the globals of earlier rounds carried along, then a
+// commit, a cancel or a failed add. A commit gives the entries before less this
+// drawing's plus one per part id of the drawing; a cancel and a failure give the
+// catalogue back byte for byte; nothing stays tagged; the parts are global just when
+// committed.
+TEST_F(Registration, RandomRegistrationsKeepTheCatalogueConsistent) {
+  std::mt19937 rng(62);
+  seed("OTHERDWG", "R1", "A");
+  seed("OTHERDWG", "R2", "B");
+  std::vector<Part> all;
+  const auto raw_entries = [] {
+    std::vector<unsigned char> out;
+    const char blanks[21] = "                    ";
+    for (int32_t from = 1;; from += 10) {
+      std::vector<unsigned char> page(KQ_PAR_CATALOGUE * 10);
+      int32_t n = 0;
+      EXPECT_EQ(C_par_gfndpid("", "LIBA", "", "", from, from + 9, ' ', blanks, &n, page.data()), 0);
+      out.insert(out.end(), page.begin(), page.begin() + KQ_PAR_CATALOGUE * n);
+      if (n < 10) return out;
+    }
+  };
+  for (int round = 0; round < 25; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const auto before = committed();
+    const auto before_bytes = raw_entries();
+    std::vector<int32_t> kinds_before;
+    for (const Part& p : all) kinds_before.push_back(C_mgqry_getsgt(p.e.ep()));
+    const int fresh = 1 + static_cast<int>(rng() % 3);
+    for (int i = 0; i < fresh; ++i) {
+      all.push_back(part(10, v_, static_cast<double>(all.size())));
+      const std::string num = "R" + std::to_string(rng() % 6);
+      set_id(all.back(), num.c_str(), rng() % 2 ? "A" : "B");
+      kinds_before.push_back(10);
+    }
+    const int outcome = static_cast<int>(rng() % 3);  // 0 commit, 1 cancel, 2 failed add
+    if (outcome == 2) kq_fail_next("C_par_gaddinf", 60);
+    int32_t rc = step(21);
+    if (outcome == 2) {
+      if (rc == 5001) rc = step(22, 2);  // the look-up stopped the pass before any add
+      EXPECT_EQ(rc, 5003);
+      kq_fail_clear();
+    } else {
+      if (rc == 5001) rc = step(22, 2);
+      ASSERT_EQ(rc, 0);
+      if (outcome == 0) {
+        commit();
+      } else {
+        ASSERT_EQ(step(92), 0);
+      }
+    }
+    EXPECT_EQ(C_mltmi_mifind(7001), 0);
+    int32_t tagged = -1;
+    const auto after = committed(&tagged);
+    EXPECT_EQ(tagged, 0);
+    if (outcome != 0) {
+      EXPECT_EQ(raw_entries(), before_bytes);
+      for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(C_mgqry_getsgt(all[i].e.ep()), kinds_before[i]);
+      continue;
+    }
+    std::map<std::string, std::string> want;
+    for (const auto& [k, dwgs] : before) {
+      std::string kept;
+      for (std::size_t at = 0; at < dwgs.size();) {
+        const std::size_t end = dwgs.find(';', at);
+        const std::string d = dwgs.substr(at, end - at);
+        if (d != kDwg) kept += d + ";";
+        at = end + 1;
+      }
+      if (!kept.empty()) want[k] = kept;
+    }
+    for (const Part& p : all) {
+      PartsPartId pid{};
+      ASSERT_EQ(C_parts_gtpartid(3, p.e.ep(), &pid), 0);
+      std::string k(20, ' ');
+      std::memcpy(k.data(), pid.number, static_cast<std::size_t>(pid.number_length));
+      std::memcpy(k.data() + 16, pid.sub, static_cast<std::size_t>(pid.sub_length));
+      std::string& d = want[k];
+      if (d.find(std::string(kDwg) + ";") == std::string::npos) d += std::string(kDwg) + ";";
+      EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11);
+    }
+    EXPECT_EQ(after, want);
+  }
+}
+
+// A commit step whose catalogue call fails says so and leaves its entries tagged; run
+// again, it commits them.
+TEST_F(Registration, AFailedCommitStepIsReportedAndCanBeRunAgain) {
+  locals(2);
+  ASSERT_EQ(step(21), 0);
+  for (const int32_t s : {41, 73, 75, 64, 72, 66}) ASSERT_EQ(step(s), 0);
+  kq_fail_next("C_par_grepdwg", 60);
+  EXPECT_EQ(step(67), 5003) << "the new entries are not committed";
+  int32_t tagged = -1;
+  EXPECT_TRUE(committed(&tagged).empty());
+  EXPECT_EQ(tagged, 2);
+  ASSERT_EQ(step(67), 0);
+  EXPECT_EQ(count_, 2);
+  for (const int32_t s : {91, 81}) ASSERT_EQ(step(s), 0);
+  EXPECT_EQ(committed(&tagged).size(), 2u);
+  EXPECT_EQ(tagged, 0);
+}
+
+// Registering again a drawing whose global parts the library holds: when the replace
+// stage cannot park or rewrite an entry, the registration is cancelled instead of
+// reaching the commit that deletes the drawing's committed entries.
+TEST_F(Registration, AFailedReplaceStageCallCancelsAndKeepsTheCommittedEntries) {
+  locals(2);
+  ASSERT_EQ(step(21), 0);
+  commit();
+  const auto before = committed();
+  ASSERT_EQ(before.size(), 2u);
+  for (const int32_t n : {2, 3}) {  // the park (op 2), then the rewrite (op 3)
+    kq_fail_nth("C_par_gaddinf", n, 60);
+    EXPECT_EQ(step(21), 5003) << n;
+    kq_fail_clear();
+    int32_t tagged = -1;
+    EXPECT_EQ(committed(&tagged), before) << n;
+    EXPECT_EQ(tagged, 0);
+    EXPECT_EQ(C_mltmi_mifind(7001), 0);
+  }
+  ASSERT_EQ(step(21), 0) << "without a failure the re-registration goes through";
+  commit();
+  EXPECT_EQ(committed(), before);
+}
+
+TEST_F(Registration, RefusalsChangeNothing) {
+  seed("OTHERDWG", "Q1", "");
+  const auto before = committed();
+  const std::vector<Part> parts = locals(2);
+  const int32_t list_only = 0;
+  kq_drm_logon(&list_only, 1);
+  EXPECT_EQ(step(21), 2038);
+  std::vector<int32_t> all;
+  for (int32_t p = 0; p <= 14; ++p) all.push_back(p);
+  kq_drm_logon(all.data(), static_cast<int32_t>(all.size()));
+  kq_fail_next("C_par_gaddinf", 60);
+  EXPECT_EQ(step(21), 5003) << "a failed add is cancelled";
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+  for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 10);
+  kq_drm_set_volume(1, 4, 0);
+  EXPECT_EQ(step(21), 2001);
+  EXPECT_EQ(step(41), 2001);
+  kq_drm_set_volume(1, 2, 0);
+  EXPECT_EQ(step(7), 0) << "a step off the table does nothing";
+  EXPECT_EQ(committed(), before);
+}
+
+// ---- the registration command: the user's answers between the filing steps ----
+
+using namespace kq::parts::cmd;
+
+std::string g_filed;
+int32_t g_file_result = 0;
+int32_t g_list_result = 0;
+int32_t g_files = 0;
+
+class RegistrationCommand : public Registration {
+ protected:
+  void SetUp() override {
+    Registration::SetUp();
+    kq_dialogue_reset();
+    g_filed.clear();
+    g_file_result = g_list_result = g_files = 0;
+    RegistrationHooks h;
+    h.libraries = [] { return g_list_result; };
+    h.file = [](int32_t, const char*, const char*, const char* id20, PartsDwgCallback, int32_t* raw) {
+      ++g_files;
+      g_filed.assign(id20, strnlen(id20, 20));
+      *raw = 0;
+      return g_file_result;
+    };
+    kq_parts_regparts_hooks(&h);
+    std::memcpy(PARTSLIB.b + kq::parts::kPartsLibRecord1, &lib_, sizeof lib_);
+    const int32_t volume = 1;
+    std::memcpy(PARTSLIB.b + kq::parts::kPartsLibVolume, &volume, 4);
+    char id[20] = {};
+    std::memcpy(id, kDwg, std::strlen(kDwg));
+    C_parts_paglval(21, 4, id);
+    const unsigned char v = 3;
+    C_parts_paglval(21, 1, const_cast<unsigned char*>(&v));
+    C_parts_paglval(21, 2, const_cast<char*>("SG  "));
+    C_parts_paglval(21, 3, const_cast<char*>("SU    "));
+  }
+  void TearDown() override {
+    kq_parts_regparts_hooks(nullptr);
+    kq_attn_clear();
+    Registration::TearDown();
+  }
+  static void push(int32_t kind, const char* text = "", int32_t number = 0) {
+    kq_attention a{};
+    a.kind = kind;
+    a.number = number;
+    std::snprintf(a.text, sizeof a.text, "%s", text);
+    kq_attn_push(&a);
+  }
+  // The key-in as the menu's wait delivers it.
+  static void keyed(const char* text) {
+    push(KQ_ATTN_KEYIN, text);
+    int32_t rec[8] = {};
+    DLM_attn_attn(0x4, rec);
+  }
+  static void expect_source_values_back() {
+    unsigned char v = 0;
+    char g[4], u[6];
+    C_parts_paglval(31, 1, &v);
+    C_parts_paglval(31, 2, g);
+    C_parts_paglval(31, 3, u);
+    EXPECT_EQ(v, 3);
+    EXPECT_EQ(std::string(g, 4), "SG  ");
+    EXPECT_EQ(std::string(u, 6), "SU    ");
+  }
+};
+
+constexpr uint32_t kDone = 0x11C00000u | 342, kFailed = 0x11C00000u | 91;
+
+TEST_F(RegistrationCommand, OutcomesOfTheFilingAndTheLibraryList) {
+  // Each case registers three new local parts of the drawing; the catalogue before
+  // holds another drawing's entry and this drawing's entry of an earlier filing.
+  struct Case {
+    const char* what;
+    int32_t list, file;
+    bool yes;  // YES at the drawing-id prompt (else the end key)
+    int32_t result;
+    uint32_t kept;
+    bool committed;
+  } cases[] = {
+      {"filed", 0, 0, true, 0, kDone, true},
+      {"filing failed", 0, 2100, true, 2100, kFailed, false},
+      {"end key at the drawing id", 0, 0, false, 6, kFailed, false},
+      {"no library chosen", 3001, 0, true, 0, 0, false},
+      {"library list failed", 2100, 0, true, 2100, 0, false},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    seed("OTHERDWG", "Q1", "");
+    seed(kDwg, ("OLD" + std::to_string(round)).c_str(), "");
+    const auto before = committed();
+    const std::vector<Part> parts = locals(3, ("R" + std::to_string(round++)).c_str());
+    g_list_result = c.list;
+    g_file_result = c.file;
+    push(c.yes ? KQ_ATTN_YES : KQ_ATTN_FKEY);
+    uint32_t message = 0;
+    EXPECT_EQ(C_parts_regparts(0, &message), c.result);
+    EXPECT_EQ(message, c.kept);
+    int32_t tagged = -1;
+    const auto after = committed(&tagged);
+    EXPECT_EQ(tagged, 0);
+    if (c.committed) {
+      EXPECT_EQ(g_filed, kDwg);
+      std::map<std::string, std::string> want{{id("Q1", ""), "OTHERDWG;"}};
+      for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11);
+      for (int i = 1; i <= 3; ++i)
+        want[id(("R" + std::to_string(round - 1) + std::to_string(i)).c_str(), "A")] = "LIBDWG01;";
+      EXPECT_EQ(after, want);
+    } else {
+      EXPECT_EQ(after, before);
+      for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 10);
+    }
+    EXPECT_EQ(C_mltmi_mifind(7001), 0) << "the backup model is closed";
+    expect_source_values_back();
+    // the next case starts from a fresh drawing and library
+    TearDown();
+    SetUp();
+  }
+}
+
+// An id another drawing holds: the answer chooses the replace mode (field 4) and YES
+// runs the replace pass; the end key cancels. A drawing id keyed in anew files the
+// entries under the new id, the old drawing's entries stay.
+TEST_F(RegistrationCommand, AnIdAlreadyThereAndANewDrawingId) {
+  seed("OTHERDWG", "P2", "B");
+  auto before = committed();
+  std::vector<Part> parts = locals(3);
+  push(KQ_ATTN_FKEY);
+  uint32_t message = 0;
+  EXPECT_EQ(C_parts_regparts(0, &message), 6);
+  EXPECT_EQ(message, kFailed);
+  EXPECT_EQ(committed(), before);
+  EXPECT_EQ(g_files, 0);
+  for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 10);
+  expect_source_values_back();
+
+  kq_attention m{};
+  m.kind = KQ_ATTN_MENU;
+  m.object = 4;
+  m.number = 2;
+  kq_attn_push(&m);
+  push(KQ_ATTN_YES);             // replace
+  push(KQ_ATTN_KEYIN, "libdwg02");  // the drawing id, upper-cased
+  EXPECT_EQ(C_parts_regparts(0, &message), 0);
+  EXPECT_EQ(message, kDone);
+  EXPECT_EQ(g_filed.substr(0, 8), "LIBDWG02");
+  int32_t tagged = -1;
+  const auto got = committed(&tagged);
+  EXPECT_EQ(tagged, 0);
+  EXPECT_EQ(got.at(id("P2", "B")), "OTHERDWG;") << "another drawing's entry is never changed";
+  for (const char* n : {"P1", "P2", "P3"}) EXPECT_EQ(got.at(id(n, "A")).substr(0, 8), "LIBDWG02") << n;
+  for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11);
+  expect_source_values_back();
+}
+
+// A commit rename that fails is a failed registration, not a success: the status and
+// 7/91, never 7/342.
+TEST_F(RegistrationCommand, AFailedCommitStepIsNotReportedAsDone) {
+  locals(2);
+  push(KQ_ATTN_YES);
+  kq_fail_next("C_par_grepdwg", 60);
+  uint32_t message = 0;
+  EXPECT_NE(C_parts_regparts(0, &message), 0);
+  EXPECT_EQ(message, kFailed);
+  EXPECT_EQ(g_files, 1);
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+}
+
+// The chosen parts: a selection without local parts asks once; the end key ends the
+// registration before anything is written.
+TEST_F(RegistrationCommand, AnEmptySelectionAsksFirst) {
+  locals(2);
+  push(KQ_ATTN_FKEY);
+  uint32_t message = 0;
+  EXPECT_EQ(C_parts_regparts(1, &message), 6);
+  EXPECT_TRUE(committed().empty());
+  EXPECT_EQ(g_files, 0);
+  expect_source_values_back();
+}
+
+// ---- the export menu ----
+
+TEST_F(RegistrationCommand, TheExportMenuRefusesWithoutTheGlobalLibraryOrParts) {
+  uint32_t message = 0;
+  PARTSSYS.w[0] = 0;
+  locals(1);
+  EXPECT_EQ(C_parts_mnexport(&message), 10);
+  EXPECT_EQ(message, 0x11C00000u | 100);
+  TearDown();
+  SetUp();
+  PARTSSYS.w[0] = 0x40;
+  message = 0;
+  EXPECT_EQ(C_parts_mnexport(&message), 28);
+  EXPECT_EQ(message, 0x11C00000u | 26);
+}
+
+// All parts: YES registers every local part of the drawing; the end key leaves.
+TEST_F(RegistrationCommand, TheExportMenuRegistersAllParts) {
+  PARTSSYS.w[0] = 0x40;
+  const std::vector<Part> parts = locals(2);
+  push(KQ_ATTN_YES);  // register
+  push(KQ_ATTN_YES);  // the drawing id as it stands
+  push(KQ_ATTN_FKEY);
+  uint32_t message = 0;
+  EXPECT_EQ(C_parts_mnexport(&message), 6);
+  EXPECT_EQ(g_filed, kDwg);
+  const auto got = committed();
+  EXPECT_EQ(got.size(), 2u);
+  for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11);
+}
+
+// A chosen part enters with its nested parts; chosen again it leaves, its nested parts
+// stay; a part holding one with a blank id cannot be chosen (7/32) and stays out.
+TEST_F(RegistrationCommand, ChoosingPartsForTheExport) {
+  PARTSSYS.w[0] = 0x40;
+  PARTSCOM.b[kq::parts::kPartsComSeparator] = '.';
+  C_mgoper_activv(v_.ep());
+  const Part outer = part(10, v_, 1);
+  const Part inner = part(10, outer.h, 2);
+  set_id(outer, "E1", "A");
+  set_id(inner, "E2", "A");
+  const Part holder = part(10, v_, 3);
+  const Part blank = part(10, holder.h, 4);
+  set_id(holder, "E3", "A");
+  (void)blank;  // its id stays blank
+  C_group_sbclrtmp();
+  uint32_t message = 0;
+  int32_t takeover = 1;
+  keyed("E1.A");
+  ASSERT_EQ(C_parts_mnexport_atnsel_atnkey(KQ_ATTN_KEYIN, &message, &takeover), 0);
+  EXPECT_EQ(C_group_sbinqtmp(outer.e.ep()), 1);
+  EXPECT_EQ(C_group_sbinqtmp(inner.e.ep()), 1);
+  EXPECT_EQ(takeover, 0);
+  keyed("E1.A");
+  ASSERT_EQ(C_parts_mnexport_atnsel_atnkey(KQ_ATTN_KEYIN, &message, &takeover), 0);
+  EXPECT_EQ(C_group_sbinqtmp(outer.e.ep()), 0);
+  EXPECT_EQ(C_group_sbinqtmp(inner.e.ep()), 1) << "the nested part stays chosen";
+  keyed("E3.A");
+  EXPECT_EQ(C_parts_mnexport_atnsel_atnkey(KQ_ATTN_KEYIN, &message, &takeover), 0);
+  EXPECT_EQ(message, 0x11C00000u | 32);
+  EXPECT_EQ(C_group_sbinqtmp(holder.e.ep()), 0);
+  keyed("NONE.A");
+  EXPECT_EQ(C_parts_mnexport_atnsel_atnkey(KQ_ATTN_KEYIN, &message, &takeover), 14);
+  EXPECT_EQ(message, 0x11C00000u | 26);
+  C_parts_clrtmppa();
+}
+
+// The overwrite question of the filing: the library's drawing is kept (1), after the
+// notice; other questions 0.
+TEST_F(RegistrationCommand, TheOverwriteQuestionKeepsTheLibrarysDrawing) {
+  for (const int32_t flags : {0x08, 0x10, 0x02, 0}) EXPECT_EQ(C_parts_regparts_callback(0, 0, 1, 0, 0, 0, flags), 1);
+  EXPECT_EQ(C_parts_regparts_callback(1, 0, 1, 0, 0, 0, 0x08), 0);
+}
+
+// Selected parts with part elements waiting in the temporary group list: the first YES
+// only takes them over (the list is emptied), the second registers just those parts.
+TEST_F(RegistrationCommand, TheExportMenuTakesOverTheTemporaryGroupListFirst) {
+  PARTSSYS.w[0] = 0x40;
+  const std::vector<Part> parts = locals(3);
+  ASSERT_EQ(C_group_addtmp(parts[0].e.ep()), 0);
+  ASSERT_EQ(C_group_addtmp(parts[1].e.ep()), 0);
+  DLM_menu_setid(14);
+  kq_menu_light(2, 2);
+  push(KQ_ATTN_YES);  // take over
+  push(KQ_ATTN_YES);  // register the selection
+  push(KQ_ATTN_YES);  // the drawing id as it stands
+  push(KQ_ATTN_FKEY);
+  uint32_t message = 0;
+  EXPECT_EQ(C_parts_mnexport(&message), 6);
+  int32_t state = -1;
+  C_group_chktmp(&state);
+  EXPECT_EQ(state, 0) << "the temporary group list is emptied by the take-over";
+  std::map<std::string, std::string> want{{id("P1", "A"), "LIBDWG01;"}, {id("P2", "A"), "LIBDWG01;"}};
+  EXPECT_EQ(committed(), want);
+  EXPECT_EQ(C_mgqry_getsgt(parts[0].e.ep()), 11);
+  EXPECT_EQ(C_mgqry_getsgt(parts[1].e.ep()), 11);
+  EXPECT_EQ(C_mgqry_getsgt(parts[2].e.ep()), 10) << "a part not chosen stays local";
+}
+
+}  // namespace
+}  // namespace kqtest

@@ -1,0 +1,241 @@
+// The parts catalogue's writers on the drawing manager's store and in memory: adds with
+// the per-record "already there" answer, renames and deletions by tag and stamp, the
+// committed form, the search by part id, and that a refused call writes nothing.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/dm/drawing_calls.h"
+#include "platform/dm/parts2.h"
+#include "platform/dm/parts_libraries.h"
+#include "platform/os/fail.h"
+#include "tests/platform_dm/dm_fixture.h"
+
+namespace {
+
+using Rec = std::array<unsigned char, KQ_PAR_CATALOGUE>;
+using Key = std::array<unsigned char, 40>;
+
+const char kStamp[] = "hostA         00001";  // 19 bytes
+
+Key key(unsigned char tag, const char* id) {
+  Key k{};
+  if (tag != 0) {
+    k[0] = tag;
+    std::memcpy(k.data() + 1, kStamp, 19);
+    if (id != nullptr) std::memcpy(k.data() + 20, id, std::min<std::size_t>(std::strlen(id), 20));
+  } else {
+    std::memcpy(k.data(), id, std::min<std::size_t>(std::strlen(id), 20));
+  }
+  return k;
+}
+
+Rec record(int32_t kind, const Key& k, const char* num, const char* sub, const char* desc = "") {
+  Rec r;
+  r.fill(' ');
+  const int32_t words[3] = {kind, 2, 1};
+  for (int i = 0; i < 3; ++i) {
+    const uint32_t u = static_cast<uint32_t>(words[i]);
+    for (int b = 0; b < 4; ++b) r[4 * i + b] = static_cast<unsigned char>(u >> (24 - 8 * b));
+  }
+  std::memcpy(r.data() + 12, k.data(), 40);
+  std::memcpy(r.data() + 52, num, std::strlen(num));
+  std::memcpy(r.data() + 68, sub, std::strlen(sub));
+  std::memcpy(r.data() + 72, desc, std::strlen(desc));
+  return r;
+}
+
+std::string text(const Rec& r, std::size_t at, std::size_t n) { return std::string(reinterpret_cast<const char*>(r.data()) + at, n); }
+
+// Every entry of library LIBA in catalogue order, paging by ten as the readers do.
+std::vector<Rec> entries() {
+  std::vector<Rec> all;
+  const char blanks[21] = "                    ";
+  for (int32_t from = 1;; from += KQ_PAR_BATCH) {
+    std::vector<unsigned char> page(KQ_PAR_CATALOGUE * KQ_PAR_BATCH);
+    int32_t n = 0;
+    EXPECT_EQ(C_par_gfndpid("", "LIBA", "LG", "LU", from, from + 9, ' ', blanks, &n, page.data()), 0);
+    for (int32_t i = 0; i < n; ++i) {
+      Rec r;
+      std::memcpy(r.data(), page.data() + KQ_PAR_CATALOGUE * i, KQ_PAR_CATALOGUE);
+      all.push_back(r);
+    }
+    if (n < KQ_PAR_BATCH) return all;
+  }
+}
+
+int32_t add(int32_t op, const std::vector<Rec>& recs, std::vector<int32_t>* status) {
+  std::vector<unsigned char> buf;
+  for (const Rec& r : recs) buf.insert(buf.end(), r.begin(), r.end());
+  status->assign(recs.size(), -1);
+  return C_par_gaddinf("", "LIBA", "", "LG", "LU", op, static_cast<int32_t>(recs.size()), buf.data(), status->data());
+}
+int32_t ren(const Key& from, const Key& to, int32_t* count) {
+  return C_par_grepdwg("", "LIBA", "", "LG", "LU", from.data(), to.data(), count);
+}
+int32_t del(const Key& k, int32_t* count) { return C_par_gdeldwg("", "LIBA", "", "LG", "LU", k.data(), count); }
+
+// The catalogue through one registration: the seeded committed entries of two
+// drawings, then the calls a filing makes.
+void run_registration(bool commit) {
+  const Rec other = record(11, key(0, "OTHERDWG"), "P9", "A", "kept");
+  const Rec old_own = record(11, key(0, "LIBDWG01"), "P2", "", "old");
+  std::vector<int32_t> st;
+  ASSERT_EQ(add(2, {other, old_own}, &st), 0);
+  const std::vector<Rec> before = entries();
+  ASSERT_EQ(before.size(), 2u);
+
+  // Two new parts, one whose id another drawing holds committed (5001, not added).
+  ASSERT_EQ(add(1, {record(11, key(0xE0, "LIBDWG01"), "P1", "A"), record(11, key(0xE0, "LIBDWG01"), "P9", "A"),
+                    record(21, key(0xE0, "LIBDWG01"), "P3", "")},
+                &st),
+            0);
+  EXPECT_EQ(st, (std::vector<int32_t>{0, KQ_PAR_PRESENT, 0}));
+  // The replace stage parks a copy of the other drawing's entry and writes its own.
+  Rec park = other;
+  const Key parked = key(0xF7, "OTHERDWG");
+  std::memcpy(park.data() + 12, parked.data(), 40);
+  ASSERT_EQ(add(2, {park}, &st), 0);
+  ASSERT_EQ(add(3, {record(11, key(0xE1, "LIBDWG01"), "P9", "A", "new")}, &st), 0);
+  EXPECT_EQ(st, std::vector<int32_t>{0});
+  EXPECT_EQ(entries().size(), 6u);
+
+  int32_t count = -1;
+  // Set aside every pending family (the commit's and the cancel's first act).
+  int32_t moved = 0;
+  for (const unsigned char tag : {0xEF, 0xEE, 0xE1, 0xE0, 0xE7}) {
+    ASSERT_EQ(ren(key(tag, "LIBDWG01"), key(static_cast<unsigned char>(tag + 0x10), "LIBDWG01"), &count), 0);
+    moved += count;
+  }
+  EXPECT_EQ(moved, 3) << "the two new entries and the re-registration";
+  if (commit) {
+    ASSERT_EQ(del(key(0, "LIBDWG01"), &count), 0);
+    EXPECT_EQ(count, 1) << "the drawing's old committed entry";
+    ASSERT_EQ(ren(key(0xF1, "LIBDWG01"), Key{}, &count), 0);
+    EXPECT_EQ(count, 1);
+    ASSERT_EQ(ren(key(0xF0, "LIBDWG01"), Key{}, &count), 0);
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(del(key(0xF7, nullptr), &count), 0);
+    EXPECT_EQ(count, 1);
+    std::map<std::string, std::string> got;  // number and sub -> key
+    for (const Rec& r : entries()) got[text(r, 52, 20)] += text(r, 12, 40);
+    const std::string own = std::string("LIBDWG01") + std::string(32, '\0');
+    const std::string oth = std::string("OTHERDWG") + std::string(32, '\0');
+    EXPECT_EQ(got, (std::map<std::string, std::string>{{"P1              A   ", own},
+                                                        {"P3                  ", own},
+                                                        {"P9              A   ", oth + own}}));
+  } else {
+    ASSERT_EQ(ren(key(0xF7, "OTHERDWG"), Key{}, &count), 0);
+    EXPECT_EQ(count, 1);
+    // Restoring the park gives the other drawing's entry back once, not twice.
+    for (const unsigned char tag : {0xFF, 0xFE, 0xF1, 0xF0}) ASSERT_EQ(del(key(tag, nullptr), &count), 0);
+    EXPECT_EQ(entries(), before) << "a cancel leaves the catalogue byte for byte as it was";
+  }
+}
+
+class CatalogueStore : public kqtest::StoreTest {
+ public:
+  void SetUp() override {
+    build(kqtest::standard_description() + "library LIBA LG LU Library\\ A\n");
+    const int32_t rights[] = {0, KQ_PAR_WRITE};
+    kq_drm_logon(rights, 2);
+  }
+  void TearDown() override {
+    kq_drm_logon(nullptr, 0);
+    kq_fail_clear();
+    StoreTest::TearDown();
+  }
+};
+
+TEST_F(CatalogueStore, CommitLeavesOthersAndThisFilingsEntries) { run_registration(true); }
+TEST_F(CatalogueStore, CancelLeavesTheCatalogueAsItWas) { run_registration(false); }
+
+TEST(CatalogueMemory, CommitAndCancelWithoutAStore) {
+  for (const bool commit : {true, false}) {
+    kq_parts2_libraries_reset();
+    unsigned char lib[784];
+    std::memset(lib, ' ', sizeof lib);
+    std::memcpy(lib, "LIBA", 4);
+    ASSERT_EQ(kq_parts2_add_library(lib), 1);
+    const int32_t rights[] = {0, KQ_PAR_WRITE};
+    kq_drm_logon(rights, 2);
+    run_registration(commit);
+    kq_drm_logon(nullptr, 0);
+  }
+  kq_parts2_libraries_reset();
+}
+
+TEST_F(CatalogueStore, SearchByPartIdFindsPendingEntriesToo) {
+  std::vector<int32_t> st;
+  ASSERT_EQ(add(1, {record(11, key(0xE0, "D1"), "P1", "A"), record(11, key(0, "D2"), "P1", "B"),
+                    record(11, key(0, "D2"), "P10", "A")},
+                &st),
+            0);
+  struct Case {
+    const char* key20;
+    char wild;
+    int32_t found;
+  } cases[] = {{"P1              ****", '*', 2}, {"P1              A   ", '*', 1}, {"P1*             A   ", '*', 2}};
+  for (const Case& c : cases) {
+    std::vector<unsigned char> page(KQ_PAR_CATALOGUE * KQ_PAR_BATCH);
+    int32_t n = -1;
+    ASSERT_EQ(C_par_gfndpid("", "LIBA", "LG", "LU", 1, 10, c.wild, c.key20, &n, page.data()), 0);
+    EXPECT_EQ(n, c.found) << c.key20;
+  }
+  // The number is committed now: a second add of P1/B is refused, P1/C (same number)
+  // is added (the number-only rule is the registration's, not the catalogue's).
+  ASSERT_EQ(add(1, {record(11, key(0xE0, "D1"), "P1", "B"), record(11, key(0xE0, "D1"), "P1", "C")}, &st), 0);
+  EXPECT_EQ(st, (std::vector<int32_t>{KQ_PAR_PRESENT, 0}));
+}
+
+TEST_F(CatalogueStore, RefusedCallsWriteNothing) {
+  std::vector<int32_t> st;
+  ASSERT_EQ(add(1, {record(11, key(0xE0, "D1"), "P1", "A")}, &st), 0);
+  const std::vector<Rec> before = entries();
+  int32_t count = -1;
+  EXPECT_EQ(add(1, {record(11, key(0xE0, "D1"), "P2", ""), record(10, key(0xE0, "D1"), "P3", "")}, &st),
+            KQ_PARTS2_BAD_ROW)
+      << "a local kind in the batch";
+  EXPECT_EQ(ren(key(0, "D1"), key(0xF0, "D1"), &count), 1) << "a committed key is never renamed";
+  EXPECT_EQ(ren(key(0xE0, "D1"), key(0, "D2"), &count), 1) << "nor renamed into another drawing's committed form";
+  EXPECT_EQ(del(Key{}, &count), 1);
+  ASSERT_EQ(add(2, {record(11, key(0xE0, nullptr), "P6", "")}, &st), 0);
+  EXPECT_EQ(ren(key(0xE0, nullptr), Key{}, &count), 0);
+  EXPECT_EQ(count, 1) << "only D1's entry has a drawing id to commit under";
+  ASSERT_EQ(del(key(0xE0, nullptr), &count), 0);
+  EXPECT_EQ(count, 1) << "the entry without a drawing id is still tagged";
+  ASSERT_EQ(del(key(0, "D1"), &count), 0);
+  ASSERT_EQ(add(1, {record(11, key(0xE0, "D1"), "P1", "A")}, &st), 0);
+  std::vector<unsigned char> eleven(KQ_PAR_CATALOGUE * 11, ' ');
+  std::vector<int32_t> st11(11);
+  EXPECT_EQ(C_par_gaddinf("", "LIBA", "", "LG", "LU", 1, 11, eleven.data(), st11.data()), 1);
+  EXPECT_EQ(C_par_gaddinf("", "LIBA", "", "LG", "LU", 4, 1, eleven.data(), st11.data()), 1);
+  EXPECT_EQ(C_par_gaddinf("", "NOSUCH", "", "LG", "LU", 1, 1, record(11, key(0xE0, "D1"), "P4", "").data(),
+                          st11.data()),
+            1);
+  const int32_t list_only = 0;
+  kq_drm_logon(&list_only, 1);
+  EXPECT_EQ(del(key(0xE0, nullptr), &count), KQ_PARTS2_NO_RIGHT);
+  EXPECT_EQ(add(1, {record(11, key(0xE0, "D1"), "P5", "")}, &st), KQ_PARTS2_NO_RIGHT);
+  kq_fail_next("C_par_grepdwg", 0);
+  const int32_t rights[] = {0, KQ_PAR_WRITE};
+  kq_drm_logon(rights, 2);
+  EXPECT_EQ(ren(key(0xE0, "D1"), key(0xF0, "D1"), &count), 1);
+  EXPECT_EQ(entries(), before);
+  // A damaged row makes every writer fail whole.
+  std::string m;
+  sqlite3* c = nullptr;
+  sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READWRITE, nullptr);
+  ASSERT_EQ(sqlite3_exec(c, "INSERT INTO catalogue_parts VALUES(CAST('LIBA' AS BLOB), 99, 11, 1, x'00')", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(c);
+  EXPECT_EQ(ren(key(0xE0, "D1"), key(0xF0, "D1"), &count), KQ_PARTS2_BAD_ROW);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(query("SELECT count(*) FROM catalogue_parts WHERE substr(record, 13, 1) = x'f0'"), "0");
+}
+
+}  // namespace
