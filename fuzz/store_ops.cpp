@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "kq/blocks.h"
@@ -273,11 +274,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         C_meqry_getdtcnt(e);
         C_meqry_getpaptr(e);
         C_meqry_fndatt(a, 1, "AT", 2, att);
-        int32_t prev[2] = {0, 0}, next[2], last = 0;
+        int32_t prev[2] = {0, 0}, next[2];
+        std::set<int32_t> seen;
         C_mgoper_sttrvs(1 + b % 8, 0, 0, 0, 0, 0, 0, 0, 0);
         for (int guard = 0; C_mgqry_nexte3(prev, next) == 0 && next[1] != 0 && guard < 10000; ++guard) {
-          if (next[1] <= last) std::abort();  // a class walks in position order
-          last = next[1];
+          // A class walks in creation sequence (erased records are taken again, so not in
+          // position order): each element once.
+          if (!seen.insert(next[1]).second) std::abort();
           prev[0] = next[0];
           prev[1] = next[1];
         }
