@@ -83,9 +83,9 @@ bool fill_typed(const std::string& text, const int32_t* ins, std::string& out) {
     }
     any = true;
     i = j;
-    char spec[32], buf[400];
-    std::snprintf(spec, sizeof spec, "%%%s%d", left ? "-" : "", width);
-    std::string s = spec;
+    char conversion[32], buf[400];
+    std::snprintf(conversion, sizeof conversion, "%%%s%d", left ? "-" : "", width);
+    std::string s = conversion;
     if (precision >= 0) s += "." + std::to_string(precision);
     buf[0] = '\0';
     if (ins[0] == 0) continue;
