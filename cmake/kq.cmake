@@ -33,3 +33,9 @@ function(kq_link_all_cores TARGET)
   target_link_libraries(${TARGET} PRIVATE "$<LINK_GROUP:RESCAN,${cores}>"
                         TIFF::TIFF SQLite::SQLite3 PNG::PNG Threads::Threads ${CMAKE_DL_LIBS})
 endfunction()
+
+# kq_program_version(SOURCE): the program whose main is SOURCE answers --version with the
+# project's version (only that file is compiled with it, so a new version rebuilds it alone).
+function(kq_program_version SOURCE)
+  set_property(SOURCE ${SOURCE} APPEND PROPERTY COMPILE_DEFINITIONS KQ_VERSION="${PROJECT_VERSION}")
+endfunction()

@@ -13,16 +13,40 @@
 #include <string>
 
 #include "host/session.h"
+#include "tools/common/cli.h"
 #include "platform/dialogue/trace.h"
 #include "platform/os/sys.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kqhost SESSION-FILE [PRODUCT-ROOT]\n"
+    "       kqhost --actions | --help | --version\n"
+    "\n"
+    "Runs a drafting session: the host actions of SESSION-FILE, one a line, on the product\n"
+    "folder PRODUCT-ROOT (else $KQ_ROOT, else the current folder), printing every trace\n"
+    "line as it comes. Exit status 0 when every action succeeded, 1 when one failed, 2\n"
+    "when the session could not be run.\n"
+    "\n"
+    "  --actions   lists the host actions a session file may use\n"
+    "  --help, -h  this text\n"
+    "  --version   the version line\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const char* name = kqcli::program_name(argc > 0 ? argv[0] : nullptr, "kqhost");
+  // kqfinderhost is this program with the finder's drivers: its usage names it.
+  std::string usage = kUsage;
+  for (std::size_t at = 0; (at = usage.find("kqhost", at)) != std::string::npos; at += std::strlen(name))
+    usage.replace(at, 6, name);
+  if (int rc = kqcli::standard_options(argc, argv, name, usage.c_str(), {"--actions"}); rc >= 0) return rc;
   if (argc == 2 && std::strcmp(argv[1], "--actions") == 0) {
     for (const auto& a : kq::host::all_actions()) std::printf("%-60s %s\n", a.usage, a.help);
     return 0;
   }
   if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: kqhost SESSION-FILE [PRODUCT-ROOT]\n       kqhost --actions\n");
+    std::fputs(usage.c_str(), stderr);
     return 2;
   }
   kq::host::Context ctx;

@@ -27,20 +27,29 @@
 
 #include "platform/dm/dm_admin.h"
 #include "platform/dm/dm_internal.h"
+#include "tools/common/cli.h"
 
 namespace fs = std::filesystem;
 using namespace kqdm;
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: kqdmadmin hash\n"
+    "       kqdmadmin ROOT init [--empty]\n"
+    "       kqdmadmin ROOT load FILE\n"
+    "       kqdmadmin ROOT account ID [master] [os=LOGIN]   (password on stdin)\n"
+    "       kqdmadmin ROOT show\n"
+    "       kqdmadmin ROOT volume|group|owner|fields|grant|drawing|fault|config|library|catalogue|format WORDS...\n"
+    "       kqdmadmin --help | --version\n"
+    "\n"
+    "Administers the drawing-manager store ROOT/kqdm.db (or the file $KQ_DM_DATABASE names):\n"
+    "creates it from ROOT/dm/example.kqdm, runs description commands, adds accounts, lists\n"
+    "what it holds. hash reads a password line and prints its salted hash. A store of an\n"
+    "older version is brought up to date first.\n";
+
 int usage() {
-  std::fprintf(stderr,
-               "usage: kqdmadmin hash\n"
-               "       kqdmadmin ROOT init [--empty]\n"
-               "       kqdmadmin ROOT load FILE\n"
-               "       kqdmadmin ROOT account ID [master] [os=LOGIN]   (password on stdin)\n"
-               "       kqdmadmin ROOT show\n"
-               "       kqdmadmin ROOT volume|group|owner|fields|grant|drawing|fault|config|library|catalogue|format WORDS...\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -130,6 +139,8 @@ int show(sqlite3* db) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (int rc = kqcli::standard_options(argc, argv, "kqdmadmin", kUsage, {}, kqcli::Scan::kFirst); rc >= 0)
+    return rc;
   if (argc == 2 && std::string(argv[1]) == "hash") {
     std::string pw;
     if (!read_password(&pw)) return 1;

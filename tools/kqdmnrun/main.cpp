@@ -15,10 +15,31 @@
 #include <string>
 
 #include "host/session.h"
+#include "tools/common/cli.h"
 #include "platform/os/trace.h"
 #include "platform/uiloom/uiloom_hooks.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kqdmnrun [--show] SESSION-FILE [PRODUCT-ROOT]\n"
+    "       kqdmnrun --actions | --help | --version\n"
+    "\n"
+    "Runs the drawing-manager front end in-process from a session file, its dialogs answered\n"
+    "by the session, offscreen unless --show. Actions up to \"start\" prepare the run; \"start\"\n"
+    "runs the front end, whose event loop is the rest of the session. Exit status 0 when\n"
+    "every action succeeded, 1 when one failed, 2 when the session could not be run.\n"
+    "\n"
+    "  --show      shows the front end's windows on the display\n"
+    "  --actions   lists the actions a session file may use\n"
+    "  --help, -h  this text\n"
+    "  --version   the version line\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (int rc = kqcli::standard_options(argc, argv, "kqdmnrun", kUsage, {"--actions", "--show"}); rc >= 0)
+    return rc;
   if (argc == 2 && std::strcmp(argv[1], "--actions") == 0) {
     for (const auto& a : kq::host::all_actions()) std::printf("%-50s %s\n", a.usage, a.help);
     return 0;
@@ -30,7 +51,7 @@ int main(int argc, char** argv) {
     first = 2;
   }
   if (argc - first < 1 || argc - first > 2) {
-    std::fprintf(stderr, "usage: kqdmnrun [--show] SESSION-FILE [PRODUCT-ROOT]\n       kqdmnrun --actions\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   kq::host::Context ctx;

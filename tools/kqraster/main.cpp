@@ -37,6 +37,7 @@
 #include "host/session.h"
 #include "src/kq2r01/picture/sline.h"
 #include "src/kq2r01/rio/rio.h"
+#include "tools/common/cli.h"
 #include "tools/kqraster/objects_cmd.h"
 #include "tools/kqraster/pbm.h"
 
@@ -51,15 +52,24 @@ constexpr const char* kTypeNames[kRioTypeCount] = {
 
 const char* type_name(int32_t t) { return (t >= 0 && t < kRioTypeCount) ? kTypeNames[t] : "unknown"; }
 
+constexpr const char* kUsage =
+    "usage: kqraster info FILE [--type N]\n"
+    "       kqraster runs FILE [--type N]\n"
+    "       kqraster convert IN OUT --type N [--in-type N]\n"
+    "       kqraster topbm IN OUT.pbm [--type N]\n"
+    "       kqraster frompbm IN.pbm OUT --type N [--dpi D]\n"
+    "       kqraster session FILE | --actions\n"
+    "       kqraster objects | pick | speckles | line | circle | arc ... (run one for its usage)\n"
+    "       kqraster --help | --version\n"
+    "\n"
+    "Inspects and converts raster files through the raster I/O layer, runs the raster\n"
+    "actions of a session file, and selects whole objects, lines, circles and arcs of a\n"
+    "raster. Types: 1 run pairs, 3 native runs, 4 native Group 3, 5 native Group 4, 6 CALS,\n"
+    "7 RLC, 8 HP RTL, 9 PostScript, 10 TIFF, 11 GIF, 12 JPEG. Exit status 0 on success, 1 a\n"
+    "raster I/O failure (its text is printed), 2 a usage or file error.\n";
+
 int usage() {
-  std::fprintf(stderr,
-               "usage: kqraster info FILE [--type N]\n"
-               "       kqraster runs FILE [--type N]\n"
-               "       kqraster convert IN OUT --type N [--in-type N]\n"
-               "       kqraster topbm IN OUT.pbm [--type N]\n"
-               "       kqraster frompbm IN.pbm OUT --type N [--dpi D]\n"
-               "       kqraster session FILE | --actions\n"
-               "       kqraster objects | pick | speckles | line | circle | arc ... (run one for its usage)\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -364,6 +374,8 @@ int kqraster::load_picture(const std::string& path, TPicture** picture) {
 }
 
 int main(int argc, char** argv) {
+  if (int rc = kqcli::standard_options(argc, argv, "kqraster", kUsage, {}, kqcli::Scan::kFirst); rc >= 0)
+    return rc;
   if (argc < 2) return usage();
   if (std::strcmp(argv[1], "session") == 0) {
     if (argc == 3 && std::strcmp(argv[2], "--actions") == 0) {

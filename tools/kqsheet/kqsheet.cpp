@@ -21,6 +21,7 @@
 #include "src/kq2r01/geom/figure_sheet.h"
 #include "src/kq2r01/picture/draw_sheet.h"
 #include "src/kq2r01/picture/sline.h"
+#include "tools/common/cli.h"
 #include "tools/kqsheet/png_write.h"
 
 namespace {
@@ -37,12 +38,24 @@ bool WriteFile(const char* path, const std::string& bytes) {
   return false;
 }
 
+constexpr const char* kUsage =
+    "usage: kqsheet SHEET.pbm [SHEET.png]\n"
+    "       kqsheet --figures FIGURES.png [FIGURES.pbm]\n"
+    "       kqsheet --help | --version\n"
+    "\n"
+    "Paints the drawing test sheet of the tiled picture engine (every kind of figure in one\n"
+    "1200 x 900 picture) and writes it as a raw PBM image and, when named, a 1-bit PNG.\n"
+    "With --figures it draws the geometry's figure sheet (circles, arcs, ellipses with\n"
+    "extents, tangent points and intersections) as PNG and, when named, PBM. Exit status 0\n"
+    "on success, 1 on a failure, 2 on a usage error.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (int rc = kqcli::standard_options(argc, argv, "kqsheet", kUsage, {"--figures"}); rc >= 0) return rc;
   const bool figures = argc >= 2 && std::string(argv[1]) == "--figures";
   if (figures ? (argc < 3 || argc > 4) : (argc < 2 || argc > 3)) {
-    std::fprintf(stderr, "usage: kqsheet SHEET.pbm [SHEET.png]\n       kqsheet --figures FIGURES.png [FIGURES.pbm]\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   TPicture* sheet = figures ? kq2r01::DrawFigureSheet() : kq2r01::DrawTestSheet();
