@@ -385,6 +385,10 @@ KQ_EXPORT int32_t kq_pop_svg(int32_t w, const char* path) {
                          y - 11, o.rect.w - 2);
           std::fprintf(f, "<text x=\"%d\" y=\"%d\" font-size=\"11\">%s</text>\n", o.rect.x + 4, y,
                        xml(o.lines[i].substr(0, 120)).c_str());
+          // A two-column list shows its second column from the middle of the list.
+          if (i < o.second.size() && !o.second[i].empty())
+            std::fprintf(f, "<text x=\"%d\" y=\"%d\" font-size=\"11\">%s</text>\n", o.rect.x + o.rect.w / 2, y,
+                         xml(o.second[i].substr(0, 120)).c_str());
         }
       }
     }

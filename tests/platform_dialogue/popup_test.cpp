@@ -377,3 +377,17 @@ TEST_F(Popup, ExposeHandlersAndPictureMenusOfDrawingAreas) {
   ASSERT_EQ(kq_pop_expose(127, 1), 0);
   EXPECT_EQ(g_exposed, 0) << "a freed area has no handler";
 }
+
+TEST_F(Popup, APictureOfATwoColumnListShowsBothColumns) {
+  ASSERT_EQ(DLM_pop_MakeWindow(136), 0);
+  const int32_t first[2] = {1, 1}, second[2] = {1, 2};
+  ASSERT_EQ(DLM_pop_AddListItem(136, 3, 1, "Length", 3, first), 0);
+  ASSERT_EQ(DLM_pop_AddListItem(136, 3, 1, "12.50000", 3, second), 0);
+  ASSERT_EQ(DLM_pop_DisplayWindow(136), 0);
+  const std::string path = testing::TempDir() + "two_columns.svg";
+  ASSERT_EQ(kq_pop_svg(136, path.c_str()), 0);
+  std::ifstream in(path);
+  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(svg.find(">Length</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">12.50000</text>"), std::string::npos) << svg;
+}
