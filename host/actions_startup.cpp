@@ -41,7 +41,8 @@ void print_errors(kq::host::Context& ctx) {
 }  // namespace
 
 KQ_HOST_ACTION(dm_open, "dm-open", "opens the drawing manager on the product root") {
-  if (IDMINI_idm_initial() != 1) return ctx.fail("the drawing manager cannot be opened on %s", ctx.root.c_str());
+  if (IDMINI_idm_initial() != 1)
+    return ctx.fail("the drawing manager cannot be opened on %s: %s", ctx.root.c_str(), IDMINI_idm_initial_reason());
   ctx.say("drawing manager open");
   return 0;
 }

@@ -256,8 +256,16 @@ bool command(sqlite3* db, const std::string& root, const std::vector<std::string
     if (!done(s, message, "volume")) return false;
     std::error_code ec;
     const std::string folder = volume_path(root, w[4]);
-    fs::path existing = folder;  // nothing is made outside: the part that exists is checked first
-    while (!existing.empty() && !fs::exists(existing, ec) && existing.has_parent_path()) existing = existing.parent_path();
+    // Nothing is made outside: the part that exists is checked first. A relative root
+    // such as "." normalises away, so a walk that runs out of parents checks the root.
+    fs::path existing = folder;
+    while (!fs::exists(existing, ec)) {
+      if (!existing.has_parent_path()) {
+        existing = root.empty() ? fs::path(".") : fs::path(root);
+        break;
+      }
+      existing = existing.parent_path();
+    }
     if (!inside_root(root, existing.string()))
       return fail(message, "volume: the folder " + w[4] + " leads out of the product folder");
     fs::create_directories(folder, ec);
