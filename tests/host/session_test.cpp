@@ -191,3 +191,33 @@ TEST(HostSession, NestedRunsAreBoundedAndFailTheSession) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("\nafter\n"), std::string::npos);
 }
+
+TEST(HostSession, IncludedSessionsRunInPlaceAndNameTheirOwnLines) {
+  FreshRoot root(true);
+  const auto steps = root.path() / "steps";
+  std::filesystem::create_directories(steps);
+  // A relative include is taken from the including file's folder, nested includes too.
+  std::ofstream(steps / "inner.kqs") << "echo inner\n";
+  std::ofstream(steps / "outer.kqs") << "echo outer\ninclude inner.kqs\nset KQVER 0 t ab\n";
+  HostRun r = run_host(root, "echo first\ninclude steps/outer.kqs\nexpect KQVER 0 t ab\necho last\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("first\nouter\ninner\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("last\n"), std::string::npos) << "the including session goes on after the include";
+
+  // An error inside names the included file and its line, and stops the whole session.
+  std::ofstream(steps / "broken.kqs") << "echo fine\nnosuch\n";
+  r = run_host(root, "include steps/broken.kqs\necho after\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("broken.kqs:2: unknown action \"nosuch\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("session.kqs:1: "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("after"), std::string::npos);
+
+  // A file that includes itself, and one that is missing, fail with a reason.
+  std::ofstream(steps / "self.kqs") << "include self.kqs\n";
+  r = run_host(root, "include steps/self.kqs\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("includes nested deeper than 16"), std::string::npos) << r.out;
+  r = run_host(root, "include steps/none.kqs\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("none.kqs could not be run"), std::string::npos) << r.out;
+}
