@@ -7,11 +7,14 @@
 //   raster-table                              the work-file table (KQRSTR)
 //   host-NAME ...                             one entry, e.g. host-rstrread, host-load
 //
-// A path argument "@N" stands for the work file listed for model N. Bitmaps are made on
+// FILE of apl-put and apl-get is a host file; a relative name is taken from the product
+// root, so a session runs from any folder. A path argument "@N" stands for the work
+// file listed for model N. Bitmaps are made on
 // the graphics stand-in's screen context (black on white, red highlight) and written as
 // the requested area with the bitmap at its origin (y from the bottom of the area).
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -26,6 +29,12 @@
 #include "src/kq2r01/rast/rast.h"
 
 namespace {
+
+// A host file named in a session: a relative name lies in the product root.
+std::string root_file(const kq::host::Context& ctx, const std::string& name) {
+  const std::filesystem::path p(name);
+  return p.is_relative() && !ctx.root.empty() ? (std::filesystem::path(ctx.root) / p).string() : name;
+}
 
 using kq::host::Args;
 using kq::host::Context;
@@ -144,7 +153,7 @@ KQ_HOST_ACTION(apl_put, "apl-put FLAG K1 K2 K3 K4 NAME KEY FILE",
                "stores a file's bytes as the drawing's application data, in pieces of 16384 bytes") {
   Apl a;
   if (!apl_args(ctx, args, a)) return 1;
-  std::ifstream in(args[7], std::ios::binary);
+  std::ifstream in(root_file(ctx, args[7]), std::ios::binary);
   if (!in) return ctx.fail("cannot read %s", args[7].c_str());
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   int32_t r = 0;
@@ -179,7 +188,7 @@ KQ_HOST_ACTION(apl_get, "apl-get FLAG K1 K2 K3 K4 NAME KEY FILE",
     if (r == 0) bytes.insert(bytes.end(), piece, piece + got);
   }
   if (r == 0) {
-    std::ofstream out(args[7], std::ios::binary);
+    std::ofstream out(root_file(ctx, args[7]), std::ios::binary);
     out.write(bytes.data(), std::streamsize(bytes.size()));
     if (!out) return ctx.fail("cannot write %s", args[7].c_str());
   }
