@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The main job as the README's first command runs it: examples/main.kqs on a fresh copy
+# of the product folder. Its pictures are kept in the build's test-output/main-job/
+# folder (CI keeps them); each must be a valid image that is not blank.
+set -u
+src=$1 build=$2
+out="$build/test-output/main-job"
+fail() { echo "FAIL: $*"; exit 1; }
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+cp -r "$src/share/." "$root/"
+rm -rf "$out" && mkdir -p "$out" && cd "$out" || fail "cannot make $out"
+"$build/bin/kqhost" "$src/examples/main.kqs" "$root" > main-job.log 2>&1 || { tail -40 main-job.log; fail "the main job ended with a failure"; }
+for p in plan.svg room.svg raster_sheet.png; do [ -s "$p" ] || fail "the main job wrote no $p"; done
+count=0
+for p in *.svg *.png; do
+  convert "$p" -background white -flatten png:- > /tmp/main-job-$$.png 2>/dev/null || fail "$p is no valid image"
+  case "$p" in
+    # A picture of the model draws elements on its background.
+    *.svg) [ "$(grep -c -E '<(line|path|circle|ellipse|polyline|polygon|text)[ >]' "$p")" -gt 0 ] || fail "$p draws nothing" ;;
+    # A bitmap is not one colour.
+    *.png) spread=$(convert /tmp/main-job-$$.png -colorspace Gray -format '%[fx:standard_deviation]' info:)
+           awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }' || fail "$p is blank (grey spread $spread)" ;;
+  esac
+  count=$((count + 1))
+done
+rm -f /tmp/main-job-$$.png
+echo "main job: $count pictures in $out, each a valid image that is not blank"
