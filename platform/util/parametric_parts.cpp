@@ -360,7 +360,8 @@ KQ_EXPORT void C_cptxt_brktxt(int32_t op, const int32_t* element, int32_t*, doub
   const bool ok = (op == 0 || op == 3 || op == 4) && read_text(ep(element), t);
   if (ok) {
     t = t.substr(0, 256);
-    if (text) std::snprintf(text, 257, "%s", t.c_str());
+    // Byte for byte: a text in text mode 10 holds a zero byte before each character.
+    if (text) std::memcpy(text, t.data(), t.size()), text[t.size()] = '\0';
     if (n) *n = static_cast<int32_t>(t.size());
   }
   if (status) *status = ok ? 0 : 1;
