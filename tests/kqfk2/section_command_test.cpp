@@ -60,9 +60,9 @@ class SectionCommand : public AnalysisTest {
     make_line(0, 0, 100, 0), make_line(100, 0, 100, 60), make_line(100, 60, 0, 60), make_line(0, 60, 0, 0);
     make_circle(30, 30, 10);
   }
-  void rectangle(double x, double y, double w, double h) {
-    make_line(x, y, x + w, y), make_line(x + w, y, x + w, y + h), make_line(x + w, y + h, x, y + h),
-        make_line(x, y + h, x, y);
+  std::vector<El> rectangle(double x, double y, double w, double h) {
+    return {make_line(x, y, x + w, y), make_line(x + w, y, x + w, y + h), make_line(x + w, y + h, x, y + h),
+            make_line(x, y + h, x, y)};
   }
   // Texts of the model in position order.
   static std::vector<std::string> texts() {
@@ -203,6 +203,29 @@ TEST_F(SectionCommand, WeightFactorAskedAgainUntilAboveTheLimit) {
   expect_clean();
 }
 
+TEST_F(SectionCommand, ElementByElementWithFactorTwo) {
+  const std::vector<El> r = rectangle(0, 0, 20, 10);
+  menu(3, 1);  // element by element
+  pick_at(r[0], 10, 0);
+  pick_at(r[1], 20, 5);
+  pick_at(r[2], 10, 10);
+  pick_at(r[3], 0, 5);
+  menu(1, 2);  // the close item
+  key("2");
+  output();
+  end_key();
+  EXPECT_EQ(C_fkan1_sction(), KQ_ATTN_FKEY);
+  EXPECT_TRUE(in_order(messages(), {65, 92, 67, 68}));
+  EXPECT_NEAR(SCTON.results[0], 400, 1e-9);
+  EXPECT_NEAR(SCTON.results[5], 2 * 20 * 1000 / 12.0, 1e-9);
+  EXPECT_NEAR(SCTON.results[3], 2 * 10 * 8000 / 12.0, 1e-9);
+  EXPECT_NEAR(SCTON.results[13], 60, 1e-9);
+  // Moduli of the rectangle: I / (h / 2) and I / (b / 2).
+  EXPECT_NEAR(SCTON.moduli[0], 2 * 20 * 100 / 6.0, 1e-9);
+  EXPECT_NEAR(SCTON.moduli[2], 2 * 10 * 400 / 6.0, 1e-9);
+  expect_clean();
+}
+
 TEST_F(SectionCommand, CancellingRegionsThenAnInterimNoteThenTheNextRegionCounts) {
   rectangle(0, 0, 20, 10);
   rectangle(50, 0, 10, 10);
@@ -264,14 +287,16 @@ TEST_F(SectionCommand, MethodFieldAtTheFactorStartsANewComputation) {
 
 // The model becomes full once the given number of attentions has been delivered.
 struct Arm {
-  const char* call = nullptr;
+  const char* call = nullptr;  // "regions": the region number is raised past the outline's limit
   int32_t after = 0;
   int32_t at = 0;
   int32_t seen = 0;
 };
 Arm g_arm;
 void arm_on_delivery(const kq_attention*) {
-  if (g_arm.call != nullptr && ++g_arm.seen == g_arm.at) kq_inject_fail(g_arm.call, g_arm.after);
+  if (g_arm.call == nullptr || ++g_arm.seen != g_arm.at) return;
+  if (std::string(g_arm.call) == "regions") SCTON.regno = 500;
+  else kq_inject_fail(g_arm.call, g_arm.after);
 }
 
 struct WayOut {
@@ -316,6 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WayOut{"escape after a point outside the plate", "", 0, 0, 1, KQ_ATTN_FKEY},
                       WayOut{"full at a copy", "C_mgcrt_cpyelt2", 3, 2, 2, KQ_ATTN_FKEY},
                       WayOut{"full at the mark", "C_mgcrt_stoelm_l", 4, 0, 3, KQ_ATTN_FKEY},
+                      WayOut{"more regions than the outline takes", "regions", 3, 0, 3, KQ_ATTN_FKEY},
                       WayOut{"full at the note", "C_cptxt_maktxt", 5, 5, 4, KQ_ATTN_FKEY}),
     [](const auto& info) {
       std::string n = info.param.name;
