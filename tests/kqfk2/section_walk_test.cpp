@@ -138,6 +138,32 @@ TEST_F(SectionWalk, ModuliOfACircleAndOfThePlateWithAHole) {
   EXPECT_NEAR(SCTON.moduli[3], SCTON.totiyy / (100 - cx), 1e-9);
 }
 
+// A turned ellipse: its extremes across the axes and the principal axes are the curve's
+// tangent points, not its end points (which lie on the major axis).
+TEST_F(SectionWalk, ModuliOfAnEllipseFromItsTangentPoints) {
+  const double a = 10, b = 5, turn = 0.3;
+  const El e = kqtest::make_ellipse(3, 4, a, b, turn);
+  ASSERT_EQ(region({e}, 0, 1.0, kIdentity), 0);
+  moduli_of({e}, kIdentity);
+  const double c = std::cos(turn), sn = std::sin(turn);
+  const double hx = std::sqrt(a * a * c * c + b * b * sn * sn), hy = std::sqrt(a * a * sn * sn + b * b * c * c);
+  const double cx = SCTON.totxbar, cy = SCTON.totybar;
+  EXPECT_NEAR(SCTON.moduli[0] / (SCTON.totixx / std::max(4 + hy - cy, cy - (4 - hy))) - 1, 0, 1e-9);
+  EXPECT_NEAR(SCTON.moduli[1] / (SCTON.totixx / std::min(4 + hy - cy, cy - (4 - hy))) - 1, 0, 1e-9);
+  EXPECT_NEAR(SCTON.moduli[2] / (SCTON.totiyy / std::max(3 + hx - cx, cx - (3 - hx))) - 1, 0, 1e-9);
+  EXPECT_NEAR(SCTON.moduli[3] / (SCTON.totiyy / std::min(3 + hx - cx, cx - (3 - hx))) - 1, 0, 1e-9);
+  // Along the principal axes (the ellipse's own) the extremes are the vertices, seen
+  // from the stepped section's centroid.
+  EXPECT_NEAR(SCTON.totang, turn * 180 / M_PI, 1e-3);
+  const double u[2] = {c, sn}, v[2] = {-sn, c};
+  auto reach = [&](const double* dir, double half) {
+    const double along = (3 - cx) * dir[0] + (4 - cy) * dir[1];
+    return std::max(half + along, half - along);
+  };
+  EXPECT_NEAR(SCTON.moduli[4] / (SCTON.totipx / reach(v, b)) - 1, 0, 1e-7);
+  EXPECT_NEAR(SCTON.moduli[6] / (SCTON.totipy / reach(u, a)) - 1, 0, 1e-7);
+}
+
 bool is_live(const El& e) {
   int32_t st = 1;
   C_mgqry_ptrchk(e.ep(), &st);
