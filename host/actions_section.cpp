@@ -5,6 +5,9 @@
 //            the 8 moduli with their labels
 //   bound-words  prints the boundary control words (mask, active, accept in and out,
 //            closed, last automatic failure)
+//   temporaries  prints the temporary work elements (class 8: boundary copies, hidden
+//            region copies, the centroid mark) with their hidden bit and work word, and
+//            the boundary registry's pairs
 //   texts    prints every text element of the current model: position, place, code and
 //            its characters in UTF-8
 #include <cstring>
@@ -53,5 +56,28 @@ KQ_HOST_ACTION(bound_words, "bound-words", "prints the boundary control words (B
   (void)args;
   ctx.say("bound mask 0x%X active %d accin %d accout %d closed %d autoerr %d", static_cast<unsigned>(BOUND.mask),
           BOUND.active, BOUND.accin, BOUND.accout, BOUND.closed, BOUND.autoerr);
+  return 0;
+}
+
+KQ_HOST_ACTION(temporaries, "temporaries", "prints the temporary work elements and the boundary registry pairs") {
+  (void)args;
+  const int32_t m = MD.w[2];
+  int32_t count = 0;
+  C_mgoper_rsttrv(1);
+  C_mgoper_sttrvs(8, 0, 0, 0, 0, 0, 0, 0, 0);
+  int32_t all[2] = {m, 0}, prev[2] = {0, 0}, next[2] = {0, 0};
+  C_meqry_stnexte(all);
+  while (C_mgqry_nexte3(prev, next) == 0 && next[1] != 0) {
+    prev[0] = next[0], prev[1] = next[1];
+    ctx.say("temporary %d/%d type %d/%d hidden %d work %d", next[0], next[1], C_mgqry_getgt(next), C_mgqry_getsgt(next),
+            C_mgqry_gethidb(next), C_mgqry_getwork(next));
+    ++count;
+  }
+  C_mgoper_rsttrv(2);
+  for (int32_t i = 0; i < BOUND2.count && i < 5000; ++i)
+    if (BOUND2.copy[i][1] != 0)
+      ctx.say("pair %d copy %d/%d source %d/%d", i, BOUND2.copy[i][0], BOUND2.copy[i][1], BOUND3.source[i][0],
+              BOUND3.source[i][1]);
+  ctx.say("temporaries %d", count);
   return 0;
 }

@@ -39,6 +39,13 @@ TEST(HostSession, TheSectionExampleWritesTheNote) {
       "bound mask 0x1F07 active 0 accin 1 accout 1 closed 0 autoerr 0\n",
       "bound mask 0x1F07 active 1 accin 1 accout 1 closed 0 autoerr 0\n",
       "msg current/92 [1]\nmenu grey -1 field 3 item -2\n",
+      // while the hole waits for its factor: the plate's hidden copies (region 0), the
+      // hole's boundary copy and its registry pair; then the hole's hidden copy (-1)
+      "type 2/0 hidden 1 work 0\n",
+      "type 3/0 hidden 0 work 1\npair 0 copy ",
+      "type 3/0 hidden 1 work -1\n",
+      "temporaries 6\n",
+      "bound mask 0x1F07 active 0 accin 1 accout 1 closed 0 autoerr 0\ntemporaries 0\n",
       "at 120 60 code 0 bytes 17 \"AREA  = 5685.8409\"",
       "at 166 60 code 0 bytes 17 \"XBAR  = 51.105058\"",
       "at 212 60 code 0 bytes 17 \"YBAR  = 30.000000\"",

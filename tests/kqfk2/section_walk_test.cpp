@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kq/blocks.h"
+#include "kq/kqty2.h"
 #include "src/kqfk2/fkan1/section.h"
 #include "tests/platform_curves/curve_fixture.h"
 
@@ -318,6 +319,22 @@ TEST_F(SectionWalk, EllipseCurveAreaIsTheShoelaceOfItsSteps) {
     EXPECT_NEAR(SCTON.results[0] / std::fabs(area) - 1, 0, 1e-12) << backwards;
     EXPECT_NEAR(SCTON.results[0] / (M_PI * 50) - 1, 0, 2e-3) << backwards;
   }
+}
+
+// LEN: the boundary length the command collects for an ellipse region against the
+// series perimeter pi (a + b) sum binom(1/2, n)^2 h^n, h = ((a - b) / (a + b))^2.
+TEST_F(SectionWalk, EllipsePerimeterIsTheSeries) {
+  const double a = 10, b = 5;
+  const El e = kqtest::make_ellipse(3, 4, a, b, 0.3);
+  const double h = (a - b) * (a - b) / ((a + b) * (a + b));
+  double sum = 0, coefficient = 1, power = 1;
+  for (int n = 0; n < 60; ++n) {
+    sum += coefficient * coefficient * power;
+    coefficient *= (0.5 - n) / (n + 1);
+    power *= h;
+  }
+  const int32_t words[2] = {e.m, e.p};
+  EXPECT_NEAR(C_calbnd(1, 1, words, 0.0) / (M_PI * (a + b) * sum) - 1, 0, 1e-9);
 }
 
 TEST_F(SectionWalk, WrappedRangeStepsAcrossTheSeam) {
