@@ -1,6 +1,10 @@
 // kqhost: the section work block printed by field, at the offsets the notes read.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -63,6 +67,31 @@ TEST(HostSession, TheSectionExampleWritesTheNote) {
   for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
   for (const char* svg : {"section_before.svg", "section_centroid.svg", "section_note.svg"})
     EXPECT_TRUE(std::filesystem::exists(root.path() / svg)) << svg;
+  // Area, centroid and perimeter against Shapely (the hole buffered finely), to the
+  // note's digits plus the stepping's own error on the area (5e-7).
+  int py = -1;
+  kqtest::run_command("/usr/bin/python3 -c 'import shapely' 2>/dev/null", &py);
+  if (py == 0) {
+    const std::string shapely = kqtest::run_command(
+        "/usr/bin/python3 -c 'from shapely.geometry import box, Point\n"
+        "s = box(0, 0, 100, 60).difference(Point(30, 30).buffer(10, resolution=4096))\n"
+        "print(\"%.12g %.12g %.12g %.12g\" % (s.area, s.centroid.x, s.centroid.y, s.length))'",
+        &py);
+    ASSERT_EQ(py, 0) << shapely;
+    double want[4] = {0, 0, 0, 0};
+    ASSERT_EQ(std::sscanf(shapely.c_str(), "%lf %lf %lf %lf", &want[0], &want[1], &want[2], &want[3]), 4);
+    const struct {
+      const char* label;
+      double want, half, rel;
+    } rows[] = {{"\"AREA  = ", want[0], 5e-5, 5e-7}, {"\"XBAR  = ", want[1], 5e-7, 1e-9},
+                {"\"YBAR  = ", want[2], 5e-7, 1e-9}, {"\"LEN   = ", want[3], 5e-6, 1e-9}};
+    for (const auto& r : rows) {
+      const size_t at = out.find(r.label);
+      ASSERT_NE(at, std::string::npos) << r.label;
+      const double got = std::strtod(out.c_str() + at + std::strlen(r.label), nullptr);
+      EXPECT_NEAR(got, r.want, r.half + r.rel * std::fabs(r.want)) << r.label;
+    }
+  }
   // The centroid mark is drawn while the pages are shown and gone afterwards.
   std::ifstream during(root.path() / "section_centroid.svg"), after(root.path() / "section_note.svg");
   const std::string a((std::istreambuf_iterator<char>(during)), {}), b((std::istreambuf_iterator<char>(after)), {});
