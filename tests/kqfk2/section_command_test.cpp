@@ -261,6 +261,25 @@ TEST_F(SectionCommand, CancellingRegionsThenAnInterimNoteThenTheNextRegionCounts
   expect_clean();
 }
 
+TEST_F(SectionCommand, ModelFullAtTheInterimNoteEndsWithTheAcknowledgement) {
+  rectangle(0, 0, 20, 10);
+  point(5, 5);
+  yes();
+  yes();
+  next_region();
+  menu(2, 3);
+  point(5, 5);
+  yes();
+  yes();
+  menu(1, 5);       // the interim note ...
+  point(100, 100);  // ... finds the model full at its fourth line
+  end_key();        // the acknowledgement answers the note prompt: the command ends
+  kq_inject_fail("C_cptxt_maktxt", 3);
+  EXPECT_EQ(C_fkan1_sction(), KQ_ATTN_FKEY);
+  EXPECT_EQ(texts().size(), 3u) << "the lines written stay";
+  expect_clean();
+}
+
 TEST_F(SectionCommand, MethodFieldAtTheFactorStartsANewComputation) {
   rectangle(0, 0, 20, 10);
   rectangle(50, 0, 10, 10);
