@@ -280,6 +280,24 @@ TEST_F(SectionCommand, ModelFullAtTheInterimNoteEndsWithTheAcknowledgement) {
   expect_clean();
 }
 
+TEST_F(SectionCommand, ARegionOfAnUnsupportedCopyIsDroppedSilently) {
+  const El symbol = make_doubles(2002, {5, 5, 1, 0, 1, 0, 0, 0, 0, 0}, 4);  // a closed symbol
+  rectangle(20, 0, 20, 10);
+  menu(3, 1);  // element by element
+  pick_at(symbol, 5, 5);
+  menu(1, 1);  // automatic
+  point(25, 5);
+  yes();
+  yes();
+  output();
+  end_key();
+  EXPECT_EQ(C_fkan1_sction(), KQ_ATTN_FKEY);
+  EXPECT_EQ(count_of(messages(), 65), 1) << "the symbol's region reached the factor";
+  EXPECT_NEAR(SCTON.results[0], 200, 1e-9);
+  EXPECT_TRUE(live(symbol));
+  expect_clean();
+}
+
 TEST_F(SectionCommand, MethodFieldAtTheFactorStartsANewComputation) {
   rectangle(0, 0, 20, 10);
   rectangle(50, 0, 10, 10);
