@@ -6,17 +6,23 @@
 
 namespace {
 
-// The cross product of the span's tangent at t with the direction.
+// The sine of the angle between the span's tangent at t and the direction; one that
+// vanishes within rounding (a tangent point at a span's end, where the next span's
+// sign may come out the same) is 0.
 double across(double t, const double* form, double form_value, const double* direction) {
   double p[2], tangent[2];
   C_splin_baypt(t, form, form_value, p, tangent);
-  return tangent[0] * direction[1] - tangent[1] * direction[0];
+  const double norm = std::hypot(tangent[0], tangent[1]) * std::hypot(direction[0], direction[1]);
+  if (!(norm > 0.0)) return 1.0;  // no tangent: no direction to match
+  const double s = (tangent[0] * direction[1] - tangent[1] * direction[0]) / norm;
+  return std::fabs(s) < 1e-12 ? 0.0 : s;
 }
 
 }  // namespace
 
 // The first parameter in [t0, t1] where the tangent is parallel to the direction, found
-// as a change of sign of the cross product over 16 equal steps and narrowed by halving;
+// as a change of sign of the cross product over 16 equal steps (or its end where it
+// vanishes) and narrowed by halving;
 // point, parameter and status 0, or status 1 when the tangent never turns through the
 // direction in the interval (a tangent parallel along the whole interval, as on a
 // straight piece, gives no point either).

@@ -184,6 +184,21 @@ TEST_F(SectionCommand, TriangleThroughTheDialogue) {
   expect_clean();
 }
 
+TEST_F(SectionCommand, ARegionPickedInLineWithAJunction) {
+  // The point's line to the right runs through the pointed end at (30, 5).
+  make_line(0, 0, 20, 0), make_line(20, 0, 30, 5), make_line(30, 5, 20, 10), make_line(20, 10, 0, 10),
+      make_line(0, 10, 0, 0);
+  point(5, 5);
+  yes();
+  yes();
+  output();
+  end_key();
+  EXPECT_EQ(C_fkan1_sction(), KQ_ATTN_FKEY);
+  EXPECT_NEAR(SCTON.results[0], 250, 1e-9);
+  EXPECT_NEAR(SCTON.results[2], 5, 1e-9);
+  expect_clean();
+}
+
 TEST_F(SectionCommand, WeightFactorAskedAgainUntilAboveTheLimit) {
   rectangle(0, 0, 20, 10);
   point(5, 5);

@@ -321,6 +321,31 @@ TEST_F(SectionWalk, EllipseCurveAreaIsTheShoelaceOfItsSteps) {
   }
 }
 
+// The tangent points of a curve whose range wraps across the seam: every point lies on the
+// curve and inside its range, and the range's extreme across each axis is among them.
+TEST_F(SectionWalk, TangentPointsOfAWrappedRange) {
+  const El e = kqtest::make_ellipse(0, 0, 10, 5, 0.0);
+  kqtest::set_range(e, 3, 0.5, 2, 0.5);
+  std::vector<double> pts;
+  ASSERT_EQ(kq_section_outline_add(e.ep(), kIdentity, pts), 0);
+  ASSERT_GT(pts.size(), 4u) << "only the end points";
+  // The range as dense steps: its extremes in x and y.
+  std::vector<std::array<double, 2>> v;
+  kq_section_step_curve(e.ep(), kIdentity, 1, VertexSink{collect, &v});
+  double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9}, got_lo[2] = {1e9, 1e9}, got_hi[2] = {-1e9, -1e9};
+  for (const auto& p : v)
+    for (int k = 0; k < 2; ++k) lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
+  for (size_t i = 0; i < pts.size(); i += 2) {
+    EXPECT_NEAR(pts[i] * pts[i] / 100 + pts[i + 1] * pts[i + 1] / 25, 1, 1e-9);
+    for (int k = 0; k < 2; ++k) got_lo[k] = std::min(got_lo[k], pts[i + k]), got_hi[k] = std::max(got_hi[k], pts[i + k]);
+  }
+  // The tangent points reach at least as far as the steps (which lie on the curve too).
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_LE(got_lo[k], lo[k] + 1e-9) << k;
+    EXPECT_GE(got_hi[k], hi[k] - 1e-9) << k;
+  }
+}
+
 // LEN: the boundary length the command collects for an ellipse region against the
 // series perimeter pi (a + b) sum binom(1/2, n)^2 h^n, h = ((a - b) / (a + b))^2.
 TEST_F(SectionWalk, EllipsePerimeterIsTheSeries) {
