@@ -3,6 +3,9 @@
  * keeps the boundary work bit (the hidden region copies of the section properties), and
  * the erasure of every temporary work element of the current model that the boundary
  * registry does not hold (hidden copies, outline and mark elements left by a command).
+ * A section computation makes a few hundred such copies (one per boundary copy of each of
+ * at most 500 regions); the erasure takes the class-8 list of the index, so it costs the
+ * temporary elements, not the model.
  */
 #include <unordered_set>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "kq/blocks.h"
 #include "kq/kqut.h"
 #include "kq/kqvmi.h"
+#include "kq/kqvmi_temporary.h"
 #include "platform/store/store_internal.h"
 
 using namespace kqs;
