@@ -335,6 +335,59 @@ TEST_F(SectionCommand, MethodFieldAtTheFactorStartsANewComputation) {
   expect_clean();
 }
 
+// ---- region selection as the mass command calls it ----
+
+TEST_F(SectionCommand, RegionSelectionInMassModeTakesNoWallThickness) {
+  rectangle(0, 0, 20, 10);
+  SCTON.massmode = 1;
+  BOUND.active = 1;  // as the mass command's reset sets it
+  DLM_menu_setid(2);
+  kq_menu_light(1, 1);
+  static const int32_t fields[3] = {1, 2, 4}, items[3] = {1, 2, 3}, items2[3] = {1, 2, 1};
+  int32_t ctx[7] = {};
+  std::vector<int32_t> sources(1000), copies(1000), dirs(500, -1);
+  key("5");       // no key-in here: passed over
+  point(5, 5);    // automatic
+  yes();          // the region is complete
+  EXPECT_EQ(C_fkan1_shanal(fields, items, items2, 0.0, ctx, sources.data(), copies.data(), dirs.data()), 200);
+  EXPECT_EQ(ctx[2], 4);
+  EXPECT_EQ(ctx[3], 1) << "one boundary closed";
+  EXPECT_EQ(SCTON.results[2], 0.0) << "a wall thickness was taken";
+  EXPECT_EQ(count_of(messages(), 262), 1);
+  EXPECT_EQ(count_of(messages(), 91), 0);
+  EXPECT_EQ(BOUND2.count > 0, true);
+  C_bnd_bndbrtgp(1, 0);
+  EXPECT_TRUE(sub_group_empty());
+  // The chain item lit: element by element instead, prompted with 261.
+  kq_menu_light(1, 2);
+  end_key();
+  EXPECT_EQ(C_fkan1_shanal(fields, items, items2, 0.0, ctx, sources.data(), copies.data(), dirs.data()), 6);
+  EXPECT_EQ(DLM_menu_query(1), 3);
+  EXPECT_EQ(kq_menu_is_enabled(1, 2), 0);
+  EXPECT_EQ(count_of(messages(), 261), 1);
+  BOUND.active = 0;
+}
+
+TEST_F(SectionCommand, WallThicknessKeyedInTheSectionCommand) {
+  const std::vector<El> r = rectangle(0, 0, 20, 10);
+  menu(3, 1);      // element by element
+  key("0.0005");   // too thin: asked again
+  key("-2");       // taken as 2
+  pick_at(r[0], 10, 0);
+  pick_at(r[1], 20, 5);
+  pick_at(r[2], 10, 10);
+  pick_at(r[3], 0, 5);
+  menu(1, 2);
+  yes();
+  output();
+  end_key();
+  EXPECT_EQ(C_fkan1_sction(), KQ_ATTN_FKEY);
+  EXPECT_EQ(message_inserts(91).size(), 1u);
+  // A wall of thickness 2 along the 60 units of the boundary.
+  EXPECT_NEAR(SCTON.results[0], 120, 1e-9);
+  expect_clean();
+}
+
 // ---- ways out ----
 
 // The model becomes full once the given number of attentions has been delivered.
