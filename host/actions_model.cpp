@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "host/session.h"
+#include "host/text_utf8.h"
 #include "kq/blocks.h"
 #include "kq/handle.h"
 #include "kq/kqcurve.h"
@@ -535,15 +536,25 @@ void draw(Svg& svg, const int32_t* e, int32_t gt, int32_t sgt, int32_t len) {
       pts += buf;
     }
     svg.items.push_back("<polyline points=\"" + pts + "\"/>");
+  } else if (gt == 2002 && sgt == 3 && len >= 4) {
+    // The centroid mark of the section properties: a cross in a circle.
+    auto d = read_doubles(e, 4);
+    svg.extend(d[0], d[1]);
+    std::snprintf(buf, sizeof buf,
+                  "<g class=\"centroid\"><circle cx=\"%.6g\" cy=\"%.6g\" r=\"2\"/><path d=\"M %.6g %.6g h 6 M %.6g %.6g v 6\"/></g>",
+                  d[0], -d[1], d[0] - 3, -d[1], d[0], -d[1] - 3);
+    svg.items.push_back(buf);
   } else if (gt == 1000 && len >= 7) {
     std::vector<int32_t> w(static_cast<size_t>(len));
     C_mgqry_retrve_l(e, len, 0, w.data());
     double x, y;
     std::memcpy(&x, &w[3], 8);
     std::memcpy(&y, &w[5], 8);
+    // The characters from data word 16, in the text's code (data word 1).
     std::string s;
     int32_t n = w[0];
-    if (n > 0 && 7 + (n + 3) / 4 <= len) s.assign(reinterpret_cast<const char*>(&w[7]), static_cast<size_t>(n));
+    if (n > 0 && len >= 16 && 16 + (n + 3) / 4 <= len)
+      s = kq::host::text_utf8(reinterpret_cast<const char*>(&w[16]), n, w[1]);
     svg.extend(x, y);
     std::snprintf(buf, sizeof buf, "<text x=\"%.6g\" y=\"%.6g\" fill=\"black\" stroke=\"none\">", x, -y);
     svg.items.push_back(buf + esc(s) + "</text>");

@@ -3,8 +3,21 @@
 //   scton    prints the section work block by field: step, totstart, segmode, regno,
 //            massmode, clsadd, lang, weight factor, reference point, the 14 results and
 //            the 8 moduli with their labels
+//   bound-words  prints the boundary control words (mask, active, accept in and out,
+//            closed, last automatic failure)
+//   temporaries  prints the temporary work elements (class 8: boundary copies, hidden
+//            region copies, the centroid mark) with their hidden bit and work word, and
+//            the boundary registry's pairs
+//   texts    prints every text element of the current model: position, place, code and
+//            its characters in UTF-8
+#include <cstring>
+#include <vector>
+
 #include "host/session.h"
+#include "host/text_utf8.h"
 #include "kq/blocks.h"
+#include "kq/kqset_services.h"
+#include "kq/kqvmi.h"
 
 KQ_HOST_ACTION(scton, "scton", "prints the section work block by field") {
   (void)args;
@@ -16,5 +29,55 @@ KQ_HOST_ACTION(scton, "scton", "prints the section work block by field") {
   static const char* const kModuli[8] = {"MD_X1", "MD_X2", "MD_Y1", "MD_Y2", "MD_PX1", "MD_PX2", "MD_PY1", "MD_PY2"};
   for (int i = 0; i < 14; ++i) ctx.say("scton %s = %.10g", kResults[i], SCTON.results[i]);
   for (int i = 0; i < 8; ++i) ctx.say("scton %s = %.10g", kModuli[i], SCTON.moduli[i]);
+  return 0;
+}
+
+KQ_HOST_ACTION(texts, "texts", "prints the text elements of the current model in UTF-8") {
+  (void)args;
+  int32_t prev[2] = {0, 0}, next[2] = {0, 0}, count = 0;
+  while (C_mgqry_nxtelm(1000, prev, next) == 0 && next[1] != 0) {
+    prev[0] = next[0], prev[1] = next[1];
+    const int32_t len = C_mgqry_getdleng(next);
+    if (len < 16) continue;
+    std::vector<int32_t> w(static_cast<size_t>(len));
+    C_mgqry_retrve_l(next, len, 0, w.data());
+    double at[2];
+    std::memcpy(at, &w[3], sizeof at);
+    const int32_t n = w[0] >= 0 && 16 + (w[0] + 3) / 4 <= len ? w[0] : 0;
+    const std::string s = kq::host::text_utf8(reinterpret_cast<const char*>(&w[16]), n, w[1]);
+    ctx.say("text %d/%d at %.6g %.6g code %d bytes %d \"%s\"", next[0], next[1], at[0], at[1], w[1], n, s.c_str());
+    ++count;
+  }
+  ctx.say("texts %d", count);
+  return 0;
+}
+
+KQ_HOST_ACTION(bound_words, "bound-words", "prints the boundary control words (BOUND 11070 to 11075)") {
+  (void)args;
+  ctx.say("bound mask 0x%X active %d accin %d accout %d closed %d autoerr %d", static_cast<unsigned>(BOUND.mask),
+          BOUND.active, BOUND.accin, BOUND.accout, BOUND.closed, BOUND.autoerr);
+  return 0;
+}
+
+KQ_HOST_ACTION(temporaries, "temporaries", "prints the temporary work elements and the boundary registry pairs") {
+  (void)args;
+  const int32_t m = MD.w[2];
+  int32_t count = 0;
+  C_mgoper_rsttrv(1);
+  C_mgoper_sttrvs(8, 0, 0, 0, 0, 0, 0, 0, 0);
+  int32_t all[2] = {m, 0}, prev[2] = {0, 0}, next[2] = {0, 0};
+  C_meqry_stnexte(all);
+  while (C_mgqry_nexte3(prev, next) == 0 && next[1] != 0) {
+    prev[0] = next[0], prev[1] = next[1];
+    ctx.say("temporary %d/%d type %d/%d hidden %d work %d", next[0], next[1], C_mgqry_getgt(next), C_mgqry_getsgt(next),
+            C_mgqry_gethidb(next), C_mgqry_getwork(next));
+    ++count;
+  }
+  C_mgoper_rsttrv(2);
+  for (int32_t i = 0; i < BOUND2.count && i < 5000; ++i)
+    if (BOUND2.copy[i][1] != 0)
+      ctx.say("pair %d copy %d/%d source %d/%d", i, BOUND2.copy[i][0], BOUND2.copy[i][1], BOUND3.source[i][0],
+              BOUND3.source[i][1]);
+  ctx.say("temporaries %d", count);
   return 0;
 }

@@ -101,8 +101,9 @@ KQ_EXPORT void C_pdu_oldform(void);
 
 // Text elements (type 1000: data word 0 the character count, the characters from data
 // word 16), as (op, element, a, layout, c, n, text, status): ops 3 (parameter text) and
-// 4 (dimension text); brktxt reads the text (text 257 bytes) and its length n, modtxt
-// writes n characters of text within the room the element has. Status 0, or 1 for no
+// 4 (dimension text), and 0 (brktxt: any text) and 1 (modtxt: move the text to the
+// position in layout[0..1]); brktxt reads the text (text 257 bytes) and its length n,
+// modtxt writes n characters of text within the room the element has. Status 0, or 1 for no
 // text element, a block shorter than 16 words or a text that does not fit (nothing
 // written); other ops read nothing (1) and write nothing (0). a, layout, c untouched.
 KQ_EXPORT void C_cptxt_brktxt(int32_t op, const int32_t* element, int32_t* a, double* layout, int32_t* c,

@@ -152,6 +152,11 @@ KQ_EXPORT int32_t C_mgcrt_stodata(const int32_t* t, int32_t block_length, int32_
 // The word-counting creation calls (_l, _i, stoelt_l).
 KQ_EXPORT int32_t C_mgcrt_stoelm_l(const int32_t* t, int32_t words, const int32_t* data,
                                    int32_t* /*scratch*/, int32_t* out, int32_t* status) {
+  if (kq_inject_hit("C_mgcrt_stoelm_l")) {  // a full model (tests)
+    if (out != nullptr) out[0] = out[1] = 0;
+    if (status != nullptr) *status = kFull;
+    return kFull;
+  }
   int32_t st = create_target(t, words, data, false, out);
   if (status) *status = st;
   return st;

@@ -121,6 +121,15 @@ bool write_text(Ep e, const std::string& text) {
   int32_t n = static_cast<int32_t>(text.size());
   return C_mgrpl_replce_l(w, len - kTextWords, kTextWords, words.data()) == 0 && C_mgrpl_replce_l(w, 1, 0, &n) == 0;
 }
+// A text element moved: its position (data words 3-6) becomes the two doubles given.
+bool move_text(Ep e, const double* position) {
+  const int32_t w[2] = {e.m, e.p};
+  std::string t;
+  if (position == nullptr || !read_text(e, t)) return false;
+  int32_t words[4];
+  std::memcpy(words, position, sizeof words);
+  return C_mgrpl_replce_l(w, 4, 3, words) == 0;
+}
 bool read_value(Ep e, double& v) {
   const int32_t w[2] = {e.m, e.p};
   int32_t d[2];
@@ -348,19 +357,21 @@ KQ_EXPORT void C_pdu_oldform(void) {
 KQ_EXPORT void C_cptxt_brktxt(int32_t op, const int32_t* element, int32_t*, double*, int32_t*, int32_t* n,
                               char* text, int32_t* status) {
   std::string t;
-  const bool ok = (op == 3 || op == 4) && read_text(ep(element), t);
+  const bool ok = (op == 0 || op == 3 || op == 4) && read_text(ep(element), t);
   if (ok) {
     t = t.substr(0, 256);
-    if (text) std::snprintf(text, 257, "%s", t.c_str());
+    // Byte for byte: a text in text mode 10 holds a zero byte before each character.
+    if (text) std::memcpy(text, t.data(), t.size()), text[t.size()] = '\0';
     if (n) *n = static_cast<int32_t>(t.size());
   }
   if (status) *status = ok ? 0 : 1;
 }
 
-KQ_EXPORT void C_cptxt_modtxt(int32_t op, const int32_t* element, int32_t*, double*, int32_t*, int32_t* n,
+KQ_EXPORT void C_cptxt_modtxt(int32_t op, const int32_t* element, int32_t*, double* layout, int32_t*, int32_t* n,
                               char* text, int32_t* status) {
   int32_t st = 0;
   if (op == 3 || op == 4) st = n != nullptr && write_text(ep(element), cut(text, *n)) ? 0 : 1;
+  if (op == 1) st = move_text(ep(element), layout) ? 0 : 1;
   if (status) *status = st;
 }
 

@@ -18,6 +18,17 @@ struct EntryCase {
   int32_t massmode;  // SCTON word 189 afterwards (7: untouched)
 };
 
+// Section properties also opens the boundary messages (block 24) once for its region
+// prompt: one menu block, two message blocks, each closed again.
+void expect_balanced_with_boundary_messages() {
+  EXPECT_EQ(kq_dlg_block_opens(0), 1);
+  EXPECT_EQ(kq_dlg_block_closes(0), 1);
+  EXPECT_EQ(kq_dlg_block_opens(1), 2);
+  EXPECT_EQ(kq_dlg_block_closes(1), 2);
+  EXPECT_EQ(kq_dlg_block_depth(0) + kq_dlg_block_depth(1), 0);
+  EXPECT_EQ(C_mltmi_mistrv(2), 1) << "traversal push left on the stack";
+}
+
 class EntryTest : public AnalysisTest, public ::testing::WithParamInterface<EntryCase> {};
 
 TEST_P(EntryTest, RunsItemAndRestoresEverything) {
@@ -36,7 +47,8 @@ TEST_P(EntryTest, RunsItemAndRestoresEverything) {
   EXPECT_EQ(C_fkan1_mainan(), 1);
   EXPECT_TRUE(in_order(messages(), c.messages)) << c.name;
   EXPECT_EQ(SCTON.w[189], c.massmode) << c.name;
-  expect_balanced();
+  if (c.item == 2) expect_balanced_with_boundary_messages();
+  else expect_balanced();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,11 +72,11 @@ TEST_F(AnalysisTest, SubCommandReturningZeroPromptsAgain) {
   DLM_menu_setid(1);
   kq_menu_light(1, 0);
   menu(2);   // section properties chosen at the prompt
-  yes();     // its wait (any attention) ends it ... with kind 4: it is started again
+  yes();     // no answer to its region prompt (a point or a key-in): passed over
   end_key();
   EXPECT_EQ(C_fkan1_mainan(), 1);
   EXPECT_EQ(SCTON.w[189], 0);
-  expect_balanced();
+  expect_balanced_with_boundary_messages();
 }
 
 TEST_F(AnalysisTest, AnotherMenusChoiceEndsWithoutPointerInspection) {

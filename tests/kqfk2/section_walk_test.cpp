@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kq/blocks.h"
+#include "kq/kqty2.h"
 #include "src/kqfk2/fkan1/section.h"
 #include "tests/platform_curves/curve_fixture.h"
 
@@ -136,6 +137,32 @@ TEST_F(SectionWalk, ModuliOfACircleAndOfThePlateWithAHole) {
   EXPECT_NEAR(SCTON.moduli[0] / (SCTON.totixx / 30) - 1, 0, 1e-9);
   EXPECT_NEAR(SCTON.moduli[2], SCTON.totiyy / cx, 1e-9);
   EXPECT_NEAR(SCTON.moduli[3], SCTON.totiyy / (100 - cx), 1e-9);
+}
+
+// A turned ellipse: its extremes across the axes and the principal axes are the curve's
+// tangent points, not its end points (which lie on the major axis).
+TEST_F(SectionWalk, ModuliOfAnEllipseFromItsTangentPoints) {
+  const double a = 10, b = 5, turn = 0.3;
+  const El e = kqtest::make_ellipse(3, 4, a, b, turn);
+  ASSERT_EQ(region({e}, 0, 1.0, kIdentity), 0);
+  moduli_of({e}, kIdentity);
+  const double c = std::cos(turn), sn = std::sin(turn);
+  const double hx = std::sqrt(a * a * c * c + b * b * sn * sn), hy = std::sqrt(a * a * sn * sn + b * b * c * c);
+  const double cx = SCTON.totxbar, cy = SCTON.totybar;
+  EXPECT_NEAR(SCTON.moduli[0] / (SCTON.totixx / std::max(4 + hy - cy, cy - (4 - hy))) - 1, 0, 1e-9);
+  EXPECT_NEAR(SCTON.moduli[1] / (SCTON.totixx / std::min(4 + hy - cy, cy - (4 - hy))) - 1, 0, 1e-9);
+  EXPECT_NEAR(SCTON.moduli[2] / (SCTON.totiyy / std::max(3 + hx - cx, cx - (3 - hx))) - 1, 0, 1e-9);
+  EXPECT_NEAR(SCTON.moduli[3] / (SCTON.totiyy / std::min(3 + hx - cx, cx - (3 - hx))) - 1, 0, 1e-9);
+  // Along the principal axes (the ellipse's own) the extremes are the vertices, seen
+  // from the stepped section's centroid.
+  EXPECT_NEAR(SCTON.totang, turn * 180 / M_PI, 1e-3);
+  const double u[2] = {c, sn}, v[2] = {-sn, c};
+  auto reach = [&](const double* dir, double half) {
+    const double along = (3 - cx) * dir[0] + (4 - cy) * dir[1];
+    return std::max(half + along, half - along);
+  };
+  EXPECT_NEAR(SCTON.moduli[4] / (SCTON.totipx / reach(v, b)) - 1, 0, 1e-7);
+  EXPECT_NEAR(SCTON.moduli[6] / (SCTON.totipy / reach(u, a)) - 1, 0, 1e-7);
 }
 
 bool is_live(const El& e) {
@@ -292,6 +319,47 @@ TEST_F(SectionWalk, EllipseCurveAreaIsTheShoelaceOfItsSteps) {
     EXPECT_NEAR(SCTON.results[0] / std::fabs(area) - 1, 0, 1e-12) << backwards;
     EXPECT_NEAR(SCTON.results[0] / (M_PI * 50) - 1, 0, 2e-3) << backwards;
   }
+}
+
+// The tangent points of a curve whose range wraps across the seam: every point lies on the
+// curve and inside its range, and the range's extreme across each axis is among them.
+TEST_F(SectionWalk, TangentPointsOfAWrappedRange) {
+  const El e = kqtest::make_ellipse(0, 0, 10, 5, 0.0);
+  kqtest::set_range(e, 3, 0.5, 2, 0.5);
+  std::vector<double> pts;
+  ASSERT_EQ(kq_section_outline_add(e.ep(), kIdentity, pts), 0);
+  ASSERT_GT(pts.size(), 4u) << "only the end points";
+  // The range as dense steps: its extremes in x and y.
+  std::vector<std::array<double, 2>> v;
+  kq_section_step_curve(e.ep(), kIdentity, 1, VertexSink{collect, &v});
+  double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9}, got_lo[2] = {1e9, 1e9}, got_hi[2] = {-1e9, -1e9};
+  for (const auto& p : v)
+    for (int k = 0; k < 2; ++k) lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
+  for (size_t i = 0; i < pts.size(); i += 2) {
+    EXPECT_NEAR(pts[i] * pts[i] / 100 + pts[i + 1] * pts[i + 1] / 25, 1, 1e-9);
+    for (int k = 0; k < 2; ++k) got_lo[k] = std::min(got_lo[k], pts[i + k]), got_hi[k] = std::max(got_hi[k], pts[i + k]);
+  }
+  // The tangent points reach at least as far as the steps (which lie on the curve too).
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_LE(got_lo[k], lo[k] + 1e-9) << k;
+    EXPECT_GE(got_hi[k], hi[k] - 1e-9) << k;
+  }
+}
+
+// LEN: the boundary length the command collects for an ellipse region against the
+// series perimeter pi (a + b) sum binom(1/2, n)^2 h^n, h = ((a - b) / (a + b))^2.
+TEST_F(SectionWalk, EllipsePerimeterIsTheSeries) {
+  const double a = 10, b = 5;
+  const El e = kqtest::make_ellipse(3, 4, a, b, 0.3);
+  const double h = (a - b) * (a - b) / ((a + b) * (a + b));
+  double sum = 0, coefficient = 1, power = 1;
+  for (int n = 0; n < 60; ++n) {
+    sum += coefficient * coefficient * power;
+    coefficient *= (0.5 - n) / (n + 1);
+    power *= h;
+  }
+  const int32_t words[2] = {e.m, e.p};
+  EXPECT_NEAR(C_calbnd(1, 1, words, 0.0) / (M_PI * (a + b) * sum) - 1, 0, 1e-9);
 }
 
 TEST_F(SectionWalk, WrappedRangeStepsAcrossTheSeam) {

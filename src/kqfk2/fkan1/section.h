@@ -7,6 +7,39 @@
 #include <cstdint>
 #include <vector>
 
+// The most boundary copies of one region.
+constexpr int32_t kRegionMax = 500;
+
+// ---- region selection (the section and the mass properties commands) ----
+// One region through the boundary dialogue (definition mode 1). fields: the method
+// field, the dialogue's close field, the field of the perimeter and search-condition
+// items; items: automatic, chain (greyed; when lit, the third is lit instead), element
+// by element; items2: the perimeter item, the search-condition item (both of the third
+// field) and the close field's item that is greyed. perimeter: the boundary length of
+// the regions taken so far (shown on request). context: the dialogue's seven words (word
+// 2 the copy count on return). sources, copies: 500 element pointers each; directions:
+// 500 words preset -1 (word 0 on return: the end of copies[0] where the loop starts).
+// With SCTON.massmode 0 a keyed wall thickness above 0.001 is accepted (SCTON byte 320,
+// context word 3 = 2). Returns 4 (yes at the first prompt), 5 (another owner's menu),
+// 6 (escape), or the dialogue's code (200, 201 the region is complete, or any code of 7
+// and above it passes up). The copies stay until C_bnd_bndbrtgp(1, 0).
+int32_t C_fkan1_shanal(const int32_t* fields, const int32_t* items, const int32_t* items2, double perimeter,
+                       int32_t* context, int32_t* sources, int32_t* copies, int32_t* directions);
+// The loop on the boundary dialogue for one region (arguments as above).
+int32_t shell_anal(const int32_t* fields, const int32_t* items, const int32_t* items2, double perimeter,
+                   int32_t* context, int32_t* sources, int32_t* copies, int32_t* directions);
+
+// ---- the section note ----
+// Mode 0: marks the centroid (results XBAR, YBAR), pages the results at each yes key and
+// places the note; mode 1: writes the note at the pending attention's position without
+// interaction. The last attention (0, 5 or 6), or 100 model full.
+int32_t C_fkan1_sctmsg(int32_t mode, int32_t attention);
+// The 22 note lines under point (two doubles); mode 1 without interaction. 0, 100 model
+// full (the lines made stay), or the last attention of the placement.
+int32_t C_fkan1_sctnte(int32_t mode, double* point);
+// Fills the placeholder texts of the model with the results and moduli.
+void C_fkan1_sctfmt();
+
 // ---- integration (SCTON) ----
 // The segment accumulator: the current vertex (SCTON.results[0..1]) under SCTON.segmode.
 void C_fkan1_prop();
@@ -23,6 +56,9 @@ int32_t chk_bound(const double* axis, int32_t n, const int32_t* copies, const in
 void kq_section_reset();
 // The start of every region: no follow-up step, segment mode and results cleared.
 void kq_section_region_start();
+// The results of an interim note: the totals so far (zeros before the first region was
+// combined), their centroid in absolute axis coordinates, the perimeter.
+void kq_section_interim_results(double perimeter);
 // Clears the accumulator (previous vertex, thickness, sums, state: bytes 416 to 607)
 // so that a region never continues what an earlier walk left.
 void kq_section_clear_accumulator();

@@ -109,6 +109,25 @@ void clear_totals() {
   SCTON.totrx = SCTON.totry = SCTON.totrpy = SCTON.totrpx = SCTON.totlen = 0.0;
 }
 
+// The totals into the 14 results.
+void totals_into_results(double perimeter) {
+  double* r = SCTON.results;
+  r[0] = SCTON.totarea;
+  r[1] = SCTON.totxbar;
+  r[2] = SCTON.totybar;
+  r[3] = SCTON.totiyy;
+  r[4] = SCTON.totixy;
+  r[5] = SCTON.totixx;
+  r[6] = SCTON.totry;
+  r[7] = SCTON.totrx;
+  r[8] = SCTON.totang;
+  r[9] = SCTON.totipy;
+  r[10] = SCTON.totipx;
+  r[11] = SCTON.totrpy;
+  r[12] = SCTON.totrpx;
+  r[13] = perimeter;
+}
+
 // The region just finished (results) into the totals.
 void combine(double perimeter, int32_t* flag) {
   double* r = SCTON.results;
@@ -137,20 +156,7 @@ void combine(double perimeter, int32_t* flag) {
     SCTON.totybar = yn;
     principal_axes();
   }
-  r[0] = SCTON.totarea;
-  r[1] = SCTON.totxbar;
-  r[2] = SCTON.totybar;
-  r[3] = SCTON.totiyy;
-  r[4] = SCTON.totixy;
-  r[5] = SCTON.totixx;
-  r[6] = SCTON.totry;
-  r[7] = SCTON.totrx;
-  r[8] = SCTON.totang;
-  r[9] = SCTON.totipy;
-  r[10] = SCTON.totipx;
-  r[11] = SCTON.totrpy;
-  r[12] = SCTON.totrpx;
-  r[13] = perimeter;
+  totals_into_results(perimeter);
   if (!(an > 1e-05)) {
     SCTON.step = 0;
     SCTON.segmode = -1;
@@ -177,6 +183,17 @@ void kq_section_reset() {
 void kq_section_region_start() {
   SCTON.step = 0;
   std::memset(SCTON.b + 296, 0, 416 - 296);
+}
+
+void kq_section_interim_results(double perimeter) {
+  if (SCTON.totstart == 0) {
+    std::memset(SCTON.results, 0, sizeof SCTON.results);
+    SCTON.results[13] = perimeter;
+    return;
+  }
+  totals_into_results(perimeter);
+  SCTON.results[1] += SCTON.refpt[0];
+  SCTON.results[2] += SCTON.refpt[1];
 }
 
 void kq_section_clear_accumulator() { std::memset(SCTON.b + 416, 0, 608 - 416); }

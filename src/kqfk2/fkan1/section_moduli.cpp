@@ -123,6 +123,47 @@ void arc_crossings(const double* axis, const double* circle, const double* n, co
   if (st == 0 || st == -2) add_axis_point(axis, p2, points);
 }
 
+// The points where a curve reaches its extremes across the axis directions and the
+// principal directions: the directions are taken from the axis record's direction
+// (doubles 2 and 3), as for arcs. Each span of the curve's range is cut into four parts
+// and searched for a tangent along each direction; a range that wraps runs to the
+// curve's own last span and on from the first.
+void curve_extremes(const int32_t* e, const double* axis, std::vector<double>& points) {
+  int32_t spans = 0, sb = 0, eb = 0;
+  double ts = 0.0, te = 0.0, fv = 0.0;
+  if (C_splin_spinfo(e, &spans, &sb, &ts, &eb, &te, &fv) != 0 || spans < 1) return;
+  struct Piece {
+    int32_t span;
+    double t0, t1;
+  };
+  std::vector<Piece> pieces;
+  const bool wrapped = eb < sb || (eb == sb && te < ts);
+  if (!wrapped) {
+    for (int32_t k = sb; k <= eb; ++k) pieces.push_back({k, k == sb ? ts : 0.0, k == eb ? te : 1.0});
+  } else {
+    for (int32_t k = sb; k <= spans; ++k) pieces.push_back({k, k == sb ? ts : 0.0, 1.0});
+    for (int32_t k = 1; k <= eb; ++k) pieces.push_back({k, 0.0, k == eb ? te : 1.0});
+  }
+  const double theta = SCTON.totang * 0.0174532925199433;
+  const double ct = std::cos(theta), stt = std::sin(theta);
+  const double a2 = axis[2], a3 = axis[3];
+  const double r[2] = {ct * a2 - stt * a3, stt * a2 + ct * a3};
+  const double directions[4][2] = {{-a3, a2}, {a2, a3}, {r[0], r[1]}, {-r[1], r[0]}};
+  for (const Piece& pc : pieces) {
+    double record[KQ_SPAN_RECORD], form[KQ_SPAN_FORM];
+    if (C_splin_getbay(e, pc.span, record) != 0) continue;
+    C_splin_blnbay(record, form);
+    for (const auto& d : directions)
+      for (int q = 0; q < 4; ++q) {
+        const double lo = pc.t0 + (pc.t1 - pc.t0) * q / 4, hi = pc.t0 + (pc.t1 - pc.t0) * (q + 1) / 4;
+        double p[2], t = 0.0;
+        int32_t st = 1;
+        C_splin_rpang2(d, form, fv, lo, hi, p, &t, &st);
+        if (st == 0) add_axis_point(axis, p, points);
+      }
+  }
+}
+
 }  // namespace
 
 int32_t kq_section_outline_add(const int32_t* e, const double* axis, std::vector<double>& points) {
@@ -152,6 +193,8 @@ int32_t kq_section_outline_add(const int32_t* e, const double* axis, std::vector
       arc_crossings(axis, circle, n, circle, upi, points);
       arc_crossings(axis, circle, n, centroid, upi, points);
     }
+  } else if (gt == 15 && sgt != 3) {
+    curve_extremes(e, axis, points);
   } else if (gt == 15 && sgt == 3) {
     int32_t spans = 0, sb = 0, eb = 0;
     double st0 = 0.0, et = 0.0, form = 0.0;
