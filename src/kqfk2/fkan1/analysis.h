@@ -11,7 +11,7 @@
 // ---- sub-commands: each returns the kind of the attention that ended it ----
 int32_t C_fkan1_anlyss();    // element analysis
 int32_t C_fkan1_sction();    // section properties (its dialogue lands later: one wait)
-int32_t C_fkan1_massprp();   // mass properties (likewise)
+int32_t C_fkan1_massprp();   // mass properties (mass_command.cpp)
 int32_t C_fkan1_variable();  // user variables
 int32_t C_fkan1_anptr();     // element pointer inspection
 

@@ -4,7 +4,6 @@
 //
 //   C_fkan1_mainan    the command
 //   C_fkan1_sction    section properties (one wait until its dialogue lands)
-//   C_fkan1_massprp   mass properties (likewise)
 //
 // Menu and message block 16 are open and the traversal setting is pushed for the whole
 // call, and both are given back on every way out. The view context is read once at the
@@ -39,7 +38,6 @@ int32_t wait_menu() {
 }  // namespace
 
 int32_t C_fkan1_sction() { return wait_menu(); }
-int32_t C_fkan1_massprp() { return wait_menu(); }
 
 KQ_EXPORT int32_t C_fkan1_mainan(void) {
   DLM_menu_setblock(kBlock);

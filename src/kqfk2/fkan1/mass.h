@@ -66,8 +66,8 @@ std::string kq_mass_field(double v);
 std::string kq_mass_data_line(const double* values, int32_t id);
 // The header line: English (188 characters) or Japanese (376 bytes of Shift-JIS).
 std::string kq_mass_header_line(bool japanese);
-// Reads a text as a mass data line: true and the 14 values when it holds exactly 14
-// finite numbers and the first (the ID) is a whole number from 1 to 99. length bytes of
+// Reads a text as a mass data line: true and the 14 values when it holds 14 finite
+// numbers and the first (the ID) is from 1 to 99. length bytes of
 // text are read, never more.
 bool kq_mass_read_line(const char* text, int32_t length, double* values);
 // As above with the count of numbers read (at most 15 looked for) and no ID test: the
@@ -88,11 +88,11 @@ int32_t C_fkan1_mpmsg(int32_t attention, int32_t field, int32_t item, double val
 int32_t C_fkan1_mpnte(int32_t notpoint, int32_t attention, double* point, double value, const int32_t* menu);
 int32_t C_fkan1_mpfmt();
 void C_fkan1_msgcmn(const int32_t* element);
-// Writes a mass note at the point: the header (unless havelabel) and the data line of
-// values with the ID (0: none); the elements made ((0, 0) when none); 0, or 100 when
-// the model is full (the lines made so far erased). KANJI word 8 is restored.
-int32_t kq_mass_write_note(int32_t havelabel, const double* values, int32_t id, const double* point,
-                           int32_t* header, int32_t* data);
+// Writes a mass note at the point: the header (unless havelabel) and one line below it
+// the data line, both drawn; the elements made ((0, 0) when none); 0, or the store's
+// status (100 model full: the lines made so far erased). KANJI word 8 is restored.
+int32_t kq_mass_write_note(int32_t havelabel, const std::string& dataline, const double* point, int32_t* header,
+                           int32_t* data);
 // The line pitch of note texts (1.5 text heights).
 double kq_mass_pitch();
 
