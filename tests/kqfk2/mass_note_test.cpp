@@ -421,3 +421,52 @@ TEST_F(MassNote, TotalOfRandomNotesIsOneComputation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MassNote, ViewNameOfTheStartPoint) {
+  const El view = make_view("B2XX");
+  const El p = inside(view, [] { return kqtest::make_point(1, 2); });
+  ASSERT_EQ(C_mgoper_activv(view.ep()), 0);
+  int32_t buf[12] = {};
+  C_meoper_ptrax(1, buf);
+  const int32_t saved[2] = {buf[0], buf[1]};
+  // The current axis is the view's own: message 3, else 11 (a moved axis).
+  C_meoper_ptrax(4, buf);
+  EXPECT_EQ(buf[0], view.m);
+  EXPECT_EQ(buf[1], view.p);
+  C_meoper_ptrax(3, buf);
+  C_fkan1_msgcmn(p.ep());
+  buf[0] = saved[0], buf[1] = saved[1];
+  C_meoper_ptrax(3, buf);
+  C_fkan1_msgcmn(p.ep());
+  EXPECT_TRUE(kqtest::in_order(kqtest::messages(), {3, 2, 11, 2}));
+  const auto names = kqtest::message_inserts(2);
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0], "B2");
+}
+
+TEST_F(MassNote, SumAndFillInThroughTheAnalysisCommand) {
+  double v[14] = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0};
+  const El a = data_text(v, 1, 0, 0);
+  v[kMassXbar] = 2;
+  const El b = data_text(v, 2, 0, 10);
+  kqtest::menu(3);  // analysis: mass properties
+  kqtest::menu(3);  // mass: sum
+  kqtest::pick(a);
+  kqtest::pick(b);
+  kqtest::menu(1);  // the total
+  kqtest::point(0, 50);
+  kqtest::end_key();
+  EXPECT_EQ(C_fkan1_mainan(), 1);
+  const auto t = texts();
+  ASSERT_EQ(t.size(), 4u);
+  double r[14];
+  ASSERT_EQ(kq_mass_scan(t[1].text.data(), int32_t(t[1].text.size()), r), 13);
+  EXPECT_EQ(r[0], 2);
+  EXPECT_EQ(r[1], 1);
+  EXPECT_EQ(r[5], 2);
+  EXPECT_TRUE(kqtest::in_order(kqtest::messages(), {74, 74, 215, 216, 217, 218, 74}));
+}
+
+}  // namespace
