@@ -78,10 +78,11 @@ State& state() {
 // A triangle to the origin (weight: its signed area) divides by 1 3 3 6 6 12 10 10 30
 // 30; a strip whose material lies on the chord (weight: length times thickness, the
 // line integrals) by 1 2 2 3 3 6 4 4 12 12.
-constexpr double kTriangle[10] = {1, 3, 3, 6, 6, 12, 10, 10, 30, 30};
-constexpr double kStrip[10] = {1, 2, 2, 3, 3, 6, 4, 4, 12, 12};
+// Held as reciprocals: one multiplication per value.
+constexpr double kTriangle[10] = {1, 1 / 3.0, 1 / 3.0, 1 / 6.0, 1 / 6.0, 1 / 12.0, 1 / 10.0, 1 / 10.0, 1 / 30.0, 1 / 30.0};
+constexpr double kStrip[10] = {1, 1 / 2.0, 1 / 2.0, 1 / 3.0, 1 / 3.0, 1 / 6.0, 1 / 4.0, 1 / 4.0, 1 / 12.0, 1 / 12.0};
 
-void chord_integrals(double x1, double y1, double x2, double y2, double weight, const double* div, double* o) {
+void chord_integrals(double x1, double y1, double x2, double y2, double weight, const double* inv, double* o) {
   const double bracket[10] = {
       1.0,
       x1 + x2,
@@ -94,8 +95,8 @@ void chord_integrals(double x1, double y1, double x2, double y2, double weight, 
       (x1 + x2) * (y1 * y1 + y2 * y2) + 2.0 * (y1 + y2) * (x1 * y1 + x2 * y2),
       (y1 + y2) * (x1 * x1 + x2 * x2) + 2.0 * (x1 + x2) * (x1 * y1 + x2 * y2),
   };
-  for (int i = 0; i < 10; ++i) o[i] = bracket[i] * weight / div[i];
-  o[kL] = std::hypot(x2 - x1, y2 - y1);
+  for (int i = 0; i < 10; ++i) o[i] = bracket[i] * weight * inv[i];
+  o[kL] = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
 }
 
 // ---- moving and turning the profile integrals ----
@@ -305,7 +306,7 @@ void kq_mass_drop_loop() { state().acc = Accumulator{}; }
 
 void kq_mass_chord(double x1, double y1, double x2, double y2, double t, double* out11) {
   if (t < kThinWall) chord_integrals(x1, y1, x2, y2, (x1 * y2 - x2 * y1) / 2.0, kTriangle, out11);
-  else chord_integrals(x1, y1, x2, y2, std::hypot(x2 - x1, y2 - y1) * t, kStrip, out11);
+  else chord_integrals(x1, y1, x2, y2, std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1)) * t, kStrip, out11);
 }
 
 void C_fkan1_mp_segc_prop() {
