@@ -14,6 +14,7 @@
 
 #include "kq/blocks.h"
 #include "kq/kqut.h"
+#include "kq/kqset_services.h"
 #include "kq/kqut_parts.h"
 #include "src/kqfk2/fkan1/mass.h"
 #include "tests/kqfk2/analysis_fixture.h"
@@ -467,6 +468,48 @@ TEST_F(MassNote, SumAndFillInThroughTheAnalysisCommand) {
   EXPECT_EQ(r[1], 1);
   EXPECT_EQ(r[5], 2);
   EXPECT_TRUE(kqtest::in_order(kqtest::messages(), {74, 74, 215, 216, 217, 218, 74}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MassNote, FillInGivesTheClassesBackOnEveryWayOut) {
+  const double v[14] = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0};
+  const El note = data_text(v, 3, 0, 0);
+  C_mgoper_sttrvs(1, 2, 0, 0, 0, 0, 0, 0, 0);
+  int32_t before = 0;
+  C_mgoper_gettrv(&before, nullptr, nullptr);
+  for (int way = 0; way < 3; ++way) {
+    kqtest::pick(note);
+    if (way == 1) kqtest::menu(4);      // the fill-in item itself: the note is let go
+    if (way == 2) kqtest::menu(1, -1);  // another menu's item
+    kqtest::end_key();
+    const int32_t r = C_fkan1_mpfmt();
+    EXPECT_EQ(r, way == 2 ? KQ_ATTN_MENU : KQ_ATTN_FKEY) << way;
+    int32_t after = 0;
+    C_mgoper_gettrv(&after, nullptr, nullptr);
+    EXPECT_EQ(after, before) << way;
+    EXPECT_EQ(C_mgoper_rsttrv(2), 1) << way;  // nothing left saved
+    kq_attn_clear();
+  }
+}
+
+TEST_F(MassNote, ModelFullWhileTheTotalIsWritten) {
+  double v[14] = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0};
+  const El a = data_text(v, 1, 0, 0);
+  const El b = data_text(v, 2, 0, 10);
+  for (int32_t after : {0, 1}) {  // the header, the data line
+    kq_inject_fail("C_cptxt_maktxt", after);
+    kqtest::pick(a);
+    kqtest::pick(b);
+    kqtest::menu(1);
+    kqtest::point(0, 50);
+    EXPECT_EQ(C_fkan1_masssum(kq_mass_work().massproptotdata), 0);
+    EXPECT_EQ(texts().size(), 2u) << after;  // nothing of the total is left
+    EXPECT_EQ(KANJI.w[8], 3);
+    kq_inject_clear();
+  }
 }
 
 }  // namespace
