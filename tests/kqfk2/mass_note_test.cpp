@@ -121,7 +121,7 @@ TEST(MassNoteFormat, DataLineRule) {
       {"1.0" + tail, true},     {"99" + tail, true},       {"0.5" + tail, false}, {"100" + tail, false},
       {"7 1 2 3 4 5 6 7 8 9 10 11 12", false},             {"nan" + tail, false}, {"5 inf 2 3 4 5 6 7 8 9 10 11 12 13", false},
       {"5" + tail + " 14", true},  {"  +3" + tail, true},  {"ID WT XBAR", false}, {"", false},
-      {"5 1 2 3 4 5 6 7 8 9 10 11 12 1e999", false},
+      {"5 1 2 3 4 5 6 7 8 9 10 11 12 1e999", false}, {"5 1 2 3 4 5 6 7 8 9 10 11 12 -1e-999", true},
   };
   for (const auto& c : cases) {
     double v[14];

@@ -332,7 +332,15 @@ int32_t kq_mass_scan(const char* text, int32_t length, double* values) {
     if (p < end && *p == '+' && p + 1 < end && *(p + 1) != '-') ++p;
     double v = 0.0;
     const auto r = std::from_chars(p, end, v, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr == p) break;
+    if (r.ptr == p) break;
+    if (r.ec == std::errc::result_out_of_range) {
+      // As the C library reads it: a tiny number is 0, a huge one infinite.
+      const char* e = std::find_if(p, r.ptr, [](char c) { return c == 'e' || c == 'E'; });
+      v = e + 1 < r.ptr && e[1] == '-' ? 0.0 : HUGE_VAL;
+      if (*p == '-') v = -v;
+    } else if (r.ec != std::errc()) {
+      break;
+    }
     values[n++] = v;
     p = r.ptr;
   }
