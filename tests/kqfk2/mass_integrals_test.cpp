@@ -13,7 +13,9 @@
 #include "kq/blocks.h"
 #include "kq/kqvmi.h"
 #include "src/kqfk2/fkan1/mass.h"
+#include "src/kqfk2/fkan1/section.h"
 #include "tests/kqmlt/model_fixture.h"
+#include "tests/platform_curves/curve_fixture.h"
 
 namespace {
 
@@ -426,6 +428,39 @@ TEST_F(MassStepping, SphereFromAHalfDiscAndTorusFromACircle) {
   EXPECT_NEAR(v[kMassVol] / tv, 1, 5e-6);
   EXPECT_NEAR(v[kMassXbar] / 3, 1, 5e-6);
   EXPECT_NEAR(v[kMassIxx] / (tm * (6 * 6 + 0.75 * 4)), 1, 5e-6);  // about the axis: m (R^2 + 3 a^2 / 4)
+}
+
+void collect(void* context, double x, double y) {
+  static_cast<Pts*>(context)->push_back({x, y});
+}
+
+TEST_F(MassStepping, CurveStepsAsTheSectionStepsThem) {
+  // An ellipse curve as one loop of a prism 5 deep: the volume is 5 times the area of the
+  // polygon of the curve's stepped points, forwards and backwards.
+  static const double kIdentityAxis[5] = {0, 0, 1, 0, 1};
+  const kqtest::El e = kqtest::make_ellipse(3, 4, 10, 5, 0.3);
+  double s[2], t[2], a[2], b[2];
+  int32_t st = 1;
+  C_mgqry_endpts(e.ep(), s, t, a, b, &st);
+  ASSERT_EQ(st, 0);
+  for (int32_t direction : {1, 0}) {
+    C_fkan1_mp_segc_init();
+    kq_mass_work().mp_z2 = 5;
+    SCTON.results[0] = s[0], SCTON.results[1] = s[1];
+    C_fkan1_mp_pign(e.ep(), kIdentityAxis, direction);
+    SCTON.results[0] = s[0], SCTON.results[1] = s[1], SCTON.segmode = 3;
+    C_fkan1_mp_segc_prop();
+    const Values v = final_values();
+    Pts p{{s[0], s[1]}};
+    kq_section_step_curve(e.ep(), kIdentityAxis, direction, VertexSink{collect, &p});
+    double area = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+      const auto& q = p[(i + 1) % p.size()];
+      area += (p[i][0] * q[1] - q[0] * p[i][1]) / 2;
+    }
+    EXPECT_NEAR(v[kMassVol] / (5 * std::fabs(area)), 1, 1e-12) << direction;
+    EXPECT_NEAR(v[kMassXbar], 3, 0.01) << direction;
+  }
 }
 
 }  // namespace
