@@ -513,3 +513,19 @@ TEST_F(MassNote, ModelFullWhileTheTotalIsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MassNote, OneNoteLeavesTheTotalGreyed) {
+  double v[14] = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0};
+  const El a = data_text(v, 1, 0, 0);
+  kqtest::pick(a);
+  kqtest::menu(1);  // the total: greyed, the wait drops it
+  kqtest::end_key();
+  EXPECT_EQ(C_fkan1_masssum(kq_mass_work().massproptotdata), KQ_ATTN_FKEY);
+  EXPECT_EQ(kq_menu_is_enabled(1, 1), 0);
+  EXPECT_EQ(kqtest::count_of(kqtest::messages(), 218), 0);
+  EXPECT_EQ(texts().size(), 1u);
+}
+
+}  // namespace
