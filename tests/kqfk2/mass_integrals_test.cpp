@@ -147,6 +147,24 @@ TEST_F(MassIntegrals, ConeFromARightTriangleIsExact) {
   EXPECT_NEAR(v[kMassIyy] / (m * (3 * r * r / 20 + 3 * h * h / 80)), 1, 1e-12);
 }
 
+TEST_F(MassIntegrals, ThinShellOfRevolutionFromAnOpenChain) {
+  // A wall along y = 2 from x = 0 to 10, not closed, turned fully about y = 0: a thin
+  // cylinder shell, V = 2 pi r L t, I about its axis m r^2, across m (r^2 / 2 + L^2 / 12).
+  revolution(0, 1, 0, 2 * kPi, 0);
+  kq_mass_work().thickness = 0.01;
+  SCTON.wtfact = 1.0;
+  SCTON.results[0] = 0, SCTON.results[1] = 2, SCTON.segmode = 0;
+  C_fkan1_mp_segc_prop();
+  SCTON.results[0] = 10, SCTON.results[1] = 2, SCTON.segmode = 3;
+  C_fkan1_mp_segc_prop();
+  const Values v = final_values();
+  const double vol = 2 * kPi * 2 * 10 * 0.01, m = 0.1 * vol;
+  EXPECT_NEAR(v[kMassVol] / vol, 1, 1e-12);
+  EXPECT_NEAR(v[kMassIxx] / (m * 4), 1, 1e-12);
+  EXPECT_NEAR(v[kMassIyy] / (m * (2 + 100 / 12.0)), 1, 1e-12);
+  EXPECT_NEAR(v[kMassXbar], 5, 1e-12);
+}
+
 TEST_F(MassIntegrals, DegenerateAndEmptyTotals) {
   // A region of no volume leaves the totals untouched; totals of zero give zeros.
   prism(0, 0, 0, 5);
