@@ -96,6 +96,8 @@ KQ_EXPORT void C_intsc_crxcr(const double* circle1, const double* circle2, const
                              double* point, int32_t* status);
 KQ_EXPORT void C_intsc_ptxln(const double* point, const double* line, double* foot);
 KQ_EXPORT void C_tool1_dpsto(double* dst, const double* src, int32_t count);
+/* Exchanges count doubles of a and b. */
+KQ_EXPORT void C_tool1_dpswap(double* a, double* b, int32_t count);
 /* The intersection of two elements (points, lines, circles, curves) nearest the near
  * points (least sum of distances); lines and circles whole, curves over their stored
  * range. Status 0 found, 1 none, 2 another type or bad data. */

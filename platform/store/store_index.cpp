@@ -60,6 +60,7 @@ struct Extent {
 };
 XValue value_of(const Extent& e, int32_t p) { return {XBox(XPoint(e.b[0], e.b[1]), XPoint(e.b[2], e.b[3])), p}; }
 
+// Texts (1000) are walked by the note readers (placeholder fill-in).
 constexpr int32_t kIndexedTypes[] = {kGtView, kGtDetail, kGtPartHeader, kGtPartElement, 2001, 1000,
                                      kGtAttribute, kGtNamedSet};
 

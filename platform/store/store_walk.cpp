@@ -17,6 +17,7 @@
  */
 #include <vector>
 
+#include "kq/kqvmi_views.h"
 #include "platform/store/store_internal.h"
 #include "platform/util/block_words.h"
 
@@ -248,7 +249,8 @@ KQ_EXPORT int32_t C_meoper_setvdp(const int32_t* container, int32_t a, int32_t b
 
 // Axis save buffer: words 0-1 the axis element, words 2-11 the axis (five doubles).
 // Ops 11 (and 1) save the axis into the buffer, 13 (and 3) restore it from the buffer,
-// 14 gives the context container element in words 0-1.
+// 14 gives the context container element in words 0-1, 4 the context view's own axis
+// element (its first axis member, else the view; (0, 0) without a context) in words 0-1.
 KQ_EXPORT int32_t C_meoper_ptrax(int32_t op, int32_t* buf) {
   if (buf == nullptr) return kBadArgument;
   Context& c = ctx();
@@ -267,6 +269,11 @@ KQ_EXPORT int32_t C_meoper_ptrax(int32_t op, int32_t* buf) {
       buf[0] = c.container[0];
       buf[1] = c.container[1];
       return 0;
+    case 4: {
+      const int32_t view[2] = {c.container[0], c.container[1]};
+      C_meqry_getaxs(view, buf);
+      return 0;
+    }
     default:
       return kBadArgument;
   }

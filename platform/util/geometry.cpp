@@ -5,7 +5,8 @@
 //   circles    C_intsc_lnxcr2 (whole line and circle), C_intsc_lnxcr3 (segment and arc),
 //              C_intsc_crxcr (whole circles, the crossing nearest a point)
 //   helpers    C_func1_atanx, C_func1_nint, C_geom_ptlpt, C_geom_v2dist, C_geom_v2sto,
-//              C_geom_nearpt, C_func2_zsetb, C_tool1_dpsto
+//              C_geom_nearpt, C_func2_zsetb, C_tool1_dpsto,
+//              C_tool1_dpswap
 //
 // Line form (a, b, c, s1, s2): (a, b) the unit normal, a x + b y = c, position
 // u = b x - a y along the direction (b, -a). Circle form (cx, cy, r, a1, a2): the arc
@@ -173,6 +174,11 @@ KQ_EXPORT void C_intsc_crxcr(const double* c1, const double* c2, const double* n
 
 KQ_EXPORT void C_tool1_dpsto(double* dst, const double* src, int32_t count) {
   if (dst && src && count > 0) std::memmove(dst, src, sizeof(double) * static_cast<size_t>(count));
+}
+
+KQ_EXPORT void C_tool1_dpswap(double* a, double* b, int32_t count) {
+  if (a == nullptr || b == nullptr || a == b) return;
+  for (int32_t i = 0; i < count; ++i) std::swap(a[i], b[i]);
 }
 
 KQ_EXPORT double C_func1_atanx(double dy, double dx) { return kq::curve::full_angle(dy, dx); }

@@ -10,8 +10,8 @@
 
 // ---- sub-commands: each returns the kind of the attention that ended it ----
 int32_t C_fkan1_anlyss();    // element analysis
-int32_t C_fkan1_sction();    // section properties
-int32_t C_fkan1_massprp();   // mass properties (likewise)
+int32_t C_fkan1_sction();    // section properties (section_command.cpp)
+int32_t C_fkan1_massprp();   // mass properties (mass_command.cpp)
 int32_t C_fkan1_variable();  // user variables
 int32_t C_fkan1_anptr();     // element pointer inspection
 

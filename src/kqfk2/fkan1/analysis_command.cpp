@@ -4,7 +4,7 @@
 //
 //   C_fkan1_mainan    the command
 //   C_fkan1_sction    section properties (section_command.cpp)
-//   C_fkan1_massprp   mass properties (likewise)
+//   C_fkan1_massprp   mass properties (mass_command.cpp)
 //
 // Menu and message block 16 are open and the traversal setting is pushed for the whole
 // call, and both are given back on every way out. The view context is read once at the
@@ -37,8 +37,6 @@ int32_t wait_menu() {
 }
 
 }  // namespace
-
-int32_t C_fkan1_massprp() { return wait_menu(); }
 
 KQ_EXPORT int32_t C_fkan1_mainan(void) {
   DLM_menu_setblock(kBlock);
