@@ -57,6 +57,10 @@ KQ_EXPORT int32_t C_meqry_getpaptr(const int32_t* header);
 KQ_EXPORT int32_t C_meqry_gtcntptr(const int32_t* header);
 KQ_EXPORT int32_t C_mgqry_getmcurp(int32_t model);
 KQ_EXPORT int32_t C_meqry_getmdlh(int32_t code, int32_t* out);
+/* Mode 1: the segment of a multi-line nearest a point (*segment from 1) as a line form
+ * (a, b, c, s1, s2); status 0, 1 not a multi-line or another mode, 2 no segment. */
+KQ_EXPORT void C_meqry_mlmkln(int32_t mode, const int32_t* multi_line, const double* point, int32_t* segment,
+                              double* line, int32_t* status);
 KQ_EXPORT int32_t C_meqry_attcnt(const int32_t* e);
 KQ_EXPORT int32_t C_meqry_getatt(const int32_t* e, int32_t one, int32_t index, int32_t* att);
 

@@ -20,10 +20,13 @@ int32_t C_fkan1_anptr();     // element pointer inspection
 // its own events; returns the attention kind (10 for an event the command must see).
 int32_t C_fkan1_anattn(int32_t mask, const int32_t* default_element);
 // The relation of two elements (element, other, pick point, other pick point, axis):
-// the analysis of the pair lands later; the stand-in shows the pair's kind rows and
-// returns 0.
+// distance rows or meeting rows, the temporary line, point and mark drawn; 0, or the
+// kind of the attention that acknowledged a full model.
 int32_t C_fkan1_anrel(const int32_t* first, const int32_t* second, const double* pick, const double* other_pick,
                       const double* axis);
+// Erases the temporary elements of the last relation (the pick loop, at its next
+// attention and at its end).
+void erase_relation_elements();
 
 // Test access to the pick loop's library-lifetime state: pop_stat (1 while the user
 // wants the result window) and the view records of the last analysed element.
@@ -41,7 +44,8 @@ const std::string& kq_fkan1_last_analyzer();
 // The result the analyzers still to land give (0 unless a test sets it: 20 is the
 // spline analysis's exchange of the pair).
 void kq_fkan1_stub_result(int32_t result);
-// The last relation analysed: its two elements and pick points, and how often it ran.
+// The last relation analysed: its two elements and pick points, and how often it ran
+// (recorded by the pick loop).
 struct Relation {
   int32_t first[2], second[2];
   double pick[2], other_pick[2];

@@ -258,17 +258,6 @@ const std::string& kq_fkan1_last_analyzer() { return st().analyzer; }
 void kq_fkan1_stub_result(int32_t result) { st().stub_result = result; }
 const Relation& kq_fkan1_last_relation() { return st().relation; }
 
-int32_t C_fkan1_anrel(const int32_t* first, const int32_t* second, const double* pick, const double* other_pick,
-                      const double* /*axis*/) {
-  Relation& r = st().relation;
-  copy_ep(r.first, first);
-  copy_ep(r.second, second);
-  std::memcpy(r.pick, pick, sizeof r.pick);
-  std::memcpy(r.other_pick, other_pick, sizeof r.other_pick);
-  ++r.calls;
-  return 0;
-}
-
 int32_t C_fkan1_anattn(int32_t mask, const int32_t* default_element) {
   for (;;) {
     if (default_element != nullptr && default_element[1] != 0) {
@@ -337,6 +326,7 @@ int32_t C_fkan1_anlyss() {
       DLM_msg_clrlin(3);
     }
     last = pending;
+    erase_relation_elements();
     if (cur[1] != 0 && relation_shown) {
       int32_t w = 0;
       SSR_ssr_ssr(3, 1, cur, &w);
@@ -415,6 +405,12 @@ int32_t C_fkan1_anlyss() {
           }
         }
         C_fkan1_elmpop_clear(0);
+        Relation& r = s.relation;
+        copy_ep(r.first, first);
+        copy_ep(r.second, second);
+        C_geom_v2sto(pick, r.pick);
+        C_geom_v2sto(prev_pick, r.other_pick);
+        ++r.calls;
         pending = C_fkan1_anrel(first, second, pick, prev_pick, s.last.axis);
         relation_shown = true;
         if (swap) exchange();
@@ -425,6 +421,7 @@ int32_t C_fkan1_anlyss() {
       break;
     }
   }
+  erase_relation_elements();
   if (cur[1] != 0) C_disp_compbr(1, cur);
   if (shown) C_fkan1_elmpop_del();
   return last;
