@@ -48,22 +48,18 @@ std::vector<El> class8() {
   return out;
 }
 
-class RelationTest : public AnalysisTest {
+class RelationTest : public ResultRowsTest {
  protected:
   GEOSContextHandle_t g = nullptr;
   void SetUp() override {
-    AnalysisTest::SetUp();
-    int32_t w = 0;
-    ASSERT_EQ(C_fkan1_elmpop_make(1, &w), 0);
+    ResultRowsTest::SetUp();
     g = GEOS_init_r();
   }
   void TearDown() override {
     erase_relation_elements();
-    kq_inject_clear();
     GEOS_finish_r(g);
-    AnalysisTest::TearDown();
+    ResultRowsTest::TearDown();
   }
-  const std::vector<std::string>& values() { return object(136, 3)->second; }
   GEOSGeometry* linestring(const std::vector<double>& xy) {
     GEOSCoordSequence* cs = GEOSCoordSeq_create_r(g, static_cast<unsigned>(xy.size() / 2), 2);
     for (size_t k = 0; k < xy.size() / 2; ++k) GEOSCoordSeq_setXY_r(g, cs, static_cast<unsigned>(k), xy[2 * k], xy[2 * k + 1]);

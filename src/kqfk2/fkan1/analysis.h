@@ -116,6 +116,14 @@ int32_t C_fkan1_andito(const int32_t* e, const double* axis, const double* pax, 
 int32_t C_fkan1_anmtln(const int32_t* e, const double* axis, const double* pax, const double* pvu);
 int32_t C_fkan1_anbkot(const int32_t* e, const double* axis, const double* pax, const double* pvu);
 int32_t C_fkan1_anaxis(const double* axis, const double* pax, const double* pvu);
+int32_t C_fkan1_antext(const int32_t* e, const double* axis, const double* pax, const double* pvu);
+// Part analysis: its rows, then (part analysis with descriptions on) the description
+// window: 0, its result 1, 5 or 6, or 10 when a result-window button ended it. The hook
+// the description window calls after each attention (non-zero ends that window).
+int32_t C_fkan1_anpart(const int32_t* e, const double* axis, const double* pax, const double* pvu);
+int32_t C_anpart_callback(void* attention);
+// The kind row of a dimension and its text (no view record is needed).
+int32_t C_fkan1_andim(const int32_t* e);
 double C_fkan1_anaxps(double x1, double y1, double z1, double x2, double y2, double z2);
 // The one text of an element in the note (0, or -1 refused with a message), and the
 // stepping through the texts of a symbol annotation with a temporary marker circle.
@@ -159,6 +167,8 @@ class Rows {
   void integer(int32_t label, int32_t format, int32_t value);
   // Label text and the value " " (not stripped), or a value as it stands.
   void blank(int32_t label);
+  // Label text and a whole value text of the block (leading blanks dropped).
+  void whole(int32_t label, int32_t text);
   void plain(int32_t label, const char* value);
   // A point in the analysis axis frame (labels 5, 9) and in three dimensions (heading
   // 14, labels 5, 9, 13) from a model point.

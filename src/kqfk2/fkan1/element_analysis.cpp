@@ -181,7 +181,7 @@ int32_t disp_elm(const int32_t* e, const int32_t* component) {
     case 15: return analyzer(sgt == 1 ? "C_fkan1_anelip" : "C_fkan1_anpspl");
     case 21: return run("C_fkan1_anmtln", C_fkan1_anmtln, e);
     case 25: return run("C_fkan1_anbkot", C_fkan1_anbkot, e);
-    case 1000: return analyzer("C_fkan1_antext");
+    case 1000: return run("C_fkan1_antext", C_fkan1_antext, e);
     case 2000: {
       st().analyzer = "C_fkan1_anaxis";
       const ViewRecords& r = st().last;
@@ -190,12 +190,12 @@ int32_t disp_elm(const int32_t* e, const int32_t* component) {
     case 2001: return run("C_fkan1_andito", C_fkan1_andito, e);
     case 2002:
       return sgt == 0 || sgt == 1 ? run("C_fkan1_anusym", C_fkan1_anusym, e) : run("C_fkan1_anmisc", C_fkan1_anmisc, e);
-    case 2003: return analyzer("C_fkan1_anpart");
+    case 2003: return run("C_fkan1_anpart", C_fkan1_anpart, e);
     case 3015:
     case 3016:
     case 3019:
     case 3020:
-    case 3021: return analyzer("C_fkan1_andim");
+    case 3021: st().analyzer = "C_fkan1_andim"; return C_fkan1_andim(e);
     case 3018:
       switch (sgt) {
         case 1: return run("C_fkan1_anmisc", C_fkan1_anmisc, e);
