@@ -208,22 +208,38 @@ struct Box {
 
 Box box_of(Pt a, Pt b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}; }
 
+// Segments of b are taken in the order of their boxes' left edges, so that each segment
+// of a meets only those whose boxes come within the best distance found so far along x
+// (a box's width is at most the widest of b's); a pair whose boxes are further apart
+// than the best distance is passed over. A pair at distance 0 still counts (the picks
+// choose among them).
 void chain_chain(const Chain& a, const Chain& b, Best& best) {
   const size_t na = a.p.size() < 2 ? 1 : a.p.size() - 1;
   const size_t nb = b.p.size() < 2 ? 1 : b.p.size() - 1;
   auto end_of = [](const Chain& c, size_t i) { return c.p.size() < 2 ? c.p[0] : c.p[i + 1]; };
-  std::vector<Box> boxes(nb);
-  for (size_t j = 0; j < nb; ++j) boxes[j] = box_of(b.p[j], end_of(b, j));
+  struct Seg {
+    Box box;
+    size_t j;
+  };
+  std::vector<Seg> segs(nb);
+  double widest = 0;
+  for (size_t j = 0; j < nb; ++j) {
+    segs[j] = {box_of(b.p[j], end_of(b, j)), j};
+    widest = std::max(widest, segs[j].box.x1 - segs[j].box.x0);
+  }
+  std::sort(segs.begin(), segs.end(), [](const Seg& u, const Seg& v) { return u.box.x0 < v.box.x0; });
+  std::vector<double> left(nb);
+  for (size_t k = 0; k < nb; ++k) left[k] = segs[k].box.x0;
   for (size_t i = 0; i < na; ++i) {
     const Pt a1 = a.p[i], a2 = end_of(a, i);
     const Box ba = box_of(a1, a2);
-    for (size_t j = 0; j < nb; ++j) {
-      const Box& bb = boxes[j];
-      // no pair of points of the two boxes is nearer than this: the pair is passed
-      // over when it cannot beat the best (a pair at distance 0 still can, by the picks)
+    size_t k = static_cast<size_t>(std::lower_bound(left.begin(), left.end(), ba.x0 - best.d - widest) - left.begin());
+    for (; k < nb && left[k] <= ba.x1 + best.d; ++k) {
+      const Box& bb = segs[k].box;
       const double gx = std::max({0.0, ba.x0 - bb.x1, bb.x0 - ba.x1});
       const double gy = std::max({0.0, ba.y0 - bb.y1, bb.y0 - ba.y1});
       if (gx * gx + gy * gy > best.d * best.d) continue;
+      const size_t j = segs[k].j;
       segment_segment(a1, a2, b.p[j], end_of(b, j), best, false);
     }
   }

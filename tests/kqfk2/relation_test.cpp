@@ -133,6 +133,17 @@ TEST_F(RelationTest, RandomSegmentsAndMultiLinesAgreeWithGeos) {
     meetings += st == 1;
   }
   EXPECT_GT(meetings, 30);  // crossing pairs are among them
+  // long random walks, apart or tangled
+  std::uniform_real_distribution<double> step(-3, 3);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<double> a{u(rng), u(rng)}, b{u(rng) + 2 * round, u(rng)};
+    for (int k = 0; k < 300; ++k) {
+      a.insert(a.end(), {a[a.size() - 2] + step(rng), a[a.size() - 1] + step(rng)});
+      b.insert(b.end(), {b[b.size() - 2] + step(rng), b[b.size() - 1] + step(rng)});
+    }
+    expect_as_geos(make_multiline(a), make_multiline(b), a, b);
+  }
 }
 
 TEST_F(RelationTest, CirclesArcsAndPointsAgainstTheClosedForm) {
