@@ -257,6 +257,8 @@ void chain_arc(const Chain& a, const Arc& c, Best& best, bool swapped) {
 
 int32_t relate(const Shape& s1, const Shape& s2, const double* pick1, const double* pick2, double* distance,
                double* point1, double* point2) {
+  for (const Shape* s : {&s1, &s2})
+    if (!s->is_circle && s->points.size() < 2) return 3;
   double picks[4] = {0, 0, 0, 0};
   Best best;
   if (pick1 != nullptr && pick2 != nullptr && std::isfinite(pick1[0]) && std::isfinite(pick1[1]) &&

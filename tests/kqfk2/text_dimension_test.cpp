@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,28 @@ TEST_F(TextDimensionTest, TextRowsInATurnedScaledView) {
     const std::vector<std::string> want = {fixed(3.5), fixed(2.5), fixed(15), fixed(2.5), fixed(3.5), fixed(7),
                                            fixed(2.75), fixed(4.0)};
     EXPECT_EQ(std::vector<std::string>(values().begin() + 9, values().end()), want);
+  }
+}
+
+TEST_F(TextDimensionTest, RandomViewsAndTextPositionsMatchTheirMapping) {
+  std::mt19937 rng(120);
+  std::uniform_real_distribution<double> u(-100, 100), ang(-kPi, kPi), sc(0.1, 10);
+  const double sizes[5] = {1, 2, 3, 4, 5};
+  const double pax[5] = {0, 0, 1, 0, 1};
+  const double pvu[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    C_fkan1_elmpop_clear(0);
+    const double t = ang(rng), axis[5] = {u(rng), u(rng), std::cos(t), std::sin(t), sc(rng)};
+    const double x = u(rng), y = u(rng);
+    El e = make_text_words(x, y, 0, 0, sizes);
+    EXPECT_EQ(C_fkan1_antext(e.ep(), axis, pax, pvu), 0);
+    ASSERT_EQ(values().size(), 17u);
+    const double dx = x - axis[0], dy = y - axis[1];
+    EXPECT_EQ(values()[0], fixed((dx * axis[2] + dy * axis[3]) / axis[4]));
+    EXPECT_EQ(values()[1], fixed((-dx * axis[3] + dy * axis[2]) / axis[4]));
+    EXPECT_EQ(values()[3], fixed(x));
+    EXPECT_EQ(values()[4], fixed(y));
   }
 }
 
