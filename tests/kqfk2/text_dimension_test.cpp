@@ -87,25 +87,48 @@ TEST_F(TextDimensionTest, TextRowsInATurnedScaledView) {
   }
 }
 
+// A random orthonormal frame: the rotation of a random unit quaternion (X, Y, Z axes as
+// its columns), then a random origin.
+std::vector<double> random_view(std::mt19937& rng) {
+  std::normal_distribution<double> n(0, 1);
+  std::uniform_real_distribution<double> u(-50, 50);
+  double q[4] = {n(rng), n(rng), n(rng), n(rng)};
+  const double len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+  for (double& v : q) v /= len;
+  const double w = q[0], x = q[1], y = q[2], z = q[3];
+  return {1 - 2 * (y * y + z * z), 2 * (x * y + w * z),     2 * (x * z - w * y),
+          2 * (x * y - w * z),     1 - 2 * (x * x + z * z), 2 * (y * z + w * x),
+          2 * (x * z + w * y),     2 * (y * z - w * x),     1 - 2 * (x * x + y * y),
+          u(rng),                  u(rng),                  u(rng)};
+}
+
 TEST_F(TextDimensionTest, RandomViewsAndTextPositionsMatchTheirMapping) {
   std::mt19937 rng(120);
   std::uniform_real_distribution<double> u(-100, 100), ang(-kPi, kPi), sc(0.1, 10);
   const double sizes[5] = {1, 2, 3, 4, 5};
-  const double pax[5] = {0, 0, 1, 0, 1};
-  const double pvu[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   for (int round = 0; round < 100; ++round) {
     SCOPED_TRACE(round);
     C_fkan1_elmpop_clear(0);
     const double t = ang(rng), axis[5] = {u(rng), u(rng), std::cos(t), std::sin(t), sc(rng)};
+    const double tp = ang(rng), pax[5] = {u(rng), u(rng), std::cos(tp), std::sin(tp), sc(rng)};
+    const std::vector<double> pvu = random_view(rng);
     const double x = u(rng), y = u(rng);
     El e = make_text_words(x, y, 0, 0, sizes);
-    EXPECT_EQ(C_fkan1_antext(e.ep(), axis, pax, pvu), 0);
+    EXPECT_EQ(C_fkan1_antext(e.ep(), axis, pax, pvu.data()), 0);
     ASSERT_EQ(values().size(), 17u);
-    const double dx = x - axis[0], dy = y - axis[1];
-    EXPECT_EQ(values()[0], fixed((dx * axis[2] + dy * axis[3]) / axis[4]));
-    EXPECT_EQ(values()[1], fixed((-dx * axis[3] + dy * axis[2]) / axis[4]));
-    EXPECT_EQ(values()[3], fixed(x));
-    EXPECT_EQ(values()[4], fixed(y));
+    // the frame: turned by minus its angle, divided by its scale
+    auto frame = [&](const double* f, double* out) {
+      const double dx = x - f[0], dy = y - f[1];
+      out[0] = (dx * f[2] + dy * f[3]) / f[4];
+      out[1] = (-dx * f[3] + dy * f[2]) / f[4];
+    };
+    double a[2], b[2];
+    frame(axis, a);
+    frame(pax, b);
+    EXPECT_NEAR(std::stod(values()[0]), a[0], 1e-5);
+    EXPECT_NEAR(std::stod(values()[1]), a[1], 1e-5);
+    // 3-D: the view's origin plus the frame point along its X and Y axes
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(std::stod(values()[3 + k]), pvu[9 + k] + b[0] * pvu[k] + b[1] * pvu[3 + k], 1e-5);
   }
 }
 
