@@ -6,7 +6,8 @@
 //   group-erase [MODE]        erases the temporary group (mode 1, the default)
 //   ditto DETAIL X Y          a ditto at (X, Y) showing detail DETAIL
 //   hatch PATTERN             a hatch with that pattern number
-//   dimension POS             a dimension (3016, sub type 12) whose composite curve names POS
+//   dimension POS [TYPE [VALUE]]  a dimension (3016 or TYPE, sub type 12) whose composite curve
+//                             names POS; VALUE its value (data double 0), also its text member
 //   cut-check                 removes from the group what cannot be cut
 //   cut-convert MODE          breaks dittos, parts and symbols of the group up (1 a cut)
 //   cut BX BY                 stores the group as the cut model, base point (BX, BY)
@@ -24,6 +25,7 @@
 //   symbol K X Y              a symbol at (X, Y) using entry K
 //   sydta                     prints the symbol state (SYDTA)
 #include <climits>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -38,6 +40,7 @@
 #include "kq/kqgroup.h"
 #include "kq/kqsy_breakup.h"
 #include "kq/kqut.h"
+#include "kq/kqut_analysis.h"
 #include "kq/kqmlt.h"
 #include "kq/kqvmi.h"
 #include "kq/kqvmi_paste.h"
@@ -131,21 +134,37 @@ KQ_HOST_ACTION(hatch, "hatch PATTERN", "makes a hatch with a pattern number") {
   return made(ctx, make_words(2110, 0, {static_cast<int32_t>(p), 0, 0, 0}, e), e);
 }
 
-KQ_HOST_ACTION(dimension, "dimension POS", "makes a dimension naming an element") {
-  long long p = 0;
-  if (args.empty() || !num(args[0], p)) return ctx.fail("need POS");
+KQ_HOST_ACTION(dimension, "dimension POS [TYPE [VALUE]]",
+               "makes a dimension naming an element (TYPE 3015, 3016, 3019-3021; VALUE its value and text member)") {
+  long long p = 0, type = 3016;
+  double value = 0;
+  if (args.empty() || args.size() > 3 || !num(args[0], p)) return ctx.fail("need POS [TYPE [VALUE]]");
+  if (args.size() > 1 && (!num(args[1], type) || !(type == 3015 || type == 3016 || (type >= 3019 && type <= 3021))))
+    return ctx.fail("TYPE is 3015, 3016, 3019, 3020 or 3021");
+  if (args.size() > 2 && !dbl(args[2], value)) return ctx.fail("bad VALUE");
   int32_t dim[2] = {0, 0}, keep[2] = {0, 0};
-  int32_t st = make_words(3016, 12, std::vector<int32_t>(8, 0), dim);
+  std::vector<int32_t> dw(8, 0);
+  std::memcpy(dw.data(), &value, sizeof value);
+  int32_t st = make_words(static_cast<int32_t>(type), 12, dw, dim);
   if (st != 0) return made(ctx, st, dim);
   C_meqry_gtstoelm(keep);
   C_mecrt_ststoelm(dim);
   std::vector<int32_t> w(12, 0);
   w[10] = static_cast<int32_t>(p);
-  int32_t curve[2] = {0, 0};
+  int32_t curve[2] = {0, 0}, text[2] = {0, 0};
   st = make_words(15, 2, w, curve);
+  if (st == 0 && args.size() > 2) {
+    // the value as the dimension's text
+    char t[32];
+    const int n = std::snprintf(t, sizeof t, "%g", value);
+    const double at[2] = {0, 0};
+    C_cptxt_maktxt(0, nullptr, at, nullptr, n, t, text, &st);
+  }
   C_mecrt_ststoelm(keep);
   if (st != 0) {
-    C_mgers_erasee(dim, &keep[0]);
+    int32_t ignored = 0;
+    if (curve[1] != 0) C_mgers_erasee(curve, &ignored);
+    C_mgers_erasee(dim, &ignored);
     return made(ctx, st, curve);
   }
   return made(ctx, 0, dim);

@@ -104,6 +104,15 @@ KQ_EXPORT void C_tool1_dpswap(double* a, double* b, int32_t count);
 KQ_EXPORT void C_intsc_point(const int32_t* e1, const int32_t* e2, const double* near1,
                              const double* near2, double* point, int32_t* status);
 
+/* How two elements (points, lines, circles and arcs, multi-lines) lie to each other:
+ * status 0 apart (distance and the nearest point on each), 1 meeting (two straight
+ * pieces crossing; point 1 = point 2 = the crossing, distance 0), 2 an element of
+ * another type, 3 an element that cannot be read. Ties at distance 0 go to the point
+ * nearest the two picks. Outputs are written with status 0 and 1 only. */
+KQ_EXPORT void C_geom_reldis(const int32_t* e1, const int32_t* e2, const double* pick1,
+                             const double* pick2, double* distance, double* point1,
+                             double* point2, int32_t* status);
+
 /* ---- KQUT3 and KQUT4 helpers ---- */
 KQ_EXPORT double C_func1_atanx(double dy, double dx);
 KQ_EXPORT int32_t C_func1_nint(double x);

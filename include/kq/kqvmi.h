@@ -57,6 +57,16 @@ KQ_EXPORT int32_t C_meqry_getpaptr(const int32_t* header);
 KQ_EXPORT int32_t C_meqry_gtcntptr(const int32_t* header);
 KQ_EXPORT int32_t C_mgqry_getmcurp(int32_t model);
 KQ_EXPORT int32_t C_meqry_getmdlh(int32_t code, int32_t* out);
+/* Mode 1: the packed parameter words of a text element decoded (data word 2: o1 a size
+ * in tenths, o3 and o4 switches, o5 a code 0-3, o6, o7; buffer gets an empty text; word 9:
+ * p1 in tenths, p2 a count). 0, or 1 for another mode (outputs 0). */
+KQ_EXPORT int32_t C_meqry_txtp2(int32_t mode, const int32_t* word, int32_t* o1, char* buffer, int32_t* o3,
+                                int32_t* o4, int32_t* o5, int32_t* o6, int32_t* o7);
+KQ_EXPORT int32_t C_meqry_txtp6(int32_t mode, const int32_t* word, int32_t* p1, int32_t* p2);
+/* Mode 1: the segment of a multi-line nearest a point (*segment from 1) as a line form
+ * (a, b, c, s1, s2); status 0, 1 not a multi-line or another mode, 2 no segment. */
+KQ_EXPORT void C_meqry_mlmkln(int32_t mode, const int32_t* multi_line, const double* point, int32_t* segment,
+                              double* line, int32_t* status);
 KQ_EXPORT int32_t C_meqry_attcnt(const int32_t* e);
 KQ_EXPORT int32_t C_meqry_getatt(const int32_t* e, int32_t one, int32_t index, int32_t* att);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kq/kqfk2.h"
+#include "kq/kqut.h"
 #include "kq/kqut_analysis.h"
 #include "kq/kqvmi_views.h"
 #include "platform/dialogue/pop_state.h"
@@ -97,6 +98,23 @@ class AnalysisTest : public GroupTest {
     EXPECT_EQ(st, 0);
     return e;
   }
+};
+
+// The result window open, ready for an analyzer's rows (double-byte text allowed).
+class ResultRowsTest : public AnalysisTest {
+ protected:
+  void SetUp() override {
+    AnalysisTest::SetUp();
+    int32_t w = 0;
+    ASSERT_EQ(C_fkan1_elmpop_make(0, &w), 0);
+    KANJI.w[4] = 1;
+  }
+  void TearDown() override {
+    kq_inject_clear();
+    AnalysisTest::TearDown();
+  }
+  const std::vector<std::string>& labels() { return object(136, 3)->lines; }
+  const std::vector<std::string>& values() { return object(136, 3)->second; }
 };
 
 }  // namespace kqtest

@@ -40,20 +40,8 @@ std::string fixed(double v) {
   return b;
 }
 
-class AnalyzerTest : public AnalysisTest {
+class AnalyzerTest : public ResultRowsTest {
  protected:
-  void SetUp() override {
-    AnalysisTest::SetUp();
-    int32_t w = 0;
-    ASSERT_EQ(C_fkan1_elmpop_make(0, &w), 0);
-    KANJI.w[4] = 1;
-  }
-  void TearDown() override {
-    kq_inject_clear();
-    AnalysisTest::TearDown();
-  }
-  const std::vector<std::string>& labels() { return object(136, 3)->lines; }
-  const std::vector<std::string>& values() { return object(136, 3)->second; }
   double value(std::size_t row) { return std::strtod(values().at(row - 1).c_str(), nullptr); }
   bool message_shown(int n) {
     for (int shown : messages())
@@ -376,13 +364,21 @@ TEST_F(AnalyzerTest, ReferencePositionsOfSymbolsAnnotationsAndBalloons) {
 }
 
 TEST_F(AnalysisTest, ThePickLoopDispatchesToTheAnalyzers) {
-  El l = make_line(0, 0, 10, 0);
-  menu(1, 1, 4);
-  pick(l);
-  end_key();
-  DLM_menu_setid(4);
-  C_fkan1_anlyss();
-  EXPECT_EQ(kq_fkan1_last_analyzer(), "C_fkan1_anline");
+  struct Case {
+    El e;
+    const char* analyzer;
+  } cases[] = {{make_line(0, 0, 10, 0), "C_fkan1_anline"},
+               {make_doubles(3019, {1, 0, 0, 0}), "C_fkan1_andim"},
+               {make_doubles(2003, {0, 0, 1, 0, 1, 0}, 10), "C_fkan1_anpart"}};
+  for (const Case& c : cases) {
+    kq_fkan1_reset();
+    menu(1, 1, 4);
+    pick(c.e);
+    end_key();
+    DLM_menu_setid(4);
+    C_fkan1_anlyss();
+    EXPECT_EQ(kq_fkan1_last_analyzer(), c.analyzer);
+  }
   EXPECT_DOUBLE_EQ(LNCOM.length, 10.0);
 }
 

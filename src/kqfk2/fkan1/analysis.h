@@ -20,10 +20,13 @@ int32_t C_fkan1_anptr();     // element pointer inspection
 // its own events; returns the attention kind (10 for an event the command must see).
 int32_t C_fkan1_anattn(int32_t mask, const int32_t* default_element);
 // The relation of two elements (element, other, pick point, other pick point, axis):
-// the analysis of the pair lands later; the stand-in shows the pair's kind rows and
-// returns 0.
+// distance rows or meeting rows, the temporary line, point and mark drawn; 0, or the
+// kind of the attention that acknowledged a full model.
 int32_t C_fkan1_anrel(const int32_t* first, const int32_t* second, const double* pick, const double* other_pick,
                       const double* axis);
+// Erases the temporary elements of the last relation (the pick loop, at its next
+// attention and at its end).
+void erase_relation_elements();
 
 // Test access to the pick loop's library-lifetime state: pop_stat (1 while the user
 // wants the result window) and the view records of the last analysed element.
@@ -41,7 +44,8 @@ const std::string& kq_fkan1_last_analyzer();
 // The result the analyzers still to land give (0 unless a test sets it: 20 is the
 // spline analysis's exchange of the pair).
 void kq_fkan1_stub_result(int32_t result);
-// The last relation analysed: its two elements and pick points, and how often it ran.
+// The last relation analysed: its two elements and pick points, and how often it ran
+// (recorded by the pick loop).
 struct Relation {
   int32_t first[2], second[2];
   double pick[2], other_pick[2];
@@ -112,6 +116,14 @@ int32_t C_fkan1_andito(const int32_t* e, const double* axis, const double* pax, 
 int32_t C_fkan1_anmtln(const int32_t* e, const double* axis, const double* pax, const double* pvu);
 int32_t C_fkan1_anbkot(const int32_t* e, const double* axis, const double* pax, const double* pvu);
 int32_t C_fkan1_anaxis(const double* axis, const double* pax, const double* pvu);
+int32_t C_fkan1_antext(const int32_t* e, const double* axis, const double* pax, const double* pvu);
+// Part analysis: its rows, then (part analysis with descriptions on) the description
+// window: 0, its result 1, 5 or 6, or 10 when a result-window button ended it. The hook
+// the description window calls after each attention (non-zero ends that window).
+int32_t C_fkan1_anpart(const int32_t* e, const double* axis, const double* pax, const double* pvu);
+int32_t C_anpart_callback(void* attention);
+// The kind row of a dimension and its text (no view record is needed).
+int32_t C_fkan1_andim(const int32_t* e);
 double C_fkan1_anaxps(double x1, double y1, double z1, double x2, double y2, double z2);
 // The one text of an element in the note (0, or -1 refused with a message), and the
 // stepping through the texts of a symbol annotation with a temporary marker circle.
@@ -155,6 +167,8 @@ class Rows {
   void integer(int32_t label, int32_t format, int32_t value);
   // Label text and the value " " (not stripped), or a value as it stands.
   void blank(int32_t label);
+  // Label text and a whole value text of the block (leading blanks dropped).
+  void whole(int32_t label, int32_t text);
   void plain(int32_t label, const char* value);
   // A point in the analysis axis frame (labels 5, 9) and in three dimensions (heading
   // 14, labels 5, 9, 13) from a model point.

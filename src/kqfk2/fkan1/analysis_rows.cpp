@@ -51,6 +51,10 @@ void Rows::integer(int32_t label, int32_t format, int32_t value) {
   add(text_of(label, nullptr).c_str(), text_of(format, ins).c_str(), 1);
 }
 
+void Rows::whole(int32_t label, int32_t text) {
+  add(text_of(label, nullptr).c_str(), text_of(text, nullptr).c_str(), 1);
+}
+
 void Rows::blank(int32_t label) { plain(label, " "); }
 void Rows::plain(int32_t label, const char* value) { add(text_of(label, nullptr).c_str(), value, 0); }
 

@@ -181,7 +181,7 @@ int32_t disp_elm(const int32_t* e, const int32_t* component) {
     case 15: return analyzer(sgt == 1 ? "C_fkan1_anelip" : "C_fkan1_anpspl");
     case 21: return run("C_fkan1_anmtln", C_fkan1_anmtln, e);
     case 25: return run("C_fkan1_anbkot", C_fkan1_anbkot, e);
-    case 1000: return analyzer("C_fkan1_antext");
+    case 1000: return run("C_fkan1_antext", C_fkan1_antext, e);
     case 2000: {
       st().analyzer = "C_fkan1_anaxis";
       const ViewRecords& r = st().last;
@@ -190,12 +190,12 @@ int32_t disp_elm(const int32_t* e, const int32_t* component) {
     case 2001: return run("C_fkan1_andito", C_fkan1_andito, e);
     case 2002:
       return sgt == 0 || sgt == 1 ? run("C_fkan1_anusym", C_fkan1_anusym, e) : run("C_fkan1_anmisc", C_fkan1_anmisc, e);
-    case 2003: return analyzer("C_fkan1_anpart");
+    case 2003: return run("C_fkan1_anpart", C_fkan1_anpart, e);
     case 3015:
     case 3016:
     case 3019:
     case 3020:
-    case 3021: return analyzer("C_fkan1_andim");
+    case 3021: st().analyzer = "C_fkan1_andim"; return C_fkan1_andim(e);
     case 3018:
       switch (sgt) {
         case 1: return run("C_fkan1_anmisc", C_fkan1_anmisc, e);
@@ -257,17 +257,6 @@ const ViewRecords& kq_fkan1_last_records() { return st().last; }
 const std::string& kq_fkan1_last_analyzer() { return st().analyzer; }
 void kq_fkan1_stub_result(int32_t result) { st().stub_result = result; }
 const Relation& kq_fkan1_last_relation() { return st().relation; }
-
-int32_t C_fkan1_anrel(const int32_t* first, const int32_t* second, const double* pick, const double* other_pick,
-                      const double* /*axis*/) {
-  Relation& r = st().relation;
-  copy_ep(r.first, first);
-  copy_ep(r.second, second);
-  std::memcpy(r.pick, pick, sizeof r.pick);
-  std::memcpy(r.other_pick, other_pick, sizeof r.other_pick);
-  ++r.calls;
-  return 0;
-}
 
 int32_t C_fkan1_anattn(int32_t mask, const int32_t* default_element) {
   for (;;) {
@@ -337,6 +326,7 @@ int32_t C_fkan1_anlyss() {
       DLM_msg_clrlin(3);
     }
     last = pending;
+    erase_relation_elements();
     if (cur[1] != 0 && relation_shown) {
       int32_t w = 0;
       SSR_ssr_ssr(3, 1, cur, &w);
@@ -415,6 +405,12 @@ int32_t C_fkan1_anlyss() {
           }
         }
         C_fkan1_elmpop_clear(0);
+        Relation& r = s.relation;
+        copy_ep(r.first, first);
+        copy_ep(r.second, second);
+        C_geom_v2sto(pick, r.pick);
+        C_geom_v2sto(prev_pick, r.other_pick);
+        ++r.calls;
         pending = C_fkan1_anrel(first, second, pick, prev_pick, s.last.axis);
         relation_shown = true;
         if (swap) exchange();
@@ -425,6 +421,7 @@ int32_t C_fkan1_anlyss() {
       break;
     }
   }
+  erase_relation_elements();
   if (cur[1] != 0) C_disp_compbr(1, cur);
   if (shown) C_fkan1_elmpop_del();
   return last;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "kq/blocks.h"
+#include "kq/kqdim.h"
 #include "kq/kqut.h"
 #include "kq/kqut_parts.h"
 #include "kq/kqvmi.h"
@@ -97,9 +98,12 @@ int32_t C_fkan1_anmsgtxt(const int32_t* element) {
     h = header_of(e);
   }
   // A dimension whose information value is negative shows its text without control
-  // characters; the dimension information is not kept in this store yet, so dimension
-  // texts are shown as they stand.
-  const int32_t strip = 0;
+  // characters.
+  int32_t strip = 0;
+  if (is_dimension(h.type)) {
+    double information[4] = {0, 0, 0, 0};
+    if (C_fkdm1_dminfo(4, e, information) == 0 && information[0] < 0.0) strip = 1;
+  }
   int32_t text[2] = {e[0], e[1]};
   if (h.type != kGtText) first_text(e, text);
   if (text[1] == 0 || !readable(text)) return refuse(159);

@@ -1,0 +1,355 @@
+// C_geom_reldis: how two elements lie to each other. Points (type 1), lines (2),
+// circles and arcs (3) and multi-lines (21, a chain of segments) are read through the
+// store; the pair is either apart (the shortest distance and the nearest point on each)
+// or meeting (two straight pieces crossing: the crossing).
+//
+// Only straight pieces meet: a crossing with a circle or arc is reported apart at
+// distance 0 with both nearest points at the crossing, since no angle can be taken from
+// a circle's data. Touching or overlapping collinear pieces are apart at distance 0 as
+// well (they have no single meeting point). Among several crossings, or several pairs
+// at distance 0, the one nearest the two pick points (least sum of distances) is taken.
+//
+// Status 0 apart, 1 meeting (point 1 the meeting point, point 2 the same, distance 0),
+// 2 an element of another type, 3 an element that cannot be read (no element, data
+// missing or not finite, a line whose normal is not a unit vector, a negative radius,
+// a multi-line without a point). Outputs are written only with status 0 or 1.
+#include "platform/util/element_relation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "kq/kqcurve.h"
+#include "kq/kqvmi.h"
+#include "platform/util/curve_math.h"
+
+namespace kq::relation {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct Pt {
+  double x, y;
+};
+
+Pt sub(Pt a, Pt b) { return {a.x - b.x, a.y - b.y}; }
+double cross(Pt a, Pt b) { return a.x * b.y - a.y * b.x; }
+double dot(Pt a, Pt b) { return a.x * b.x + a.y * b.y; }
+double dist(Pt a, Pt b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The point of segment a-b nearest p.
+Pt foot_on_segment(Pt p, Pt a, Pt b) {
+  const Pt d = sub(b, a);
+  const double l2 = dot(d, d);
+  if (l2 <= 0) return a;
+  double t = dot(sub(p, a), d) / l2;
+  t = std::clamp(t, 0.0, 1.0);
+  return {a.x + t * d.x, a.y + t * d.y};
+}
+
+struct Best {
+  double d = kInf;
+  Pt q1{0, 0}, q2{0, 0};
+  bool meets = false;
+  double pick_sum = kInf;  // for ties at distance 0
+  const double* picks = nullptr;
+
+  // A candidate pair; at equal distance 0 the one nearer the picks wins, and a meeting
+  // of straight pieces wins over a pair that is only at distance 0.
+  void offer(double dd, Pt a, Pt b, bool meeting) {
+    if (dd < d) {
+      d = dd;
+      q1 = a;
+      q2 = b;
+      meets = meeting;
+      pick_sum = dd == 0 ? sum(a) : kInf;
+      return;
+    }
+    if (dd == 0 && d == 0) {
+      const double s = sum(a);
+      if ((meeting && !meets) || (meeting == meets && s < pick_sum)) {
+        q1 = a;
+        q2 = b;
+        meets = meeting;
+        pick_sum = s;
+      }
+    }
+  }
+  double sum(Pt a) const {
+    if (picks == nullptr) return 0;
+    return std::hypot(a.x - picks[0], a.y - picks[1]) + std::hypot(a.x - picks[2], a.y - picks[3]);
+  }
+};
+
+// Segment a1-a2 against b1-b2 (swapped: the roles of the two elements exchanged).
+void segment_segment(Pt a1, Pt a2, Pt b1, Pt b2, Best& best, bool swapped) {
+  const Pt r = sub(a2, a1), s = sub(b2, b1);
+  const double den = cross(r, s);
+  const double ra = std::hypot(r.x, r.y), sb = std::hypot(s.x, s.y);
+  if (ra > 0 && sb > 0 && std::fabs(den) > 1e-14 * ra * sb) {
+    const Pt w = sub(b1, a1);
+    const double t = cross(w, s) / den, u = cross(w, r) / den;
+    if (t >= 0 && t <= 1 && u >= 0 && u <= 1) {
+      const Pt x{a1.x + t * r.x, a1.y + t * r.y};
+      best.offer(0.0, x, x, true);
+      return;
+    }
+  }
+  auto offer = [&](Pt p, Pt q) {
+    if (swapped) best.offer(dist(p, q), q, p, false);
+    else best.offer(dist(p, q), p, q, false);
+  };
+  offer(a1, foot_on_segment(a1, b1, b2));
+  offer(a2, foot_on_segment(a2, b1, b2));
+  const Pt f1 = foot_on_segment(b1, a1, a2), f2 = foot_on_segment(b2, a1, a2);
+  offer(f1, b1);
+  offer(f2, b2);
+}
+
+struct Arc {
+  double cx, cy, r, a1, a2;
+  Pt at(double th) const { return {cx + r * std::cos(th), cy + r * std::sin(th)}; }
+  bool holds(double th) const { return kq::curve::angle_in_arc(th, a1, a2, 1e-12); }
+  bool holds_point(Pt p) const { return holds(kq::curve::full_angle(p.y - cy, p.x - cx)); }
+};
+
+// The point of the arc nearest p.
+Pt foot_on_arc(Pt p, const Arc& c) {
+  const double dx = p.x - c.cx, dy = p.y - c.cy;
+  if (dx != 0 || dy != 0) {
+    const double th = kq::curve::full_angle(dy, dx);
+    if (c.holds(th)) return c.at(th);
+  }
+  const Pt e1 = c.at(c.a1), e2 = c.at(c.a2);
+  return dist(p, e1) <= dist(p, e2) ? e1 : e2;
+}
+
+void point_arc(Pt p, const Arc& c, Best& best, bool swapped) {
+  const Pt q = foot_on_arc(p, c);
+  if (swapped) best.offer(dist(p, q), q, p, false);
+  else best.offer(dist(p, q), p, q, false);
+}
+
+void segment_arc(Pt a, Pt b, const Arc& c, Best& best, bool swapped) {
+  auto offer = [&](Pt p, Pt q) {
+    if (swapped) best.offer(dist(p, q), q, p, false);
+    else best.offer(dist(p, q), p, q, false);
+  };
+  const Pt d = sub(b, a);
+  const double len = std::hypot(d.x, d.y);
+  const Pt centre{c.cx, c.cy};
+  if (len > 0) {
+    const Pt u{d.x / len, d.y / len};
+    const double t0 = dot(sub(centre, a), u);
+    const Pt f{a.x + t0 * u.x, a.y + t0 * u.y};  // foot of the centre on the line
+    const double h = dist(centre, f);
+    // crossings of the segment with the arc
+    if (h <= c.r) {
+      const double k = std::sqrt(std::max(0.0, c.r * c.r - h * h));
+      for (double t : {t0 - k, t0 + k}) {
+        if (t < 0 || t > len) continue;
+        const Pt x{a.x + t * u.x, a.y + t * u.y};
+        if (c.holds_point(x)) offer(x, x);
+      }
+    }
+    // the pair normal to both: along the line's normal through the centre
+    if (t0 >= 0 && t0 <= len) {
+      const Pt n{-u.y, u.x};
+      for (double sgn : {1.0, -1.0}) {
+        const Pt q{c.cx + sgn * c.r * n.x, c.cy + sgn * c.r * n.y};
+        if (c.holds_point(q)) offer(f, q);
+      }
+    }
+  }
+  offer(a, foot_on_arc(a, c));
+  offer(b, foot_on_arc(b, c));
+  const Pt e1 = c.at(c.a1), e2 = c.at(c.a2);
+  offer(foot_on_segment(e1, a, b), e1);
+  offer(foot_on_segment(e2, a, b), e2);
+}
+
+void arc_arc(const Arc& c1, const Arc& c2, Best& best) {
+  const double dx = c2.cx - c1.cx, dy = c2.cy - c1.cy, d = std::hypot(dx, dy);
+  if (d > 0) {
+    const Pt u{dx / d, dy / d};
+    // crossings of the whole circles, kept when on both arcs
+    if (d <= c1.r + c2.r && d >= std::fabs(c1.r - c2.r)) {
+      const double a = (d * d + c1.r * c1.r - c2.r * c2.r) / (2 * d);
+      const double h = std::sqrt(std::max(0.0, c1.r * c1.r - a * a));
+      const Pt m{c1.cx + a * u.x, c1.cy + a * u.y};
+      for (double sgn : {1.0, -1.0}) {
+        const Pt x{m.x - sgn * h * u.y, m.y + sgn * h * u.x};
+        if (c1.holds_point(x) && c2.holds_point(x)) best.offer(0.0, x, x, false);
+      }
+    }
+    // pairs normal to both: on the line of the centres
+    for (double s1 : {1.0, -1.0})
+      for (double s2 : {1.0, -1.0}) {
+        const Pt p{c1.cx + s1 * c1.r * u.x, c1.cy + s1 * c1.r * u.y};
+        const Pt q{c2.cx + s2 * c2.r * u.x, c2.cy + s2 * c2.r * u.y};
+        if (c1.holds_point(p) && c2.holds_point(q)) best.offer(dist(p, q), p, q, false);
+      }
+  }
+  point_arc(c1.at(c1.a1), c2, best, false);
+  point_arc(c1.at(c1.a2), c2, best, false);
+  point_arc(c2.at(c2.a1), c1, best, true);
+  point_arc(c2.at(c2.a2), c1, best, true);
+}
+
+// A chain of segments (a line is one; a point is a chain of one point, no segment).
+struct Chain {
+  std::vector<Pt> p;
+};
+
+struct Box {
+  double x0, y0, x1, y1;
+};
+
+Box box_of(Pt a, Pt b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}; }
+
+// Segments of b are taken in the order of their boxes' left edges, so that each segment
+// of a meets only those whose boxes come within the best distance found so far along x
+// (a box's width is at most the widest of b's); a pair whose boxes are further apart
+// than the best distance is passed over. A pair at distance 0 still counts (the picks
+// choose among them).
+void chain_chain(const Chain& a, const Chain& b, Best& best) {
+  const size_t na = a.p.size() < 2 ? 1 : a.p.size() - 1;
+  const size_t nb = b.p.size() < 2 ? 1 : b.p.size() - 1;
+  auto end_of = [](const Chain& c, size_t i) { return c.p.size() < 2 ? c.p[0] : c.p[i + 1]; };
+  struct Seg {
+    Box box;
+    size_t j;
+  };
+  std::vector<Seg> segs(nb);
+  double widest = 0;
+  for (size_t j = 0; j < nb; ++j) {
+    segs[j] = {box_of(b.p[j], end_of(b, j)), j};
+    widest = std::max(widest, segs[j].box.x1 - segs[j].box.x0);
+  }
+  std::sort(segs.begin(), segs.end(), [](const Seg& u, const Seg& v) { return u.box.x0 < v.box.x0; });
+  std::vector<double> left(nb);
+  for (size_t k = 0; k < nb; ++k) left[k] = segs[k].box.x0;
+  for (size_t i = 0; i < na; ++i) {
+    const Pt a1 = a.p[i], a2 = end_of(a, i);
+    const Box ba = box_of(a1, a2);
+    size_t k = static_cast<size_t>(std::lower_bound(left.begin(), left.end(), ba.x0 - best.d - widest) - left.begin());
+    for (; k < nb && left[k] <= ba.x1 + best.d; ++k) {
+      const Box& bb = segs[k].box;
+      const double gx = std::max({0.0, ba.x0 - bb.x1, bb.x0 - ba.x1});
+      const double gy = std::max({0.0, ba.y0 - bb.y1, bb.y0 - ba.y1});
+      if (gx * gx + gy * gy > best.d * best.d) continue;
+      const size_t j = segs[k].j;
+      segment_segment(a1, a2, b.p[j], end_of(b, j), best, false);
+    }
+  }
+}
+
+void chain_arc(const Chain& a, const Arc& c, Best& best, bool swapped) {
+  if (a.p.size() < 2) {
+    point_arc(a.p[0], c, best, swapped);
+    return;
+  }
+  for (size_t i = 0; i + 1 < a.p.size(); ++i) segment_arc(a.p[i], a.p[i + 1], c, best, swapped);
+}
+
+}  // namespace
+
+int32_t relate(const Shape& s1, const Shape& s2, const double* pick1, const double* pick2, double* distance,
+               double* point1, double* point2) {
+  for (const Shape* s : {&s1, &s2})
+    if (!s->is_circle && s->points.size() < 2) return 3;
+  double picks[4] = {0, 0, 0, 0};
+  Best best;
+  if (pick1 != nullptr && pick2 != nullptr && std::isfinite(pick1[0]) && std::isfinite(pick1[1]) &&
+      std::isfinite(pick2[0]) && std::isfinite(pick2[1])) {
+    picks[0] = pick1[0];
+    picks[1] = pick1[1];
+    picks[2] = pick2[0];
+    picks[3] = pick2[1];
+    best.picks = picks;
+  }
+  auto chain = [](const Shape& s) {
+    Chain c;
+    c.p.reserve(s.points.size() / 2);
+    for (size_t k = 0; k + 1 < s.points.size(); k += 2) c.p.push_back({s.points[k], s.points[k + 1]});
+    return c;
+  };
+  auto arc = [](const Shape& s) { return Arc{s.circle[0], s.circle[1], s.circle[2], s.circle[3], s.circle[4]}; };
+  if (!s1.is_circle && !s2.is_circle) chain_chain(chain(s1), chain(s2), best);
+  else if (s1.is_circle && s2.is_circle) arc_arc(arc(s1), arc(s2), best);
+  else if (s2.is_circle) chain_arc(chain(s1), arc(s2), best, false);
+  else chain_arc(chain(s2), arc(s1), best, true);
+  if (!std::isfinite(best.d)) return 3;
+  if (distance) *distance = best.d;
+  if (point1) {
+    point1[0] = best.q1.x;
+    point1[1] = best.q1.y;
+  }
+  if (point2) {
+    point2[0] = best.q2.x;
+    point2[1] = best.q2.y;
+  }
+  return best.meets ? 1 : 0;
+}
+
+int32_t read_shape(const int32_t* e, Shape& s) {
+  s = Shape{};
+  if (e == nullptr) return 3;
+  int32_t st = 1;
+  C_mgqry_ptrchk(e, &st);
+  if (st != 0) return 3;
+  const int32_t type = C_mgqry_getgt(e);
+  const int32_t held = C_mgqry_getdleng(e) / 2;  // doubles the data hold
+  auto finite = [](const double* v, size_t n) {
+    for (size_t k = 0; k < n; ++k)
+      if (!std::isfinite(v[k])) return false;
+    return true;
+  };
+  switch (type) {
+    case 1: {
+      double p[2];
+      if (held < 2 || C_mgqry_retrve(e, 2, 0, p) != 0 || !finite(p, 2)) return 3;
+      s.points.assign(p, p + 2);
+      return 0;
+    }
+    case 2: {
+      double l[5];
+      if (held < 5 || C_mgqry_retrve(e, 5, 0, l) != 0 || !finite(l, 5)) return 3;
+      if (std::fabs(std::hypot(l[0], l[1]) - 1.0) > 1e-6) return 3;
+      // position u along the direction (b, -a): the point a c + b u, b c - a u
+      s.points = {l[0] * l[2] + l[1] * l[3], l[1] * l[2] - l[0] * l[3], l[0] * l[2] + l[1] * l[4],
+                  l[1] * l[2] - l[0] * l[4]};
+      return 0;
+    }
+    case 3: {
+      if (held < 5 || C_mgqry_retrve(e, 5, 0, s.circle) != 0 || !finite(s.circle, 5) || s.circle[2] < 0) return 3;
+      s.is_circle = true;
+      return 0;
+    }
+    case 21: {
+      double c = 0;
+      if (held < 1 || C_mgqry_retrve(e, 1, 0, &c) != 0 || !std::isfinite(c) || c < 1) return 3;
+      const double n = std::min(std::trunc(c), static_cast<double>((held - 1) / 2));
+      if (n < 1) return 3;
+      const auto count = static_cast<int32_t>(n);
+      s.points.assign(2 * static_cast<size_t>(count), 0.0);
+      if (C_mgqry_retrve(e, 2 * count, 1, s.points.data()) != 0 || !finite(s.points.data(), s.points.size()))
+        return 3;
+      return 0;
+    }
+    default: return 2;
+  }
+}
+
+}  // namespace kq::relation
+
+KQ_EXPORT void C_geom_reldis(const int32_t* e1, const int32_t* e2, const double* pick1, const double* pick2,
+                             double* distance, double* point1, double* point2, int32_t* status) {
+  kq::relation::Shape s1, s2;
+  int32_t st = kq::relation::read_shape(e1, s1);
+  if (st == 0) st = kq::relation::read_shape(e2, s2);
+  else if (kq::relation::read_shape(e2, s2) == 3) st = 3;
+  if (st == 0) st = kq::relation::relate(s1, s2, pick1, pick2, distance, point1, point2);
+  if (status) *status = st;
+}
