@@ -231,13 +231,14 @@ KQ_EXPORT void C_geom_v2mult(double factor, const double* v, double* out) {
   out[1] = y;
 }
 
-// Mode 2: two angles in decimal degrees, each brought into [0, 360). An angle that is
-// not finite, or another mode: status 1 and the outputs are the inputs unchanged.
+// Mode 2: two angles in decimal degrees, each brought into [0, 360); one within 1e-9
+// degree below a full turn (the rounding of a full turn's end) is 0. An angle that is not
+// finite, or another mode: status 1 and the outputs are the inputs unchanged.
 KQ_EXPORT int32_t C_func1_angfix(int32_t mode, double a1, double a2, double* out1, double* out2) {
   auto fix = [](double a) {
     double r = std::fmod(a, 360.0);
     if (r < 0) r += 360.0;
-    return r >= 360.0 ? 0.0 : r;  // -1e-20 + 360 rounds to 360
+    return r >= 360.0 - 1e-9 ? 0.0 : r;
   };
   const bool ok = mode == 2 && std::isfinite(a1) && std::isfinite(a2);
   if (out1) *out1 = ok ? fix(a1) : a1;
