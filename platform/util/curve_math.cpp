@@ -534,8 +534,8 @@ std::vector<Foot> feet(const Curve& c, const std::vector<Piece>& pieces, const P
     if (first) {
       first_start = fa;
       if (fa > 0 && !cyclic) add(pc.bay, pc.t0);  // the distance grows away from the start
-    } else if (prev_end < 0 && fa > 0) {
-      add(pc.bay, pc.t0);  // a corner between bays
+    } else if (prev_end <= 0 && fa > 0) {
+      add(pc.bay, pc.t0);  // a corner between bays, or a minimum right at the joint
     }
     first = false;
     double t_prev = pc.t0, f_prev = fa;
