@@ -700,35 +700,54 @@ std::vector<Hit> tangent_hits(const Curve& c, const std::vector<Piece>& pieces, 
   const double len = std::hypot(dir.x, dir.y);
   if (!(len > 0) || !std::isfinite(len)) return out;
   const Pt d{dir.x / len, dir.y / len};
-  const double tol = touch_tolerance(c);
+  const double tol = touch_tolerance(c), cusp = 1e-12 * (1.0 + c.extent());
   // The tangent's component across dir: zero where the tangent is parallel to it.
   auto g = [&](int32_t bay, double t) {
     Pt p = c.deriv(bay, t);
     return d.x * p.y - d.y * p.x;
   };
+  // Hits come in walking order: a point met twice is the last one again (the joint of
+  // two pieces) or the first (the seam of a closed curve).
   auto known = [&](const Pt& p) {
-    for (const Hit& h : out)
-      if (dist(h.p, p) <= tol) return true;
-    return false;
+    return !out.empty() && (dist(out.back().p, p) <= tol || dist(out.front().p, p) <= tol);
   };
   for (const Piece& pc : pieces) {
     bool whole = true;
     for (int i = 0; i <= 8 && whole; ++i)
       whole = std::fabs(g(pc.bay, pc.t0 + (pc.t1 - pc.t0) * i / 8)) <= tol;
     if (whole) {
-      Hit h{c.at(pc.bay, pc.t0), pc.bay, pc.t0};
-      if (near != nullptr) {
-        double best = dist(h.p, *near);
-        for (const Foot& f : feet(c, {pc}, *near))
-          if (f.dist < best) best = f.dist, h = {f.p, f.bay, f.t};
+      // Straight along d: the position along d grows (or falls) steadily over the
+      // piece; the point nearest `near` is where it equals near's, within the piece.
+      double t = pc.t0;
+      if (near != nullptr && pc.t1 > pc.t0) {
+        const Pt p0 = c.at(pc.bay, pc.t0);
+        auto along = [&](double u) {
+          const Pt p = c.at(pc.bay, u);
+          return (p.x - p0.x) * d.x + (p.y - p0.y) * d.y;
+        };
+        const double want = (near->x - p0.x) * d.x + (near->y - p0.y) * d.y, end = along(pc.t1);
+        if ((want > 0) == (end > 0)) {
+          if (std::fabs(want) >= std::fabs(end)) {
+            t = pc.t1;
+          } else {
+            double lo = pc.t0, hi = pc.t1;
+            for (int i = 0; i < 80 && hi > lo; ++i) {
+              const double m = 0.5 * (lo + hi);
+              if (std::fabs(along(m)) < std::fabs(want)) lo = m;
+              else hi = m;
+            }
+            t = 0.5 * (lo + hi);
+          }
+        }
       }
+      const Hit h{c.at(pc.bay, t), pc.bay, t};
       if (!known(h.p)) out.push_back(h);
       continue;
     }
     for (const Hit& h : roots(c, {pc}, g, tol)) {
       Pt t = c.deriv(h.bay, h.t);
       // a cusp (no tangent) is no answer
-      if (std::hypot(t.x, t.y) > 1e-12 * (1.0 + c.extent()) && !known(h.p)) out.push_back(h);
+      if (std::hypot(t.x, t.y) > cusp && !known(h.p)) out.push_back(h);
     }
   }
   return out;

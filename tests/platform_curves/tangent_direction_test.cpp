@@ -86,6 +86,25 @@ TEST_F(TangentDirection, ThePointWhoseTangentRunsThatWay) {
   EXPECT_GT(found, 30);
 }
 
+// Straight pieces along the direction give their point nearest `near`.
+TEST_F(TangentDirection, StraightPiecesAlongTheDirection) {
+  El poly = make_polyline({0, 0, 10, 0, 10, 10, 20, 10});
+  const double d[2] = {1, 0}, back[2] = {-1, 0};
+  struct Case {
+    double nx, ny, fx, fy;
+  } cases[] = {{14, 8, 14, 10}, {14, 2, 10, 0}, {3, -1, 3, 0}, {-5, 9, 0, 0}, {25, 4, 20, 10}};
+  for (const Case& c : cases)
+    for (const double* dir : {d, back}) {
+      const double near[2] = {c.nx, c.ny};
+      double foot[2], t;
+      int32_t bay, st = 1;
+      C_splin_rpangl(dir, poly.ep(), near, foot, &bay, &t, &st);
+      ASSERT_EQ(st, 0);
+      EXPECT_NEAR(foot[0], c.fx, 1e-9) << c.nx << " " << c.ny;
+      EXPECT_NEAR(foot[1], c.fy, 1e-9) << c.nx << " " << c.ny;
+    }
+}
+
 TEST_F(TangentDirection, WithinAParameterIntervalOfOneSpan) {
   El circle = make_ellipse(0, 0, 10, 10, 0.0);
   double rec[KQ_SPAN_RECORD], f[KQ_SPAN_FORM], p[2] = {0, 0}, t = -1;
