@@ -359,4 +359,61 @@ TEST_F(CurveDialogue, BadCurvesShowMessage47) {
   expect_clean();
 }
 
+
+// Every way out of the analysis, from a shown point, from the distance prompt of a picked
+// line and from the definition-point mode, leaves no temporary element; the result is
+// the attention that ended it.
+TEST_F(CurveDialogue, EveryWayOutLeavesNothingBehind) {
+  El spline = make_spline({0, 0, 10, 8, 20, -3, 30, 6});
+  El line = make_line(15, -20, 15, 20), other = make_circle(50, 50, 2);
+  struct State {
+    const char* name;
+    std::function<void()> queue;
+    bool picks;  // the last wait takes picks (the distance prompt takes the yes key and events only)
+  } states[] = {
+      {"a shown point", [] { point(12, 5); }, true},
+      {"the distance prompt", [&] { pick_at(line, 15, 0); }, false},
+      {"a moved line's point", [&] { pick_at(line, 15, 0); yes(); }, true},
+      {"the definition points", [] { yes(); popup_event(136, 9, 0); }, true},
+  };
+  struct End {
+    int32_t kind;
+    std::function<void()> queue;
+  } ends[] = {
+      {KQ_ATTN_FKEY, [] { end_key(); }},
+      {KQ_ATTN_MENU, [] { menu(2); }},
+      {KQ_ATTN_PICK, [&] { pick_at(other, 50, 48); }},
+      {KQ_ATTN_POPUP, [] { popup_event(136, 10, 0); }},  // the close button
+  };
+  for (const State& st : states)
+    for (const End& en : ends) {
+      kq_dialogue_reset();
+      C_fkan1_elmpop_del();
+      int32_t w = 0;
+      ASSERT_EQ(C_fkan1_elmpop_make(0, &w), 0);
+      st.queue();
+      en.queue();
+      const int32_t want = en.kind == KQ_ATTN_PICK && !st.picks ? KQ_ATTN_FKEY : en.kind;  // skipped, then the end
+      EXPECT_EQ(run(spline, 0, 0), want) << st.name << " " << en.kind;
+      expect_clean();
+    }
+}
+
+// A sub type with no definition points offers the mode with none: the count 0 and an
+// empty cycle.
+TEST_F(CurveDialogue, ACurveWithoutDefinitionPoints) {
+  std::vector<int32_t> w(400);
+  const std::vector<double> pts = {0, 0, 10, 8, 20, -3};
+  w.resize(static_cast<size_t>(kq_curve_spline_data(pts.data(), 3, w.data(), 400)));
+  El kind5 = make_words(15, 5, w);
+  yes();
+  popup_event(136, 9, 0);
+  popup_event(136, 9, 0);
+  end_key();
+  EXPECT_EQ(run(kind5, 0, 0), KQ_ATTN_FKEY);
+  EXPECT_EQ(row("Points"), "0");
+  EXPECT_EQ(row("Point"), "");
+  expect_clean();
+}
+
 }  // namespace

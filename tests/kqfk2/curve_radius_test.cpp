@@ -41,6 +41,12 @@ TEST_F(CurveRadius, ClosedForms) {
   El circle = make_ellipse(3, -2, 5, 5, 0.3);
   for (int32_t span = 1; span <= 4; ++span)
     for (double t : {0.0, 0.1, 0.5, 0.77, 0.9995, 1.0}) EXPECT_NEAR(radius(circle, span, t), 5.0, 1e-12) << span << " " << t;
+  // the same quarters stored as a spline (sub type 0 with inner weights not 1) are read
+  // as the rational spans they are
+  std::vector<int32_t> w(200);
+  w.resize(static_cast<size_t>(kq_curve_ellipse_data(3, -2, 5, 5, 0.3, w.data(), 200)));
+  El as_spline = make_words(15, 0, w);
+  for (double t : {0.0, 0.3, 0.5}) EXPECT_NEAR(radius(as_spline, 3, t), 5.0, 1e-12) << t;
   // offsets 1 outside and inside (the quarters run counter-clockwise: the left is inside);
   // t = 0.9995 takes the backward step
   El outside = make_offset(circle, -1.0), inside = make_offset(circle, 1.0);
