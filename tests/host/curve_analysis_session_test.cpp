@@ -4,7 +4,10 @@
 // the polyline are analysed; nothing temporary is left (the model check passes).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
@@ -34,6 +37,9 @@ TEST(HostSession, TheCurveAnalysisExampleRuns) {
       "pop list-add 136/3 3.2 \"20.00000\"",              // 2 x 20 at scale 2
       "pop list-add 136/3 4.2 \"10.00000\"",
       "pop list-add 136/3 11.2 \"30d 0m 0s\"",
+      "CRCOM 32 d = ",  // the major axis, the minor axis and the rotation left in CRCOM
+      "CRCOM 40 d = 10",
+      "CRCOM 48 d = ",
       "pop label 136/11 \"Polyline\"",
       "analysis -> 1",
       "model 1 consistent",
@@ -43,6 +49,11 @@ TEST(HostSession, TheCurveAnalysisExampleRuns) {
     const size_t at = out.find(line, from);
     EXPECT_NE(at, std::string::npos) << line << "\n" << out;
     if (at != std::string::npos) from = at;
+  }
+  for (const auto& [at, want] : {std::pair<const char*, double>{"CRCOM 32 d = ", 20.0}, {"CRCOM 48 d = ", 30.0}}) {
+    const size_t p = out.find(at);
+    ASSERT_NE(p, std::string::npos) << at;
+    EXPECT_NEAR(std::strtod(out.c_str() + p + std::strlen(at), nullptr), want, 1e-9) << at;
   }
   // the picture drawn in the definition-point mode holds the four markers and the
   // chosen point's tangent marker beside the six elements of the model
