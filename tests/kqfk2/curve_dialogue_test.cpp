@@ -188,6 +188,13 @@ TEST_F(CurveDialogue, APointPickThenTheRelationButtonGivesTwenty) {
   EXPECT_EQ(second_pick_[0], 10.0);
   EXPECT_TRUE(object(136, 8)->enabled);
   expect_clean();
+  // the relation button pressed in the definition-point mode, a point picked before
+  pick_at(p, 10, 10);
+  pick_at(spline, 1, 1);
+  yes();
+  popup_event(136, 8, 0);
+  EXPECT_EQ(run(spline, 1, 1), 20);
+  expect_clean();
   // an element of another kind ends the analysis with its pick pending
   El c = make_circle(0, 0, 3);
   pick_at(c, 3, 0);

@@ -41,7 +41,8 @@ void C_fkan1_anspcv(const int32_t* e, int32_t span, double t, double* radius, in
 
 // The definition-point mode: 0 the curve was picked (pick holds the new pick point), 100
 // the markers or a point's marker cannot be made, else the kind of the attention that
-// ended it. last_object receives the object of the last pop-up event it met.
+// ended it. last_object receives the object of the last pop-up event it met in the result
+// window (0 for another window's).
 int32_t def_pt(const int32_t* e, SplineRecord& r, int32_t* marker, double* pick, int32_t* last_object);
 
 // Mode 1 makes a marker at every definition point (0, or the non-zero status of the room

@@ -133,6 +133,7 @@ int32_t def_pt(const int32_t* e, SplineRecord& r, int32_t* marker, double* pick,
     } else if (kind == KQ_ATTN_POPUP) {
       int32_t w = 0, type = 0;
       DLM_pop_QryEventType(&w, last_object, &type);
+      if (w != kResultWindow) *last_object = 0;  // only the result window's objects count
       if (w != kResultWindow || *last_object != kNextButton) {
         result = KQ_ATTN_POPUP;
         break;
