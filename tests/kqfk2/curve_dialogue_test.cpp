@@ -119,9 +119,22 @@ TEST_F(CurveDialogue, AKeyedTangentAngle) {
   std::vector<int32_t> w(200);
   w.resize(static_cast<size_t>(kq_curve_ellipse_data(0, 0, 10, 10, 0.0, w.data(), 200)));
   El circle = make_words(15, 0, w);
+  // the tangent marker runs along the point's tangent: its line form's direction (b, -a)
+  std::vector<std::vector<double>> marker;
+  watch([&] { marker = temporaries_of(2, 5); });
   popup_event(136, 7, 10, 0, "10.0");
   end_key();
   EXPECT_EQ(run(circle, 0, 10, axis_at(20, 1)), KQ_ATTN_FKEY);
+  ASSERT_EQ(marker.size(), 1u);
+  EXPECT_NEAR(marker[0][1], std::cos(30 * kPi / 180), 1e-9);
+  EXPECT_NEAR(-marker[0][0], std::sin(30 * kPi / 180), 1e-9);
+  // and it is the curve's own tangent there (the derivative of the circle at -60 degrees)
+  double foot[2], t = 0;
+  int32_t bay = 0, st = 1;
+  const double dir[2] = {std::cos(30 * kPi / 180), std::sin(30 * kPi / 180)}, near[2] = {0, 10};
+  C_splin_rpangl(dir, circle.ep(), near, foot, &bay, &t, &st);
+  ASSERT_EQ(st, 0);
+  EXPECT_NEAR(std::atan2(foot[1], foot[0]), -60 * kPi / 180, 1e-9);
   EXPECT_EQ(values().at(3), "10.00000") << "the tangent angle in the axis frame";
   EXPECT_NEAR(number("Tangent X"), std::cos(30 * kPi / 180), 1e-5);
   EXPECT_NEAR(number("Tangent Y"), std::sin(30 * kPi / 180), 1e-5);
