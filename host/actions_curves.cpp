@@ -2,7 +2,11 @@
 // query the curve library and the boundary tests on elements of the current model.
 //
 //   spline X Y X Y ...            a spline through the points (at least two)
-//   ellipse CX CY A B [DEGREES]   an ellipse, first axis A at the angle
+//   ellipse CX CY A B [DEGREES [SB ST EB ET]]
+//                                 an ellipse, first axis A at the angle; with a range
+//                                 (bay and parameter of its start and end) an arc of it
+//   offset-curve POS D            the offset curve of a spline at distance D (left of
+//                                 its direction of travel; negative: right)
 //   multiline X Y X Y ...         a multi-line
 //   highlight POS [0|1]           highlights an element (1, the default) or not
 //   crossings POS1 POS2           crossings of a curve with a line, circle or curve:
@@ -23,6 +27,7 @@
 #include "kq/blocks.h"
 #include "kq/kqcurve.h"
 #include "kq/kqty2.h"
+#include "kq/kqut.h"
 #include "kq/kqvmi.h"
 
 namespace {
@@ -78,15 +83,34 @@ KQ_HOST_ACTION(spline, "spline X Y X Y ...", "makes a spline through the points"
   return store(ctx, 15, 0, w);
 }
 
-KQ_HOST_ACTION(ellipse, "ellipse CX CY A B [DEGREES]", "makes an ellipse") {
+KQ_HOST_ACTION(ellipse, "ellipse CX CY A B [DEGREES [SB ST EB ET]]", "makes an ellipse or an arc of it") {
   std::vector<double> d;
   if (!numbers(ctx, args, 0, 4, d)) return 1;
+  if (d.size() != 4 && d.size() != 5 && d.size() != 9) return ctx.fail("need 4, 5 or 9 numbers");
   std::vector<int32_t> w(128);
   int32_t n = kq_curve_ellipse_data(d[0], d[1], d[2], d[3], d.size() > 4 ? d[4] * kPi / 180 : 0.0,
                                     w.data(), 128);
   if (n == 0) return ctx.fail("half axes must be positive");
   w.resize(static_cast<size_t>(n));
+  if (d.size() == 9) {
+    // the stored range: doubles 0-3 (bays 1 to 4, parameters 0 to 1)
+    for (size_t k = 5; k < 9; k += 2)
+      if (!(d[k] >= 1 && d[k] <= 4 && d[k] == std::trunc(d[k]) && d[k + 1] >= 0 && d[k + 1] <= 1))
+        return ctx.fail("a range is a bay 1 to 4 and a parameter 0 to 1");
+    std::memcpy(w.data(), &d[5], 4 * sizeof(double));
+  }
   return store(ctx, 15, 1, w);
+}
+
+KQ_HOST_ACTION(offset_curve, "offset-curve POS D", "makes the offset curve of a spline") {
+  int32_t e[2];
+  std::vector<double> d;
+  if (!element(ctx, args, 0, e) || !numbers(ctx, args, 1, 1, d) || d.size() != 1) return 1;
+  int32_t offset[2] = {0, 0}, st = 1;
+  C_fkof1_offutl(e, d[0], offset, &st);
+  if (st != 0) return ctx.fail("no offset curve (status %d)", st);
+  ctx.say("element %d/%d", offset[0], offset[1]);
+  return 0;
 }
 
 KQ_HOST_ACTION(multiline, "multiline X Y X Y ...", "makes a multi-line") {

@@ -410,11 +410,17 @@ struct kq_blk_CRCOM {
     struct {
       unsigned char pad_0[24];
       double radius; /* byte 24: radius of the last analysed circle, in axis units */
+      double major;    /* word 8: major axis of the last analysed ellipse, axis units */
+      double minor;    /* word 10: its minor axis */
+      double rotation; /* word 12: its first axis against the analysis axis, degrees */
     };
   };
 };
 KQ_STATIC_ASSERT(sizeof(struct kq_blk_CRCOM) == 96, "CRCOM size");
 KQ_STATIC_ASSERT(offsetof(struct kq_blk_CRCOM, radius) == 24, "CRCOM.radius offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_CRCOM, major) == 32, "CRCOM.major offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_CRCOM, minor) == 40, "CRCOM.minor offset");
+KQ_STATIC_ASSERT(offsetof(struct kq_blk_CRCOM, rotation) == 48, "CRCOM.rotation offset");
 KQ_BLOCK(kq_blk_CRCOM, CRCOM);
 
 /* DECPSP: 16 bytes */

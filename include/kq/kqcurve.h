@@ -66,6 +66,33 @@ KQ_EXPORT void C_splin_prjrp(const double* point, const int32_t* curve, int32_t 
 KQ_EXPORT void C_splin_ptxrp(const int32_t* curve, const double* point, double* foot,
                              int32_t* bay, double* t, double* distance, int32_t* status);
 
+/* The foot of `point` on the curve (over its stored range) nearest `near`, among the
+ * local minima of the distance; tangent: the derivative of the span form there (for an
+ * offset curve its base's, which is parallel). Status 0, 1 not a curve, 2 none or bad
+ * input; the outputs are written only for status 0. */
+KQ_EXPORT void C_splin_ptxrpn(const double* point, const int32_t* curve, const double* near,
+                              double* foot, double* tangent, int32_t* bay, double* t,
+                              int32_t* status);
+
+/* ---- tangent directions ---- */
+/* The point of the curve (over its stored range) whose tangent is parallel to
+ * `direction`: of those running along it (else against it) the one nearest `near`.
+ * Status 0, 1 not a curve, 2 none or bad input; outputs written only for status 0. */
+KQ_EXPORT void C_splin_rpangl(const double* direction, const int32_t* curve, const double* near,
+                              double* foot, int32_t* bay, double* t, int32_t* status);
+/* The first point of a span form between parameters t1 and t2 (in either order, within
+ * 0..1) whose tangent is parallel to `direction` in either sense, moved by the form
+ * value along the normal. Status 0, 1 none, 2 bad input. */
+KQ_EXPORT void C_splin_rpang2(const double* direction, const double* form, double form_value,
+                              double t1, double t2, double* point, double* t, int32_t* status);
+
+/* ---- ellipses ---- */
+/* An ellipse curve (sub type 1) as 6 doubles: centre, first and second semi-axis
+ * vectors (the first at the start of span 1). Status 0, 1 not a curve, 2 a curve that is
+ * no ellipse; the record is written only for status 0. The two calls are one. */
+KQ_EXPORT void C_splin_cvrpel(const int32_t* curve, double* ellipse, int32_t* status);
+KQ_EXPORT void C_splin_cvrpe2(const int32_t* curve, double* record, int32_t* status);
+
 /* ---- intersections with curves ---- */
 KQ_EXPORT void C_splin_intrp(const int32_t* curve1, int32_t first_bay1, int32_t bays1,
                              double t_first1, double t_last1, double form1,
@@ -120,6 +147,12 @@ KQ_EXPORT void C_geom_ptlpt(const double* start, const double* end, double* line
                             int32_t* status);
 KQ_EXPORT double C_geom_v2dist(const double* p, const double* q);
 KQ_EXPORT void C_geom_v2sto(const double* src, double* dst);
+/* out = a + b; out = factor v (out may be an input). */
+KQ_EXPORT void C_geom_v2add(const double* a, const double* b, double* out);
+KQ_EXPORT void C_geom_v2mult(double factor, const double* v, double* out);
+/* Mode 2: two angles in decimal degrees brought into [0, 360); 0, or 1 (another mode, an
+ * angle not finite) with the angles passed through. */
+KQ_EXPORT int32_t C_func1_angfix(int32_t mode, double a1, double a2, double* out1, double* out2);
 KQ_EXPORT void C_geom_nearpt(const double* c1, const double* c2, const double* ref,
                              int32_t* which);
 KQ_EXPORT void C_func2_zsetb(uint32_t* word, int32_t k, int32_t value, int32_t width);

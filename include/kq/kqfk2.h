@@ -24,6 +24,13 @@ KQ_EXPORT int32_t C_fkan1_mainan(void);
  * (reading stopped there; the definitions before it stay). */
 KQ_EXPORT int32_t C_fkan1_varfile(int32_t window);
 
+/* An ellipse curve (type 15, sub type 1) as 11 doubles: 0-1 the centre, 2-3 not
+ * written, 4-5 the point at the start of its range, 6-7 the point at its end, 8 the
+ * direction (0 to 2 pi) of the start of span 1 seen from the centre, 9 that of the
+ * start point, 10 that of the end point. status 0, or the non-zero status of the
+ * ellipse conversion (C_splin_cvrpel), with nothing written. */
+KQ_EXPORT void C_fkan1_cvelel(const int32_t* curve, double* out, int32_t* status);
+
 /* ---- show, no-show and erase ---- */
 
 /* The show, no-show and erase command: the host's entry; always 1. */

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/dialogue/ssr.h"
 #include "platform/dialogue/trace.h"
 #include "kq/kqut.h"
 #include "kq/kqvmi_show.h"
@@ -295,10 +296,18 @@ KQ_EXPORT int32_t C_merpl_setmdlh(int32_t code, const int32_t* e) {
 }
 
 // Display: 1 show, 2 blank; 11 and 12 show and blank an axis mark (kept as the bright
-// bit); any other mode only commits the element's display state.
+// bit); 3 ends a temporary element (one carrying the work bit: a marker, a tangent or
+// offset line of an analysis): it is taken off the display and erased; any other mode,
+// and 3 on any other element, only commits the element's display state.
 KQ_EXPORT int32_t C_mgrpl_sho(int32_t mode, const int32_t* e) {
   int32_t st;
   if (kqs_collected_view(mode, e, &st)) return st;  // while show and erase collects
+  if (mode == 3 && live(e) && C_mgqry_getwrkb(e) == 1) {
+    int32_t out = 0;
+    SSR_ssr_ssr(5, 1, e, &out);
+    C_mgers_erasee(e, &st);
+    return redrawn("sho", st, mode, e);
+  }
   switch (mode) {
     case 1: st = set_bits(e, kHStat, kStShow, 1); break;
     case 2: st = set_bits(e, kHStat, kStShow, 0); break;

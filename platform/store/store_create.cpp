@@ -334,6 +334,7 @@ KQ_EXPORT int32_t C_meqry_fndatt(int32_t number, int32_t kind, const char* text,
 KQ_EXPORT void C_mgqry_mfulck(int32_t elements, int32_t words, int32_t* status) {
   int32_t m = kq::bw(MD, 2);
   int32_t st = model_loaded(m) ? room(m, elements, words) : kBadPointer;
+  if (st == kOk && kq_inject_hit("C_mgqry_mfulck")) st = kFull;  // a full model (tests)
   if (status) *status = st;
 }
 

@@ -4,7 +4,9 @@
 //
 //   information and spans   C_splin_spinfo, C_splin_getbay, C_splin_blnbay, C_splin_baypt
 //   lengths and moves       C_splin_sparcl, C_splin_spalng
-//   foot points             C_splin_prjrp, C_splin_ptxrp
+//   foot points             C_splin_prjrp, C_splin_ptxrp, C_splin_ptxrpn
+//   tangent directions      C_splin_rpangl, C_splin_rpang2
+//   ellipses                C_splin_cvrpel, C_splin_cvrpe2
 //   crossings               C_splin_intrp, C_intsc_spxln2, C_intsc_spxcr2
 //   data                    kq_curve_spline_data, kq_curve_ellipse_data,
 //                           kq_curve_offset_data, kq_curve_spans, kq_curve_range_ends
@@ -244,6 +246,131 @@ KQ_EXPORT void C_splin_ptxrp(const int32_t* curve, const double* point, double* 
       if (distance) *distance = best->dist;
     }
   }
+  if (status) *status = st;
+}
+
+KQ_EXPORT void C_splin_ptxrpn(const double* point, const int32_t* curve, const double* near,
+                              double* foot, double* tangent, int32_t* bay, double* t,
+                              int32_t* status) {
+  Curve c;
+  int32_t st = load(curve, c);
+  if (st == 0 && (point == nullptr || near == nullptr || !finite_all(point, 2) ||
+                  !finite_all(near, 2)))
+    st = 2;
+  if (st == 0) {
+    auto pieces = kq::curve::range_pieces(c, c.range);
+    auto found = kq::curve::feet(c, pieces, {point[0], point[1]},
+                                 kq::curve::whole_ellipse(c, pieces));
+    const Pt q{near[0], near[1]};
+    auto off = [&](const kq::curve::Foot& f) { return std::hypot(f.p.x - q.x, f.p.y - q.y); };
+    auto best = std::min_element(found.begin(), found.end(),
+                                 [&](const auto& a, const auto& b) { return off(a) < off(b); });
+    if (best == found.end()) {
+      st = 2;
+    } else {
+      double form[KQ_SPAN_FORM];
+      kq::curve::power_form(c.spans[static_cast<size_t>(best->bay - 1)], form);
+      Pt d;
+      kq::curve::form_derivs(form, best->t, nullptr, &d, nullptr);
+      if (foot) foot[0] = best->p.x, foot[1] = best->p.y;
+      if (tangent) tangent[0] = d.x, tangent[1] = d.y;
+      if (bay) *bay = best->bay;
+      if (t) *t = best->t;
+    }
+  }
+  if (status) *status = st;
+}
+
+// ---- tangent directions ----
+
+KQ_EXPORT void C_splin_rpangl(const double* direction, const int32_t* curve, const double* near,
+                              double* foot, int32_t* bay, double* t, int32_t* status) {
+  Curve c;
+  int32_t st = load(curve, c);
+  if (st == 0 && (direction == nullptr || near == nullptr || !finite_all(direction, 2) ||
+                  !finite_all(near, 2)))
+    st = 2;
+  if (st == 0) {
+    const Pt d{direction[0], direction[1]}, q{near[0], near[1]};
+    auto hits = kq::curve::tangent_hits(c, kq::curve::range_pieces(c, c.range), d, &q);
+    // The tangent's own sense first: a point running along the direction, else one
+    // running against it; of those, the one nearest `near`.
+    const kq::curve::Hit* best = nullptr;
+    bool best_along = false;
+    double best_off = 0;
+    for (const auto& h : hits) {
+      Pt v = c.deriv(h.bay, h.t);
+      bool along = v.x * d.x + v.y * d.y > 0;
+      double off = std::hypot(h.p.x - q.x, h.p.y - q.y);
+      if (best == nullptr || (along && !best_along) || (along == best_along && off < best_off)) {
+        best = &h;
+        best_along = along;
+        best_off = off;
+      }
+    }
+    if (best == nullptr) {
+      st = 2;
+    } else {
+      if (foot) foot[0] = best->p.x, foot[1] = best->p.y;
+      if (bay) *bay = best->bay;
+      if (t) *t = best->t;
+    }
+  }
+  if (status) *status = st;
+}
+
+KQ_EXPORT void C_splin_rpang2(const double* direction, const double* form, double form_value,
+                              double t1, double t2, double* point, double* t, int32_t* status) {
+  int32_t st = 0;
+  if (direction == nullptr || form == nullptr || !finite_all(direction, 2) ||
+      !finite_all(form, KQ_SPAN_FORM) || !std::isfinite(form_value) || !std::isfinite(t1) ||
+      !std::isfinite(t2))
+    st = 2;
+  if (st == 0) {
+    if (t2 < t1) std::swap(t1, t2);
+    t1 = std::clamp(t1, 0.0, 1.0);
+    t2 = std::clamp(t2, 0.0, 1.0);
+    Curve c;
+    c.spans.push_back(kq::curve::bez_from_form(form));
+    c.offset = form_value;
+    for (const auto& h : c.spans[0].h)
+      if (!(h[2] > 0)) st = 2;  // the weight must stay positive over the span
+    if (st == 0) {
+      auto hits = kq::curve::tangent_hits(c, {{1, t1, t2}}, {direction[0], direction[1]});
+      if (hits.empty()) {
+        st = 1;
+      } else {
+        if (point) point[0] = hits[0].p.x, point[1] = hits[0].p.y;
+        if (t) *t = hits[0].t;
+      }
+    }
+  }
+  if (status) *status = st;
+}
+
+// ---- ellipses ----
+
+namespace {
+// The ellipse record: centre, first semi-axis vector, second semi-axis vector.
+int32_t ellipse_record(const int32_t* curve, double* out) {
+  Curve c;
+  int32_t st = load(curve, c);
+  if (st != 0) return st;
+  Pt m, u, v;
+  if (out == nullptr || !kq::curve::ellipse_axes(c, &m, &u, &v)) return 2;
+  const double r[6] = {m.x, m.y, u.x, u.y, v.x, v.y};
+  std::memcpy(out, r, sizeof r);
+  return 0;
+}
+}  // namespace
+
+KQ_EXPORT void C_splin_cvrpel(const int32_t* curve, double* ellipse, int32_t* status) {
+  const int32_t st = ellipse_record(curve, ellipse);
+  if (status) *status = st;
+}
+
+KQ_EXPORT void C_splin_cvrpe2(const int32_t* curve, double* record, int32_t* status) {
+  const int32_t st = ellipse_record(curve, record);
   if (status) *status = st;
 }
 

@@ -534,8 +534,8 @@ std::vector<Foot> feet(const Curve& c, const std::vector<Piece>& pieces, const P
     if (first) {
       first_start = fa;
       if (fa > 0 && !cyclic) add(pc.bay, pc.t0);  // the distance grows away from the start
-    } else if (prev_end < 0 && fa > 0) {
-      add(pc.bay, pc.t0);  // a corner between bays
+    } else if (prev_end <= 0 && fa > 0) {
+      add(pc.bay, pc.t0);  // a corner between bays, or a minimum right at the joint
     }
     first = false;
     double t_prev = pc.t0, f_prev = fa;
@@ -690,6 +690,110 @@ bool curve_hits(const Curve& a, const std::vector<Piece>& pa, const Curve& b,
       s.run(x.bay, x.t0, x.t1, y.bay, y.t0, y.t1, 0);
     }
   return !s.gave_up;
+}
+
+// ---- tangent directions ----
+
+std::vector<Hit> tangent_hits(const Curve& c, const std::vector<Piece>& pieces, const Pt& dir,
+                              const Pt* near) {
+  std::vector<Hit> out;
+  const double len = std::hypot(dir.x, dir.y);
+  if (!(len > 0) || !std::isfinite(len)) return out;
+  const Pt d{dir.x / len, dir.y / len};
+  const double tol = touch_tolerance(c), cusp = 1e-12 * (1.0 + c.extent());
+  // The tangent's component across dir: zero where the tangent is parallel to it.
+  auto g = [&](int32_t bay, double t) {
+    Pt p = c.deriv(bay, t);
+    return d.x * p.y - d.y * p.x;
+  };
+  // Hits come in walking order: a point met twice is the last one again (the joint of
+  // two pieces) or the first (the seam of a closed curve).
+  auto known = [&](const Pt& p) {
+    return !out.empty() && (dist(out.back().p, p) <= tol || dist(out.front().p, p) <= tol);
+  };
+  for (const Piece& pc : pieces) {
+    bool whole = true;
+    for (int i = 0; i <= 8 && whole; ++i)
+      whole = std::fabs(g(pc.bay, pc.t0 + (pc.t1 - pc.t0) * i / 8)) <= tol;
+    if (whole) {
+      // Straight along d: the position along d grows (or falls) steadily over the
+      // piece; the point nearest `near` is where it equals near's, within the piece.
+      double t = pc.t0;
+      if (near != nullptr && pc.t1 > pc.t0) {
+        const Pt p0 = c.at(pc.bay, pc.t0);
+        auto along = [&](double u) {
+          const Pt p = c.at(pc.bay, u);
+          return (p.x - p0.x) * d.x + (p.y - p0.y) * d.y;
+        };
+        const double want = (near->x - p0.x) * d.x + (near->y - p0.y) * d.y, end = along(pc.t1);
+        if ((want > 0) == (end > 0)) {
+          if (std::fabs(want) >= std::fabs(end)) {
+            t = pc.t1;
+          } else {
+            double lo = pc.t0, hi = pc.t1;
+            for (int i = 0; i < 80 && hi > lo; ++i) {
+              const double m = 0.5 * (lo + hi);
+              if (std::fabs(along(m)) < std::fabs(want)) lo = m;
+              else hi = m;
+            }
+            t = 0.5 * (lo + hi);
+          }
+        }
+      }
+      const Hit h{c.at(pc.bay, t), pc.bay, t};
+      if (!known(h.p)) out.push_back(h);
+      continue;
+    }
+    for (const Hit& h : roots(c, {pc}, g, tol)) {
+      Pt t = c.deriv(h.bay, h.t);
+      // a cusp (no tangent) is no answer
+      if (std::hypot(t.x, t.y) > cusp && !known(h.p)) out.push_back(h);
+    }
+  }
+  return out;
+}
+
+// ---- ellipses ----
+
+bool ellipse_axes(const Curve& c, Pt* centre, Pt* u, Pt* v) {
+  if (c.sub != 1 || c.n() != 4) return false;
+  auto ctrl = [&](int span, int i) {
+    const auto& h = c.spans[static_cast<size_t>(span)].h[i];
+    return Pt{h[0] / h[2], h[1] / h[2]};
+  };
+  const Pt a0 = ctrl(0, 0), a1 = ctrl(1, 0);
+  const Pt m{0.5 * (a0.x + ctrl(2, 0).x), 0.5 * (a0.y + ctrl(2, 0).y)};
+  const Pt p{a0.x - m.x, a0.y - m.y}, q{a1.x - m.x, a1.y - m.y};
+  if (!(std::fabs(p.x * q.y - p.y * q.x) > 0)) return false;
+  // Each quarter must be the exact rational quarter between two semi-axis ends.
+  const double tol = touch_tolerance(c), w = std::sqrt(0.5), k = 1 + 2 * w;
+  const Pt ends[5] = {p, q, {-p.x, -p.y}, {-q.x, -q.y}, p};
+  for (int s = 0; s < 4; ++s) {
+    const Pt s0 = ends[s], s2 = ends[s + 1], s1{s0.x + s2.x, s0.y + s2.y};
+    const Pt want[4] = {{m.x + s0.x, m.y + s0.y},
+                        {m.x + (s0.x + 2 * w * s1.x) / k, m.y + (s0.y + 2 * w * s1.y) / k},
+                        {m.x + (2 * w * s1.x + s2.x) / k, m.y + (2 * w * s1.y + s2.y) / k},
+                        {m.x + s2.x, m.y + s2.y}};
+    for (int i = 0; i < 4; ++i)
+      if (!(dist(ctrl(s, i), want[i]) <= tol)) return false;
+    const auto& h = c.spans[static_cast<size_t>(s)].h;
+    if (!(std::fabs(h[1][2] - k / 3) <= 1e-12) || !(std::fabs(h[2][2] - k / 3) <= 1e-12)) return false;
+  }
+  *centre = m;
+  // Points of the ellipse are m + p cos a + q sin a; the principal semi-axes lie where
+  // |p cos a + q sin a| is extreme: tan 2a = 2 p.q / (p.p - q.q). Of them, u is the
+  // one nearest the first span's start (|a| <= 45 degrees).
+  const double A = p.x * p.x + p.y * p.y, B = p.x * q.x + p.y * q.y, C = q.x * q.x + q.y * q.y;
+  double a = 0.0;
+  if (std::fabs(B) > 1e-12 * std::sqrt(A * C)) {
+    const double quarter = 1.5707963267948966;
+    a = 0.5 * std::atan2(2 * B, A - C);
+    a -= quarter * std::nearbyint(a / quarter);
+  }
+  const double ca = std::cos(a), sa = std::sin(a);
+  *u = {p.x * ca + q.x * sa, p.y * ca + q.y * sa};
+  *v = {-p.x * sa + q.x * ca, -p.y * sa + q.y * ca};
+  return true;
 }
 
 // ---- angles ----

@@ -123,6 +123,20 @@ struct Hit2 {
 bool curve_hits(const Curve& a, const std::vector<Piece>& pa, const Curve& b,
                 const std::vector<Piece>& pb, bool same_curve, std::vector<Hit2>& out);
 
+// Positions over the pieces where the curve's tangent is parallel to `dir` (either
+// sense), in walking order. A piece whose tangent is parallel throughout (a straight
+// span along dir) gives one position: the foot of `near` on it when near is given,
+// else its start.
+std::vector<Hit> tangent_hits(const Curve& c, const std::vector<Piece>& pieces, const Pt& dir,
+                              const Pt* near = nullptr);
+
+// Centre and semi-axis vectors of an ellipse curve (sub type 1: four rational quarters
+// of one ellipse, each from the end of one semi-axis to the next). u is the semi-axis
+// nearest the first span's start; when the quarters' ends are conjugate rather than
+// perpendicular (an ellipse under a shear), u and v are the principal semi-axes, u the
+// one nearest the first span's start. False when the spans are not such quarters.
+bool ellipse_axes(const Curve& c, Pt* centre, Pt* u, Pt* v);
+
 // Angle helpers.
 double full_angle(double dy, double dx);  // [0, 2pi)
 bool angle_in_arc(double theta, double a1, double a2, double slack);

@@ -5,8 +5,8 @@
 //   circles    C_intsc_lnxcr2 (whole line and circle), C_intsc_lnxcr3 (segment and arc),
 //              C_intsc_crxcr (whole circles, the crossing nearest a point)
 //   helpers    C_func1_atanx, C_func1_nint, C_geom_ptlpt, C_geom_v2dist, C_geom_v2sto,
-//              C_geom_nearpt, C_func2_zsetb, C_tool1_dpsto,
-//              C_tool1_dpswap
+//              C_geom_nearpt, C_func2_zsetb, C_tool1_dpsto, C_tool1_dpswap,
+//              C_func1_angfix, C_geom_v2add, C_geom_v2mult
 //
 // Line form (a, b, c, s1, s2): (a, b) the unit normal, a x + b y = c, position
 // u = b x - a y along the direction (b, -a). Circle form (cx, cy, r, a1, a2): the arc
@@ -224,6 +224,33 @@ KQ_EXPORT void C_geom_v2sto(const double* src, double* dst) {
 }
 
 // which = 1 when c1 is at least as near to ref as c2, else 2.
+KQ_EXPORT void C_geom_v2add(const double* a, const double* b, double* out) {
+  const double x = a[0] + b[0], y = a[1] + b[1];
+  out[0] = x;
+  out[1] = y;
+}
+
+KQ_EXPORT void C_geom_v2mult(double factor, const double* v, double* out) {
+  const double x = factor * v[0], y = factor * v[1];
+  out[0] = x;
+  out[1] = y;
+}
+
+// Mode 2: two angles in decimal degrees, each brought into [0, 360); one within 1e-9
+// degree below a full turn (the rounding of a full turn's end) is 0. An angle that is not
+// finite, or another mode: status 1 and the outputs are the inputs unchanged.
+KQ_EXPORT int32_t C_func1_angfix(int32_t mode, double a1, double a2, double* out1, double* out2) {
+  auto fix = [](double a) {
+    double r = std::fmod(a, 360.0);
+    if (r < 0) r += 360.0;
+    return r >= 360.0 - 1e-9 ? 0.0 : r;
+  };
+  const bool ok = mode == 2 && std::isfinite(a1) && std::isfinite(a2);
+  if (out1) *out1 = ok ? fix(a1) : a1;
+  if (out2) *out2 = ok ? fix(a2) : a2;
+  return ok ? 0 : 1;
+}
+
 KQ_EXPORT void C_geom_nearpt(const double* c1, const double* c2, const double* ref,
                              int32_t* which) {
   if (which == nullptr) return;

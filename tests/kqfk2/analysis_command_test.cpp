@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/kqfk2/analysis_fixture.h"
+#include "tests/platform_curves/curve_fixture.h"
 
 namespace kqtest {
 namespace {
@@ -184,30 +185,32 @@ TEST_F(AnalysisTest, WindowThatCannotBeMadeLeavesPicksHighlightOnly) {
 // The relation pair: after two picks each element comes with its own pick point, also
 // when the analysis of the second asked for the pair to be exchanged (result 20).
 TEST_F(AnalysisTest, RelationReceivesEachElementWithItsOwnPick) {
+  // result 0: two lines picked one after the other; result 20: a point picked while the
+  // curve analysis of the first element runs, then the relation button (the curve
+  // analysis ends with 20 and the pair comes exchanged)
   for (int32_t result : {0, 20}) {
     kq_dialogue_reset();
     kq_fkan1_reset();
-    // curves: their analysis is still the stand-in that gives the set result
-    El a = make_doubles(15, {0, 0, 10, 0}), b = make_doubles(15, {0, 5, 10, 5});
+    El a = result == 20 ? make_spline({0, 0, 5, 3, 10, 0}) : make_line(0, 0, 10, 0);
+    El b = result == 20 ? make_point(2, 5) : make_line(0, 5, 10, 5);
     menu(1, 1, 4);
     pick_at(a, 1, 0);
     pick_at(b, 2, 5);
-    // the second analysis gives the result; the event it passes up is the relation
     kq_attention rel = attn(KQ_ATTN_POPUP);
     rel.number = 136;
     rel.object = 8;
     push(rel);
     end_key();
     DLM_menu_setid(4);
-    kq_fkan1_stub_result(result);
     C_fkan1_anlyss();
+    EXPECT_EQ(kq_fkan1_last_analyzer(), result == 20 ? "C_fkan1_anpspl" : "C_fkan1_anline");
     const Relation& r = kq_fkan1_last_relation();
     ASSERT_GE(r.calls, 1) << result;
-    const El first{r.first[0], r.first[1]};
-    const El& first_el = result == 20 ? a : b;
-    EXPECT_EQ(first.p, first_el.p) << result;
-    EXPECT_EQ(r.pick[0], result == 20 ? 1.0 : 2.0) << "pick point of the first element";
-    EXPECT_EQ(r.other_pick[0], result == 20 ? 2.0 : 1.0) << "pick point of the second element";
+    const El first{r.first[0], r.first[1]}, second{r.second[0], r.second[1]};
+    EXPECT_EQ(first.p, b.p) << result;
+    EXPECT_EQ(second.p, a.p) << result;
+    EXPECT_EQ(r.pick[0], 2.0) << "pick point of the first element";
+    EXPECT_EQ(r.other_pick[0], 1.0) << "pick point of the second element";
   }
 }
 

@@ -124,6 +124,12 @@ int32_t C_fkan1_anpart(const int32_t* e, const double* axis, const double* pax, 
 int32_t C_anpart_callback(void* attention);
 // The kind row of a dimension and its text (no view record is needed).
 int32_t C_fkan1_andim(const int32_t* e);
+// Curves other than ellipses: the dialogue on the curve; pick is updated when the curve
+// is picked again, second and second_pick receive another element picked meanwhile
+// (result 20: the relation button, the pair exchanged).
+int32_t C_fkan1_anpspl(const int32_t* e, double* pick, int32_t* second, double* second_pick, const double* axis,
+                       const double* pax, const double* pvu);
+int32_t C_fkan1_anelip(const int32_t* e, const double* axis, const double* pax, const double* pvu);
 double C_fkan1_anaxps(double x1, double y1, double z1, double x2, double y2, double z2);
 // The one text of an element in the note (0, or -1 refused with a message), and the
 // stepping through the texts of a symbol annotation with a temporary marker circle.

@@ -168,7 +168,7 @@ int32_t run(const char* name, Analyzer fn, const int32_t* x) {
   return fn(x, r.axis, r.projection_axis, r.projection_view);
 }
 
-int32_t disp_elm(const int32_t* e, const int32_t* component) {
+int32_t disp_elm(const int32_t* e, const int32_t* component, double* pick, int32_t* prev, double* prev_pick) {
   C_fkan1_elmdet(e);
   st().analyzer.clear();
   int32_t gt = 0, sgt = 0, show = 0, len = 0;
@@ -178,7 +178,11 @@ int32_t disp_elm(const int32_t* e, const int32_t* component) {
     case 1: return run("C_fkan1_anpnt", C_fkan1_anpnt, e);
     case 2: return run("C_fkan1_anline", C_fkan1_anline, e);
     case 3: return run("C_fkan1_ancrcl", C_fkan1_ancrcl, e);
-    case 15: return analyzer(sgt == 1 ? "C_fkan1_anelip" : "C_fkan1_anpspl");
+    case 15:
+      if (sgt == 1) return run("C_fkan1_anelip", C_fkan1_anelip, e);
+      st().analyzer = "C_fkan1_anpspl";
+      return C_fkan1_anpspl(e, pick, prev, prev_pick, st().last.axis, st().last.projection_axis,
+                            st().last.projection_view);
     case 21: return run("C_fkan1_anmtln", C_fkan1_anmtln, e);
     case 25: return run("C_fkan1_anbkot", C_fkan1_anbkot, e);
     case 1000: return run("C_fkan1_antext", C_fkan1_antext, e);
@@ -294,7 +298,7 @@ int32_t C_fkan1_anlyss() {
   auto analyse = [&]() -> int32_t {
     if (view_differs) C_fkan1_elmpop_view(id.c_str());
     get_mtx(view, s.last);
-    int32_t r = disp_elm(cur, component);
+    int32_t r = disp_elm(cur, component, pick, prev, prev_pick);
     if (r == 20) {
       swap = true;
       r = KQ_ATTN_POPUP;
