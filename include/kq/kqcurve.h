@@ -46,10 +46,6 @@ KQ_EXPORT int32_t C_splin_getbay(const int32_t* curve, int32_t bay, double* reco
 KQ_EXPORT void C_splin_blnbay(const double* record, double* form);
 KQ_EXPORT void C_splin_baypt(double t, const double* form, double form_value, double* point,
                              double* tangent);
-/* The first point of a span form in [t0, t1] where the tangent runs along direction (two
- * doubles, either sense): point, parameter t and status 0, or status 1 for none. */
-KQ_EXPORT void C_splin_rpang2(const double* direction, const double* form, double form_value, double t0,
-                              double t1, double* point, double* t, int32_t* status);
 
 /* ---- lengths and moves ---- */
 KQ_EXPORT double C_splin_sparcl(const int32_t* curve, int32_t bay_a, double t_a, int32_t bay_b,

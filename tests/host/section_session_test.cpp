@@ -36,7 +36,7 @@ TEST(HostSession, TheSectionExampleWritesTheNote) {
   int status = -1;
   const std::string out = kqtest::run_command("cd " + root.path().string() + " && " + std::string(KQ_BINARY_DIR) +
                                                   "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/section.kqs " +
-                                                  KQ_SOURCE_DIR + "/share",
+                                                  root.path().string(),
                                               &status);
   ASSERT_EQ(status, 0) << out;
   const char* expected[] = {

@@ -41,9 +41,6 @@ const ViewRecords& kq_fkan1_last_records();
 // The analyzer the dispatch chose for the last element (its function name, or "" when
 // the type has none).
 const std::string& kq_fkan1_last_analyzer();
-// The result the analyzers still to land give (0 unless a test sets it: 20 is the
-// spline analysis's exchange of the pair).
-void kq_fkan1_stub_result(int32_t result);
 // The last relation analysed: its two elements and pick points, and how often it ran
 // (recorded by the pick loop).
 struct Relation {

@@ -51,7 +51,6 @@ struct State {
   int32_t win_name = kResultWindow;
   ViewRecords last{};
   std::string analyzer;
-  int32_t stub_result = 0;
   Relation relation{};
 };
 
@@ -151,13 +150,6 @@ void get_mtx(const int32_t* view, ViewRecords& r) {
   C_meqry_getpvu(view, r.projection_view);
 }
 
-// The analyzers that land later show their kind label only and return the stand-in
-// result (0: prompt for the next pick).
-int32_t analyzer(const char* name) {
-  st().analyzer = name;
-  return st().stub_result;
-}
-
 using Analyzer = int32_t (*)(const int32_t*, const double*, const double*, const double*);
 
 // An analyzer that has landed: it runs on element x with the view records of the
@@ -254,12 +246,10 @@ void kq_fkan1_reset() {
   State& s = st();
   s.pop_stat = 0;
   s.analyzer.clear();
-  s.stub_result = 0;
   s.relation = Relation{};
 }
 const ViewRecords& kq_fkan1_last_records() { return st().last; }
 const std::string& kq_fkan1_last_analyzer() { return st().analyzer; }
-void kq_fkan1_stub_result(int32_t result) { st().stub_result = result; }
 const Relation& kq_fkan1_last_relation() { return st().relation; }
 
 int32_t C_fkan1_anattn(int32_t mask, const int32_t* default_element) {
