@@ -1,0 +1,224 @@
+// The refresh of global parts from their library drawings: new content under the same
+// part elements (placement, Z value and contour switch kept), one call per library
+// drawing, the first committed catalogue record taken past pending ones, a part
+// missing from the catalogue made hollow, the nested parts' Z values by offset, the
+// called drawings closed after a retry, and the rollback to the backup model.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kq/kqut.h"
+#include "src/kqparts1/commands/global_parts.h"
+#include "tests/kqparts1/global_parts_fixture.h"
+
+namespace kqtest {
+namespace {
+
+constexpr double kTurn[5] = {10, 20, 0, 1, 2};  // at (10, 20), a quarter turn, scale 2
+constexpr double kHome[5] = {0, 0, 1, 0, 1};
+
+class GlobalRefresh : public GlobalPartsTest {
+ protected:
+  void SetUp() override {
+    GlobalPartsTest::SetUp();
+    // LIBDWG1 holds A100.01 (a line, a circle and the local part D400.01 five to the
+    // right) and B200.01 (a point); LIBDWG2 holds E500.01.
+    library["LIBDWG1"] = [](GlobalPartsTest& t, const El& v) {
+      Part a = t.global(v, "A100", "01", kHome);
+      C_mecrt_ststoelm(a.h.ep());
+      make_line(0, 0, 3, 4);
+      make_circle(1, 1, 2);
+      const double at5[5] = {5, 0, 1, 0, 1};
+      Part d = t.global(a.h, "D400", "01", at5, 10);
+      C_mecrt_ststoelm(d.h.ep());
+      make_point(0, 0);
+      Part b = t.global(v, "B200", "01", kHome);
+      C_mecrt_ststoelm(b.h.ep());
+      make_point(7, 7);
+    };
+    library["LIBDWG2"] = [](GlobalPartsTest& t, const El& v) {
+      Part e = t.global(v, "E500", "01", kHome);
+      C_mecrt_ststoelm(e.h.ep());
+      make_circle(0, 0, 9);
+    };
+    catalogue("A100", "01", "LIBDWG1");
+    // B200.01: a pending entry and a set-aside one of another drawing come first.
+    catalogue("B200", "01", "LIBDWG9", 0xE7);
+    catalogue("B200", "01", "LIBDWG9", 0xF7);
+    catalogue("B200", "01", "LIBDWG1");
+    catalogue("E500", "01", "LIBDWG2");
+    m1_ = model();
+    V = container(3005);
+  }
+  // A global part of the drawing with old content: a circle, Z 3.5, switch 1, and the
+  // local part D400.01 at 5 + offset with Z 7.
+  Part old_part(const char* number, const double* placement, double offset = 0) {
+    Part p = global(V, number, "01", placement);
+    C_mecrt_ststoelm(p.h.ep());
+    make_circle(0, 0, 1);
+    const double at[5] = {5 + offset, 0, 1, 0, 1};
+    Part d = global(p.h, "D400", "01", at, 10);
+    EXPECT_EQ(C_parts_stzvalue(d.e.ep(), 7.0), 0);
+    EXPECT_EQ(C_parts_stzvalue(p.e.ep(), 3.5), 0);
+    EXPECT_EQ(C_parts_stcontsw(p.e.ep(), 1), 0);
+    return p;
+  }
+  // The dump of a library part's header as the library drawing gives it.
+  std::string library_dump(const char* drawing, const char* number) {
+    El v;
+    const int32_t n = build_drawing(drawing, &v);
+    std::string out;
+    for (const El& pe : find(n, 2003)) {
+      PartsPartId id{};
+      C_parts_gtpartid(3, pe.ep(), &id);
+      if (std::string(id.number, std::strlen(number)) == number && same(owner_of(pe), v))
+        out = dump(El{n, C_meqry_getpahdr(pe.ep())});
+    }
+    C_mltmi_miclos(n);
+    return out;
+  }
+  static bool same(const El& a, const El& b) { return a.m == b.m && a.p == b.p; }
+  static El owner_of(const El& e) { return El{e.m, C_mgqry_getvwptr(e.ep())}; }
+  static El header(const Part& p) { return El{p.e.m, C_meqry_getpahdr(p.e.ep())}; }
+  static std::vector<double> placement(const El& e) {
+    std::vector<double> d(5);
+    C_mgqry_retrve(e.ep(), 5, 0, d.data());
+    return d;
+  }
+  static void erase_part(const Part& p) {
+    C_parts_erasepa(1, p.e.ep());
+    int32_t st = 0;
+    if (C_mgqry_getgt(p.e.ep()) == 2003) C_mgers_erasee(p.e.ep(), &st);
+  }
+  int32_t refresh() { return C_parts_initpart(2, 1, m1_, nullptr, PartsRefIndex{}); }
+};
+
+TEST_F(GlobalRefresh, NewContentUnderTheSamePartElementsOneCallPerDrawing) {
+  // The old nested parts lie elsewhere: the new content is the library's as it stands.
+  Part missing = old_part("C300", kHome, 1);  // not in the catalogue
+  Part a = old_part("A100", kTurn, 1);
+  Part b = old_part("B200", kHome, 1);
+  const double away[5] = {100, 0, 1, 0, 1};
+  Part a2 = old_part("A100", away, 1);
+  const std::string old_missing = dump(header(missing));
+  const std::vector<double> before = placement(a.e);
+  const std::string want_a = library_dump("LIBDWG1", "A100"), want_b = library_dump("LIBDWG1", "B200");
+  kq_trace_clear();
+  ASSERT_EQ(refresh(), 0);
+  EXPECT_EQ(calls["LIBDWG1"], 1) << "two parts of one library drawing, one call";
+  EXPECT_EQ(calls.count("LIBDWG9"), 0u) << "pending and set-aside entries are passed over";
+  EXPECT_EQ(opened, closed);
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+  for (const Part* p : {&a, &b, &a2}) {
+    ASSERT_EQ(C_mgqry_getgt(p->e.ep()), 2003) << "the part element stays";
+    EXPECT_EQ(C_mgqry_gethlw(p->e.ep()), 0);
+    EXPECT_TRUE(same(owner_of(p->e), V));
+  }
+  EXPECT_EQ(placement(a.e), before);
+  EXPECT_EQ(dump(header(a)), want_a);
+  EXPECT_EQ(dump(header(a2)), want_a);
+  EXPECT_EQ(dump(header(b)), want_b);
+  double z = 0;
+  int32_t sw = 0;
+  EXPECT_EQ(C_parts_gtzvalue(a.e.ep(), &z), 0);
+  EXPECT_EQ(z, 3.5);
+  EXPECT_EQ(C_parts_gtcontsw(a.e.ep(), &sw), 0);
+  EXPECT_EQ(sw, 1);
+  EXPECT_EQ(C_mgqry_gethlw(missing.e.ep()), 1) << "made hollow, the refresh goes on";
+  EXPECT_EQ(dump(header(missing)), old_missing) << "its old content stays";
+  expect_store_ok(m1_);
+}
+
+// The nested part with the same id keeps its Z value only at the same offset from its
+// parent, within the length tolerance 0.001.
+TEST_F(GlobalRefresh, NestedPartsTakeTheOldZOnlyAtTheSameOffset) {
+  struct Case {
+    double offset;
+    bool kept;
+  } cases[] = {{0.0005, true}, {-0.0005, true}, {0.002, false}, {-0.002, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    Part a = old_part("A100", kTurn, c.offset);
+    ASSERT_EQ(refresh(), 0);
+    std::vector<El> inside;
+    for (const El& e : members(header(a)))
+      if (C_mgqry_getgt(e.ep()) == 2003) inside.push_back(e);
+    ASSERT_EQ(inside.size(), 1u);
+    double z = 0;
+    const bool has = C_parts_gtzvalue(inside[0].ep(), &z) == 0 && z == 7.0;
+    EXPECT_EQ(has, c.kept);
+    erase_part(a);
+  }
+}
+
+// A drawing call without room (212) closes the first drawing still open and calls
+// again; every drawing the refresh called is closed at its end.
+TEST_F(GlobalRefresh, CalledDrawingsAreClosedAfterARetry) {
+  old_part("A100", kHome);
+  Part e = old_part("E500", kTurn);
+  kq_fail_nth("C_dwgut_dwgcall", 2, 200);
+  ASSERT_EQ(refresh(), 0);
+  EXPECT_EQ(calls["LIBDWG1"], 1);
+  EXPECT_EQ(calls["LIBDWG2"], 1);
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(closed, 2) << "no library drawing left open";
+  EXPECT_EQ(kq::parts::cmd::called_drawings_open(), 0);
+  EXPECT_EQ(dump(header(e)), library_dump("LIBDWG2", "E500"));
+}
+
+// A failure at each step after the backup puts the model back word for word and
+// closes the backup and the called drawings.
+TEST_F(GlobalRefresh, FailuresPutTheModelBack) {
+  struct Case {
+    const char* what;
+    int32_t expected;
+  } cases[] = {{"C_parts_transfer:put", -1},        {"C_parts_transfer:create", 100},
+               {"C_parts_transfer:get", 100},       {"C_parts_transfer:attributes", 100},
+               {"C_dwgut_dwgcall", 212},            {"C_par_gfndpid", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Part missing = old_part("C300", kHome);
+    Part a = old_part("A100", kTurn);
+    const auto before = areas(m1_);
+    opened = closed = 0;
+    if (std::strncmp(c.what, "C_parts_transfer", 16) == 0) kq_inject_fail(c.what, 0);
+    else if (std::strcmp(c.what, "C_dwgut_dwgcall") == 0) kq_fail_next(c.what, 200);
+    else kq_fail_next(c.what, 60);
+    const int32_t r = refresh();
+    kq_inject_clear();
+    if (c.expected == 0) {
+      // An unreachable catalogue finds nothing for the first part: it is made hollow.
+      EXPECT_EQ(r, 0);
+      EXPECT_EQ(C_mgqry_gethlw(missing.e.ep()), 1);
+    } else {
+      EXPECT_NE(r, 0);
+      if (c.expected > 0) {
+        EXPECT_EQ(r, c.expected);
+      }
+      EXPECT_EQ(areas(m1_), before);
+    }
+    EXPECT_EQ(C_mltmi_mifind(7001), 0);
+    EXPECT_EQ(opened, closed);
+    expect_store_ok(m1_);
+    erase_part(a);
+    erase_part(missing);
+  }
+}
+
+TEST_F(GlobalRefresh, BadArgumentsAndScopeThreeWithoutNests) {
+  Part local = global(V, "L1", "01", kHome, 10);
+  EXPECT_EQ(C_parts_initpart(3, 1, m1_, nullptr, PartsRefIndex{}), 10);
+  EXPECT_EQ(C_parts_initpart(2, 4, m1_, nullptr, PartsRefIndex{}), 10);
+  EXPECT_EQ(C_parts_initpart(2, 2, m1_, header(local).ep(), PartsRefIndex{}), -1);
+  Part a = global(V, "A100", "01", kHome);
+  EXPECT_EQ(C_parts_initpart(2, 3, m1_, header(a).ep(), PartsRefIndex{}), 0);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+}
+
+}  // namespace
+}  // namespace kqtest
