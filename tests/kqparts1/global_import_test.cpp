@@ -203,7 +203,7 @@ TEST_F(GlobalImport, CopiesSharedForLocalPartsIndependentForGlobalOnes) {
   C_mecrt_ststoelm(inner.h.ep());
   El inside = make_point(3, 3);
   C_mecrt_ststoelm(V.ep());
-  const int32_t share_before = C_parts_gtshared();
+  C_parts_stshared(0);  // the option as the host left it
   DLM_menu_setid(8);
   kq_menu_light(3, 1);  // share flag on
   key("L1.01");
@@ -214,7 +214,8 @@ TEST_F(GlobalImport, CopiesSharedForLocalPartsIndependentForGlobalOnes) {
   point(20, 20);
   fkey();
   EXPECT_EQ(C_parts_mncopy(&kept), 6);
-  EXPECT_EQ(C_parts_gtshared(), share_before) << "the share-on-copy option gets its saved value";
+  EXPECT_EQ(C_parts_gtshared(), 0) << "the share-on-copy option gets its saved value, not 1";
+  C_parts_stshared(1);
   const std::vector<El> ls = placed("L1"), gs = placed("G1");
   ASSERT_EQ(ls.size(), 2u);
   ASSERT_EQ(gs.size(), 2u);

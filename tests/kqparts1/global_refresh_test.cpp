@@ -119,6 +119,12 @@ TEST_F(GlobalRefresh, NewContentUnderTheSamePartElementsOneCallPerDrawing) {
     EXPECT_TRUE(same(owner_of(p->e), V));
   }
   EXPECT_EQ(placement(a.e), before);
+  PartsPartId id{};
+  char lib[8] = {};
+  ASSERT_EQ(C_parts_gtpartid(3, a.e.ep(), &id), 0);
+  EXPECT_EQ(std::string(id.number, 4) + std::string(id.sub, 2), "A10001");
+  ASSERT_EQ(C_parts_gtlibnam(a.e.ep(), lib), 0);
+  EXPECT_EQ(std::string(lib, 8), "LIBA    ");
   EXPECT_EQ(dump(header(a)), want_a);
   EXPECT_EQ(dump(header(a2)), want_a);
   EXPECT_EQ(dump(header(b)), want_b);

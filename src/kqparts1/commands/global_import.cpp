@@ -36,11 +36,19 @@ constexpr int32_t kNotEnabled = 10, kNotFound = 2022, kUnreachable = 2100, kNoRi
 struct LibraryTexts {
   char name[8], group[4], user[6];
 };
+// A field ended by NUL bytes is blank padded, as part records keep their names.
+void blank_pad(char* field, int32_t width) {
+  for (int32_t i = 0; i < width; ++i)
+    if (field[i] == '\0') field[i] = ' ';
+}
 LibraryTexts library_texts() {
   LibraryTexts t{};
   C_parts_paglval(31, 7, t.name);
   C_parts_paglval(31, 15, t.group);
   C_parts_paglval(31, 16, t.user);
+  blank_pad(t.name, 8);
+  blank_pad(t.group, 4);
+  blank_pad(t.user, 6);
   return t;
 }
 
@@ -107,10 +115,16 @@ int32_t C_parts_mnglobal_atnmnu(int32_t menu, int32_t field, int32_t item, uint3
   return kDone;
 }
 
+// The library drawing closed; the active model is current again.
+void close_library_drawing(int32_t model) {
+  C_parts_dwgclose(model);
+  C_mltmi_micrnt(MD.active);
+}
+
 // The way out of an import after the drawing was called: the drawing closed, the
 // status shown.
 int32_t end_import(int32_t model, int32_t status, uint32_t* message) {
-  C_parts_dwgclose(model);
+  close_library_drawing(model);
   switch (status) {
     case kOtherMenu:
     case kEnd: return status;
@@ -226,7 +240,7 @@ int32_t C_parts_mnglobal_import(int32_t volume, PartsPartId id, uint32_t* messag
   C_mltmi_micrnt(model);
   int32_t element[2] = {0, 0};
   if (C_parts_gtsameid(0x23, 1, &id, t.name, element) != 0 || element[1] == 0) {
-    C_parts_dwgclose(model);
+    close_library_drawing(model);
     show_kept(line7(26), message);
     return 14;
   }
@@ -238,7 +252,7 @@ int32_t C_parts_mnglobal_import(int32_t volume, PartsPartId id, uint32_t* messag
   const int32_t refreshed = C_parts_initpart(2, 3, 0, header, reference);
   C_parts_stsetnam(0);
   if (refreshed != 0) {
-    C_parts_dwgclose(model);
+    close_library_drawing(model);
     if (refreshed == 261) {
       show_kept(line25(475), message);
       return refreshed;
@@ -269,7 +283,7 @@ int32_t C_parts_mnglobal_import(int32_t volume, PartsPartId id, uint32_t* messag
         C_parts_dspdraw(0, volume, t.group, t.user, drawing, id, model, element, &out_model);
       }
       if (r != 0) {
-        C_parts_dwgclose(model);
+        close_library_drawing(model);
         C_parts_mnglobal_target_id(11, id);
         switch (r) {
           case kOtherMenu:
