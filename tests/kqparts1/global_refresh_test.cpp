@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -213,6 +214,112 @@ TEST_F(GlobalRefresh, FailuresPutTheModelBack) {
     erase_part(a);
     erase_part(missing);
   }
+}
+
+// Random nests of global and local parts from three library drawings, some ids missing
+// from the catalogue or only pending there, refreshed beside a plain model: every part
+// element keeps its position, placement, Z value and switch; its content is the library
+// part's, or it is made hollow and keeps its own; one call per drawing, nothing left
+// open, the plain model untouched, the checker clean.
+TEST_F(GlobalRefresh, RandomNestsKeepTheirPartElements) {
+  std::mt19937 rng(61);
+  auto coord = [&]() { return static_cast<double>(std::uniform_int_distribution<int>(-50, 50)(rng)); };
+  struct Lib {
+    std::string drawing, number;
+    double a, b, r;
+  };
+  std::vector<Lib> libs;
+  for (int d = 1; d <= 3; ++d)
+    for (int k = 0; k < 3; ++k)
+      libs.push_back({"RND" + std::to_string(d), "R" + std::to_string(d) + std::to_string(k), coord(), coord(),
+                      1.0 + std::uniform_int_distribution<int>(0, 9)(rng)});
+  for (int d = 1; d <= 3; ++d) {
+    const std::string dw = "RND" + std::to_string(d);
+    library[dw] = [libs, dw](GlobalPartsTest& t, const El& v) {
+      for (const Lib& l : libs) {
+        if (l.drawing != dw) continue;
+        Part p = t.global(v, l.number.c_str(), "01", kHome);
+        C_mecrt_ststoelm(p.h.ep());
+        make_line(l.a, l.b, l.a + 1, l.b + 2);
+        make_circle(l.b, l.a, l.r);
+      }
+    };
+  }
+  // Catalogue: R?0 and R?1 committed; R?2 only pending; X* not there at all.
+  for (const Lib& l : libs) {
+    if (l.number.back() == '2') catalogue(l.number.c_str(), "01", l.drawing.c_str(), 0xE7);
+    else catalogue(l.number.c_str(), "01", l.drawing.c_str());
+  }
+  const int32_t plain = open_model();
+  C_mltmi_miactv(plain);
+  C_mltmi_micrnt(plain);
+  El top{plain, 0};
+  C_mecrt_ststoelm(top.ep());
+  make_line(0, 0, 5, 5);
+  const auto plain_before = areas(plain);
+  C_mltmi_miactv(m1_);
+  C_mltmi_micrnt(m1_);
+  struct Placed {
+    Part p;
+    std::string number;
+    std::vector<double> placement;
+    double z;
+    int32_t sw;
+    std::string content;
+  };
+  std::vector<Placed> watched;
+  std::vector<El> locals{V};
+  for (int i = 0; i < 40; ++i) {
+    const El owner = locals[std::uniform_int_distribution<size_t>(0, locals.size() - 1)(rng)];
+    const double angle = std::uniform_int_distribution<int>(0, 7)(rng) * 0.785398163397448;
+    const double pl[5] = {coord(), coord(), std::cos(angle), std::sin(angle), 1.0 + (i % 3)};
+    const int what = std::uniform_int_distribution<int>(0, 9)(rng);
+    if (what < 2) {  // a local part that may hold more parts
+      Part l = global(owner, ("L" + std::to_string(i)).c_str(), "01", pl, 10);
+      C_mecrt_ststoelm(l.h.ep());
+      make_point(1, 1);
+      locals.push_back(l.h);
+      continue;
+    }
+    const std::string number = what < 9 ? libs[std::uniform_int_distribution<size_t>(0, libs.size() - 1)(rng)].number
+                                        : "X" + std::to_string(i);
+    Part g = global(owner, number.c_str(), "01", pl);
+    C_mecrt_ststoelm(g.h.ep());
+    make_circle(0, 0, 3);
+    if (what == 8) {  // a global part directly in this one: refreshed away with the old content
+      Part inner = global(g.h, "R10", "01", kHome);
+      C_mecrt_ststoelm(inner.h.ep());
+      make_point(2, 2);
+    }
+    const double z = i * 0.5;
+    EXPECT_EQ(C_parts_stzvalue(g.e.ep(), z), 0);
+    EXPECT_EQ(C_parts_stcontsw(g.e.ep(), i % 2), 0);
+    watched.push_back({g, number, placement(g.e), z, i % 2, dump(header(g))});
+  }
+  std::map<std::string, std::string> want;
+  for (const Lib& l : libs) want[l.number] = library_dump(l.drawing.c_str(), l.number.c_str());
+  ASSERT_EQ(refresh(), 0);
+  for (const auto& [drawing, n] : calls) EXPECT_EQ(n, 1) << drawing;
+  EXPECT_EQ(opened, closed);
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+  EXPECT_EQ(C_mltmi_mifind(7100), 0);
+  for (const Placed& w : watched) {
+    SCOPED_TRACE(w.number);
+    ASSERT_EQ(C_mgqry_getgt(w.p.e.ep()), 2003);
+    EXPECT_EQ(placement(w.p.e), w.placement);
+    double z = -1;
+    int32_t sw = -1;
+    C_parts_gtzvalue(w.p.e.ep(), &z);
+    C_parts_gtcontsw(w.p.e.ep(), &sw);
+    EXPECT_EQ(z, w.z);
+    EXPECT_EQ(sw, w.sw);
+    const bool refreshable = w.number[0] == 'R' && w.number.back() != '2';
+    EXPECT_EQ(C_mgqry_gethlw(w.p.e.ep()), refreshable ? 0 : 1);
+    EXPECT_EQ(dump(header(w.p)), refreshable ? want[w.number] : w.content);
+  }
+  EXPECT_EQ(areas(plain), plain_before);
+  expect_store_ok(m1_);
+  expect_store_ok(plain);
 }
 
 TEST_F(GlobalRefresh, BadArgumentsAndScopeThreeWithoutNests) {
