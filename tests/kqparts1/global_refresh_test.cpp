@@ -180,21 +180,33 @@ TEST_F(GlobalRefresh, CalledDrawingsAreClosedAfterARetry) {
 // A failure at each step after the backup puts the model back word for word and
 // closes the backup and the called drawings.
 TEST_F(GlobalRefresh, FailuresPutTheModelBack) {
+  enum How { kInject, kArm };
   struct Case {
     const char* what;
-    int32_t expected;
-  } cases[] = {{"C_parts_transfer:put", -1},        {"C_parts_transfer:create", 100},
-               {"C_parts_transfer:get", 100},       {"C_parts_transfer:attributes", 100},
-               {"C_dwgut_dwgcall", 212},            {"C_par_gfndpid", 0}};
+    How how;
+    int32_t after;  // calls let through first (kInject); the armed code (kArm)
+    int32_t expected;  // 0: not a failure of the refresh (the part made hollow)
+  } cases[] = {
+      {"C_subcore_malloc", kInject, 0, 212},         // the table of parts to refresh
+      {"C_cel_mkpaidx", kInject, 0, 212},            // the backup 7001
+      {"C_dwgut_dwgcall", kArm, 200, 212},           // the library drawing: no room
+      {"C_cel_adcelinf", kInject, 0, 212},           // the transfer's detail check
+      {"C_parts_transfer:put", kInject, 0, 100},     // the transfer's buffer
+      {"C_parts_transfer:create", kInject, 0, 100},  // re-creating the part
+      {"C_parts_transfer:get", kInject, 0, 100},
+      {"C_parts_transfer:attributes", kInject, 0, 100},
+      {"C_mgrpl_setfix", kInject, 0, 100},           // the transfer's set numbers
+      {"C_cel_adpaidx", kInject, 3, 100},            // a header of the new content
+      {"C_par_gfndpid", kArm, 60, 0},                // the catalogue out of reach
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Part missing = old_part("C300", kHome);
     Part a = old_part("A100", kTurn);
     const auto before = areas(m1_);
     opened = closed = 0;
-    if (std::strncmp(c.what, "C_parts_transfer", 16) == 0) kq_inject_fail(c.what, 0);
-    else if (std::strcmp(c.what, "C_dwgut_dwgcall") == 0) kq_fail_next(c.what, 200);
-    else kq_fail_next(c.what, 60);
+    if (c.how == kInject) kq_inject_fail(c.what, c.after);
+    else kq_fail_next(c.what, c.after);
     const int32_t r = refresh();
     kq_inject_clear();
     if (c.expected == 0) {
@@ -202,14 +214,13 @@ TEST_F(GlobalRefresh, FailuresPutTheModelBack) {
       EXPECT_EQ(r, 0);
       EXPECT_EQ(C_mgqry_gethlw(missing.e.ep()), 1);
     } else {
-      EXPECT_NE(r, 0);
-      if (c.expected > 0) {
-        EXPECT_EQ(r, c.expected);
-      }
-      EXPECT_EQ(areas(m1_), before);
+      EXPECT_EQ(r, c.expected);
+      EXPECT_EQ(areas(m1_), before) << "the hollow mark of the part before is undone too";
     }
     EXPECT_EQ(C_mltmi_mifind(7001), 0);
+    EXPECT_EQ(C_mltmi_mifind(7100), 0);
     EXPECT_EQ(opened, closed);
+    EXPECT_EQ(kq::parts::cmd::called_drawings_open(), 0);
     expect_store_ok(m1_);
     erase_part(a);
     erase_part(missing);
@@ -332,6 +343,7 @@ TEST_F(GlobalRefresh, BadArgumentsAndScopeThreeWithoutNests) {
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(C_mltmi_mifind(7001), 0);
 }
+
 
 }  // namespace
 }  // namespace kqtest
