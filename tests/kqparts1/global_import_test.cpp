@@ -111,6 +111,54 @@ TEST_F(GlobalImport, KeyedIdLooksUpCallsOnceAndPlacesThreeTransferredCopies) {
   expect_store_ok(m1_);
 }
 
+// The global parts nested in the library part are refreshed from their own library
+// drawings as the part is imported: one of the same drawing from the drawing itself
+// (no second call), one of another drawing from that drawing, called and closed.
+TEST_F(GlobalImport, NestedGlobalPartsAreRefreshedFromTheirDrawings) {
+  library["LIBDWG1"] = [](GlobalPartsTest& t, const El& v) {
+    const double away[5] = {50, 0, 1, 0, 1};
+    Part fresh = t.global(v, "N200", "01", away);  // the library's own N200.01, found first
+    C_mecrt_ststoelm(fresh.h.ep());
+    make_circle(0, 0, 2);
+    Part a = t.global(v, "A100", "01", kHome);
+    C_mecrt_ststoelm(a.h.ep());
+    make_line(0, 0, 3, 4);
+    const double at[5] = {5, 0, 1, 0, 1};
+    Part n = t.global(a.h, "N200", "01", at);  // stale content: a point
+    C_mecrt_ststoelm(n.h.ep());
+    make_point(0, 0);
+    const double at2[5] = {9, 0, 1, 0, 1};
+    Part m = t.global(a.h, "M300", "01", at2);
+    C_mecrt_ststoelm(m.h.ep());
+    make_point(1, 1);
+  };
+  library["LIBDWG2"] = [](GlobalPartsTest& t, const El& v) {
+    Part m = t.global(v, "M300", "01", kHome);
+    C_mecrt_ststoelm(m.h.ep());
+    make_circle(1, 1, 4);
+  };
+  catalogue("A100", "01", "LIBDWG1");
+  catalogue("N200", "01", "LIBDWG1");
+  catalogue("M300", "01", "LIBDWG2");
+  key("A100.01");
+  point(10, 0);
+  fkey();
+  EXPECT_EQ(C_parts_mnglobal(&kept), 6);
+  EXPECT_EQ(calls["LIBDWG1"], 1) << "the nested part of the same drawing comes from the drawing itself";
+  EXPECT_EQ(calls["LIBDWG2"], 1);
+  EXPECT_EQ(opened, closed);
+  EXPECT_EQ(C_mltmi_mifind(7100), 0);
+  const std::vector<El> copies = placed("A100");
+  ASSERT_EQ(copies.size(), 1u);
+  std::string types;
+  for (const El& e : members(El{copies[0].m, C_meqry_getpahdr(copies[0].ep())})) {
+    if (C_mgqry_getgt(e.ep()) != 2003) continue;
+    for (const El& in : members(El{e.m, C_meqry_getpahdr(e.ep())})) types += std::to_string(C_mgqry_getgt(in.ep())) + " ";
+  }
+  EXPECT_EQ(types, "2000 3 2000 3 ") << "both nested parts hold their library circle";
+  expect_store_ok(m1_);
+}
+
 TEST_F(GlobalImport, CatalogueRecordRulesAndRefusals) {
   struct Case {
     const char* name;

@@ -177,7 +177,7 @@ TEST_F(GlobalRefresh, CalledDrawingsAreClosedAfterARetry) {
   EXPECT_EQ(dump(header(e)), library_dump("LIBDWG2", "E500"));
 }
 
-// A failure at each step after the backup puts the model back word for word and
+// A failure at any step puts the model back word for word (or leaves it untouched) and
 // closes the backup and the called drawings.
 TEST_F(GlobalRefresh, FailuresPutTheModelBack) {
   enum How { kInject, kArm };

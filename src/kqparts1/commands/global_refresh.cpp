@@ -88,6 +88,18 @@ int32_t parts_inside(const int32_t* header, std::vector<Ptr>* out) {
   return 0;
 }
 
+// Two fixed fields alike but for their padding (blanks or zero bytes at the end): a
+// catalogue key pads the drawing id with zeros, a call record with blanks.
+bool same_field(const char* a, const char* b, size_t width) {
+  auto used = [width](const char* p) {
+    size_t n = width;
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
+    return n;
+  };
+  const size_t n = used(a);
+  return n == used(b) && std::memcmp(a, b, n) == 0;
+}
+
 bool global_header(const Ptr& h) { return gt(h.ep()) == kPartHeaderType && C_parts_ckphclas(h.ep()) == 2; }
 
 // The 20-character search key (number 16, sub number 4, blank padded) and the wildcard
@@ -194,8 +206,7 @@ int32_t C_parts_initpart_find_parts(int32_t operation, int32_t scope, int32_t vo
   int32_t called = 0;
   for (int32_t i = 0; i < open_model_num && called == 0; ++i) {
     const Slot& s = open_model_no[i];
-    if (s.model != 0 && std::memcmp(s.group, group, 4) == 0 && std::memcmp(s.user, user, 6) == 0 &&
-        std::memcmp(s.id, key40, 20) == 0)
+    if (s.model != 0 && same_field(s.group, group, 4) && same_field(s.user, user, 6) && same_field(s.id, key40, 20))
       called = s.model;
   }
   if (called == 0) {
@@ -347,6 +358,8 @@ KQ_EXPORT int32_t C_parts_initpart(int32_t mode, int32_t scope, int32_t model, c
   }
   int32_t result = 0;
   {
+    // The transfers leave the store target in what they made: the caller's comes back.
+    TargetSave store_target;
     ContextSave context;
     int32_t status = C_parts_initpart_find_parts(1, scope, volume, nullptr, nullptr, target, &reference);
     for (size_t k = 0; status == 0 && k < work.size(); ++k) {
