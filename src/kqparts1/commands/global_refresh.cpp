@@ -67,24 +67,25 @@ void close_backup() {
   if (C_mltmi_mifind(kBackupKey) == backup) C_mltmi_miclos(backup);
 }
 
-// The headers of the parts directly inside a header (chain 0 is used and cleared).
+// The headers of the parts directly inside a header, each once, in member order (a
+// walk of the header's members: the nest list of the work areas sizes a table by the
+// whole model for every call, which a refresh of many parts cannot afford).
 int32_t parts_inside(const int32_t* header, std::vector<Ptr>* out) {
   out->clear();
-  const int32_t rc = C_parts_gtnestpa(2, 0, header, 1);
-  if (rc != 0) {
-    C_parts_clrarea(1);
-    return kSystemFailure;
+  if (gt(header) != kPartHeaderType) return kSystemFailure;
+  ClassSave classes;
+  C_mgoper_sttrvs(6, 0, 0, 0, 0, 0, 0, 0, 0);
+  if (C_meqry_stnexte(header) != 0) return 0;
+  Ptr cur, next;
+  while (C_mgqry_nexte(cur.ep(), next.ep()) == 0 && next.p() != 0) {
+    cur = next;
+    if (C_mgqry_getgt(cur.ep()) != kPartElementType) continue;
+    const Ptr placed = header_of(cur.ep());
+    if (placed.p() == 0 || gt(placed.ep()) != kPartHeaderType) continue;
+    bool listed = false;
+    for (const Ptr& h : *out) listed = listed || h == placed;
+    if (!listed) out->push_back(placed);
   }
-  const int32_t head = C_parts_gethead(0);
-  if (head == 0) return kSystemFailure;
-  int32_t guard = 1 << 24;
-  for (int32_t h = kq_parts_rec(head)->next; h != 0 && guard-- > 0;) {
-    const PartsAreaRecord* r = kq_parts_rec(h);
-    if (r == nullptr || r->pos == 0) break;
-    out->push_back(Ptr(header[0], r->pos));
-    h = r->next;
-  }
-  C_parts_clrarea(1);
   return 0;
 }
 
