@@ -266,3 +266,27 @@ TEST(Client, AThirdVersionStoreGainsThePartsTablesAndKeepsItsData) {
 }
 
 }  // namespace
+
+// A catalogue part with a sub number and a drawing id of any bytes (given in hex, as a
+// tagged entry holds them) is found by its number and sub number byte for byte, the
+// wildcard standing for any byte; bad words add nothing.
+TEST_F(PartsStore, ACatalogueSubNumberAndHexIdAreStoredAndFound) {
+  ASSERT_EQ(admin("catalogue LIB07 K1 11 - - S1 F0445747"), 0);
+  std::string m;
+  EXPECT_EQ(admin("catalogue LIB07 K2 11 - - TOOLONG", &m), 1) << m;
+  EXPECT_EQ(admin("catalogue LIB07 K2 11 - - S1 ABC", &m), 1) << m;
+  EXPECT_EQ(admin("catalogue LIB07 K2 11 - - S1 ZZ", &m), 1) << m;
+  EXPECT_EQ(admin("catalogue LIB07 K2 11 - - S1 00 extra", &m), 1) << m;
+  int32_t n = 0;
+  ASSERT_EQ(C_par_gqrypcnt("", "LIB07", "", "", "", &n), 0);
+  EXPECT_EQ(n, 24) << "the 23 seeded parts and K1";
+  std::vector<unsigned char> recs(KQ_PAR_CATALOGUE * KQ_PAR_BATCH);
+  int32_t found = 0;
+  ASSERT_EQ(C_par_gfndpid("", "LIB07", "", "", "", 1, 10, '*', "K1              S1  ", &found, recs.data()), 0);
+  ASSERT_EQ(found, 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(recs.data()) + 12, 5), std::string("\xF0" "DWG\0", 5));
+  ASSERT_EQ(C_par_gfndpid("", "LIB07", "", "", "", 1, 10, '*', "K*              S*  ", &found, recs.data()), 0);
+  EXPECT_EQ(found, 1) << "the wildcard stands for one byte";
+  ASSERT_EQ(C_par_gfndpid("", "LIB07", "", "", "", 1, 10, '*', "K1              S2  ", &found, recs.data()), 0);
+  EXPECT_EQ(found, 0) << "one byte apart";
+}
