@@ -362,6 +362,8 @@ KQ_EXPORT int32_t C_parts_initpart(int32_t mode, int32_t scope, int32_t model, c
     // The transfers leave the store target in what they made: the caller's comes back.
     TargetSave store_target;
     ContextSave context;
+    // Nothing between the transfers makes a model set: one walk for the sequence set.
+    SequenceSetKnown sequences(target);
     int32_t status = C_parts_initpart_find_parts(1, scope, volume, nullptr, nullptr, target, &reference);
     for (size_t k = 0; status == 0 && k < work.size(); ++k) {
       C_mltmi_miactv(target);
