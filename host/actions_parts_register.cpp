@@ -65,7 +65,7 @@ KQ_HOST_ACTION(filepa_entries, "filepa-entries", "lists the catalogue entries of
   for (int32_t from = 1;; from += 10) {
     std::vector<unsigned char> page(static_cast<std::size_t>(KQ_PAR_CATALOGUE) * 10);
     int32_t n = 0;
-    const int32_t rc = C_par_gfndpid("", name, "", "", from, from + 9, ' ', blanks, &n, page.data());
+    const int32_t rc = C_par_gfndpid("", name, "", "", "", from, from + 9, ' ', blanks, &n, page.data());
     if (rc != 0) {
       ctx.say("filepa-entries -> %d", rc);
       return 0;

@@ -17,7 +17,9 @@
 //   parts-library NAME [TEXT]            registers a parts library (group LG, user LU;
 //                                        a row of the store while one is open, like
 //                                        catalogue-part and bom-format)
-//   catalogue-part LIBRARY NUMBER [KIND [DRAWING]]   a part of a library's catalogue
+//   catalogue-part LIBRARY NUMBER [KIND [DRAWING [SUB [KEY]]]]   a part of a library's
+//                                        catalogue ("-" leaves a word out; KEY the 40
+//                                        key bytes in hex, a tagged entry)
 //   other-drawing GROUP USER ID NUMBER[:LEVEL[:KIND]]...   another drawing's parts
 //   active-view POS                      an active view of the active model
 //   bom-format NAME CODE...              a table format with columns of item codes
@@ -27,6 +29,7 @@
 //
 // Each entry-point action holds text block 8 open as the parts entry does and prints
 // its result and what it handed back.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -267,16 +270,36 @@ KQ_HOST_ACTION(parts_library, "parts-library NAME [TEXT]", "registers a parts li
   return 0;
 }
 
-KQ_HOST_ACTION(catalogue_part, "catalogue-part LIBRARY NUMBER [KIND [DRAWING]]", "adds a part to a library's catalogue") {
+namespace {
+// KEY: the whole 40-byte key as hex digits (a tagged entry), in place of DRAWING.
+bool hex_key(const std::string& hex, unsigned char key[40]) {
+  if (hex.size() % 2 != 0 || hex.size() > 80) return false;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    unsigned v = 0;
+    if (std::sscanf(hex.substr(i, 2).c_str(), "%2x", &v) != 1 || !std::isxdigit(static_cast<unsigned char>(hex[i])) ||
+        !std::isxdigit(static_cast<unsigned char>(hex[i + 1])))
+      return false;
+    key[i / 2] = static_cast<unsigned char>(v);
+  }
+  return true;
+}
+}  // namespace
+
+KQ_HOST_ACTION(catalogue_part, "catalogue-part LIBRARY NUMBER [KIND [DRAWING [SUB [KEY]]]]",
+               "adds a part to a library's catalogue") {
   int32_t kind = 11;
-  if (args.size() < 2 || args.size() > 4 || args[1].size() > 16 || (args.size() >= 3 && !num(args[2], kind))) return 1;
+  if (args.size() < 2 || args.size() > 6 || args[1].size() > 16 || (args.size() >= 3 && !num(args[2], kind)) ||
+      (args.size() >= 5 && args[4].size() > 4))
+    return 1;
   PartsCatalogue c{};
   c.kind = kind;
   c.level = 1;
   std::memset(c.number, ' ', 16);
   std::memcpy(c.number, args[1].data(), args[1].size());
   std::memset(c.sub, ' ', 4);
-  if (args.size() == 4) std::memcpy(c.key, args[3].data(), std::min<std::size_t>(args[3].size(), 40));
+  if (args.size() >= 4 && args[3] != "-") std::memcpy(c.key, args[3].data(), std::min<std::size_t>(args[3].size(), 40));
+  if (args.size() >= 5 && args[4] != "-") std::memcpy(c.sub, args[4].data(), args[4].size());
+  if (args.size() == 6 && !hex_key(args[5], c.key)) return 1;
   char name[8];
   std::memset(name, ' ', 8);
   std::memcpy(name, args[0].data(), std::min<std::size_t>(args[0].size(), 8));

@@ -34,6 +34,20 @@ KQ_EXPORT int32_t C_parts_copypart(const int32_t* source, const int32_t* owner, 
 /* The sequence-set fix-up of a re-created container (internal to the transfer). */
 int32_t C_parts_transfer_sequence_set(const int32_t* container);
 
+#ifdef __cplusplus
+/* While one lives, transfers into `model` take whether it holds a sequence set from one
+ * walk made here instead of walking the whole model each time; a transfer whose source
+ * holds one makes the answer yes. For a run of transfers into one model with nothing
+ * between them that makes a model set (internal to KQPARTS1). */
+class SequenceSetKnown {
+ public:
+  explicit SequenceSetKnown(int32_t model);
+  ~SequenceSetKnown();
+  SequenceSetKnown(const SequenceSetKnown&) = delete;
+  SequenceSetKnown& operator=(const SequenceSetKnown&) = delete;
+};
+#endif
+
 /* ---- global, local and shared parts (src/kqparts1/parts/part_global.cpp) ----
  * chgglobl: mode 2 only (else 10); a local part (10, 20) gets its own description, the
  * library name (8 characters) and its global kind; 1 not a local part element.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "kq/export.h"
+#include "kq/kqparts_core.h"
 
 extern "C" {
 // The command entry: always 1.
@@ -34,6 +35,14 @@ KQ_EXPORT int32_t C_parts_mbchoose(int32_t option);
 // 6 after a write failure, 25 for what is not a live part element, else the ending
 // attention kind (5 for another menu item, 6).
 KQ_EXPORT int32_t C_parts_mnheight(const int32_t* part_element, int32_t field, int32_t item, uint32_t* message);
+
+// Refreshes global parts from their library drawings: mode 1 with the part id line and
+// a repaint, 2 silent; scope 1 every outermost global part of model, 2 the global part
+// header given, 3 the global parts directly inside it (reference read only for scope 3:
+// its drawing is the model itself). 0; 10 bad mode or scope; -1 not a global part
+// header or the refresh failed (put back); 212; 100 or 261 from the part transfer.
+KQ_EXPORT int32_t C_parts_initpart(int32_t mode, int32_t scope, int32_t model, const int32_t* header,
+                                   PartsRefIndex reference);
 
 // Test and host resets of the commands' process statics.
 KQ_EXPORT void kq_parts_commands_reset(void);

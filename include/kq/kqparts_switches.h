@@ -41,6 +41,10 @@ KQ_EXPORT int32_t C_parts_gtinitrp(void);
 KQ_EXPORT void C_parts_stinitrp(int32_t value);
 KQ_EXPORT int32_t C_parts_gtinitcl(void);
 KQ_EXPORT void C_parts_stinitcl(int32_t value);
+// The share-on-copy option of the element library's copies (1 at load): the copy in
+// the drawing switches it off around its copy and puts back the value it read.
+KQ_EXPORT int32_t C_parts_gtshared(void);
+KQ_EXPORT void C_parts_stshared(int32_t value);
 }
 
 #endif

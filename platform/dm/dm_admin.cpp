@@ -154,7 +154,7 @@ bool parse_int(const std::string& t, int32_t* v) {
 // user 6 at 52, the description fields' count at 60 and fields START:LENGTH:TITLE of
 // 32 bytes from 64), a catalogue part of a library (340-byte record: kind, level 1,
 // the drawing id 40 at 12, part number 16 at 52, sub number 4 at 68, description 256 at
-// 72) and a table format (3616 bytes: headings, name 22 at 150, column count at 2216,
+// 72; "-" leaves DRAWING, DESCRIPTION or SUB out, KEY gives the drawing id's bytes in hex) and a table format (3616 bytes: headings, name 22 at 150, column count at 2216,
 // columns code, width 10, alignment 1 at 2224 + 24 x i). Values out of range are refused.
 bool parts_command(sqlite3* db, const std::vector<std::string>& w, std::string* message) {
   const std::string& c = w[0];
@@ -198,13 +198,23 @@ bool parts_command(sqlite3* db, const std::vector<std::string>& w, std::string* 
     Stmt known(db, "SELECT 1 FROM parts_libraries WHERE name = ?");
     known.blob(1, w[1]);
     if (!known.row()) return fail(message, "catalogue: no library " + w[1]);
+    if (w.size() > 8) return fail(message, "catalogue: too many words");
+    if (w.size() > 6 && (w[6].empty() || w[6].size() > 4))
+      return fail(message, "catalogue: SUB is 1-4 bytes (- leaves it blank)");
+    if (w.size() > 7 && (w[7].size() % 2 != 0 || w[7].size() > 80 ||
+                         !std::all_of(w[7].begin(), w[7].end(), [](char x) { return hexval(x) >= 0; })))
+      return fail(message, "catalogue: KEY is up to 40 bytes as pairs of hex digits");
     std::string r(340, '\0');
     put_word(r, 0, kind);
     put_word(r, 8, 1);
-    if (w.size() > 4) put_text(r, 12, w[4], 40);
+    if (w.size() > 4 && w[4] != "-") put_text(r, 12, w[4], 40);
     std::memset(r.data() + 52, ' ', 20);
     put_text(r, 52, w[2], 16);
-    if (w.size() > 5) put_text(r, 72, w[5], 256);
+    if (w.size() > 5 && w[5] != "-") put_text(r, 72, w[5], 256);
+    if (w.size() > 6 && w[6] != "-") put_text(r, 68, w[6], 4);
+    // KEY: the drawing id's 40 bytes as given (a tagged entry's bytes), in place of DRAWING.
+    for (std::size_t i = 0; w.size() > 7 && i < w[7].size(); i += 2)
+      r[12 + i / 2] = static_cast<char>(hexval(w[7][i]) * 16 + hexval(w[7][i + 1]));
     Stmt s(db,
            "INSERT INTO catalogue_parts(library, seq, kind, level, record) VALUES(?1,"
            " (SELECT coalesce(max(seq), 0) + 1 FROM catalogue_parts WHERE library = ?1), ?2, 1, ?3)");

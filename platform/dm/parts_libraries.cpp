@@ -179,8 +179,31 @@ KQ_EXPORT int32_t C_parts_srlibdt(const int32_t* element, unsigned char* record)
   return 1;
 }
 
-KQ_EXPORT int32_t C_par_gqrypcnt(const char* /*volume_info*/, const char* name, const char* /*group*/,
-                                 const char* /*user*/, int32_t* count) {
+// The group and user of a library found by name: the library record's fields at bytes
+// 48 (4) and 52 (6), copied as they stand.
+KQ_EXPORT int32_t C_parts_gtlibgu(const char* name, char* group, char* user) {
+  const std::string key = field(name, 8);
+  kq_trace("parts2", "C_parts_gtlibgu(\"%s\")", key.c_str());
+  int32_t code = 0;
+  if (armed("C_parts_gtlibgu", &code)) return code != 0 ? code : 1;
+  if (key.empty() || group == nullptr || user == nullptr) return 1;
+  if (!may_list()) return KQ_PARTS2_NO_RIGHT;
+  std::string got;
+  if (kqdm::parts_store::connected()) {
+    if (const int32_t rc = kqdm::parts_store::library_by_name(key, &got); rc != 0) return rc;
+  } else {
+    for (const Record& r : st().libraries)
+      if (field(reinterpret_cast<const char*>(r.data()), 8) == key)
+        got.assign(reinterpret_cast<const char*>(r.data()), r.size());
+    if (got.empty()) return 1;
+  }
+  std::memcpy(group, got.data() + 48, 4);
+  std::memcpy(user, got.data() + 52, 6);
+  return 0;
+}
+
+KQ_EXPORT int32_t C_par_gqrypcnt(const char* /*vcr1*/, const char* name, const char* /*vcr2*/,
+                                 const char* /*group*/, const char* /*user*/, int32_t* count) {
   if (count != nullptr) *count = 0;
   const std::string key = field(name, 8);
   kq_trace("parts2", "C_par_gqrypcnt(\"%s\")", key.c_str());
@@ -202,8 +225,8 @@ KQ_EXPORT int32_t C_par_gqrypcnt(const char* /*volume_info*/, const char* name, 
   return 0;
 }
 
-KQ_EXPORT int32_t C_par_gfndpid(const char* /*volume_info*/, const char* name, const char* /*group*/,
-                                const char* /*user*/, int32_t from, int32_t to, char wildcard,
+KQ_EXPORT int32_t C_par_gfndpid(const char* /*vcr1*/, const char* name, const char* /*vcr2*/,
+                                const char* /*group*/, const char* /*user*/, int32_t from, int32_t to, char wildcard,
                                 const char* key20, int32_t* found, unsigned char* records) {
   if (found != nullptr) *found = 0;
   const std::string key = field(name, 8);

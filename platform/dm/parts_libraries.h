@@ -42,20 +42,27 @@ KQ_EXPORT int32_t C_parts_gtlibdt(int32_t from, int32_t to, int32_t* count, unsi
 /* One library record: C_parts_gtlibdt(number, number, ...); 0 or its failure code. */
 KQ_EXPORT int32_t C_parts_getlibdt(int32_t number, unsigned char* record);
 
+/* The group (4 bytes) and user (6 bytes) of the library named name (8 bytes at most,
+ * blank padded or NUL ended). 0; 1 for a library that is not registered; the right;
+ * the store's failures. */
+KQ_EXPORT int32_t C_parts_gtlibgu(const char* name, char* group, char* user);
+
 /* ---- the catalogue (records of Part-number order, 1-based positions) ---- */
-/* The number of parts of the library (name 8 bytes, blank padded; group 4, user 6).
+/* Both take volume control record 1 first and record 2 third (C_parts_dwghtvol's two
+ * texts; the stand-in does not read them), then the library name, group and user.
+ * The number of parts of the library (name 8 bytes, blank padded; group 4, user 6).
  * 0; KQ_PAR_UNREACHABLE; 1 for a library the catalogue does not know; the right. */
-KQ_EXPORT int32_t C_par_gqrypcnt(const char* volume_info, const char* name, const char* group, const char* user,
-                                 int32_t* count);
+KQ_EXPORT int32_t C_par_gqrypcnt(const char* vcr1, const char* name, const char* vcr2, const char* group,
+                                 const char* user, int32_t* count);
 /* The catalogue records number from..to (at most KQ_PAR_BATCH) of those whose part
  * number and sub number (bytes 52-71) match key20 position by position, the wildcard
  * character matching any (a blank and 20 blanks list every entry), into records, found
  * the number given; kind, nchild and level big-endian. Pending and set-aside entries
  * are found too (the listings skip them by their key's first byte). 0 (found 0 past
  * the end); the failures of C_par_gqrypcnt. */
-KQ_EXPORT int32_t C_par_gfndpid(const char* volume_info, const char* name, const char* group, const char* user,
-                                int32_t from, int32_t to, char wildcard, const char* key20, int32_t* found,
-                                unsigned char* records);
+KQ_EXPORT int32_t C_par_gfndpid(const char* vcr1, const char* name, const char* vcr2, const char* group,
+                                const char* user, int32_t from, int32_t to, char wildcard, const char* key20,
+                                int32_t* found, unsigned char* records);
 
 /* ---- another drawing's parts into a work file ---- */
 /* Writes the parts of drawing (volume info, group, user, id20) into a new work file

@@ -9,7 +9,7 @@
 
 namespace {
 int32_t g_group_transfer = 0, g_transfer_file = 0, g_set_name = 0, g_init_symbol = 0,
-        g_part_copy = 0, g_shared_part = 0, g_init_reference = 1, g_init_colour = 0;
+        g_part_copy = 0, g_shared_part = 0, g_init_reference = 1, g_init_colour = 0, g_share_on_copy = 1;
 }  // namespace
 
 KQ_EXPORT int32_t C_parts_gtgrptrn(void) { return g_group_transfer; }
@@ -26,5 +26,7 @@ KQ_EXPORT int32_t C_parts_gtshrdpa(void) { return g_shared_part; }
 KQ_EXPORT void C_parts_stshrdpa(int32_t value) { g_shared_part = value; }
 KQ_EXPORT int32_t C_parts_gtinitrp(void) { return g_init_reference; }
 KQ_EXPORT void C_parts_stinitrp(int32_t value) { g_init_reference = value; }
+KQ_EXPORT int32_t C_parts_gtshared(void) { return g_share_on_copy; }
+KQ_EXPORT void C_parts_stshared(int32_t value) { g_share_on_copy = value; }
 KQ_EXPORT int32_t C_parts_gtinitcl(void) { return g_init_colour; }
 KQ_EXPORT void C_parts_stinitcl(int32_t value) { g_init_colour = value; }

@@ -356,9 +356,8 @@ int32_t deep_copy_part(int32_t m, int32_t pe, const Similarity& t, Ep* result) {
 // from `from` to `to` as with operation 10, and the placement's direction is made a unit
 // vector again, so that placements applied one after the other do not drift. Only a
 // part element (2003) is placed: 300 for any other element.
-int32_t place_part(int32_t m, int32_t p, const Similarity& t) {
-  if (gt_of(m, p) != 2003) return kBadArgument;
-  transform_tree(m, p, t);
+// The placement direction of a part element made a unit vector again.
+void unit_direction(int32_t m, int32_t p) {
   int32_t d = H(m, p + kHData);
   if (block_words(m, d) >= 10) {
     double dx = get_d(m, d, 4), dy = get_d(m, d, 6), h = std::hypot(dx, dy);
@@ -367,7 +366,28 @@ int32_t place_part(int32_t m, int32_t p, const Similarity& t) {
       set_d(m, d, 6, dy / h);
     }
   }
+}
+
+int32_t place_part(int32_t m, int32_t p, const Similarity& t) {
+  if (gt_of(m, p) != 2003) return kBadArgument;
+  transform_tree(m, p, t);
+  unit_direction(m, p);
   return kOk;
+}
+
+// Operations 1021 and 1121, the copies of a part in the drawing: operation 31's deep
+// copy (the whole nest, the new part element in the store target at `to`), its
+// placement direction made a unit vector as operation 1010 does. 1121, the shared copy,
+// takes only a local part (sub type 10 or 20 of the part element): 300 for another;
+// the copy joins no shared set here (the caller links it with its source).
+int32_t copy_part(int32_t op, int32_t m, int32_t pe, const Similarity& t, Ep* result) {
+  if (gt_of(m, pe) != kGtPart) return kBadArgument;
+  const int32_t kind = sgt_of(m, pe);
+  if (op == 1121 && kind != 10 && kind != 20) return kBadArgument;
+  if (kq_inject_hit("C_mgrpl_trelem")) return kFull;
+  const int32_t st = deep_copy_part(m, pe, t, result);
+  if (st == kOk) unit_direction(result->model, result->pos);
+  return st;
 }
 
 }  // namespace
@@ -375,7 +395,8 @@ int32_t place_part(int32_t m, int32_t p, const Similarity& t) {
 // Operation 131: copy e (with what it owns) into the store target and transform the
 // copy from `from` to `to`; operation 31: the deep copy of a part element (its whole
 // nest of headers, see deep_copy_part) into the store target of its model; operation
-// 1010 places a part element (place_part); any other operation transforms e and what it
+// 1010 places a part element (place_part); 1021 and 1121 copy a part in the drawing
+// (copy_part); any other operation transforms e and what it
 // owns in place. out names the result.
 KQ_EXPORT int32_t C_mgrpl_trelem(int32_t op, const double* from, const double* to,
                                  const int32_t* e, int32_t* out, int32_t* status) {
@@ -416,6 +437,8 @@ KQ_EXPORT int32_t C_mgrpl_trelem(int32_t op, const double* from, const double* t
         result = {tm, p};
       }
     }
+  } else if (st == kOk && (op == 1021 || op == 1121)) {
+    st = copy_part(op, x.model, x.pos, t, &result);
   } else if (st == kOk && op == 1010) {
     st = place_part(x.model, x.pos, t);
     if (st == kOk) result = x;

@@ -71,7 +71,9 @@ TEST(Exports, PartsCommandEntriesLeaveKqparts1AndTheMenusStayInside) {
   for (const char* e : {"C_parts_mainpa", "C_parts_postproc", "C_parts_paatnkey", "C_parts_ckattn", "C_parts_dsblmenu",
                         "C_parts_dsblmbar", "C_parts_graymenu", "C_parts_stactive", "C_parts_partact",
                         "C_parts_exitpmod", "C_parts_rmpartmd", "C_parts_reflectp", "C_parts_mntree",
-                        "C_parts_mbchoose", "C_parts_mnheight"})
+                        "C_parts_mbchoose", "C_parts_mnheight", "C_parts_initpart"})
     EXPECT_EQ(names.count(e), 1u) << e;
-  for (const std::string& n : names) EXPECT_EQ(n.find("mnroot"), std::string::npos) << n;
+  for (const std::string& n : names)
+    for (const char* hidden : {"mnroot", "mnglobal", "mncopy", "mnglpini", "mnchgloc"})
+      EXPECT_EQ(n.find(hidden), std::string::npos) << n;
 }

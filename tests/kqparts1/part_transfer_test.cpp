@@ -346,5 +346,31 @@ TEST_F(PartTransfer, RandomProgramsWithFailuresKeepBothModelsWhole) {
   }
 }
 
+// A run of transfers under one walk for the sequence set: a destination that holds a
+// sequence set still has it emptied by each transfer, as without the run.
+TEST_F(PartTransfer, ARunOfTransfersStillEmptiesTheDestinationsSequenceSet) {
+  build_source();
+  const int32_t m2 = dest_model();
+  El w = container(3005), set;
+  int32_t st = -1, scratch = 0;
+  C_mecrt_makset(3011, 2, 2, &scratch, set.ep(), &st);
+  ASSERT_EQ(st, 0);
+  {
+    SequenceSetKnown run(m2);
+    for (int i = 0; i < 2; ++i) {
+      C_mltmi_micrnt(m2);
+      C_mecrt_ststoelm(w.ep());
+      El line = make_line(0, 0, 2 + i, 1);
+      C_merpl_addmem(set.ep(), 1, 0, line.ep(), &st);
+      ASSERT_EQ(st, 0);
+      El out;
+      ASSERT_EQ(C_parts_transfer(2, 1, A.h.ep(), w.ep(), out.ep()), 0) << i;
+      El member;
+      EXPECT_NE(C_meqry_getmem(set.ep(), 1, 1, member.ep()), 0) << "the set is empty after transfer " << i;
+    }
+  }
+  expect_store_ok(m2);
+}
+
 }  // namespace
 }  // namespace kqtest

@@ -217,7 +217,8 @@ TEST_F(PartsShell, YesAtTheFinalPromptWithdrawsTheNewPartAndAHalfMadePartIsErase
   EXPECT_EQ(local_parts(), before);
 }
 
-// A menu-1 pick inside create unwinds to the root, which runs it (rebuild here).
+// A menu-1 pick inside create unwinds to the root, which runs it (rebuild here: the
+// drawing holds no global part, so the rebuild menu ends at once with 28).
 TEST_F(PartsShell, AMenuPickOfTheRootInsideCreateUnwindsToTheRoot) {
   menu(1, 1, 1);
   menu(2, 1, 1);
@@ -225,7 +226,7 @@ TEST_F(PartsShell, AMenuPickOfTheRootInsideCreateUnwindsToTheRoot) {
   EXPECT_EQ(C_parts_mainpa(), 1);
   const int32_t create = kq_trace_find("parts create: 5", 0);
   ASSERT_GE(create, 0);
-  EXPECT_GE(kq_trace_find("parts rebuild: 6", create), 0);
+  EXPECT_GE(kq_trace_find("parts rebuild: 28", create), 0);
 }
 
 TEST_F(PartsShell, GreyingFollowsTheState) {

@@ -68,7 +68,7 @@ class Registration : public PartStructTest {
     for (int32_t from = 1;; from += 10) {
       std::vector<unsigned char> page(KQ_PAR_CATALOGUE * 10);
       int32_t n = 0;
-      EXPECT_EQ(C_par_gfndpid("", "LIBA", "", "", from, from + 9, ' ', blanks, &n, page.data()), 0);
+      EXPECT_EQ(C_par_gfndpid("", "LIBA", "", "", "", from, from + 9, ' ', blanks, &n, page.data()), 0);
       for (int32_t i = 0; i < n; ++i) {
         const unsigned char* r = page.data() + KQ_PAR_CATALOGUE * i;
         if (r[12] >= 0xE0) {
@@ -253,7 +253,7 @@ TEST_F(Registration, RandomRegistrationsKeepTheCatalogueConsistent) {
     for (int32_t from = 1;; from += 10) {
       std::vector<unsigned char> page(KQ_PAR_CATALOGUE * 10);
       int32_t n = 0;
-      EXPECT_EQ(C_par_gfndpid("", "LIBA", "", "", from, from + 9, ' ', blanks, &n, page.data()), 0);
+      EXPECT_EQ(C_par_gfndpid("", "LIBA", "", "", "", from, from + 9, ' ', blanks, &n, page.data()), 0);
       out.insert(out.end(), page.begin(), page.begin() + KQ_PAR_CATALOGUE * n);
       if (n < 10) return out;
     }

@@ -58,7 +58,7 @@ std::vector<Rec> entries() {
   for (int32_t from = 1;; from += KQ_PAR_BATCH) {
     std::vector<unsigned char> page(KQ_PAR_CATALOGUE * KQ_PAR_BATCH);
     int32_t n = 0;
-    EXPECT_EQ(C_par_gfndpid("", "LIBA", "LG", "LU", from, from + 9, ' ', blanks, &n, page.data()), 0);
+    EXPECT_EQ(C_par_gfndpid("", "LIBA", "", "LG", "LU", from, from + 9, ' ', blanks, &n, page.data()), 0);
     for (int32_t i = 0; i < n; ++i) {
       Rec r;
       std::memcpy(r.data(), page.data() + KQ_PAR_CATALOGUE * i, KQ_PAR_CATALOGUE);
@@ -183,7 +183,7 @@ TEST_F(CatalogueStore, SearchByPartIdFindsPendingEntriesToo) {
   for (const Case& c : cases) {
     std::vector<unsigned char> page(KQ_PAR_CATALOGUE * KQ_PAR_BATCH);
     int32_t n = -1;
-    ASSERT_EQ(C_par_gfndpid("", "LIBA", "LG", "LU", 1, 10, c.wild, c.key20, &n, page.data()), 0);
+    ASSERT_EQ(C_par_gfndpid("", "LIBA", "", "LG", "LU", 1, 10, c.wild, c.key20, &n, page.data()), 0);
     EXPECT_EQ(n, c.found) << c.key20;
   }
   // The number is committed now: a second add of P1/B is refused, P1/C (same number)

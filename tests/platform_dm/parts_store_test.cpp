@@ -86,18 +86,19 @@ TEST_F(PartsStore, SixtyLibrariesAreReadTwentyFiveTwentyFiveAndTen) {
 
 TEST_F(PartsStore, TheCatalogueComesInBatchesOfTenWithKindAndLevelBigEndian) {
   int32_t n = 0;
-  ASSERT_EQ(C_par_gqrypcnt("", "LIB07   ", "LG  ", "LU    ", &n), 0);
+  ASSERT_EQ(C_par_gqrypcnt("", "LIB07   ", "", "LG  ", "LU    ", &n), 0);
   EXPECT_EQ(n, 23);
-  ASSERT_EQ(C_par_gqrypcnt("", "LIB08   ", "LG  ", "LU    ", &n), 0);
+  ASSERT_EQ(C_par_gqrypcnt("", "LIB08   ", "", "LG  ", "LU    ", &n), 0);
   EXPECT_EQ(n, 0) << "a library without parts";
-  EXPECT_EQ(C_par_gqrypcnt("", "NOSUCH  ", "LG  ", "LU    ", &n), 1);
+  EXPECT_EQ(C_par_gqrypcnt("", "NOSUCH  ", "", "LG  ", "LU    ", &n), 1);
   std::vector<unsigned char> recs(KQ_PAR_CATALOGUE * KQ_PAR_BATCH);
   const struct {
     int32_t from, to, found;
   } batches[] = {{1, 10, 10}, {11, 30, 10}, {21, 30, 3}, {24, 30, 0}};
   for (const auto& b : batches) {
     int32_t found = -1;
-    ASSERT_EQ(C_par_gfndpid("", "LIB07", "LG", "LU", b.from, b.to, ' ', "                    ", &found, recs.data()), 0);
+    ASSERT_EQ(C_par_gfndpid("", "LIB07", "", "LG", "LU", b.from, b.to, ' ', "                    ", &found, recs.data()),
+              0);
     ASSERT_EQ(found, b.found) << b.from;
     for (int32_t i = 0; i < found; ++i) {
       const unsigned char* r = recs.data() + KQ_PAR_CATALOGUE * i;
@@ -110,7 +111,7 @@ TEST_F(PartsStore, TheCatalogueComesInBatchesOfTenWithKindAndLevelBigEndian) {
     }
   }
   kq_par_set_unreachable("LIB07", 1);
-  EXPECT_EQ(C_par_gqrypcnt("", "LIB07", "", "", &n), KQ_PAR_UNREACHABLE);
+  EXPECT_EQ(C_par_gqrypcnt("", "LIB07", "", "", "", &n), KQ_PAR_UNREACHABLE);
   kq_par_set_unreachable("LIB07", 0);
 }
 
@@ -139,8 +140,8 @@ TEST_F(PartsStore, AnAccountWithoutTheListRightSeesNothing) {
   EXPECT_EQ(n, 0);
   EXPECT_EQ(C_parts_gtlibdt(1, 3, &n, buf.data()), KQ_PARTS2_NO_RIGHT);
   EXPECT_EQ(C_parts_getlibdt(1, buf.data()), KQ_PARTS2_NO_RIGHT);
-  EXPECT_EQ(C_par_gqrypcnt("", "LIB07", "", "", &n), KQ_PARTS2_NO_RIGHT);
-  EXPECT_EQ(C_par_gfndpid("", "LIB07", "", "", 1, 10, ' ', "", &found, buf.data()), KQ_PARTS2_NO_RIGHT);
+  EXPECT_EQ(C_par_gqrypcnt("", "LIB07", "", "", "", &n), KQ_PARTS2_NO_RIGHT);
+  EXPECT_EQ(C_par_gfndpid("", "LIB07", "", "", "", 1, 10, ' ', "", &found, buf.data()), KQ_PARTS2_NO_RIGHT);
   EXPECT_EQ(C_parts_gtbomcnt(&n), KQ_PARTS2_NO_RIGHT);
   EXPECT_EQ(C_parts_gtbomdt(1, 1, &loaded, buf.data()), KQ_PARTS2_NO_RIGHT);
   EXPECT_EQ(n + found + loaded, 0);
@@ -159,13 +160,13 @@ TEST_F(PartsStore, DamagedRowsGiveTheReadersCodeAndNothingIsWritten) {
   int32_t count = -1;
   EXPECT_EQ(C_parts_gtlibdt(26, 50, &count, buf.data()), KQ_PARTS2_BAD_ROW);
   EXPECT_EQ(C_parts_getlibdt(30, buf.data()), KQ_PARTS2_BAD_ROW);
-  EXPECT_EQ(C_par_gfndpid("", "LIB07", "", "", 11, 20, ' ', "", &count, buf.data()), KQ_PARTS2_BAD_ROW);
+  EXPECT_EQ(C_par_gfndpid("", "LIB07", "", "", "", 11, 20, ' ', "", &count, buf.data()), KQ_PARTS2_BAD_ROW);
   EXPECT_EQ(C_parts_gtbomdt(1, 2, &count, buf.data()), KQ_PARTS2_BAD_ROW);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(buf, untouched);
   ASSERT_EQ(C_parts_gtlibdt(1, 25, &count, buf.data()), 0);
   EXPECT_EQ(count, 25);
-  ASSERT_EQ(C_par_gfndpid("", "LIB07", "", "", 1, 10, ' ', "", &count, buf.data()), 0);
+  ASSERT_EQ(C_par_gfndpid("", "LIB07", "", "", "", 1, 10, ' ', "", &count, buf.data()), 0);
   EXPECT_EQ(count, 10);
 }
 
@@ -199,7 +200,7 @@ TEST_F(PartsStore, CommandsRefuseBadWordsAndAddNothing) {
   ASSERT_EQ(admin("catalogue LIB07 P24 11"), 0);
   ASSERT_EQ(admin("library LIB61 LG LU Fields 1:8:Size 9:12:Material"), 0);
   int32_t n = 0;
-  ASSERT_EQ(C_par_gqrypcnt("", "LIB07", "", "", &n), 0);
+  ASSERT_EQ(C_par_gqrypcnt("", "LIB07", "", "", "", &n), 0);
   EXPECT_EQ(n, 24);
   unsigned char rec[784];
   ASSERT_EQ(C_parts_getlibdt(61, rec), 0);
@@ -265,3 +266,27 @@ TEST(Client, AThirdVersionStoreGainsThePartsTablesAndKeepsItsData) {
 }
 
 }  // namespace
+
+// A catalogue part with a sub number and a drawing id of any bytes (given in hex, as a
+// tagged entry holds them) is found by its number and sub number byte for byte, the
+// wildcard standing for any byte; bad words add nothing.
+TEST_F(PartsStore, ACatalogueSubNumberAndHexIdAreStoredAndFound) {
+  ASSERT_EQ(admin("catalogue LIB07 K1 11 - - S1 F0445747"), 0);
+  std::string m;
+  EXPECT_EQ(admin("catalogue LIB07 K2 11 - - TOOLONG", &m), 1) << m;
+  EXPECT_EQ(admin("catalogue LIB07 K2 11 - - S1 ABC", &m), 1) << m;
+  EXPECT_EQ(admin("catalogue LIB07 K2 11 - - S1 ZZ", &m), 1) << m;
+  EXPECT_EQ(admin("catalogue LIB07 K2 11 - - S1 00 extra", &m), 1) << m;
+  int32_t n = 0;
+  ASSERT_EQ(C_par_gqrypcnt("", "LIB07", "", "", "", &n), 0);
+  EXPECT_EQ(n, 24) << "the 23 seeded parts and K1";
+  std::vector<unsigned char> recs(KQ_PAR_CATALOGUE * KQ_PAR_BATCH);
+  int32_t found = 0;
+  ASSERT_EQ(C_par_gfndpid("", "LIB07", "", "", "", 1, 10, '*', "K1              S1  ", &found, recs.data()), 0);
+  ASSERT_EQ(found, 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(recs.data()) + 12, 5), std::string("\xF0" "DWG\0", 5));
+  ASSERT_EQ(C_par_gfndpid("", "LIB07", "", "", "", 1, 10, '*', "K*              S*  ", &found, recs.data()), 0);
+  EXPECT_EQ(found, 1) << "the wildcard stands for one byte";
+  ASSERT_EQ(C_par_gfndpid("", "LIB07", "", "", "", 1, 10, '*', "K1              S2  ", &found, recs.data()), 0);
+  EXPECT_EQ(found, 0) << "one byte apart";
+}

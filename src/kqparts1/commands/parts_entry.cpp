@@ -18,6 +18,7 @@
 #include "platform/dm/drawing_utils.h"
 #include "platform/dm/startup.h"
 #include "src/kqparts1/commands/commands.h"
+#include "src/kqparts1/commands/global_parts.h"
 #include "src/kqparts1/parts/messages.h"
 
 namespace {
@@ -150,4 +151,5 @@ KQ_EXPORT void kq_parts_commands_reset(void) {
   reset_entry_statics();
   reset_reflect_statics();
   reset_menubar_statics();
+  reset_called_drawings();
 }

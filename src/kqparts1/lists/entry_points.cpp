@@ -210,7 +210,7 @@ int32_t C_parts_treeglb(int32_t mode, PartsPartId* id) {
   if (C_parts_ckdwgprv(0, volume, 0, 0) != kOk) return kPrivilege;
   const auto* lib = reinterpret_cast<const PartsLibrary*>(PARTSLIB.b + kPartsLibRecord1);
   int32_t n = 0;
-  const int32_t r = C_par_gqrypcnt(info, lib->name, lib->group, lib->user, &n);
+  const int32_t r = C_par_gqrypcnt(info, lib->name, "", lib->group, lib->user, &n);
   if (r == KQ_PAR_UNREACHABLE) return kCall2100;
   if (r != 0 || n < 1) return kNothingFromLibrary;
   PARTSC3.w[35] = n;

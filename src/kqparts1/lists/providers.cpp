@@ -435,7 +435,8 @@ namespace {
 int32_t read_batch(const PartsLibrary& lib, const char* info, int32_t from, unsigned char* batch, int32_t* found) {
   char blanks[20];
   std::memset(blanks, ' ', sizeof blanks);
-  return C_par_gfndpid(info, lib.name, lib.group, lib.user, from, from + KQ_PAR_BATCH - 1, ' ', blanks, found, batch);
+  return C_par_gfndpid(info, lib.name, "", lib.group, lib.user, from, from + KQ_PAR_BATCH - 1, ' ', blanks, found,
+                       batch);
 }
 
 // The drawing id of a catalogue record (40 bytes).
@@ -467,7 +468,7 @@ int32_t C_parts_getgltre(int32_t volume, PartsLibrary library, int32_t first, in
   int32_t total = -1;
   if (first > 1) {
     int32_t n = 0;
-    const int32_t r = C_par_gqrypcnt(info, library.name, library.group, library.user, &n);
+    const int32_t r = C_par_gqrypcnt(info, library.name, "", library.group, library.user, &n);
     if (r == KQ_PAR_UNREACHABLE) return kCall2100;
     total = r == 0 ? n : 0;
   }
@@ -572,7 +573,7 @@ int32_t C_parts_getlibs(int32_t first, int32_t last, int32_t* count) {
     char line[128];
     if (reachable) {
       int32_t parts = 0;
-      if (C_par_gqrypcnt(info, lib->name, lib->group, lib->user, &parts) != 0) parts = 0;
+      if (C_par_gqrypcnt(info, lib->name, "", lib->group, lib->user, &parts) != 0) parts = 0;
       std::snprintf(line, sizeof line, "%-8.8s  %10d  %-.40s", lib->name, parts, text);
     } else {
       std::snprintf(line, sizeof line, "%-8.8s          **  %-.40s", lib->name, text);

@@ -67,7 +67,8 @@ struct Pass {
 };
 
 int32_t fetch(const Pass& p, char wild, const char key[20], int32_t first, int32_t* n, unsigned char* list) {
-  return C_par_gfndpid(p.vcr1, p.t.name, p.t.group, p.t.user, first, first + KQ_PAR_BATCH - 1, wild, key, n, list);
+  return C_par_gfndpid(p.vcr1, p.t.name, p.vcr2, p.t.group, p.t.user, first, first + KQ_PAR_BATCH - 1, wild, key, n,
+                       list);
 }
 
 void search_key(const unsigned char* id20, int32_t mask, char* wild, char key[20]) {

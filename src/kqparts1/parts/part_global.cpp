@@ -174,6 +174,14 @@ int32_t refresh_member(int32_t message_mode, int32_t scope, const Ptr& set, cons
 
 }  // namespace
 
+namespace kq::parts::detail {
+int32_t register_copied_nest(const int32_t* part_element) {
+  for (const Ptr& h : nest_headers(part_element))
+    if (const int32_t rc = register_header(h.ep()); rc != kOk) return rc;
+  return kOk;
+}
+}  // namespace kq::parts::detail
+
 KQ_EXPORT int32_t C_parts_chgglobl(int32_t mode, const int32_t* part_element, const char library_name[8]) {
   if (mode != 2) return kBadArgument;
   int32_t kind = 0;

@@ -111,6 +111,9 @@ bool each_local(const char number[16], const std::function<bool(const Ptr&)>& ta
 // The header of the current model's header table (made when the model has none);
 // false when there is none and none can be made.
 bool header_table(Ptr* out, bool make);
+// Enters every header of the nest of a part element made by a deep copy in the
+// current model's header table; 0 or the failing status.
+int32_t register_copied_nest(const int32_t* part_element);
 
 }  // namespace kq::parts::detail
 

@@ -204,6 +204,10 @@ bool has_sequence_set(int32_t model) {
   return found;
 }
 
+// The model a SequenceSetKnown stands for (0: none) and its answer.
+int32_t g_known_model = 0;
+bool g_known_has = false;
+
 void close_backup() {
   const int32_t backup = C_mltmi_mifind(kBackupKey);
   if (backup == 0) return;
@@ -220,6 +224,15 @@ void restore_backup(int32_t model) {
 }
 
 }  // namespace
+
+SequenceSetKnown::SequenceSetKnown(int32_t model) {
+  const int32_t current = MD.current;
+  g_known_has = has_sequence_set(model);
+  g_known_model = model;
+  C_mltmi_micrnt(current);
+}
+
+SequenceSetKnown::~SequenceSetKnown() { g_known_model = 0; }
 
 // The sequence set of the current model: the first model set (3011) of sub type 2
 // loses its members one by one. Sets carry no traversal class in the store, so the
@@ -415,7 +428,9 @@ KQ_EXPORT int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const int3
     // A sequence set can only be in the destination already or come from the source:
     // without one in either the fix-up has nothing to find, and its walk of the whole
     // destination is not run for every container.
-    const bool sequence = has_sequence_set(dm) || has_sequence_set(sm);
+    const bool in_destination = dm == g_known_model ? g_known_has : has_sequence_set(dm);
+    const bool sequence = in_destination || has_sequence_set(sm);
+    if (dm == g_known_model) g_known_has = sequence;
     C_mltmi_micrnt(dm);
     for (int32_t number = 0; status == kOk;) {
       C_trans_mbxskip(&number);
