@@ -173,3 +173,15 @@ KQ_EXPORT int32_t C_func1_angcvt(int32_t mode, double* radians, double* degrees,
 
 KQ_EXPORT double C_geom_v2dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1]; }
 KQ_EXPORT double C_geom_v2cros(const double* a, const double* b) { return a[0] * b[1] - a[1] * b[0]; }
+
+KQ_EXPORT int32_t C_geom_v2norm(const double* vector, double* result, double* length) {
+  const double n = vector ? std::hypot(vector[0], vector[1]) : 0.0;
+  const bool ok = std::isfinite(n) && n > 0;
+  const double x = ok ? vector[0] / n : 0.0, y = ok ? vector[1] / n : 0.0;
+  if (result) {
+    result[0] = x;
+    result[1] = y;
+  }
+  if (length) *length = ok ? n : 0.0;
+  return ok ? 0 : 1;
+}
