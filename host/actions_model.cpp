@@ -28,9 +28,9 @@
 //                                   id and coloured by its nesting level, its contours
 //                                   dashed
 //
-// Created elements are printed as "element MODEL/POSITION". Text elements made here
-// keep their text after the position: data word 0 the text length, words 3-6 the
-// position (two doubles), the text from word 7.
+// Created elements are printed as "element MODEL/POSITION". Text elements are made in
+// the one text layout (kq/kqut_text.h): words 3-6 the position, the characters from
+// word 16, the code the text mode of new texts.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -47,6 +47,8 @@
 #include "kq/kqcurve.h"
 #include "kq/kqmlt.h"
 #include "kq/kqparts_struct.h"
+#include "kq/kqut_analysis.h"
+#include "kq/kqut_text.h"
 #include "kq/kqvmi.h"
 #include "kq/kqvmi_views.h"
 #include "kq/kqut.h"
@@ -240,15 +242,13 @@ KQ_HOST_ACTION(polyline, "polyline X Y X Y ...", "makes a polyline") {
 }
 
 KQ_HOST_ACTION(text, "text X Y TEXT", "makes a text") {
-  std::vector<double> d;
+  double at[2];
   if (args.size() < 3) return ctx.fail("need X Y TEXT");
-  if (!dbl(args[0], d.emplace_back()) || !dbl(args[1], d.emplace_back())) return ctx.fail("bad position");
+  if (!dbl(args[0], at[0]) || !dbl(args[1], at[1])) return ctx.fail("bad position");
   const std::string& s = args[2];
-  std::vector<int32_t> w(7 + (s.size() + 3) / 4, 0);
-  w[0] = static_cast<int32_t>(s.size());
-  std::memcpy(&w[3], d.data(), 16);
-  std::memcpy(&w[7], s.data(), s.size());
-  return make(ctx, 1000, 0, w);
+  int32_t e[2] = {0, 0}, st = -1;
+  C_cptxt_maktxt(0, nullptr, at, nullptr, static_cast<int32_t>(s.size()), s.data(), e, &st);
+  return created(ctx, st, e);
 }
 
 // The projection views of the named frames: X, Y and Z axis vectors, origin 0. The
@@ -563,15 +563,16 @@ void draw(Svg& svg, const int32_t* e, int32_t gt, int32_t sgt, int32_t len) {
       pts += buf;
     }
     svg.items.push_back("<polyline points=\"" + pts + "\"/>");
-  } else if (gt == 1000 && len >= 7) {
-    std::vector<int32_t> w(static_cast<size_t>(len));
-    C_mgqry_retrve_l(e, len, 0, w.data());
+  } else if (gt == 1000 && len >= KQ_TEXT_CHARS_WORD) {
+    std::vector<int32_t> w(4);
+    C_mgqry_retrve_l(e, 4, 3, w.data());
     double x, y;
-    std::memcpy(&x, &w[3], 8);
-    std::memcpy(&y, &w[5], 8);
-    std::string s;
-    int32_t n = w[0];
-    if (n > 0 && 7 + (n + 3) / 4 <= len) s.assign(reinterpret_cast<const char*>(&w[7]), static_cast<size_t>(n));
+    std::memcpy(&x, &w[0], 8);
+    std::memcpy(&y, &w[2], 8);
+    int32_t n = 0;
+    kq_text_chars(e, nullptr, 0, &n);
+    std::string s(static_cast<size_t>(n), '\0');
+    kq_text_chars(e, s.data(), n, &n);
     svg.extend(x, y);
     std::snprintf(buf, sizeof buf, "<text x=\"%.6g\" y=\"%.6g\" fill=\"black\" stroke=\"none\">", x, -y);
     svg.items.push_back(buf + esc(s) + "</text>");
