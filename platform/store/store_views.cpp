@@ -14,8 +14,8 @@
 //
 // The records live in the view's own data block (view_records.h), so a model save, a
 // copy of the view and the drawing file carry them as they carry the rest of the
-// view's data. The units per inch are kept per model slot beside the model's areas (a
-// model opened again starts at 25.4).
+// view's data. The units per inch are kept per model slot beside the model's areas
+// (25.4 until set; not filed, and a slot opened again keeps the last value set).
 #include <array>
 #include <cmath>
 #include <cstring>
