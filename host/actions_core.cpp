@@ -234,7 +234,7 @@ KQ_HOST_ACTION(sysvol, "sysvol", "the system drive and whether its product folde
 }
 
 KQ_HOST_ACTION(attn, "attn pick|point|key|yes|menu|fkey|popup|run [ARGS]",
-               "queues an attention (pick MODEL POS [X Y]; menu ITEM [FIELD]; popup WINDOW OBJECT DETAIL [LINE|TEXT])") {
+               "queues an attention (pick MODEL POS [X Y [COMPONENT]]; menu ITEM [FIELD]; popup WINDOW OBJECT DETAIL [LINE|TEXT])") {
   if (args.empty()) return 1;
   if (args[0] == "run") return kq::host::queue_action_run(ctx, args);
   kq_attention a{};
@@ -248,14 +248,17 @@ KQ_HOST_ACTION(attn, "attn pick|point|key|yes|menu|fkey|popup|run [ARGS]",
   };
   if (k == "pick") {
     a.kind = KQ_ATTN_PICK;
-    // The pick point follows the element when given.
-    bool with_point = args.size() == 5;
+    // The pick point follows the element when given, then the component under the
+    // cursor (its position in the element's model).
+    bool with_point = args.size() == 5 || args.size() == 6;
     if (with_point && (!kq::host::parse_double(args[3], a.x) || !kq::host::parse_double(args[4], a.y)))
       return 1;
     if (!with_point && !ints(2)) return 1;
     if (with_point && (!kq::host::parse_int(args[1], n[0]) || !kq::host::parse_int(args[2], n[1]))) return 1;
+    if (args.size() == 6 && (!kq::host::parse_int(args[5], n[2]) || n[2] < 0 || n[2] > INT32_MAX)) return 1;
     a.model = static_cast<int32_t>(n[0]);
     a.element = static_cast<int32_t>(n[1]);
+    a.component = static_cast<int32_t>(n[2]);
   } else if (k == "point") {
     if (args.size() != 3 || !kq::host::parse_double(args[1], x) || !kq::host::parse_double(args[2], y)) return 1;
     a.kind = KQ_ATTN_POINT;

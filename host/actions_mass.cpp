@@ -13,6 +13,7 @@
 #include "host/session.h"
 #include "kq/kqset_services.h"
 #include "kq/kqut_analysis.h"
+#include "kq/kqut_text.h"
 #include "kq/kqvmi.h"
 
 namespace {
@@ -49,15 +50,12 @@ KQ_HOST_ACTION(mass_texts, "mass-texts", "prints the texts of the current model 
   int32_t prev[2] = {0, 0}, next[2] = {0, 0};
   while (C_mgqry_nxtelm(1000, prev, next) == 0 && next[1] != 0) {
     prev[0] = next[0], prev[1] = next[1];
-    int32_t n = 0, code = 0, w[4] = {};
-    C_mgqry_retrve_l(next, 1, 0, &n);
-    C_mgqry_retrve_l(next, 1, 1, &code);
+    int32_t n = 0, w[4] = {};
+    if (kq_text_chars(next, nullptr, 0, &n) != 0) continue;  // not a text of the one layout
+    std::string t(static_cast<size_t>(n), '\0');
+    kq_text_chars(next, t.data(), n, &n);
+    const int32_t code = C_mgqry_getsgt(next);  // the text mode it was made in
     C_mgqry_retrve_l(next, 4, 3, w);
-    const int32_t length = C_mgqry_getdleng(next);
-    if (n < 0 || length < 16 || n > 4 * (length - 16)) continue;  // not the one text layout
-    std::vector<int32_t> words(static_cast<size_t>(length - 16) + 1, 0);
-    C_mgqry_retrve_l(next, length - 16, 16, words.data());
-    const std::string t(reinterpret_cast<const char*>(words.data()), static_cast<size_t>(n));
     double p[2];
     std::memcpy(p, w, sizeof p);
     ctx.say("text %d/%d at %.6g %.6g mode %d length %d \"%s\"", next[0], next[1], p[0], p[1], code, n,

@@ -12,7 +12,7 @@
 //   target [POS]                    new elements go into container POS of the current
 //                                   model (no POS: the top level)
 //   point X Y | line X1 Y1 X2 Y2 | circle CX CY R [A1 A2] (degrees)
-//   polyline X Y X Y ... | text X Y TEXT | view | detail
+//   polyline X Y X Y ... | text X Y TEXT | view [NAME X Y DEG SCALE [FRAME | 12]] | detail
 //   make-set POS...                 a model set (3011) with these members
 //   attribute POS NUMBER TEXT       an attribute element attached to POS
 //   erase POS                       erases an element of the current model
@@ -28,9 +28,9 @@
 //                                   id and coloured by its nesting level, its contours
 //                                   dashed
 //
-// Created elements are printed as "element MODEL/POSITION". Text elements made here
-// keep their text after the position: data word 0 the text length, words 3-6 the
-// position (two doubles), the text from word 7.
+// Created elements are printed as "element MODEL/POSITION". Text elements are made in
+// the one text layout (kq/kqut_text.h): words 3-6 the position, the characters from
+// word 16, the code the text mode of new texts.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -48,7 +48,10 @@
 #include "kq/kqcurve.h"
 #include "kq/kqmlt.h"
 #include "kq/kqparts_struct.h"
+#include "kq/kqut_analysis.h"
+#include "kq/kqut_text.h"
 #include "kq/kqvmi.h"
+#include "kq/kqvmi_views.h"
 #include "kq/kqut.h"
 #include "kq/md_slot.h"
 
@@ -240,29 +243,54 @@ KQ_HOST_ACTION(polyline, "polyline X Y X Y ...", "makes a polyline") {
 }
 
 KQ_HOST_ACTION(text, "text X Y TEXT", "makes a text") {
-  std::vector<double> d;
+  double at[2];
   if (args.size() < 3) return ctx.fail("need X Y TEXT");
-  if (!dbl(args[0], d.emplace_back()) || !dbl(args[1], d.emplace_back())) return ctx.fail("bad position");
+  if (!dbl(args[0], at[0]) || !dbl(args[1], at[1])) return ctx.fail("bad position");
   const std::string& s = args[2];
-  std::vector<int32_t> w(7 + (s.size() + 3) / 4, 0);
-  w[0] = static_cast<int32_t>(s.size());
-  std::memcpy(&w[3], d.data(), 16);
-  std::memcpy(&w[7], s.data(), s.size());
-  return make(ctx, 1000, 0, w);
+  int32_t e[2] = {0, 0}, st = -1;
+  C_cptxt_maktxt(0, nullptr, at, nullptr, static_cast<int32_t>(s.size()), s.data(), e, &st);
+  return created(ctx, st, e);
 }
 
-KQ_HOST_ACTION(view, "view [NAME X Y DEG SCALE]", "makes a view, with a name and its frame when given") {
+// The projection views of the named frames: X, Y and Z axis vectors, origin 0. The
+// model's Y runs away from the front, its Z up.
+const std::map<std::string, std::array<double, 12>>& named_frames() {
+  static const std::map<std::string, std::array<double, 12>> f = {
+      {"front", {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0}}, {"top", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}},
+      {"right", {0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0}},  {"left", {0, -1, 0, 0, 0, 1, -1, 0, 0, 0, 0, 0}},
+      {"back", {-1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0}}};
+  return f;
+}
+
+// With a projection view (twelve numbers or a frame's name) the frame becomes the view's
+// analysis and projection axis records too; without one the view keeps its frame in its
+// data only.
+KQ_HOST_ACTION(view, "view [NAME X Y DEG SCALE [FRAME | 12 numbers]]",
+               "makes a view, with a name, its frame and its projection view when given") {
   if (args.empty()) return make(ctx, 3005, 0, as_words({0, 0, 1, 0, 1}));
-  std::vector<double> f;
-  if (args.size() != 5) return ctx.fail("need NAME X Y DEG SCALE");
-  if (!doubles(ctx, args, 1, 4, f)) return 1;
+  std::vector<double> f, pvu;
+  if (args.size() != 5 && args.size() != 6 && args.size() != 17)
+    return ctx.fail("need NAME X Y DEG SCALE [front|top|right|left|back | 12 numbers]");
+  if (!doubles(ctx, Args(args.begin(), args.begin() + 5), 1, 4, f)) return 1;
   if (!(f[3] > 0)) return ctx.fail("the scale must be positive");
+  if (args.size() == 6) {
+    const auto it = named_frames().find(args[5]);
+    if (it == named_frames().end()) return ctx.fail("no frame %s", args[5].c_str());
+    pvu.assign(it->second.begin(), it->second.end());
+  } else if (args.size() == 17 && !doubles(ctx, args, 5, 12, pvu)) {
+    return 1;
+  }
   const double rad = f[2] * M_PI / 180.0;
+  const double frame[5] = {f[0], f[1], std::cos(rad), std::sin(rad), f[3]};
   const int32_t t[8] = {3005, 0, 1, 0, 0, 0, 0, 0};
-  const std::vector<int32_t> words = as_words({f[0], f[1], std::cos(rad), std::sin(rad), f[3]});
+  const std::vector<int32_t> words = as_words({frame[0], frame[1], frame[2], frame[3], frame[4]});
   int32_t e[2] = {0, 0}, st = -1, scratch = 0;
   C_mgcrt_stoelm_l(t, static_cast<int32_t>(words.size()), words.data(), &scratch, e, &st);
   if (st == 0 && kq_store_set_view_name(e, args[0].c_str()) != 0) return ctx.fail("bad view name");
+  if (st == 0 && !pvu.empty() &&
+      (kq_store_set_view_record(e, 1, frame) != 0 || kq_store_set_view_record(e, 2, frame) != 0 ||
+       kq_store_set_view_record(e, 3, pvu.data()) != 0))
+    return ctx.fail("the view's records are refused");
   return created(ctx, st, e);
 }
 KQ_HOST_ACTION(detail, "detail", "makes a detail") { return make(ctx, 3007, 0, as_words({0, 0, 1, 0, 1})); }
@@ -544,17 +572,18 @@ void draw(Svg& svg, const int32_t* e, int32_t gt, int32_t sgt, int32_t len) {
                   "<g class=\"centroid\"><circle cx=\"%.6g\" cy=\"%.6g\" r=\"2\"/><path d=\"M %.6g %.6g h 6 M %.6g %.6g v 6\"/></g>",
                   d[0], -d[1], d[0] - 3, -d[1], d[0], -d[1] - 3);
     svg.items.push_back(buf);
-  } else if (gt == 1000 && len >= 7) {
-    std::vector<int32_t> w(static_cast<size_t>(len));
-    C_mgqry_retrve_l(e, len, 0, w.data());
+  } else if (gt == 1000 && len >= KQ_TEXT_CHARS_WORD) {
+    std::vector<int32_t> w(4);
+    C_mgqry_retrve_l(e, 4, 3, w.data());
     double x, y;
-    std::memcpy(&x, &w[3], 8);
-    std::memcpy(&y, &w[5], 8);
-    // The characters from data word 16, in the text's code (data word 1).
-    std::string s;
-    int32_t n = w[0];
-    if (n > 0 && len >= 16 && 16 + (n + 3) / 4 <= len)
-      s = kq::host::text_utf8(reinterpret_cast<const char*>(&w[16]), n, w[1]);
+    std::memcpy(&x, &w[0], 8);
+    std::memcpy(&y, &w[2], 8);
+    // The characters in the text's code (its sub type), shown as UTF-8.
+    int32_t n = 0;
+    kq_text_chars(e, nullptr, 0, &n);
+    std::string raw(static_cast<size_t>(n), '\0');
+    kq_text_chars(e, raw.data(), n, &n);
+    const std::string s = kq::host::text_utf8(raw.data(), n, sgt);
     svg.extend(x, y);
     std::snprintf(buf, sizeof buf, "<text x=\"%.6g\" y=\"%.6g\" fill=\"black\" stroke=\"none\">", x, -y);
     svg.items.push_back(buf + esc(s) + "</text>");

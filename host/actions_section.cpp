@@ -15,6 +15,7 @@
 
 #include "host/session.h"
 #include "host/text_utf8.h"
+#include "kq/kqut_text.h"
 #include "kq/blocks.h"
 #include "kq/kqset_services.h"
 #include "kq/kqvmi.h"
@@ -37,15 +38,18 @@ KQ_HOST_ACTION(texts, "texts", "prints the text elements of the current model in
   int32_t prev[2] = {0, 0}, next[2] = {0, 0}, count = 0;
   while (C_mgqry_nxtelm(1000, prev, next) == 0 && next[1] != 0) {
     prev[0] = next[0], prev[1] = next[1];
-    const int32_t len = C_mgqry_getdleng(next);
-    if (len < 16) continue;
-    std::vector<int32_t> w(static_cast<size_t>(len));
-    C_mgqry_retrve_l(next, len, 0, w.data());
+    int32_t n = 0;
+    if (kq_text_chars(next, nullptr, 0, &n) != 0) continue;
+    std::string raw(static_cast<size_t>(n), '\0');
+    kq_text_chars(next, raw.data(), n, &n);
+    int32_t pos[4];
+    C_mgqry_retrve_l(next, 4, 3, pos);
     double at[2];
-    std::memcpy(at, &w[3], sizeof at);
-    const int32_t n = w[0] >= 0 && 16 + (w[0] + 3) / 4 <= len ? w[0] : 0;
-    const std::string s = kq::host::text_utf8(reinterpret_cast<const char*>(&w[16]), n, w[1]);
-    ctx.say("text %d/%d at %.6g %.6g code %d bytes %d \"%s\"", next[0], next[1], at[0], at[1], w[1], n, s.c_str());
+    std::memcpy(at, pos, sizeof at);
+    // The text's code is its sub type: mode 10 or more is double-byte text.
+    const int32_t code = C_mgqry_getsgt(next);
+    const std::string s = kq::host::text_utf8(raw.data(), n, code);
+    ctx.say("text %d/%d at %.6g %.6g code %d bytes %d \"%s\"", next[0], next[1], at[0], at[1], code, n, s.c_str());
     ++count;
   }
   ctx.say("texts %d", count);

@@ -70,5 +70,8 @@ KQ_EXPORT int32_t C_func1_angcvt(int32_t mode, double* radians, double* degrees,
 /* Dot product and cross product (z of the 3-D cross) of two 2-D vectors. */
 KQ_EXPORT double C_geom_v2dot(const double* a, const double* b);
 KQ_EXPORT double C_geom_v2cros(const double* a, const double* b);
+/* The unit vector of a 2-D vector into result (result may be vector) and its length;
+ * 0, or 1 with result (0, 0) and length 0 for a vector of length 0 or not finite. */
+KQ_EXPORT int32_t C_geom_v2norm(const double* vector, double* result, double* length);
 
 #endif

@@ -99,13 +99,15 @@ KQ_EXPORT int32_t C_pdu_newdim(int32_t on);
 KQ_EXPORT int32_t C_pdu_newform(int32_t mode, const int32_t* fix, int32_t* flags);
 KQ_EXPORT void C_pdu_oldform(void);
 
-// Text elements (type 1000: data word 0 the character count, the characters from data
-// word 16), as (op, element, a, layout, c, n, text, status): ops 3 (parameter text) and
-// 4 (dimension text), and 0 (brktxt: any text) and 1 (modtxt: move the text to the
-// position in layout[0..1]); brktxt reads the text (text 257 bytes) and its length n,
-// modtxt writes n characters of text within the room the element has. Status 0, or 1 for no
-// text element, a block shorter than 16 words or a text that does not fit (nothing
-// written); other ops read nothing (1) and write nothing (0). a, layout, c untouched.
+// Text elements (type 1000, the layout of kq/kqut_text.h: the characters from data word
+// 16), as (op, element, a, layout, c, n, text, status): ops 3 (parameter text) and 4
+// (dimension text), and 0 (brktxt: any text) and 1 (modtxt: move the text to the
+// position in layout[0..1]); brktxt reads the text (at most 256 bytes and a zero byte
+// after them, text 257 bytes), its length n and, when a is given, the text record's type
+// (1000) and code (the sub type) into a[0] and a[1]; modtxt writes n characters of text
+// within the room the element has. Status 0, or 1 for no text element, a block shorter
+// than 16 words or a text that does not fit (nothing written); other ops read nothing
+// (1) and write nothing (0). layout (but for modtxt 1) and c untouched.
 KQ_EXPORT void C_cptxt_brktxt(int32_t op, const int32_t* element, int32_t* a, double* layout, int32_t* c,
                               int32_t* n, char* text, int32_t* status);
 KQ_EXPORT void C_cptxt_modtxt(int32_t op, const int32_t* element, int32_t* a, double* layout, int32_t* c,

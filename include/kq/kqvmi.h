@@ -178,6 +178,9 @@ KQ_EXPORT int32_t C_meers_setutl(const int32_t* e, int32_t operation);
 
 // ---- erasure and sets ----
 KQ_EXPORT void C_mgers_erasee(const int32_t* e, int32_t* status);
+// Erases the current model's temporary work elements (the boundary work bit set) but the
+// boundary copies the boundary registry names; 0, or 150 when no model is current.
+KQ_EXPORT int32_t C_mgers_tmpers(void);
 KQ_EXPORT void C_merpl_addmem(const int32_t* set, int32_t one, int32_t index,
                               const int32_t* e, int32_t* status);
 KQ_EXPORT void C_meers_delmem(const int32_t* set, const int32_t* e, int32_t* status);

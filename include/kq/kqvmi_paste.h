@@ -14,6 +14,8 @@ KQ_EXPORT int32_t C_mgcrt_cpcpels(const int32_t* e, int32_t* scratch, int32_t* o
 KQ_EXPORT int32_t C_merpl_telems(const double* from, const double* to, const int32_t* e);
 KQ_EXPORT int32_t C_mgrpl_fixelm(const int32_t* e, int32_t* word);
 KQ_EXPORT int32_t C_mgrpl_clrwork(void);
+/* The projection axis of the view holding e (platform/store/store_views.cpp; see
+ * kq/kqvmi_views.h), else the context axis. */
 KQ_EXPORT int32_t C_meqry_getpax(const int32_t* e, double* axis5);
 KQ_EXPORT int32_t C_meqry_splchk(const int32_t* e, int32_t index, int32_t* member);
 KQ_EXPORT void C_mgers_erschk(const int32_t* e, int32_t* status);

@@ -183,8 +183,9 @@ bool picked(int32_t* element) {
 extern "C" int32_t C_mgqry_getgt(const int32_t* e) __attribute__((weak));
 extern "C" int32_t C_mgqry_getsgt(const int32_t* e) __attribute__((weak));
 
-// The element of the last pick (or pop-up pick) with its type and the pick point; on
-// anything else 1, with the element and the point zeroed.
+// The element of the last pick (or pop-up pick) with its type, the component under the
+// cursor (a: its position in the element's model, 0 none) and the pick point; on
+// anything else 1, with the element, the component and the point zeroed.
 KQ_EXPORT int32_t DLM_attn_select(int32_t* element, int32_t* type, int32_t* a, int32_t* b, double* point) {
   int32_t e[2] = {0, 0};
   bool pick = picked(e);
@@ -193,7 +194,7 @@ KQ_EXPORT int32_t DLM_attn_select(int32_t* element, int32_t* type, int32_t* a, i
     type[0] = pick && C_mgqry_getgt != nullptr ? C_mgqry_getgt(e) : 0;
     type[1] = pick && C_mgqry_getsgt != nullptr ? C_mgqry_getsgt(e) : 0;  // 7: an angle dimension
   }
-  if (a != nullptr) *a = 0;
+  if (a != nullptr) *a = pick && last().kind == KQ_ATTN_PICK ? last().component : 0;
   if (b != nullptr) *b = 0;
   if (point != nullptr) {
     point[0] = pick ? last().x : 0.0;

@@ -48,6 +48,8 @@ struct kq_attention {
   char text[KQ_ATTN_TEXT_MAX + 1];  /* keyed-in text */
   int32_t line;     /* pop-up list event: the line chosen (1-based) */
   int32_t menu;     /* menu pick: the menu chosen in, 0 the current menu */
+  int32_t component; /* pick: the component under the cursor (its header position in the
+                        picked element's model, e.g. a member of an annotation), 0 none */
 };
 
 /* Event type of an end-key attention (its detail word) when the user made another

@@ -27,10 +27,11 @@ KQ_EXPORT int32_t SSR_ssr_ClearWindow(void);
 KQ_EXPORT int32_t SSR_ssr_TraverseSSR(int32_t a, int32_t b, int32_t model);
 
 /* The frame of a text element (type 1000) as four corners (eight doubles, counter-
- * clockwise from the text's position): the store keeps the character count (data
- * word 0) and the position (data words 3-6), so the frame is axis-parallel, as high
+ * clockwise from the text's position): a text keeps its position (data words 3-6) and
+ * its characters (from data word 16, kq/kqut_text.h), so the frame is axis-parallel, as high
  * as the text height of TXTDF (byte 0) and as wide as the characters (TXTDF byte 8)
- * with the gaps between them (byte 16). 0 done, 1 not a live text (corners untouched). */
+ * with the gaps between them (byte 16). 0 done, 1 not a live text element of at least
+ * sixteen data words (corners untouched). */
 KQ_EXPORT int32_t SSR_ssr_GetNoteInfo(const int32_t* text, double* corners);
 
 

@@ -1,14 +1,13 @@
 /*
  * store_paste.cpp - the copy services of cut and paste: a plain copy of an element
  * (with what it owns) into the store target, the move of a copy from one placement to
- * another, the circle fix after a move, clearing every work word of the current model
- * and the axis of an element's view.
+ * another, the circle fix after a move and clearing every work word of the current
+ * model.
  *
  *   C_mgcrt_cpcpels  copy without attributes and with work words 0
  *   C_merpl_telems   similarity map from placement `from` to placement `to`
  *   C_mgrpl_fixelm   arc angles back into [0, 2 pi)
  *   C_mgrpl_clrwork  work word 0 on every record of the current model
- *   C_meqry_getpax   the context axis (five doubles)
  *   C_meqry_splchk   the components of an annotation or compound, in position order
  *   C_mgers_erschk   the erase check (erase protection)
  */
@@ -157,17 +156,6 @@ KQ_EXPORT int32_t C_mgrpl_clrwork(void) {
   for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords, w += kRecordWords)
     if (*w != 0) *w = 0;
   return kOk;
-}
-
-// The axis an element is drawn under: the store keeps one axis, the context's.
-KQ_EXPORT int32_t C_meqry_getpax(const int32_t* e, double* axis5) {
-  Ep x = live(e);
-  if (axis5) {
-    static const double identity[5] = {0, 0, 1, 0, 1};
-    std::memcpy(axis5, identity, sizeof identity);
-    if (x) std::memcpy(axis5, ctx().axis, 5 * sizeof(double));
-  }
-  return x ? kOk : kBadPointer;
 }
 
 // The i-th component (from 0) of an element that owns components without being a

@@ -159,10 +159,21 @@ KQ_EXPORT int32_t C_mgqry_getpar(const int32_t* e, int32_t /*one*/, int32_t inde
 }
 
 // Member k (1-based) of a set; (0, 0) after the last.
+// Member index (from 1) of a set; of an element that owns components without being a
+// container (an annotation, a compound), its index-th component in position order (the
+// order of C_meqry_splchk).
 KQ_EXPORT int32_t C_meqry_getmem(const int32_t* set, int32_t /*one*/, int32_t index, int32_t* member) {
   Ep x = live(set);
   put_ep(member, {});
-  if (!x || !is_set_type(gt_of(x.model, x.pos))) return 1;
+  if (!x) return 1;
+  const int32_t gt = gt_of(x.model, x.pos);
+  if (!is_set_type(gt)) {
+    if (is_container(gt) || !can_own(gt) || index < 1) return 1;
+    const std::vector<int32_t> parts = index_children(x.model, x.pos);
+    if (static_cast<size_t>(index) > parts.size()) return 1;
+    put_ep(member, {x.model, parts[static_cast<size_t>(index - 1)]});
+    return 0;
+  }
   int32_t d = H(x.model, x.pos + kHSet);
   if (index < 1 || index > list_count(x.model, d)) return 1;
   put_ep(member, {x.model, D(x.model, d + 2 + index)});

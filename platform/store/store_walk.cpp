@@ -19,6 +19,7 @@
 
 #include "kq/kqvmi_views.h"
 #include "platform/store/store_internal.h"
+#include "platform/store/view_records.h"
 #include "platform/util/block_words.h"
 
 using namespace kqs;
@@ -285,10 +286,12 @@ KQ_EXPORT int32_t C_meqry_getax(int32_t* status, double* axis5) {
   return 0;
 }
 
-// Makes a view (or any container) the context and the walk container.
+// Makes a view (or any container) the context and the walk container; a view with an
+// analysis axis record makes it the context axis (another keeps the axis there is).
 KQ_EXPORT int32_t C_mgoper_activv(const int32_t* view) {
   Ep v = live(view);
   if (!v) return kBadPointer;
+  views::make_axis_current(view, ctx().axis);
   ctx().container[0] = ctx().walk_container[0] = v.model;
   ctx().container[1] = ctx().walk_container[1] = v.pos;
   return 0;

@@ -75,8 +75,8 @@ KQ_EXPORT int32_t C_mgqry_ptrck2(const int32_t* e, int32_t* /*index*/, int32_t* 
 }
 
 // The set record of any element: type the set's GT (0 when e is not a set), sub its
-// SUBGT (0 likewise), count its members (a named set's member 0 included; 0 for what is
-// not a set), parents the number of sets e belongs to (for a named set, the sets it is
+// SUBGT (0 likewise), count its members (a named set's member 0 included; for an element
+// that owns components without being a container, its components; else 0), parents the number of sets e belongs to (for a named set, the sets it is
 // nested in). 0, or 150 with all four 0 for a pointer that is not a live element.
 KQ_EXPORT int32_t C_meqry_qryset(const int32_t* set, int32_t* type, int32_t* sub, int32_t* count,
                                  int32_t* parents) {
@@ -88,6 +88,8 @@ KQ_EXPORT int32_t C_meqry_qryset(const int32_t* set, int32_t* type, int32_t* sub
       t = gt;
       s = sgt_of(x.model, x.pos);
       n = C_meqry_memcnt(set);
+    } else if (!is_container(gt) && can_own(gt)) {
+      n = static_cast<int32_t>(index_children(x.model, x.pos).size());  // its components
     }
     if (gt == kGtNamedSet) p = static_cast<int32_t>(index_set_parents(x.model, x.pos).size());
     else if (!is_set_type(gt)) p = list_count(x.model, H(x.model, x.pos + kHSet));

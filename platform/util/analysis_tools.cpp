@@ -22,6 +22,7 @@
 #include "kq/kqgp1.h"
 #include "kq/kqut.h"
 #include "kq/kqut_analysis.h"
+#include "kq/kqut_text.h"
 #include "kq/sjis.h"
 #include <vector>
 
@@ -126,23 +127,24 @@ KQ_EXPORT void C_tool2_drmupp(char* text, int32_t length) {
   }
 }
 
-// A text element (type 1000) in the store target: data word 0 the character count, word
-// 1 the text code (the text mode of new texts, KANJI word 8), words 3-6 the position,
-// the characters from word 16 (the layout the text calls read). The creation parameters
-// (record, the fourteen words) are the caller's; the store keeps no text size or angle.
+// A text element (type 1000) in the store target, in the one text layout
+// (kq/kqut_text.h): its sub type the text code (the text mode of new texts, KANJI word
+// 8), data words 3-6 the position, the characters from word 16 as given. The creation
+// parameters (record, the fourteen words) are the caller's; the store keeps no text
+// size or angle, so the other words of the record are 0.
 KQ_EXPORT void C_cptxt_maktxt(int32_t /*mode*/, const int32_t* /*record*/, const double* position,
                               const int32_t* /*parameters*/, int32_t length, const char* text, int32_t* out,
                               int32_t* status) {
-  constexpr int32_t kTextWords = 16;
+  constexpr int32_t kTextWords = KQ_TEXT_CHARS_WORD;
   int32_t st = 300;
   if (out) out[0] = out[1] = 0;
-  if (position != nullptr && text != nullptr && length >= 0 && length <= 512 && out != nullptr) {
+  const int32_t code = KANJI.w[8];
+  if (position != nullptr && text != nullptr && length >= 0 && length <= 512 && out != nullptr && code >= -128 &&
+      code <= 127) {
     std::vector<int32_t> words(static_cast<size_t>(kTextWords + (length + 3) / 4), 0);
-    words[0] = length;
-    words[1] = KANJI.w[8];
     std::memcpy(&words[3], position, 2 * sizeof(double));
     std::memcpy(&words[kTextWords], text, static_cast<size_t>(length));
-    const int32_t type[8] = {1000, 0, 1, 0, 0, 0, 0, 0};
+    const int32_t type[8] = {1000, code, 1, 0, 0, 0, 0, 0};
     int32_t scratch = 0;
     if (kq_inject_hit("C_cptxt_maktxt")) st = 100;  // a full model (tests)
     else C_mgcrt_stoelm_l(type, static_cast<int32_t>(words.size()), words.data(), &scratch, out, &st);
@@ -173,3 +175,15 @@ KQ_EXPORT int32_t C_func1_angcvt(int32_t mode, double* radians, double* degrees,
 
 KQ_EXPORT double C_geom_v2dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1]; }
 KQ_EXPORT double C_geom_v2cros(const double* a, const double* b) { return a[0] * b[1] - a[1] * b[0]; }
+
+KQ_EXPORT int32_t C_geom_v2norm(const double* vector, double* result, double* length) {
+  const double n = vector ? std::hypot(vector[0], vector[1]) : 0.0;
+  const bool ok = std::isfinite(n) && n > 0;
+  const double x = ok ? vector[0] / n : 0.0, y = ok ? vector[1] / n : 0.0;
+  if (result) {
+    result[0] = x;
+    result[1] = y;
+  }
+  if (length) *length = ok ? n : 0.0;
+  return ok ? 0 : 1;
+}

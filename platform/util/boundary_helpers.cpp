@@ -10,6 +10,7 @@
 #include "kq/blocks.h"
 #include "kq/kqcurve.h"
 #include "kq/kqut.h"
+#include "kq/kqut_text.h"
 #include "kq/kqvmi.h"
 #include "platform/dialogue/popup.h"
 #include "platform/dialogue/ssr.h"
@@ -72,15 +73,14 @@ KQ_EXPORT int32_t SSR_ssr_GetNoteInfo(const int32_t* text, double* corners) {
   int32_t st = 1;
   C_mgqry_ptrchk(text, &st);
   if (st != 0 || C_mgqry_getgt(text) != 1000) return 1;
-  int32_t w[7] = {0, 0, 0, 0, 0, 0, 0};
-  if (C_mgqry_getdleng(text) < 7 || C_mgqry_retrve_l(text, 7, 0, w) != 0) return 1;
+  int32_t w[7] = {0, 0, 0, 0, 0, 0, 0}, n = 0;
+  if (kq_text_chars(text, nullptr, 0, &n) != 0 || C_mgqry_retrve_l(text, 7, 0, w) != 0) return 1;
   double x, y, height, width, gap;
   std::memcpy(&x, &w[3], 8);
   std::memcpy(&y, &w[5], 8);
   std::memcpy(&height, TXTDF.b + 0, 8);
   std::memcpy(&width, TXTDF.b + 8, 8);
   std::memcpy(&gap, TXTDF.b + 16, 8);
-  int32_t n = w[0] > 0 ? w[0] : 0;
   double length = n > 0 ? n * width + (n - 1) * gap : 0.0;
   const double c[8] = {x, y, x + length, y, x + length, y + height, x, y + height};
   std::memcpy(corners, c, sizeof c);

@@ -20,6 +20,7 @@
 #include "kq/blocks.h"
 #include "kq/kqut.h"
 #include "kq/kqut_parts.h"
+#include "kq/kqut_text.h"
 #include "kq/kqvmi.h"
 #include "platform/dialogue/popup.h"
 #include "platform/os/trace.h"
@@ -97,29 +98,17 @@ std::string format(double v) {
   std::snprintf(b, sizeof b, "%.6g", v);
   return b;
 }
-// A text element: data word 0 the character count, characters from data word 16.
-constexpr int32_t kTextWords = 16;
+// A text element's characters (kq/kqut_text.h).
 bool read_text(Ep e, std::string& out) {
   const int32_t w[2] = {e.m, e.p};
-  if (!alive(e) || C_mgqry_getgt(w) != 1000) return false;
-  const int32_t len = C_mgqry_getdleng(w);
   int32_t n = 0;
-  if (len < kTextWords || C_mgqry_retrve_l(w, 1, 0, &n) != 0 || n < 0 || n > 4 * (len - kTextWords)) return false;
-  std::vector<int32_t> words(static_cast<size_t>(len - kTextWords) + 1, 0);
-  if (len > kTextWords && C_mgqry_retrve_l(w, len - kTextWords, kTextWords, words.data()) != 0) return false;
-  out.assign(reinterpret_cast<const char*>(words.data()), static_cast<size_t>(n));
-  return true;
+  if (!alive(e) || kq_text_chars(w, nullptr, 0, &n) != 0) return false;
+  out.assign(static_cast<size_t>(n), '\0');
+  return kq_text_chars(w, out.data(), n, &n) == 0;
 }
 bool write_text(Ep e, const std::string& text) {
   const int32_t w[2] = {e.m, e.p};
-  std::string old;
-  if (!read_text(e, old)) return false;
-  const int32_t len = C_mgqry_getdleng(w);
-  if (static_cast<int32_t>(text.size()) > 4 * (len - kTextWords)) return false;  // no room: nothing written
-  std::vector<int32_t> words(static_cast<size_t>(len - kTextWords), 0);
-  std::memcpy(words.data(), text.data(), text.size());
-  int32_t n = static_cast<int32_t>(text.size());
-  return C_mgrpl_replce_l(w, len - kTextWords, kTextWords, words.data()) == 0 && C_mgrpl_replce_l(w, 1, 0, &n) == 0;
+  return alive(e) && kq_text_rewrite(w, text.data(), static_cast<int32_t>(text.size())) == 0;
 }
 // A text element moved: its position (data words 3-6) becomes the two doubles given.
 bool move_text(Ep e, const double* position) {
@@ -350,19 +339,26 @@ KQ_EXPORT void C_pdu_oldform(void) {
 
 // The text calls of the utility library take (op, element, a, layout, c, n, text,
 // status) as the group edit calls them too: n the length, text the characters (at
-// least 257 bytes). a, layout and c (the text's layout) are not kept by this store and
+// least 257 bytes). a is the text record: word 0 the type (1000), word 1 the text's
+// code (its sub type), filled when given; layout and c are not kept by this store and
 // are left as they are. Only ops 3 (a parameter text) and 4 (a dimension text) act;
 // another op reads nothing (status 1) and writes nothing (status 0), as without the
 // library.
-KQ_EXPORT void C_cptxt_brktxt(int32_t op, const int32_t* element, int32_t*, double*, int32_t*, int32_t* n,
+KQ_EXPORT void C_cptxt_brktxt(int32_t op, const int32_t* element, int32_t* a, double*, int32_t*, int32_t* n,
                               char* text, int32_t* status) {
   std::string t;
   const bool ok = (op == 0 || op == 3 || op == 4) && read_text(ep(element), t);
   if (ok) {
     t = t.substr(0, 256);
-    // Byte for byte: a text in text mode 10 holds a zero byte before each character.
-    if (text) std::memcpy(text, t.data(), t.size()), text[t.size()] = '\0';
+    if (text) {
+      std::memcpy(text, t.data(), t.size());  // a text of mode 10 holds zero bytes: copied whole
+      text[t.size()] = '\0';
+    }
     if (n) *n = static_cast<int32_t>(t.size());
+    if (a) {
+      a[0] = 1000;
+      a[1] = C_mgqry_getsgt(element);
+    }
   }
   if (status) *status = ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // kqhost end to end: the analysis example, checked on its output: picks that only
 // highlight, the result window opened, closed and opened again, the element of view B2
-// (message 109 and the view label), the relation, the annotation keyed in with its
+// (message 109 and the view label), the relation, the annotation picked on one of its
+// lines (that line analysed), the annotation keyed in with its
 // members stepped and the chain walked, the bundled definition file read and a
 // definition typed, mass properties refused in a detail; the window pictures read by
 // ImageMagick.
@@ -28,6 +29,8 @@ TEST(HostSession, TheAnalysisExampleRuns) {
       "pop label 136/11 \"Line\"",
       "msg current/109 [B2]",
       "pop label 136/2 \"View [B2]\"",
+      "pop label 136/11 \"Leader annotation\"",  // the annotation picked on its second line
+      "pop list-add 136/3 13.2 \"22.00000\"",      // that line's start, not the first line's
       "msg current/99 [1|73|73]",
       "pop label 110/9 \"MAX: 3\"",
       "msg current/99 [1|73|97]",   // next member

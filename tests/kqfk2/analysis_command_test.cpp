@@ -231,6 +231,32 @@ TEST_F(AnalysisTest, RelationOfSymbolAnnotationsTakesTheirFirstMembers) {
   EXPECT_EQ(r.second[1], s1.p);
 }
 
+// A pick names the annotation and the component under the cursor: a line analysed as a
+// line, a text by its position; the annotation picked without a component has nothing
+// of its own to analyse.
+TEST_F(AnalysisTest, PicksOfAnAnnotationAnalyseTheComponentUnderTheCursor) {
+  El ann = make_doubles(3018, {0, 0}, 4);
+  El line = inside(ann, [] { return make_line(0, 0, 10, 0); });
+  El text = inside(ann, [this] { return make_text("A1"); });
+  struct Case {
+    int32_t component;
+    const char* analyzer;
+  } cases[] = {{line.p, "C_fkan1_anline"}, {text.p, "C_fkan1_anmisc"}, {0, ""}};
+  for (const Case& c : cases) {
+    kq_fkan1_reset();
+    menu(1, 1, 4);
+    kq_attention a = attn(KQ_ATTN_PICK);
+    a.model = ann.m;
+    a.element = ann.p;
+    a.component = c.component;
+    push(a);
+    end_key();
+    DLM_menu_setid(4);
+    C_fkan1_anlyss();
+    EXPECT_EQ(kq_fkan1_last_analyzer(), c.analyzer) << c.component;
+  }
+}
+
 // ---- view records ----
 
 TEST_F(AnalysisTest, ElementInAnotherViewReadsThatViewsAxisAndRestoresTheContext) {

@@ -47,6 +47,20 @@ TEST_F(AnalysisTest, KeyedPointerShowsTheHeaderLines) {
   EXPECT_EQ(trace_count("pop list-clear 110/5"), 1) << "no members: the member list emptied";
 }
 
+TEST_F(AnalysisTest, APickOfTheOwnerWithItsComponentShowsThatMember) {
+  El ann = make_doubles(3018, {0, 0}, 4);
+  std::vector<El> parts;
+  for (int i = 0; i < 2; ++i) parts.push_back(inside(ann, [&] { return make_line(0, i, 5, i); }));
+  kq_attention a = attn(KQ_ATTN_PICK);
+  a.model = ann.m;
+  a.element = ann.p;
+  a.component = parts[1].p;
+  push(a);
+  end_key();
+  C_fkan1_anptr();
+  EXPECT_EQ(message_inserts(99), (std::vector<std::string>{"1|" + std::to_string(ann.p) + "|" + std::to_string(parts[1].p)}));
+}
+
 TEST_F(AnalysisTest, MembersOfACompoundAreSteppedAndChosenByNumber) {
   El ann = make_doubles(3018, {0, 0}, 4);
   std::vector<El> parts;

@@ -227,11 +227,10 @@ TEST_F(Copies, DecompositionRespectsTheHundredEntryList) {
 TEST_F(Copies, TextAndSymbolOutlines) {
   El text;
   {
-    std::vector<int32_t> w(10, 0);
-    w[0] = 3;
+    std::vector<int32_t> w(18, 0);  // the text layout: characters from data word 16
     const double xy[2] = {1, 2};
     std::memcpy(&w[3], xy, 16);
-    std::memcpy(&w[7], "ABC", 3);
+    std::memcpy(&w[16], "ABC", 3);
     text = make_words(1000, 0, w);
   }
   HCPRM.w[2] = 1;

@@ -482,11 +482,10 @@ TEST_F(DialogueTest, ChainFollowsToTheStart) {
 }
 
 El make_text(double x, double y) {
-  std::vector<int32_t> w(10, 0);
-  w[0] = 3;
+  std::vector<int32_t> w(18, 0);  // the text layout: characters from data word 16
   const double xy[2] = {x, y};
   std::memcpy(&w[3], xy, 16);
-  std::memcpy(&w[7], "ABC", 3);
+  std::memcpy(&w[16], "ABC", 3);
   return make_words(1000, 0, w);
 }
 

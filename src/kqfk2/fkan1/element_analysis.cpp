@@ -339,10 +339,12 @@ int32_t C_fkan1_anlyss() {
       C_geom_v2sto(pick, prev_pick);
       int32_t type_pair[2] = {0, 0}, a = 0, b = 0;
       DLM_attn_select(cur, type_pair, &a, &b, pick);
-      copy_ep(component, cur);
+      // the component under the cursor, else the picked element itself
+      component[0] = cur[0];
+      component[1] = a != 0 ? a : cur[1];
       DLM_attn_selpart(cur, type_pair);
       if (cur[0] == component[0] && cur[1] == component[1]) {
-        // a component of an annotation or compound analyses its owner
+        // a component picked alone analyses its owner
         int32_t owner[2] = {0, 0}, owner_type[2] = {0, 0};
         if (C_meqry_cmpown(cur, owner, owner_type) == 0 && owner[1] != 0) copy_ep(cur, owner);
       }

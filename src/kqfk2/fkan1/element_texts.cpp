@@ -43,11 +43,12 @@ Header header_of(const int32_t* e) {
 
 bool is_dimension(int32_t type) { return type == 3015 || type == 3016 || (type >= 3019 && type <= 3021); }
 
-// The code of a text element (its data word 1): 10 or more is double-byte text.
+// The code of a text element (word 1 of its text record): 10 or more is double-byte text.
 int32_t text_code(const int32_t* text) {
-  int32_t code = 0;
-  if (C_mgqry_retrve_l(text, 1, 1, &code) != 0) return 0;
-  return code;
+  char buffer[520] = {};
+  int32_t record[16] = {}, length = 0, status = 1;
+  C_cptxt_brktxt(3, text, record, nullptr, nullptr, &length, buffer, &status);
+  return status == 0 ? record[1] : 0;
 }
 
 bool double_byte_refused(const int32_t* text) { return text_code(text) >= 10 && KANJI.w[4] == 0; }

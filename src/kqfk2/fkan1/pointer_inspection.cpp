@@ -320,6 +320,7 @@ int32_t C_fkan1_anptr() {
       double point[2] = {0, 0};
       int32_t e[2] = {0, 0};
       DLM_attn_select(e, type_pair, &component, &word, point);
+      if (component != 0) e[1] = component;  // the member under the cursor
       int32_t owner[2] = {0, 0}, owner_type[2] = {0, 0};
       C_meqry_cmpown(e, owner, owner_type);
       if (owner[1] == 0) continue;

@@ -373,12 +373,9 @@ int32_t C_fkan1_elmpop_note(int32_t label, const int32_t* element, int32_t strip
   DLM_pop_SetVisibleFlag(kWin, 4, 0);
   if (element == nullptr || element[1] == 0) return 0;
   char text[520] = {};
-  int32_t length = 0, status = 1;
-  C_cptxt_brktxt(3, element, nullptr, nullptr, nullptr, &length, text, &status);
+  int32_t length = 0, status = 1, record[16] = {};  // record word 1: the text's code
+  C_cptxt_brktxt(3, element, record, nullptr, nullptr, &length, text, &status);
   if (status != 0 || length <= 0) return 0;
-  // The text record: word 1 is the text's code (data word 1 of the text element).
-  int32_t record[16] = {};
-  C_mgqry_retrve_l(element, 1, 1, &record[1]);
   if (strip != 0) C_tool1_delff(4, record[1], &length, text);
   DLM_pop_ChgDrawActive(kWin, kArea);
   double position[2];

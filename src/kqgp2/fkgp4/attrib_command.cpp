@@ -9,6 +9,7 @@
 #include "kq/kqgp1.h"
 #include "kq/kqgroup.h"
 #include "kq/kqut.h"
+#include "kq/kqut_text.h"
 #include "kq/kqvmi.h"
 #include "kq/sjis.h"
 #include "platform/dialogue/dialogue.h"
@@ -204,14 +205,10 @@ int32_t C_fkgp4_attdat(int32_t mode, char* text, int32_t* length, int32_t* kind)
     if (DLM_attn_select(e, type_pair, nullptr, nullptr, nullptr) != 0 || !in_current_model(e)) return 1;
     if (type == 3018 && C_mgqry_getsgt(e) == 5) return 1;
     if (type != 1000) return 1;
-    // A text element: data word 0 its byte count, its bytes from data word 7 on.
-    int32_t words = C_mgqry_getdleng(e);
+    // A text element's characters (kq/kqut_text.h).
     int32_t count = 0;
-    if (words < 7 || C_mgqry_retrve_l(e, 1, 0, &count) != 0) return 1;
-    if (count < 0 || count > kTextMax || (count + 3) / 4 > words - 7) return 1;
-    std::vector<int32_t> w(static_cast<std::size_t>((count + 3) / 4) + 1, 0);
-    if (count > 0 && C_mgqry_retrve_l(e, (count + 3) / 4, 7, w.data()) != 0) return 1;
-    std::memcpy(text, w.data(), static_cast<std::size_t>(count));
+    if (kq_text_chars(e, nullptr, 0, &count) != 0 || count > kTextMax) return 1;
+    kq_text_chars(e, text, count, &count);
     len = count;
     const int32_t b = C_fkgp4_attrib_byte_check(len, text);
     if (b < 0) return 2;

@@ -132,12 +132,20 @@ void move_element(const int32_t* e, std::vector<Saved>* saved) {
   C_geom_telem(from, to, e);
 }
 
+// The member records a compound carries are those of a set's member list; the store's
+// member query also gives the components of annotations and dimensions, which the
+// transfer records do not carry.
+bool listed_members(const int32_t* c) {
+  const int32_t gt = C_mgqry_getgt(c);
+  return gt == kGtModelSet || gt == 3012;
+}
+
 void move_compound(const int32_t* e, std::vector<Saved>* saved) {
   if (bftel_flag() == 0) return;
   double from[5], to[5];
   bftel_get(from, to);
   save_data(e, saved);
-  for (int32_t k = 1;; ++k) {
+  for (int32_t k = 1; listed_members(e); ++k) {
     int32_t m[2] = {0, 0};
     C_meqry_getmem(e, 1, k, m);
     if (m[1] == 0) break;
@@ -354,7 +362,7 @@ int32_t write_compound(int32_t kind, const int32_t* c, int32_t* hpos, int32_t* d
   if (st != kOk) return st;
   std::vector<Saved> saved;
   move_compound(c, &saved);
-  for (int32_t k = 1; st == kOk; ++k) {
+  for (int32_t k = 1; st == kOk && listed_members(c); ++k) {
     int32_t m[2] = {0, 0};
     C_meqry_getmem(c, 1, k, m);
     if (m[1] == 0) break;
