@@ -15,9 +15,7 @@ extern "C" {
 /* A copy of source in the store target keeping its boundary work bit, in no list; status
  * 0, 150 for a source that is not live, 100 model full (nothing made). */
 KQ_EXPORT int32_t C_mgcrt_cpyelt2(const int32_t* source, int32_t* word, int32_t* out, int32_t* status);
-/* Erases every temporary work element (class 8) of the current model but the boundary
- * registry's copies. */
-KQ_EXPORT void C_mgers_tmpers(void);
+/* C_mgers_tmpers, the erasure of the temporary work elements, is declared in kq/kqvmi.h. */
 #ifdef __cplusplus
 }
 #endif

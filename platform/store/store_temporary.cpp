@@ -37,12 +37,13 @@ KQ_EXPORT int32_t C_mgcrt_cpyelt2(const int32_t* source, int32_t* /*word*/, int3
   return st;
 }
 
-// Erases every live temporary work element (class 8) of the current model except the
-// copies the boundary registry holds: those belong to the boundary dialogue, which
-// takes them away itself (with their registry pairs and source display).
-KQ_EXPORT void C_mgers_tmpers(void) {
+// Erases every live temporary work element (class 8) of the current model, with what it
+// owns, except the copies the boundary registry holds: those belong to the boundary
+// dialogue, which takes them away itself (with their registry pairs and source display).
+// 0, or 150 when no model is current.
+KQ_EXPORT int32_t C_mgers_tmpers(void) {
   const int32_t m = kq::bw(MD, 2);
-  if (!model_loaded(m)) return;
+  if (!model_loaded(m)) return kBadPointer;
   std::unordered_set<int32_t> registered;
   for (int32_t i = 0; i < BOUND2.count && i < 5000; ++i)
     if (BOUND2.copy[i][0] == m) registered.insert(BOUND2.copy[i][1]);
@@ -52,6 +53,7 @@ KQ_EXPORT void C_mgers_tmpers(void) {
   for (int32_t p : gone) {
     const int32_t e[2] = {m, p};
     int32_t st = 0;
-    if (live_at(m, p)) C_mgers_erasee(e, &st);
+    if (live_at(m, p)) C_mgers_erasee(e, &st);  // an owner erased before took it along
   }
+  return kOk;
 }
