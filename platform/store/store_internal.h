@@ -330,6 +330,13 @@ constexpr int kBoxNone = 0, kBoxFound = 1, kBoxEverywhere = 2;
 int element_box(int32_t model, int32_t p, double* box);
 void index_extent(int32_t model, int32_t p);
 std::vector<int32_t> index_boxes(int32_t model, const double* box, int32_t classes);
+// The same elements for other questions: boxes that come within `pad` of the segment
+// (x1, y1, x2, y2), in class-walk order; the k elements whose boxes lie nearest the
+// point, nearest first (equal distances in class-walk order; "everywhere" counts as 0);
+// the box p is filed under (kBoxNone when it is not live or has none).
+std::vector<int32_t> index_segment(int32_t model, const double* segment, double pad, int32_t classes);
+std::vector<int32_t> index_nearest(int32_t model, const double* point, int32_t k, int32_t classes);
+int index_filed_box(int32_t model, int32_t p, double* box);
 
 // Store state that is not part of a model (one per process).
 struct Context {
