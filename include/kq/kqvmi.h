@@ -260,6 +260,14 @@ KQ_EXPORT int32_t kq_store_nearelm(int32_t model, const double* point, int32_t k
 // answers it (no box is written); 1 when it has no box or is not a live element.
 KQ_EXPORT int32_t kq_store_elmbox(const int32_t* element, double* box);
 
+// ---- group operations ----
+// Brackets a group operation that takes many entries out of attribute and carrier
+// lists (a group erase): between kq_store_listbatch(1) and kq_store_listbatch(0) a
+// removal costs a constant wherever the entry stands, and such a list may hold its
+// entries in another order; the closing call puts each list back into its order (less
+// what left). Calls nest; only the outermost closing call puts the lists back.
+KQ_EXPORT void kq_store_listbatch(int32_t on);
+
 // ---- checker (tests run it after every change of a model) ----
 KQ_EXPORT int32_t kq_store_check(int32_t model);
 KQ_EXPORT const char* kq_store_check_reason(void);

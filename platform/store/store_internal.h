@@ -231,6 +231,10 @@ int32_t grow_block(int32_t model, int32_t p, int which, int32_t words);
 int32_t list_count(int32_t model, int32_t d);
 int32_t list_add(int32_t model, int32_t p, int which, int32_t entry, int32_t at);
 void list_remove(int32_t model, int32_t d, int32_t entry);
+// A group operation's removals from attribute and carrier lists (kq_store_listbatch):
+// on, each removal from a list of 64 or more entries moves the list's last entry into
+// its place; off (the outermost), every such list is put back into its order.
+void list_batch(bool on);
 
 // Attribute elements shared by carriers (store_attr.cpp): header word DATA2 of a carrier
 // names the list block of its attribute elements, that of an attribute element the list
