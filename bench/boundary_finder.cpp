@@ -133,5 +133,7 @@ int main(int argc, char** argv) {
                           {{"room in a plan of 10,000 lines", "BM_Geos/10000", "BM_Finder/10000"},
                            {"room in a plan of 100,000 lines", "BM_Geos/100000", "BM_Finder/100000"},
                            {"room in a plan of 1,000,000 lines", "BM_Geos/1000000",
-                            "BM_Finder/1000000"}});
+                            "BM_Finder/1000000"},
+                           {"ours, 1,000,000 / 10,000 lines (goal 1.5)", "BM_Finder/1000000",
+                            "BM_Finder/10000"}});
 }

@@ -6,9 +6,11 @@
 // attribute element; cut, paste and drop cycles, with the header and data areas' sizes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <numeric>
+#include <random>
 #include <vector>
 
 #include "bench/ratios.h"
@@ -210,6 +212,8 @@ int32_t line_at(int32_t k) {
 
 // n lines carrying one attribute element, erased as a group (the temporary group in
 // position order, as the group erase walks it).
+// Second argument 1: the lines take the attribute in a random order, so the group
+// erase (position order) takes carriers out of the middle of the attribute's list.
 void BM_GroupEraseSharedAttribute(benchmark::State& state) {
   int32_t n = static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
@@ -220,8 +224,14 @@ void BM_GroupEraseSharedAttribute(benchmark::State& state) {
     target(m, 0);
     C_group_cltmplst();
     int32_t att[2] = {0, 0}, st = 0;
+    // In order: each line takes the attribute as it is made. Random: all lines first.
+    std::vector<int32_t> lines;
+    if (state.range(1) != 0) {
+      for (int32_t k = 0; k < n; ++k) lines.push_back(line_at(k));
+      std::shuffle(lines.begin(), lines.end(), std::mt19937(59));
+    }
     for (int32_t k = 0; k < n; ++k) {
-      int32_t e[2] = {m, line_at(k)};
+      int32_t e[2] = {m, state.range(1) != 0 ? lines[static_cast<size_t>(k)] : line_at(k)};
       if (att[1] == 0) C_mecrt_makatt(e, 5, "A", 1, 1, att, &st);
       else C_merpl_addatt(att, 1, 256, e, &st);
       C_group_addtmp(e);
@@ -391,7 +401,7 @@ BENCHMARK(BM_Nexte3OneClass)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillise
 BENCHMARK(BM_TransferView)->Arg(2000)->Arg(8000)->Arg(32000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyUsedAreaWords)->Arg(2000)->Arg(8000)->Arg(32000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_GroupEraseSharedAttribute)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GroupEraseSharedAttribute)->Args({10000, 0})->Args({100000, 0})->Args({10000, 1})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CutPasteDropCycles)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
@@ -400,6 +410,7 @@ int main(int argc, char** argv) {
       {{"interleaved member walk / one plain pass (goal 3)", "BM_WalkEveryContainer/1000000/0", "BM_PlainPassOverHeaderArea/1000000"},
        {"grouped member walk / one plain pass", "BM_WalkEveryContainer/1000000/1", "BM_PlainPassOverHeaderArea/1000000"},
        {"creation after erasure / vector push: 100k", "BM_CreateAfterErase/100000", "BM_PlainVectorPushAfterClear/100000"},
-       {"group erase, shared attribute: 100k / 10k (goal 11)", "BM_GroupEraseSharedAttribute/100000/iterations:3", "BM_GroupEraseSharedAttribute/10000/iterations:3"},
+       {"group erase, shared attribute: 100k / 10k (goal 11)", "BM_GroupEraseSharedAttribute/100000/0/iterations:3", "BM_GroupEraseSharedAttribute/10000/0/iterations:3"},
+       {"the same, attached in random order: 100k / 10k (goal 11)", "BM_GroupEraseSharedAttribute/100000/1/iterations:3", "BM_GroupEraseSharedAttribute/10000/1/iterations:3"},
        {"class walk: 400k / 100k", "BM_Nexte3OneClass/400000", "BM_Nexte3OneClass/100000"}});
 }

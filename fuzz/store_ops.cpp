@@ -295,13 +295,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (kq_store_boxelm(box, nullptr, 0, &count) != 0) std::abort();
         std::vector<int32_t> found(static_cast<size_t>(count));
         if (kq_store_boxelm(box, found.data(), count, &again) != 0 || again != count) std::abort();
-        std::vector<int32_t> sorted = found;
-        std::sort(sorted.begin(), sorted.end());
-        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) std::abort();
-        for (int32_t p : found) {
-          int32_t x[2] = {m, p}, live = 1;
-          C_mgqry_ptrchk(x, &live);
-          if (live != 0) std::abort();
+        // A segment question over the box's diagonal and the nearest elements to its
+        // first corner: live elements, each once, never more than asked for.
+        std::vector<int32_t> seg(static_cast<size_t>(count) + 64);
+        int32_t on_segment = -1;
+        if (kq_store_segelm(0, box, (a % 8) / 4.0, seg.data(), static_cast<int32_t>(seg.size()), &on_segment) != 0)
+          std::abort();
+        seg.resize(static_cast<size_t>(std::min<int32_t>(on_segment, static_cast<int32_t>(seg.size()))));
+        const int32_t k = 1 + a % 8;
+        std::vector<int32_t> nearest(static_cast<size_t>(k));
+        int32_t near_count = -1;
+        if (kq_store_nearelm(0, box, k, nearest.data(), &near_count) != 0 || near_count < 0 || near_count > k)
+          std::abort();
+        nearest.resize(static_cast<size_t>(near_count));
+        for (const std::vector<int32_t>* answer : {&found, &seg, &nearest}) {
+          std::vector<int32_t> sorted = *answer;
+          std::sort(sorted.begin(), sorted.end());
+          if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) std::abort();
+          for (int32_t p : *answer) {
+            int32_t x[2] = {m, p}, live = 1;
+            C_mgqry_ptrchk(x, &live);
+            if (live != 0) std::abort();
+          }
         }
         break;
       }

@@ -254,6 +254,32 @@ KQ_EXPORT int32_t C_meqry_qryset(const int32_t* set, int32_t* type, int32_t* sub
 // position; offset curves are always answered; other kinds never. 0, or 1 (no current
 // model, box missing or not finite).
 KQ_EXPORT int32_t kq_store_boxelm(const double* box, int32_t* out, int32_t max, int32_t* count);
+// The same question in a named model (0: the current model).
+KQ_EXPORT int32_t kq_store_mboxelm(int32_t model, const double* box, int32_t* out, int32_t max,
+                                   int32_t* count);
+// The live elements of the model (0: the current model) whose extent boxes come within
+// `pad` of the segment (x1, y1, x2, y2), under the classes in force, in the order of
+// C_mgqry_nexte3. 0, or 1 (model not loaded, segment missing, not finite, pad not
+// finite).
+KQ_EXPORT int32_t kq_store_segelm(int32_t model, const double* segment, double pad, int32_t* out,
+                                  int32_t max, int32_t* count);
+// The k live elements of the model (0: the current model) whose extent boxes lie
+// nearest the point, under the classes in force, nearest first; equal distances in the
+// order of C_mgqry_nexte3; an element whose box is "everywhere" lies at distance 0.
+// count gets how many (at most k), out (room for k) their positions. 0, or 1.
+KQ_EXPORT int32_t kq_store_nearelm(int32_t model, const double* point, int32_t k, int32_t* out,
+                                   int32_t* count);
+// The extent box of a live element (x1, y1, x2, y2): 0; 2 when every area question
+// answers it (no box is written); 1 when it has no box or is not a live element.
+KQ_EXPORT int32_t kq_store_elmbox(const int32_t* element, double* box);
+
+// ---- group operations ----
+// Brackets a group operation that takes many entries out of attribute and carrier
+// lists (a group erase): between kq_store_listbatch(1) and kq_store_listbatch(0) a
+// removal costs a constant wherever the entry stands, and such a list may hold its
+// entries in another order; the closing call puts each list back into its order (less
+// what left). Calls nest; only the outermost closing call puts the lists back.
+KQ_EXPORT void kq_store_listbatch(int32_t on);
 
 // ---- checker (tests run it after every change of a model) ----
 KQ_EXPORT int32_t kq_store_check(int32_t model);

@@ -11,6 +11,7 @@
  */
 #include "platform/store/store_boundary.h"
 
+#include <array>
 #include <vector>
 
 #include "kq/kqcurve.h"
@@ -61,11 +62,11 @@ int32_t curve_range_ends(int32_t model, int32_t d, int32_t sub_type, double* s, 
  */
 namespace {
 
-int32_t models_of_setting(std::vector<int32_t>& list) {
-  list.assign(1000, 0);
-  int32_t n = C_mltmi_migtrv(list.data());
-  list.resize(static_cast<size_t>(n > 0 && n <= 1000 ? n : 0));
-  return static_cast<int32_t>(list.size());
+// The models of the setting, into a list of room 1000 (the model table's size); their
+// number. No allocation: a walk asks at every step.
+int32_t models_of_setting(std::array<int32_t, 1000>& list) {
+  const int32_t n = C_mltmi_migtrv(list.data());
+  return n > 0 && n <= 1000 ? n : 0;
 }
 
 int32_t step_in_model(int32_t model, const int32_t* previous, int32_t* next) {
@@ -92,17 +93,17 @@ KQ_EXPORT int32_t C_mgqry_nextall2(int32_t mode, const int32_t* previous, int32_
   next[0] = next[1] = 0;
   if (mode != 4 && mode != 5) return 1;
   try {
-    std::vector<int32_t> models;
-    models_of_setting(models);
+    std::array<int32_t, 1000> models;
+    const size_t count = static_cast<size_t>(models_of_setting(models));
     size_t i = 0;
     int32_t prev[2] = {0, 0};
     if (previous != nullptr && previous[1] != 0) {
-      while (i < models.size() && models[i] != previous[0]) ++i;
-      if (i == models.size()) return 1;  // a model no longer in the setting
+      while (i < count && models[i] != previous[0]) ++i;
+      if (i == count) return 1;  // a model no longer in the setting
       prev[0] = previous[0];
       prev[1] = previous[1];
     }
-    for (; i < models.size(); ++i) {
+    for (; i < count; ++i) {
       if (step_in_model(models[i], prev, next) == 0 && next[1] != 0) return 0;
       prev[0] = prev[1] = 0;
     }

@@ -27,6 +27,8 @@
 #include <cstring>
 #include <utility>
 #include <string>
+#include <new>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -277,7 +279,116 @@ int32_t grow_block(int32_t model, int32_t p, int which, int32_t words) {
 
 int32_t list_count(int32_t model, int32_t d) { return d > 0 ? D(model, d + 2) : 0; }
 
+namespace {
+
+// Removals from attribute and carrier lists while a group operation runs
+// (kq_store_listbatch): a removal moves the list's last entry into the gap, so it
+// costs a constant wherever the entry stands, and the list is put back into its order
+// (the order it had when the operation first took an entry out of it, less what left)
+// once when the operation ends. In between the list is whole (its count and entries
+// right), only its order differs. Lists are known by owner record and model.
+struct Batched {
+  int32_t model = 0, owner = 0, d = 0;
+  std::vector<int32_t> original;  // the entries in order, first removal
+  std::vector<int32_t> where;     // by entry's record: its place now (1-based), 0 gone
+  int32_t held = 0;               // entries the list holds now
+  int32_t place(int32_t e) const {
+    const size_t r = static_cast<size_t>(e - 1) / kRecordWords;
+    return e >= 1 && (e - 1) % kRecordWords == 0 && r < where.size() ? where[r] : 0;
+  }
+  int32_t& slot(int32_t e) { return where[static_cast<size_t>(e - 1) / kRecordWords]; }
+};
+struct ListBatch {
+  int32_t depth = 0;
+  std::unordered_map<uint64_t, Batched> lists;
+};
+ListBatch& list_batch() {
+  static auto* b = new ListBatch;
+  return *b;
+}
+uint64_t batch_key(int32_t model, int32_t owner) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(model)) << 32 | static_cast<uint32_t>(owner);
+}
+
+// Puts one batched list back into its order, when it is still the list it was (same
+// block, owner and entries where the batch put them); otherwise it is left as it
+// stands, whole.
+void restore_order(const Batched& b) {
+  const int32_t m = b.model, d = b.d;
+  if (!model_loaded(m) || b.owner < 1 || b.owner + kRecordWords - 1 > mword(m, kMHeaderEnd)) return;
+  if (H(m, b.owner + kHData2) != d || d <= 0 || D(m, d + 1) != b.owner) return;
+  const int32_t count = D(m, d + 2);
+  if (count != b.held || count > block_words(m, d) - 1) return;
+  for (int32_t i = 1; i <= count; ++i)
+    if (b.place(D(m, d + 2 + i)) != i) return;
+  int32_t k = 0;
+  for (int32_t e : b.original)
+    if (b.place(e) != 0) D(m, d + 2 + ++k) = e;
+}
+
+// The batched list of (model, owner) ends now: a call that adds to it needs its order.
+void end_batched(int32_t model, int32_t owner) {
+  ListBatch& lb = list_batch();
+  auto it = lb.lists.find(batch_key(model, owner));
+  if (it == lb.lists.end()) return;
+  restore_order(it->second);
+  lb.lists.erase(it);
+}
+
+// The removal of a batched list: false when the list is not batched (short lists and
+// lists outside a batch take the ordered removal).
+bool batched_remove(int32_t model, int32_t d, int32_t owner, int32_t entry) {
+  ListBatch& lb = list_batch();
+  if (lb.depth == 0) return false;
+  const int32_t count = D(model, d + 2);
+  auto it = lb.lists.find(batch_key(model, owner));
+  if (it == lb.lists.end() || it->second.d != d) {
+    if (count < 64) return false;
+    Batched b;
+    b.model = model, b.owner = owner, b.d = d, b.held = count;
+    b.original.assign(&D(model, d + 3), &D(model, d + 3) + count);
+    b.where.assign(static_cast<size_t>(mword(model, kMHeaderEnd) / kRecordWords) + 1, 0);
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t e = b.original[static_cast<size_t>(i)];
+      if (e < 1 || (e - 1) % kRecordWords != 0 || e + kRecordWords - 1 > mword(model, kMHeaderEnd) ||
+          b.place(e) != 0)
+        return false;  // not a record, or twice: the ordered removal
+      b.slot(e) = i + 1;
+    }
+    it = lb.lists.insert_or_assign(batch_key(model, owner), std::move(b)).first;
+  }
+  Batched& b = it->second;
+  const int32_t at = b.place(entry);
+  if (at == 0) return true;  // not in the list
+  if (at > count || count != b.held || D(model, d + 2 + at) != entry) {  // changed behind the batch
+    lb.lists.erase(it);
+    return false;
+  }
+  const int32_t last = D(model, d + 2 + count);
+  D(model, d + 2 + at) = last;
+  b.slot(last) = at;
+  b.slot(entry) = 0;
+  b.held = count - 1;
+  D(model, d + 2 + count) = 0;
+  D(model, d + 2) = count - 1;
+  return true;
+}
+
+}  // namespace
+
+void list_batch(bool on) {
+  ListBatch& lb = list_batch();
+  if (on) {
+    ++lb.depth;
+    return;
+  }
+  if (lb.depth == 0 || --lb.depth > 0) return;
+  for (auto& [key, b] : lb.lists) restore_order(b);
+  lb.lists.clear();
+}
+
 int32_t list_add(int32_t model, int32_t p, int which, int32_t entry, int32_t at) {
+  if (which == kHData2 && list_batch().depth > 0) end_batched(model, p);
   int32_t d = H(model, p + which);
   int32_t count = list_count(model, d);
   int32_t cap = d > 0 ? block_words(model, d) - 1 : 0;
@@ -306,6 +417,19 @@ int32_t list_add(int32_t model, int32_t p, int which, int32_t entry, int32_t at)
 void list_remove(int32_t model, int32_t d, int32_t entry) {
   if (d <= 0) return;
   int32_t count = D(model, d + 2);
+  const int32_t owner = D(model, d + 1);
+  const bool owner_record = owner >= 1 && (owner - 1) % kRecordWords == 0 &&
+                            owner + kRecordWords - 1 <= mword(model, kMHeaderEnd);
+  int which = -1;  // the owner's header word naming the block
+  if (owner_record && H(model, owner + kHSet) == d) which = kHSet;
+  else if (owner_record && H(model, owner + kHData2) == d) which = kHData2;
+  if (which == kHData2) {
+    try {
+      if (batched_remove(model, d, owner, entry)) return;
+    } catch (const std::bad_alloc&) {
+      end_batched(model, owner);  // no room to batch: this list takes the ordered removal
+    }
+  }
   int32_t at = 0;
   for (int32_t lo = 1, hi = count; lo <= hi; ++lo, --hi) {
     if (D(model, d + 2 + lo) == entry) {
@@ -318,12 +442,6 @@ void list_remove(int32_t model, int32_t d, int32_t entry) {
     }
   }
   if (at == 0) return;
-  const int32_t owner = D(model, d + 1);
-  const bool owner_record = owner >= 1 && (owner - 1) % kRecordWords == 0 &&
-                            owner + kRecordWords - 1 <= mword(model, kMHeaderEnd);
-  int which = -1;  // the owner's header word naming the block
-  if (owner_record && H(model, owner + kHSet) == d) which = kHSet;
-  else if (owner_record && H(model, owner + kHData2) == d) which = kHData2;
   const bool rebase = d > 1 && at - 1 < count - at && which >= 0;
   if (rebase) {
     // Words d .. d + 2 + at - 1 (length, owner, count, entries before it) move up one.

@@ -51,6 +51,13 @@ std::vector<int32_t> members_of(int32_t m, int32_t c) {
 
 KQ_EXPORT void C_mgers_erasez(const int32_t* e, int32_t* status) { C_mgers_erasee(e, status); }
 
+KQ_EXPORT void kq_store_listbatch(int32_t on) {
+  try {
+    list_batch(on != 0);
+  } catch (...) {
+  }
+}
+
 KQ_EXPORT void C_meers_delosp(const int32_t* e, int32_t* status) {
   Ep x = live(e);
   if (!x) {

@@ -120,22 +120,83 @@ int element_box(int32_t m, int32_t p, double* box) {
 
 using namespace kqs;
 
+namespace {
+
+bool finite(const double* v, int n) {
+  for (int k = 0; k < n; ++k)
+    if (!std::isfinite(v[k])) return false;
+  return true;
+}
+
+// Model 0 names the current model; 0 when the model is not loaded.
+int32_t question_model(int32_t model) {
+  const int32_t m = model == 0 ? kq::bw(MD, 2) : model;
+  return model_loaded(m) ? m : 0;
+}
+
+void hand_out(const std::vector<int32_t>& found, int32_t* out, int32_t max, int32_t* count) {
+  if (count) *count = static_cast<int32_t>(found.size());
+  if (out != nullptr && max > 0)
+    std::copy_n(found.begin(), std::min<size_t>(found.size(), static_cast<size_t>(max)), out);
+}
+
+}  // namespace
+
+KQ_EXPORT int32_t kq_store_mboxelm(int32_t model, const double* box, int32_t* out, int32_t max,
+                                   int32_t* count) {
+  if (count) *count = 0;
+  const int32_t m = question_model(model);
+  if (box == nullptr || m == 0 || !finite(box, 4)) return 1;
+  const double b[4] = {std::min(box[0], box[2]), std::min(box[1], box[3]), std::max(box[0], box[2]),
+                       std::max(box[1], box[3])};
+  try {
+    hand_out(index_boxes(m, b, ctx().classes), out, max, count);
+  } catch (...) {
+    return 1;
+  }
+  return 0;
+}
+
+KQ_EXPORT int32_t kq_store_segelm(int32_t model, const double* segment, double pad, int32_t* out,
+                                  int32_t max, int32_t* count) {
+  if (count) *count = 0;
+  const int32_t m = question_model(model);
+  if (segment == nullptr || m == 0 || !finite(segment, 4) || !std::isfinite(pad)) return 1;
+  try {
+    hand_out(index_segment(m, segment, pad, ctx().classes), out, max, count);
+  } catch (...) {
+    return 1;
+  }
+  return 0;
+}
+
+KQ_EXPORT int32_t kq_store_nearelm(int32_t model, const double* point, int32_t k, int32_t* out,
+                                   int32_t* count) {
+  if (count) *count = 0;
+  const int32_t m = question_model(model);
+  if (point == nullptr || m == 0 || !finite(point, 2) || k < 0) return 1;
+  try {
+    hand_out(index_nearest(m, point, k, ctx().classes), out, k, count);
+  } catch (...) {
+    return 1;
+  }
+  return 0;
+}
+
+KQ_EXPORT int32_t kq_store_elmbox(const int32_t* element, double* box) {
+  if (element == nullptr || box == nullptr || question_model(element[0]) == 0 || element[0] == 0)
+    return 1;
+  double b[4];
+  const int kind = index_filed_box(element[0], element[1], b);
+  if (kind == kBoxFound) std::memcpy(box, b, sizeof b);
+  return kind == kBoxFound ? 0 : kind == kBoxEverywhere ? 2 : 1;
+}
+
 // The live elements of the current model whose extent boxes meet the box (x1, y1, x2,
 // y2; either corner order), under the classes in force, in the order of the class walk
 // (C_mgqry_nexte3); elements whose box is "everywhere" are always among them. count
 // gets how many there are, out their positions (up to max). 0, or 1 when there is no
 // current model or the box is missing or not finite.
 KQ_EXPORT int32_t kq_store_boxelm(const double* box, int32_t* out, int32_t max, int32_t* count) {
-  if (count) *count = 0;
-  const int32_t m = kq::bw(MD, 2);
-  if (box == nullptr || !model_loaded(m)) return 1;
-  for (int k = 0; k < 4; ++k)
-    if (!std::isfinite(box[k])) return 1;
-  const double b[4] = {std::min(box[0], box[2]), std::min(box[1], box[3]), std::max(box[0], box[2]),
-                       std::max(box[1], box[3])};
-  std::vector<int32_t> found = index_boxes(m, b, ctx().classes);
-  if (count) *count = static_cast<int32_t>(found.size());
-  if (out != nullptr && max > 0)
-    std::copy_n(found.begin(), std::min<size_t>(found.size(), static_cast<size_t>(max)), out);
-  return 0;
+  return kq_store_mboxelm(0, box, out, max, count);
 }

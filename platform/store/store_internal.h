@@ -231,6 +231,10 @@ int32_t grow_block(int32_t model, int32_t p, int which, int32_t words);
 int32_t list_count(int32_t model, int32_t d);
 int32_t list_add(int32_t model, int32_t p, int which, int32_t entry, int32_t at);
 void list_remove(int32_t model, int32_t d, int32_t entry);
+// A group operation's removals from attribute and carrier lists (kq_store_listbatch):
+// on, each removal from a list of 64 or more entries moves the list's last entry into
+// its place; off (the outermost), every such list is put back into its order.
+void list_batch(bool on);
 
 // Attribute elements shared by carriers (store_attr.cpp): header word DATA2 of a carrier
 // names the list block of its attribute elements, that of an attribute element the list
@@ -330,6 +334,13 @@ constexpr int kBoxNone = 0, kBoxFound = 1, kBoxEverywhere = 2;
 int element_box(int32_t model, int32_t p, double* box);
 void index_extent(int32_t model, int32_t p);
 std::vector<int32_t> index_boxes(int32_t model, const double* box, int32_t classes);
+// The same elements for other questions: boxes that come within `pad` of the segment
+// (x1, y1, x2, y2), in class-walk order; the k elements whose boxes lie nearest the
+// point, nearest first (equal distances in class-walk order; "everywhere" counts as 0);
+// the box p is filed under (kBoxNone when it is not live or has none).
+std::vector<int32_t> index_segment(int32_t model, const double* segment, double pad, int32_t classes);
+std::vector<int32_t> index_nearest(int32_t model, const double* point, int32_t k, int32_t classes);
+int index_filed_box(int32_t model, int32_t p, double* box);
 
 // Store state that is not part of a model (one per process).
 struct Context {

@@ -2,6 +2,7 @@
 // kept, erased with the owner, an answer the walk must pass over), signed dimensions,
 // a composite with a protected member, when the highlight is drawn, the symbol pairs,
 // and random models against a plain filter and a plain list.
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -83,6 +84,35 @@ TEST_F(TypeGroup, GroupErasePassesOverElementsErasedWithTheirOwner) {
   EXPECT_EQ(st, 0);
   for (const El& e : {curve, inside, dim, member}) EXPECT_FALSE(live(e));
   EXPECT_TRUE(group().empty());
+  expect_store_ok(m);
+}
+
+// Lines that took one attribute in an order unlike their positions, half of them erased
+// as a group: the attribute keeps the other carriers in the order they took it.
+TEST_F(TypeGroup, GroupEraseLeavesTheOtherCarriersOfAnAttributeInOrder) {
+  std::mt19937 rng(590);
+  std::vector<El> lines;
+  for (int k = 0; k < 200; ++k) lines.push_back(make_doubles(2, {0, 1, double(k), 0, 10}));
+  std::vector<El> attach = lines;
+  std::shuffle(attach.begin(), attach.end(), rng);
+  El a;
+  int32_t st = -1;
+  for (size_t k = 0; k < attach.size(); ++k) {
+    if (k == 0) C_mecrt_makatt(attach[k].ep(), 5, "A", 1, 1, a.ep(), &st);
+    else C_merpl_addatt(a.ep(), 1, 256, attach[k].ep(), &st);
+    ASSERT_EQ(st, 0);
+  }
+  std::vector<int32_t> kept;
+  for (const El& e : attach) {
+    if (rng() % 2 == 0) kept.push_back(e.p);
+    else C_group_addtmp(e.ep());
+  }
+  C_fksh1_ersgrp(1, &st);
+  ASSERT_EQ(st, 0);
+  std::vector<int32_t> carriers;
+  int32_t c[2] = {0, 0};
+  for (int32_t k = 1; C_meqry_atelst(a.ep(), 1, k, c) == 0; ++k) carriers.push_back(c[1]);
+  EXPECT_EQ(carriers, kept);
   expect_store_ok(m);
 }
 

@@ -1,7 +1,12 @@
 // The index of element extents against a plain scan: random models under random
 // creations, data changes, moves, copies, erasures, erasures in place and restores of
 // the model's areas; every box question answered by kq_store_boxelm is the class walk's
-// elements whose boxes (computed here from their data) meet the box, in walk order.
+// elements whose boxes (computed here from their data) meet the box, in walk order; every
+// segment question the elements whose boxes GEOS finds within the distance of the
+// segment; every nearest question the first elements of the walk sorted by the
+// distance of their boxes (a stable sort: equal distances in walk order).
+#include <geos_c.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -58,16 +63,86 @@ class StoreExtent : public ModelTest {
     } else r.none = true;
     return r;
   }
-  static V plain_answer(int32_t m, const double* q) {
-    V out;
+  // Every element of the class walk that has a box, with its box, in walk order.
+  template <typename F>
+  static void each_boxed(int32_t m, F&& f) {
     int32_t prev[2] = {0, 0}, next[2];
     while (C_mgqry_nexte3(prev, next) == 0 && next[1] != 0) {
       prev[0] = next[0], prev[1] = next[1];
       Box b = box_of(m, next[1]);
-      if (b.none) continue;
-      if (b.everywhere || (b.b[0] <= q[2] && q[0] <= b.b[2] && b.b[1] <= q[3] && q[1] <= b.b[3]))
-        out.push_back(next[1]);
+      if (!b.none) f(next[1], b);
     }
+  }
+  static V plain_answer(int32_t m, const double* q) {
+    V out;
+    each_boxed(m, [&](int32_t p, const Box& b) {
+      if (b.everywhere || (b.b[0] <= q[2] && q[0] <= b.b[2] && b.b[1] <= q[3] && q[1] <= b.b[3]))
+        out.push_back(p);
+    });
+    return out;
+  }
+  // The walk's elements whose boxes GEOS finds within pad of the segment.
+  static V plain_segment(GEOSContextHandle_t g, int32_t m, const double* s, double pad) {
+    auto shape = [&](double x1, double y1, double x2, double y2) {
+      GEOSCoordSequence* cs;
+      if (x1 == x2 && y1 == y2) return GEOSGeom_createPointFromXY_r(g, x1, y1);
+      if (x1 == x2 || y1 == y2) {
+        cs = GEOSCoordSeq_create_r(g, 2, 2);
+        GEOSCoordSeq_setXY_r(g, cs, 0, x1, y1);
+        GEOSCoordSeq_setXY_r(g, cs, 1, x2, y2);
+        return GEOSGeom_createLineString_r(g, cs);
+      }
+      return GEOSGeom_createRectangle_r(g, x1, y1, x2, y2);
+    };
+    GEOSCoordSequence* cs = GEOSCoordSeq_create_r(g, 2, 2);
+    GEOSCoordSeq_setXY_r(g, cs, 0, s[0], s[1]);
+    GEOSCoordSeq_setXY_r(g, cs, 1, s[2], s[3]);
+    GEOSGeometry* seg = GEOSGeom_createLineString_r(g, cs);
+    V out;
+    each_boxed(m, [&](int32_t p, const Box& b) {
+      bool near = b.everywhere;
+      if (!near) {
+        GEOSGeometry* box = shape(b.b[0], b.b[1], b.b[2], b.b[3]);
+        double d = 0;
+        EXPECT_EQ(GEOSDistance_r(g, seg, box, &d), 1);
+        near = d <= pad;
+        GEOSGeom_destroy_r(g, box);
+      }
+      if (near) out.push_back(p);
+    });
+    GEOSGeom_destroy_r(g, seg);
+    return out;
+  }
+  static V index_segment(const double* s, double pad) {
+    int32_t count = -1;
+    EXPECT_EQ(kq_store_segelm(0, s, pad, nullptr, 0, &count), 0);
+    V out(static_cast<size_t>(std::max(count, 0)));
+    EXPECT_EQ(kq_store_segelm(0, s, pad, out.data(), count, &count), 0);
+    return out;
+  }
+  // The first k of the walk's elements, stably sorted by their boxes' squared distance
+  // from the point ("everywhere" at 0).
+  static V plain_nearest(int32_t m, const double* pt, int32_t k) {
+    std::vector<std::pair<double, int32_t>> all;
+    each_boxed(m, [&](int32_t p, const Box& b) {
+      double d = 0;
+      if (!b.everywhere) {
+        const double dx = std::max({b.b[0] - pt[0], 0.0, pt[0] - b.b[2]});
+        const double dy = std::max({b.b[1] - pt[1], 0.0, pt[1] - b.b[3]});
+        d = dx * dx + dy * dy;
+      }
+      all.push_back({d, p});
+    });
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    V out;
+    for (size_t i = 0; i < all.size() && static_cast<int32_t>(i) < k; ++i) out.push_back(all[i].second);
+    return out;
+  }
+  static V index_nearest(const double* pt, int32_t k) {
+    V out(static_cast<size_t>(k));
+    int32_t count = -1;
+    EXPECT_EQ(kq_store_nearelm(0, pt, k, out.data(), &count), 0);
+    out.resize(static_cast<size_t>(std::max(count, 0)));
     return out;
   }
   static V index_answer(const double* q) {
@@ -83,6 +158,7 @@ class StoreExtent : public ModelTest {
 
 TEST_F(StoreExtent, BoxQuestionsAgreeWithAPlainScanUnderRandomPrograms) {
   int32_t m = open_model();
+  GEOSContextHandle_t g = GEOS_init_r();
   std::mt19937 rng(20261217);
   std::uniform_real_distribution<double> u(-100, 100);
   V alive;
@@ -165,9 +241,35 @@ TEST_F(StoreExtent, BoxQuestionsAgreeWithAPlainScanUnderRandomPrograms) {
       q[3] = q[1] + std::fabs(u(rng)) / (k == 0 ? 1 : 8);
       if (step % 7 == 0) C_mgoper_sttrvs(2, 4, 0, 0, 0, 0, 0, 0, 0);  // lines and curves only
       ASSERT_EQ(index_answer(q), plain_answer(m, q)) << "step " << step << " box " << k;
+      // A segment (every fifth a vertical ray far up, every seventh a point) with a
+      // distance, and the nearest elements to a point.
+      double s[4] = {q[0], q[1], q[2] - u(rng) / 3, q[3] - u(rng) / 3};
+      if (step % 5 == k) s[2] = s[0], s[3] = 254000.0;
+      if (step % 7 == k + 1) s[2] = s[0], s[3] = s[1];
+      const double pad = k == 0 ? 0.0 : std::fabs(u(rng)) / 20;
+      ASSERT_EQ(index_segment(s, pad), plain_segment(g, m, s, pad)) << "step " << step << " segment " << k;
+      const int32_t nearest = 1 + static_cast<int32_t>(rng() % 9);
+      ASSERT_EQ(index_nearest(q, nearest), plain_nearest(m, q, nearest)) << "step " << step << " nearest " << k;
       if (step % 7 == 0) C_mgoper_rstrvs();
     }
+    // The box one element is filed under, and the same question in the named model.
+    if (!alive.empty()) {
+      const El e{m, any()};
+      const Box want = box_of(m, e.p);
+      double b[4] = {0, 0, 0, 0};
+      const int32_t r = kq_store_elmbox(e.ep(), b);
+      EXPECT_EQ(r, want.none ? 1 : want.everywhere ? 2 : 0) << "step " << step;
+      if (r == 0) {
+        EXPECT_EQ(std::vector<double>(b, b + 4), std::vector<double>(want.b, want.b + 4));
+      }
+      const double q[4] = {-50, -50, 50, 50};
+      int32_t c1 = -1, c2 = -2;
+      kq_store_boxelm(q, nullptr, 0, &c1);
+      EXPECT_EQ(kq_store_mboxelm(m, q, nullptr, 0, &c2), 0);
+      EXPECT_EQ(c1, c2);
+    }
   }
+  GEOS_finish_r(g);
 }
 
 TEST_F(StoreExtent, ABoxQuestionNeedsACurrentModelAndAFiniteBox) {
@@ -184,6 +286,18 @@ TEST_F(StoreExtent, ABoxQuestionNeedsACurrentModelAndAFiniteBox) {
   ASSERT_EQ(kq_store_boxelm(reversed, out, 2, &count), 0);
   EXPECT_EQ(count, 1) << "either corner order";
   EXPECT_EQ(out[0], p.p);
+  // The other questions refuse what is not finite and a model not loaded.
+  const double seg[4] = {0, 0, 1, NAN};
+  EXPECT_EQ(kq_store_segelm(0, seg, 0, nullptr, 0, &count), 1);
+  EXPECT_EQ(kq_store_segelm(0, q, NAN, nullptr, 0, &count), 1);
+  EXPECT_EQ(kq_store_segelm(999, q, 0, nullptr, 0, &count), 1);
+  EXPECT_EQ(kq_store_nearelm(0, nan_box, 1, out, &count), 1);
+  EXPECT_EQ(kq_store_nearelm(0, q, -1, out, &count), 1);
+  EXPECT_EQ(kq_store_nearelm(0, q, 0, out, &count), 0);
+  EXPECT_EQ(count, 0);
+  const int32_t gone[2] = {p.m, p.p + 12};
+  double b[4];
+  EXPECT_EQ(kq_store_elmbox(gone, b), 1) << "no element there";
 }
 
 }  // namespace

@@ -47,6 +47,16 @@ class StoreReuse : public ModelTest {
   }
   // The order in which n elements are erased: 0 first to last, 1 last to first, 2 from
   // both ends in turn, 3 random.
+  // Erases carrier p, which leaves the carrier lists wanted of both attributes.
+  static void erase_carrier(int32_t m, int32_t p, V& want, V& want_b) {
+    El e{m, p};
+    int32_t st = -1;
+    C_mgers_erasee(e.ep(), &st);
+    ASSERT_EQ(st, 0);
+    want.erase(std::find(want.begin(), want.end(), p));
+    auto wb = std::find(want_b.begin(), want_b.end(), p);
+    if (wb != want_b.end()) want_b.erase(wb);
+  }
   static std::vector<size_t> order(int kind, size_t n, std::mt19937& rng) {
     std::vector<size_t> o(n);
     for (size_t k = 0; k < n; ++k) o[k] = k;
@@ -165,13 +175,7 @@ TEST_F(StoreReuse, CarriersOfOneAttributeLeaveItsListInAnyOrder) {
     ASSERT_EQ(carriers(a), want);
     std::vector<size_t> o = order(kind, lines.size(), rng);
     for (size_t step = 0; step + 1 < o.size(); ++step) {
-      int32_t p = lines[o[step]];
-      El e{m, p};
-      C_mgers_erasee(e.ep(), &st);
-      ASSERT_EQ(st, 0);
-      want.erase(std::find(want.begin(), want.end(), p));
-      auto wb = std::find(want_b.begin(), want_b.end(), p);
-      if (wb != want_b.end()) want_b.erase(wb);
+      ASSERT_NO_FATAL_FAILURE(erase_carrier(m, lines[o[step]], want, want_b));
       if (step % 37 == 0 || want.size() < 4) {
         ASSERT_EQ(carriers(a), want) << "step " << step;
         if (!want_b.empty()) {
@@ -191,6 +195,69 @@ TEST_F(StoreReuse, CarriersOfOneAttributeLeaveItsListInAnyOrder) {
     EXPECT_NE(gone, 0) << "the attribute element goes with its last carrier";
     expect_store_ok(m);
   }
+}
+
+TEST_F(StoreReuse, AGroupOperationTakesCarriersOutWhereverTheyStandAndPutsTheOrderBack) {
+  int32_t m = open_model();
+  std::mt19937 rng(59);
+  V lines;
+  for (int k = 0; k < 300; ++k) lines.push_back(make_line(0, k, 10, k).p);
+  El a, b, c;
+  int32_t st = -1;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    El e{m, lines[k]};
+    if (k == 0) C_mecrt_makatt(e.ep(), 5, "A", 1, 1, a.ep(), &st);
+    else C_merpl_addatt(a.ep(), 1, 256, e.ep(), &st);
+    if (k % 2 == 1) {
+      if (b.p == 0) C_mecrt_makatt(e.ep(), 6, "B", 1, 1, b.ep(), &st);
+      else C_merpl_addatt(b.ep(), 1, 1, e.ep(), &st);
+    }
+    if (k >= 200) {  // C: carried by the last hundred only, all erased in the batch
+      if (c.p == 0) C_mecrt_makatt(e.ep(), 7, "C", 1, 1, c.ep(), &st);
+      else C_merpl_addatt(c.ep(), 1, 256, e.ep(), &st);
+    }
+  }
+  V want = lines, want_b;
+  for (size_t k = 1; k < lines.size(); k += 2) want_b.push_back(lines[k]);
+  std::vector<size_t> o = order(3, lines.size(), rng);  // random
+  kq_store_listbatch(1);
+  kq_store_listbatch(1);  // nested: only the outer close puts the order back
+  auto sorted = [](V v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  size_t step = 0;
+  auto erase_next = [&]() { erase_carrier(m, lines[o[step++]], want, want_b); };
+  for (; step < 120;) erase_next();
+  // Inside the operation the lists hold the right carriers, in some order.
+  EXPECT_EQ(sorted(carriers(a)), sorted(want));
+  EXPECT_EQ(sorted(carriers(b)), sorted(want_b));
+  kq_store_listbatch(0);
+  EXPECT_EQ(sorted(carriers(a)), sorted(want)) << "inner close";
+  // A carrier added inside the operation: the list is put in order first, the new
+  // carrier comes last.
+  El extra = make_line(50, 50, 60, 60);
+  C_merpl_addatt(a.ep(), 1, 256, extra.ep(), &st);
+  ASSERT_EQ(st, 0);
+  want.push_back(extra.p);
+  EXPECT_EQ(carriers(a), want);
+  // The rest of the old lines go but ten, the last carriers of C among them.
+  for (size_t idx = 200; idx < lines.size(); ++idx) {
+    const auto k = std::find(o.begin() + static_cast<long>(step), o.end(), idx);
+    if (k == o.end()) continue;
+    std::iter_swap(o.begin() + static_cast<long>(step), k);
+    erase_next();
+  }
+  while (step + 10 < o.size()) erase_next();
+  int32_t gone = -1;
+  C_mgqry_ptrchk(c.ep(), &gone);
+  EXPECT_NE(gone, 0) << "the attribute element goes with its last carrier";
+  kq_store_listbatch(0);
+  EXPECT_EQ(carriers(a), want) << "the order of attachment, less what left";
+  EXPECT_EQ(carriers(b), want_b);
+  expect_store_ok(m);
+  kq_store_listbatch(0);  // one close too many changes nothing
+  EXPECT_EQ(carriers(a), want);
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
  * is the same and a group of n elements costs n steps. At the end of the list the walk
  * runs once more from the head, then the list is emptied.
  *
+ * The erasures run as one group operation of the store (kq_store_listbatch), so that
+ * taking many carriers out of one attribute's list costs a constant each.
+ *
  * Erase check answers: 0 erase, 1 refused (the element leaves the list), 2 it stays.
  * Any other answer (150 for an element already erased with its owner) is passed over
  * like 2, so that no answer can hold the walk at one element. Model sets of sub type 2
@@ -35,6 +38,9 @@ void leave_list(const int32_t* e, int32_t w17) {
 KQ_EXPORT int32_t C_fksh1_ersgrp(int32_t mode, int32_t* status) {
   int32_t result = 4;
   if (mode == 1) {
+    // Many erasures take carriers out of one attribute's list: the store takes each out
+    // at a constant cost and puts the lists in order at the end.
+    kq_store_listbatch(1);
     const bool group_mode = C_group_chkgrpmd() != 0;
     for (int pass = 0; pass < 2; ++pass) {
       int32_t prev[2] = {0, 0}, next[2] = {0, 0};
@@ -70,6 +76,7 @@ KQ_EXPORT int32_t C_fksh1_ersgrp(int32_t mode, int32_t* status) {
         }
       }
     }
+    kq_store_listbatch(0);
   }
   if (status) *status = result;
   C_group_cltmplst();

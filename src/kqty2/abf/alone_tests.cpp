@@ -1,7 +1,8 @@
 // Single-element loops and self-crossings (declared in alone_tests.h).
 //
 // The alone tests walk the marked elements (work word not 0, the element type set by
-// the ray search) and count their contacts with the start element; two counted
+// the ray search; during a search only those near the start element) and count their
+// contacts with the start element; two counted
 // contacts end the test. A later element that meets the start element again at the
 // point remembered from the first contact adds nothing, so that two elements ending at
 // the same point of a circle count once. Curve calls that must see a finer tolerance
@@ -15,10 +16,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "kq/kqcurve.h"
 #include "src/kqty2/abf/finder_geometry.h"
 #include "src/kqty2/abf/intersections.h"
+#include "src/kqty2/abf/nearby.h"
+#include "src/kqty2/abf/start_candidates.h"
 #include "src/kqty2/abf/tolerance_scope.h"
 #include "src/kqty2/bnd/boundary_internal.h"
 
@@ -183,32 +188,30 @@ int32_t contacts(Test test, const abf_elm& s, const double* R, const int32_t* e,
   return 0;
 }
 
-// The shared walk: 1 alone, 0 not alone, negative on an intersection error.
+// The shared walk: 1 alone, 0 not alone, negative on an intersection error. During a
+// search (the ray search's marks in use) only the marked elements the extent index
+// gives near the start element are met, in the walk's order: the others' boxes do not
+// come near it, so they make no contact.
 int32_t alone(Test test, const abf_elm& s, const double* R) {
   C_mgoper_rstnexte(1);
   int32_t count = 0, rc = 1;
   bool remembered = false;
   double mem[2] = {0, 0};
-  int32_t prev[2] = {0, 0}, e[2] = {0, 0};
-  while (C_bnd_nextbnd(prev, e) == 0) {
-    int32_t status = 1;
-    C_mgqry_ptrchk(e, &status);
-    if (status != 0) break;
-    prev[0] = e[0];
-    prev[1] = e[1];
+  // One element: false ends the walk.
+  auto visit = [&](const int32_t* e) {
     const int32_t work = C_mgqry_getwork(e);
-    if (work == 0 || C_abf_elmsame(e, s.elm)) continue;
+    if (work == 0 || C_abf_elmsame(e, s.elm)) return true;
     Contact c;
     int32_t r = contacts(test, s, R, e, work, c);
     if (r < 0) {
       rc = r;
-      break;
+      return false;
     }
-    if (c.count <= 0) continue;
+    if (c.count <= 0) return true;
     if (c.rule) {
       const double* probe = test == Test::kSpline ? (c.has_second ? c.second : nullptr) : c.first;
       if (remembered && probe != nullptr && C_abf_ptsame(probe, mem, test == Test::kCircle ? 5.0 : 10.0))
-        continue;
+        return true;
       if (!remembered) {
         std::memcpy(mem, c.first, sizeof mem);
         remembered = true;
@@ -217,7 +220,31 @@ int32_t alone(Test test, const abf_elm& s, const double* R) {
     count += c.count;
     if (count >= 2) {
       rc = 0;
-      break;
+      return false;
+    }
+    return true;
+  };
+  std::vector<int32_t> near;
+  bool indexed = false;
+  if (kq::abf::marked_lists_in_use()) {
+    try {
+      indexed = kq::abf::near_elements(kq::abf::element_region(s.elm), near);
+    } catch (const std::bad_alloc&) {
+      indexed = false;
+    }
+  }
+  if (indexed) {
+    for (size_t i = 0; i < near.size(); i += 2)
+      if (kq::abf::marked(&near[i]) && !visit(&near[i])) break;
+  } else {
+    int32_t prev[2] = {0, 0}, e[2] = {0, 0};
+    while (C_bnd_nextbnd(prev, e) == 0) {
+      int32_t status = 1;
+      C_mgqry_ptrchk(e, &status);
+      if (status != 0) break;
+      prev[0] = e[0];
+      prev[1] = e[1];
+      if (!visit(e)) break;
     }
   }
   C_mgoper_rstnexte(2);

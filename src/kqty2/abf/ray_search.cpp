@@ -5,7 +5,10 @@
 // mask with their type, and weighs every point where the ray from the pick point up
 // to y = 254000 meets a marked element by its distance up the ray. The table keeps the
 // 10 nearest; a later hit replaces the farthest only when it is nearer, and the sort
-// keeps hits of equal distance in the order the walk found them.
+// keeps hits of equal distance in the order the walk found them. Only the elements
+// the store's extent index gives near the ray are intersected with it (the others'
+// boxes do not come near it, so they give no hit): the walk that marks stays whole,
+// the intersections cost what the ray meets.
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -16,6 +19,7 @@
 #include "kq/kqparts_core.h"
 #include "src/kqty2/abf/finder_geometry.h"
 #include "src/kqty2/abf/intersections.h"
+#include "src/kqty2/abf/nearby.h"
 #include "src/kqty2/abf/start_candidates.h"
 #include "src/kqty2/abf/tolerance_scope.h"
 #include "src/kqty2/bnd/boundary_internal.h"
@@ -33,6 +37,8 @@ int32_t g_marked = 0;
 std::vector<int32_t> g_lists[3];  // element pointers, two words each
 bool g_use_lists = false;
 bool g_lists_whole = true;  // false when a list could not be grown
+kq::abf::ElementBits g_marks;  // the marked elements of the last search
+kq::abf::ElementBits g_near;   // the elements near the ray
 
 // Filling of the table during one search.
 struct Table {
@@ -120,6 +126,7 @@ const int32_t* kq::abf::marked_list(int32_t kind, int32_t* count) {
 }
 void kq::abf::use_marked_lists(bool on) { g_use_lists = on; }
 bool kq::abf::marked_lists_in_use() { return g_use_lists && g_lists_whole; }
+bool kq::abf::marked(const int32_t* e) { return g_marks.has(e); }
 
 int32_t C_abf_Srch1st(const double* p, void* table, int32_t mask) {
   if (p == nullptr || table == nullptr) return -1;
@@ -132,6 +139,21 @@ int32_t C_abf_Srch1st(const double* p, void* table, int32_t mask) {
   g_marked = 0;
   for (auto& l : g_lists) l.clear();
   g_lists_whole = true;
+  g_marks.clear();
+  g_near.clear();
+  bool every_hit_test = true;
+  try {
+    std::vector<int32_t> near;
+    kq::abf::Region r;
+    r.kind = kq::abf::Region::kSegment;
+    r.v[0] = p[0], r.v[1] = p[1], r.v[2] = top[0], r.v[3] = top[1];
+    if (kq::abf::near_elements(r, near)) {
+      for (size_t i = 0; i < near.size(); i += 2) g_near.set(&near[i]);
+      every_hit_test = false;
+    }
+  } catch (const std::bad_alloc&) {
+    every_hit_test = true;
+  }
   C_mgoper_rstnexte(1);
   const int32_t active = MD.active;
   int32_t prev[2] = {0, 0}, e[2] = {0, 0};
@@ -142,21 +164,21 @@ int32_t C_abf_Srch1st(const double* p, void* table, int32_t mask) {
     prev[0] = e[0];
     prev[1] = e[1];
     if (e[0] != MD.active) C_mltmi_miactv(e[0]);
-    C_mgrpl_chgwork(e, 0);
-    int32_t hdr[20] = {}, length = 0;
-    if (C_mgqry_rtrvhd(e, hdr, &length) != 0) continue;
-    const int32_t gt = passes(e, hdr, mask);
-    if (gt == 0) continue;
+    // The work word is written once: the type when the element passes, else 0.
+    int32_t hdr[20] = {};
+    const int32_t gt = C_mgqry_rtrvhd(e, hdr, nullptr) == 0 ? passes(e, hdr, mask) : 0;
     C_mgrpl_chgwork(e, gt);
+    if (gt == 0) continue;
     g_marked |= gt == 2 ? 1 : (gt == 3 ? 2 : 4);
     try {
       auto& l = g_lists[gt == 2 ? 0 : (gt == 3 ? 1 : 2)];
       l.push_back(e[0]);
       l.push_back(e[1]);
+      g_marks.set(e);
     } catch (const std::bad_alloc&) {
       g_lists_whole = false;  // the lists are incomplete: the stepping walks
     }
-    hit_test(e, gt, ray, p, t);
+    if (every_hit_test || g_near.has(e)) hit_test(e, gt, ray, p, t);
   }
   C_mgoper_rstnexte(2);
   // Rising distance; equal distances keep their order.

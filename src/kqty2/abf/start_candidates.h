@@ -50,6 +50,8 @@ const int32_t* marked_list(int32_t kind, int32_t* count);
 // nothing changes the drawing in between).
 void use_marked_lists(bool on);
 bool marked_lists_in_use();
+// Whether the last ray search marked the element (valid while the lists are in use).
+bool marked(const int32_t* element);
 
 }  // namespace kq::abf
 

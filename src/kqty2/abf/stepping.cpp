@@ -16,11 +16,14 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <new>
+#include <vector>
 
 #include "kq/kqcurve.h"
 #include "src/kqty2/abf/alone_tests.h"
 #include "src/kqty2/abf/finder_geometry.h"
 #include "src/kqty2/abf/intersections.h"
+#include "src/kqty2/abf/nearby.h"
 #include "src/kqty2/abf/start_candidates.h"
 #include "src/kqty2/abf/tolerance_scope.h"
 #include "src/kqty2/bnd/boundary_internal.h"
@@ -38,11 +41,33 @@ abf_elm* before(void* next) {
   return reinterpret_cast<abf_elm*>(static_cast<char*>(next) - sizeof(abf_elm));
 }
 
-// The marked elements of one candidate kind, in walk order.
+// The marked elements of one candidate kind that can meet the region, in walk order:
+// while the ray search's lists are in use, those the extent index gives near the region
+// (the others' boxes do not come near it, so they offer nothing), or the kind's whole
+// list when the index cannot answer; otherwise a walk of the drawing.
 template <typename F>
-void each_candidate(int32_t klass, F&& f) {
+void each_candidate(int32_t klass, const kq::abf::Region& region, F&& f) {
   C_mgoper_sttrvs(klass, 6, 0, 0, 0, 0, 0, 0, 0);
   if (kq::abf::marked_lists_in_use()) {
+    static std::vector<int32_t> near;  // the finder is not re-entrant: one list serves
+    bool indexed = false;
+    try {
+      indexed = kq::abf::near_elements(region, near);
+    } catch (const std::bad_alloc&) {
+      indexed = false;
+    }
+    if (indexed) {
+      const int32_t kind_types[3][2] = {{2, 2}, {3, 3}, {15, 21}};
+      const int32_t* types = kind_types[klass - 2];
+      for (size_t i = 0; i < near.size(); i += 2) {
+        const int32_t* e = &near[i];
+        if (!kq::abf::marked(e)) continue;
+        const int32_t work = C_mgqry_getwork(e);
+        if (work == 0 || (work != types[0] && work != types[1])) continue;
+        if (!f(e, work)) break;
+      }
+      return;
+    }
     // The ray search's marks of this kind, in the order of this walk.
     int32_t count = 0;
     const int32_t* list = kq::abf::marked_list(klass - 2, &count);
@@ -67,6 +92,22 @@ void each_candidate(int32_t klass, F&& f) {
     if (!f(e, work)) break;
   }
   C_mgoper_rstnexte(2);
+}
+
+// The regions of the three current kinds: a line form's segment, a circle's box, a
+// curve's or multi-line's extent.
+kq::abf::Region line_region(const double* line) {
+  kq::abf::Region r;
+  r.kind = kq::abf::Region::kSegment;
+  C_abf_lnends(line, r.v);
+  return r;
+}
+kq::abf::Region circle_region(const double* c) {
+  kq::abf::Region r;
+  const double radius = std::fabs(c[2]);
+  r.kind = kq::abf::Region::kBox;
+  r.v[0] = c[0] - radius, r.v[1] = c[1] - radius, r.v[2] = c[0] + radius, r.v[3] = c[1] + radius;
+  return r;
 }
 
 // The choice between the best offer so far (in next) and a new one. `cont` gives the
@@ -180,7 +221,7 @@ int32_t C_abf_LNtoLN(const double* line, void* next) {
   const abf_elm* prev = before(next);
   const double* p0 = prev->pt;
   int32_t found = 0;
-  each_candidate(2, [&](const int32_t* e, int32_t) {
+  each_candidate(2, line_region(line), [&](const int32_t* e, int32_t) {
     if (C_abf_elmsame(e, prev->elm)) return true;
     double form[5], x[2], ends[4];
     if (!doubles(e, 5, 0, form) || C_abf_lnxln(form, line, x) != 0) return true;
@@ -205,7 +246,7 @@ int32_t C_abf_LNtoLN(const double* line, void* next) {
 int32_t C_abf_LNtoCR(int32_t found, const double* line, void* next) {
   abf_elm* n = as_elm(next);
   const double* p0 = before(next)->pt;
-  each_candidate(3, [&](const int32_t* e, int32_t) {
+  each_candidate(3, line_region(line), [&](const int32_t* e, int32_t) {
     double c[5], p1[2] = {0, 0}, p2[2] = {0, 0};
     if (!doubles(e, 5, 0, c)) return true;
     int32_t st = 2;
@@ -238,7 +279,7 @@ int32_t C_abf_LNtoSP(int32_t found, const double* line, void* next) {
   double lend[4];
   C_abf_lnends(line, lend);
   const double* B = lend + 2;
-  each_candidate(4, [&](const int32_t* e, int32_t work) {
+  each_candidate(4, line_region(line), [&](const int32_t* e, int32_t work) {
     const bool curve = is_curve(e, work);
     if (!curve && !is_chain(e, work)) return true;
     double pts[2 * kRoom], pos[2 * kRoom];
@@ -281,7 +322,7 @@ int32_t C_abf_CRtoLN(double* circle, void* next) {
   trim(circle, p0, prev->dir);
   const bool full = C_abf_ckcir(circle) != 0;
   int32_t found = 0;
-  each_candidate(2, [&](const int32_t* e, int32_t) {
+  each_candidate(2, circle_region(circle), [&](const int32_t* e, int32_t) {
     double form[5], ends[4], p1[2] = {0, 0}, p2[2] = {0, 0};
     if (!doubles(e, 5, 0, form)) return true;
     int32_t st = 2;
@@ -315,7 +356,7 @@ int32_t C_abf_CRtoCR(int32_t found, double* circle, void* next) {
   const double* p0 = prev->pt;
   trim(circle, p0, prev->dir);
   const bool full = C_abf_ckcir(circle) != 0;
-  each_candidate(3, [&](const int32_t* e, int32_t) {
+  each_candidate(3, circle_region(circle), [&](const int32_t* e, int32_t) {
     if (C_abf_elmsame(e, prev->elm)) return true;
     double c[5], mine[5], p1[2] = {0, 0}, p2[2] = {0, 0};
     if (!doubles(e, 5, 0, c)) return true;
@@ -355,7 +396,7 @@ int32_t C_abf_CRtoSP(int32_t found, double* circle, void* next) {
   read_ends(prev->elm, as, af);
   const double* far = prev->dir == 0 ? af : as;
   int32_t error = 0;
-  each_candidate(4, [&](const int32_t* e, int32_t work) {
+  each_candidate(4, circle_region(circle), [&](const int32_t* e, int32_t work) {
     const bool curve = is_curve(e, work);
     if (!curve && !is_chain(e, work)) return true;
     double pts[2 * kRoom], pos[2 * kRoom];
@@ -485,7 +526,7 @@ int32_t C_abf_SPtoLN(void* prev_v, void* next) {
   if (!cur.init(static_cast<abf_elm*>(prev_v), false)) return 0;
   int32_t found = 0;
   const double k = cur.curve ? 4 : 2;
-  each_candidate(2, [&](const int32_t* e, int32_t) {
+  each_candidate(2, kq::abf::element_region(cur.prev->elm), [&](const int32_t* e, int32_t) {
     double form[5], ends[4], pts[2 * kRoom], pos[2 * kRoom];
     if (!doubles(e, 5, 0, form)) return true;
     C_abf_lnends(form, ends);
@@ -533,7 +574,7 @@ int32_t C_abf_SPtoCR(int32_t found, void* prev_v, void* next) {
   double fp[2];
   cur.far_point(fp);
   int32_t error = 0;
-  each_candidate(3, [&](const int32_t* e, int32_t) {
+  each_candidate(3, kq::abf::element_region(cur.prev->elm), [&](const int32_t* e, int32_t) {
     if (C_mgqry_getsgt(e) != 0) return true;
     if (!cur.curve && C_mgqry_gethls(e) == 5) return true;
     double c[5], pts[2 * kRoom], pos[2 * kRoom];
@@ -582,7 +623,7 @@ int32_t C_abf_SPtoSP(int32_t found, void* prev_v, void* next) {
   Current cur;
   if (!cur.init(static_cast<abf_elm*>(prev_v), true)) return found;
   const int32_t* me = cur.prev->elm;
-  each_candidate(4, [&](const int32_t* e, int32_t work) {
+  each_candidate(4, kq::abf::element_region(cur.prev->elm), [&](const int32_t* e, int32_t work) {
     const bool cand_curve = is_curve(e, work);
     if (!cand_curve && !is_chain(e, work)) return true;
     const bool same = C_abf_elmsame(e, me);

@@ -1,0 +1,103 @@
+// The elements near a place, for the finder (nearby.h).
+#include "src/kqty2/abf/nearby.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kq/kqmlt.h"
+#include "platform/dialogue/dialogue.h"
+#include "src/kqty2/bnd/boundary_internal.h"
+
+using namespace kq::bnd;
+
+namespace {
+
+bool g_use_index = true;
+
+// Room round a region: every intersection test of the finder accepts a point a little
+// off either element (parameter tolerance 100 x ptol beyond a segment's ends, the
+// boundary tolerances for end points); twice the largest of them, so that an element
+// that can give the finder a point is always among the answers.
+double room() {
+  const double t = 100 * std::fabs(ptol()) + 10 * std::fabs(ltol()) + std::fabs(tol(1)) +
+                   std::fabs(tol(2));
+  return std::isfinite(t) ? 2 * t + 1e-6 : -1;
+}
+
+size_t record_of(int32_t p) { return static_cast<size_t>(p - 1) / 12; }
+
+}  // namespace
+
+namespace kq::abf {
+
+void use_extent_index(bool on) { g_use_index = on; }
+
+Region element_region(const int32_t* element) {
+  Region r;
+  if (kq_store_elmbox(element, r.v) == 0) r.kind = Region::kBox;
+  return r;
+}
+
+bool near_elements(const Region& region, std::vector<int32_t>& out) {
+  out.clear();
+  const double pad = room();
+  if (!g_use_index || region.kind == Region::kNone || !(pad > 0)) return false;
+  for (double v : region.v)
+    if (!std::isfinite(v)) return false;
+  const bool current_only = DLM_attn_pfk() == 7;
+  int32_t models[1000];
+  int32_t n = 0;
+  if (current_only) {
+    models[n++] = 0;  // the current model, in the class walk's order
+  } else {
+    n = C_mltmi_migtrv(models);
+    if (n < 0 || n > 1000) return false;
+  }
+  const double grown[4] = {region.v[0] - pad, region.v[1] - pad, region.v[2] + pad, region.v[3] + pad};
+  std::vector<int32_t> found(256);
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t count = 0;
+    auto ask = [&] {
+      const int32_t room_for = static_cast<int32_t>(found.size());
+      return region.kind == Region::kSegment
+                 ? kq_store_segelm(models[i], region.v, pad, found.data(), room_for, &count)
+                 : kq_store_mboxelm(models[i], grown, found.data(), room_for, &count);
+    };
+    if (ask() != 0) return false;
+    if (count > static_cast<int32_t>(found.size())) {
+      found.resize(static_cast<size_t>(count));
+      if (ask() != 0) return false;
+    }
+    // The walk over the models of the setting takes each model in header order.
+    if (!current_only) std::sort(found.begin(), found.begin() + count);
+    const int32_t model = current_only ? MD.current : models[i];
+    for (int32_t k = 0; k < count; ++k) {
+      out.push_back(model);
+      out.push_back(found[static_cast<size_t>(k)]);
+    }
+  }
+  return true;
+}
+
+void ElementBits::clear() {
+  for (int32_t m : used_) bits_[static_cast<size_t>(m)].clear();
+  used_.clear();
+}
+
+void ElementBits::set(const int32_t* e) {
+  if (e[0] < 1 || e[0] > 1000 || e[1] < 1) return;
+  auto& b = bits_[static_cast<size_t>(e[0])];
+  if (b.empty()) used_.push_back(e[0]);
+  const size_t r = record_of(e[1]);
+  if (b.size() <= r / 64) b.resize(r / 64 + 1 + b.size() / 2, 0);
+  b[r / 64] |= uint64_t{1} << (r % 64);
+}
+
+bool ElementBits::has(const int32_t* e) const {
+  if (e[0] < 1 || e[0] > 1000 || e[1] < 1) return false;
+  const auto& b = bits_[static_cast<size_t>(e[0])];
+  const size_t r = record_of(e[1]);
+  return r / 64 < b.size() && (b[r / 64] >> (r % 64) & 1);
+}
+
+}  // namespace kq::abf
