@@ -16,6 +16,7 @@
 #include "kq/kqut.h"
 #include "kq/kqset_services.h"
 #include "kq/kqut_parts.h"
+#include "kq/kqut_text.h"
 #include "src/kqfk2/fkan1/mass.h"
 #include "tests/kqfk2/analysis_fixture.h"
 
@@ -178,16 +179,16 @@ class MassNote : public kqtest::AnalysisTest {
     std::vector<Text> out;
     for (const El& e : kqtest::elements_of(m)) {
       if (C_mgqry_getgt(e.ep()) != 1000) continue;
-      // The whole text: count in data word 0, the characters from word 16.
-      int32_t n = 0, w[4] = {}, code = 0;
-      C_mgqry_retrve_l(e.ep(), 1, 0, &n);
-      std::vector<int32_t> chars(size_t(n + 3) / 4 + 1, 0);
-      C_mgqry_retrve_l(e.ep(), (n + 3) / 4, 16, chars.data());
+      // The whole text (the characters from data word 16) and its code (the sub type).
+      int32_t n = 0, w[4] = {};
+      kq_text_chars(e.ep(), nullptr, 0, &n);
+      std::string chars(size_t(n), '\0');
+      kq_text_chars(e.ep(), chars.data(), n, &n);
       C_mgqry_retrve_l(e.ep(), 4, 3, w);
-      C_mgqry_retrve_l(e.ep(), 1, 1, &code);
+      const int32_t code = C_mgqry_getsgt(e.ep());
       double p[2];
       std::memcpy(p, w, sizeof p);
-      out.push_back({e, std::string(reinterpret_cast<const char*>(chars.data()), size_t(n)), p[0], p[1], code});
+      out.push_back({e, chars, p[0], p[1], code});
     }
     // From the top of the drawing down (a note's header above its data line).
     std::stable_sort(out.begin(), out.end(), [](const Text& a, const Text& b) { return a.y > b.y; });
@@ -198,7 +199,11 @@ class MassNote : public kqtest::AnalysisTest {
     El e;
     int32_t st = -1;
     const double at[2] = {x, y};
+    // Made as the note writers make a data line: in text mode 0 (a text of sub type 0).
+    const int32_t user_mode = KANJI.w[8];
+    KANJI.w[8] = 0;
     C_cptxt_maktxt(0, nullptr, at, nullptr, int32_t(line.size()), line.data(), e.ep(), &st);
+    KANJI.w[8] = user_mode;
     EXPECT_EQ(st, 0);
     return e;
   }
@@ -301,7 +306,10 @@ TEST_F(MassNote, FillInFromAPickedNote) {
     El e;
     int32_t st = -1;
     const double at[2] = {0, y -= 10};
+    const int32_t user_mode = KANJI.w[8];
+    KANJI.w[8] = 0;  // typed as single-byte text: sub type 0
     C_cptxt_maktxt(0, nullptr, at, nullptr, int32_t(std::strlen(s)), s, e.ep(), &st);
+    KANJI.w[8] = user_mode;
     return e;
   };
   text("******WT");

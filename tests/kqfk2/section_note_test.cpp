@@ -52,7 +52,7 @@ class SectionNote : public AnalysisTest {
     int32_t a = 0, c = 0, n = 0, st = 1;
     double l[2];
     C_cptxt_brktxt(0, e, &a, l, &c, &n, t, &st);
-    if (code != nullptr) C_mgqry_retrve_l(e, 1, 1, code);
+    if (code != nullptr) *code = C_mgqry_getsgt(e);  // the text's code is its sub type
     return std::string(t, static_cast<size_t>(n));
   }
   static const int32_t* line(int i) { return i < 14 ? SCTON.notelin + 2 * i : SCTON.modlin + 2 * (i - 14); }
