@@ -193,7 +193,32 @@ int32_t C_parts_mnlocal_model(int32_t file_mode, uint32_t* message, int32_t* nam
 // else the status with its message kept.
 int32_t C_parts_mnlclist(uint32_t* message, int32_t* element, PartsPartId* id);
 
+// The file mode of the source drawing: 2 when OS files are configured and used, else 0.
+int32_t source_file_mode();
+
+// ---- import from another drawing (other_drawing_import.cpp) ----
+// Menu 10: 5 or 6 (or the last step's result).
+int32_t C_parts_mnlocal(uint32_t* message);
+int32_t C_parts_mnlocal_atnmnu(int32_t file_mode, int32_t menu, int32_t field, int32_t item, uint32_t* message,
+                               int32_t* view_mode, PartsPartId* id, char view_name[3]);
+int32_t C_parts_mnlocal_parts_view(int32_t file_mode, int32_t view_mode, uint32_t* message, PartsPartId* id,
+                                   char view_name[3]);
+// One import: the source chosen (parts tree, keyed view name or view list), the source
+// drawing called, previewed, and copies placed until the placement ends; its status.
+int32_t C_parts_mnlocal_import(int32_t file_mode, int32_t kind, int32_t view_mode, PartsPartId id,
+                               const char* view_name, int32_t* element, uint32_t* message);
+// The part-id line: 21 shows the id, 11 clears it.
+int32_t C_parts_mnlocal_target_id(int32_t operation, PartsPartId id);
+// The call record of the source drawing from global values 1-4 (OS-file mode 17-19:
+// an empty group, the path's first characters as user, at most the field's six);
+// volume gets the source volume, the record's model pointer is model.
+void source_call_record(int32_t file_mode, PartsDwgCall* record, int32_t* volume, int32_t* model);
+// The list and read rights on the source volume, asked before every call of a source
+// drawing: 0, else 2038 with its message kept.
+int32_t source_rights(int32_t volume, uint32_t* message);
+
 // Test resets of the process statics.
+void reset_mnlocal_statics();
 void reset_entry_statics();
 void reset_reflect_statics();
 void reset_menubar_statics();
