@@ -245,7 +245,7 @@ bool id_key(const std::string& id, Key* key) {
   while (!t.empty() && t.back() == ' ') t.pop_back();
   int32_t b = 0, c = 0, d = 0;
   char rest = 0;
-  if (std::sscanf(t.c_str(), "%d.%d.%d%c", &b, &c, &d, &rest) != 3) return false;
+  if (std::sscanf(t.c_str(), "%d.%d.%d%c", &b, &c, &d, &rest) != 3 || b < 0 || c < 0 || d < 0) return false;
   *key = Key{b, c, d};
   return true;
 }
@@ -258,19 +258,93 @@ int32_t open_model(int32_t* model) {
   return 0;
 }
 
-// A call: the file the drawing's row names read into a new model, else a new model of
-// the maker (a drawing without a file). A row naming a file that cannot be reached, or
-// a store that cannot be read, gives 300.
-int32_t call_drawing(const char* id20, int32_t* model) {
+// ---- drawings by name ----
+// A drawing named by its volume, group (4), user (6) and drawing id (20) has the row
+// (-1, volume, n) of drawing_rows, n its number in table drawing_names (made by the
+// first filing by name). Names are kept without trailing blanks; bound values only.
+constexpr int32_t kNamedRow = -1;
+
+std::string name_field(const char* text, size_t width) {
+  std::string t = text != nullptr ? std::string(text, strnlen(text, width)) : std::string();
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+
+bool plain_name(const std::string& t) {
+  for (unsigned char ch : t)
+    if (ch < 0x20 || ch == 0x7f) return false;
+  return true;
+}
+
+// 1 and the row's key for a stored name, 0 for a name not stored (with make: stored
+// now), -1 when the store cannot be read or written, -2 for an empty id or a name with
+// control bytes.
+int32_t name_key(int32_t volume, const char* group, const char* user, const char* id20, bool make, Key* key) {
+  const std::string g = name_field(group, 4), u = name_field(user, 6), d = name_field(id20, 20);
+  if (d.empty() || !plain_name(g) || !plain_name(u) || !plain_name(d)) return -2;
+  if (store() == nullptr) return -1;
+  kqdm::StoreCall call;
+  if (kqdm::exec(store(),
+                 "CREATE TABLE IF NOT EXISTS drawing_names(n INTEGER PRIMARY KEY, vol_no INTEGER NOT NULL,"
+                 " grp BLOB NOT NULL, usr BLOB NOT NULL, dwg BLOB NOT NULL, UNIQUE(vol_no, grp, usr, dwg))") !=
+      SQLITE_OK)
+    return -1;
+  for (int pass = 0; pass < 2; ++pass) {
+    {
+      kqdm::Stmt q(store(), "SELECT n FROM drawing_names WHERE vol_no = ? AND grp = ? AND usr = ? AND dwg = ?");
+      q.integer(1, volume).blob(2, g).blob(3, u).blob(4, d);
+      if (q.row()) {
+        *key = Key{kNamedRow, volume, static_cast<int32_t>(q.col_int(0))};
+        return pass == 0 ? 1 : 0;
+      }
+      if (call.failed() || q.s == nullptr) return -1;
+    }
+    if (!make || pass == 1) return 0;
+    kqdm::Stmt w(store(), "INSERT OR IGNORE INTO drawing_names(vol_no, grp, usr, dwg) VALUES(?, ?, ?, ?)");
+    w.integer(1, volume).blob(2, g).blob(3, u).blob(4, d);
+    if (w.step() != SQLITE_DONE || call.failed()) return -1;
+  }
+  return -1;
+}
+
+// Files the model as the drawing of key: question 0 first when the drawing exists.
+int32_t file_key(int32_t model, int32_t volume, const Key& key, KqDwgCallback cb) {
+  Row row;
+  if (!read_row(key, &row)) return 300;
+  if (row.found) {
+    const int32_t rc = ask_replace(cb, model, volume, key);
+    if (rc != 0) return rc;  // 31: the drawing exists and is kept
+  }
+  return file_drawing(model, volume, key, !row.found, cb);
+}
+
+// A call: the file the drawing's row names read into a new model. A drawing named by
+// its id text "B.C.D" without a file, or any call while drawings are not files (no
+// store or no image reader), gives a new model of the maker. With drawings as files, a
+// name that is not stored, or stored without a file, answers 1 (no such drawing). A row
+// naming a file that cannot be reached, or a store that cannot be read, gives 300.
+int32_t call_drawing(int32_t volume, const char* group, const char* user, const char* id20, int32_t* model) {
   if (model == nullptr) return 300;
   Key key;
-  if (drm().decode != nullptr && store() != nullptr && id_key(id_text(id20), &key)) {
+  const bool files = drm().decode != nullptr && store() != nullptr;
+  if (files && id_key(id_text(id20), &key)) {
     Row row;
     if (!read_row(key, &row)) return 300;
     if (row.found && !row.file.empty()) {
       const std::string path = row_path(row);
       return path.empty() ? 300 : load_file(path, model);
     }
+    return open_model(model);
+  }
+  if (files) {
+    const int32_t named = name_key(volume, group, user, id20, false, &key);
+    if (named == -1) return 300;
+    if (named != 1) return 1;
+    Row row;
+    if (!read_row(key, &row)) return 300;
+    if (!row.found || row.file.empty()) return 1;
+    const std::string path = row_path(row);
+    return path.empty() ? 300 : load_file(path, model);
   }
   return open_model(model);
 }
@@ -337,7 +411,7 @@ KQ_EXPORT int32_t C_dwgut_dwgcall(int32_t op, int32_t volume, const char* group,
   if (scratch != nullptr) *scratch = 0;
   int32_t code = 0;
   if (armed("C_dwgut_dwgcall", &code)) return code;
-  return call_drawing(id20, model);
+  return call_drawing(volume, group, user, id20, model);
 }
 
 KQ_EXPORT int32_t C_dwgut_popcal_pre(int32_t op, int32_t volume, const char* group, const char* user,
@@ -347,7 +421,7 @@ KQ_EXPORT int32_t C_dwgut_popcal_pre(int32_t op, int32_t volume, const char* gro
   (void)cb;
   int32_t code = 0;
   if (armed("C_dwgut_popcal_pre", &code)) return code;
-  return call_drawing(id20, model);
+  return call_drawing(volume, group, user, id20, model);
 }
 
 KQ_EXPORT int32_t C_dwgut_dwgclose(int32_t model) {
@@ -365,14 +439,32 @@ KQ_EXPORT int32_t C_drm_flfile(int32_t model, int32_t volume, int32_t b, int32_t
   int32_t code = 0;
   if (armed("C_drm_flfile", &code)) return code;
   if (store() == nullptr) return 300;  // no drawing manager store: nothing can be filed
-  const Key key{b, c, d};
+  if (b < 0) return 300;                 // the rows of drawings filed by name
+  return file_key(model, volume, Key{b, c, d}, cb);
+}
+
+KQ_EXPORT int32_t C_drm_flfilen(int32_t model, int32_t volume, const char* group, const char* user,
+                                const char* id20, int32_t flags, KqDwgCallback cb) {
+  kq_trace("dwg", "C_drm_flfilen(%d, %d, \"%s\", \"%s\", \"%s\", 0x%X)", model, volume,
+           name_field(group, 4).c_str(), name_field(user, 6).c_str(), name_field(id20, 20).c_str(), flags);
+  int32_t code = 0;
+  if (armed("C_drm_flfilen", &code)) return code;
+  Key key;
+  if (store() == nullptr || name_key(volume, group, user, id20, true, &key) < 0) return 300;
+  return file_key(model, volume, key, cb);
+}
+
+KQ_EXPORT int32_t kq_drm_named_file(int32_t volume, const char* group, const char* user, const char* id20,
+                                    char* path, int32_t size) {
+  Key key;
   Row row;
-  if (!read_row(key, &row)) return 300;
-  if (row.found) {
-    const int32_t rc = ask_replace(cb, model, volume, key);
-    if (rc != 0) return rc;  // 31: the drawing exists and is kept
-  }
-  return file_drawing(model, volume, key, !row.found, cb);
+  if (path == nullptr || size <= 0 || name_key(volume, group, user, id20, false, &key) != 1 || !read_row(key, &row) ||
+      !row.found)
+    return 1;
+  const std::string p = row_path(row);
+  if (p.empty()) return 1;
+  std::snprintf(path, static_cast<size_t>(size), "%s", p.c_str());
+  return 0;
 }
 
 KQ_EXPORT int32_t C_dwg_sctlmd(const char information[35], char record[108]) {

@@ -402,3 +402,60 @@ TEST_F(DrawingFiling, ANewDrawingFiledMeanwhileIsFiledAsAnExistingOne) {
     }
   }
 }
+
+namespace {
+
+int32_t keep(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 1; }
+
+// Drawings filed by their names: called back by the same four names (trailing blanks
+// not counted), another group, user or volume names another drawing, a name never
+// filed is no drawing (1, no model), names with control bytes or no id are refused.
+TEST_F(DrawingFiling, NamedDrawingsAreFiledAndCalledByTheirNames) {
+  const int32_t m = filled_model();
+  ASSERT_EQ(C_drm_flfilen(m, 1, "GRP1", "USER01", "SOURCE-DRAWING", 0, replace), 0);
+  char path[512];
+  ASSERT_EQ(kq_drm_named_file(1, "GRP1", "USER01", "SOURCE-DRAWING      ", path, sizeof path), 0);
+  EXPECT_EQ(contents(path), encode(m));
+  struct Call {
+    int32_t volume;
+    const char *group, *user, *id;
+    int32_t result;
+  } calls[] = {
+      {1, "GRP1", "USER01", "SOURCE-DRAWING      ", 0}, {1, "GRP1", "USER02", "SOURCE-DRAWING", 1},
+      {1, "GRP2", "USER01", "SOURCE-DRAWING", 1},       {2, "GRP1", "USER01", "SOURCE-DRAWING", 1},
+      {1, "GRP1", "USER01", "SOURCE", 1},               {1, "GRP1", "USER01", "                    ", 1},
+      {1, "GRP1", "USER01", "SOURCE\n", 1},             {1, "GRP1", "USER01", "-1.1.1", 1},
+  };
+  for (const Call& c : calls) {
+    SCOPED_TRACE(c.id);
+    int32_t called = 0, scratch = 0;
+    EXPECT_EQ(C_dwgut_dwgcall(0, c.volume, c.group, c.user, c.id, 2048, nullptr, &called, &scratch), c.result);
+    if (c.result == 0) {
+      ASSERT_NE(called, 0);
+      EXPECT_EQ(encode(called), encode(m));
+      EXPECT_EQ(C_dwgut_dwgclose(called), 0);
+    } else {
+      EXPECT_EQ(called, 0);
+    }
+  }
+  // Filing again asks question 0: kept (31) or replaced by a new file.
+  make_line(2, 2, 3, 3);
+  EXPECT_EQ(C_drm_flfilen(m, 1, "GRP1", "USER01", "SOURCE-DRAWING", 0, keep), 31);
+  ASSERT_EQ(C_drm_flfilen(m, 1, "GRP1", "USER01", "SOURCE-DRAWING", 0, replace), 0);
+  char again[512];
+  ASSERT_EQ(kq_drm_named_file(1, "GRP1", "USER01", "SOURCE-DRAWING", again, sizeof again), 0);
+  EXPECT_NE(std::string(again), std::string(path));
+  EXPECT_EQ(contents(again), encode(m));
+  EXPECT_EQ(files_in_folder(), 1u);
+  // Refused names file nothing; the integer form never reaches a named drawing's row.
+  for (const char* bad : {"", "    ", "A\tB"}) EXPECT_EQ(C_drm_flfilen(m, 1, "GRP1", "USER01", bad, 0, replace), 300);
+  EXPECT_EQ(C_drm_flfile(m, 1, -1, 1, 1, 0, replace), 300);
+  EXPECT_EQ(files_in_folder(), 1u);
+  // "B.C.D" still names the drawing filed by its numbers.
+  ASSERT_EQ(C_drm_flfile(m, 1, 7, 8, 9, 0, replace), 0);
+  int32_t called = 0, scratch = 0;
+  ASSERT_EQ(C_dwgut_dwgcall(0, 1, "GRP1", "USER01", "7.8.9", 2048, nullptr, &called, &scratch), 0);
+  EXPECT_EQ(C_dwgut_dwgclose(called), 0);
+}
+
+}  // namespace

@@ -217,6 +217,24 @@ void source_call_record(int32_t file_mode, PartsDwgCall* record, int32_t* volume
 // drawing: 0, else 2038 with its message kept.
 int32_t source_rights(int32_t volume, uint32_t* message);
 
+// ---- reference parts (reference_menu.cpp) ----
+int32_t C_parts_mnrfprts_atnmnu(int32_t file_mode, int32_t menu, int32_t field, int32_t item, uint32_t* message,
+                                int32_t* named);
+int32_t C_parts_mnrfprts_model(int32_t file_mode, uint32_t* message, int32_t* named);
+// Calls the source drawing and places reference parts from it until the user leaves:
+// 0, 5, 6, the call's status or a placement's.
+int32_t C_parts_mnrfprts_import(int32_t file_mode, uint32_t* message);
+// The show mode of picked top reference parts toggled; the kind that ended it, or 2045
+// when the model holds no reference part.
+int32_t C_parts_mnsemsho(int32_t field, int32_t item, uint32_t* message);
+int32_t C_parts_mnsemsho_atnsel(uint32_t* message);
+int32_t C_parts_mnsemsho_resetmenu(int32_t field);
+// Every reference part rebuilt on YES and shown in full up to the first refusal; the
+// kind that ended it, or 2045.
+int32_t C_parts_mninitrp(int32_t field, int32_t item, uint32_t* message);
+int32_t C_parts_mninitrp_atnyn(int32_t model, uint32_t* message);
+int32_t C_parts_mninitrp_resetmenu(int32_t field);
+
 // Test resets of the process statics.
 void reset_mnlocal_statics();
 void reset_entry_statics();
