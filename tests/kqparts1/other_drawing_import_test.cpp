@@ -241,6 +241,9 @@ TEST_F(OtherDrawingImport, APartIsPlacedTwiceWithTheConditionsAndItsZ) {
     EXPECT_EQ(got_id.sub[0], 'A');
   }
   EXPECT_EQ(g_opened, 1) << "the source is called once for all copies";
+  int32_t target[2] = {0, 0};
+  C_meqry_gtstoelm(target);
+  EXPECT_EQ(target[1], W.p) << "the store target stays the view";
   expect_clean();
   expect_store_ok(MD.active);
 }
@@ -359,6 +362,108 @@ TEST_F(OtherDrawingImport, TheSourceDrawingIsRememberedAcrossRuns) {
   C_parts_paglval(31, 4, id);
   EXPECT_EQ(std::string(id, 4), "SRC1");
   expect_clean();
+}
+
+// ---- reference parts ----
+
+class ReferenceParts : public OtherDrawingImport {
+ protected:
+  void SetUp() override {
+    OtherDrawingImport::SetUp();
+    std::memcpy(&shlimit_, PARTSCOM.b + 8, 4);
+    const int32_t one = 1;
+    std::memcpy(PARTSCOM.b + 8, &one, 4);  // one reference part shown in full
+  }
+  void TearDown() override {
+    std::memcpy(PARTSCOM.b + 8, &shlimit_, 4);
+    OtherDrawingImport::TearDown();
+  }
+  std::vector<El> references() const {
+    std::vector<El> out;
+    for (const El& e : placed())
+      if (C_mgqry_getsgt(e.ep()) == 30 && C_parts_cktoprp(e.ep()) == 1) out.push_back(e);
+    return out;
+  }
+  // Places two reference parts of the source drawing.
+  void place_two() {
+    push(KQ_ATTN_POINT, "", 10, 10);
+    push(KQ_ATTN_POINT, "", 40, 10);
+    push(KQ_ATTN_FKEY);
+    uint32_t message = 0;
+    ASSERT_EQ(C_parts_mnrfprts_import(0, &message), 6);
+  }
+  int32_t shlimit_ = 0;
+};
+
+// Two reference parts placed from one call of the source drawing; past the full-show
+// limit the second is shown simplified with 7/94.
+TEST_F(ReferenceParts, PlacedPastTheLimitTheSecondIsSimplified) {
+  place_two();
+  const std::vector<El> refs = references();
+  ASSERT_EQ(refs.size(), 2u);
+  EXPECT_EQ(C_meqry_getnbxb(refs[0].ep()), 0);
+  EXPECT_EQ(C_meqry_getnbxb(refs[1].ep()), 1);
+  EXPECT_GE(kq_trace_find("msg 7/94", 0), 0);
+  const std::vector<double> at = placement(refs[1]);
+  EXPECT_NEAR(at[0], 40, 1e-9);
+  EXPECT_EQ(g_opened, 1);
+  int32_t target[2] = {0, 0};
+  C_meqry_gtstoelm(target);
+  EXPECT_EQ(target[1], W.p) << "what is drawn next does not go into a reference part";
+  expect_clean();
+  expect_store_ok(MD.active);
+}
+
+// A call that fails: 25/430 kept, nothing placed, the switch back.
+TEST_F(ReferenceParts, AFailedCallPlacesNothing) {
+  kq_fail_next("C_dwgut_popcal_pre", 1);
+  uint32_t message = 0;
+  EXPECT_EQ(C_parts_mnrfprts_import(0, &message), 2045);
+  EXPECT_EQ(message, 0x164001aeu);
+  EXPECT_TRUE(references().empty());
+  expect_clean();
+}
+
+// Without reference parts both commands un-light their field and keep 7/29; with them
+// the show mode of the picked one toggles, and re-initialising rebuilds them and stops
+// showing in full at the limit (7/94).
+TEST_F(ReferenceParts, ShowModeAndReinitialising) {
+  uint32_t message = 0;
+  DLM_menu_setid(23);
+  kq_menu_light(4, 1);
+  EXPECT_EQ(C_parts_mnsemsho(4, 1, &message), 2045);
+  EXPECT_EQ(message, 0x11c0001du);
+  EXPECT_EQ(DLM_menu_query(4), 0);
+  EXPECT_EQ(C_parts_mninitrp(4, 2, &message), 2045);
+
+  place_two();
+  const std::vector<El> refs = references();
+  ASSERT_EQ(refs.size(), 2u);
+  // The first, shown in full, goes simplified when picked.
+  kq_attention a{};
+  a.kind = KQ_ATTN_PICK;
+  a.model = refs[0].m;
+  a.element = refs[0].p;
+  kq_attn_push(&a);
+  push(KQ_ATTN_FKEY);
+  message = 0;
+  EXPECT_EQ(C_parts_mnsemsho(4, 1, &message), KQ_ATTN_FKEY);
+  EXPECT_EQ(C_meqry_getnbxb(refs[0].ep()), 1);
+  // Re-initialised: rebuilt from the source, the first simplified one shown in full,
+  // the second refused at the limit.
+  g_opened = g_closed = 0;
+  kq_trace_clear();
+  push(KQ_ATTN_YES);
+  push(KQ_ATTN_FKEY);
+  EXPECT_EQ(C_parts_mninitrp(4, 2, &message), KQ_ATTN_FKEY);
+  EXPECT_GE(g_opened, 1);
+  EXPECT_EQ(g_closed, g_opened);
+  ASSERT_EQ(references().size(), 2u);
+  EXPECT_EQ(C_meqry_getnbxb(refs[0].ep()) + C_meqry_getnbxb(refs[1].ep()), 1) << "one in full, the limit";
+  EXPECT_GE(kq_trace_find("msg 7/94", 0), 0);
+  EXPECT_EQ(C_parts_gtinitrp(), 1);
+  EXPECT_EQ(C_parts_gtimppa(), 0);
+  expect_store_ok(MD.active);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #define KQ_SRC_KQPARTS1_COMMANDS_COMMANDS_H
 
 #include <cstdint>
+#include <functional>
 
 #include "kq/kqparts_commands.h"
 #include "kq/kqparts_core.h"
@@ -213,6 +214,26 @@ int32_t C_parts_mnlocal_target_id(int32_t operation, PartsPartId id);
 // an empty group, the path's first characters as user, at most the field's six);
 // volume gets the source volume, the record's model pointer is model.
 void source_call_record(int32_t file_mode, PartsDwgCall* record, int32_t* volume, int32_t* model);
+// The menu pick that ended a placement step of an import: the next placement, the
+// conditions changed (placing starts again from the first copy), the preview switch
+// picked, or the end (status 5, or 6 from the conditions step). conditions runs the
+// conditions step of field 2 item 1.
+enum PlacementPick : int32_t { kPickNext = 0, kPickRestart = 1, kPickPreview = 2, kPickEnd = 3 };
+int32_t placement_menu_pick(const std::function<int32_t()>& conditions, int32_t* status);
+// The source drawing's names as the preview takes them: group, user and drawing id
+// (values 2-4), or in OS-file mode an empty group, the path and the file (18, 19).
+void source_names(int32_t file_mode, char group[5], char user[256], char id_or_file[41]);
+// Shows a message line with one text (an empty text as one blank).
+void show_text(uint32_t number, const char* text);
+// A failed preview of an import's source: 5, 6 and 3001 as they are; 205, 2100, 3003
+// and (part_lost) 14 with their message kept; others the system-failure dialog.
+int32_t preview_failure(int32_t status, bool part_lost, uint32_t* message);
+// The end of an import's placements: 0, 5, 6 as they are; 11 and 261 with their
+// message kept; 100 the model-write dialog; others the system-failure dialog.
+int32_t placement_end(int32_t status, uint32_t* message);
+// The conditions step with the import scale, angle and third value (values 11-13) and
+// the import mode 1 for the step.
+int32_t import_conditions(uint32_t* message);
 // The list and read rights on the source volume, asked before every call of a source
 // drawing: 0, else 2038 with its message kept.
 int32_t source_rights(int32_t volume, uint32_t* message);

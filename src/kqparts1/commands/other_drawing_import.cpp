@@ -13,6 +13,7 @@
 // before every call of it.
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "kq/blocks.h"
 #include "kq/kqgroup.h"
@@ -53,15 +54,6 @@ struct Remembered {
   char file[25] = {};
 };
 Remembered g_source;
-
-void show_text(uint32_t number, const char* text) {
-  PartsOneText one{};
-  const std::size_t n = strnlen(text, 80);
-  std::memcpy(one.text, text, n);
-  one.length = n == 0 ? 1 : static_cast<int32_t>(n);
-  if (n == 0) one.text[0] = ' ';
-  C_parts_dspmsga(number, one);
-}
 
 void show_view_line() {
   char name[3] = {};
@@ -104,6 +96,82 @@ bool preview_on() { return DLM_menu_query(5) == 1; }
 namespace kq::parts::cmd {
 
 void reset_mnlocal_statics() { g_source = Remembered{}; }
+
+void show_text(uint32_t number, const char* text) {
+  PartsOneText one{};
+  const std::size_t n = strnlen(text, sizeof one.text);
+  one.length = n == 0 ? 1 : static_cast<int32_t>(n);
+  std::memset(one.text, ' ', sizeof one.text);
+  std::memcpy(one.text, text, n);
+  C_parts_dspmsga(number, one);
+}
+
+void source_names(int32_t file_mode, char group[5], char user[256], char id_or_file[41]) {
+  if (file_mode == 2) {
+    C_parts_paglval(31, 18, user);
+    C_parts_paglval(31, 19, id_or_file);
+  } else {
+    C_parts_paglval(31, 2, group);
+    C_parts_paglval(31, 3, user);
+    C_parts_paglval(31, 4, id_or_file);
+  }
+}
+
+int32_t preview_failure(int32_t status, bool part_lost, uint32_t* message) {
+  switch (status) {
+    case kOtherMenu:
+    case kEnd:
+    case kWindowCancelled: return status;
+    case kWorkFileRead: show_kept(line25(506), message); return status;
+    case kCall2100: show_kept(line25(80), message); return status;
+    case kWindowFailed: show_kept(line7(30), message); return status;
+    case kNoSuchPart:
+      if (part_lost) {
+        show_kept(line7(26), message);
+        return status;
+      }
+      return C_parts_dsperror(1);
+    default: return C_parts_dsperror(1);
+  }
+}
+
+int32_t placement_end(int32_t status, uint32_t* message) {
+  switch (status) {
+    case kOk:
+    case kOtherMenu:
+    case kEnd: return status;
+    case kTooDeep: show_kept(line7(35), message); return status;
+    case kCall261: show_kept(line25(475), message); return status;
+    case kModelFull: return C_parts_dsperror(2);
+    default: return C_parts_dsperror(1);
+  }
+}
+
+int32_t import_conditions(uint32_t* message) {
+  double v[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i) C_parts_paglval(31, 11 + i, &v[i]);
+  const int32_t saved = C_parts_gtimpmod();
+  C_parts_stimpmod(1);
+  const int32_t r = C_parts_mncond(2, 1, 1, 0, v[0], v[1], v[2], message);
+  C_parts_stimpmod(saved);
+  return r;
+}
+
+int32_t placement_menu_pick(const std::function<int32_t()>& conditions, int32_t* status) {
+  int32_t field = 0, item = 0;
+  *status = kOtherMenu;
+  if (menu_pick(&field, &item) == -1) return kPickEnd;
+  if (field == 5) return kPickPreview;
+  if (field != 2 || item != 1) return kPickEnd;
+  const int32_t r = conditions();
+  if (r == kOk) return kPickRestart;
+  if (r == kEnd) {
+    *status = kEnd;
+    return kPickEnd;
+  }
+  if (r != kOtherMenu) return kPickNext;
+  return menu_pick(&field, &item) != -1 && field == 5 ? kPickPreview : kPickEnd;
+}
 
 void source_call_record(int32_t file_mode, PartsDwgCall* record, int32_t* volume, int32_t* model) {
   std::memset(record, 0, sizeof *record);
@@ -245,14 +313,7 @@ int32_t C_parts_mnlocal_import(int32_t file_mode, int32_t kind, int32_t view_mod
       int32_t preview_kind = 0;
       char group[5] = {}, user[256] = {}, id_or_file[41] = {};
       int32_t volume = c.volume;
-      if (file_mode == 2) {
-        C_parts_paglval(31, 18, user);
-        C_parts_paglval(31, 19, id_or_file);
-      } else {
-        C_parts_paglval(31, 2, group);
-        C_parts_paglval(31, 3, user);
-        C_parts_paglval(31, 4, id_or_file);
-      }
+      source_names(file_mode, group, user, id_or_file);
       if (preview) {
         preview_kind = view_mode != 0 ? 8 : 2;
         if (view_mode != 0) show_view_line();
@@ -283,17 +344,7 @@ int32_t C_parts_mnlocal_import(int32_t file_mode, int32_t kind, int32_t view_mod
           again = true;
           break;
         }
-        switch (r) {
-          case kOtherMenu:
-          case kEnd:
-          case kWindowCancelled: break;
-          case kWorkFileRead: show_kept(line25(506), message); break;
-          case kCall2100: show_kept(line25(80), message); break;
-          case kWindowFailed: show_kept(line7(30), message); break;
-          case kNoSuchPart: show_kept(line7(26), message); break;
-          default: r = C_parts_dsperror(1); break;
-        }
-        return end_early(r);
+        return end_early(preview_failure(r, true, message));
       }
       // The placement cycles.
       int32_t placed[2] = {0, 0}, csw = 0, zgiven = 0, status = 0;
@@ -358,53 +409,23 @@ int32_t C_parts_mnlocal_import(int32_t file_mode, int32_t kind, int32_t view_mod
           status = p;
           break;
         }
-        int32_t field = 0, item = 0;
-        if (menu_pick(&field, &item) == -1) {
-          status = kOtherMenu;
+        const int32_t pick = placement_menu_pick(
+            [&]() {
+              if (view_mode == 0) {
+                const double angle = std::atan2(placement[3], placement[2]) * kDegree;
+                return C_parts_mncond(2, 1, 1, csw, placement[4], angle, z, message);
+              }
+              return import_conditions(message);
+            },
+            &status);
+        if (pick == kPickRestart) placed[0] = placed[1] = 0;
+        if (pick == kPickNext || pick == kPickRestart) continue;
+        if (pick == kPickPreview && next_preview()) {
+          to_preview = true;
           break;
         }
-        if (field == 5) {
-          if (next_preview()) {
-            to_preview = true;
-            break;
-          }
-          continue;
-        }
-        if (field != 2 || item != 1) {
-          status = kOtherMenu;
-          break;
-        }
-        int32_t cond = 0;
-        if (view_mode == 0) {
-          const double angle = std::atan2(placement[3], placement[2]) * kDegree;
-          cond = C_parts_mncond(2, 1, 1, csw, placement[4], angle, z, message);
-        } else {
-          double v[3] = {0, 0, 0};
-          for (int i = 0; i < 3; ++i) C_parts_paglval(31, 11 + i, &v[i]);
-          const int32_t saved_impmod2 = C_parts_gtimpmod();
-          C_parts_stimpmod(1);
-          cond = C_parts_mncond(2, 1, 1, 0, v[0], v[1], v[2], message);
-          C_parts_stimpmod(saved_impmod2);
-        }
-        if (cond == kOk) {
-          placed[0] = placed[1] = 0;
-          continue;
-        }
-        if (cond == kEnd) {
-          status = kEnd;
-          break;
-        }
-        if (cond == kOtherMenu) {
-          if (menu_pick(&field, &item) != -1 && field == 5) {
-            if (next_preview()) {
-              to_preview = true;
-              break;
-            }
-            continue;
-          }
-          status = kOtherMenu;
-          break;
-        }
+        if (pick == kPickPreview) continue;
+        break;
       }
       if (to_preview) continue;
       // The end after the placement.
@@ -413,15 +434,7 @@ int32_t C_parts_mnlocal_import(int32_t file_mode, int32_t kind, int32_t view_mod
       C_group_sbinttmp();
       C_parts_dwgclose(c.model);
       C_mltmi_micrnt(MD.active);
-      switch (status) {
-        case kOtherMenu:
-        case kEnd:
-        case kOk: break;
-        case kTooDeep: show_kept(line7(35), message); break;
-        case kCall261: show_kept(line25(475), message); break;
-        case kModelFull: status = C_parts_dsperror(2); break;
-        default: status = C_parts_dsperror(1); break;
-      }
+      status = placement_end(status, message);
       C_parts_clrmsg(kViewLine);
       return status;
     }

@@ -55,15 +55,6 @@ struct Step {
   }
 };
 
-void show_text(uint32_t number, const char* text) {
-  PartsOneText t{};
-  const std::size_t n = strnlen(text, sizeof t.text);
-  t.length = n == 0 ? 1 : static_cast<int32_t>(n);
-  std::memset(t.text, ' ', sizeof t.text);
-  std::memcpy(t.text, text, n);
-  C_parts_dspmsga(number, t);
-}
-
 void show_count(uint32_t number, int32_t count) {
   PartsIntInserts in{};
   in.count = 1;
