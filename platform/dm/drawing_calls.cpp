@@ -9,6 +9,8 @@
 // C_drm_chkprv1 (through the parts privilege map) before they call.
 #include "platform/dm/drawing_calls.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +42,12 @@ struct Drm {
   KqDwgDecode decode = nullptr;
   int32_t (*make)(void) = nullptr;
   void (*close)(int32_t) = nullptr;
+  // The OS-file drawing the last OS-form drawing check was asked for.
+  struct OsDrawing {
+    bool set = false;
+    int32_t volume = 0;
+    std::string path, file;
+  } os_checked;
 };
 
 Drm& drm() {
@@ -318,6 +326,28 @@ int32_t file_key(int32_t model, int32_t volume, const Key& key, KqDwgCallback cb
   return file_drawing(model, volume, key, !row.found, cb);
 }
 
+// An OS-file drawing (an empty group): the call record carries only the path's first
+// characters, so the drawing called is the one the last OS-form drawing check was
+// asked for (the path the key-in checked), when the record matches it: the same
+// volume and file name and a path starting with the record's characters. Its file is
+// found through the os layer's drive map (names case-folded, kept inside the drive's
+// folder). 1 for a record that matches no checked drawing or a file not there.
+int32_t call_os_drawing(int32_t volume, const char* path_start, const char* file20, int32_t* model) {
+  const Drm::OsDrawing& os = drm().os_checked;
+  const std::string start = name_field(path_start, 6), file = name_field(file20, 20);
+  if (!os.set || os.volume != volume || file.empty() || os.file != file || volume < 1 || volume > 26 ||
+      os.path.compare(0, start.size(), start) != 0)
+    return 1;
+  std::string full = std::string(1, static_cast<char>('A' + volume - 1)) + ":" + os.path;
+  if (!full.empty() && full.back() != '\\' && full.back() != '/') full += '\\';
+  full += os.file;
+  char linux_path[4096];
+  if (kq_os_linux_path(full.c_str(), linux_path, sizeof linux_path) != 0) return 1;
+  struct stat st;
+  if (::lstat(linux_path, &st) != 0) return 1;  // no such file: no such drawing
+  return load_file(linux_path, model) == 0 ? 0 : 300;
+}
+
 // A call: the file the drawing's row names read into a new model. A drawing named by
 // its id text "B.C.D" without a file, or any call while drawings are not files (no
 // store or no image reader), gives a new model of the maker. With drawings as files, a
@@ -336,6 +366,7 @@ int32_t call_drawing(int32_t volume, const char* group, const char* user, const 
     }
     return open_model(model);
   }
+  if (files && name_field(group, 4).empty()) return call_os_drawing(volume, user, id20, model);
   if (files) {
     const int32_t named = name_key(volume, group, user, id20, false, &key);
     if (named == -1) return 300;
@@ -392,6 +423,11 @@ KQ_EXPORT int32_t C_drm_drmchk(int32_t op, int32_t volume, const char* group, co
   if (answer != nullptr) std::memset(answer, 0, 9);
   int32_t code = 0;
   if (armed("C_drm_drmchk", &code)) return code;
+  if (op == 30 && (group == nullptr || group[0] == '\0')) {
+    // The OS form (volume, empty group, path, file): the drawing a call may then open.
+    std::string path = user != nullptr ? std::string(user, strnlen(user, 255)) : std::string();
+    drm().os_checked = Drm::OsDrawing{true, volume, path, name_field(id, 24)};
+  }
   const auto it = drm().states.find(id_text(id));
   if (it == drm().states.end()) return 0;
   if (flags != nullptr) *flags = it->second.second;

@@ -459,3 +459,54 @@ TEST_F(DrawingFiling, NamedDrawingsAreFiledAndCalledByTheirNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// OS-file drawings: the call record carries only the path's first characters; the call
+// opens the drawing the OS-form check was asked for, found under the drive's folder by
+// its case-folded name, and refuses a record that does not match it.
+TEST_F(DrawingFiling, AnOsFileDrawingIsTheOneTheCheckWasAskedFor) {
+  const std::filesystem::path root = folder_ / "root";
+  std::filesystem::create_directories(root / "a" / "dwgs" / "other");
+  kq_os_set_root(root.c_str());
+  const int32_t m = filled_model();
+  {
+    const std::vector<unsigned char> bytes = encode(m);
+    std::ofstream f(root / "a" / "dwgs" / "other" / "src.kqd", std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  int32_t flags = 0;
+  char answer[9];
+  ASSERT_EQ(C_drm_drmchk(30, 1, "", "\\DWGS\\OTHER", "SRC.KQD", &flags, answer), 0);
+  struct Call {
+    int32_t volume;
+    const char *start, *file;
+    int32_t result;
+  } calls[] = {{1, "\\DWGS\\", "SRC.KQD", 0},  {1, "", "SRC.KQD", 0},       {1, "\\OTHER", "SRC.KQD", 1},
+               {2, "\\DWGS\\", "SRC.KQD", 1},  {1, "\\DWGS\\", "SRC2.KQD", 1}, {1, "\\DWGS\\", "", 1}};
+  for (const Call& c : calls) {
+    SCOPED_TRACE(std::string(c.start) + "|" + c.file);
+    int32_t called = 0, scratch = 0;
+    EXPECT_EQ(C_dwgut_dwgcall(0, c.volume, "", c.start, c.file, 2048, nullptr, &called, &scratch), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(encode(called), encode(m));
+      EXPECT_EQ(C_dwgut_dwgclose(called), 0);
+    } else {
+      EXPECT_EQ(called, 0);
+    }
+  }
+  // Another drawing checked: the earlier one is no longer what a record names.
+  ASSERT_EQ(C_drm_drmchk(30, 1, "", "\\DWGS", "NONE.KQD", &flags, answer), 0);
+  int32_t called = 0, scratch = 0;
+  EXPECT_EQ(C_dwgut_dwgcall(0, 1, "", "\\DWGS\\", "SRC.KQD", 2048, nullptr, &called, &scratch), 1);
+  EXPECT_EQ(C_dwgut_dwgcall(0, 1, "", "\\DWGS", "NONE.KQD", 2048, nullptr, &called, &scratch), 1) << "no file";
+  // A link planted under the drive's folder is not followed out of it.
+  std::filesystem::create_symlink(folder_ / "root" / "a" / "dwgs" / "other" / "src.kqd",
+                                  root / "a" / "dwgs" / "link.kqd");
+  ASSERT_EQ(C_drm_drmchk(30, 1, "", "\\DWGS", "LINK.KQD", &flags, answer), 0);
+  EXPECT_NE(C_dwgut_dwgcall(0, 1, "", "\\DWGS", "LINK.KQD", 2048, nullptr, &called, &scratch), 0);
+  EXPECT_EQ(called, 0);
+  kq_os_set_root(nullptr);
+}
+
+}  // namespace
