@@ -503,6 +503,50 @@ KQ_EXPORT int32_t kq_drm_named_file(int32_t volume, const char* group, const cha
   return 0;
 }
 
+KQ_EXPORT int32_t kq_drm_os_file(int32_t model, int32_t volume, const char* path, const char* file) {
+  if (drm().encode == nullptr || volume < 1 || volume > 26 || path == nullptr || file == nullptr) return 1;
+  std::string name(file, strnlen(file, 25));
+  if (name.empty() || name.size() > 24) return 1;
+  for (char& c : name) {
+    if (c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 32) return 1;
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  if (name == "." || name == "..") return 1;
+  const std::string drive = std::string(1, static_cast<char>('A' + volume - 1)) + ":";
+  std::string folder = path;
+  while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  // The folders from the drive's top down, each resolved (and so kept inside it) first.
+  std::string at = drive + "\\";
+  std::size_t from = 0;
+  while (true) {
+    char linux_path[4096];
+    if (kq_os_linux_path(at.c_str(), linux_path, sizeof linux_path) != 0) return 1;
+    struct stat st;
+    if (::lstat(linux_path, &st) != 0) {
+      if (::mkdir(linux_path, 0700) != 0) return 300;
+    } else if (!S_ISDIR(st.st_mode)) {
+      return 1;  // a file or a link where a folder should be
+    }
+    while (from < folder.size() && (folder[from] == '\\' || folder[from] == '/')) ++from;
+    if (from >= folder.size()) break;
+    const std::size_t end = folder.find_first_of("\\/", from);
+    if (at.back() != '\\') at += '\\';
+    at += folder.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    from = end == std::string::npos ? folder.size() : end;
+  }
+  if (at.back() != '\\') at += '\\';
+  char linux_path[4096];
+  if (kq_os_linux_path((at + name).c_str(), linux_path, sizeof linux_path) != 0) return 1;
+  unsigned char* bytes = nullptr;
+  int32_t length = 0;
+  const int32_t rc = drm().encode(model, &bytes, &length);
+  if (rc != 0) return rc == 212 ? 212 : 300;
+  const int32_t w = kq_os_write_new(linux_path, bytes, length);
+  std::free(bytes);
+  kq_trace("dwg", "OS-file drawing written: %d", w);
+  return w == 0 ? 0 : 300;
+}
+
 KQ_EXPORT int32_t C_dwg_sctlmd(const char information[35], char record[108]) {
   (void)information;
   int32_t code = 0;

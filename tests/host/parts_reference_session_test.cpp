@@ -2,6 +2,8 @@
 // show mode of one switched by a pick (examples/parts_reference.kqs).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/platform_os/fresh_root.h"
@@ -36,4 +38,26 @@ TEST(HostSession, TheReferencePartsExamplePlacesFromANamedDrawing) {
   }
   for (const char* dialog : {"dialog 7/3001", "dialog 7/3002"})
     EXPECT_EQ(out.find(dialog), std::string::npos) << "no failure dialog\n---\n" << out;
+}
+
+TEST(HostSession, AnOsFileDrawingIsFiledUnderItsDrive) {
+  FreshRoot root(true);
+  const std::filesystem::path script = root.path() / "os_file.kqs";
+  {
+    std::ofstream f(script);
+    f << "dm-open\ndm-volume 1 3 0\nmodel-open\nmodel-active 1\nview\nline 0 0 30 20\n"
+         "os-file 1 \\DWGS\\NEW src.kqd\nos-file 1 \\DWGS\\NEW SRC.KQD\nos-file 1 \\..\\c OUT.KQD\n";
+  }
+  int status = -1;
+  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
+                                                  "/bin/kqhost " + script.string() + " " + root.path().string(),
+                                              &status);
+  ASSERT_EQ(status, 0) << out;
+  const std::size_t filed = out.find("os-file -> 0\n");
+  ASSERT_NE(filed, std::string::npos) << out;
+  const std::size_t kept = out.find("os-file -> 300\n", filed);
+  ASSERT_NE(kept, std::string::npos) << "an existing file is kept\n" << out;
+  EXPECT_NE(out.find("os-file -> 1\n", kept), std::string::npos) << "out of the drive\n" << out;
+  EXPECT_TRUE(std::filesystem::is_regular_file(root.path() / "a" / "DWGS" / "NEW" / "SRC.KQD"));
+  EXPECT_FALSE(std::filesystem::exists(root.path() / "c" / "OUT.KQD"));
 }

@@ -509,4 +509,31 @@ TEST_F(DrawingFiling, AnOsFileDrawingIsTheOneTheCheckWasAskedFor) {
   kq_os_set_root(nullptr);
 }
 
+TEST_F(DrawingFiling, AnOsFileDrawingIsFiledInsideItsDrivesFolder) {
+  const std::filesystem::path root = folder_ / "root";
+  std::filesystem::create_directories(root / "outside");
+  kq_os_set_root(root.c_str());
+  const int32_t m = filled_model();
+  EXPECT_EQ(kq_drm_os_file(m, 2, "\\Dwgs", "X.KQD"), 1) << "a drive without its folder";
+  std::filesystem::create_directories(root / "b");
+  ASSERT_EQ(kq_drm_os_file(m, 2, "\\Dwgs\\New", "src.kqd"), 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(root / "b" / "Dwgs" / "New" / "SRC.KQD"));
+  int32_t flags = 0, called = 0, scratch = 0;
+  char answer[9];
+  ASSERT_EQ(C_drm_drmchk(30, 2, "", "\\DWGS\\NEW", "SRC.KQD", &flags, answer), 0);
+  ASSERT_EQ(C_dwgut_dwgcall(0, 2, "", "\\DWGS", "SRC.KQD", 2048, nullptr, &called, &scratch), 0);
+  EXPECT_EQ(encode(called), encode(m));
+  EXPECT_EQ(C_dwgut_dwgclose(called), 0);
+  EXPECT_EQ(kq_drm_os_file(m, 2, "\\Dwgs\\New", "SRC.KQD"), 300) << "an existing file is kept";
+  // Out of the drive's folder, by the path, the name or a planted link: refused.
+  EXPECT_EQ(kq_drm_os_file(m, 2, "\\..\\outside", "X.KQD"), 1);
+  EXPECT_EQ(kq_drm_os_file(m, 2, "\\Dwgs", "..\\X.KQD"), 1);
+  EXPECT_EQ(kq_drm_os_file(m, 2, "\\Dwgs", ".."), 1);
+  EXPECT_EQ(kq_drm_os_file(m, 0, "\\Dwgs", "X.KQD"), 1);
+  std::filesystem::create_directory_symlink(root / "outside", root / "b" / "Dwgs" / "out");
+  EXPECT_EQ(kq_drm_os_file(m, 2, "\\Dwgs\\out", "X.KQD"), 1);
+  EXPECT_TRUE(std::filesystem::is_empty(root / "outside"));
+  kq_os_set_root(nullptr);
+}
+
 }  // namespace
