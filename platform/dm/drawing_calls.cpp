@@ -289,7 +289,9 @@ bool plain_name(const std::string& t) {
 // control bytes.
 int32_t name_key(int32_t volume, const char* group, const char* user, const char* id20, bool make, Key* key) {
   const std::string g = name_field(group, 4), u = name_field(user, 6), d = name_field(id20, 20);
-  if (d.empty() || !plain_name(g) || !plain_name(u) || !plain_name(d)) return -2;
+  // An empty group is the OS form of a call: a drawing named without one could be filed
+  // but never called back by its name.
+  if (d.empty() || g.empty() || !plain_name(g) || !plain_name(u) || !plain_name(d)) return -2;
   if (store() == nullptr) return -1;
   kqdm::StoreCall call;
   if (kqdm::exec(store(),

@@ -449,6 +449,8 @@ TEST_F(DrawingFiling, NamedDrawingsAreFiledAndCalledByTheirNames) {
   EXPECT_EQ(files_in_folder(), 1u);
   // Refused names file nothing; the integer form never reaches a named drawing's row.
   for (const char* bad : {"", "    ", "A\tB"}) EXPECT_EQ(C_drm_flfilen(m, 1, "GRP1", "USER01", bad, 0, replace), 300);
+  // Without a group the name could never be called back (that is the OS form).
+  for (const char* group : {"", "    "}) EXPECT_EQ(C_drm_flfilen(m, 1, group, "USER01", "OTHER", 0, replace), 300);
   EXPECT_EQ(C_drm_flfile(m, 1, -1, 1, 1, 0, replace), 300);
   EXPECT_EQ(files_in_folder(), 1u);
   // "B.C.D" still names the drawing filed by its numbers.
