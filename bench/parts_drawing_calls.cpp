@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "bench/drawing_place.h"
 #include "bench/ratios.h"
 #include "kq/blocks.h"
 #include "kq/kqidm.h"
@@ -28,33 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 
 int32_t replace(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 2; }
-int32_t no_model() { return 0; }
-void close_model(int32_t m) { C_mltmi_miclos(m); }
 
 // A drawing manager store and a volume folder in a temporary folder, for the process.
-struct Place {
-  fs::path folder;
-  Place() {
-    std::string t = (fs::temp_directory_path() / "kq_bench_dwg_XXXXXX").string();
-    if (::mkdtemp(t.data()) == nullptr) std::abort();
-    folder = t;
-    const std::string db = (folder / "kqdm.db").string();
-    if (kqdm::create_store(db, folder.string(), "volume 1 V1 DEV1 v1\n", nullptr) != 0) std::abort();
-    ::setenv("KQ_DM_DATABASE", db.c_str(), 1);
-    if (IDMINI_idm_initial() != 1) std::abort();
-    fs::create_directories(folder / "files");
-    MD.w[0] = 1000;
-    MODEL.w[18] = MODEL.w[19] = 1 << 24;
-    kq_drm_set_model_io(kq_dwg_encode, kq_dwg_decode);
-    kq_drm_set_model_maker(no_model, close_model);
-    kq_drm_set_volume(1, 3, 0);
-    kq_drm_set_volume_folder(1, (folder / "files").c_str());
-  }
-  ~Place() {
-    IDM_idm_system_kqsocket(2);
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
+struct Place : benchplace::DrawingPlace {
+  Place() : DrawingPlace("kq_bench_dwg") {}
 };
 
 Place& place() {

@@ -16,6 +16,10 @@
 //   dwg-call MODE VOLUME GROUP USER ID   calls a drawing as a new model
 //   dwg-close MODEL                closes a called drawing
 //   dwg-file MODE VOLUME B C D     files the active model
+//   dwg-file VOLUME GROUP USER ID  files the active model as that named drawing
+//   os-file VOLUME PATH FILE       files the active model as an OS-file drawing in
+//                                  folder PATH of drive VOLUME (1 = A), the drive's
+//                                  folder made under the product root first
 //
 // Each prints the parts status code; only a malformed line fails the session.
 #include <sys/stat.h>
@@ -216,8 +220,17 @@ KQ_HOST_ACTION(dwg_close, "dwg-close MODEL", "closes a called drawing") {
   return 0;
 }
 
-KQ_HOST_ACTION(dwg_file, "dwg-file MODE VOLUME B C D", "files the active model") {
+KQ_HOST_ACTION(dwg_file, "dwg-file MODE VOLUME B C D | VOLUME GROUP USER ID", "files the active model") {
   long long v[5];
+  if (args.size() == 4) {  // by name: kept when the drawing exists
+    if (!number(args[0], v[0]) || args[3].size() > 20) return ctx.fail("need VOLUME GROUP USER ID");
+    set_up_drawings();
+    int32_t result = -1, status = -1;
+    const int32_t rc = C_parts_dwgfilen(2, static_cast<int32_t>(v[0]), args[1].c_str(), args[2].c_str(),
+                                        args[3].c_str(), nullptr, &result, &status);
+    ctx.say("dwg-file -> %d (result %d, file status %d)", rc, result, status);
+    return 0;
+  }
   if (args.size() != 5) return ctx.fail("need MODE VOLUME B C D");
   for (int i = 0; i < 5; ++i)
     if (!number(args[static_cast<std::size_t>(i)], v[i])) return ctx.fail("bad number");
@@ -227,5 +240,16 @@ KQ_HOST_ACTION(dwg_file, "dwg-file MODE VOLUME B C D", "files the active model")
                                      static_cast<int32_t>(v[2]), static_cast<int32_t>(v[3]),
                                      static_cast<int32_t>(v[4]), nullptr, &result, &status);
   ctx.say("dwg-file -> %d (result %d, file status %d)", rc, result, status);
+  return 0;
+}
+
+KQ_HOST_ACTION(os_file, "os-file VOLUME PATH FILE", "files the active model as an OS-file drawing") {
+  long long v = 0;
+  if (args.size() != 3 || !number(args[0], v) || v < 1 || v > 26) return ctx.fail("need VOLUME (1-26) PATH FILE");
+  set_up_drawings();
+  const char* root = kq_os_root();
+  if (root != nullptr && *root != '\0')
+    ::mkdir((std::string(root) + "/" + static_cast<char>('a' + v - 1)).c_str(), 0700);
+  ctx.say("os-file -> %d", kq_drm_os_file(MD.active, static_cast<int32_t>(v), args[1].c_str(), args[2].c_str()));
   return 0;
 }

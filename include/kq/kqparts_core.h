@@ -300,6 +300,9 @@ KQ_EXPORT int32_t C_parts_dwgcallp(int32_t mode, int32_t volume, const char* gro
 KQ_EXPORT int32_t C_parts_dwgclose(int32_t model);
 KQ_EXPORT int32_t C_parts_dwgfile(int32_t mode, int32_t volume, int32_t b, int32_t c, int32_t d,
                                   PartsDwgCallback cb, int32_t* result, int32_t* file_status);
+// The same filing of the active model by the drawing's name (group 4, user 6, id 20).
+KQ_EXPORT int32_t C_parts_dwgfilen(int32_t mode, int32_t volume, const char* group, const char* user,
+                                   const char* id20, PartsDwgCallback cb, int32_t* result, int32_t* file_status);
 }
 
 // Shared inside KQPARTS1, not exported.

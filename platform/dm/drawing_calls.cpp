@@ -9,6 +9,8 @@
 // C_drm_chkprv1 (through the parts privilege map) before they call.
 #include "platform/dm/drawing_calls.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +42,12 @@ struct Drm {
   KqDwgDecode decode = nullptr;
   int32_t (*make)(void) = nullptr;
   void (*close)(int32_t) = nullptr;
+  // The OS-file drawing the last OS-form drawing check was asked for.
+  struct OsDrawing {
+    bool set = false;
+    int32_t volume = 0;
+    std::string path, file;
+  } os_checked;
 };
 
 Drm& drm() {
@@ -245,7 +253,7 @@ bool id_key(const std::string& id, Key* key) {
   while (!t.empty() && t.back() == ' ') t.pop_back();
   int32_t b = 0, c = 0, d = 0;
   char rest = 0;
-  if (std::sscanf(t.c_str(), "%d.%d.%d%c", &b, &c, &d, &rest) != 3) return false;
+  if (std::sscanf(t.c_str(), "%d.%d.%d%c", &b, &c, &d, &rest) != 3 || b < 0 || c < 0 || d < 0) return false;
   *key = Key{b, c, d};
   return true;
 }
@@ -258,19 +266,118 @@ int32_t open_model(int32_t* model) {
   return 0;
 }
 
-// A call: the file the drawing's row names read into a new model, else a new model of
-// the maker (a drawing without a file). A row naming a file that cannot be reached, or
-// a store that cannot be read, gives 300.
-int32_t call_drawing(const char* id20, int32_t* model) {
+// ---- drawings by name ----
+// A drawing named by its volume, group (4), user (6) and drawing id (20) has the row
+// (-1, volume, n) of drawing_rows, n its number in table drawing_names (made by the
+// first filing by name). Names are kept without trailing blanks; bound values only.
+constexpr int32_t kNamedRow = -1;
+
+std::string name_field(const char* text, size_t width) {
+  std::string t = text != nullptr ? std::string(text, strnlen(text, width)) : std::string();
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+
+bool plain_name(const std::string& t) {
+  for (unsigned char ch : t)
+    if (ch < 0x20 || ch == 0x7f) return false;
+  return true;
+}
+
+// 1 and the row's key for a stored name, 0 for a name not stored (with make: stored
+// now), -1 when the store cannot be read or written, -2 for an empty id or a name with
+// control bytes.
+int32_t name_key(int32_t volume, const char* group, const char* user, const char* id20, bool make, Key* key) {
+  const std::string g = name_field(group, 4), u = name_field(user, 6), d = name_field(id20, 20);
+  // An empty group is the OS form of a call: a drawing named without one could be filed
+  // but never called back by its name.
+  if (d.empty() || g.empty() || !plain_name(g) || !plain_name(u) || !plain_name(d)) return -2;
+  if (store() == nullptr) return -1;
+  kqdm::StoreCall call;
+  if (kqdm::exec(store(),
+                 "CREATE TABLE IF NOT EXISTS drawing_names(n INTEGER PRIMARY KEY, vol_no INTEGER NOT NULL,"
+                 " grp BLOB NOT NULL, usr BLOB NOT NULL, dwg BLOB NOT NULL, UNIQUE(vol_no, grp, usr, dwg))") !=
+      SQLITE_OK)
+    return -1;
+  for (int pass = 0; pass < 2; ++pass) {
+    {
+      kqdm::Stmt q(store(), "SELECT n FROM drawing_names WHERE vol_no = ? AND grp = ? AND usr = ? AND dwg = ?");
+      q.integer(1, volume).blob(2, g).blob(3, u).blob(4, d);
+      if (q.row()) {
+        *key = Key{kNamedRow, volume, static_cast<int32_t>(q.col_int(0))};
+        return pass == 0 ? 1 : 0;
+      }
+      if (call.failed() || q.s == nullptr) return -1;
+    }
+    if (!make || pass == 1) return 0;
+    kqdm::Stmt w(store(), "INSERT OR IGNORE INTO drawing_names(vol_no, grp, usr, dwg) VALUES(?, ?, ?, ?)");
+    w.integer(1, volume).blob(2, g).blob(3, u).blob(4, d);
+    if (w.step() != SQLITE_DONE || call.failed()) return -1;
+  }
+  return -1;
+}
+
+// Files the model as the drawing of key: question 0 first when the drawing exists.
+int32_t file_key(int32_t model, int32_t volume, const Key& key, KqDwgCallback cb) {
+  Row row;
+  if (!read_row(key, &row)) return 300;
+  if (row.found) {
+    const int32_t rc = ask_replace(cb, model, volume, key);
+    if (rc != 0) return rc;  // 31: the drawing exists and is kept
+  }
+  return file_drawing(model, volume, key, !row.found, cb);
+}
+
+// An OS-file drawing (an empty group): the call record carries only the path's first
+// characters, so the drawing called is the one the last OS-form drawing check was
+// asked for (the path the key-in checked), when the record matches it: the same
+// volume and file name and a path starting with the record's characters. Its file is
+// found through the os layer's drive map (names case-folded, kept inside the drive's
+// folder). 1 for a record that matches no checked drawing or a file not there.
+int32_t call_os_drawing(int32_t volume, const char* path_start, const char* file20, int32_t* model) {
+  const Drm::OsDrawing& os = drm().os_checked;
+  const std::string start = name_field(path_start, 6), file = name_field(file20, 20);
+  if (!os.set || os.volume != volume || file.empty() || os.file != file || volume < 1 || volume > 26 ||
+      os.path.compare(0, start.size(), start) != 0)
+    return 1;
+  std::string full = std::string(1, static_cast<char>('A' + volume - 1)) + ":" + os.path;
+  if (!full.empty() && full.back() != '\\' && full.back() != '/') full += '\\';
+  full += os.file;
+  char linux_path[4096];
+  if (kq_os_linux_path(full.c_str(), linux_path, sizeof linux_path) != 0) return 1;
+  struct stat st;
+  if (::lstat(linux_path, &st) != 0) return 1;  // no such file: no such drawing
+  return load_file(linux_path, model) == 0 ? 0 : 300;
+}
+
+// A call: the file the drawing's row names read into a new model. A drawing named by
+// its id text "B.C.D" without a file, or any call while drawings are not files (no
+// store or no image reader), gives a new model of the maker. With drawings as files, a
+// name that is not stored, or stored without a file, answers 1 (no such drawing). A row
+// naming a file that cannot be reached, or a store that cannot be read, gives 300.
+int32_t call_drawing(int32_t volume, const char* group, const char* user, const char* id20, int32_t* model) {
   if (model == nullptr) return 300;
   Key key;
-  if (drm().decode != nullptr && store() != nullptr && id_key(id_text(id20), &key)) {
+  const bool files = drm().decode != nullptr && store() != nullptr;
+  if (files && id_key(id_text(id20), &key)) {
     Row row;
     if (!read_row(key, &row)) return 300;
     if (row.found && !row.file.empty()) {
       const std::string path = row_path(row);
       return path.empty() ? 300 : load_file(path, model);
     }
+    return open_model(model);
+  }
+  if (files && name_field(group, 4).empty()) return call_os_drawing(volume, user, id20, model);
+  if (files) {
+    const int32_t named = name_key(volume, group, user, id20, false, &key);
+    if (named == -1) return 300;
+    if (named != 1) return 1;
+    Row row;
+    if (!read_row(key, &row)) return 300;
+    if (!row.found || row.file.empty()) return 1;
+    const std::string path = row_path(row);
+    return path.empty() ? 300 : load_file(path, model);
   }
   return open_model(model);
 }
@@ -318,6 +425,11 @@ KQ_EXPORT int32_t C_drm_drmchk(int32_t op, int32_t volume, const char* group, co
   if (answer != nullptr) std::memset(answer, 0, 9);
   int32_t code = 0;
   if (armed("C_drm_drmchk", &code)) return code;
+  if (op == 30 && (group == nullptr || group[0] == '\0')) {
+    // The OS form (volume, empty group, path, file): the drawing a call may then open.
+    std::string path = user != nullptr ? std::string(user, strnlen(user, 255)) : std::string();
+    drm().os_checked = Drm::OsDrawing{true, volume, path, name_field(id, 24)};
+  }
   const auto it = drm().states.find(id_text(id));
   if (it == drm().states.end()) return 0;
   if (flags != nullptr) *flags = it->second.second;
@@ -337,7 +449,7 @@ KQ_EXPORT int32_t C_dwgut_dwgcall(int32_t op, int32_t volume, const char* group,
   if (scratch != nullptr) *scratch = 0;
   int32_t code = 0;
   if (armed("C_dwgut_dwgcall", &code)) return code;
-  return call_drawing(id20, model);
+  return call_drawing(volume, group, user, id20, model);
 }
 
 KQ_EXPORT int32_t C_dwgut_popcal_pre(int32_t op, int32_t volume, const char* group, const char* user,
@@ -347,7 +459,7 @@ KQ_EXPORT int32_t C_dwgut_popcal_pre(int32_t op, int32_t volume, const char* gro
   (void)cb;
   int32_t code = 0;
   if (armed("C_dwgut_popcal_pre", &code)) return code;
-  return call_drawing(id20, model);
+  return call_drawing(volume, group, user, id20, model);
 }
 
 KQ_EXPORT int32_t C_dwgut_dwgclose(int32_t model) {
@@ -365,14 +477,76 @@ KQ_EXPORT int32_t C_drm_flfile(int32_t model, int32_t volume, int32_t b, int32_t
   int32_t code = 0;
   if (armed("C_drm_flfile", &code)) return code;
   if (store() == nullptr) return 300;  // no drawing manager store: nothing can be filed
-  const Key key{b, c, d};
+  if (b < 0) return 300;                 // the rows of drawings filed by name
+  return file_key(model, volume, Key{b, c, d}, cb);
+}
+
+KQ_EXPORT int32_t C_drm_flfilen(int32_t model, int32_t volume, const char* group, const char* user,
+                                const char* id20, int32_t flags, KqDwgCallback cb) {
+  kq_trace("dwg", "C_drm_flfilen(%d, %d, \"%s\", \"%s\", \"%s\", 0x%X)", model, volume,
+           name_field(group, 4).c_str(), name_field(user, 6).c_str(), name_field(id20, 20).c_str(), flags);
+  int32_t code = 0;
+  if (armed("C_drm_flfilen", &code)) return code;
+  Key key;
+  if (store() == nullptr || name_key(volume, group, user, id20, true, &key) < 0) return 300;
+  return file_key(model, volume, key, cb);
+}
+
+KQ_EXPORT int32_t kq_drm_named_file(int32_t volume, const char* group, const char* user, const char* id20,
+                                    char* path, int32_t size) {
+  Key key;
   Row row;
-  if (!read_row(key, &row)) return 300;
-  if (row.found) {
-    const int32_t rc = ask_replace(cb, model, volume, key);
-    if (rc != 0) return rc;  // 31: the drawing exists and is kept
+  if (path == nullptr || size <= 0 || name_key(volume, group, user, id20, false, &key) != 1 || !read_row(key, &row) ||
+      !row.found)
+    return 1;
+  const std::string p = row_path(row);
+  if (p.empty()) return 1;
+  std::snprintf(path, static_cast<size_t>(size), "%s", p.c_str());
+  return 0;
+}
+
+KQ_EXPORT int32_t kq_drm_os_file(int32_t model, int32_t volume, const char* path, const char* file) {
+  if (drm().encode == nullptr || volume < 1 || volume > 26 || path == nullptr || file == nullptr) return 1;
+  std::string name(file, strnlen(file, 25));
+  if (name.empty() || name.size() > 24) return 1;
+  for (char& c : name) {
+    if (c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 32) return 1;
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
-  return file_drawing(model, volume, key, !row.found, cb);
+  if (name == "." || name == "..") return 1;
+  const std::string drive = std::string(1, static_cast<char>('A' + volume - 1)) + ":";
+  std::string folder = path;
+  while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  // The folders from the drive's top down, each resolved (and so kept inside it) first.
+  std::string at = drive + "\\";
+  std::size_t from = 0;
+  while (true) {
+    char linux_path[4096];
+    if (kq_os_linux_path(at.c_str(), linux_path, sizeof linux_path) != 0) return 1;
+    struct stat st;
+    if (::lstat(linux_path, &st) != 0) {
+      if (::mkdir(linux_path, 0700) != 0) return 300;
+    } else if (!S_ISDIR(st.st_mode)) {
+      return 1;  // a file or a link where a folder should be
+    }
+    while (from < folder.size() && (folder[from] == '\\' || folder[from] == '/')) ++from;
+    if (from >= folder.size()) break;
+    const std::size_t end = folder.find_first_of("\\/", from);
+    if (at.back() != '\\') at += '\\';
+    at += folder.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    from = end == std::string::npos ? folder.size() : end;
+  }
+  if (at.back() != '\\') at += '\\';
+  char linux_path[4096];
+  if (kq_os_linux_path((at + name).c_str(), linux_path, sizeof linux_path) != 0) return 1;
+  unsigned char* bytes = nullptr;
+  int32_t length = 0;
+  const int32_t rc = drm().encode(model, &bytes, &length);
+  if (rc != 0) return rc == 212 ? 212 : 300;
+  const int32_t w = kq_os_write_new(linux_path, bytes, length);
+  std::free(bytes);
+  kq_trace("dwg", "OS-file drawing written: %d", w);
+  return w == 0 ? 0 : 300;
 }
 
 KQ_EXPORT int32_t C_dwg_sctlmd(const char information[35], char record[108]) {

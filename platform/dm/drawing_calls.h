@@ -35,7 +35,23 @@ KQ_EXPORT int32_t C_dwgut_popcal_pre(int32_t op, int32_t volume, const char* gro
 KQ_EXPORT int32_t C_dwgut_dwgclose(int32_t model);
 KQ_EXPORT int32_t C_drm_flfile(int32_t model, int32_t volume, int32_t b, int32_t c, int32_t d, int32_t flags,
                                KqDwgCallback cb);
+/* Files the model as the named drawing (volume, group 4, user 6, drawing id 20, trailing
+ * blanks not counted): the answers of C_drm_flfile; 300 also for an empty id or a name
+ * with control bytes. A named drawing is called back by its name (C_dwgut_dwgcall and
+ * C_dwgut_popcal_pre with the same four); with drawings as files a name never filed
+ * answers 1. */
+KQ_EXPORT int32_t C_drm_flfilen(int32_t model, int32_t volume, const char* group, const char* user,
+                                const char* id20, int32_t flags, KqDwgCallback cb);
 KQ_EXPORT int32_t C_dwg_sctlmd(const char information[35], char record[108]);
+/* The path of a named drawing's current file: 0, or 1 when it has none. */
+KQ_EXPORT int32_t kq_drm_named_file(int32_t volume, const char* group, const char* user, const char* id20,
+                                    char* path, int32_t size);
+/* Files the model as the OS-file drawing FILE in folder PATH of drive VOLUME (1 = A):
+ * the drive form "A:PATH\\FILE" through the os layer's drive map, the file name
+ * upper-cased, folders made as needed under the drive's (existing) folder, nothing reached outside the drive's folder
+ * ("..", a link out). An existing file is not replaced. 0, 1 for a bad volume, path or
+ * name (or no model writer), 212 without memory, 300 when it cannot be written. */
+KQ_EXPORT int32_t kq_drm_os_file(int32_t model, int32_t volume, const char* path, const char* file);
 
 /* Set-up of the stand-in (hosts and tests). */
 KQ_EXPORT void kq_drm_set_volume(int32_t volume, int32_t kind, int32_t version3);

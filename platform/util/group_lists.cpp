@@ -187,6 +187,7 @@ KQ_EXPORT void C_group_sbchktmp(int32_t* state) {
   if (state) *state = count(g_sub) > 0 ? 1 : 0;
 }
 KQ_EXPORT void C_group_sbclrtmp(void) { clear(g_sub); }
+KQ_EXPORT void C_group_sbinttmp(void) { clear(g_sub); }
 
 KQ_EXPORT int32_t C_group_grpvumod(void) { return g_group_mode; }
 KQ_EXPORT void C_group_setgrpmd(int32_t mode, int32_t /*flag*/) { g_group_mode = mode; }

@@ -35,8 +35,11 @@ TEST(HostSession, TheDrawingsExampleRuns) {
       "part-id 73 -> 41 \".\"\n",
       "volume 2: check 2006\n",
       "dwg-call -> 2038 (privilege)\n",
-      "dwg C_dwgut_dwgcall(0, 1, \"GRP1\", \"USER01\", \"SOURCE-DRAWING      \", 2048)\ndwg C_drm_volcut(1)\n"
-      "dwg-call -> 0 model 2\n",
+      "dwg C_drm_flfilen(1, 1, \"GRP1\", \"USER01\", \"SOURCE-DRAWING\", 0x8003E)\n"
+      "dwg drawing file written: 0\ndwg-file -> 0 (result 0, file status 0)\n",
+      "dwg C_dwgut_dwgcall(0, 1, \"GRP1\", \"USER01\", \"SOURCE-DRAWING      \", 2048)\n"
+      "dwg drawing file read: 0\ndwg C_drm_volcut(1)\ndwg-call -> 0 model 2\n",
+      "dwg-call -> 2045",
       "dwg-close -> 0\n",
       "dwg-close -> 2033\n",
       "dwg question 0 answered 1\nmsg 7/374 []\ndwg-file -> 2034 (result 31, file status 31)\n",
@@ -58,19 +61,20 @@ TEST(HostSession, TheDrawingsExampleRuns) {
   const std::string cmp = run("cmp " + filed.string() + " " + called.string(), &cmp_status);
   EXPECT_EQ(cmp_status, 0) << cmp;
   EXPECT_GT(std::filesystem::file_size(root.path() / "called.svg"), 100u);
-  // The drawing's file is in the volume's folder, the only one left after the replace.
+  // The drawings' files are in the volume's folder: the named drawing's and 7.8.9's,
+  // the only one of it left after the replace.
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(root.path() / "volume1")) {
     EXPECT_EQ(e.path().extension(), ".kqd");
     ++files;
   }
-  EXPECT_EQ(files, 1);
+  EXPECT_EQ(files, 2);
 }
 
 TEST(HostSession, PartsActionsRefuseMalformedLines) {
   FreshRoot root(true);
   const char* bad[] = {"store-part", "part-id x", "part-ref 1 G U", "dm-volume 1 2", "dwg-call 1 1 G U",
-                       "dwg-close", "dwg-file 1 1 1 1", "dm-logon x"};
+                       "dwg-close", "dwg-file 1 1 1", "dwg-file x G U ID", "dm-logon x"};
   for (const char* line : bad) {
     const auto file = root.path() / "bad.kqs";
     FILE* f = std::fopen(file.c_str(), "w");

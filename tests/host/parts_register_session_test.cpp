@@ -1,5 +1,6 @@
 // kqhost end to end: the staged filing example (two parts registered and committed, a
-// third registered and cancelled), checked on the catalogue entries it lists.
+// third registered and cancelled), checked on the catalogue entries it lists; and the
+// whole filing in one step, the library drawing filed by its name and called back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,4 +32,30 @@ TEST(HostSession, ThePartsRegisterExampleCommitsAndCancels) {
     at = found + 1;
   }
   EXPECT_EQ(out.find("entry P3.A"), std::string::npos) << "the cancelled part never reaches the catalogue";
+}
+
+TEST(HostSession, TheWholeFilingExampleFilesTheLibraryDrawingByName) {
+  FreshRoot root(true);
+  int status = -1;
+  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
+                                                  "/bin/kqhost " + KQ_SOURCE_DIR +
+                                                  "/examples/parts_register_whole.kqs " + root.path().string(),
+                                              &status);
+  ASSERT_EQ(status, 0) << out;
+  // In order: filed by its name, committed, then read back from its file.
+  const char* expected[] = {
+      "dwg drawing file written: 0\n",
+      "filepa 0 -> 0 (raw 0, count 2",
+      "  entry P1.A LIBDWG01\n  entry P2.A LIBDWG01\nfilepa-entries -> 0 count 2\n",
+      "dwg C_dwgut_popcal_pre(32, 1, \"G1\", \"U1\", \"LIBDWG01            \", 2048, 2)\ndwg drawing file read: 0\n",
+      "dwg-call -> 0 model 2\n",
+      "model 2 consistent\n",
+  };
+  std::size_t at = 0;
+  for (const char* e : expected) {
+    const std::size_t found = out.find(e, at);
+    ASSERT_NE(found, std::string::npos) << e << "\n---\n" << out;
+    at = found + 1;
+  }
+  EXPECT_EQ(out.find("pending"), std::string::npos) << "nothing left tagged\n---\n" << out;
 }

@@ -402,3 +402,140 @@ TEST_F(DrawingFiling, ANewDrawingFiledMeanwhileIsFiledAsAnExistingOne) {
     }
   }
 }
+
+namespace {
+
+int32_t keep(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 1; }
+
+// Drawings filed by their names: called back by the same four names (trailing blanks
+// not counted), another group, user or volume names another drawing, a name never
+// filed is no drawing (1, no model), names with control bytes or no id are refused.
+TEST_F(DrawingFiling, NamedDrawingsAreFiledAndCalledByTheirNames) {
+  const int32_t m = filled_model();
+  ASSERT_EQ(C_drm_flfilen(m, 1, "GRP1", "USER01", "SOURCE-DRAWING", 0, replace), 0);
+  char path[512];
+  ASSERT_EQ(kq_drm_named_file(1, "GRP1", "USER01", "SOURCE-DRAWING      ", path, sizeof path), 0);
+  EXPECT_EQ(contents(path), encode(m));
+  struct Call {
+    int32_t volume;
+    const char *group, *user, *id;
+    int32_t result;
+  } calls[] = {
+      {1, "GRP1", "USER01", "SOURCE-DRAWING      ", 0}, {1, "GRP1", "USER02", "SOURCE-DRAWING", 1},
+      {1, "GRP2", "USER01", "SOURCE-DRAWING", 1},       {2, "GRP1", "USER01", "SOURCE-DRAWING", 1},
+      {1, "GRP1", "USER01", "SOURCE", 1},               {1, "GRP1", "USER01", "                    ", 1},
+      {1, "GRP1", "USER01", "SOURCE\n", 1},             {1, "GRP1", "USER01", "-1.1.1", 1},
+  };
+  for (const Call& c : calls) {
+    SCOPED_TRACE(c.id);
+    int32_t called = 0, scratch = 0;
+    EXPECT_EQ(C_dwgut_dwgcall(0, c.volume, c.group, c.user, c.id, 2048, nullptr, &called, &scratch), c.result);
+    if (c.result == 0) {
+      ASSERT_NE(called, 0);
+      EXPECT_EQ(encode(called), encode(m));
+      EXPECT_EQ(C_dwgut_dwgclose(called), 0);
+    } else {
+      EXPECT_EQ(called, 0);
+    }
+  }
+  // Filing again asks question 0: kept (31) or replaced by a new file.
+  make_line(2, 2, 3, 3);
+  EXPECT_EQ(C_drm_flfilen(m, 1, "GRP1", "USER01", "SOURCE-DRAWING", 0, keep), 31);
+  ASSERT_EQ(C_drm_flfilen(m, 1, "GRP1", "USER01", "SOURCE-DRAWING", 0, replace), 0);
+  char again[512];
+  ASSERT_EQ(kq_drm_named_file(1, "GRP1", "USER01", "SOURCE-DRAWING", again, sizeof again), 0);
+  EXPECT_NE(std::string(again), std::string(path));
+  EXPECT_EQ(contents(again), encode(m));
+  EXPECT_EQ(files_in_folder(), 1u);
+  // Refused names file nothing; the integer form never reaches a named drawing's row.
+  for (const char* bad : {"", "    ", "A\tB"}) EXPECT_EQ(C_drm_flfilen(m, 1, "GRP1", "USER01", bad, 0, replace), 300);
+  // Without a group the name could never be called back (that is the OS form).
+  for (const char* group : {"", "    "}) EXPECT_EQ(C_drm_flfilen(m, 1, group, "USER01", "OTHER", 0, replace), 300);
+  EXPECT_EQ(C_drm_flfile(m, 1, -1, 1, 1, 0, replace), 300);
+  EXPECT_EQ(files_in_folder(), 1u);
+  // "B.C.D" still names the drawing filed by its numbers.
+  ASSERT_EQ(C_drm_flfile(m, 1, 7, 8, 9, 0, replace), 0);
+  int32_t called = 0, scratch = 0;
+  ASSERT_EQ(C_dwgut_dwgcall(0, 1, "GRP1", "USER01", "7.8.9", 2048, nullptr, &called, &scratch), 0);
+  EXPECT_EQ(C_dwgut_dwgclose(called), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// OS-file drawings: the call record carries only the path's first characters; the call
+// opens the drawing the OS-form check was asked for, found under the drive's folder by
+// its case-folded name, and refuses a record that does not match it.
+TEST_F(DrawingFiling, AnOsFileDrawingIsTheOneTheCheckWasAskedFor) {
+  const std::filesystem::path root = folder_ / "root";
+  std::filesystem::create_directories(root / "a" / "dwgs" / "other");
+  kq_os_set_root(root.c_str());
+  const int32_t m = filled_model();
+  {
+    const std::vector<unsigned char> bytes = encode(m);
+    std::ofstream f(root / "a" / "dwgs" / "other" / "src.kqd", std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  int32_t flags = 0;
+  char answer[9];
+  ASSERT_EQ(C_drm_drmchk(30, 1, "", "\\DWGS\\OTHER", "SRC.KQD", &flags, answer), 0);
+  struct Call {
+    int32_t volume;
+    const char *start, *file;
+    int32_t result;
+  } calls[] = {{1, "\\DWGS\\", "SRC.KQD", 0},  {1, "", "SRC.KQD", 0},       {1, "\\OTHER", "SRC.KQD", 1},
+               {2, "\\DWGS\\", "SRC.KQD", 1},  {1, "\\DWGS\\", "SRC2.KQD", 1}, {1, "\\DWGS\\", "", 1}};
+  for (const Call& c : calls) {
+    SCOPED_TRACE(std::string(c.start) + "|" + c.file);
+    int32_t called = 0, scratch = 0;
+    EXPECT_EQ(C_dwgut_dwgcall(0, c.volume, "", c.start, c.file, 2048, nullptr, &called, &scratch), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(encode(called), encode(m));
+      EXPECT_EQ(C_dwgut_dwgclose(called), 0);
+    } else {
+      EXPECT_EQ(called, 0);
+    }
+  }
+  // Another drawing checked: the earlier one is no longer what a record names.
+  ASSERT_EQ(C_drm_drmchk(30, 1, "", "\\DWGS", "NONE.KQD", &flags, answer), 0);
+  int32_t called = 0, scratch = 0;
+  EXPECT_EQ(C_dwgut_dwgcall(0, 1, "", "\\DWGS\\", "SRC.KQD", 2048, nullptr, &called, &scratch), 1);
+  EXPECT_EQ(C_dwgut_dwgcall(0, 1, "", "\\DWGS", "NONE.KQD", 2048, nullptr, &called, &scratch), 1) << "no file";
+  // A link planted under the drive's folder is not followed out of it.
+  std::filesystem::create_symlink(folder_ / "root" / "a" / "dwgs" / "other" / "src.kqd",
+                                  root / "a" / "dwgs" / "link.kqd");
+  ASSERT_EQ(C_drm_drmchk(30, 1, "", "\\DWGS", "LINK.KQD", &flags, answer), 0);
+  EXPECT_NE(C_dwgut_dwgcall(0, 1, "", "\\DWGS", "LINK.KQD", 2048, nullptr, &called, &scratch), 0);
+  EXPECT_EQ(called, 0);
+  kq_os_set_root(nullptr);
+}
+
+TEST_F(DrawingFiling, AnOsFileDrawingIsFiledInsideItsDrivesFolder) {
+  const std::filesystem::path root = folder_ / "root";
+  std::filesystem::create_directories(root / "outside");
+  kq_os_set_root(root.c_str());
+  const int32_t m = filled_model();
+  EXPECT_EQ(kq_drm_os_file(m, 2, "\\Dwgs", "X.KQD"), 1) << "a drive without its folder";
+  std::filesystem::create_directories(root / "b");
+  ASSERT_EQ(kq_drm_os_file(m, 2, "\\Dwgs\\New", "src.kqd"), 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(root / "b" / "Dwgs" / "New" / "SRC.KQD"));
+  int32_t flags = 0, called = 0, scratch = 0;
+  char answer[9];
+  ASSERT_EQ(C_drm_drmchk(30, 2, "", "\\DWGS\\NEW", "SRC.KQD", &flags, answer), 0);
+  ASSERT_EQ(C_dwgut_dwgcall(0, 2, "", "\\DWGS", "SRC.KQD", 2048, nullptr, &called, &scratch), 0);
+  EXPECT_EQ(encode(called), encode(m));
+  EXPECT_EQ(C_dwgut_dwgclose(called), 0);
+  EXPECT_EQ(kq_drm_os_file(m, 2, "\\Dwgs\\New", "SRC.KQD"), 300) << "an existing file is kept";
+  // Out of the drive's folder, by the path, the name or a planted link: refused.
+  EXPECT_EQ(kq_drm_os_file(m, 2, "\\..\\outside", "X.KQD"), 1);
+  EXPECT_EQ(kq_drm_os_file(m, 2, "\\Dwgs", "..\\X.KQD"), 1);
+  EXPECT_EQ(kq_drm_os_file(m, 2, "\\Dwgs", ".."), 1);
+  EXPECT_EQ(kq_drm_os_file(m, 0, "\\Dwgs", "X.KQD"), 1);
+  std::filesystem::create_directory_symlink(root / "outside", root / "b" / "Dwgs" / "out");
+  EXPECT_EQ(kq_drm_os_file(m, 2, "\\Dwgs\\out", "X.KQD"), 1);
+  EXPECT_TRUE(std::filesystem::is_empty(root / "outside"));
+  kq_os_set_root(nullptr);
+}
+
+}  // namespace

@@ -21,6 +21,7 @@
 #include "platform/dm/drawing_calls.h"
 #include "platform/dm/parts_libraries.h"
 #include "platform/os/fail.h"
+#include "platform/os/trace.h"
 #include "src/kqparts1/commands/commands.h"
 #include "src/kqparts1/parts/catalogue_passes.h"
 #include "tests/kqparts1/part_struct_fixture.h"
@@ -360,6 +361,52 @@ TEST_F(Registration, AFailedReplaceStageCallCancelsAndKeepsTheCommittedEntries) 
   ASSERT_EQ(step(21), 0) << "without a failure the re-registration goes through";
   commit();
   EXPECT_EQ(committed(), before);
+}
+
+// The whole filing in one call: the checks, the pass of the registration mode, the
+// library drawing filed by its name, then the commit; a filing that fails cancels
+// everything (in mode 2 too: its backup puts the parts back to local); a clash changes
+// nothing.
+TEST_F(Registration, TheWholeFilingInOneCall) {
+  struct Case {
+    const char* what;
+    int32_t mode;
+    bool filed, clash;
+    int32_t result, raw;
+  } cases[] = {{"filed", 1, true, false, 0, 0},
+               {"filing refused", 1, false, false, 2060, 300},
+               {"filing refused, replace pass", 2, false, false, 2060, 300},
+               {"two parts with one id", 1, true, true, 2032, 0}};
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    seed("OTHERDWG", "Q1", "");
+    const auto before = committed();
+    const std::string prefix = "S" + std::to_string(round++) + "-";
+    std::vector<Part> parts = locals(3, prefix.c_str());
+    if (c.clash) set_id(parts[2], (prefix + "1").c_str(), "A");
+    if (c.filed) kq_fail_next("C_drm_flfilen", 0);
+    kq_trace_clear();
+    EXPECT_EQ(step(0, c.mode), c.result);
+    EXPECT_EQ(raw_, c.raw);
+    EXPECT_EQ(C_mltmi_mifind(7001), 0);
+    int32_t tagged = -1;
+    const auto after = committed(&tagged);
+    EXPECT_EQ(tagged, 0);
+    if (c.result == 0) {
+      EXPECT_EQ(count_, 3);
+      EXPECT_GE(kq_trace_find("C_drm_flfilen(", 0), 0);
+      auto want = before;
+      for (int i = 1; i <= 3; ++i) want[id((prefix + std::to_string(i)).c_str(), "A")] = "LIBDWG01;";
+      EXPECT_EQ(after, want);
+      for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11);
+    } else {
+      EXPECT_EQ(after, before);
+      for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 10) << "local as before";
+    }
+    kq_fail_clear();
+    for (const Part& p : parts) kq::parts::cmd::erase_part(p.e.ep());
+  }
 }
 
 TEST_F(Registration, RefusalsChangeNothing) {

@@ -9,6 +9,7 @@
 #define KQ_SRC_KQPARTS1_COMMANDS_COMMANDS_H
 
 #include <cstdint>
+#include <functional>
 
 #include "kq/kqparts_commands.h"
 #include "kq/kqparts_core.h"
@@ -193,7 +194,70 @@ int32_t C_parts_mnlocal_model(int32_t file_mode, uint32_t* message, int32_t* nam
 // else the status with its message kept.
 int32_t C_parts_mnlclist(uint32_t* message, int32_t* element, PartsPartId* id);
 
+// The file mode of the source drawing: 2 when OS files are configured and used, else 0.
+int32_t source_file_mode();
+
+// ---- import from another drawing (other_drawing_import.cpp) ----
+// Menu 10: 5 or 6 (or the last step's result).
+int32_t C_parts_mnlocal(uint32_t* message);
+int32_t C_parts_mnlocal_atnmnu(int32_t file_mode, int32_t menu, int32_t field, int32_t item, uint32_t* message,
+                               int32_t* view_mode, PartsPartId* id, char view_name[3]);
+int32_t C_parts_mnlocal_parts_view(int32_t file_mode, int32_t view_mode, uint32_t* message, PartsPartId* id,
+                                   char view_name[3]);
+// One import: the source chosen (parts tree, keyed view name or view list), the source
+// drawing called, previewed, and copies placed until the placement ends; its status.
+int32_t C_parts_mnlocal_import(int32_t file_mode, int32_t kind, int32_t view_mode, PartsPartId id,
+                               const char* view_name, int32_t* element, uint32_t* message);
+// The part-id line: 21 shows the id, 11 clears it.
+int32_t C_parts_mnlocal_target_id(int32_t operation, PartsPartId id);
+// The call record of the source drawing from global values 1-4 (OS-file mode 17-19:
+// an empty group, the path's first characters as user, at most the field's six);
+// volume gets the source volume, the record's model pointer is model.
+void source_call_record(int32_t file_mode, PartsDwgCall* record, int32_t* volume, int32_t* model);
+// The menu pick that ended a placement step of an import: the next placement, the
+// conditions changed (placing starts again from the first copy), the preview switch
+// picked, or the end (status 5, or 6 from the conditions step). conditions runs the
+// conditions step of field 2 item 1.
+enum PlacementPick : int32_t { kPickNext = 0, kPickRestart = 1, kPickPreview = 2, kPickEnd = 3 };
+int32_t placement_menu_pick(const std::function<int32_t()>& conditions, int32_t* status);
+// The source drawing's names as the preview takes them: group, user and drawing id
+// (values 2-4), or in OS-file mode an empty group, the path and the file (18, 19).
+void source_names(int32_t file_mode, char group[5], char user[256], char id_or_file[41]);
+// Shows a message line with one text (an empty text as one blank).
+void show_text(uint32_t number, const char* text);
+// A failed preview of an import's source: 5, 6 and 3001 as they are; 205, 2100, 3003
+// and (part_lost) 14 with their message kept; others the system-failure dialog.
+int32_t preview_failure(int32_t status, bool part_lost, uint32_t* message);
+// The end of an import's placements: 0, 5, 6 as they are; 11 and 261 with their
+// message kept; 100 the model-write dialog; others the system-failure dialog.
+int32_t placement_end(int32_t status, uint32_t* message);
+// The conditions step with the import scale, angle and third value (values 11-13) and
+// the import mode 1 for the step.
+int32_t import_conditions(uint32_t* message);
+// The list and read rights on the source volume, asked before every call of a source
+// drawing: 0, else 2038 with its message kept.
+int32_t source_rights(int32_t volume, uint32_t* message);
+
+// ---- reference parts (reference_menu.cpp) ----
+int32_t C_parts_mnrfprts_atnmnu(int32_t file_mode, int32_t menu, int32_t field, int32_t item, uint32_t* message,
+                                int32_t* named);
+int32_t C_parts_mnrfprts_model(int32_t file_mode, uint32_t* message, int32_t* named);
+// Calls the source drawing and places reference parts from it until the user leaves:
+// 0, 5, 6, the call's status or a placement's.
+int32_t C_parts_mnrfprts_import(int32_t file_mode, uint32_t* message);
+// The show mode of picked top reference parts toggled; the kind that ended it, or 2045
+// when the model holds no reference part.
+int32_t C_parts_mnsemsho(int32_t field, int32_t item, uint32_t* message);
+int32_t C_parts_mnsemsho_atnsel(uint32_t* message);
+int32_t C_parts_mnsemsho_resetmenu(int32_t field);
+// Every reference part rebuilt on YES and shown in full up to the first refusal; the
+// kind that ended it, or 2045.
+int32_t C_parts_mninitrp(int32_t field, int32_t item, uint32_t* message);
+int32_t C_parts_mninitrp_atnyn(int32_t model, uint32_t* message);
+int32_t C_parts_mninitrp_resetmenu(int32_t field);
+
 // Test resets of the process statics.
+void reset_mnlocal_statics();
 void reset_entry_statics();
 void reset_reflect_statics();
 void reset_menubar_statics();

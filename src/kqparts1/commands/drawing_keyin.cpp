@@ -87,7 +87,7 @@ void write_source(const Source& s) {
   write_text(19, s.file, 24);
 }
 
-int32_t file_mode() { return C_flut_cfgsys() != 0 && PARTSCOM.w[0] != 0 ? 2 : 0; }
+int32_t file_mode() { return source_file_mode(); }
 
 // Upper-cases single-byte letters; a double-byte character is stepped over whole.
 void upper(char* text) {
@@ -458,6 +458,8 @@ int32_t kq::parts::cmd::C_parts_dwgynkey(int32_t kind, uint32_t* message) {
   if (keyed) write_source(s);
   return given ? kOk : kNoDrawing;
 }
+
+int32_t kq::parts::cmd::source_file_mode() { return C_flut_cfgsys() != 0 && PARTSCOM.w[0] != 0 ? 2 : 0; }
 
 int32_t kq::parts::cmd::C_parts_mndwgid(uint32_t* message) {
   char id[kDrawingIdMax + 1] = {}, file[25] = {};

@@ -11,8 +11,7 @@
 //   success message, its entries keep their tags.
 // - The overwrite question of the filing keeps the drawing already in the library.
 // - The drawing is filed through a filer that tests and the host may replace; the
-//   default files through C_parts_dwgfile once the filing by drawing name is bound, and
-//   until then refuses with 2060 (the registration is then cancelled).
+//   default files the active model by the library drawing's name (C_parts_dwgfilen).
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -38,7 +37,7 @@ constexpr uint32_t msg25(uint32_t n) { return 0x16400000u | n; }
 constexpr uint32_t dlg7(uint32_t n) { return 0x21C44000u | n; }
 constexpr uint32_t txt8(uint32_t n) { return 0x32000000u | n; }
 
-enum : int32_t { kClash = 2032, kLibClash = 57, kDeleteFailed = 600, kFilingRefused = 2060 };
+enum : int32_t { kClash = 2032, kLibClash = 57, kDeleteFailed = 600 };
 
 RegistrationHooks g_hooks;
 
@@ -55,15 +54,6 @@ struct Step {
     return C_parts_filepa(step, model, volume, library, mode, 0, id, &raw, &pid, &count, e1, e2);
   }
 };
-
-void show_text(uint32_t number, const char* text) {
-  PartsOneText t{};
-  const std::size_t n = strnlen(text, sizeof t.text);
-  t.length = n == 0 ? 1 : static_cast<int32_t>(n);
-  std::memset(t.text, ' ', sizeof t.text);
-  std::memcpy(t.text, text, n);
-  C_parts_dspmsga(number, t);
-}
 
 void show_count(uint32_t number, int32_t count) {
   PartsIntInserts in{};
@@ -86,9 +76,10 @@ void drawing_text(const char* id20, char* text) {
   C_parts_cvtdwid(1, rec, text);
 }
 
-int32_t default_filer(int32_t, const char*, const char*, const char*, PartsDwgCallback, int32_t* raw) {
-  if (raw != nullptr) *raw = -1;
-  return kFilingRefused;
+// The library drawing filed by its name, the overwrite question to the callback.
+int32_t default_filer(int32_t volume, const char* group, const char* user, const char* id20, PartsDwgCallback cb,
+                      int32_t* raw) {
+  return C_parts_dwgfilen(4, volume, group, user, id20, cb, raw, nullptr);
 }
 
 // The message and dialog of a failed add or replace pass.

@@ -183,13 +183,11 @@ KQ_EXPORT int32_t C_parts_dwgcall(int32_t mode, int32_t volume, PartsDwgCall cal
 
 KQ_EXPORT int32_t C_parts_dwgclose(int32_t model) { return C_dwgut_dwgclose(model) == 0 ? kOk : kCallFailed; }
 
-KQ_EXPORT int32_t C_parts_dwgfile(int32_t mode, int32_t volume, int32_t b, int32_t c, int32_t d,
-                                  PartsDwgCallback cb, int32_t* result, int32_t* file_status) {
-  Parts_dwgfile_replace_flag = mode == 1 ? 1 : 0;
-  Parts_dwgfile_file_status = 0;
-  const int32_t r = C_drm_flfile(MD.active, volume, b, c, d, 0x8003E, cb != nullptr ? cb : default_file_callback);
+namespace {
+
+// The filing's raw result as a parts status, its message shown in modes 3 and 4.
+int32_t file_result(int32_t mode, int32_t r, int32_t* result) {
   if (result != nullptr) *result = r;
-  if (file_status != nullptr) *file_status = cb != nullptr ? 0 : Parts_dwgfile_file_status;
   int32_t code = kFilingFailed;
   uint32_t message = msg7(374);
   for (const FileMap& m : kFileResults)
@@ -201,4 +199,25 @@ KQ_EXPORT int32_t C_parts_dwgfile(int32_t mode, int32_t volume, int32_t b, int32
   if ((mode == 3 || mode == 4) && message != 0) C_parts_dspmsg(message);
   Parts_dwgfile_replace_flag = 0;
   return code;
+}
+
+}  // namespace
+
+KQ_EXPORT int32_t C_parts_dwgfile(int32_t mode, int32_t volume, int32_t b, int32_t c, int32_t d,
+                                  PartsDwgCallback cb, int32_t* result, int32_t* file_status) {
+  Parts_dwgfile_replace_flag = mode == 1 ? 1 : 0;
+  Parts_dwgfile_file_status = 0;
+  const int32_t r = C_drm_flfile(MD.active, volume, b, c, d, 0x8003E, cb != nullptr ? cb : default_file_callback);
+  if (file_status != nullptr) *file_status = cb != nullptr ? 0 : Parts_dwgfile_file_status;
+  return file_result(mode, r, result);
+}
+
+KQ_EXPORT int32_t C_parts_dwgfilen(int32_t mode, int32_t volume, const char* group, const char* user,
+                                   const char* id20, PartsDwgCallback cb, int32_t* result, int32_t* file_status) {
+  Parts_dwgfile_replace_flag = mode == 1 ? 1 : 0;
+  Parts_dwgfile_file_status = 0;
+  const int32_t r =
+      C_drm_flfilen(MD.active, volume, group, user, id20, 0x8003E, cb != nullptr ? cb : default_file_callback);
+  if (file_status != nullptr) *file_status = cb != nullptr ? 0 : Parts_dwgfile_file_status;
+  return file_result(mode, r, result);
 }

@@ -108,6 +108,9 @@ KQ_EXPORT int32_t C_parts_ctrfpart(int32_t backup, int32_t source_model, const d
   if (owner == nullptr || out == nullptr || placement == nullptr) return kBadArgument;
   if (owner[0] != MD.active || owner[0] == source_model) return kBadArgument;
   const int32_t m = owner[0], caller_current = MD.current;
+  // The caller's store target stays: what is drawn after the placement must not land
+  // inside the reference part, whose content a rebuild replaces.
+  TargetSave target;
   // The source must be open before the backup is taken (the backup is a model too).
   if (C_mltmi_micrnt(source_model) != 0) {
     C_mltmi_micrnt(caller_current);

@@ -183,7 +183,7 @@ void take_id(const unsigned char* rec, PartsPartId* id) {
 }  // namespace
 
 KQ_EXPORT int32_t C_parts_filepa(int32_t step, int32_t model, int32_t volume, const PartsLibrary* library,
-                                 int32_t mode, int32_t /*filing_mode*/, const char* dwgid, int32_t* raw,
+                                 int32_t mode, int32_t filing_mode, const char* dwgid, int32_t* raw,
                                  PartsPartId* part_id, int32_t* count, int32_t* element1, int32_t* element2) {
   if (raw != nullptr) *raw = 0;
   if (count != nullptr) *count = 0;
@@ -230,6 +230,14 @@ KQ_EXPORT int32_t C_parts_filepa(int32_t step, int32_t model, int32_t volume, co
       if (status != 0) take_id(rec, pid);
       return status;
     }
+    case 0:
+      // The one-call filing runs the checks first; a clash ends it with its code.
+      for (const int32_t check : {11, 15, 12, 13, 14})
+        if (const int32_t rc =
+                C_parts_filepa(check, model, volume, library, mode, filing_mode, dwgid, nullptr, pid, n, pe1, pe2);
+            rc != 0)
+          return rc;
+      break;
     default:
       break;
   }
@@ -323,12 +331,54 @@ KQ_EXPORT int32_t C_parts_filepa(int32_t step, int32_t model, int32_t volume, co
     case 92:
       cancel(f);
       return 0;
-    case 0:
-      // The one-call filing needs the library drawing filed through the drawing
-      // utilities between the passes and the commit; the registration command runs the
-      // steps one by one instead. Refused without touching anything.
-      if (raw != nullptr) *raw = -1;
-      return kFilingFailed;
+    case 0: {
+      // The whole filing in one call: the checks, the catalogue pass of the
+      // registration mode, the library drawing filed by its name, then the commit.
+      auto step_of = [&](int32_t s, const char* id) {
+        return C_parts_filepa(s, model, volume, library, mode, filing_mode, id, nullptr, pid, n, pe1, pe2);
+      };
+      const char* id = reinterpret_cast<const char*>(f.id);
+      char pair[41] = {};
+      std::memcpy(pair, f.id, 20);
+      std::memcpy(pair + 20, f.id, 20);
+      if (mode == 2) {
+        // The replace pass makes parts global too: the same backup and leftover
+        // clearing as the add pass, so that a cancel can undo it.
+        if (const int32_t rc = privileges(vol, f); rc != 0) return rc;
+        if (C_mdlut_mdlsave(f.source, kBackupKey) != 0) return kSystem;
+        delete_leftovers(f);
+      }
+      if (const int32_t rc = step_of(mode == 2 ? 22 : 21, id); rc != 0) {
+        if (rc == KQ_PAR_PRESENT) cancel(f);
+        return rc;
+      }
+      const int32_t registered = *n;
+      if (const int32_t rc = step_of(23, id); rc != 0) {
+        cancel(f);
+        return rc;
+      }
+      char group[5] = {}, user[7] = {}, id20[21] = {};
+      std::memcpy(group, f.group, 4);
+      std::memcpy(user, f.user, 6);
+      std::memcpy(id20, f.id, 20);
+      int32_t filed = 0, answer = 0;
+      const int32_t rc = C_parts_dwgfilen(filing_mode, vol, group, user, id20, nullptr, &filed, &answer);
+      if (raw != nullptr) *raw = rc == kFilingFailed ? answer : filed;
+      if (rc != 0) {
+        step_of(24, id);
+        step_of(92, pair);
+        return kFilingFailed;
+      }
+      step_of(24, id);
+      // A failing commit step is reported (its entries keep their tags for a retry).
+      for (const int32_t commit : {41, 73, 75, 64, 72, 66, 67, 91, 81})
+        if (step_of(commit, id) != 0) {
+          step_of(81, id);
+          return kPassFailed;
+        }
+      *n = registered;
+      return 0;
+    }
     default:
       return 0;
   }

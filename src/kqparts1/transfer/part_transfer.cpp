@@ -320,6 +320,10 @@ KQ_EXPORT int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const int3
   C_mltmi_micrnt(saved_active);
   Context caller;
   caller.save();
+  // The caller's store target too: the next copy or element is stored where the
+  // caller stores, not inside the part just made.
+  int32_t saved_target[2] = {0, 0};
+  C_meqry_gtstoelm(saved_target);
   const int32_t saved_part = C_mgqry_getmcurp(saved_active);
   if (!local) C_mgoper_modset(1, 15);
   C_mltmi_mistrv(1);
@@ -538,6 +542,11 @@ KQ_EXPORT int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const int3
   src_context.restore();
   C_mltmi_micrnt(saved_active);
   caller.restore();
+  {
+    int32_t st = 1;
+    if (saved_target[1] != 0) C_mgqry_ptrchk(saved_target, &st);
+    if (saved_target[1] == 0 || st == 0) C_mecrt_ststoelm(saved_target);
+  }
   if (status == kOk) C_parts_setphcol();
   if (model_mode >= 0) C_parts_stmodelm(model_mode);
   if (!local) C_mgoper_modset(2, 15);
