@@ -470,10 +470,36 @@ KQ_HOST_ACTION(model_check, "model-check [N]", "runs the model-invariant checker
 
 namespace {
 
+// The frame a part's members are drawn through: x' = f0 x + f2 y + f4, y' = f1 x + f3 y + f5.
+struct Frame {
+  double f[6] = {1, 0, 0, 1, 0, 0};
+  bool identity() const { return f[0] == 1 && f[1] == 0 && f[2] == 0 && f[3] == 1 && f[4] == 0 && f[5] == 0; }
+  Frame then(const Frame& outer) const {  // this frame, then the outer one
+    const double* o = outer.f;
+    Frame r;
+    r.f[0] = o[0] * f[0] + o[2] * f[1];
+    r.f[1] = o[1] * f[0] + o[3] * f[1];
+    r.f[2] = o[0] * f[2] + o[2] * f[3];
+    r.f[3] = o[1] * f[2] + o[3] * f[3];
+    r.f[4] = o[0] * f[4] + o[2] * f[5] + o[4];
+    r.f[5] = o[1] * f[4] + o[3] * f[5] + o[5];
+    return r;
+  }
+  // The SVG transform attribute of the frame (the picture's y axis points down).
+  std::string attribute() const {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, " transform=\"matrix(%.9g %.9g %.9g %.9g %.9g %.9g)\"", f[0], -f[1], -f[2], f[3], f[4], -f[5]);
+    return buf;
+  }
+};
+
 struct Svg {
   std::vector<std::string> items;
   double minx = 1e300, miny = 1e300, maxx = -1e300, maxy = -1e300;
-  void extend(double x, double y) {
+  Frame frame;  // the frame of the element being drawn (a part member's part placement)
+  void extend(double x0, double y0) {
+    const double* f = frame.f;
+    const double x = f[0] * x0 + f[2] * y0 + f[4], y = f[1] * x0 + f[3] * y0 + f[5];
     minx = std::min(minx, x);
     miny = std::min(miny, y);
     maxx = std::max(maxx, x);
@@ -590,9 +616,45 @@ void draw(Svg& svg, const int32_t* e, int32_t gt, int32_t sgt, int32_t len) {
   }
 }
 
+// A part header's members are kept in the frame of its placement element (header data
+// word 24, the placement the part was made in) and shown where its part element places
+// them: the similarity from the one placement to the other, then the frame of the part
+// the part element is itself a member of.
+Frame part_frame(int32_t m, int32_t header, std::map<int32_t, Frame>& known, int depth = 0) {
+  if (auto it = known.find(header); it != known.end()) return it->second;
+  Frame fr;
+  int32_t h[2] = {m, header};
+  int32_t pe[2] = {m, C_meqry_getpaptr(h)};
+  if (pe[1] != 0 && C_mgqry_getgt(pe) == 2003 && C_mgqry_getdleng(pe) >= 10 && depth < 100) {
+    double to[5], from[5] = {0, 0, 1, 0, 1};
+    C_mgqry_retrve(pe, 5, 0, to);
+    int32_t w = 0;
+    if (C_mgqry_getdleng(h) > 24) C_mgqry_retrve_l(h, 1, 24, &w);
+    int32_t pl[2] = {m, w};
+    if (w != 0 && C_mgqry_getdleng(pl) >= 10 && C_mgqry_getgt(pl) == 2000) C_mgqry_retrve(pl, 5, 0, from);
+    const double ha = std::hypot(from[2], from[3]), hb = std::hypot(to[2], to[3]);
+    if (ha > 0 && hb > 0 && from[4] != 0 && std::isfinite(to[0] + to[1] + to[4] + from[0] + from[1])) {
+      const double ca = from[2] / ha, sa = from[3] / ha, cb = to[2] / hb, sb = to[3] / hb;
+      const double c = cb * ca + sb * sa, s = sb * ca - cb * sa, k = to[4] / from[4];
+      fr.f[0] = k * c;
+      fr.f[1] = k * s;
+      fr.f[2] = -k * s;
+      fr.f[3] = k * c;
+      fr.f[4] = to[0] - (fr.f[0] * from[0] + fr.f[2] * from[1]);
+      fr.f[5] = to[1] - (fr.f[1] * from[0] + fr.f[3] * from[1]);
+    }
+    int32_t outer[2] = {m, C_mgqry_getvwptr(pe)};
+    if (outer[1] != 0 && outer[1] != header && C_mgqry_getgt(outer) == kq::parts::kPartHeaderType)
+      fr = fr.then(part_frame(m, outer[1], known, depth + 1));
+  }
+  known[header] = fr;
+  return fr;
+}
+
 // The groups of the parts: members' items, then the contours dashed, under the part id
-// as title, in a colour of the nesting level.
-std::vector<std::string> part_groups(Svg& svg, int32_t m, const std::map<int32_t, std::vector<std::string>>& parts) {
+// as title, in a colour of the nesting level, drawn through the part's frame.
+std::vector<std::string> part_groups(Svg& svg, int32_t m, const std::map<int32_t, std::vector<std::string>>& parts,
+                                     std::map<int32_t, Frame>& frames) {
   static const char* colours[] = {"#1f5fbf", "#c0392b", "#27884a", "#8e44ad", "#d9822b", "#6d4c41"};
   std::vector<std::string> out;
   char buf[256];
@@ -615,6 +677,7 @@ std::vector<std::string> part_groups(Svg& svg, int32_t m, const std::map<int32_t
       if (!n.empty() || !sub.empty()) title = n + (sub.empty() ? "" : "." + sub);
     }
     std::vector<std::string> dashed;
+    svg.frame = part_frame(m, header, frames);
     int32_t c[2] = {m, C_meqry_gtcntptr(h)};
     const int32_t words = c[1] != 0 && C_mgqry_getgt(c) == 3130 ? C_mgqry_getdleng(c) : 0;
     std::vector<int32_t> w(static_cast<size_t>(words));
@@ -649,10 +712,11 @@ std::vector<std::string> part_groups(Svg& svg, int32_t m, const std::map<int32_t
       }
       at += used;
     }
+    const Frame frame = svg.frame;
+    svg.frame = Frame();
     if (items.empty() && dashed.empty()) continue;
-    std::snprintf(buf, sizeof buf, "<g stroke=\"%s\" class=\"part level%d\"><title>%s</title>",
-                  colours[(level - 1 + 6) % 6], level, esc(title).c_str());
-    std::string g = buf;
+    std::snprintf(buf, sizeof buf, "<g stroke=\"%s\" class=\"part level%d\"", colours[(level - 1 + 6) % 6], level);
+    std::string g = buf + (frame.identity() ? std::string() : frame.attribute()) + "><title>" + esc(title) + "</title>";
     for (const std::string& item : items) g += "\n" + item;
     if (!dashed.empty()) {
       g += "\n<g stroke-dasharray=\"4 2\" class=\"contour\">";
@@ -678,6 +742,7 @@ KQ_HOST_ACTION(model_svg, "model-svg FILE [X Y]", "draws the current model as an
   C_meqry_stnexte(all);
   int32_t shown = 0;
   std::map<int32_t, std::vector<std::string>> parts;  // part header -> its members' items
+  std::map<int32_t, Frame> frames;                     // part header -> its members' frame
   while (C_mgqry_nexte(prev, next) == 0) {
     prev[0] = next[0];
     prev[1] = next[1];
@@ -685,21 +750,24 @@ KQ_HOST_ACTION(model_svg, "model-svg FILE [X Y]", "draws the current model as an
     if (gt == kq::parts::kPartHeaderType) parts[next[1]];
     // blanked by its part's show state: left out
     if (!C_mgrpl_elmsho(next) || C_mgqry_getpsho(next) != 0) continue;
+    int32_t owner[2] = {m, C_mgqry_getvwptr(next)};
+    const bool member = owner[1] != 0 && C_mgqry_getgt(owner) == kq::parts::kPartHeaderType;
+    svg.frame = member ? part_frame(m, owner[1], frames) : Frame();
     size_t before = svg.items.size();
     draw(svg, next, gt, C_mgqry_getsgt(next), C_mgqry_getdleng(next));
     shown += svg.items.size() > before ? 1 : 0;
     if (svg.items.size() > before && C_mgqry_getbrtb(next) == 1) {
-      bright.push_back(svg.items.back());
+      std::string item = svg.items.back();
+      if (!svg.frame.identity()) item = "<g" + svg.frame.attribute() + ">" + item + "</g>";
+      bright.push_back(item);
       svg.items.pop_back();
-    } else if (svg.items.size() > before) {
-      int32_t owner[2] = {m, C_mgqry_getvwptr(next)};
-      if (owner[1] != 0 && C_mgqry_getgt(owner) == kq::parts::kPartHeaderType) {
-        parts[owner[1]].push_back(svg.items.back());
-        svg.items.pop_back();
-      }
+    } else if (svg.items.size() > before && member) {
+      parts[owner[1]].push_back(svg.items.back());
+      svg.items.pop_back();
     }
+    svg.frame = Frame();
   }
-  std::vector<std::string> groups = part_groups(svg, m, parts);
+  std::vector<std::string> groups = part_groups(svg, m, parts, frames);
   C_mgoper_rsttrv(2);
   double mark[2];
   bool marked = args.size() >= 3 && dbl(args[1], mark[0]) && dbl(args[2], mark[1]);

@@ -2,6 +2,7 @@
 // and Japanese (read back through iconv), data lines written and read back, the rule
 // that makes a text a data line, placeholders and their fill-in, the note step with its
 // preview, ID, append and undo, a full model at every line, and the summation of notes.
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -149,6 +150,8 @@ TEST(MassNoteFormat, Placeholders) {
   EXPECT_EQ(kq_mass_fill(kMassVol, 1.5e100, 9), "1.500E100");
   EXPECT_EQ(kq_mass_fill(kMassId, 7, 10), " 7        ");
   EXPECT_EQ(kq_mass_fill(kMassIxx, 0.0, 9), "0.0000000");
+  EXPECT_EQ(kq_mass_fill(kMassId, std::numeric_limits<double>::infinity(), 8), "********");  // no id to show
+  EXPECT_EQ(kq_mass_fill(kMassId, -1e300, 8), "********");
 }
 
 // ---- the note step, the fill-in and the summation in a model ----

@@ -380,6 +380,8 @@ int32_t kq_mass_placeholder(const char* text, int32_t length) {
 std::string kq_mass_fill(int32_t index, double value, int32_t length) {
   const size_t l = static_cast<size_t>(std::clamp(length, 0, 64));
   if (index == kMassId) {
+    // An id the field cannot show (not a number, or beyond any id) is starred.
+    if (!(std::fabs(value) < 1e9)) return std::string(l, '*');
     char id[16];
     std::snprintf(id, sizeof id, "%2d", static_cast<int32_t>(value));
     std::string s(id);
