@@ -42,4 +42,34 @@ void kq_mass_half_turn(const double* line3, const double* p, const double* endax
 int32_t kq_mass_sector(const double* line1, const double* line2, const double* p1, const double* p2,
                        const double* q, const double* endaxis, double* theta, double* phi);
 
+// ---- the dialogue of one solid ----
+// The state of one call of the command across its passes: the boundary context record,
+// the region's copy count, the perimeter of the computation, the profile view.
+struct MassRun {
+  int32_t context[7] = {1, 0, 0, 0, 0, 0, 0};
+  int32_t count = 0;
+  double perimeter = 0.0;
+  int32_t profview[2] = {0, 0};
+  void drop_copies();     // the region's boundary copies removed
+  void new_computation(); // totals, perimeter, boundary display on, work elements erased
+  void next_region();     // the region's work fields and weight factor 1.0
+  void region_start();    // the current view active, the last region's copies removed
+  void finish();          // copies removed, boundary display off, work elements erased
+};
+// Density step: 0 accepted, 5 menu, 6 function key.
+int32_t kq_mass_density(double* density);
+// Start point and wall thickness (status 1: the pending pick at once): 0, 5 or 6.
+int32_t kq_mass_start(int32_t status, double density, double* thickness, int32_t* start, int32_t* profview);
+// Depth planes from two lines of a side view: 0, 1 (a point: the new start point), 4
+// (yes at the second line), 5 or 6; the hinge into the work state.
+int32_t C_fkan1_masspln(int32_t* start, const int32_t* profview, double* slopes, double* offsets);
+// Axis and sweep into the work state: 0, 1 (a point: the new start point), 5 or 6.
+int32_t C_fkan1_massrev(int32_t* start, const int32_t* profview);
+// One region's copies walked, confirmed and closed into the totals: -3 (no copy or an
+// unsupported one: nothing of it stays in the accumulator), 100, 0, 1, 2, 4, 5 or 6.
+int32_t C_fkan1_massbnd(int32_t count, const int32_t* copies, const int32_t* directions, double* perimeter);
+// One pass of a prism (solid 0) or a body of revolution (1): 4 next region, 5, 6, or the
+// note step's result.
+int32_t kq_mass_pass(int32_t solid, MassRun& run);
+
 #endif
