@@ -460,8 +460,6 @@ int32_t C_fkan1_massrev(int32_t* start, const int32_t* profview) {
 
 namespace {
 
-void to_axis(const double* axis, double* p) { C_geom_t2dpt(2, axis, p, p); }
-
 void put(const double* p, int32_t mode) {
   SCTON.results[0] = p[0];
   SCTON.results[1] = p[1];
@@ -474,38 +472,17 @@ void put(const double* p, int32_t mode) {
 // is not a line, arc or curve.
 int32_t mass_walk(const double* axis, int32_t n, const int32_t* copies, const int32_t* directions) {
   kq_mass_drop_loop();
-  double run[2] = {0.0, 0.0};
-  C_bnd_getendp(copies, directions[0], run);
-  to_axis(axis, run);
-  double far[2] = {run[0], run[1]};
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t* e = copies + 2 * i;
-    if (i > 0) run[0] = far[0], run[1] = far[1];
-    int32_t gt = 0, sgt = 0, show = 0, length = 0;
-    C_mgqry_gethdr(e, &gt, &sgt, &show, &length);
-    if (gt != kGtLine && gt != kGtArc && gt != kGtCurve) return -1;
-    double s[2], t[2], a[2], b[2];
-    int32_t st = 1;
-    C_mgqry_endpts(e, s, t, a, b, &st);
-    if (st != 0) return -1;
-    to_axis(axis, s);
-    to_axis(axis, t);
-    int32_t which = 1;
-    C_geom_nearpt(s, t, run, &which);
-    int32_t direction = 1;
-    if (which == 2) {
-      direction = 0;
-      std::swap(s, t);
-    }
-    far[0] = t[0], far[1] = t[1];
+  const auto visit = [&](const int32_t* e, int32_t gt, const double* s, int32_t direction) {
     if (gt == kGtLine) {
       put(s, 0);
-    } else {
-      SCTON.results[0] = s[0], SCTON.results[1] = s[1];
-      if (gt == kGtArc) C_fkan1_mp_crcl(e, axis, direction);
-      else C_fkan1_mp_pign(e, axis, direction);
+      return;
     }
-  }
+    SCTON.results[0] = s[0], SCTON.results[1] = s[1];
+    if (gt == kGtArc) C_fkan1_mp_crcl(e, axis, direction);
+    else C_fkan1_mp_pign(e, axis, direction);
+  };
+  double start[2], far[2];
+  if (kq_boundary_walk(axis, n, copies, directions, visit, start, far) != 0) return -1;
   SCTON.results[0] = far[0];
   SCTON.results[1] = far[1];
   return 0;
