@@ -118,6 +118,52 @@ TEST_F(MassCommand, PrismBetweenTwoFrontViewLinesToTheNote) {
   expect_store_ok(m);
 }
 
+// A rectangle x 1..3, y 0..4 turned fully about the axis line x = 0 of its view, the
+// wall thickness keyed as 0.0005 (a filled region): a tube of radii 1 and 3,
+// V = 2 pi R A (Pappus) = 32 pi.
+TEST_F(MassCommand, FullTurnToTheNote) {
+  const double plan_axis[5] = {0, 0, 1, 0, 1};
+  El top = make_view("TP");
+  ASSERT_EQ(kq_store_set_view_record(top.ep(), 1, plan_axis), 0);
+  make_line(1, 0, 3, 0), make_line(3, 0, 3, 4), make_line(3, 4, 1, 4), make_line(1, 4, 1, 0);
+  El start = inside(top, [&] { return make_point(-5, -5); });
+  El axis = inside(top, [&] { return make_line(0, 0, 0, 4); });
+  DLM_menu_setid(8);
+  kq_menu_light(1, 1);
+  kq_menu_light(3, 1);
+  DLM_menu_setid(2);
+  kq_menu_light(1, 2);  // body of revolution
+  yes();                // density 0.1
+  key("0.0005");        // no wall: a filled region
+  pick_at(start, -5, -5);
+  pick_at(axis, 0, 2);
+  menu(2, 1);  // a full turn
+  point(2, 2);
+  yes();
+  yes();
+  point(50, 50);
+  point(50, 60);
+  yes();
+  end_key();
+  EXPECT_EQ(C_fkan1_massprp(), KQ_ATTN_FKEY);
+  EXPECT_EQ(kq_mass_work().thickness, 0.0);
+  const std::vector<std::string> t = texts();
+  ASSERT_EQ(t.size(), 2u);
+  double v[14];
+  ASSERT_TRUE(kq_mass_read_line(t[0].data(), int32_t(t[0].size()), v) ||
+              kq_mass_read_line(t[1].data(), int32_t(t[1].size()), v));
+  const double vol = 32 * M_PI;
+  EXPECT_NEAR(v[kMassVol], vol, 1e-6 * vol);
+  EXPECT_NEAR(v[kMassWt], 0.1 * vol, 1e-6 * vol);
+  EXPECT_NEAR(v[kMassXbar], 0, 1e-6);
+  EXPECT_NEAR(v[kMassYbar], 2, 1e-6);
+  EXPECT_NEAR(v[kMassZbar], 0, 1e-6);
+  EXPECT_EQ(BOUND.active, 0);
+  EXPECT_EQ(temporaries(), 0);
+  EXPECT_EQ(KANJI.w[8], 7);
+  expect_store_ok(m);
+}
+
 TEST_F(MassCommand, DensityStep) {
   double density = 0.1;
   yes();

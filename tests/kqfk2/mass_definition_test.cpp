@@ -157,6 +157,35 @@ TEST_F(MassDefinition, AxisFromAnEndViewLookingEitherWay) {
   EXPECT_EQ(kq_mass_line_values(kAxis, a, a, line), 1);
 }
 
+// A half turn of the rectangle x 1..3, y 0..4 about x = 0, the side indicated above the
+// line z = 0 of an end view: the front view and the back view (looking the other way)
+// both give the half tube above the profile plane, centroid height 4 (27 - 1) / (3 pi 8),
+// with the axis left as its line gives it (turned to the back view it would be the half
+// below).
+TEST_F(MassDefinition, HalfTurnIsTheSameHalfFromEitherEndView) {
+  const double a[2] = {0, 0}, b[2] = {0, 4};
+  for (const double* end : {kFront, kBack}) {
+    SetUp();
+    MassWork& w = kq_mass_work();
+    std::memcpy(w.profdata, kTop, sizeof kTop);
+    double axis[3], d[2];
+    ASSERT_EQ(kq_mass_line_values(kAxis, a, b, axis), 0);
+    ASSERT_TRUE(kq_mass_end_view(w.profdata, end, a, b, d));
+    // The end view's line z = 0 and a point above it, in that view's coordinates.
+    const double l1[2] = {-10, 0}, l2[2] = {10, 0}, p[2] = {0, 5};
+    double line[3];
+    ASSERT_EQ(kq_mass_line_values(kAxis, l1, l2, line), 0);
+    w.isbodyrev = 1;
+    std::memcpy(w.mp_axis, axis, sizeof axis);
+    kq_mass_half_turn(line, p, kAxis, &w.mp_theta, &w.mp_phi);
+    const Values v = integrate_rect(1, 0, 3, 4);
+    EXPECT_NEAR(v[kMassVol], 16 * M_PI, 1e-9);
+    EXPECT_NEAR(v[kMassXbar], 0, 1e-9) << (end == kFront ? "front" : "back");
+    EXPECT_NEAR(v[kMassYbar], 2, 1e-9);
+    EXPECT_NEAR(v[kMassZbar], 13 / (3 * M_PI), 1e-9) << (end == kFront ? "front" : "back");
+  }
+}
+
 TEST(MassSweep, HalfTurnSidesDifferByPi) {
   const double line[3] = {1, 0, 0};  // x = 0 in the end view
   const double right[2] = {1, 0.5}, left[2] = {-1, 0.5};

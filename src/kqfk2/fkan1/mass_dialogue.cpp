@@ -251,9 +251,8 @@ int32_t half_turn(const int32_t* axisline, const int32_t* profview, const double
   }
   C_disp_compbr(1, axisline);
   if (result != 0) return result;
-  // The axis turned to the end view as for a sector: an end view looking against the
-  // axis line would otherwise give the mirrored half.
-  kq_mass_align_axis(w.mp_axis, d);
+  // The axis keeps the direction of its line (no turn to the end view as for a sector):
+  // the half is the same from end views looking either way.
   C_disp_compbr(2, line.e);
   DLM_msg_clrlin(2);
   DLM_msg_clrlin(3);
