@@ -7,8 +7,10 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <random>
 
 #include "kq/blocks.h"
+#include "kq/kqgp1.h"
 #include "src/kqfk2/fkan1/mass.h"
 #include "src/kqfk2/fkan1/mass_dialogue.h"
 #include "src/kqfk2/fkan1/section.h"
@@ -119,6 +121,62 @@ TEST_F(MassDefinition, PrismPlanesFromASideView) {
   EXPECT_EQ(kq_mass_plane_of_line(kTop, kTop, kAxis, b1, b2, h, &s, &z), 2);
   const double v1[2] = {3, 0}, v2[2] = {3, 8};
   EXPECT_EQ(kq_mass_plane_of_line(kTop, kFront, kAxis, v1, v2, h, &s, &z), 1);
+}
+
+// Random profile frames, side views at random angles about the profile normal (their
+// own x axis turned at random in their plane), random axis records of scale 2, random
+// edge lines: every profile point lifted to the plane's height lies on the picked edge
+// plane, seen in the side view.
+TEST(MassPlaneEdge, RandomSideViewsGiveThePickedPlane) {
+  std::mt19937_64 rng(68);
+  std::uniform_real_distribution<double> u(-1.0, 1.0), ang(-M_PI, M_PI);
+  using V3 = std::array<double, 3>;
+  const auto cross = [](const V3& a, const V3& b) {
+    return V3{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  };
+  const auto dot = [](const V3& a, const V3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  const auto unit = [&](V3 a) {
+    const double n = std::sqrt(dot(a, a));
+    return V3{a[0] / n, a[1] / n, a[2] / n};
+  };
+  for (int trial = 0; trial < 200; ++trial) {
+    const V3 px = unit({u(rng), u(rng), u(rng)});
+    const V3 py = unit(cross(cross(px, V3{u(rng), u(rng), u(rng)}), px));
+    const V3 pn = cross(px, py);
+    const V3 po{10 * u(rng), 10 * u(rng), 10 * u(rng)};
+    const double a = ang(rng), b = ang(rng), g = ang(rng);
+    V3 m{}, k{};
+    for (int i = 0; i < 3; ++i) m[i] = std::cos(a) * px[i] + std::sin(a) * py[i];
+    k = cross(m, pn);
+    V3 sx{}, so{10 * u(rng), 10 * u(rng), 10 * u(rng)};
+    for (int i = 0; i < 3; ++i) sx[i] = std::cos(b) * pn[i] + std::sin(b) * k[i];
+    const V3 sy = cross(m, sx);
+    const double prof[12] = {px[0], px[1], px[2], py[0], py[1], py[2], pn[0], pn[1], pn[2], po[0], po[1], po[2]};
+    const double side[12] = {sx[0], sx[1], sx[2], sy[0], sy[1], sy[2], m[0], m[1], m[2], so[0], so[1], so[2]};
+    const double axis[5] = {5 * u(rng), 5 * u(rng), std::cos(g), std::sin(g), 2.0};
+    const double A[2] = {10 * u(rng), 10 * u(rng)}, B[2] = {10 * u(rng), 10 * u(rng)};
+    double ea[2], eb[2];
+    C_geom_t2dpt(1, axis, A, ea);
+    C_geom_t2dpt(1, axis, B, eb);
+    double hinge[2], slope = 0, offset = 0;
+    const int32_t r = kq_mass_plane_of_line(prof, side, axis, ea, eb, hinge, &slope, &offset);
+    if (r == 1) continue;  // the line runs along the profile normal
+    ASSERT_EQ(r, 0) << trial;
+    EXPECT_NEAR(hinge[0], std::cos(a), 1e-12);
+    EXPECT_NEAR(hinge[1], std::sin(a), 1e-12);
+    for (int q = 0; q < 4; ++q) {
+      const double pu = 10 * u(rng), pv = 10 * u(rng);
+      const double across = -std::sin(a) * pu + std::cos(a) * pv;
+      const double h = offset + slope * across;
+      V3 P{};
+      for (int i = 0; i < 3; ++i) P[i] = po[i] + pu * px[i] + pv * py[i] + h * pn[i];
+      const V3 rel{P[0] - so[0], P[1] - so[1], P[2] - so[2]};
+      const double p2[2] = {dot(rel, sx), dot(rel, sy)};
+      const double c = (B[0] - A[0]) * (p2[1] - A[1]) - (B[1] - A[1]) * (p2[0] - A[0]);
+      const double scale = std::hypot(B[0] - A[0], B[1] - A[1]) * (1.0 + std::fabs(h) + 20.0);
+      EXPECT_NEAR(c / scale, 0.0, 1e-9) << trial;
+    }
+  }
 }
 
 // A rectangle x 1..3, y 0..4 of the top view turned about the line x = -1 (a thick tube,
