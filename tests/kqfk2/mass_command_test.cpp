@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,29 +69,47 @@ class MassCommand : public AnalysisTest {
     }
     return n;
   }
+  // A 10 x 10 square at the top level, the start point in the top view, two lines 5
+  // apart in a front view at sheet x 200; menu 2 item 1 lit, automatic regions added.
+  struct Scene {
+    El start, lower, upper;
+  };
+  Scene prism_scene() {
+    const double front[12] = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0};
+    const double front_axis[5] = {200, 0, 1, 0, 1};
+    const double plan_axis[5] = {0, 0, 1, 0, 1};
+    El top = make_view("TP");
+    EXPECT_EQ(kq_store_set_view_record(top.ep(), 1, plan_axis), 0);
+    El side = make_view("FR", {200, 0, 1, 0, 1});
+    EXPECT_EQ(kq_store_set_view_record(side.ep(), 1, front_axis), 0);
+    EXPECT_EQ(kq_store_set_view_record(side.ep(), 3, front), 0);
+    make_line(0, 0, 10, 0), make_line(10, 0, 10, 10), make_line(10, 10, 0, 10), make_line(0, 10, 0, 0);
+    Scene sc;
+    sc.start = inside(top, [&] { return make_point(-5, -5); });
+    sc.lower = inside(side, [&] { return make_line(200, 0, 210, 0); });
+    sc.upper = inside(side, [&] { return make_line(200, 5, 210, 5); });
+    DLM_menu_setid(6);
+    kq_menu_light(1, 1);  // automatic region
+    kq_menu_light(3, 1);  // add
+    DLM_menu_setid(2);
+    kq_menu_light(1, 1);  // prism
+    return sc;
+  }
+  void expect_clean(const Scene& sc) {
+    EXPECT_EQ(BOUND.active, 0);
+    EXPECT_EQ(temporaries(), 0);
+    EXPECT_EQ(KANJI.w[8], 7);
+    for (const El& e : {sc.start, sc.lower, sc.upper}) EXPECT_EQ(C_mgqry_getbrtb(e.ep()) & 1, 0) << "a highlight left";
+    expect_store_ok(m);
+  }
   kq_blk_UNITS units_{};
   int32_t saved_bound_[3] = {};
   int32_t saved_unattended_ = 0;
 };
 
 TEST_F(MassCommand, PrismBetweenTwoFrontViewLinesToTheNote) {
-  const double front[12] = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0};
-  const double front_axis[5] = {200, 0, 1, 0, 1};
-  El top = make_view("TP");
-  const double plan_axis[5] = {0, 0, 1, 0, 1};
-  ASSERT_EQ(kq_store_set_view_record(top.ep(), 1, plan_axis), 0);
-  El side = make_view("FR", {200, 0, 1, 0, 1});
-  ASSERT_EQ(kq_store_set_view_record(side.ep(), 1, front_axis), 0);
-  ASSERT_EQ(kq_store_set_view_record(side.ep(), 3, front), 0);
-  make_line(0, 0, 10, 0), make_line(10, 0, 10, 10), make_line(10, 10, 0, 10), make_line(0, 10, 0, 0);
-  El start = inside(top, [&] { return make_point(-5, -5); });
-  El lower = inside(side, [&] { return make_line(200, 0, 210, 0); });
-  El upper = inside(side, [&] { return make_line(200, 5, 210, 5); });
-  DLM_menu_setid(6);
-  kq_menu_light(1, 1);  // automatic region
-  kq_menu_light(3, 1);  // add
-  DLM_menu_setid(2);
-  kq_menu_light(1, 1);  // prism
+  const Scene sc = prism_scene();
+  const El start = sc.start, upper = sc.upper, lower = sc.lower;
   key("-2.5");          // taken as 2.5
   pick_at(start, -5, -5);
   pick_at(upper, 205, 5);  // the upper edge first
@@ -112,10 +131,34 @@ TEST_F(MassCommand, PrismBetweenTwoFrontViewLinesToTheNote) {
   const double want[14] = {1, 1250, 5, 5, 2.5, 1250 * 125 / 12.0, 1250 * 125 / 12.0, 1250 * 200 / 12.0, 0, 0, 0,
                            2.5, 500, 40};
   for (int i = 0; i < 14; ++i) EXPECT_NEAR(v[i], want[i], 1e-6 * std::max(1.0, std::fabs(want[i]))) << i;
-  EXPECT_EQ(BOUND.active, 0);
-  EXPECT_EQ(temporaries(), 0);
-  EXPECT_EQ(KANJI.w[8], 7);
-  expect_store_ok(m);
+  expect_clean(sc);
+}
+
+// The function key, or a choice in another owner's menu, at every prompt of a prism pass:
+// nothing left highlighted, no copy or work element, the boundary display off.
+TEST_F(MassCommand, EveryWayOutOfAPrismPass) {
+  for (int way = 0; way < 2; ++way) {
+    for (int steps = 0; steps <= 6; ++steps) {
+      TearDown();
+      SetUp();
+      const Scene sc = prism_scene();
+      const std::vector<std::function<void()>> script = {
+          [] { yes(); },
+          [&] { pick_at(sc.start, -5, -5); },
+          [&] { pick_at(sc.upper, 205, 5); },
+          [&] { pick_at(sc.lower, 205, 0); },
+          [] { point(5, 5), yes(); },
+          [] { yes(); },
+      };
+      for (int i = 0; i < steps && i < int(script.size()); ++i) script[size_t(i)]();
+      if (way == 0) end_key();
+      else menu(1, 1, 5);  // a menu of another owner
+      const int32_t want = way == 0 ? KQ_ATTN_FKEY : 0;
+      EXPECT_EQ(C_fkan1_massprp(), want) << way << " " << steps;
+      expect_clean(sc);
+      kq_attn_clear();
+    }
+  }
 }
 
 // A rectangle x 1..3, y 0..4 turned fully about the axis line x = 0 of its view, the
