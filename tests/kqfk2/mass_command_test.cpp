@@ -134,6 +134,47 @@ TEST_F(MassCommand, PrismBetweenTwoFrontViewLinesToTheNote) {
   expect_clean(sc);
 }
 
+// Yes at the final prompt: the next pass keeps the totals, sets the weight factor back
+// to 1 and shows the last density.
+TEST_F(MassCommand, SecondPassKeepsTheTotals) {
+  const Scene sc = prism_scene();
+  key("2.5");
+  pick_at(sc.start, -5, -5);
+  pick_at(sc.lower, 205, 0);
+  pick_at(sc.upper, 205, 5);
+  point(5, 5), yes();
+  menu(2, 3);  // subtracted: the weight factor negated for this region
+  menu(1, 3);  // then added after all
+  yes();
+  yes();       // the next region
+  end_key();   // at its density prompt
+  EXPECT_EQ(C_fkan1_massprp(), KQ_ATTN_FKEY);
+  const std::vector<std::string> shown = message_inserts(201);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], "0.1");
+  EXPECT_EQ(shown[1], "2.5");
+  EXPECT_EQ(SCTON.wtfact, 1.0);
+  EXPECT_NEAR(kq_mass_work().massproptotdata[kMassWt], 1250, 1e-9);  // the first block kept
+  expect_clean(sc);
+}
+
+// Model full while the region's boundary is copied: the command waits for an
+// acknowledgement and ends with it; nothing of the region is left.
+TEST_F(MassCommand, ModelFullAtTheCopies) {
+  const Scene sc = prism_scene();
+  yes();
+  pick_at(sc.start, -5, -5);
+  pick_at(sc.lower, 205, 0);
+  pick_at(sc.upper, 205, 5);
+  point(5, 5), yes();
+  kq_inject_fail("C_mgcrt_cpyelt2", 0);
+  yes();
+  end_key();  // the acknowledgement
+  EXPECT_EQ(C_fkan1_massprp(), KQ_ATTN_FKEY);
+  kq_inject_clear();
+  expect_clean(sc);
+}
+
 // The function key, or a choice in another owner's menu, at every prompt of a prism pass:
 // nothing left highlighted, no copy or work element, the boundary display off.
 TEST_F(MassCommand, EveryWayOutOfAPrismPass) {
