@@ -248,6 +248,60 @@ TEST_F(MassCommand, FullTurnToTheNote) {
   expect_store_ok(m);
 }
 
+// The same rectangle turned over a sector of the front view (an end view of the axis):
+// rays along model x and z from the axis, the last point between them: a quarter tube,
+// V = 8 pi, centroid at 13 / (3 pi) along x and z.
+TEST_F(MassCommand, SectorOfAnEndViewToTheNote) {
+  const double plan_axis[5] = {0, 0, 1, 0, 1};
+  const double front[12] = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0};
+  const double front_axis[5] = {200, 0, 1, 0, 1};
+  El top = make_view("TP");
+  ASSERT_EQ(kq_store_set_view_record(top.ep(), 1, plan_axis), 0);
+  El side = make_view("FR", {200, 0, 1, 0, 1});
+  ASSERT_EQ(kq_store_set_view_record(side.ep(), 1, front_axis), 0);
+  ASSERT_EQ(kq_store_set_view_record(side.ep(), 3, front), 0);
+  make_line(1, 0, 3, 0), make_line(3, 0, 3, 4), make_line(3, 4, 1, 4), make_line(1, 4, 1, 0);
+  El start = inside(top, [&] { return make_point(-5, -5); });
+  El axis = inside(top, [&] { return make_line(0, 4, 0, 0); });  // drawn against model y
+  El ray1 = inside(side, [&] { return make_line(200, 0, 210, 0); });
+  El ray2 = inside(side, [&] { return make_line(200, 0, 200, 10); });
+  DLM_menu_setid(8);
+  kq_menu_light(1, 1);
+  kq_menu_light(3, 1);
+  DLM_menu_setid(2);
+  kq_menu_light(1, 2);
+  yes();
+  pick_at(start, -5, -5);
+  pick_at(axis, 0, 2);
+  pick_at(ray1, 205, 0);
+  point(205, 0);
+  pick_at(ray2, 200, 5);
+  point(200, 5);
+  point(203, 3);
+  point(2, 2);
+  yes();
+  yes();
+  point(50, 50);
+  point(50, 60);
+  yes();
+  end_key();
+  EXPECT_EQ(C_fkan1_massprp(), KQ_ATTN_FKEY);
+  EXPECT_NEAR(kq_mass_work().mp_theta, M_PI / 2, 1e-12);
+  EXPECT_NEAR(kq_mass_work().mp_phi, M_PI / 4, 1e-12);
+  const std::vector<std::string> t = texts();
+  ASSERT_EQ(t.size(), 2u);
+  double v[14];
+  ASSERT_TRUE(kq_mass_read_line(t[0].data(), int32_t(t[0].size()), v) ||
+              kq_mass_read_line(t[1].data(), int32_t(t[1].size()), v));
+  EXPECT_NEAR(v[kMassVol], 8 * M_PI, 1e-6 * 8 * M_PI);
+  EXPECT_NEAR(v[kMassXbar], 13 / (3 * M_PI), 1e-6);
+  EXPECT_NEAR(v[kMassYbar], 2, 1e-6);
+  EXPECT_NEAR(v[kMassZbar], 13 / (3 * M_PI), 1e-6);
+  for (const El& e : {start, axis, ray1, ray2}) EXPECT_EQ(C_mgqry_getbrtb(e.ep()) & 1, 0);
+  EXPECT_EQ(BOUND.active, 0);
+  expect_store_ok(m);
+}
+
 TEST_F(MassCommand, DensityStep) {
   double density = 0.1;
   yes();
