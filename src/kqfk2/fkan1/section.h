@@ -5,6 +5,7 @@
 #define KQ_SRC_KQFK2_FKAN1_SECTION_H
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The most boundary copies of one region.
@@ -46,6 +47,15 @@ void C_fkan1_prop();
 // One vertex (segmode 0) or the closing call (segmode 3) of the region; after a closing
 // call the region is combined with the totals. A region kind of 3 accumulates nothing.
 void C_fkan1_sect(double perimeter, int32_t* flag);
+// The loop order of a region's n boundary copies (two words each): directions[0] gives
+// the end of copies[0] where the loop starts; each copy is visited with its type, its
+// near end (absolute axis coordinates, the end nearer the previous copy's far end) and
+// its direction (1 from its start point, 0 from its end point). start: the loop's first
+// point; last: the far end of the last copy. 0, or -1 at a copy that is not a line, arc
+// or curve (the copies before it visited).
+using BoundaryVisit = std::function<void(const int32_t* e, int32_t gt, const double* near, int32_t direction)>;
+int32_t kq_boundary_walk(const double* axis, int32_t n, const int32_t* copies, const int32_t* directions,
+                         const BoundaryVisit& visit, double* start, double* last);
 // Walks a region's n boundary copies (two words each) in loop order into vertices
 // relative to SCTON.refpt; directions[0] gives the end of copies[0] where the loop
 // starts. 0, or -1 for a copy that is not a line, arc or curve.

@@ -240,18 +240,12 @@ void C_fkan1_sect(double perimeter, int32_t* flag) {
   combine(perimeter, flag);
 }
 
-int32_t chk_bound(const double* axis, int32_t n, const int32_t* copies, const int32_t* directions,
-                  double perimeter, double* vertex, int32_t* flag) {
-  // A walk never continues what an earlier (failed) walk left in the accumulator.
-  kq_section_clear_accumulator();
-  if (n <= 0 || copies == nullptr || directions == nullptr || vertex == nullptr) return 0;
+int32_t kq_boundary_walk(const double* axis, int32_t n, const int32_t* copies, const int32_t* directions,
+                         const BoundaryVisit& visit, double* start, double* last) {
   double run[2] = {0.0, 0.0};
   C_bnd_getendp(copies, directions[0], run);
   to_axis(axis, run);
-  if (SCTON.totstart == 0) {
-    SCTON.refpt[0] = run[0];
-    SCTON.refpt[1] = run[1];
-  }
+  start[0] = run[0], start[1] = run[1];
   double far[2] = {run[0], run[1]};
   for (int32_t i = 0; i < n; ++i) {
     const int32_t* e = copies + 2 * i;
@@ -275,6 +269,19 @@ int32_t chk_bound(const double* axis, int32_t n, const int32_t* copies, const in
     } else {
       far[0] = t[0], far[1] = t[1];
     }
+    visit(e, gt, s, direction);
+  }
+  last[0] = far[0], last[1] = far[1];
+  return 0;
+}
+
+int32_t chk_bound(const double* axis, int32_t n, const int32_t* copies, const int32_t* directions,
+                  double perimeter, double* vertex, int32_t* flag) {
+  // A walk never continues what an earlier (failed) walk left in the accumulator.
+  kq_section_clear_accumulator();
+  if (n <= 0 || copies == nullptr || directions == nullptr || vertex == nullptr) return 0;
+  const bool first_region = SCTON.totstart == 0;
+  const auto visit = [&](const int32_t* e, int32_t gt, const double* s, int32_t direction) {
     vertex[0] = s[0] - SCTON.refpt[0];
     vertex[1] = s[1] - SCTON.refpt[1];
     if (gt == 2) {
@@ -285,7 +292,15 @@ int32_t chk_bound(const double* axis, int32_t n, const int32_t* copies, const in
     } else {
       C_fkan1_pigeon(e, axis, direction, perimeter, flag);
     }
-  }
+  };
+  // The reference point is the loop's start of the first region: placed before the
+  // first copy is visited.
+  double start[2], far[2];
+  double first[2] = {0.0, 0.0};
+  C_bnd_getendp(copies, directions[0], first);
+  to_axis(axis, first);
+  if (first_region) SCTON.refpt[0] = first[0], SCTON.refpt[1] = first[1];
+  if (kq_boundary_walk(axis, n, copies, directions, visit, start, far) != 0) return -1;
   vertex[0] = far[0] - SCTON.refpt[0];
   vertex[1] = far[1] - SCTON.refpt[1];
   return 0;
