@@ -280,6 +280,31 @@ TEST_F(PartsEdit, ParametricCopyFailures) {
   expect_store_ok(m_);
 }
 
+// A copy failing part-way through a group move (the model full at the second copy):
+// the copy already made is dropped, both sources are shown and kept, and the part
+// holds nothing.
+TEST_F(PartsEdit, ACopyFailingMidwayDropsTheCopiesMade) {
+  activate(A);
+  C_group_addtmp(L.ep());
+  C_group_addtmp(L2.ep());
+  kq_inject_fail("C_mgrpl_trelem", 1);
+  yes();
+  move();
+  kq_inject_clear();
+  EXPECT_TRUE(traced("dialog 7/3001")) << "the write-failure dialog";
+  EXPECT_TRUE(traced("msg 7/335"));
+  EXPECT_TRUE(lines_in(A.h).empty()) << "no half move left in the part";
+  for (const El* e : {&L, &L2}) {
+    EXPECT_TRUE(live(*e));
+    EXPECT_EQ(shown(*e), 1);
+    EXPECT_EQ(C_mgqry_getbrtb(e->ep()), 0) << "highlight back";
+  }
+  int32_t state = 0;
+  C_group_sbchktmp(&state);
+  EXPECT_EQ(state, 0) << "sub-group empty";
+  expect_store_ok(m_);
+}
+
 // The edit menu runs the move from field 2 item 1 and un-lights it after.
 TEST_F(PartsEdit, EditMenuStartsTheMove) {
   activate(A);
