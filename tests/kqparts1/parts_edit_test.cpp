@@ -445,6 +445,29 @@ TEST_F(PartsMake, DittoBecomesAPartNamedAfterItsDetail) {
   expect_store_ok(m_);
 }
 
+// The model full while the part is made (at its first or second stored element): no
+// half-made part is left, the ditto stays shown and un-highlighted, and the dialogue
+// offers the ditto again.
+TEST_F(PartsMake, AModelFullWhileMakingLeavesNoPart) {
+  for (int32_t after : {0, 1}) {
+    SCOPED_TRACE(after);
+    TearDown();
+    SetUp();
+    kq_inject_fail("C_mgcrt_stoelm_l", after);
+    pick(Dt);
+    yes();
+    make();
+    EXPECT_EQ(kq_inject_hit("C_mgcrt_stoelm_l"), 0) << "the failure was met";
+    kq_inject_clear();
+    EXPECT_TRUE(parts_in_view().empty());
+    EXPECT_GE(kq_trace_find("msg 7/329", kq_trace_find("msg 7/363", 0)), 0) << "offered again";
+    EXPECT_TRUE(live(Dt));
+    EXPECT_EQ(shown(Dt), 1);
+    EXPECT_EQ(C_mgqry_getbrtb(Dt.ep()), 0);
+    expect_store_ok(m_);
+  }
+}
+
 // YES, YES shows the ditto again; the next pick then erases the new part and keeps the
 // ditto; a ditto in a shared part, erase-protected or past the nesting limit is refused.
 TEST_F(PartsMake, ToggledBackThePartIsDroppedAndRefusals) {
