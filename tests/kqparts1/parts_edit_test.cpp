@@ -305,6 +305,29 @@ TEST_F(PartsEdit, ACopyFailingMidwayDropsTheCopiesMade) {
   expect_store_ok(m_);
 }
 
+// The backup of a parametric move cannot be saved: the system-failure dialog, the
+// command ends, nothing is moved and no backup is left open.
+TEST_F(PartsEdit, ParametricBackupSaveFails) {
+  activate(A);
+  kq_pdu_mark(L.ep(), 1, 1);
+  C_group_addtmp(L.ep());
+  const std::vector<uint32_t> before = areas(m_);
+  kq_inject_fail("C_cel_mkpaidx", 0);
+  yes();
+  move();
+  EXPECT_EQ(kq_inject_hit("C_cel_mkpaidx"), 0) << "the failure was met";
+  kq_inject_clear();
+  EXPECT_TRUE(traced("dialog 7/3002"));
+  EXPECT_FALSE(traced("C_pdu_pdcopy")) << "no copy tried";
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+  EXPECT_TRUE(live(L));
+  EXPECT_EQ(shown(L), 1);
+  EXPECT_TRUE(lines_in(A.h).empty());
+  EXPECT_EQ(C_mgqry_getbrtb(L.ep()), 0);
+  EXPECT_EQ(areas(m_), before) << "the model as before";
+  expect_store_ok(m_);
+}
+
 // The edit menu runs the move from field 2 item 1 and un-lights it after.
 TEST_F(PartsEdit, EditMenuStartsTheMove) {
   activate(A);
