@@ -591,6 +591,28 @@ TEST_F(PartsEdit, HeightStepAndTheContourMenu) {
   EXPECT_EQ(C_parts_mnheight(line.ep(), 2, 1, &kept), 25) << "not a part element";
 }
 
+// The Z value cannot be written (the model full): the write-failure dialog, the field
+// un-lit, the command ends with 6 and the part keeps its Z value.
+TEST_F(PartsEdit, HeightWriteFailure) {
+  activate(A);
+  ASSERT_EQ(C_parts_stzvalue(A.e.ep(), 2.0), 0);
+  kq_attention a{};
+  a.kind = KQ_ATTN_KEYIN;
+  std::snprintf(a.text, sizeof a.text, "%s", "7.5");
+  kq_attn_push(&a);
+  kq_inject_fail("C_mgrpl_repadta", 0);
+  uint32_t kept = 0;
+  kq_trace_clear();
+  EXPECT_EQ(C_parts_mnheight(A.e.ep(), 2, 1, &kept), 6);
+  kq_inject_clear();
+  EXPECT_TRUE(traced("dialog 7/3001"));
+  EXPECT_TRUE(traced("menu change -1 field 2 lit=0")) << "the calling field un-lit";
+  double z = 0;
+  ASSERT_EQ(C_parts_gtzvalue(A.e.ep(), &z), 0);
+  EXPECT_DOUBLE_EQ(z, 2.0);
+  expect_store_ok(m_);
+}
+
 }  // namespace
 
 namespace {
