@@ -468,19 +468,23 @@ TEST_F(PartsMake, DittoBecomesAPartNamedAfterItsDetail) {
   expect_store_ok(m_);
 }
 
-// The model full while the part is made (at its first or second stored element): no
-// half-made part is left, the ditto stays shown and un-highlighted, and the dialogue
-// offers the ditto again.
+// The model full while the part is made (at its first or second stored element, or at
+// a record write of the new part): no half-made part is left, the ditto stays shown
+// and un-highlighted, and the dialogue offers the ditto again.
 TEST_F(PartsMake, AModelFullWhileMakingLeavesNoPart) {
-  for (int32_t after : {0, 1}) {
-    SCOPED_TRACE(after);
+  struct Case {
+    const char* call;
+    int32_t after;
+  } cases[] = {{"C_mgcrt_stoelm_l", 0}, {"C_mgcrt_stoelm_l", 1}, {"C_mgrpl_repadta", 0}, {"C_mgrpl_repadta", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " after " + std::to_string(c.after));
     TearDown();
     SetUp();
-    kq_inject_fail("C_mgcrt_stoelm_l", after);
+    kq_inject_fail(c.call, c.after);
     pick(Dt);
     yes();
     make();
-    EXPECT_EQ(kq_inject_hit("C_mgcrt_stoelm_l"), 0) << "the failure was met";
+    EXPECT_EQ(kq_inject_hit(c.call), 0) << "the failure was met";
     kq_inject_clear();
     EXPECT_TRUE(parts_in_view().empty());
     EXPECT_GE(kq_trace_find("msg 7/329", kq_trace_find("msg 7/363", 0)), 0) << "offered again";
