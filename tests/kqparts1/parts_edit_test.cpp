@@ -495,6 +495,25 @@ TEST_F(PartsMake, AModelFullWhileMakingLeavesNoPart) {
   }
 }
 
+// Field 3 item 1 of the edit menu during the make command associates through the parts
+// tree: the tree opens in its associate variant and the function key ends it (6, the
+// command ends), or, where the tree window cannot open here, the association ends with
+// an empty selection (28) and the command reads the function key itself.
+TEST_F(PartsMake, TreeItemAssociatesThroughTheTree) {
+  DLM_menu_setid(6);
+  push(KQ_ATTN_MENU, nullptr, 3, 1, 6);
+  push(KQ_ATTN_FKEY);
+  EXPECT_EQ(make(), 6);
+  const int32_t tree = kq_trace_find("debug 1 parts tree: ", 0);
+  ASSERT_GE(tree, 0) << "the tree ran";
+  EXPECT_TRUE(kq_trace_find("debug 1 parts associate: 28", tree) >= 0 ||
+              kq_trace_find("debug 1 parts associate: 6", tree) >= 0);
+  EXPECT_GE(kq_trace_find("menu 32 enable=1", tree - 1), 0) << "menu-bar item 32 given back";
+  EXPECT_TRUE(live(Dt));
+  EXPECT_EQ(shown(Dt), 1);
+  expect_store_ok(m_);
+}
+
 // YES, YES shows the ditto again; the next pick then erases the new part and keeps the
 // ditto; a ditto in a shared part, erase-protected or past the nesting limit is refused.
 TEST_F(PartsMake, ToggledBackThePartIsDroppedAndRefusals) {
