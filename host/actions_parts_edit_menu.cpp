@@ -9,14 +9,19 @@
 //   alive POS...            whether each element is still in the model
 //   detail-name POS NAME    names detail POS (at most 8 characters)
 //   pd-copy-fail 0|-1|-2    the next parametric copies fail with this result (0: none)
+//   tree-step ACTIVATE MODE  the parts tree step (activation 1 activates the part
+//                           chosen, 2 only chooses it) with the queued attentions; prints
+//                           its result, the part chosen and the active part
 #include <cstring>
 #include <string>
 
 #include "host/part_action_args.h"
 #include "host/session.h"
+#include "kq/kqparts_commands.h"
 #include "kq/kqut_parts.h"
 #include "kq/kqvmi.h"
 #include "kq/kqvmi_paste.h"
+#include "platform/dm/parts_libraries.h"
 
 namespace {
 
@@ -83,5 +88,20 @@ KQ_HOST_ACTION(pd_copy_fail, "pd-copy-fail 0|-1|-2", "the next parametric copies
   if (args.size() != 1 || (args[0] != "0" && args[0] != "-1" && args[0] != "-2")) return ctx.fail("need 0, -1 or -2");
   kq_pdu_fail_pdcopy(std::stoi(args[0]));
   ctx.say("pd-copy-fail %s", args[0].c_str());
+  return 0;
+}
+
+KQ_HOST_ACTION(tree_step, "tree-step ACTIVATE MODE", "runs the parts tree step with the queued attentions") {
+  long long activate = 0, mode = 0;
+  if (args.size() != 2 || !kq::host::parse_int(args[0], activate) || !kq::host::parse_int(args[1], mode) ||
+      activate < 0 || activate > 2 || mode < 1 || mode > 32)
+    return ctx.fail("need ACTIVATE (0-2) MODE (1-32)");
+  if (!active_current(ctx)) return 1;
+  uint32_t kept = 0;
+  int32_t pe[2] = {0, 0};
+  const int32_t rc = C_parts_mntree(static_cast<int32_t>(activate), static_cast<int32_t>(mode), 3, 1, &kept, pe);
+  int32_t active[2] = {0, 0};
+  C_parts_gtactpa(active);
+  ctx.say("tree-step %lld %lld -> %d chosen %d active %d", activate, mode, rc, pe[1], active[1]);
   return 0;
 }

@@ -1,7 +1,8 @@
 // kqhost end to end: the parts edit example, checked on its output: a line moved into
 // the active part and settled by the next pick (source gone, copy in the part), the
 // copy moved back out into the view, a parametric move whose copy fails leaving the
-// model as it was, and a ditto made into a part of the active part (the ditto gone).
+// model as it was, a ditto made into a part of the active part (the ditto gone), and
+// the parts tree choosing that part without activating it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -37,6 +38,7 @@ TEST(HostSession, ThePartsEditExampleRuns) {
       "msg 7/301",
       "alive 109:gone\n",
       "members 25 (2): 2000@37b 2003@145s",  // the part made from the ditto
+      "tree-step 2 1 -> 0 chosen 145 active 49\n",  // chosen in the tree, not activated
       "model 1 consistent\n",
   };
   std::size_t at = 0;
