@@ -2,7 +2,8 @@
 // the active part and settled by the next pick (source gone, copy in the part), the
 // copy moved back out into the view, a parametric move whose copy fails leaving the
 // model as it was, a ditto made into a part of the active part (the ditto gone), and
-// the parts tree choosing that part without activating it.
+// the parts tree choosing that part without activating it, and a part associated into
+// the active part through the parts tree.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -39,6 +40,11 @@ TEST(HostSession, ThePartsEditExampleRuns) {
       "alive 109:gone\n",
       "members 25 (2): 2000@37b 2003@145s",  // the part made from the ditto
       "tree-step 2 1 -> 0 chosen 145 active 49\n",  // chosen in the tree, not activated
+      "members 1 (5): 2003@49s 2@73s 2@61sh 3007@85s 2003@181s\n",  // Q.1 in the view
+      "debug 1 parts tree: 4",  // Q.1 chosen in the associate tree, YES there
+      "msg 7/302",
+      "members 1 (4): 2003@49s 2@73s 2@61sh 3007@85s\n",
+      "members 25 (3): 2000@37b 2003@145s 2003@181s\n",  // Q.1 moved into P1.A
       "model 1 consistent\n",
   };
   std::size_t at = 0;

@@ -246,7 +246,11 @@ int32_t C_parts_doassoc(uint32_t* kept, int32_t way, const int32_t* container, c
         if (menu_pick(&f, &i) != -1 && f == 3 && i == 1) continue;
         return kOtherMenu;
       }
-      if (t == 4) return 4;
+      if (t == 4) {
+        // The parts chosen in the tree are the selection the YES moves.
+        selected = subgroup_empty() ? 0 : 1;
+        return 4;
+      }
       if (reg(nullptr) == 1) return kSelectionEmpty;
       selected = 1;
       return -1;
