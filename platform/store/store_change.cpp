@@ -78,6 +78,7 @@ KQ_EXPORT int32_t C_mgrpl_repadta(const int32_t* e, int32_t /*one*/, int32_t cod
   Ep x = live(e);
   if (!x) return kBadPointer;
   if (words < 0 || words > (1 << 24) || (words > 0 && data == nullptr)) return kBadArgument;
+  if (kq_inject_hit("C_mgrpl_repadta")) return kFull;  // a full model (tests)
   int32_t m = x.model, p = x.pos;
   int32_t a = H(m, p + kHAttr);
   // Build the new record list, then store it (in place when it fits).

@@ -280,6 +280,54 @@ TEST_F(PartsEdit, ParametricCopyFailures) {
   expect_store_ok(m_);
 }
 
+// A copy failing part-way through a group move (the model full at the second copy):
+// the copy already made is dropped, both sources are shown and kept, and the part
+// holds nothing.
+TEST_F(PartsEdit, ACopyFailingMidwayDropsTheCopiesMade) {
+  activate(A);
+  C_group_addtmp(L.ep());
+  C_group_addtmp(L2.ep());
+  kq_inject_fail("C_mgrpl_trelem", 1);
+  yes();
+  move();
+  kq_inject_clear();
+  EXPECT_TRUE(traced("dialog 7/3001")) << "the write-failure dialog";
+  EXPECT_TRUE(traced("msg 7/335"));
+  EXPECT_TRUE(lines_in(A.h).empty()) << "no half move left in the part";
+  for (const El* e : {&L, &L2}) {
+    EXPECT_TRUE(live(*e));
+    EXPECT_EQ(shown(*e), 1);
+    EXPECT_EQ(C_mgqry_getbrtb(e->ep()), 0) << "highlight back";
+  }
+  int32_t state = 0;
+  C_group_sbchktmp(&state);
+  EXPECT_EQ(state, 0) << "sub-group empty";
+  expect_store_ok(m_);
+}
+
+// The backup of a parametric move cannot be saved: the system-failure dialog, the
+// command ends, nothing is moved and no backup is left open.
+TEST_F(PartsEdit, ParametricBackupSaveFails) {
+  activate(A);
+  kq_pdu_mark(L.ep(), 1, 1);
+  C_group_addtmp(L.ep());
+  const std::vector<uint32_t> before = areas(m_);
+  kq_inject_fail("C_cel_mkpaidx", 0);
+  yes();
+  move();
+  EXPECT_EQ(kq_inject_hit("C_cel_mkpaidx"), 0) << "the failure was met";
+  kq_inject_clear();
+  EXPECT_TRUE(traced("dialog 7/3002"));
+  EXPECT_FALSE(traced("C_pdu_pdcopy")) << "no copy tried";
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+  EXPECT_TRUE(live(L));
+  EXPECT_EQ(shown(L), 1);
+  EXPECT_TRUE(lines_in(A.h).empty());
+  EXPECT_EQ(C_mgqry_getbrtb(L.ep()), 0);
+  EXPECT_EQ(areas(m_), before) << "the model as before";
+  expect_store_ok(m_);
+}
+
 // The edit menu runs the move from field 2 item 1 and un-lights it after.
 TEST_F(PartsEdit, EditMenuStartsTheMove) {
   activate(A);
@@ -420,6 +468,52 @@ TEST_F(PartsMake, DittoBecomesAPartNamedAfterItsDetail) {
   expect_store_ok(m_);
 }
 
+// The model full while the part is made (at its first or second stored element, or at
+// a record write of the new part): no half-made part is left, the ditto stays shown
+// and un-highlighted, and the dialogue offers the ditto again.
+TEST_F(PartsMake, AModelFullWhileMakingLeavesNoPart) {
+  struct Case {
+    const char* call;
+    int32_t after;
+  } cases[] = {{"C_mgcrt_stoelm_l", 0}, {"C_mgcrt_stoelm_l", 1}, {"C_mgrpl_repadta", 0}, {"C_mgrpl_repadta", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " after " + std::to_string(c.after));
+    TearDown();
+    SetUp();
+    kq_inject_fail(c.call, c.after);
+    pick(Dt);
+    yes();
+    make();
+    EXPECT_EQ(kq_inject_hit(c.call), 0) << "the failure was met";
+    kq_inject_clear();
+    EXPECT_TRUE(parts_in_view().empty());
+    EXPECT_GE(kq_trace_find("msg 7/329", kq_trace_find("msg 7/363", 0)), 0) << "offered again";
+    EXPECT_TRUE(live(Dt));
+    EXPECT_EQ(shown(Dt), 1);
+    EXPECT_EQ(C_mgqry_getbrtb(Dt.ep()), 0);
+    expect_store_ok(m_);
+  }
+}
+
+// Field 3 item 1 of the edit menu during the make command associates through the parts
+// tree: the tree opens in its associate variant and the function key ends it (6, the
+// command ends), or, where the tree window cannot open here, the association ends with
+// an empty selection (28) and the command reads the function key itself.
+TEST_F(PartsMake, TreeItemAssociatesThroughTheTree) {
+  DLM_menu_setid(6);
+  push(KQ_ATTN_MENU, nullptr, 3, 1, 6);
+  push(KQ_ATTN_FKEY);
+  EXPECT_EQ(make(), 6);
+  const int32_t tree = kq_trace_find("debug 1 parts tree: ", 0);
+  ASSERT_GE(tree, 0) << "the tree ran";
+  EXPECT_TRUE(kq_trace_find("debug 1 parts associate: 28", tree) >= 0 ||
+              kq_trace_find("debug 1 parts associate: 6", tree) >= 0);
+  EXPECT_GE(kq_trace_find("menu 32 enable=1", tree - 1), 0) << "menu-bar item 32 given back";
+  EXPECT_TRUE(live(Dt));
+  EXPECT_EQ(shown(Dt), 1);
+  expect_store_ok(m_);
+}
+
 // YES, YES shows the ditto again; the next pick then erases the new part and keeps the
 // ditto; a ditto in a shared part, erase-protected or past the nesting limit is refused.
 TEST_F(PartsMake, ToggledBackThePartIsDroppedAndRefusals) {
@@ -518,6 +612,28 @@ TEST_F(PartsEdit, HeightStepAndTheContourMenu) {
   EXPECT_EQ(C_parts_mnheight(A.e.ep(), 2, 1, &kept), 5);
   const El line = make_line(0, 0, 1, 1);
   EXPECT_EQ(C_parts_mnheight(line.ep(), 2, 1, &kept), 25) << "not a part element";
+}
+
+// The Z value cannot be written (the model full): the write-failure dialog, the field
+// un-lit, the command ends with 6 and the part keeps its Z value.
+TEST_F(PartsEdit, HeightWriteFailure) {
+  activate(A);
+  ASSERT_EQ(C_parts_stzvalue(A.e.ep(), 2.0), 0);
+  kq_attention a{};
+  a.kind = KQ_ATTN_KEYIN;
+  std::snprintf(a.text, sizeof a.text, "%s", "7.5");
+  kq_attn_push(&a);
+  kq_inject_fail("C_mgrpl_repadta", 0);
+  uint32_t kept = 0;
+  kq_trace_clear();
+  EXPECT_EQ(C_parts_mnheight(A.e.ep(), 2, 1, &kept), 6);
+  kq_inject_clear();
+  EXPECT_TRUE(traced("dialog 7/3001"));
+  EXPECT_TRUE(traced("menu change -1 field 2 lit=0")) << "the calling field un-lit";
+  double z = 0;
+  ASSERT_EQ(C_parts_gtzvalue(A.e.ep(), &z), 0);
+  EXPECT_DOUBLE_EQ(z, 2.0);
+  expect_store_ok(m_);
 }
 
 }  // namespace

@@ -234,10 +234,47 @@ int32_t C_parts_doassoc(uint32_t* kept, int32_t way, const int32_t* container, c
     const int32_t r = take(way);
     if (r != -1) return r;
   }
+  // The parts tree of the association (field 3 item 1): the parts chosen in it are the
+  // selection; 4 (YES in the tree) goes on as a YES, -1 as another cycle.
+  const auto tree = [&]() -> int32_t {
+    for (;;) {
+      C_parts_msgid3(11, nullptr);
+      const int32_t t = C_parts_mntree(2, 0x20, 3, 1, kept, pe);
+      if (t == kEnd) return kEnd;
+      if (t == kOtherMenu) {
+        int32_t f = 0, i = 0;
+        if (menu_pick(&f, &i) != -1 && f == 3 && i == 1) continue;
+        return kOtherMenu;
+      }
+      if (t == 4) {
+        // The parts chosen in the tree are the selection the YES moves.
+        selected = subgroup_empty() ? 0 : 1;
+        return 4;
+      }
+      if (reg(nullptr) == 1) return kSelectionEmpty;
+      selected = 1;
+      return -1;
+    }
+  };
+  bool menu = way == 5;
   for (;;) {
-    C_parts_dspmsg(line7(associated != 0 ? 364 : 372));
-    const int32_t kind = wait(C_parts_paatnkey(0xd), kept);
+    int32_t kind = KQ_ATTN_MENU;
+    if (!menu) {
+      C_parts_dspmsg(line7(associated != 0 ? 364 : 372));
+      kind = wait(C_parts_paatnkey(0xd), kept);
+    }
+    menu = false;
     int32_t r = -1;
+    if (kind == KQ_ATTN_MENU) {
+      if (associated != 0) {
+        C_parts_rmsetatr(pe);
+        C_group_sbclrtmp();
+        selected = associated = 0;
+      }
+      int32_t f = 0, i = 0;
+      r = menu_pick(&f, &i) != -1 && f == 3 && i == 1 ? tree() : kOtherMenu;
+      if (r == 4) kind = KQ_ATTN_YES, r = -1;
+    }
     if (kind == KQ_ATTN_FKEY) {
       if (associated != 0) C_parts_rmsetatr(pe);
       result = kEnd;
@@ -257,13 +294,6 @@ int32_t C_parts_doassoc(uint32_t* kept, int32_t way, const int32_t* container, c
     } else if (kind == KQ_ATTN_YES) {
       if (associated != 0) C_parts_rmsetatr(pe);
       if (selected != 0 && ynassoc(&associated, container, target, kept) != 0) C_parts_dsperror(2);
-    } else if (kind == KQ_ATTN_MENU) {
-      if (associated != 0) {
-        C_parts_rmsetatr(pe);
-        C_group_sbclrtmp();
-        selected = associated = 0;
-      }
-      r = kOtherMenu;
     }
     if (r == kSelectionEmpty || r == kPickedAgain || r == kOtherMenu || r == kEnd) {
       result = r;

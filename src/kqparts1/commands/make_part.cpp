@@ -357,10 +357,22 @@ int32_t C_parts_mnconst(int32_t field, int32_t item, uint32_t* kept) {
     }
   }
   DLM_msg_clrlin(2);
-  // The command's own item goes on; any other menu pick leaves with 5.
-  const auto other_menu = [field, item] {
-    int32_t f = 0, i = 0;
-    return menu_pick(&f, &i) == -1 || f != field || i != item;
+  // The command's own item goes on; field 3 item 1 associates through the parts tree
+  // (its result read as the association's); any other menu pick leaves with 5.
+  const auto other_menu = [&] {
+    for (;;) {
+      int32_t f = 0, i = 0;
+      if (menu_pick(&f, &i) == -1) return true;
+      if (f == field && i == item) return false;
+      if (f != 3 || i != 1) return true;
+      int32_t picked[2] = {0, 0};
+      const int32_t r = C_parts_doassoc(kept, KQ_ATTN_MENU, container, base.target, picked);
+      if (r == kEnd) {
+        ended = true;
+        return false;
+      }
+      if (r != kOtherMenu) return false;
+    }
   };
   while (!ended) {
     const int32_t exists = parts_exist();
@@ -382,6 +394,7 @@ int32_t C_parts_mnconst(int32_t field, int32_t item, uint32_t* kept) {
         result = kOtherMenu;
         break;
       }
+      if (ended) break;
       continue;
     }
     if (kind != KQ_ATTN_PICK && kind != KQ_ATTN_KEYIN) continue;
@@ -399,6 +412,7 @@ int32_t C_parts_mnconst(int32_t field, int32_t item, uint32_t* kept) {
       result = kOtherMenu;
       break;
     }
+    if (ended) break;
     if (r == KQ_ATTN_PICK) pick_again = true;
   }
   C_mgoper_rsttrv(2);

@@ -155,6 +155,8 @@ namespace kq::parts::cmd {
 void reset_menubar_statics() { parts_menubar = MenuBarRecord{}; }
 }  // namespace kq::parts::cmd
 
+// Activation 1 activates the part chosen; 2 (the commands that choose a source or the
+// parts to associate) only gives it back.
 KQ_EXPORT int32_t C_parts_mntree(int32_t activate, int32_t tree_mode, int32_t field, int32_t item,
                                  uint32_t* message, int32_t* part_element) {
   if (part_element == nullptr) return 10;
@@ -178,11 +180,11 @@ KQ_EXPORT int32_t C_parts_mntree(int32_t activate, int32_t tree_mode, int32_t fi
   } else if (r == 3001 || r == 4 || r == 5 || r == 6) {
   } else if (r == 0) {
     if (!live_part_element(chosen)) {
-      r = restore(activate != 0 ? line7(36) : 0, 13);
+      r = restore(activate == 1 ? line7(36) : 0, 13);
     } else {
       part_element[0] = chosen[0];
       part_element[1] = chosen[1];
-      if (activate != 0) {
+      if (activate == 1) {
         if (C_parts_ckpaclas(chosen) != 1) r = restore(line7(39), 17);
         else if (C_parts_chkshopa(chosen) == 0) r = restore(line7(37), 15);
         else if (C_mgqry_gethlw(chosen) != 0) r = restore(line7(38), 16);
