@@ -26,6 +26,7 @@ KQ_EXPORT int32_t C_group_sbinqtmp(const int32_t* e);  /* 1 a member, 0 not */
 KQ_EXPORT int32_t C_group_sbnxttmp(const int32_t* previous, int32_t* next);
 KQ_EXPORT void C_group_sbchktmp(int32_t* state);
 KQ_EXPORT void C_group_sbclrtmp(void);
+KQ_EXPORT int32_t C_group_chkgpvu(void);  /* 0: no group view needs the compatibility delete */
 /* Initialises the sub-group after an import from another drawing (empty again). */
 KQ_EXPORT void C_group_sbinttmp(void);
 

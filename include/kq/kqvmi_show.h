@@ -27,6 +27,11 @@ KQ_EXPORT int32_t C_mgrpl_mdlrecvr(int32_t model);
 KQ_EXPORT int32_t C_mgqry_mdlchk2(int32_t mode, int32_t model);
 /* Moves the live data blocks of the active model down over the erased ones. */
 KQ_EXPORT int32_t C_mgrpl_pack(void);
+/* Mode 2: drops the records the store erased at the end of the active model's header
+ * area (live records keep their positions); 0, 300 another mode, 150 no model. */
+KQ_EXPORT int32_t C_mgrpl_hdpack(int32_t mode, int32_t* status);
+/* 0: no symbol of the active model needs the compatibility delete before filing. */
+KQ_EXPORT int32_t C_meqry_chksym(void);
 
 /* Inside the store: the collected view's side of C_mgrpl_sho and C_meers_setutl. */
 #ifdef __cplusplus

@@ -25,6 +25,10 @@
 #include "platform/os/sys.h"
 #include "platform/os/trace.h"
 
+namespace kqdm {
+int32_t catalogue_journal_filed(sqlite3* db);  // parts_catalogue.cpp
+}
+
 namespace {
 
 struct Volume {
@@ -164,6 +168,8 @@ int32_t commit_row(const Key& key, int32_t volume, const std::string& file, bool
     }
     ok = w.step() == SQLITE_DONE;
   }
+  // A parts registration of this process pending on the catalogue is filed with it.
+  if (ok) ok = ::kqdm::catalogue_journal_filed(db) == 0;
   if (!ok || kqdm::exec(db, "COMMIT") != SQLITE_OK) {
     kqdm::exec(db, "ROLLBACK");
     return 300;

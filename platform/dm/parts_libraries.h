@@ -174,4 +174,16 @@ KQ_EXPORT int32_t C_par_grepdwg(const char* vcr1, const char* name, const char* 
 KQ_EXPORT int32_t C_par_gdeldwg(const char* vcr1, const char* name, const char* vcr2, const char* group,
                                 const char* user, const unsigned char* key, int32_t* count);
 
+/* The journal of pending registrations (parts_catalogue.cpp): every writer call of a
+ * tagged key notes its process stamp; a process's first catalogue call resolves what
+ * dead processes of its host left (forward as the commit when their drawing was filed,
+ * else back as the cancel). kq_par_recover resolves one stamp whatever its host: 0
+ * done, 1 no such stamp, 2 its process is alive here, else the store's failure. */
+KQ_EXPORT int32_t kq_par_recover(const char* stamp19);
+KQ_EXPORT int32_t kq_par_journal_count(void);  /* pending registrations, -1 unreadable */
+KQ_EXPORT void kq_par_journal_reset(void);     /* the next catalogue call resolves again */
+/* This process's pending registrations filed, in a transaction of its own (the drawing
+ * filing's row commit does the same inside its own). */
+KQ_EXPORT int32_t kq_par_journal_filed(void);
+
 #endif

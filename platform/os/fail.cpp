@@ -5,6 +5,9 @@
 // arms one or two), so a linear walk is all it needs.
 #include "platform/os/fail.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -21,7 +24,19 @@ std::vector<Armed>& armed() {
   return list;
 }
 
+// The armed crash: the process is killed at the door of that call.
+struct Crash {
+  std::string function;
+  int32_t calls = 0;  // calls that still pass, 0 none armed
+};
+Crash g_crash;
+
 }  // namespace
+
+KQ_EXPORT void kq_crash_at(const char* function, int32_t n) {
+  g_crash = Crash{};
+  if (function != nullptr && n >= 1) g_crash = Crash{function, n};
+}
 
 KQ_EXPORT void kq_fail_next(const char* function, int32_t code) {
   if (function == nullptr) return;
@@ -33,6 +48,7 @@ KQ_EXPORT void kq_fail_next(const char* function, int32_t code) {
 
 KQ_EXPORT int32_t kq_fail_take(const char* function, int32_t* code) {
   if (function == nullptr) return 0;
+  if (g_crash.calls > 0 && g_crash.function == function && --g_crash.calls == 0) ::kill(::getpid(), SIGKILL);
   auto& list = armed();
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->function == function) {

@@ -22,6 +22,10 @@ KQ_EXPORT void kq_fail_next(const char* function, int32_t code);
 KQ_EXPORT void kq_fail_nth(const char* function, int32_t n, int32_t code);
 /* 1 (and the code) when a failure of function is armed; the failure is used up. */
 KQ_EXPORT int32_t kq_fail_take(const char* function, int32_t* code);
+/* Kills this process (SIGKILL, nothing flushed or closed) at the door of the n-th call
+ * of function from now (n = 1 the next); n 0 or function NULL disarms it. It stands for
+ * a crash at that point: the stores must then hold only what was committed. */
+KQ_EXPORT void kq_crash_at(const char* function, int32_t n);
 /* Disarms every failure. */
 KQ_EXPORT void kq_fail_clear(void);
 /* Number of armed failures not yet used. */

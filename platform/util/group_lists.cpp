@@ -188,6 +188,9 @@ KQ_EXPORT void C_group_sbchktmp(int32_t* state) {
 }
 KQ_EXPORT void C_group_sbclrtmp(void) { clear(g_sub); }
 KQ_EXPORT void C_group_sbinttmp(void) { clear(g_sub); }
+// 0: no group view needs the compatibility delete before a drawing is filed (the
+// group views of this system file in every drawing form).
+KQ_EXPORT int32_t C_group_chkgpvu(void) { return 0; }
 
 KQ_EXPORT int32_t C_group_grpvumod(void) { return g_group_mode; }
 KQ_EXPORT void C_group_setgrpmd(int32_t mode, int32_t /*flag*/) { g_group_mode = mode; }

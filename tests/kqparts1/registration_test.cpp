@@ -16,6 +16,7 @@
 #include "kq/kqparts1.h"
 #include "kq/kqparts_core.h"
 #include "kq/kqparts_nav.h"
+#include "kq/kqut.h"
 #include "kq/kqvmi.h"
 #include "platform/dialogue/dialogue.h"
 #include "platform/dm/drawing_calls.h"
@@ -429,6 +430,48 @@ TEST_F(Registration, RefusalsChangeNothing) {
   kq_drm_set_volume(1, 2, 0);
   EXPECT_EQ(step(7), 0) << "a step off the table does nothing";
   EXPECT_EQ(committed(), before);
+}
+
+// The element delete before filing: the model check, the pack the filing may ask for,
+// the compatibility delete when something may need it; a failure is 600 and the
+// cancel then gives back the catalogue and the model.
+TEST_F(Registration, TheElementDeleteBeforeFiling) {
+  struct Case {
+    const char* what;
+    int32_t pack, always_delete;
+    const char* fail;
+    int32_t want;
+  } cases[] = {
+      {"nothing needed", 0, 0, nullptr, 0},
+      {"packed first", 1, 0, nullptr, 0},
+      {"model check fails", 0, 0, "C_mgqry_mdlchk", 600},
+      {"compatibility delete runs", 0, 1, nullptr, 0},
+      {"compatibility delete fails", 0, 1, "C_cmpat_drmfldl", 600},
+  };
+  seed("OTHERDWG", "Q1", "");
+  const auto before = committed();
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Part> parts = locals(2, ("E" + std::to_string(n++)).c_str());
+    ASSERT_EQ(step(21), 0);
+    KQPF2.w[26] = c.pack;
+    KQPF3.w[71] = c.always_delete;
+    if (c.fail != nullptr && std::strcmp(c.fail, "C_mgqry_mdlchk") == 0) kq_inject_fail(c.fail, 0);
+    else if (c.fail != nullptr) kq_fail_next(c.fail, 7);
+    EXPECT_EQ(step(23), c.want);
+    kq_inject_clear();
+    kq_fail_clear();
+    KQPF2.w[26] = KQPF3.w[71] = 0;
+    for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11) << "made global by the add pass";
+    EXPECT_EQ(step(24), 0);
+    EXPECT_EQ(step(92), 0);
+    for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 10) << "local again after the cancel";
+    int32_t tagged = -1;
+    EXPECT_EQ(committed(&tagged), before);
+    EXPECT_EQ(tagged, 0);
+    for (const Part& p : parts) C_mgers_erasee(p.e.ep(), &tagged);
+  }
 }
 
 // ---- the registration command: the user's answers between the filing steps ----

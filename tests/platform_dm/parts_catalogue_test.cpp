@@ -3,6 +3,10 @@
 // committed form, the search by part id, and that a refused call writes nothing.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstring>
 #include <map>
@@ -153,6 +157,79 @@ class CatalogueStore : public kqtest::StoreTest {
 
 TEST_F(CatalogueStore, CommitLeavesOthersAndThisFilingsEntries) { run_registration(true); }
 TEST_F(CatalogueStore, CancelLeavesTheCatalogueAsItWas) { run_registration(false); }
+
+// A registering process killed at a catalogue call: the next process's first catalogue
+// call finds the catalogue as before (the drawing not filed) or as the commit leaves it
+// (filed), nothing tagged and no pending registration left.
+TEST_F(CatalogueStore, AProcessKilledInARegistrationIsRecoveredByTheNext) {
+  const Rec other = record(11, key(0, "OTHERDWG"), "P9", "A", "kept");
+  std::vector<int32_t> st;
+  ASSERT_EQ(add(2, {other, record(11, key(0, "LIBDWG01"), "P2", "", "old")}, &st), 0);
+  const std::vector<Rec> before = entries();
+  struct Case {
+    const char* what;
+    const char* function;
+    int32_t call;
+    bool filed;
+  } cases[] = {
+      {"in the add pass", "C_par_gaddinf", 2, false},
+      {"while setting aside", "C_par_grepdwg", 3, false},
+      {"after the filing, before the old entries go", "C_par_gdeldwg", 1, true},
+      {"after the first restore", "C_par_grepdwg", 7, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      kq_crash_at(c.function, c.call);
+      std::vector<int32_t> s;
+      int32_t n = 0;
+      add(1, {record(11, key(0xE0, "LIBDWG01"), "P1", "A"), record(21, key(0xE0, "LIBDWG01"), "P3", "")}, &s);
+      Rec park = other;
+      std::memcpy(park.data() + 12, key(0xF7, "OTHERDWG").data(), 40);
+      add(2, {park}, &s);
+      add(3, {record(11, key(0xE1, "LIBDWG01"), "P9", "A", "new")}, &s);
+      for (const unsigned char tag : {0xEF, 0xEE, 0xE1, 0xE0, 0xE7})
+        ren(key(tag, "LIBDWG01"), key(static_cast<unsigned char>(tag + 0x10), "LIBDWG01"), &n);
+      if (c.filed) kq_par_journal_filed();
+      del(key(0, "LIBDWG01"), &n);
+      ren(key(0xF1, "LIBDWG01"), Key{}, &n);
+      ren(key(0xF0, "LIBDWG01"), Key{}, &n);
+      ::_exit(3);  // not reached: every case is killed first
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(kq_par_journal_count(), 1) << "the dead process's registration is pending";
+    kq_par_journal_reset();
+    const std::vector<Rec> after = entries();  // this process's first catalogue call
+    EXPECT_EQ(kq_par_journal_count(), 0);
+    for (const Rec& r : after) EXPECT_LT(r[12], 0xE0) << "nothing tagged";
+    if (!c.filed) {
+      EXPECT_EQ(after, before) << "back: the catalogue byte for byte as before";
+      continue;
+    }
+    std::map<std::string, std::string> got;
+    for (const Rec& r : after) got[text(r, 52, 20)] = text(r, 12, 20) + "|" + text(r, 72, 4);
+    const std::string p1 = std::string("P1") + std::string(14, ' ') + "A   ";
+    const std::string p3 = std::string("P3") + std::string(18, ' ');
+    const std::string p9 = std::string("P9") + std::string(14, ' ') + "A   ";
+    ASSERT_EQ(got.size(), 3u) << "the old P2 of LIBDWG01 gone";
+    EXPECT_EQ(got[p1].substr(0, 8), "LIBDWG01");
+    EXPECT_EQ(got[p3].substr(0, 8), "LIBDWG01");
+    EXPECT_EQ(got[p9], std::string("LIBDWG01") + std::string(12, '\0') + "|new ") << "the re-registered P9";
+    // Back to the seeded catalogue for the next case.
+    for (const Rec& r : after) {
+      int32_t n = 0;
+      Key k{};
+      std::memcpy(k.data(), r.data() + 12, 20);
+      if (text(r, 12, 8) == "LIBDWG01") del(k, &n);
+    }
+    ASSERT_EQ(add(2, {record(11, key(0, "LIBDWG01"), "P2", "", "old")}, &st), 0);
+    ASSERT_EQ(entries().size(), 2u);
+  }
+}
 
 TEST(CatalogueMemory, CommitAndCancelWithoutAStore) {
   for (const bool commit : {true, false}) {

@@ -240,6 +240,8 @@ TEST(Exports, TheLibraryExportsOnlyTheManagersNames) {
     ours = ours || n.rfind("C_apl_", 0) == 0 || n == "C_dwio_exosnm";
     // The parts catalogue and the drawing-id list (platform/dm/parts_libraries.cpp).
     ours = ours || n.rfind("C_par_", 0) == 0 || n.rfind("kq_par_", 0) == 0 || n == "C_dwg_list";
+    // The element delete before a parts drawing is filed (platform/dm/compat_delete.cpp).
+    ours = ours || n.rfind("C_cmpat_", 0) == 0;
     EXPECT_TRUE(ours) << n;
     ++exported;
   }

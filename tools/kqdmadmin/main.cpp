@@ -7,6 +7,8 @@
 //   kqdmadmin ROOT account ID [master] [os=LOGIN]
 //                                       adds an account; its password is read from stdin
 //   kqdmadmin ROOT show                 lists volumes, owners, drawings and accounts
+//   kqdmadmin ROOT recover STAMP        resolves the parts registration a dead process
+//                                       left pending (any host)
 //   kqdmadmin ROOT WORDS...             one description command (volume, group, owner,
 //                                       fields, grant, drawing, fault, config, library,
 //                                       catalogue, format)
@@ -27,6 +29,7 @@
 
 #include "platform/dm/dm_admin.h"
 #include "platform/dm/dm_internal.h"
+#include "platform/dm/parts_libraries.h"
 #include "tools/common/cli.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +43,7 @@ constexpr const char* kUsage =
     "       kqdmadmin ROOT load FILE\n"
     "       kqdmadmin ROOT account ID [master] [os=LOGIN]   (password on stdin)\n"
     "       kqdmadmin ROOT show\n"
+    "       kqdmadmin ROOT recover STAMP   (a dead process's pending parts registration)\n"
     "       kqdmadmin ROOT volume|group|owner|fields|grant|drawing|fault|config|library|catalogue|format WORDS...\n"
     "       kqdmadmin --help | --version\n"
     "\n"
@@ -193,6 +197,14 @@ int main(int argc, char** argv) {
   int rc = 0;
   if (cmd == "show") {
     rc = show(db);
+  } else if (cmd == "recover" && argc == 4) {
+    // Forward as the commit when the drawing was filed, else back as the cancel.
+    state().db = db;
+    rc = kq_par_recover(argv[3]);
+    state().db = nullptr;
+    if (rc == 1) message = "no pending registration of that stamp";
+    else if (rc == 2) message = "the stamp's process is still running";
+    else if (rc != 0) message = "the store refused the recovery";
   } else if (cmd == "load" && argc == 4) {
     std::ifstream in(argv[3], std::ios::binary);
     std::stringstream ss;

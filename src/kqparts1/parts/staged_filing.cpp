@@ -28,9 +28,14 @@
 #include "kq/kqmlt.h"
 #include "kq/kqparts_core.h"
 #include "kq/kqparts_nav.h"
+#include "kq/kqut.h"
 #include "kq/kqvmi.h"
+#include "kq/kqvmi_show.h"
 #include "platform/dialogue/dialogue.h"
+#include "platform/dm/compat_delete.h"
 #include "src/kqparts1/parts/catalogue_passes.h"
+
+extern "C" int32_t C_mgqry_ptrck2(const int32_t* element, int32_t* index, int32_t* length);
 
 namespace {
 
@@ -134,9 +139,41 @@ void delete_leftovers(const Filing& f) {
 }
 
 void restore_elem() {
-  // The element-delete copy is only made by the compatibility delete, which this
-  // system's model type never needs; nothing to put back without it.
-  (void)C_mltmi_mifind(kElementCopyKey);
+  if (C_mltmi_mifind(kElementCopyKey) != 0) C_cmpat_drmmdlut(2);
+}
+
+// The model check before filing: 0 and 20 let the filing go on.
+int32_t model_check() {
+  int32_t r = 0;
+  C_mgqry_mdlchk(&r);
+  return r == 0 || r == 20 ? 0 : r;
+}
+
+// Before the drawing is filed: the model check, the pack when the filing asks for it,
+// and the compatibility delete when anything of the model may need it.
+int32_t delete_elem() {
+  if (const int32_t r = model_check(); r != 0) return r;
+  if (KQPF2.w[26] != 0) {
+    MDLCTL.w[0] = 0;
+    C_mgrpl_pack();
+    int32_t r = 0;
+    C_mgrpl_hdpack(2, &r);
+    MDLCTL.w[0] = 0;
+    if (const int32_t c = model_check(); c != 0) return c;
+  }
+  const int32_t m = MD.w[3];
+  int32_t row[4] = {0, 0, 0, 0};
+  const bool has_row = m >= 1 && m <= 1000;
+  if (has_row) std::memcpy(row, &GPCOM.w[967 + 4 * (m - 1)], sizeof row);
+  const int32_t first[2] = {m, 1};
+  const bool type_ok = C_sgldbl_qrymtype() == 3 || C_mgqry_ptrck2(first, nullptr, nullptr) != 0;
+  const bool groups_off = V2V3MD.w[6015] == 0 && V2V3MD.w[7522] == 0 && V2V3MD.w[7523] == 0;
+  if (type_ok && groups_off && C_parts_ckexstrp() == 0 && C_group_chkgpvu() == 0 && C_meqry_chksym() == 0 &&
+      KQPF3.w[71] == 0)
+    return 0;
+  if (const int32_t r = C_cmpat_drmfldl(); r != 0) return r;
+  if (has_row && C_mltmi_mifind(kElementCopyKey) != 0) std::memcpy(&GPCOM.w[967 + 4 * (m - 1)], row, sizeof row);
+  return 0;
 }
 
 void close_model() {
@@ -287,7 +324,7 @@ KQ_EXPORT int32_t C_parts_filepa(int32_t step, int32_t model, int32_t volume, co
       return 0;
     }
     case 23:
-      return 0;  // nothing to take out before filing (see restore_elem)
+      return delete_elem() == 0 ? 0 : kDeleteFailed;
     case 24:
       restore_elem();
       return 0;
