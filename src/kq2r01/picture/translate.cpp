@@ -90,30 +90,30 @@ int shiftHorizontal(TPicture* p, int s, bool left) {
   return 1;
 }
 
-// Vertical shift by s (1..31) of every tile column; up when toward row 0.
+// Vertical shift by s (1..31) of every tile column; up when toward row 0. The tile rows
+// are taken in the order that reads each neighbour before it changes (top down when up),
+// a whole row of slots at a time.
 int shiftVertical(TPicture* p, int s, bool up) {
   const int rows = static_cast<int>(p->tilerows);
-  uint32_t words[kTileWords];
-  for (uint32_t tc = 0; tc < p->tilecols; ++tc) {
-    for (int k = 0; k < rows; ++k) {
-      const int tr = up ? k : rows - 1 - k;
-      const int from = up ? tr + 1 : tr - 1;
-      const TPictureSlot other = (from >= 0 && from < rows) ? *tpSlot(p, uint32_t(from), tc) : kTPictureWhiteSlot;
-      TPictureSlot& cur = *tpSlot(p, uint32_t(tr), tc);
+  const uint32_t cols = p->tilecols;
+  uint32_t both[2 * kTileWords];  // the two tiles' words in picture order
+  for (int k = 0; k < rows; ++k) {
+    const int tr = up ? k : rows - 1 - k;
+    const int from = up ? tr + 1 : tr - 1;
+    TPictureSlot* row = p->rowtab[tr];
+    const TPictureSlot* neighbours = from >= 0 && from < rows ? p->rowtab[from] : nullptr;
+    for (uint32_t tc = 0; tc < cols; ++tc) {
+      const TPictureSlot other = neighbours ? neighbours[tc] : kTPictureWhiteSlot;
+      TPictureSlot& cur = row[tc];
       if (sameUniform(cur, other)) continue;
       // Whole row words move: the tile's rows shifted by s, the neighbour's moving in.
-      const uint32_t* cw = slotWords(cur);
-      const uint32_t* ow = slotWords(other);
-      if (up) {
-        std::memcpy(words, cw + s, sizeof(uint32_t) * size_t(kTileWords - s));
-        std::memcpy(words + (kTileWords - s), ow, sizeof(uint32_t) * size_t(s));
-      } else {
-        std::memcpy(words, ow + (kTileWords - s), sizeof(uint32_t) * size_t(s));
-        std::memcpy(words + s, cw, sizeof(uint32_t) * size_t(kTileWords - s));
-      }
+      const uint32_t* first = up ? slotWords(cur) : slotWords(other);
+      const uint32_t* second = up ? slotWords(other) : slotWords(cur);
+      std::memcpy(both, first, sizeof(uint32_t) * kTileWords);
+      std::memcpy(both + kTileWords, second, sizeof(uint32_t) * kTileWords);
       uint32_t* t = tileFor(cur);
       if (!t) return 0;
-      std::memcpy(t, words, sizeof words);
+      std::memcpy(t, both + (up ? s : kTileWords - s), sizeof(uint32_t) * kTileWords);
     }
   }
   ++p->whitepack;
