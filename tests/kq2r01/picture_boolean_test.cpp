@@ -319,6 +319,50 @@ TEST(PictureBoolean, BoxOperationsMatchTheWholeOperations) {
   }
 }
 
+// The clear inside a box beside the whole clear, on pictures white outside the box:
+// recording ones with marked slots from an earlier change in the same step (their tiles
+// freed, the others saved) and ones that do not record; the same slots and the same
+// undo, which gives back the picture before the step.
+TEST(PictureBoolean, TheClearInABoxMatchesTheWholeClear) {
+  std::mt19937 rng(7070);
+  for (int trial = 0; trial < 80; ++trial) {
+    const int rows = 1 + int(rng() % 200), cols = 1 + int(rng() % 200);
+    const uint32_t tr = uint32_t(rows + 31) / 32, tc = uint32_t(cols + 31) / 32;
+    TPictureTileBox box{uint32_t(rng() % tr), uint32_t(rng() % tc), 0, 0};
+    box.row1 = box.row0 + uint32_t(rng() % (tr + 1));
+    box.col1 = box.col0 + uint32_t(rng() % (tc + 1));
+    if (rng() % 8 == 0) box = TPictureTileBox{1, 1, 0, 0};
+    const bool record = rng() % 2;
+    PlainPicture plain = PlainPicture::random(rows, cols, rng), change = PlainPicture::random(rows, cols, rng);
+    for (PlainPicture* p : {&plain, &change})
+      for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x)
+          if (!insideBox(box, x, y)) p->set(x, y, false);
+    TPicture* whole = plain.toTPicture();
+    TPicture* boxed = plain.toTPicture();
+    TPicture* source = change.toTPicture();
+    for (TPicture* p : {whole, boxed}) {
+      if (!record) continue;
+      ASSERT_TRUE(UndoProtectTPicture(p));
+      ASSERT_EQ(TPictureXorTPicture(p, source, 0), 1);  // marks some slots first
+    }
+    ClearTPicture(whole);
+    ClearTPictureIn(boxed, &box);
+    const std::string what = "trial " + std::to_string(trial) + " record " + std::to_string(record);
+    ASSERT_EQ(firstSlotDifference(whole, boxed), "") << what;
+    ASSERT_EQ(plainOf(boxed).firstDifference(PlainPicture(rows, cols)), "") << what;
+    if (record) {
+      UndoToggleTPicture(whole);
+      UndoToggleTPicture(boxed);
+      ASSERT_EQ(firstSlotDifference(whole, boxed), "") << what << " undone";
+      ASSERT_EQ(plainOf(boxed).firstDifference(plain), "") << what << " undone";
+    }
+    FreeTPicture(whole);
+    FreeTPicture(boxed);
+    FreeTPicture(source);
+  }
+}
+
 TEST(PictureBoolean, TheNonWhiteBoxHoldsEveryTileThatIsNotWhite) {
   PlainPicture plain(300, 200);
   TPicture* white = plain.toTPicture();

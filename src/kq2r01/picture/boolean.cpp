@@ -7,6 +7,7 @@
  *   TPictureAndTile                                  every slot ANDed with one mask tile
  *   TPictureOrTPictureIn ... TPictureAndNotTPictureIn the two-picture operations inside a
  *                                                    box of tiles (TPictureNonWhiteBox)
+ *   ClearTPictureIn                                  the clear inside a box of tiles
  *
  * The two-picture operations cover the common tile grid. Each pair of slots is sorted
  * into one of a few outcomes by the colours of the two slots (white, black or tile):
@@ -290,6 +291,14 @@ int TPictureXorTPictureIn(TPicture* destination, TPicture* source, int consume, 
 
 int TPictureAndNotTPictureIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box) {
   return combinePictures(destination, source, consume != 0, Op::AndNot, "TPictureAndNotTPicture", box);
+}
+
+void ClearTPictureIn(TPicture* picture, const TPictureTileBox* box) {
+  const uint32_t rows = box->row1 < picture->tilerows ? box->row1 + 1 : picture->tilerows;
+  const uint32_t cols = box->col1 < picture->tilecols ? box->col1 + 1 : picture->tilecols;
+  if (box->col0 >= cols) return;
+  for (uint32_t tr = box->row0; tr < rows; ++tr)
+    tpClearSlots(picture, picture->rowtab[tr] + box->col0, cols - box->col0);
 }
 
 TPictureTileBox TPictureNonWhiteBox(TPicture* picture) {

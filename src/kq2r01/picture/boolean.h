@@ -29,6 +29,11 @@ int TPictureOrTPictureIn(TPicture* destination, TPicture* source, int consume, c
 int TPictureAndTPictureIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box);
 int TPictureXorTPictureIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box);
 int TPictureAndNotTPictureIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box);
+// ClearTPicture over the box's slots only (inside the grid): equal to the whole clear,
+// undo records included, wherever the picture is white outside the box (a picture that
+// does not record keeps the undo marks of white slots outside the box, which the whole
+// clear drops).
+void ClearTPictureIn(TPicture* picture, const TPictureTileBox* box);
 // The box of the picture's tiles that are not white; empty when every one is.
 TPictureTileBox TPictureNonWhiteBox(TPicture* picture);
 int NotTPicture(TPicture* picture);

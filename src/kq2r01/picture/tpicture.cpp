@@ -198,6 +198,29 @@ void packSlots(TPicture* p, uint32_t fill, TPictureSlot uniform) {
 
 }  // namespace
 
+/* tpClearSlots: the clear of ClearTPicture over count consecutive slots of the picture.
+ * Slots already white without a mark are left unwritten, so a clear of a mostly white
+ * picture only reads its slot array. */
+void tpClearSlots(TPicture* picture, TPictureSlot* s, uint32_t count) {
+  if (!tpRecording(picture)) {
+    for (uint32_t i = 0; i < count; ++i) {
+      if (s[i] == kTPictureWhiteSlot) continue;
+      tpSlotFreeTile(s[i]);
+      s[i] = kTPictureWhiteSlot;
+    }
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    if (slotIsWhite(s[i])) continue;
+    if (slotIsMarked(s[i])) {
+      tpSlotFreeTile(s[i]);
+    } else if (!tpRecordSlot(picture, &s[i])) {
+      continue;
+    }
+    s[i] = kTPictureWhiteSlot | kTPictureUndoMark;
+  }
+}
+
 extern "C" {
 
 /* AllocTPictureTile: a new tile with every row word set to fill. Logs error 1 under
@@ -258,25 +281,7 @@ TPicture* AllocRegisterTPicture(TPicture* picture) {
 /* ClearTPicture: every pixel white. Not recording: every tile is freed. Recording: an
  * unmarked non-white slot is saved in the undo list (which then owns its tile) and a
  * marked one has its tile freed; both become white with the mark (1). */
-void ClearTPicture(TPicture* picture) {
-  TPictureSlot* s = tpSlots(picture);
-  if (!tpRecording(picture)) {
-    for (uint32_t i = 0; i < picture->tilecount; ++i) {
-      tpSlotFreeTile(s[i]);
-      s[i] = kTPictureWhiteSlot;
-    }
-    return;
-  }
-  for (uint32_t i = 0; i < picture->tilecount; ++i) {
-    if (slotIsWhite(s[i])) continue;
-    if (slotIsMarked(s[i])) {
-      tpSlotFreeTile(s[i]);
-    } else if (!tpRecordSlot(picture, &s[i])) {
-      continue;
-    }
-    s[i] = kTPictureWhiteSlot | kTPictureUndoMark;
-  }
-}
+void ClearTPicture(TPicture* picture) { tpClearSlots(picture, tpSlots(picture), picture->tilecount); }
 
 /* FreeTPicture: abandons the undo list, drops the undo links that still refer to the
  * picture, frees every tile, the slot array and the record. */

@@ -142,6 +142,8 @@ void tpPictureFailAfter(long allocations);
 inline void tpSlotFreeTile(TPictureSlot s) {
   if (slotIsTile(s)) tpTileFree(slotTile(s));
 }
+// ClearTPicture's clear of `count` consecutive slots from `first` (tpicture.cpp).
+void tpClearSlots(TPicture* picture, TPictureSlot* first, uint32_t count);
 
 // ---- picture operations ----------------------------------------------------------
 extern "C" {

@@ -35,10 +35,11 @@
 
 namespace {
 
-inline uint32_t num(TPictureSlot s, int r) {
-  if (slotIsWhite(s)) return 0;
-  if (slotIsBlack(s)) return 0xFFFFFFFFu;
-  return tpWordToNumber(slotTile(s)[r]);
+// The row words of a slot: its tile's, or the all-white or all-black tile's.
+inline const uint32_t* slotWords(TPictureSlot s) {
+  if (slotIsWhite(s)) return AllWhiteTile;
+  if (slotIsBlack(s)) return AllBlackTile;
+  return slotTile(s);
 }
 
 inline bool sameUniform(TPictureSlot a, TPictureSlot b) {
@@ -70,12 +71,17 @@ int shiftHorizontal(TPicture* p, int s, bool left) {
       const TPictureSlot other = (from >= 0 && from < cols) ? row[from] : kTPictureWhiteSlot;
       TPictureSlot& cur = row[tc];
       if (sameUniform(cur, other)) continue;
-      const TPictureSlot old = cur;
+      const uint32_t* cw = slotWords(cur);  // still the old content when cur is a tile
+      const uint32_t* ow = slotWords(other);
       uint32_t* t = tileFor(cur);
       if (!t) return 0;
-      for (int r = 0; r < kTileWords; ++r) {
-        const uint32_t c = num(old, r), o = num(other, r);
-        t[r] = tpNumberToWord(left ? (c << s) | (o >> (32 - s)) : (c >> s) | (o << (32 - s)));
+      // Each word is read before its own index is written, so cw may be t itself.
+      if (left) {
+        for (int r = 0; r < kTileWords; ++r)
+          t[r] = tpNumberToWord((tpWordToNumber(cw[r]) << s) | (tpWordToNumber(ow[r]) >> (32 - s)));
+      } else {
+        for (int r = 0; r < kTileWords; ++r)
+          t[r] = tpNumberToWord((tpWordToNumber(cw[r]) >> s) | (tpWordToNumber(ow[r]) << (32 - s)));
       }
     }
   }
@@ -84,26 +90,30 @@ int shiftHorizontal(TPicture* p, int s, bool left) {
   return 1;
 }
 
-// Vertical shift by s (1..31) of every tile column; up when toward row 0.
+// Vertical shift by s (1..31) of every tile column; up when toward row 0. The tile rows
+// are taken in the order that reads each neighbour before it changes (top down when up),
+// a whole row of slots at a time.
 int shiftVertical(TPicture* p, int s, bool up) {
   const int rows = static_cast<int>(p->tilerows);
-  uint32_t words[kTileWords];
-  for (uint32_t tc = 0; tc < p->tilecols; ++tc) {
-    for (int k = 0; k < rows; ++k) {
-      const int tr = up ? k : rows - 1 - k;
-      const int from = up ? tr + 1 : tr - 1;
-      const TPictureSlot other = (from >= 0 && from < rows) ? *tpSlot(p, uint32_t(from), tc) : kTPictureWhiteSlot;
-      TPictureSlot& cur = *tpSlot(p, uint32_t(tr), tc);
+  const uint32_t cols = p->tilecols;
+  uint32_t both[2 * kTileWords];  // the two tiles' words in picture order
+  for (int k = 0; k < rows; ++k) {
+    const int tr = up ? k : rows - 1 - k;
+    const int from = up ? tr + 1 : tr - 1;
+    TPictureSlot* row = p->rowtab[tr];
+    const TPictureSlot* neighbours = from >= 0 && from < rows ? p->rowtab[from] : nullptr;
+    for (uint32_t tc = 0; tc < cols; ++tc) {
+      const TPictureSlot other = neighbours ? neighbours[tc] : kTPictureWhiteSlot;
+      TPictureSlot& cur = row[tc];
       if (sameUniform(cur, other)) continue;
-      for (int r = 0; r < kTileWords; ++r) {
-        if (up)
-          words[r] = r < 32 - s ? num(cur, r + s) : num(other, r - (32 - s));
-        else
-          words[r] = r >= s ? num(cur, r - s) : num(other, r + 32 - s);
-      }
+      // Whole row words move: the tile's rows shifted by s, the neighbour's moving in.
+      const uint32_t* first = up ? slotWords(cur) : slotWords(other);
+      const uint32_t* second = up ? slotWords(other) : slotWords(cur);
+      std::memcpy(both, first, sizeof(uint32_t) * kTileWords);
+      std::memcpy(both + kTileWords, second, sizeof(uint32_t) * kTileWords);
       uint32_t* t = tileFor(cur);
       if (!t) return 0;
-      for (int r = 0; r < kTileWords; ++r) t[r] = tpNumberToWord(words[r]);
+      std::memcpy(t, both + (up ? s : kTileWords - s), sizeof(uint32_t) * kTileWords);
     }
   }
   ++p->whitepack;

@@ -116,6 +116,8 @@ int rastAndImageIn(TPicture* destination, TPicture* source, int consume, const T
 int rastAndNotImageIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box);
 // The box of the image's tiles that are not white (empty when none is).
 TPictureTileBox rastImageNonWhiteBox(TPicture* image);
+// rastClearImage inside a box of tiles only: for an image known white outside the box.
+int rastClearImageIn(TPicture* image, const TPictureTileBox* box);
 int rastNotImage(TPicture* image);
 
 // ---- undo wrappers and the undo command ---------------------------------------------

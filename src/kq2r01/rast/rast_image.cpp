@@ -578,6 +578,16 @@ TPictureTileBox rastImageNonWhiteBox(TPicture* image) {
   return TPictureNonWhiteBox(image);
 }
 
+int rastClearImageIn(TPicture* image, const TPictureTileBox* box) {
+  if (noImage(image, "rastClearImage")) return 0;
+  if (!box) {
+    rastLogerr(kRasterErrNoArgument, "rastClearImage");
+    return 0;
+  }
+  ClearTPictureIn(image, box);
+  return 1;
+}
+
 int rastNotImage(TPicture* image) {
   static const char kName[] = "rastNotImage";
   if (noImage(image, kName)) return 0;

@@ -85,11 +85,14 @@ int EditErase(RasterSet& x) {
     RasterRedrawBackground(x.s);
     std::swap(x.m, x.s);
     rastUndoDisableImage(x.s);
-    if (!rastOrImage(x.s, x.m, 0)) return stepFailure(x, false);
+    // The selection is white outside its box: the OR and the clear work inside it.
+    const TPictureTileBox picked = rastImageNonWhiteBox(x.m);
+    if (!rastOrImageIn(x.s, x.m, 0, &picked)) return stepFailure(x, false);
     rastUndoEnableImage(x.m);
-    rastClearImage(x.m);
+    rastClearImageIn(x.m, &picked);
   } else {
-    if (!rastOrImage(x.m, x.s, 0)) return stepFailure(x, true);
+    const TPictureTileBox picked = rastImageNonWhiteBox(x.s);
+    if (!rastOrImageIn(x.m, x.s, 0, &picked)) return stepFailure(x, true);
     if (!rastUndoInquireImage(x.m, x.t2)) {
       RSetColorForeground();
       return stepFailure(x, false);  // M holds every pixel: keep it so
@@ -109,13 +112,17 @@ int EditMove(RasterSet& x, double dx, double dy) {
     RasterRedrawBackground(x.s);
     std::swap(x.m, x.s);
     rastUndoDisableImage(x.s);
-    if (!rastOrImage(x.t1, x.m, 0)) return stepFailure(x, false);
+    // T1 starts cleared and the selection is white outside its box, T1 outside the
+    // shifted box: the same steps over the whole pictures would change nothing there.
+    const TPictureTileBox picked = rastImageNonWhiteBox(x.m);
+    if (!rastOrImageIn(x.t1, x.m, 0, &picked)) return stepFailure(x, false);
     x.t1 = shifted(x.t1, dx, dy);
     if (!x.t1) return stepFailure(x, false);
     RasterUndoResetLink(x.m);
     rastUndoEnableImage(x.m);
-    rastClearImage(x.m);
-    if (!rastOrImage(x.m, x.t1, 1)) return stepFailure(x, true);
+    rastClearImageIn(x.m, &picked);
+    const TPictureTileBox moved = rastImageNonWhiteBox(x.t1);
+    if (!rastOrImageIn(x.m, x.t1, 1, &moved)) return stepFailure(x, true);
     RasterRedrawForeground(x.m);
     return kRasterOk;
   }
@@ -146,7 +153,7 @@ int EditMove(RasterSet& x, double dx, double dy) {
   x.t1 = shifted(x.t1, dx, dy);
   if (!x.t1) return stepFailure(x, true);
   rastUndoEnableImage(x.s);
-  rastClearImage(x.s);
+  rastClearImageIn(x.s, &picked);  // S is white outside the box it was picked in
   const TPictureTileBox moved = rastImageNonWhiteBox(x.t1);
   if (!rastOrImageIn(x.s, x.t1, 0, &moved) || !rastAndImageIn(x.t1, x.m, 0, &moved)) return stepFailure(x, true);
   rastPackWhiteImage(x.t1);
@@ -170,7 +177,7 @@ int EditCopy(RasterSet& x, double dx, double dy) {
   x.t1 = shifted(x.t1, dx, dy);
   if (!x.t1) return stepFailure(x, true);
   rastUndoEnableImage(x.s);
-  rastClearImage(x.s);
+  rastClearImageIn(x.s, &picked);  // S is white outside the box it was picked in
   const TPictureTileBox moved = rastImageNonWhiteBox(x.t1);
   if (!rastOrImageIn(x.s, x.t1, 0, &moved) || !rastAndImageIn(x.t1, x.m, 0, &moved)) return stepFailure(x, true);
   rastPackWhiteImage(x.t1);
@@ -291,12 +298,15 @@ int FilePaste(RasterSet& x, const GeomPoint* at, double angle, double s1, double
   x.s = rastAllocRegisterImage(x.m);
   if (!x.s || !rastUndoProtectImage(x.s)) return fail(x.s);
   rastUndoEnableImage(x.s);
-  if (!rastOrImage(x.s, x.t1, 0) || !rastAndImage(x.t1, x.m, 0)) return fail(x.s);
+  // S starts white and the placed picture is white outside its box: every step below
+  // works inside that box, where the same steps over the whole pictures change anything.
+  const TPictureTileBox placed = rastImageNonWhiteBox(x.t1);
+  if (!rastOrImageIn(x.s, x.t1, 0, &placed) || !rastAndImageIn(x.t1, x.m, 0, &placed)) return fail(x.s);
   rastPackWhiteImage(x.t1);
   RasterRedrawForeground(x.s);
   RasterUndoResetLink(x.m);
   rastUndoEnableImage(x.m);
-  if (!rastOrImage(x.m, x.s, 0)) {
+  if (!rastOrImageIn(x.m, x.s, 0, &placed)) {
     rastUndoToggleImage(x.m);
     return fail(x.s);
   }
