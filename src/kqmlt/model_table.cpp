@@ -280,7 +280,8 @@ int32_t C_mltmi_miswap(int32_t a, int32_t b) {
 }
 
 // Opens a new model holding a copy of the model (areas over their full capacity, both
-// records, an own preview image, its units per inch); returns its number, 0 on failure (nothing left open).
+// records, an own preview image, its units per inch); returns its number, 0 on failure
+// (nothing left open).
 KQ_EXPORT int32_t C_mltmi_micopy(int32_t model) {
   if (!kq_md_valid(model)) return 0;
   if (md(2) == model) save_working(model);
