@@ -36,6 +36,12 @@ KQ_EXPORT int32_t C_meqry_getpvu(const int32_t* view, double* pvu12);
  * not finite and positive (1). */
 KQ_EXPORT int32_t C_meqry_getupi(double* upi);
 KQ_EXPORT int32_t C_merpl_setupi(const double* upi);
+/* The units per inch of any model slot: 0, or 1 (and 25.4) for a number outside 1-1000.
+ * The setter takes an open model and a finite positive value, or null for the default
+ * 25.4; 1 refuses and changes nothing. The model table gives a slot opened anew the
+ * default, a copy its model's units and a slot exchange the units with the areas. */
+KQ_EXPORT int32_t kq_store_model_upi(int32_t model, double* upi);
+KQ_EXPORT int32_t kq_store_set_model_upi(int32_t model, const double* upi);
 /* C_meqry_getsdt (a data double of an element) is declared in kq/kqvmi_show.h. */
 
 #endif

@@ -10,12 +10,14 @@
 //   C_meqry_getaxs   a view's axis element (its first 2000 member, else the view)
 //   C_meqry_getupi   units per inch of the current model
 //   C_merpl_setupi
+//   kq_store_model_upi, kq_store_set_model_upi   the same for any model
 //   kq_store_set_view_record   gives a view one of its three records
 //
 // The records live in the view's own data block (view_records.h), so a model save, a
 // copy of the view and the drawing file carry them as they carry the rest of the
 // view's data. The units per inch are kept per model slot beside the model's areas
-// (25.4 until set; not filed, and a slot opened again keeps the last value set).
+// (25.4 until set); the model table gives a slot opened anew the default, a copy the
+// units of its model, and exchanges them with the slots; the drawing file files them.
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -196,15 +198,25 @@ KQ_EXPORT int32_t C_meqry_getaxs(const int32_t* view, int32_t* axis) {
   return kOk;
 }
 
+KQ_EXPORT int32_t kq_store_model_upi(int32_t model, double* upi) {
+  const bool known = model >= 1 && model <= 1000;
+  if (upi) *upi = known ? upi_table()[static_cast<size_t>(model)] : kInch;
+  return known ? 0 : 1;
+}
+
+KQ_EXPORT int32_t kq_store_set_model_upi(int32_t model, const double* upi) {
+  if (model < 1 || model > 1000 || !kq_md_valid(model)) return 1;
+  if (upi != nullptr && (!std::isfinite(*upi) || *upi <= 0)) return 1;
+  upi_table()[static_cast<size_t>(model)] = upi != nullptr ? *upi : kInch;
+  return 0;
+}
+
 KQ_EXPORT int32_t C_meqry_getupi(double* upi) {
-  const int32_t m = kq::bw(MD, 2);
-  if (upi) *upi = m >= 1 && m <= 1000 ? upi_table()[static_cast<size_t>(m)] : kInch;
+  kq_store_model_upi(kq::bw(MD, 2), upi);
   return 0;
 }
 
 KQ_EXPORT int32_t C_merpl_setupi(const double* upi) {
-  const int32_t m = kq::bw(MD, 2);
-  if (upi == nullptr || !std::isfinite(*upi) || *upi <= 0 || m < 1 || m > 1000) return 1;
-  upi_table()[static_cast<size_t>(m)] = *upi;
-  return 0;
+  if (upi == nullptr) return 1;
+  return kq_store_set_model_upi(kq::bw(MD, 2), upi);
 }

@@ -5,19 +5,23 @@
  * Functions: kq_dwg_encode, kq_dwg_decode.
  *
  * Every integer is a 32-bit word written byte by byte, low byte first:
- *   0  magic "KQDW"          4  version (2)
+ *   0  magic "KQDW"          4  version (3)
  *   8  header area limit    12  data area limit
  *  16  erased-record chain head
  *  20  used header words    24  used data words
  *  28  the working values: MODEL words 2, 6, 16, 21, 26, 27, V2V3MD words 2-6
  *  72  active-view records  76  detail records (counts)
- *  80  the used header words, the used data words, the active-view records, the
+ *  80  the model's units per inch: an IEEE double, its 64 bits low byte first
+ *  88  the used header words, the used data words, the active-view records, the
  *      detail records
- * The length of the file is exactly 80 + 4 * (the four counts) bytes. Version 1 files
- * (28 bytes of fixed words, then the areas; no working values, no cell records) are
- * still read. The reader checks every count against the file before it sizes
+ * The length of the file is exactly 88 + 4 * (the four counts) bytes, and the units
+ * must be finite and positive. Files of the earlier versions are still read and take
+ * the default units (25.4): version 2 is version 3 without the units (the areas from
+ * byte 80), version 1 has 28 bytes of fixed words, then the areas (no working values,
+ * no cell records). The reader checks every count against the file before it sizes
  * anything, then the store's own checker judges the model.
  */
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,15 +29,22 @@
 #include "kq/kqmlt.h"
 #include "kq/kqut.h"
 #include "kq/kqvmi.h"
+#include "kq/kqvmi_views.h"
 #include "kq/md_slot.h"
 #include "src/kqmlt/model_records.h"
 
 namespace {
 
 constexpr unsigned char kMagic[4] = {'K', 'Q', 'D', 'W'};
-constexpr uint32_t kVersion = 2;
+constexpr uint32_t kVersion = 3;
 constexpr int32_t kFixedBytes1 = 28;  // version 1
-constexpr int32_t kFixedBytes = 80;
+constexpr int32_t kFixedBytes2 = 80;  // version 2
+constexpr int32_t kUnitsAt = 80;
+constexpr int32_t kFixedBytes = 88;
+
+int32_t fixed_bytes(uint32_t version) {
+  return version == 1 ? kFixedBytes1 : version == 2 ? kFixedBytes2 : kFixedBytes;
+}
 
 // The working values a file carries: MODEL word <-> information-record word.
 struct WorkingWord {
@@ -62,6 +73,20 @@ uint32_t get(const unsigned char* p) {
 }
 
 int32_t get_i(const unsigned char* p) { return static_cast<int32_t>(get(p)); }
+
+void put_double(unsigned char* p, double v) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  put(p, static_cast<uint32_t>(bits));
+  put(p + 4, static_cast<uint32_t>(bits >> 32));
+}
+
+double get_double(const unsigned char* p) {
+  const uint64_t bits = static_cast<uint64_t>(get(p)) | static_cast<uint64_t>(get(p + 4)) << 32;
+  double v = 0;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
 
 // The store's words of a model: live in MODEL when it is current, else in its record.
 struct StoreWords {
@@ -121,6 +146,9 @@ KQ_EXPORT int32_t kq_dwg_encode(int32_t model, unsigned char** bytes, int32_t* l
   for (int k = 0; k < kWorkingWords; ++k) put(out + 28 + 4 * k, static_cast<uint32_t>(working[k]));
   put(out + 72, static_cast<uint32_t>(cells[0]));
   put(out + 76, static_cast<uint32_t>(cells[1]));
+  double upi = 0;
+  kq_store_model_upi(model, &upi);
+  put_double(out + kUnitsAt, upi);
   unsigned char* p = out + kFixedBytes;
   for (int area = 0; area < 2; ++area) {
     const int32_t* a = kq_md_area(model, area);
@@ -143,8 +171,8 @@ KQ_EXPORT int32_t kq_dwg_decode(const unsigned char* bytes, int32_t length, int3
   if (bytes == nullptr || model == nullptr || length < kFixedBytes1) return 300;
   if (std::memcmp(bytes, kMagic, 4) != 0) return 300;
   const uint32_t version = get(bytes + 4);
-  if (version != 1 && version != kVersion) return 300;
-  const int32_t fixed = version == 1 ? kFixedBytes1 : kFixedBytes;
+  if (version < 1 || version > kVersion) return 300;
+  const int32_t fixed = fixed_bytes(version);
   if (length < fixed) return 300;
   StoreWords w{get_i(bytes + 8), get_i(bytes + 12), get_i(bytes + 16), get_i(bytes + 20), get_i(bytes + 24)};
   int32_t working[kWorkingWords] = {};
@@ -154,6 +182,10 @@ KQ_EXPORT int32_t kq_dwg_decode(const unsigned char* bytes, int32_t length, int3
     cells[0] = get_i(bytes + 72);
     cells[1] = get_i(bytes + 76);
   }
+  // Files before version 3 carry no units: the model takes the default.
+  const bool has_units = version >= 3;
+  const double upi = has_units ? get_double(bytes + kUnitsAt) : 0;
+  if (has_units && (!std::isfinite(upi) || upi <= 0)) return 300;
   // Every count against the file first: nothing is sized from a count the file belies.
   if (w.hused < 0 || w.dused < 0 || cells[0] < 0 || cells[1] < 0 || w.hused % 12 != 0) return 300;
   if (static_cast<int64_t>(fixed) + 4 * (static_cast<int64_t>(w.hused) + w.dused + cells[0] + cells[1]) != length)
@@ -184,6 +216,7 @@ KQ_EXPORT int32_t kq_dwg_decode(const unsigned char* bytes, int32_t length, int3
   kqmlt::rec_w(n, 17) = kq_md_capacity(n, 0);
   kqmlt::rec_w(n, 18) = kq_md_capacity(n, 1);
   if (version != 1) set_working_words(n, working);
+  if (kq_store_set_model_upi(n, has_units ? &upi : nullptr) != 0) return refuse(n);
   if (MD.w[2] == n) C_mltmi_micsav(2, n);
   if (kq_store_check(n) != 0) return refuse(n);
   if (C_cel_mkpaidx(n) != 0) {

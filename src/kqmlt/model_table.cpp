@@ -20,7 +20,9 @@
  * of the current model saves them into the record of the model left and loads those
  * of the model entered. The active model is the one the user works in; activating a
  * model also makes it current. A failed allocation leaves nothing allocated and
- * nothing changed.
+ * nothing changed. A model's units per inch, which the element store keeps per slot,
+ * follow the model: an open gives the default, a copy its model's units, an exchange
+ * of two slots exchanges them.
  */
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +31,7 @@
 #include "kq/handle.h"
 #include "kq/kqmlt.h"
 #include "kq/kqut.h"
+#include "kq/kqvmi_views.h"
 #include "kq/md_slot.h"
 #include "platform/util/block_words.h"
 #include "src/kqmlt/model_records.h"
@@ -169,6 +172,7 @@ KQ_EXPORT int32_t C_mltmi_miopen(int32_t header_limit, int32_t data_limit) {
   kqmlt::rec_w(n, 17) = kAreaWords;
   kqmlt::rec_w(n, 18) = kAreaWords;
   kqmlt::rec_w(n, 19) = C_sgldbl_qrymtype();
+  kq_store_set_model_upi(n, nullptr);  // never the units of the slot's last model
   md(1) += 1;
   if (md(1) == 1) {
     md(2) = md(3) = md(4) = n;
@@ -264,6 +268,11 @@ int32_t C_mltmi_miswap(int32_t a, int32_t b) {
   std::memcpy(tmp, kq_md_slotw(a), sizeof tmp);
   std::memcpy(kq_md_slotw(a), kq_md_slotw(b), sizeof tmp);
   std::memcpy(kq_md_slotw(b), tmp, sizeof tmp);
+  double upi_a = 0, upi_b = 0;  // the units go with the areas
+  kq_store_model_upi(a, &upi_a);
+  kq_store_model_upi(b, &upi_b);
+  kq_store_set_model_upi(a, &upi_b);
+  kq_store_set_model_upi(b, &upi_a);
   kq_md_touch(a);
   kq_md_touch(b);
   if (md(2) != 0) kq_md_point_base();
@@ -271,7 +280,8 @@ int32_t C_mltmi_miswap(int32_t a, int32_t b) {
 }
 
 // Opens a new model holding a copy of the model (areas over their full capacity, both
-// records, an own preview image); returns its number, 0 on failure (nothing left open).
+// records, an own preview image, its units per inch); returns its number, 0 on failure
+// (nothing left open).
 KQ_EXPORT int32_t C_mltmi_micopy(int32_t model) {
   if (!kq_md_valid(model)) return 0;
   if (md(2) == model) save_working(model);
@@ -292,6 +302,9 @@ KQ_EXPORT int32_t C_mltmi_micopy(int32_t model) {
   kqmlt::rec_w(n, 1) = 0;
   kqmlt::rec_w(n, 44) = 0;  // the preview buffer is never shared
   kqmlt::preview_copy(n, model);
+  double upi = 0;
+  kq_store_model_upi(model, &upi);
+  kq_store_set_model_upi(n, &upi);
   return n;
 }
 

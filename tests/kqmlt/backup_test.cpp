@@ -67,6 +67,37 @@ TEST_F(Backup, RestoreGivesBackTheAreasKeyParentAndNumber) {
   EXPECT_EQ(C_mdlut_mdlrstr(a, 7001), 1) << "no copy left";
 }
 
+TEST_F(Backup, TheUnitsPerInchFollowTheModelThroughCopiesAndRestores) {
+  const int32_t a = open_model();
+  const double feet = 304.8, metres = 39.37;
+  ASSERT_EQ(C_merpl_setupi(&feet), 0);
+  ASSERT_EQ(C_mdlut_mdlsave(a, 7001), 0);
+  const int32_t saved = C_mltmi_mifind(7001);
+  EXPECT_EQ(units_of(saved), feet) << "the backup copies the units";
+  ASSERT_EQ(C_merpl_setupi(&metres), 0);
+  EXPECT_EQ(units_of(saved), feet) << "the backup keeps its own";
+  ASSERT_EQ(C_mdlut_mdlrstr(a, 7001), 0);
+  EXPECT_EQ(units_of(a), feet) << "the restore gives back the saved units";
+  double now = 0;
+  C_meqry_getupi(&now);
+  EXPECT_EQ(now, feet);
+  // A snapshot copy has the model's units; a model opened in the copy's slot after it
+  // was closed has the default, not the copy's.
+  int32_t snap = 0;
+  ASSERT_EQ(C_mdlut_mdlcopy(a, &snap), 0);
+  EXPECT_EQ(units_of(snap), feet);
+  ASSERT_EQ(C_mltmi_miclos(snap), 0);
+  EXPECT_EQ(C_mltmi_miopen(kLimit, kLimit), snap);
+  EXPECT_EQ(units_of(snap), 25.4);
+  // Refused units change nothing.
+  for (double bad : {0.0, -1.0, std::nan(""), HUGE_VAL}) EXPECT_EQ(kq_store_set_model_upi(a, &bad), 1) << bad;
+  EXPECT_EQ(C_merpl_setupi(nullptr), 1);
+  EXPECT_EQ(kq_store_set_model_upi(999, &feet), 1) << "not an open model";
+  EXPECT_EQ(kq_store_model_upi(0, &now), 1);
+  EXPECT_EQ(now, 25.4);
+  EXPECT_EQ(units_of(a), feet);
+}
+
 TEST_F(Backup, RestoreReportsFailedRecordCopies) {
   int32_t a = open_model();
   kq_cel_add(a, 0, 1);

@@ -6,10 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,23 @@ std::vector<unsigned char> encode(int32_t model) {
 
 void put_word(std::vector<unsigned char>& v, size_t at, uint32_t w) {
   for (int k = 0; k < 4; ++k) v[at + static_cast<size_t>(k)] = static_cast<unsigned char>(w >> (8 * k));
+}
+
+constexpr size_t kUnitsAt = 80;  // the units double of a current-version file
+constexpr size_t kAreasAt = 88;  // where its areas start (80 in a second-version file)
+
+void put_double(std::vector<unsigned char>& v, size_t at, double d) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &d, sizeof bits);
+  for (int k = 0; k < 8; ++k) v[at + static_cast<size_t>(k)] = static_cast<unsigned char>(bits >> (8 * k));
+}
+
+double double_at(const std::vector<unsigned char>& v, size_t at) {
+  uint64_t bits = 0;
+  for (int k = 0; k < 8; ++k) bits |= static_cast<uint64_t>(v[at + static_cast<size_t>(k)]) << (8 * k);
+  double d = 0;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
 }
 
 uint32_t word_at(const std::vector<unsigned char>& v, size_t at) {
@@ -62,7 +82,7 @@ TEST_F(DrawingFile, ReadBackGivesTheSameAreasWordForWord) {
   const int32_t m = filled_model();
   const std::vector<unsigned char> bytes = encode(m);
   ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "KQDW");
-  EXPECT_EQ(word_at(bytes, 4), 2u);
+  EXPECT_EQ(word_at(bytes, 4), 3u);
   EXPECT_EQ(static_cast<int32_t>(word_at(bytes, 16)), MODEL.w[3]);  // the erased chain travels
   EXPECT_NE(MODEL.w[3], 0);
   const int32_t hused = MODEL.w[4], dused = MODEL.w[5];
@@ -98,7 +118,8 @@ TEST_F(DrawingFile, TruncatedGarbledAndInconsistentFilesAreRefused) {
     std::vector<unsigned char> bytes;
   };
   std::vector<Case> cases;
-  for (size_t len : {size_t{0}, size_t{3}, size_t{27}, size_t{28}, size_t{79}, size_t{80}, n / 2, n - 4, n - 1})
+  for (size_t len : {size_t{0}, size_t{3}, size_t{27}, size_t{28}, size_t{79}, size_t{80}, size_t{87}, size_t{88},
+                     n / 2, n - 4, n - 1})
     cases.push_back({"truncated", std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(len))});
   auto with = [&](size_t at, uint32_t w) {
     std::vector<unsigned char> v = good;
@@ -109,7 +130,14 @@ TEST_F(DrawingFile, TruncatedGarbledAndInconsistentFilesAreRefused) {
   longer.push_back(0);
   cases.push_back({"one byte too many", longer});
   cases.push_back({"bad magic", with(0, 0x57445158)});
-  cases.push_back({"unknown version", with(4, 3)});
+  cases.push_back({"unknown version", with(4, 4)});
+  cases.push_back({"version 0", with(4, 0)});
+  cases.push_back({"a second-version file of the current length", with(4, 2)});
+  for (double bad : {0.0, -0.0, -25.4, std::numeric_limits<double>::infinity(), std::nan("")}) {
+    std::vector<unsigned char> v = good;
+    put_double(v, kUnitsAt, bad);
+    cases.push_back({"units not finite and positive", v});
+  }
   cases.push_back({"cell records the file lacks", with(72, 5)});
   cases.push_back({"negative cell count", with(76, 0xFFFFFFFF)});
   cases.push_back({"cell counts that overflow", with(72, 0x7FFFFFFF)});
@@ -122,7 +150,7 @@ TEST_F(DrawingFile, TruncatedGarbledAndInconsistentFilesAreRefused) {
   cases.push_back({"huge counts", with(24, 0x7FFFFFF0)});
   cases.push_back({"negative count", with(24, 0xFFFFFFFF)});
   // A record naming a data block past the used data: only the store's checker sees it.
-  cases.push_back({"record names a missing data block", with(80 + 4 * 7, dused + 50)});
+  cases.push_back({"record names a missing data block", with(kAreasAt + 4 * 7, dused + 50)});
   const int32_t open_before = MD.w[1];
   const uint32_t handles = kq_handle_count();
   for (const Case& c : cases) {
@@ -168,7 +196,7 @@ TEST_F(DrawingFile, WorkingValuesAndCellRecordsTravelWithTheAreas) {
   // A refused file leaves no cell records behind.
   const int32_t total = kq_cel_total();
   std::vector<unsigned char> bad = bytes;
-  put_word(bad, 80 + 4 * 7, 0x7FFFFF00);  // a record naming a data block far past the used data
+  put_word(bad, kAreasAt + 4 * 7, 0x7FFFFF00);  // a record naming a data block far past the used data
   int32_t none = -1;
   EXPECT_EQ(kq_dwg_decode(bad.data(), static_cast<int32_t>(bad.size()), &none), 300);
   EXPECT_EQ(kq_cel_total(), total);
@@ -177,20 +205,62 @@ TEST_F(DrawingFile, WorkingValuesAndCellRecordsTravelWithTheAreas) {
 
 TEST_F(DrawingFile, AFirstVersionFileIsStillRead) {
   const int32_t m = filled_model();
-  const std::vector<unsigned char> v2 = encode(m);
+  const std::vector<unsigned char> v3 = encode(m);
   // Version 1: the 28 fixed bytes, then the areas; no working values, no cell records.
-  std::vector<unsigned char> v1(v2.begin(), v2.begin() + 28);
-  v1.insert(v1.end(), v2.begin() + 80, v2.end());
+  std::vector<unsigned char> v1(v3.begin(), v3.begin() + 28);
+  v1.insert(v1.end(), v3.begin() + kAreasAt, v3.end());
   put_word(v1, 4, 1);
   int32_t copy = 0;
   ASSERT_EQ(kq_dwg_decode(v1.data(), static_cast<int32_t>(v1.size()), &copy), 0);
   expect_store_ok(copy);
   const std::vector<unsigned char> again = encode(copy);
-  EXPECT_EQ(std::vector<unsigned char>(again.begin() + 80, again.end()),
-            std::vector<unsigned char>(v2.begin() + 80, v2.end()));
+  EXPECT_EQ(std::vector<unsigned char>(again.begin() + kAreasAt, again.end()),
+            std::vector<unsigned char>(v3.begin() + kAreasAt, v3.end()));
   std::vector<unsigned char> short1 = v1;
   short1.pop_back();
   EXPECT_EQ(kq_dwg_decode(short1.data(), static_cast<int32_t>(short1.size()), &copy), 300);
+}
+
+TEST_F(DrawingFile, TheUnitsPerInchAreFiledAndSecondVersionFilesTakeTheDefault) {
+  const int32_t m = filled_model();
+  ASSERT_EQ(MD.w[2], m);
+  const double feet = 304.8;
+  ASSERT_EQ(C_merpl_setupi(&feet), 0);
+  const std::vector<unsigned char> v3 = encode(m);
+  EXPECT_EQ(double_at(v3, kUnitsAt), feet);
+  int32_t copy = 0;
+  ASSERT_EQ(kq_dwg_decode(v3.data(), static_cast<int32_t>(v3.size()), &copy), 0);
+  EXPECT_EQ(units_of(copy), feet);
+  EXPECT_EQ(encode(copy), v3);
+  // The units of the smallest positive double travel bit for bit.
+  std::vector<unsigned char> tiny = v3;
+  put_double(tiny, kUnitsAt, std::numeric_limits<double>::denorm_min());
+  int32_t tiny_model = 0;
+  ASSERT_EQ(kq_dwg_decode(tiny.data(), static_cast<int32_t>(tiny.size()), &tiny_model), 0);
+  EXPECT_EQ(encode(tiny_model), tiny);
+  C_mltmi_miclos(tiny_model);
+  // A second-version file is the same without the units. It is read into the slot the
+  // copy leaves, whose last model had other units: the model gets the default.
+  std::vector<unsigned char> v2(v3.begin(), v3.begin() + kUnitsAt);
+  v2.insert(v2.end(), v3.begin() + kAreasAt, v3.end());
+  put_word(v2, 4, 2);
+  ASSERT_EQ(C_mltmi_miclos(copy), 0);
+  int32_t old = 0;
+  ASSERT_EQ(kq_dwg_decode(v2.data(), static_cast<int32_t>(v2.size()), &old), 0);
+  EXPECT_EQ(old, copy);
+  EXPECT_EQ(units_of(old), 25.4);
+  expect_store_ok(old);
+  std::vector<unsigned char> want = v3;
+  put_double(want, kUnitsAt, 25.4);
+  EXPECT_EQ(encode(old), want) << "filed again as the current version, the areas unchanged";
+  // A second-version file one word short, or with the units' eight bytes left in, is refused.
+  for (size_t len : {v2.size() - 4, v3.size()}) {
+    std::vector<unsigned char> bad = len < v2.size() ? std::vector<unsigned char>(v2.begin(), v2.end() - 4) : v3;
+    put_word(bad, 4, 2);
+    int32_t none = -1;
+    EXPECT_EQ(kq_dwg_decode(bad.data(), static_cast<int32_t>(bad.size()), &none), 300) << len;
+    EXPECT_EQ(none, 0);
+  }
 }
 
 class DrawingFiling : public DrawingFile {

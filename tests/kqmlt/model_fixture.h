@@ -16,6 +16,7 @@
 #include "kq/kqmlt.h"
 #include "kq/kqut.h"
 #include "kq/kqvmi.h"
+#include "kq/kqvmi_views.h"
 #include "kq/md_slot.h"
 
 namespace kqtest {
@@ -25,6 +26,13 @@ constexpr int32_t kLimit = 1 << 22;  // generous area limits in words
 inline void close_all_models() {
   for (int32_t n = 1; n <= 1000; ++n)
     if (kq_md_valid(n)) C_mltmi_miclos(n);
+}
+
+// The units per inch the store keeps for a model.
+inline double units_of(int32_t model) {
+  double upi = 0;
+  EXPECT_EQ(kq_store_model_upi(model, &upi), 0);
+  return upi;
 }
 
 inline void reset_model_state() {

@@ -313,6 +313,31 @@ TEST_P(RoundTrip, RotatedTransferFrameMovesElementsAndLeavesTheSource) {
   EXPECT_NEAR(xy[1], 10.0, 1e-12);
 }
 
+// An annotation moves into the transfer frame with what it owns; its components are
+// put back word for word afterwards like the annotation itself.
+TEST_P(RoundTrip, RotatedTransferFrameLeavesAnAnnotationsComponents) {
+  Source s;
+  s.model = open_model();
+  target(s.model, 0);
+  s.view = add(3005, 0, std::vector<int32_t>(32, 0));
+  target(s.model, s.view);
+  const int32_t note = add(3018, 4, doubles({2.0, 3.0}));
+  target(s.model, note);
+  add(2, 0, doubles({0.0, 1.0, 5.0, -3.0, 3.0}));
+  add(1, 0, doubles({0.3, 0.7}));
+  target(s.model, s.view);
+  int32_t axis[12] = {};
+  const double frame[5] = {1.0, 2.0, std::cos(0.3), std::sin(0.3), 1.5};
+  std::memcpy(axis + 2, frame, sizeof frame);
+  C_meoper_ptrax(3, axis);
+  C_mltmi_micrnt(s.model);
+  const std::vector<int32_t> before = areas();
+  write(s);
+  C_mltmi_micrnt(s.model);
+  EXPECT_EQ(areas(), before);
+  EXPECT_EQ(bftel_flag(), 1);
+}
+
 // Only line styles from 200 come back lowered by 100: a named set's set number of 200
 // or more (the same header word) stays. A double-byte attribute text keeps its byte
 // count.

@@ -132,6 +132,8 @@ void move_element(const int32_t* e, std::vector<Saved>* saved) {
   C_geom_telem(from, to, e);
 }
 
+constexpr int kOwnedLevels = 8;  // levels of components saved around a compound's move
+
 // The member records a compound carries are those of a set's member list; the store's
 // member query also gives the components of annotations and dimensions, which the
 // transfer records do not carry.
@@ -140,17 +142,25 @@ bool listed_members(const int32_t* c) {
   return gt == kGtModelSet || gt == 3012;
 }
 
+// Saves the data of what a compound's move takes along: a set's members, an
+// annotation's or dimension's components, and their own components in turn (a set
+// member that is a set is not followed, so nested sets cannot loop).
+void save_owned(const int32_t* e, int depth, std::vector<Saved>* saved) {
+  for (int32_t k = 1;; ++k) {
+    int32_t m[2] = {0, 0};
+    C_meqry_getmem(e, 1, k, m);
+    if (m[1] == 0) break;
+    save_data(m, saved);
+    if (depth > 0 && !listed_members(m)) save_owned(m, depth - 1, saved);
+  }
+}
+
 void move_compound(const int32_t* e, std::vector<Saved>* saved) {
   if (bftel_flag() == 0) return;
   double from[5], to[5];
   bftel_get(from, to);
   save_data(e, saved);
-  for (int32_t k = 1; listed_members(e); ++k) {
-    int32_t m[2] = {0, 0};
-    C_meqry_getmem(e, 1, k, m);
-    if (m[1] == 0) break;
-    save_data(m, saved);
-  }
+  save_owned(e, kOwnedLevels, saved);
   int32_t out[2] = {0, 0}, st = 0;
   C_mgrpl_trelem(10, from, to, e, out, &st);
 }
