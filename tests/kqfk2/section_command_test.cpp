@@ -83,9 +83,9 @@ class SectionCommand : public AnalysisTest {
     std::vector<std::string> out;
     for (auto e : text_elements()) {
       char t[260] = {};
-      int32_t a = 0, c = 0, n = 0, st = 1;
+      int32_t record[2] = {0, 0}, c = 0, n = 0, st = 1;
       double l[2];
-      C_cptxt_brktxt(0, e.data(), &a, l, &c, &n, t, &st);
+      C_cptxt_brktxt(0, e.data(), record, l, &c, &n, t, &st);
       out.emplace_back(t, static_cast<size_t>(n));
     }
     return out;
