@@ -33,10 +33,14 @@ KQ_HOST_ACTION(scton, "scton", "prints the section work block by field") {
   return 0;
 }
 
-KQ_HOST_ACTION(texts, "texts", "prints the text elements of the current model in UTF-8") {
+// In the order the texts were made (the text class walk), so that a note reads in its
+// own order although its texts take whatever records were erased before them.
+KQ_HOST_ACTION(texts, "texts", "prints the text elements of the current model in UTF-8, in the order made") {
   (void)args;
   int32_t prev[2] = {0, 0}, next[2] = {0, 0}, count = 0;
-  while (C_mgqry_nxtelm(1000, prev, next) == 0 && next[1] != 0) {
+  C_mgoper_rsttrv(1);
+  C_mgoper_sttrvs(5, 0, 0, 0, 0, 0, 0, 0, 0);
+  while (C_mgqry_nexte3(prev, next) == 0 && next[1] != 0) {
     prev[0] = next[0], prev[1] = next[1];
     int32_t n = 0;
     if (kq_text_chars(next, nullptr, 0, &n) != 0) continue;
@@ -52,6 +56,7 @@ KQ_HOST_ACTION(texts, "texts", "prints the text elements of the current model in
     ctx.say("text %d/%d at %.6g %.6g code %d bytes %d \"%s\"", next[0], next[1], at[0], at[1], code, n, s.c_str());
     ++count;
   }
+  C_mgoper_rsttrv(2);
   ctx.say("texts %d", count);
   return 0;
 }

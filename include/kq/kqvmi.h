@@ -141,6 +141,10 @@ KQ_EXPORT int32_t C_mgrpl_replce_l(const int32_t* e, int32_t count, int32_t inde
                                    const int32_t* data);
 KQ_EXPORT int32_t C_mgrpl_replce(const int32_t* e, int32_t count, int32_t first,
                                  const double* data);
+// Inserts words data words at data offset offset (up to the data length); later words
+// move up. 0, 150, 300, 100 model full (nothing changed).
+KQ_EXPORT int32_t C_mgrpl_insdat(const int32_t* e, int32_t words, int32_t offset, const int32_t* data,
+                                 int32_t* status);
 KQ_EXPORT int32_t C_mgrpl_repadta(const int32_t* e, int32_t one, int32_t code, int32_t words,
                                   const int32_t* data);
 KQ_EXPORT int32_t C_meers_deladta(const int32_t* e, int32_t one, int32_t code);

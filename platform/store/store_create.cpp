@@ -191,6 +191,28 @@ KQ_EXPORT int32_t C_mgcrt_stoelt(const int32_t* t, int32_t doubles, const double
   return C_mgcrt_stoelm(t, doubles, data, scratch, out, status);
 }
 
+namespace {
+
+// Inserts `words` data words at data offset `offset` (0 up to the data length) of a live
+// element: the given words, or zeros for none; later words move up. 300 for an offset
+// outside the data, 100 when the data area cannot take them (nothing changed).
+int32_t insert_words(Ep x, int32_t words, int32_t offset, const int32_t* src) {
+  const int32_t m = x.model, p = x.pos;
+  const int32_t have = block_words(m, H(m, p + kHData));
+  if (offset < 0 || offset > have) return kBadArgument;
+  if (words == 0) return kOk;
+  const int32_t st = grow_block(m, p, kHData, have + words);
+  if (st != kOk) return st;
+  int32_t* base = &D(m, H(m, p + kHData) + 2);
+  std::memmove(base + offset + words, base + offset, static_cast<size_t>(have - offset) * 4);
+  if (src != nullptr) std::memcpy(base + offset, src, static_cast<size_t>(words) * 4);
+  else std::memset(base + offset, 0, static_cast<size_t>(words) * 4);
+  index_extent(m, p);
+  return kOk;
+}
+
+}  // namespace
+
 // Appends data words. Modes 1 and 2: `words` zero words inserted at data offset
 // `offset` of the element's data block (offset = data length appends); *result is the
 // status. Mode 3: a new block of `words` words owned by the element, named by its set
@@ -202,20 +224,7 @@ KQ_EXPORT int32_t C_mgcrt_expdata(int32_t mode, const int32_t* e, int32_t words,
   if (!x) st = kBadPointer;
   else if (words < 0 || words > (1 << 29)) st = kBadArgument;
   if (st == kOk && (mode == 1 || mode == 2)) {
-    int32_t m = x.model, p = x.pos;
-    int32_t have = block_words(m, H(m, p + kHData));
-    if (offset < 0 || offset > have) {
-      st = kBadArgument;
-    } else if (words > 0) {
-      st = grow_block(m, p, kHData, have + words);
-      if (st == kOk) {
-        int32_t d = H(m, p + kHData);
-        int32_t* base = &D(m, d + 2);
-        std::memmove(base + offset + words, base + offset, static_cast<size_t>(have - offset) * 4);
-        std::memset(base + offset, 0, static_cast<size_t>(words) * 4);
-        index_extent(m, p);
-      }
-    }
+    st = insert_words(x, words, offset, nullptr);
     if (result) *result = st;
     return st;
   }
@@ -231,6 +240,24 @@ KQ_EXPORT int32_t C_mgcrt_expdata(int32_t mode, const int32_t* e, int32_t words,
   }
   if (st == kOk) st = kBadArgument;
   if (result) *result = mode == 3 ? 0 : st;
+  return st;
+}
+
+// Inserts `words` data words given in data at data offset `offset` of the element (0 up
+// to its data length; the length appends); the words from offset on move up by `words`.
+// 0; 150 for an element that is not live; 300 for a count below 0, a missing data array
+// or an offset outside the data; 100 when the model's data area cannot take them, with
+// the element unchanged. The temporary outlines of the section properties grow point by
+// point this way.
+KQ_EXPORT int32_t C_mgrpl_insdat(const int32_t* e, int32_t words, int32_t offset, const int32_t* data,
+                                 int32_t* status) {
+  Ep x = live(e);
+  int32_t st = kOk;
+  if (!x) st = kBadPointer;
+  else if (words < 0 || words > (1 << 29) || (words > 0 && data == nullptr)) st = kBadArgument;
+  else if (kq_inject_hit("C_mgrpl_insdat")) st = kFull;  // a full model (tests)
+  else st = insert_words(x, words, offset, data);
+  if (status) *status = st;
   return st;
 }
 

@@ -4,6 +4,7 @@
 // temporary element and no boundary display behind.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -64,16 +65,27 @@ class SectionCommand : public AnalysisTest {
     return {make_line(x, y, x + w, y), make_line(x + w, y, x + w, y + h), make_line(x + w, y + h, x, y + h),
             make_line(x, y + h, x, y)};
   }
-  // Texts of the model in position order.
+  // Text elements of the model in the order they were made (the text class walk): the
+  // note's texts may take the records of the erased outline, so positions say nothing.
+  static std::vector<std::array<int32_t, 2>> text_elements() {
+    std::vector<std::array<int32_t, 2>> out;
+    C_mgoper_rsttrv(1);
+    C_mgoper_sttrvs(5, 0, 0, 0, 0, 0, 0, 0, 0);
+    int32_t prev[2] = {0, 0}, next[2] = {0, 0};
+    while (C_mgqry_nexte3(prev, next) == 0 && next[1] != 0) {
+      prev[0] = next[0], prev[1] = next[1];
+      out.push_back({next[0], next[1]});
+    }
+    C_mgoper_rsttrv(2);
+    return out;
+  }
   static std::vector<std::string> texts() {
     std::vector<std::string> out;
-    int32_t prev[2] = {0, 0}, next[2] = {0, 0};
-    while (C_mgqry_nxtelm(1000, prev, next) == 0 && next[1] != 0) {
-      prev[0] = next[0], prev[1] = next[1];
+    for (auto e : text_elements()) {
       char t[260] = {};
-      int32_t a = 0, c = 0, n = 0, st = 1;
+      int32_t record[2] = {0, 0}, c = 0, n = 0, st = 1;
       double l[2];
-      C_cptxt_brktxt(0, next, &a, l, &c, &n, t, &st);
+      C_cptxt_brktxt(0, e.data(), record, l, &c, &n, t, &st);
       out.emplace_back(t, static_cast<size_t>(n));
     }
     return out;
@@ -151,11 +163,10 @@ TEST_F(SectionCommand, PlateWithAHoleToTheNote) {
     EXPECT_NEAR(note_value(t, r.line), r.want, half_unit(t[r.line]) + std::fabs(r.want) * r.rel) << t[r.line];
   EXPECT_EQ(t[0].substr(0, 8), "AREA  = ");
   // Three columns: text i at column i mod 3, row i div 3 (pitch 3, column 23 x 2).
+  const auto made = text_elements();
   for (int i : {0, 4, 21}) {
-    int32_t prev[2] = {0, 0}, e[2] = {0, 0};
-    for (int k = 0; k <= i; ++k) C_mgqry_nxtelm(1000, prev, e), prev[0] = e[0], prev[1] = e[1];
     int32_t w[4];
-    C_mgqry_retrve_l(e, 4, 3, w);
+    C_mgqry_retrve_l(made.at(size_t(i)).data(), 4, 3, w);
     double p[2];
     std::memcpy(p, w, sizeof p);
     EXPECT_DOUBLE_EQ(p[0], 200 + (i % 3) * 46.0) << i;
@@ -392,7 +403,8 @@ TEST_F(SectionCommand, WallThicknessKeyedInTheSectionCommand) {
 
 // The model becomes full once the given number of attentions has been delivered.
 struct Arm {
-  const char* call = nullptr;  // "regions": the region number is raised past the outline's limit
+  const char* call = nullptr;  // "regions": the region number is raised past the outline's limit;
+                               // "room": the data area is left `after` words
   int32_t after = 0;
   int32_t at = 0;
   int32_t seen = 0;
@@ -401,6 +413,7 @@ Arm g_arm;
 void arm_on_delivery(const kq_attention*) {
   if (g_arm.call == nullptr || ++g_arm.seen != g_arm.at) return;
   if (std::string(g_arm.call) == "regions") SCTON.regno = 500;
+  else if (std::string(g_arm.call) == "room") MODEL.w[19] = MODEL.w[5] + g_arm.after;
   else kq_inject_fail(g_arm.call, g_arm.after);
 }
 
@@ -430,10 +443,15 @@ TEST_P(SectionWayOut, LeavesNothingBehind) {
     if (c.steps >= 4) point(200, 100);
   }
   if (c.steps != 0) end_key();  // escape, or the acknowledgement of a full model
+  const int32_t limit = MODEL.w[19];
   EXPECT_EQ(C_fkan1_sction(), c.result) << c.name;
   kq_attn_set_observer(nullptr);
+  MODEL.w[19] = limit;
   if (c.steps == 1) {
     EXPECT_EQ(BOUND.autoerr, -2);
+  }
+  if (c.steps == 3) {
+    EXPECT_EQ(count_of(messages(), 78), 0) << c.name << ": left before the pages";
   }
   EXPECT_EQ(kq_attn_pending(), 0) << c.name;
   expect_clean();
@@ -445,6 +463,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WayOut{"another menu", "", 0, 0, 0, KQ_ATTN_MENU},
                       WayOut{"escape after a point outside the plate", "", 0, 0, 1, KQ_ATTN_FKEY},
                       WayOut{"full at a copy", "C_mgcrt_cpyelt2", 3, 2, 2, KQ_ATTN_FKEY},
+                      WayOut{"full at an outline polyline", "C_mgcrt_stoelt", 4, 1, 3, KQ_ATTN_FKEY},
+                      WayOut{"full at an outline point", "C_mgrpl_insdat", 4, 5, 3, KQ_ATTN_FKEY},
+                      WayOut{"no room for the outline's points", "room", 4, 40, 3, KQ_ATTN_FKEY},
                       WayOut{"full at the mark", "C_mgcrt_stoelm_l", 4, 0, 3, KQ_ATTN_FKEY},
                       WayOut{"more regions than the outline takes", "regions", 3, 0, 3, KQ_ATTN_FKEY},
                       WayOut{"full at the note", "C_cptxt_maktxt", 5, 5, 4, KQ_ATTN_FKEY}),

@@ -49,9 +49,9 @@ class SectionNote : public AnalysisTest {
   }
   static std::string text_of(const int32_t* e, int32_t* code = nullptr) {
     char t[260] = {};
-    int32_t a = 0, c = 0, n = 0, st = 1;
+    int32_t record[2] = {0, 0}, c = 0, n = 0, st = 1;
     double l[2];
-    C_cptxt_brktxt(0, e, &a, l, &c, &n, t, &st);
+    C_cptxt_brktxt(0, e, record, l, &c, &n, t, &st);
     if (code != nullptr) *code = C_mgqry_getsgt(e);  // the text's code is its sub type
     return std::string(t, static_cast<size_t>(n));
   }

@@ -18,6 +18,22 @@ namespace {
 
 using kqtest::El;
 
+const double kIdentity[5] = {0, 0, 1, 0, 1};
+
+bool is_live(const El& e) {
+  int32_t st = 1;
+  C_mgqry_ptrchk(e.ep(), &st);
+  return st == 0;
+}
+
+// A hidden boundary copy of region `work` (negative: subtracted), as the command keeps it.
+El hidden(El e, int32_t work) {
+  C_mgrpl_setwrkb(1, e.ep());
+  C_mgrpl_sethidb(1, e.ep());
+  C_mgrpl_chgwork(e.ep(), work);
+  return e;
+}
+
 class SectionWalk : public kqtest::ModelTest {
  protected:
   void SetUp() override {
@@ -52,13 +68,27 @@ class SectionWalk : public kqtest::ModelTest {
     return {kqtest::make_line(0, 0, 100, 0), kqtest::make_line(100, 60, 100, 0), kqtest::make_line(100, 60, 0, 60),
             kqtest::make_line(0, 60, 0, 0)};
   }
+  // The plate (region 0) and its subtracted hole (region 1) as hidden copies, integrated
+  // and combined, the centroid back in axis coordinates as the output step has it. The
+  // hole is stored (and so walked) before the plate it lies in; the plate's copies are
+  // kept in copies_.
+  El plate_with_a_hole_integrated() {
+    const El hole = hidden(kqtest::make_circle(30, 30, 10), -1);
+    copies_ = plate();
+    for (El& e : copies_) hidden(e, 0);
+    EXPECT_EQ(region(copies_, 0, 1.0, kIdentity), 0);
+    EXPECT_EQ(region({hole}, 0, -1.0, kIdentity), 0);
+    SCTON.regno = 1;
+    SCTON.totxbar += SCTON.refpt[0];
+    SCTON.totybar += SCTON.refpt[1];
+    return hole;
+  }
   double xbar() const { return SCTON.results[1] + SCTON.refpt[0]; }
   double ybar() const { return SCTON.results[2] + SCTON.refpt[1]; }
   kq_blk_UNITS saved_;
   int32_t m_ = 0;
+  std::vector<El> copies_;
 };
-
-const double kIdentity[5] = {0, 0, 1, 0, 1};
 
 TEST_F(SectionWalk, PlateWithAHole) {
   const El hole = kqtest::make_circle(30, 30, 10);
@@ -165,51 +195,167 @@ TEST_F(SectionWalk, ModuliOfAnEllipseFromItsTangentPoints) {
   EXPECT_NEAR(SCTON.moduli[6] / (SCTON.totipy / reach(u, a)) - 1, 0, 1e-7);
 }
 
-bool is_live(const El& e) {
-  int32_t st = 1;
-  C_mgqry_ptrchk(e.ep(), &st);
-  return st == 0;
+// The temporary elements of the current model that are not hidden: the outline polylines.
+std::vector<El> outline_polylines(int32_t m) {
+  std::vector<El> out;
+  for (int32_t p = 1; p <= MODEL.w[4]; p += 12) {
+    const El e{m, p};
+    if (is_live(e) && C_mgqry_getwrkb(e.ep()) != 0 && C_mgqry_gethidb(e.ep()) == 0) out.push_back(e);
+  }
+  return out;
 }
 
-// A hidden boundary copy of region `work` (negative: subtracted), as the command keeps it.
-El hidden(El e, int32_t work) {
-  C_mgrpl_setwrkb(1, e.ep());
-  C_mgrpl_sethidb(1, e.ep());
-  C_mgrpl_chgwork(e.ep(), work);
-  return e;
+// The points a polyline holds (its third double the count), checked against its data
+// length: the count and the points always agree, with room for two points behind them.
+std::vector<double> polyline_points(const El& e) {
+  int32_t gt = 0, sgt = 0, show = 0, length = 0;
+  C_mgqry_gethdr(e.ep(), &gt, &sgt, &show, &length);
+  EXPECT_EQ(gt, 15);
+  EXPECT_EQ(sgt, 3);
+  double head[4];
+  EXPECT_EQ(C_mgqry_retrve(e.ep(), 4, 0, head), 0);
+  const int32_t n = int32_t(head[2]);
+  EXPECT_EQ(head[2], n);
+  EXPECT_EQ(length, 16 + 4 * n) << "count and points agree";
+  std::vector<double> pts(2 * size_t(n));
+  if (n > 0) {
+    EXPECT_EQ(C_mgqry_retrve(e.ep(), 2 * n, 4, pts.data()), 0);
+  }
+  return pts;
 }
 
 TEST_F(SectionWalk, OutlineFromTheHiddenCopiesOfEveryRegion) {
-  // The subtracted hole is stored (and so walked) before the plate it lies in.
-  const El hole = hidden(kqtest::make_circle(30, 30, 10), -1);
-  std::vector<El> p = plate();
-  for (El& e : p) hidden(e, 0);
-  ASSERT_EQ(region(p, 0, 1.0, kIdentity), 0);
-  ASSERT_EQ(region({hole}, 0, -1.0, kIdentity), 0);
-  SCTON.regno = 1;
-  SCTON.totxbar += SCTON.refpt[0];
-  SCTON.totybar += SCTON.refpt[1];
-  std::vector<double> outline;
+  const El hole = plate_with_a_hole_integrated();
+  int32_t outline[2] = {0, 0};
   int32_t st = -1;
   C_fkan1_calmds(outline, kIdentity, &st);
   EXPECT_EQ(st, 0);
+  // The outline is the one temporary polyline left (the regions' are erased), a class-8
+  // element in the current model.
+  const std::vector<El> left = outline_polylines(m_);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].m, outline[0]);
+  EXPECT_EQ(left[0].p, outline[1]);
+  kqtest::expect_store_ok(m_);
+  const std::vector<double> pts = polyline_points(left[0]);
   // The plate's 4 corners and the hole's 2 end points (one after the near-point
   // removal) and its crossings: the extremes reach both.
   double xmin = 1e9, ymin = 1e9;
-  for (size_t i = 0; i < outline.size(); i += 2) xmin = std::min(xmin, outline[i]), ymin = std::min(ymin, outline[i + 1]);
+  for (size_t i = 0; i < pts.size(); i += 2) xmin = std::min(xmin, pts[i]), ymin = std::min(ymin, pts[i + 1]);
   EXPECT_EQ(xmin, 0);
   EXPECT_EQ(ymin, 0);
   bool hole_left = false;
-  for (size_t i = 0; i < outline.size(); i += 2) hole_left |= std::fabs(outline[i] - 20) < 1e-9 && std::fabs(outline[i + 1] - 30) < 1e-9;
+  for (size_t i = 0; i < pts.size(); i += 2) hole_left |= std::fabs(pts[i] - 20) < 1e-9 && std::fabs(pts[i + 1] - 30) < 1e-9;
   EXPECT_TRUE(hole_left) << "the hole's leftmost point";
+  // Region 0 (the plate: 4 corners) comes before region 1 although walked after it; no
+  // two points of one region closer than the length tolerance.
+  ASSERT_GE(pts.size(), 8u);
+  const double corners[4][2] = {{0, 0}, {100, 0}, {100, 60}, {0, 60}};
+  for (const auto& c : corners) {
+    bool found = false;
+    for (size_t i = 0; i < 8; i += 2) found |= pts[i] == c[0] && pts[i + 1] == c[1];
+    EXPECT_TRUE(found) << c[0] << " " << c[1];
+  }
+  for (size_t i = 8; i < pts.size(); i += 2)
+    for (size_t j = 8; j < i; j += 2) EXPECT_GE(std::hypot(pts[i] - pts[j], pts[i + 1] - pts[j + 1]), UNITS.lentol);
+  // The outline is a temporary work element: the erasure of the temporaries takes it.
+  EXPECT_EQ(C_mgers_tmpers(), 0);
+  EXPECT_FALSE(is_live(left[0]));
+  EXPECT_FALSE(is_live(hole));
+  kqtest::expect_store_ok(m_);
+}
+
+TEST_F(SectionWalk, TheModuliStepReadsAndErasesTheOutline) {
+  const El hole = plate_with_a_hole_integrated();
+  std::vector<El> p = copies_;
   ASSERT_EQ(kq_section_output_moduli(kIdentity), 0);
   EXPECT_NEAR(SCTON.moduli[2], SCTON.totiyy / SCTON.totxbar, 1e-9);
-  // More than 500 regions: no outline.
+  EXPECT_NEAR(SCTON.moduli[3], SCTON.totiyy / (100 - SCTON.totxbar), 1e-9);
+  EXPECT_NEAR(SCTON.moduli[0] / (SCTON.totixx / 30) - 1, 0, 1e-8);
+  EXPECT_TRUE(outline_polylines(m_).empty()) << "no outline polyline left";
+  for (const El& e : p) EXPECT_TRUE(is_live(e)) << "the hidden copies stay for the command";
+  EXPECT_TRUE(is_live(hole));
+  kqtest::expect_store_ok(m_);
+  // More than 500 regions: no outline made.
   SCTON.regno = 500;
+  int32_t outline[2] = {7, 7}, st = -1;
   C_fkan1_calmds(outline, kIdentity, &st);
   EXPECT_EQ(st, 1);
-  EXPECT_TRUE(outline.empty());
+  EXPECT_EQ(outline[1], 0);
+  EXPECT_TRUE(outline_polylines(m_).empty());
 }
+
+TEST_F(SectionWalk, AnOutlineNoCopyReachedGivesNoExtremes) {
+  // No hidden copy: the outline holds no point, and the room behind its count is no
+  // point at the origin; every modulus keeps its value.
+  SCTON.totxbar = 10, SCTON.totybar = 5;
+  SCTON.totixx = SCTON.totiyy = SCTON.totipx = SCTON.totipy = 100;
+  for (double& v : SCTON.moduli) v = 7;
+  int32_t outline[2] = {0, 0}, st = -1;
+  C_fkan1_calmds(outline, kIdentity, &st);
+  ASSERT_EQ(st, 0);
+  EXPECT_TRUE(polyline_points(El{outline[0], outline[1]}).empty());
+  C_mgers_tmpers();
+  ASSERT_EQ(kq_section_output_moduli(kIdentity), 0);
+  for (double v : SCTON.moduli) EXPECT_EQ(v, 7);
+  EXPECT_TRUE(outline_polylines(m_).empty());
+}
+
+// A model that fills up while the outline is built: status 100, every polyline made so
+// far whole (its count and its points agree) and a temporary work element, so that the
+// erasure of the temporaries leaves nothing.
+struct FullAt {
+  const char* name;
+  const char* call;   // the call that finds the model full, or "" for a data area limit
+  int32_t after;      // calls of it that still pass, or the data words left
+  size_t polylines;   // polylines left behind
+};
+class SectionOutlineFull : public SectionWalk, public ::testing::WithParamInterface<FullAt> {};
+
+TEST_P(SectionOutlineFull, LeavesOnlyWholeTemporaries) {
+  const FullAt& c = GetParam();
+  // Region 1 (a square, walked first) and region 0 (the plate): 8 end points each, 4 of
+  // each kept.
+  const std::vector<El> square = {kqtest::make_line(20, 20, 40, 20), kqtest::make_line(40, 20, 40, 40),
+                                  kqtest::make_line(40, 40, 20, 40), kqtest::make_line(20, 40, 20, 20)};
+  for (const El& e : square) hidden(e, 1);
+  std::vector<El> p = plate();
+  for (El& e : p) hidden(e, 0);
+  SCTON.regno = 1;
+  const int32_t limit = MODEL.w[19];
+  if (*c.call) kq_inject_fail(c.call, c.after);
+  else MODEL.w[19] = MODEL.w[5] + c.after;
+  int32_t outline[2] = {0, 0}, st = -1;
+  C_fkan1_calmds(outline, kIdentity, &st);
+  kq_inject_clear();
+  MODEL.w[19] = limit;
+  EXPECT_EQ(st, 100) << c.name;
+  const std::vector<El> left = outline_polylines(m_);
+  EXPECT_EQ(left.size(), c.polylines) << c.name;
+  for (const El& e : left) polyline_points(e);
+  kqtest::expect_store_ok(m_);
+  EXPECT_EQ(C_mgers_tmpers(), 0);
+  EXPECT_TRUE(outline_polylines(m_).empty());
+  for (const El& e : square) EXPECT_FALSE(is_live(e));
+  kqtest::expect_store_ok(m_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SectionOutlineFull,
+    ::testing::Values(FullAt{"the outline itself", "C_mgcrt_stoelt", 0, 0},
+                      FullAt{"region 0's polyline", "C_mgcrt_stoelt", 1, 1},
+                      FullAt{"a later region's polyline", "C_mgcrt_stoelt", 2, 2},
+                      FullAt{"the first point", "C_mgrpl_insdat", 0, 3},
+                      FullAt{"a point of the plate", "C_mgrpl_insdat", 10, 3},
+                      FullAt{"joining region 0", "C_mgrpl_insdat", 16 + 2, 3},
+                      FullAt{"joining region 1", "C_mgrpl_insdat", 16 + 4 + 1, 2},
+                      FullAt{"no room for the outline", "", 10, 0},
+                      FullAt{"no room for a region's points", "", 56, 3}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      return n;
+    });
 
 TEST_F(SectionWalk, ResetRegionsOutputAndResetAgain) {
   // Left-overs of an earlier computation.

@@ -56,9 +56,9 @@ class Parametric : public PartStructTest {
     return e;
   }
   static int32_t brk(const El& e, char* buf, int32_t* len) {
-    int32_t a = 0, c = 0, st = -1;
+    int32_t record[2] = {0, 0}, c = 0, st = -1;
     double layout[16];
-    C_cptxt_brktxt(3, e.ep(), &a, layout, &c, len, buf, &st);
+    C_cptxt_brktxt(3, e.ep(), record, layout, &c, len, buf, &st);
     return st;
   }
   static int32_t mod(const El& e, int32_t len, const char* t) {

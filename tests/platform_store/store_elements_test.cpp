@@ -291,6 +291,104 @@ TEST_F(StoreElements, ExpandingDataInsertsAppendsAndMakesSetBlocks) {
   expect_store_ok(m);
 }
 
+// Data words inserted at the start, inside and at the end of an element's data, the
+// block grown in place when it is last and moved when it is not; what cannot be done
+// (a bad offset or count, a dead element, a full data area) changes nothing.
+TEST_F(StoreElements, InsertingDataWordsAnywhereOrNotAtAll) {
+  int32_t m = open_model();
+  const int32_t base[4] = {1, 2, 3, 4}, two[2] = {9, 8};
+  auto with_words = [&]() {
+    El e = make_doubles(3004, {});
+    int32_t st = -1;
+    EXPECT_EQ(C_mgcrt_expdata(2, e.ep(), 4, 0, &st), 0);
+    C_mgrpl_replce_l(e.ep(), 4, 0, base);
+    return e;
+  };
+  auto words_of = [](const El& e) {
+    int32_t gt = 0, sgt = 0, show = 0, length = 0;
+    C_mgqry_gethdr(e.ep(), &gt, &sgt, &show, &length);
+    std::vector<int32_t> w(static_cast<size_t>(length));
+    if (length > 0) C_mgqry_retrve_l(e.ep(), length, 0, w.data());
+    return w;
+  };
+  const struct {
+    int32_t offset;
+    bool last;  // the element's block is the last of the data area
+    std::vector<int32_t> want;
+  } cases[] = {{0, false, {9, 8, 1, 2, 3, 4}}, {2, false, {1, 2, 9, 8, 3, 4}}, {4, false, {1, 2, 3, 4, 9, 8}},
+               {2, true, {1, 2, 9, 8, 3, 4}}};
+  for (const auto& c : cases) {
+    El e = with_words();
+    El behind = c.last ? El{} : make_point(5, 5);
+    int32_t st = -1;
+    EXPECT_EQ(C_mgrpl_insdat(e.ep(), 2, c.offset, two, &st), 0) << c.offset;
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(words_of(e), c.want) << c.offset << (c.last ? " last" : " moved");
+    if (!c.last) {
+      double p[2];
+      C_mgqry_retrve(behind.ep(), 2, 0, p);
+      EXPECT_EQ(p[0], 5) << "the block behind is untouched";
+    }
+    expect_store_ok(m);
+  }
+  // Two elements growing point by point in turn, as the section outline grows.
+  El a = with_words(), b = with_words();
+  std::vector<int32_t> want_a(base, base + 4), want_b = want_a;
+  for (int32_t k = 0; k < 300; ++k) {
+    const int32_t pa[4] = {k, -k, 2 * k, 7}, pb[4] = {-k, k, 3, 3 * k};
+    ASSERT_EQ(C_mgrpl_insdat(a.ep(), 4, 4 + 4 * k, pa, nullptr), 0);
+    ASSERT_EQ(C_mgrpl_insdat(b.ep(), 4, 4 * k, pb, nullptr), 0);
+    want_a.insert(want_a.end(), pa, pa + 4);
+    want_b.insert(want_b.begin() + 4 * k, pb, pb + 4);
+  }
+  EXPECT_EQ(words_of(a), want_a);
+  EXPECT_EQ(words_of(b), want_b);
+  expect_store_ok(m);
+
+  // Refusals and a full data area: nothing changes (in a model of its own, so that no
+  // erased block left by the growth above lies next to the element).
+  m = open_model();
+  El e = with_words();
+  make_point(1, 1);  // e's block is not the last
+  El gone = make_point(2, 2);
+  int32_t st = 0;
+  C_mgers_erasee(gone.ep(), &st);
+  const Snapshot before = snap(m);
+  const struct {
+    const char* what;
+    const El* element;
+    int32_t words, offset;
+    const int32_t* data;
+    int32_t status;
+  } refused[] = {{"offset past the data", &e, 2, 5, two, 300}, {"negative offset", &e, 2, -1, two, 300},
+                 {"negative count", &e, -1, 0, two, 300},       {"no data", &e, 2, 0, nullptr, 300},
+                 {"an erased element", &gone, 2, 0, two, 150}};
+  for (const auto& r : refused) {
+    st = -1;
+    EXPECT_EQ(C_mgrpl_insdat(r.element->ep(), r.words, r.offset, r.data, &st), r.status) << r.what;
+    EXPECT_EQ(st, r.status) << r.what;
+    EXPECT_TRUE(snap(m) == before) << r.what;
+  }
+  const int32_t limit = MODEL.w[19];
+  MODEL.w[19] = MODEL.w[5] + 3;  // not room enough to move the block to the end
+  EXPECT_EQ(C_mgrpl_insdat(e.ep(), 2, 4, two, &st), 100);
+  EXPECT_EQ(st, 100);
+  EXPECT_TRUE(snap(m) == before) << "a block that cannot move";
+  MODEL.w[19] = limit;
+  El last = make_line(0, 0, 3, 3);  // its block is made last (no erased block of its size)
+  const Snapshot full = snap(m);
+  MODEL.w[19] = MODEL.w[5] + 1;
+  EXPECT_EQ(C_mgrpl_insdat(last.ep(), 2, 0, two, &st), 100);
+  EXPECT_TRUE(snap(m) == full) << "the last block that cannot grow";
+  MODEL.w[19] = limit;
+  kq_inject_fail("C_mgrpl_insdat", 0);
+  EXPECT_EQ(C_mgrpl_insdat(e.ep(), 2, 4, two, &st), 100);
+  EXPECT_TRUE(snap(m) == full) << "a full model reported by injection";
+  kq_inject_clear();
+  EXPECT_EQ(words_of(e), std::vector<int32_t>(base, base + 4));
+  expect_store_ok(m);
+}
+
 }  // namespace
 
 // The link words that only the transfer reader and writer set or read: the set pointer,

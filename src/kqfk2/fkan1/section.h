@@ -103,6 +103,9 @@ void kq_section_moduli(const double* d8);
 // count kept, the points packed at the front. Exactly the plain pairwise search's
 // result, found through a grid of cells of size tol.
 int32_t kq_section_drop_near(double* points, int32_t n, double tol);
+// For each point whether it lies closer than tol to an earlier point not itself near
+// one: the points kq_section_drop_near drops.
+std::vector<bool> kq_section_near_points(const double* points, int32_t n, double tol);
 // Appends the outline points of one boundary copy in axis coordinates (x, y pairs):
 // its end points; for an arc where it crosses the lines through its centre and through
 // the total centroid across the axis and principal directions; for a polyline its
@@ -116,11 +119,15 @@ int32_t C_comp_element(const int32_t* a, const int32_t* b);
 // Erases each subtracted region's copy together with a coinciding copy of a region of
 // lower or equal number.
 void C_chk_overlap();
-// The outline points (axis coordinates) of every region's hidden copies; status 0, or
-// 1 for more than 500 regions (no outline).
-int32_t C_fkan1_calmds(std::vector<double>& outline, const double* axis, int32_t* status);
+// The outline of every region's hidden copies: a temporary polyline (15/3, class 8,
+// the point count as its third double, points (x, y) in axis coordinates from the fifth
+// double) made in the current context, named by outline. Status 0; 1 for more than 500
+// regions (nothing made); 100 model full, or the status of an erasure, with the
+// polylines made so far left to C_mgers_tmpers.
+int32_t C_fkan1_calmds(int32_t* outline, const double* axis, int32_t* status);
 // The output step's moduli: the outline, its extreme distances from the total centroid
-// (absolute axis coordinates by then) and the eight moduli; the status of the outline.
+// (absolute axis coordinates by then; the outline is erased) and the eight moduli; the
+// status of the outline.
 int32_t kq_section_output_moduli(const double* axis);
 // The output step: the total centroid shifted back by the reference point into the
 // totals and the results, then the moduli; the status of the outline.

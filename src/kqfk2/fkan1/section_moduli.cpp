@@ -1,7 +1,8 @@
 // Section moduli: the extreme fibre distances of the outline point set from the
 // centroid across the centroidal and principal axes, the eight moduli they give, and
 // the removal of outline points that repeat an earlier one.
-//   kq_section_extremes, kq_section_moduli, kq_section_drop_near, kq_section_outline_add
+//   kq_section_extremes, kq_section_moduli, kq_section_near_points, kq_section_drop_near,
+//   kq_section_outline_add
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -58,9 +59,9 @@ void kq_section_moduli(const double* d8) {
     if (d8[distance[i]] != 0.0) SCTON.moduli[i] = moment[i] / d8[distance[i]];
 }
 
-int32_t kq_section_drop_near(double* points, int32_t n, double tol) {
-  if (points == nullptr || n <= 0) return 0;
-  if (!(tol > 0.0)) return n;
+std::vector<bool> kq_section_near_points(const double* points, int32_t n, double tol) {
+  std::vector<bool> near(static_cast<size_t>(std::max(n, 0)), false);
+  if (points == nullptr || n <= 0 || !(tol > 0.0)) return near;
   // Cells of side tol: a point closer than tol to a kept one lies in one of the nine
   // cells around its own.
   struct Key {
@@ -76,25 +77,34 @@ int32_t kq_section_drop_near(double* points, int32_t n, double tol) {
     const double c = std::floor(v / tol);
     return static_cast<int64_t>(std::clamp(c, -4e18, 4e18));
   };
-  int32_t kept = 0;
   for (int32_t k = 0; k < n; ++k) {
     const double x = points[2 * k], y = points[2 * k + 1];
     const int64_t ci = cell_of(x), cj = cell_of(y);
-    bool near = false;
-    for (int64_t di = -1; di <= 1 && !near; ++di)
-      for (int64_t dj = -1; dj <= 1 && !near; ++dj) {
+    bool found = false;
+    for (int64_t di = -1; di <= 1 && !found; ++di)
+      for (int64_t dj = -1; dj <= 1 && !found; ++dj) {
         auto it = cells.find(Key{ci + di, cj + dj});
         if (it == cells.end()) continue;
         for (int32_t q : it->second)
           if (std::hypot(points[2 * q] - x, points[2 * q + 1] - y) < tol) {
-            near = true;
+            found = true;
             break;
           }
       }
-    if (near) continue;
-    points[2 * kept] = x;
-    points[2 * kept + 1] = y;
-    cells[Key{ci, cj}].push_back(kept);
+    if (found) near[static_cast<size_t>(k)] = true;
+    else cells[Key{ci, cj}].push_back(k);
+  }
+  return near;
+}
+
+int32_t kq_section_drop_near(double* points, int32_t n, double tol) {
+  if (points == nullptr || n <= 0) return 0;
+  const std::vector<bool> near = kq_section_near_points(points, n, tol);
+  int32_t kept = 0;
+  for (int32_t k = 0; k < n; ++k) {
+    if (near[static_cast<size_t>(k)]) continue;
+    points[2 * kept] = points[2 * k];
+    points[2 * kept + 1] = points[2 * k + 1];
     ++kept;
   }
   return kept;

@@ -326,9 +326,9 @@ void C_fkan1_sctfmt() {
     C_mgqry_gethdr(next, &gt, &sgt, &show, &length);
     if (gt != 1000 || sgt != 0) continue;
     char text[260] = {};
-    int32_t a = 0, c = 0, n = 0, st = 1;
+    int32_t record[2] = {0, 0}, c = 0, n = 0, st = 1;  // the text record: type and code
     double layout[2] = {0, 0};
-    C_cptxt_brktxt(0, next, &a, layout, &c, &n, text, &st);
+    C_cptxt_brktxt(0, next, record, layout, &c, &n, text, &st);
     if (st != 0 || n < 8 || n > 12) continue;
     C_tool2_drmupp(text, n);
     for (int32_t i = 0; i < kLines; ++i) {
@@ -337,7 +337,7 @@ void C_fkan1_sctfmt() {
       draw(next, 1);
       char filled[16] = {};
       C_tool1_sctcvt(value(i), n, filled);
-      C_cptxt_modtxt(3, next, &a, layout, &c, &n, filled, &st);
+      C_cptxt_modtxt(3, next, record, layout, &c, &n, filled, &st);
       draw(next, 0);
       break;
     }

@@ -5,17 +5,22 @@
 // order.
 //   C_comp_element, C_chk_overlap, C_fkan1_calmds, kq_section_output_moduli,
 //   kq_section_output
-// The region point lists live in the library's memory for one run only, so neither a
-// full model nor an early return can leave outline elements behind.
+// The outline is built in the model as temporary polylines (class 8): one per region
+// while the copies are walked, then the outline element that takes their points, read
+// and erased by the extreme-distance step. A run that ends early (a full model) leaves
+// them to the erasure of the temporary work elements, which the command calls on every
+// way out.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
 #include "kq/blocks.h"
 #include "kq/kqvmi.h"
+#include "kq/kqvmi_erase.h"
 #include "kq/kqvmi_views.h"
 #include "src/kqfk2/fkan1/section.h"
 
@@ -132,39 +137,149 @@ void C_chk_overlap() {
   }
 }
 
-int32_t C_fkan1_calmds(std::vector<double>& outline, const double* axis, int32_t* status) {
-  outline.clear();
+namespace {
+
+// The eight doubles a new outline polyline starts with: its range, then room. The third
+// double is the point count (0: a polyline holds no point until one is appended, so the
+// room's zeros are never read as a point), the points (x, y) follow from the fifth double.
+constexpr double kPolylineStart[8] = {1.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0};
+
+// One outline polyline: the element and the points it holds.
+struct Polyline {
+  int32_t e[2] = {0, 0};
+  int32_t count = 0;
+};
+
+// A temporary polyline (15/3) in the current context carrying the boundary work bit, so
+// that the erasure of the temporary work elements takes it whatever happens to the run;
+// its work word is the region's. 0, or the creation status (100 model full).
+int32_t make_polyline(Polyline& pl, int32_t work) {
+  static const int32_t kHeader[8] = {15, 3, 0, 0, 0, 0, 0, 0};
+  int32_t st = 0;
+  C_mgcrt_stoelt(kHeader, 8, kPolylineStart, nullptr, pl.e, &st);
+  if (st != 0) return st;
+  C_mgrpl_setwrkb(1, pl.e);
+  C_mgrpl_chgwork(pl.e, work);
+  pl.count = 0;
+  return 0;
+}
+
+// Appends a point as the polyline's next one (four words after the last point) and
+// writes the new count into the third double. A full model leaves the count as it was.
+int32_t append_point(Polyline& pl, const double* p) {
+  int32_t words[4];
+  std::memcpy(words, p, sizeof words);
+  int32_t st = 0;
+  C_mgrpl_insdat(pl.e, 4, 4 * (pl.count + 1) + 4, words, &st);
+  if (st != 0) return st;
+  ++pl.count;
+  const double n = pl.count;
+  return C_mgrpl_replce(pl.e, 1, 2, &n);
+}
+
+std::vector<double> points_of(const Polyline& pl) {
+  std::vector<double> pts(2 * static_cast<size_t>(pl.count));
+  if (pl.count > 0 && C_mgqry_retrve(pl.e, 2 * pl.count, 4, pts.data()) != 0) pts.clear();
+  return pts;
+}
+
+// Deletes every point closer than tol to an earlier kept point of the polyline, each run
+// of such points in one deletion, the last run first so that earlier offsets stay.
+int32_t drop_near_points(Polyline& pl, double tol) {
+  const std::vector<double> pts = points_of(pl);
+  const std::vector<bool> near = kq_section_near_points(pts.data(), int32_t(pts.size() / 2), tol);
+  int32_t n = int32_t(near.size());
+  while (n > 0) {
+    if (!near[size_t(n - 1)]) {
+      --n;
+      continue;
+    }
+    int32_t first = n - 1;
+    while (first > 0 && near[size_t(first - 1)]) --first;
+    const int32_t st = C_mgers_deldat(pl.e, 4 * (n - first), 4 * first + 8);
+    if (st != 0) return st;
+    pl.count -= n - first;
+    const double c = pl.count;
+    C_mgrpl_replce(pl.e, 1, 2, &c);
+    n = first;
+  }
+  return 0;
+}
+
+// The extreme distances of the outline's points (count from its third double, no more
+// than its data holds) from the centroid c, then the outline erased.
+void cal_modulus(const int32_t* outline, double theta, const double* c, double* d8) {
+  double count = 0.0;
+  int32_t gt = 0, sgt = 0, show = 0, length = 0;
+  C_mgqry_gethdr(outline, &gt, &sgt, &show, &length);
+  C_mgqry_retrve(outline, 1, 2, &count);
+  const int32_t room = std::max((length - 8) / 4, 0);
+  const int32_t n = std::isfinite(count) && count > 0.0 ? int32_t(std::min(count, double(room))) : 0;
+  std::vector<double> pts(2 * static_cast<size_t>(n));
+  if (n > 0 && C_mgqry_retrve(outline, 2 * n, 4, pts.data()) != 0) pts.clear();
+  kq_section_extremes(pts.data(), int32_t(pts.size() / 2), theta, c, d8);
+  int32_t st = 0;
+  C_mgers_erasee(outline, &st);
+}
+
+}  // namespace
+
+int32_t C_fkan1_calmds(int32_t* outline, const double* axis, int32_t* status) {
+  outline[0] = outline[1] = 0;
   *status = 1;
   if (SCTON.regno >= kMaxRegions) return *status;
   C_chk_overlap();
-  // Every region met is collected, in region order, whatever order the walk meets the
-  // copies in.
-  std::map<int32_t, std::vector<double>> regions;
-  regions[0];
-  walk_hidden([&](const int32_t* e) {
-    const int32_t region = std::abs(C_mgqry_getwork(e));
-    if (region >= kMaxRegions) return;
+  // The outline and region 0's polyline first. Every polyline carries the work bit: on a
+  // full model the ones made are left to the erasure of the temporary work elements.
+  Polyline all;
+  std::map<int32_t, Polyline> regions;
+  if ((*status = make_polyline(all, 0)) != 0) return *status;
+  outline[0] = all.e[0], outline[1] = all.e[1];
+  if ((*status = make_polyline(regions[0], 0)) != 0) return *status;
+  std::vector<std::array<int32_t, 2>> hidden;
+  walk_hidden([&](const int32_t* e) { hidden.push_back({e[0], e[1]}); });
+  std::vector<double> pts;
+  for (const auto& h : hidden) {
+    const int32_t work = C_mgqry_getwork(h.data());
+    const int32_t region = std::abs(work);
+    if (region >= kMaxRegions) continue;
     int32_t gt = 0, sgt = 0, show = 0, length = 0;
-    C_mgqry_gethdr(e, &gt, &sgt, &show, &length);
-    if (gt != 2 && gt != 3 && gt != 15) return;
-    kq_section_outline_add(e, axis, regions[region]);
-  });
-  for (auto& [region, pts] : regions) {
-    const int32_t kept = kq_section_drop_near(pts.data(), int32_t(pts.size() / 2), UNITS.lentol);
-    outline.insert(outline.end(), pts.begin(), pts.begin() + 2 * kept);
+    C_mgqry_gethdr(h.data(), &gt, &sgt, &show, &length);
+    auto it = regions.find(region);
+    if (it == regions.end()) {
+      it = regions.emplace(region, Polyline{}).first;
+      if ((*status = make_polyline(it->second, work)) != 0) return *status;
+    }
+    if (gt != 2 && gt != 3 && gt != 15) continue;
+    pts.clear();
+    kq_section_outline_add(h.data(), axis, pts);
+    for (size_t i = 0; i + 1 < pts.size(); i += 2)
+      if ((*status = append_point(it->second, &pts[i])) != 0) return *status;
+  }
+  // Every region met is collected, in region order, whatever order the walk met the
+  // copies in: repeated points dropped, the points joined into the outline, the region's
+  // polyline erased.
+  for (auto& [region, pl] : regions)
+    if ((*status = drop_near_points(pl, UNITS.lentol)) != 0) return *status;
+  for (auto& [region, pl] : regions) {
+    const std::vector<double> own = points_of(pl);
+    for (size_t i = 0; i + 1 < own.size(); i += 2)
+      if ((*status = append_point(all, &own[i])) != 0) return *status;
+    C_mgers_erasee(pl.e, status);
+    if (*status != 0) return *status;
   }
   *status = 0;
   return *status;
 }
 
 int32_t kq_section_output_moduli(const double* axis) {
-  std::vector<double> outline;
+  int32_t outline[2] = {0, 0};
   int32_t status = 0;
   C_fkan1_calmds(outline, axis, &status);
   if (status != 0) return status;
   const double c[2] = {SCTON.totxbar, SCTON.totybar};
   double d[8];
-  kq_section_extremes(outline.data(), int32_t(outline.size() / 2), SCTON.totang * 0.0174532925199433, c, d);
+  cal_modulus(outline, SCTON.totang * 0.0174532925199433, c, d);
   kq_section_moduli(d);
   return 0;
 }

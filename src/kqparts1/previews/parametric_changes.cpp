@@ -50,9 +50,9 @@ void redisplay(int32_t mode, const int32_t* e) {
 // The utility library's text calls: the text of a text element and its length (0, or
 // 1 when it is none), and a text written into it.
 int32_t break_text(const int32_t* e, char* out, int32_t* len) {
-  int32_t a = 0, c = 0, st = 1;
+  int32_t record[2] = {0, 0}, c = 0, st = 1;  // the text record: type and code
   double layout[16] = {};
-  C_cptxt_brktxt(3, e, &a, layout, &c, len, out, &st);
+  C_cptxt_brktxt(3, e, record, layout, &c, len, out, &st);
   return st;
 }
 int32_t modify_text(int32_t op, const int32_t* e, int32_t len, const char* text) {
