@@ -620,7 +620,23 @@ void draw(Svg& svg, const int32_t* e, int32_t gt, int32_t sgt, int32_t len) {
 // word 24, the placement the part was made in) and shown where its part element places
 // them: the similarity from the one placement to the other, then the frame of the part
 // the part element is itself a member of.
-Frame part_frame(int32_t m, int32_t header, std::map<int32_t, Frame>& known, int depth = 0) {
+// The placement elements (2000) of the model by the part header holding them: a header
+// made by a transfer holds the one it was given but need not name it in word 24.
+std::map<int32_t, int32_t> placement_elements(int32_t m) {
+  std::map<int32_t, int32_t> out;
+  int32_t all[2] = {m, 0}, prev[2] = {0, 0}, next[2];
+  C_meqry_stnexte(all);
+  while (C_mgqry_nexte(prev, next) == 0 && next[1] != 0) {
+    prev[0] = next[0], prev[1] = next[1];
+    if (C_mgqry_getgt(next) != 2000) continue;
+    int32_t owner[2] = {m, C_mgqry_getvwptr(next)};
+    if (owner[1] != 0 && C_mgqry_getgt(owner) == kq::parts::kPartHeaderType) out.emplace(owner[1], next[1]);
+  }
+  return out;
+}
+
+Frame part_frame(int32_t m, int32_t header, std::map<int32_t, Frame>& known, const std::map<int32_t, int32_t>& placements,
+                 int depth = 0) {
   if (auto it = known.find(header); it != known.end()) return it->second;
   Frame fr;
   int32_t h[2] = {m, header};
@@ -631,7 +647,12 @@ Frame part_frame(int32_t m, int32_t header, std::map<int32_t, Frame>& known, int
     int32_t w = 0;
     if (C_mgqry_getdleng(h) > 24) C_mgqry_retrve_l(h, 1, 24, &w);
     int32_t pl[2] = {m, w};
-    if (w != 0 && C_mgqry_getdleng(pl) >= 10 && C_mgqry_getgt(pl) == 2000) C_mgqry_retrve(pl, 5, 0, from);
+    const bool named = w != 0 && C_mgqry_getgt(pl) == 2000 && C_mgqry_getvwptr(pl) == header;
+    if (!named) {
+      auto it = placements.find(header);
+      pl[1] = it == placements.end() ? 0 : it->second;
+    }
+    if (pl[1] != 0 && C_mgqry_getdleng(pl) >= 10) C_mgqry_retrve(pl, 5, 0, from);
     const double ha = std::hypot(from[2], from[3]), hb = std::hypot(to[2], to[3]);
     if (ha > 0 && hb > 0 && from[4] != 0 && std::isfinite(to[0] + to[1] + to[4] + from[0] + from[1])) {
       const double ca = from[2] / ha, sa = from[3] / ha, cb = to[2] / hb, sb = to[3] / hb;
@@ -645,7 +666,7 @@ Frame part_frame(int32_t m, int32_t header, std::map<int32_t, Frame>& known, int
     }
     int32_t outer[2] = {m, C_mgqry_getvwptr(pe)};
     if (outer[1] != 0 && outer[1] != header && C_mgqry_getgt(outer) == kq::parts::kPartHeaderType)
-      fr = fr.then(part_frame(m, outer[1], known, depth + 1));
+      fr = fr.then(part_frame(m, outer[1], known, placements, depth + 1));
   }
   known[header] = fr;
   return fr;
@@ -654,7 +675,7 @@ Frame part_frame(int32_t m, int32_t header, std::map<int32_t, Frame>& known, int
 // The groups of the parts: members' items, then the contours dashed, under the part id
 // as title, in a colour of the nesting level, drawn through the part's frame.
 std::vector<std::string> part_groups(Svg& svg, int32_t m, const std::map<int32_t, std::vector<std::string>>& parts,
-                                     std::map<int32_t, Frame>& frames) {
+                                     std::map<int32_t, Frame>& frames, const std::map<int32_t, int32_t>& placements) {
   static const char* colours[] = {"#1f5fbf", "#c0392b", "#27884a", "#8e44ad", "#d9822b", "#6d4c41"};
   std::vector<std::string> out;
   char buf[256];
@@ -677,7 +698,7 @@ std::vector<std::string> part_groups(Svg& svg, int32_t m, const std::map<int32_t
       if (!n.empty() || !sub.empty()) title = n + (sub.empty() ? "" : "." + sub);
     }
     std::vector<std::string> dashed;
-    svg.frame = part_frame(m, header, frames);
+    svg.frame = part_frame(m, header, frames, placements);
     int32_t c[2] = {m, C_meqry_gtcntptr(h)};
     const int32_t words = c[1] != 0 && C_mgqry_getgt(c) == 3130 ? C_mgqry_getdleng(c) : 0;
     std::vector<int32_t> w(static_cast<size_t>(words));
@@ -739,6 +760,7 @@ KQ_HOST_ACTION(model_svg, "model-svg FILE [X Y]", "draws the current model as an
   int32_t all[2] = {m, 0}, prev[2] = {0, 0}, next[2];
   C_mgoper_rsttrv(1);
   C_mgoper_rstrvs();
+  const std::map<int32_t, int32_t> placements = placement_elements(m);
   C_meqry_stnexte(all);
   int32_t shown = 0;
   std::map<int32_t, std::vector<std::string>> parts;  // part header -> its members' items
@@ -752,7 +774,7 @@ KQ_HOST_ACTION(model_svg, "model-svg FILE [X Y]", "draws the current model as an
     if (!C_mgrpl_elmsho(next) || C_mgqry_getpsho(next) != 0) continue;
     int32_t owner[2] = {m, C_mgqry_getvwptr(next)};
     const bool member = owner[1] != 0 && C_mgqry_getgt(owner) == kq::parts::kPartHeaderType;
-    svg.frame = member ? part_frame(m, owner[1], frames) : Frame();
+    svg.frame = member ? part_frame(m, owner[1], frames, placements) : Frame();
     size_t before = svg.items.size();
     draw(svg, next, gt, C_mgqry_getsgt(next), C_mgqry_getdleng(next));
     shown += svg.items.size() > before ? 1 : 0;
@@ -767,7 +789,7 @@ KQ_HOST_ACTION(model_svg, "model-svg FILE [X Y]", "draws the current model as an
     }
     svg.frame = Frame();
   }
-  std::vector<std::string> groups = part_groups(svg, m, parts, frames);
+  std::vector<std::string> groups = part_groups(svg, m, parts, frames, placements);
   C_mgoper_rsttrv(2);
   double mark[2];
   bool marked = args.size() >= 3 && dbl(args[1], mark[0]) && dbl(args[2], mark[1]);

@@ -11,7 +11,7 @@ trap 'rm -rf "$root"' EXIT
 cp -r "$src/share/." "$root/"
 rm -rf "$out" && mkdir -p "$out" && cd "$out" || fail "cannot make $out"
 "$build/bin/kqhost" "$src/examples/main.kqs" "$root" > main-job.log 2>&1 || { tail -40 main-job.log; fail "the main job ended with a failure"; }
-for p in plan.svg room.svg section.svg imported.svg raster_sheet.png; do [ -s "$p" ] || fail "the main job wrote no $p"; done
+for p in plan.svg room.svg section.svg part.svg imported.svg raster_sheet.png; do [ -s "$p" ] || fail "the main job wrote no $p"; done
 count=0
 for p in *.svg *.png; do
   convert "$p" -background white -flatten png:- > /tmp/main-job-$$.png 2>/dev/null || fail "$p is no valid image"
@@ -25,9 +25,11 @@ for p in *.svg *.png; do
   count=$((count + 1))
 done
 rm -f /tmp/main-job-$$.png
-# The section note lies under the plan; the column imported at two points is drawn at
-# each, through its part element's placement (the members keep the library's frame).
+# The section note lies under the plan; the plan's column, made a part with its base point
+# at its centre (75, 20), is imported at (20, 20) and (60, 20): drawn there through its
+# part element's placement (the members keep the library drawing's frame).
 grep -q '>AREA' section.svg || fail "section.svg shows no section note"
-grep -q 'class="part level1" transform="matrix(1 -0 0 1 20 -20)"' imported.svg || fail "imported.svg has no column at 20 20"
-grep -q 'class="part level1" transform="matrix(1 -0 0 1 60 -20)"' imported.svg || fail "imported.svg has no column at 60 20"
+grep -q 'class="part level1"><title>COL.01</title>' part.svg || fail "part.svg shows no part COL.01"
+grep -q 'class="part level1" transform="matrix(1 -0 0 1 -55 -0)"' imported.svg || fail "imported.svg has no column at 20 20"
+grep -q 'class="part level1" transform="matrix(1 -0 0 1 -15 -0)"' imported.svg || fail "imported.svg has no column at 60 20"
 echo "main job: $count pictures in $out, each a valid image that is not blank"
