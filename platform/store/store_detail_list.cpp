@@ -15,8 +15,9 @@
  * no record for the list, and positions, walks and counts are those of the elements made.
  * The list lives in the model's areas: a restore, a swap, a copy of the model, a pack
  * (which keeps header positions) and the drawing file carry it as it is. No walk hands it
- * out (walked_type) and no area question finds it (it has no extent). A list registered
- * with C_merpl_setmdlh takes over; the store then keeps that one.
+ * out while it stands at the top level where it is made (walked), and no area question
+ * finds it (it has no extent). A list registered with C_merpl_setmdlh takes over; the
+ * store then keeps that one.
  */
 #include <algorithm>
 #include <string>

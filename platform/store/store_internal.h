@@ -318,10 +318,12 @@ int32_t find_mdlh(int32_t model, int32_t code, bool trust_none);
 // The model's detail list (store_detail_list.cpp): the registered model header element
 // 3003, data word 0 the number N of details, words 1 .. N their positions in the order
 // they were made; without one, the details in position order. The store makes it when a
-// detail is made below a live detail and keeps it from then on; no walk hands it out
-// (walked_type).
+// detail is made below a live detail and keeps it from then on; no walk hands out the
+// registered list while it stands at the top level, where the store makes it (walked).
 constexpr int32_t kGtDetailList = 3003;
-inline bool walked_type(int32_t gt) { return gt != kGtDetailList; }
+inline bool walked(int32_t model, int32_t p) {
+  return !(gt_of(model, p) == kGtDetailList && (H(model, p + kHStat) & kStModelHdr) && H(model, p + kHView) == 0);
+}
 // Room detail p (its record reserved, not yet filed) needs beyond its own record and
 // block: records and words.
 void detail_list_room(int32_t model, int32_t p, int32_t* records, int32_t* words);

@@ -33,7 +33,7 @@ std::vector<int32_t>& class_stack() {
 }
 
 bool passes(int32_t model, int32_t p) {
-  if (!walked_type(gt_of(model, p))) return false;
+  if (!walked(model, p)) return false;
   int32_t mask = ctx().classes;
   if (mask == -1) return true;
   int32_t c = class_of_record(model, p);
@@ -147,7 +147,7 @@ int32_t chain_walk(int32_t m, int32_t c, int32_t after, bool forward, const int3
       return position_walk(m, after, forward ? kRecordWords : -kRecordWords);
     }
     while (x != c && member(x) && limit-- > 0) {
-      if (mask == -1 && walked_type(h[x + kHType] >> 16)) {
+      if (mask == -1) {
         k.walk_hint[0] = x;
         k.walk_hint[1] = h[x + link];
         return x;
