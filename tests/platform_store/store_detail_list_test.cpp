@@ -52,6 +52,15 @@ class DetailList : public ModelTest {
     return out;
   }
   static El detail() { return make_doubles(3007, std::vector<double>(13, 0.0)); }
+  // A copy of e in place (the store target), checked to be made.
+  static El copy_of(const El& e) {
+    const double id[5] = {0, 0, 1, 0, 1};
+    El copy;
+    int32_t st = -1;
+    C_mgrpl_trelem(131, id, id, e.ep(), copy.ep(), &st);
+    EXPECT_EQ(st, 0);
+    return copy;
+  }
   static void erase(const El& e) {
     int32_t st = -1;
     C_mgers_erasee(e.ep(), &st);
@@ -96,11 +105,7 @@ TEST_F(DetailList, DetailsMadeAndErasedKeepTheListInTheOrderTheyWereMade) {
   const int32_t top[2] = {m, 0};
   C_mecrt_ststoelm(top);
   EXPECT_EQ(list(), (V{a.p, c.p, d.p, inner.p}));
-  const double id[5] = {0, 0, 1, 0, 1};
-  El copy;
-  int32_t st = -1;
-  C_mgrpl_trelem(131, id, id, a.ep(), copy.ep(), &st);
-  ASSERT_EQ(st, 0);
+  El copy = copy_of(a);
   EXPECT_EQ(list(), (V{a.p, c.p, d.p, inner.p, copy.p}));
   expect_store_ok(m);
   erase(view);
@@ -132,6 +137,13 @@ TEST_F(DetailList, WalksAndCountsSeeOnlyTheElementsMade) {
   EXPECT_EQ(walk_positions(C_mgqry_nexte), (V{d.p, b.p}));
   C_mgoper_rstrvs();
   EXPECT_EQ(numbered(), (V{b.p, d.p}));
+  // A copy of the list is not registered: it is walked like any element.
+  El kept;
+  ASSERT_EQ(C_meqry_getmdlh(3003, kept.ep()), 0);
+  El copy = copy_of(kept);
+  EXPECT_EQ(walk_top(), (V{l.p, d.p, b.p, c.p, copy.p}));
+  EXPECT_EQ(list(), (V{b.p, d.p}));
+  expect_store_ok(m);
 }
 
 TEST_F(DetailList, RestorePackCopyAndTheDrawingFileCarryTheList) {
