@@ -134,6 +134,7 @@ namespace {
 // without it. One pass over the header area.
 void forget_record(int32_t model, int32_t p) {
   index_forget(model, p);
+  detail_list_remove(model, p);  // a detail erased in place leaves the list now
   int32_t end = mword(model, kMHeaderEnd);
   std::vector<int32_t> mend;
   for (int32_t q = 1; q + kRecordWords - 1 <= end; q += kRecordWords) {
@@ -480,6 +481,7 @@ void erase_one(int32_t model, int32_t p, std::vector<int32_t>* orphans) {
     }
     free_block(model, set);
   }
+  if (gt_of(model, p) == kGtDetail) detail_list_remove(model, p);
   free_block(model, H(model, p + kHData));
   free_block(model, H(model, p + kHData2));
   free_block(model, H(model, p + kHAttr));
@@ -801,6 +803,7 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
   // A block whose owner does not name it (left by an erase in place, which clears only
   // the data block's control word) is dead space, not an inconsistency.
   if (const char* why = index_check(model)) return fail(why);
+  if (const char* why = detail_list_check(model)) return fail(why);
   return 0;
 }
 

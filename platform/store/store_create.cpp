@@ -52,7 +52,8 @@ int32_t create_in(int32_t model, int32_t owner, const int32_t* t, int32_t words,
     words = kContainerWords;
     with_block = true;
   }
-  if (room(model, 1, with_block || words > 0 ? words + 2 : 0) != kOk) return kFull;
+  const int32_t block = with_block || words > 0 ? words + 2 : 0;
+  if (room(model, 1, block) != kOk) return kFull;
   // Any erased record is taken again (the walk order of a class is kept by the index's
   // creation sequence, store_index.cpp). Set-start marks always take a new record, and
   // while marks stand a creation takes an erased record only above them: what is made
@@ -64,6 +65,15 @@ int32_t create_in(int32_t model, int32_t owner, const int32_t* t, int32_t words,
   else if (mword(model, kMErased) != 0) above = highest_mark(model);
   int32_t st = reserve_header(model, &p, above);
   if (st != kOk) return st;
+  if (t[0] == kGtDetail) {
+    // A detail goes into the model's detail list, which may have to be made or grow.
+    int32_t list_records = 0, list_words = 0;
+    detail_list_room(model, p, &list_records, &list_words);
+    if ((list_records > 0 || list_words > 0) && room(model, list_records, block + list_words) != kOk) {
+      unreserve_header(model, p);
+      return kFull;
+    }
+  }
   if (with_block || words > 0) {
     int32_t d;
     st = reserve_data(model, words, &d);
@@ -87,6 +97,13 @@ int32_t create_in(int32_t model, int32_t owner, const int32_t* t, int32_t words,
     chain_append(model, owner, p);
   }
   index_record(model, p);
+  if (t[0] == kGtDetail) {
+    st = detail_list_add(model, p);
+    if (st != kOk) {  // only an area that cannot be had (the room was checked)
+      erase_record(model, p);
+      return st;
+    }
+  }
   if (t[0] == kGtNamedSet) {
     // A named set is made with its member 0, the set's own element: entry 1 of its
     // member list, at the set's owner.

@@ -312,6 +312,30 @@ std::vector<int32_t> index_of_type(int32_t model, int32_t gt);
 bool is_mark_type(int32_t gt);
 int32_t highest_mark(int32_t model);  // live elements of an indexed type, by position
 void remember_mdlh(int32_t model, int32_t code, int32_t pos);   // the registered element of a code (store_query.cpp)
+// The registered model header element of a code in a model, 0 none (store_query.cpp);
+// trust_none: a "none" found since the areas last changed wholesale is believed.
+int32_t find_mdlh(int32_t model, int32_t code, bool trust_none);
+// The model's detail list (store_detail_list.cpp): the registered model header element
+// 3003, data word 0 the number N of details, words 1 .. N their positions in the order
+// they were made; without one, the details in position order. The store makes it when a
+// detail is made below a live detail and keeps it from then on; no walk hands out the
+// registered list while it stands at the top level, where the store makes it (walked).
+constexpr int32_t kGtDetailList = 3003;
+inline bool walked(int32_t model, int32_t p) {
+  return !(gt_of(model, p) == kGtDetailList && (H(model, p + kHStat) & kStModelHdr) && H(model, p + kHView) == 0);
+}
+// Room detail p (its record reserved, not yet filed) needs beyond its own record and
+// block: records and words.
+void detail_list_room(int32_t model, int32_t p, int32_t* records, int32_t* words);
+// After detail p was made (and filed): p goes last in the list, which is made (the live
+// details in position order, then p) when the model has none and p lies below a live
+// detail; kOk, kFull, kNoMemory.
+int32_t detail_list_add(int32_t model, int32_t p);
+// Before record p is erased or taken again: the list lets it go.
+void detail_list_remove(int32_t model, int32_t p);
+// Null when the registered list names every live detail once and nothing but details
+// or erased records; the reason otherwise (kq_store_check).
+const char* detail_list_check(int32_t model);
 int32_t index_next_of_type(int32_t model, int32_t gt, int32_t after);  // 0 none
 int32_t index_rank_of_type(int32_t model, int32_t gt, int32_t p);      // 1-based rank of p among its type
 std::vector<int32_t> index_children(int32_t model, int32_t owner);     // owner not a container

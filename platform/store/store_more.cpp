@@ -81,6 +81,7 @@ KQ_EXPORT int32_t C_mgqry_nexte3(const int32_t* previous, int32_t* next) {
     int32_t c = cls == 9 ? 0 : cls;
     if (!in_force(c)) continue;
     int32_t p = index_class_next(m, c, after);
+    while (p > 0 && !walked(m, p)) p = index_class_next(m, c, p);
     if (p > 0) {
       ctx().walk_class = c;
       put_ep(next, {m, p});

@@ -39,6 +39,7 @@ PartWalk& part_walk() {
 }
 
 bool in_classes(int32_t model, int32_t p) {
+  if (!walked(model, p)) return false;
   const int32_t mask = ctx().classes;
   if (mask == -1) return true;
   const int32_t c = class_of_record(model, p);

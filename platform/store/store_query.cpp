@@ -248,29 +248,37 @@ void kqs::remember_mdlh(int32_t m, int32_t code, int32_t p) {
   kept_mdlh()[mdlh_key(m, code)] = {kq_md_generation(m), p};
 }
 
-KQ_EXPORT int32_t C_meqry_getmdlh(int32_t code, int32_t* out) {
-  put_ep(out, {});
-  int32_t m = kq::bw(MD, 2);
-  if (!model_loaded(m)) return 1;
+int32_t kqs::find_mdlh(int32_t m, int32_t code, bool trust_none) {
+  if (!model_loaded(m)) return 0;
   int32_t end = mword(m, kMHeaderEnd);
   auto it = kept_mdlh().find(mdlh_key(m, code));
   if (it != kept_mdlh().end()) {
     const int32_t p = it->second.pos;
-    if (it->second.generation == kq_md_generation(m) && p >= 1 && p + kRecordWords - 1 <= end && live_at(m, p) &&
-        (H(m, p + kHStat) & kStModelHdr) && gt_of(m, p) == code) {
-      put_ep(out, {m, p});
-      return 0;
-    }
+    const bool current = it->second.generation == kq_md_generation(m);
+    if (current && p == 0 && trust_none) return 0;
+    if (current && p >= 1 && p + kRecordWords - 1 <= end && live_at(m, p) && (H(m, p + kHStat) & kStModelHdr) &&
+        gt_of(m, p) == code)
+      return p;
     kept_mdlh().erase(it);
   }
   for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords) {
     if (live_at(m, p) && (H(m, p + kHStat) & kStModelHdr) && gt_of(m, p) == code) {
       kqs::remember_mdlh(m, code, p);
-      put_ep(out, {m, p});
-      return 0;
+      return p;
     }
   }
-  return 1;
+  if (trust_none) kqs::remember_mdlh(m, code, 0);
+  return 0;
+}
+
+KQ_EXPORT int32_t C_meqry_getmdlh(int32_t code, int32_t* out) {
+  put_ep(out, {});
+  int32_t m = kq::bw(MD, 2);
+  if (!model_loaded(m)) return 1;
+  const int32_t p = kqs::find_mdlh(m, code, false);
+  if (p == 0) return 1;
+  put_ep(out, {m, p});
+  return 0;
 }
 
 // count data words from data index `index` (-2 the block length, -1 the control word).

@@ -33,6 +33,7 @@ std::vector<int32_t>& class_stack() {
 }
 
 bool passes(int32_t model, int32_t p) {
+  if (!walked(model, p)) return false;
   int32_t mask = ctx().classes;
   if (mask == -1) return true;
   int32_t c = class_of_record(model, p);

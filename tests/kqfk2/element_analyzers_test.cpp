@@ -513,6 +513,40 @@ TEST_F(AnalyzerTest, DittoRows) {
   EXPECT_EQ(values()[1], " ");
 }
 
+// The detail number is the detail's place in the order the details were made: in
+// position order while they come in it, then in the list the store makes and keeps (a
+// detail made later in an erased record below the others comes last).
+TEST_F(AnalyzerTest, TheDittoNumbersFollowTheDetailsAsTheyComeAndGo) {
+  const auto ax = axis_of(0, 0, 0, 1);
+  auto number = [&](const El& detail) {
+    C_fkan1_elmpop_clear(0);
+    El ditto = make_ditto(detail, 1, 1, 0, 1, 0);
+    C_fkan1_andito(ditto.ep(), ax.data(), kPax, kPvu);
+    std::string n = values().empty() ? "" : values()[0];
+    int32_t st = -1;
+    C_mgers_erasee(ditto.ep(), &st);
+    return n;
+  };
+  auto detail = [] { return make_doubles(3007, std::vector<double>(13, 0.0)); };
+  El a = detail(), b = detail(), c = detail();
+  EXPECT_EQ(number(a), "1");
+  EXPECT_EQ(number(c), "3");
+  int32_t st = -1;
+  C_mgers_erasee(b.ep(), &st);
+  ASSERT_EQ(st, 0);
+  EXPECT_EQ(number(c), "2");
+  El d = detail();
+  EXPECT_EQ(d.p, b.p) << "the erased record is taken again";
+  EXPECT_EQ(number(d), "3");
+  int32_t list[2] = {0, 0};
+  EXPECT_EQ(C_meqry_getmdlh(3003, list), 0) << "the store made the list";
+  C_mgers_erasee(a.ep(), &st);
+  EXPECT_EQ(number(c), "1");
+  EXPECT_EQ(number(d), "2");
+  EXPECT_EQ(number(a), "3") << "a detail no longer listed: N + 1";
+  EXPECT_EQ(kq_store_check(m), 0) << kq_store_check_reason();
+}
+
 }  // namespace
 
 namespace {

@@ -110,6 +110,18 @@ inline El make_circle(double cx, double cy, double r, double a1 = 0, double a2 =
   return make_doubles(3, {cx, cy, r, a1, a2});
 }
 
+// Every position a walk step (C_mgqry_nexte, nexte3, ...) hands out from (0, 0) to its end.
+inline std::vector<int32_t> walk_positions(int32_t (*step)(const int32_t*, int32_t*)) {
+  std::vector<int32_t> seen;
+  int32_t prev[2] = {0, 0}, next[2];
+  while (step(prev, next) == 0 && next[1] != 0) {
+    seen.push_back(next[1]);
+    prev[0] = next[0];
+    prev[1] = next[1];
+  }
+  return seen;
+}
+
 inline void expect_store_ok(int32_t model) {
   EXPECT_EQ(kq_store_check(model), 0) << kq_store_check_reason();
 }

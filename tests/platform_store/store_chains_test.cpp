@@ -182,14 +182,7 @@ TEST_F(StoreChains, WholeModelWalkGoesClassByClassNewElementsLastInTheirClass) {
   int32_t scratch = 0;
   C_mecrt_makset(3011, 3, 2, &scratch, set.ep(), &st);
   auto walk3 = [&]() {
-    std::vector<int32_t> seen;
-    int32_t prev[2] = {0, 0}, next[2];
-    while (C_mgqry_nexte3(prev, next) == 0 && next[1] != 0) {
-      seen.push_back(next[1]);
-      prev[0] = next[0];
-      prev[1] = next[1];
-    }
-    return seen;
+    return walk_positions(C_mgqry_nexte3);
   };
   EXPECT_EQ(walk3(), (std::vector<int32_t>{p1.p, p2.p, l1.p, l2.p, c1.p, v.p, copy.p, set.p}))
       << "points, lines, circles, structural, work copies, then elements of no class";

@@ -172,14 +172,7 @@ TEST_F(StoreNestedSets, ANewElementOnAnErasedRecordWalksLastInItsClass) {
   int32_t model = open_model();
   El p1 = make_point(0, 0), gone = make_point(1, 1), l1 = make_line(0, 0, 1, 0), p2 = make_point(2, 2);
   auto walk3 = [&]() {
-    std::vector<int32_t> seen;
-    int32_t prev[2] = {0, 0}, next[2];
-    while (C_mgqry_nexte3(prev, next) == 0 && next[1] != 0) {
-      seen.push_back(next[1]);
-      prev[0] = next[0];
-      prev[1] = next[1];
-    }
-    return seen;
+    return walk_positions(C_mgqry_nexte3);
   };
   EXPECT_EQ(walk3(), (std::vector<int32_t>{p1.p, gone.p, p2.p, l1.p}));
   int32_t st = -1;

@@ -15,26 +15,10 @@ namespace {
 class StoreReuse : public ModelTest {
  protected:
   using V = std::vector<int32_t>;
-  static V walk3() {
-    V seen;
-    int32_t prev[2] = {0, 0}, next[2];
-    while (C_mgqry_nexte3(prev, next) == 0 && next[1] != 0) {
-      seen.push_back(next[1]);
-      prev[0] = next[0];
-      prev[1] = next[1];
-    }
-    return seen;
-  }
+  static V walk3() { return walk_positions(C_mgqry_nexte3); }
   static V members(const El& c) {
-    V seen;
     C_meqry_stnexte(c.ep());
-    int32_t prev[2] = {0, 0}, next[2];
-    while (C_mgqry_nexte(prev, next) == 0 && next[1] != 0) {
-      seen.push_back(next[1]);
-      prev[0] = next[0];
-      prev[1] = next[1];
-    }
-    return seen;
+    return walk_positions(C_mgqry_nexte);
   }
   static V carriers(const El& a) {
     V out;

@@ -17,11 +17,24 @@ int32_t data_words(const int32_t* e) {
   return C_mgqry_retrvh(e, hdr, &length) == 0 ? length : 0;
 }
 
-// The number (from 1) of the detail at position pos in the detail list; N + 1 when the
-// list does not hold it (1 without a list). The count is bounded by the list's data.
-int32_t detail_number(int32_t pos) {
+// The number (from 1) of the detail at position pos of model m in the detail list; N + 1
+// when the list does not hold it. The count is bounded by the list's data. A model
+// without a list has made its details in position order (the store makes the list as
+// soon as a detail comes below another), so they are numbered in position order.
+int32_t detail_number(int32_t m, int32_t pos) {
   int32_t list[2] = {0, 0}, n = 0;
-  if (C_meqry_getmdlh(kDetailList, list) != 0 || list[1] == 0 || C_mgqry_retrve_l(list, 1, 0, &n) != 0) return 1;
+  if (C_meqry_getmdlh(kDetailList, list) != 0 || list[1] == 0) {
+    int32_t prev[2] = {m, 0}, cur[2] = {0, 0}, first = 0, k = 0;
+    while (C_meqry_nextd(prev, cur) == 0 && cur[1] != 0 && cur[1] != first) {
+      if (first == 0) first = cur[1];
+      if (cur[1] == pos) return k + 1;
+      ++k;
+      prev[0] = cur[0];
+      prev[1] = cur[1];
+    }
+    return k + 1;
+  }
+  if (C_mgqry_retrve_l(list, 1, 0, &n) != 0) return 1;
   const int32_t words = data_words(list);
   if (n < 0) n = 0;
   if (n > words - 1) n = words > 0 ? words - 1 : 0;
@@ -55,7 +68,7 @@ int32_t C_fkan1_andito(const int32_t* e, const double* axis, const double* pax, 
   int32_t dms[3] = {};
   C_func1_angcvt(1, &angle, &degrees, dms);
   Rows rows;
-  rows.integer(44, 106, detail_number(detail[1]));
+  rows.integer(44, 106, detail_number(e[0], detail[1]));
   rows.plain(45, flag == 0 ? std::string(name, 8).c_str() : " ");
   rows.dms(16, dms);
   rows.number(39, 109, data[4] / axis[4]);
