@@ -466,27 +466,6 @@ void put(const double* p, int32_t mode) {
   C_fkan1_mp_segc_prop();
 }
 
-// The region's copies in loop order into the accumulator, a new loop started first; the
-// far end of the last copy left in SCTON for the closing call. 0, or -1 for a copy that
-// is not a line, arc or curve.
-int32_t mass_walk(const double* axis, int32_t n, const int32_t* copies, const int32_t* directions) {
-  kq_mass_drop_loop();
-  const auto visit = [&](const int32_t* e, int32_t gt, const double* s, int32_t direction) {
-    if (gt == kGtLine) {
-      put(s, 0);
-      return;
-    }
-    SCTON.results[0] = s[0], SCTON.results[1] = s[1];
-    if (gt == kGtArc) C_fkan1_mp_crcl(e, axis, direction);
-    else C_fkan1_mp_pign(e, axis, direction);
-  };
-  double start[2], far[2];
-  if (kq_boundary_walk(axis, n, copies, directions, visit, start, far) != 0) return -1;
-  SCTON.results[0] = far[0];
-  SCTON.results[1] = far[1];
-  return 0;
-}
-
 // A menu pick at a region prompt: 5 for another owner's menu, else 0 (the perimeter
 // shown for field 4 item 1).
 int32_t region_menu(double perimeter) {
@@ -544,11 +523,29 @@ int32_t copy_temp_list(int32_t count, const int32_t* copies) {
 
 }  // namespace
 
+int32_t kq_mass_walk(const double* axis, int32_t n, const int32_t* copies, const int32_t* directions) {
+  kq_mass_drop_loop();
+  const auto visit = [&](const int32_t* e, int32_t gt, const double* s, int32_t direction) {
+    if (gt == kGtLine) {
+      put(s, 0);
+      return;
+    }
+    SCTON.results[0] = s[0], SCTON.results[1] = s[1];
+    if (gt == kGtArc) C_fkan1_mp_crcl(e, axis, direction);
+    else C_fkan1_mp_pign(e, axis, direction);
+  };
+  double start[2], far[2];
+  if (kq_boundary_walk(axis, n, copies, directions, visit, start, far) != 0) return -1;
+  SCTON.results[0] = far[0];
+  SCTON.results[1] = far[1];
+  return 0;
+}
+
 int32_t C_fkan1_massbnd(int32_t count, const int32_t* copies, const int32_t* directions, double* perimeter) {
   double axis[5] = {0, 0, 1, 0, 1};
   int32_t status = 0;
   C_meqry_getax(&status, axis);
-  if (count <= 0 || mass_walk(axis, count, copies, directions) != 0) {
+  if (count <= 0 || kq_mass_walk(axis, count, copies, directions) != 0) {
     kq_mass_drop_loop();
     return -3;
   }

@@ -65,6 +65,10 @@ int32_t kq_mass_start(int32_t status, double density, double* thickness, int32_t
 int32_t C_fkan1_masspln(int32_t* start, const int32_t* profview, double* slopes, double* offsets);
 // Axis and sweep into the work state: 0, 1 (a point: the new start point), 5 or 6.
 int32_t C_fkan1_massrev(int32_t* start, const int32_t* profview);
+// The region's copies in loop order into the accumulator, a new loop started first; the
+// far end of the last copy left in SCTON for the closing call. 0, or -1 for a copy that
+// is not a line, arc or curve.
+int32_t kq_mass_walk(const double* axis, int32_t n, const int32_t* copies, const int32_t* directions);
 // One region's copies walked, confirmed and closed into the totals: -3 (no copy or an
 // unsupported one: nothing of it stays in the accumulator), 100, 0, 1, 2, 4, 5 or 6.
 int32_t C_fkan1_massbnd(int32_t count, const int32_t* copies, const int32_t* directions, double* perimeter);
