@@ -7,6 +7,7 @@
 //   kq_mass_density, kq_mass_start     density; start point and wall thickness
 //   C_fkan1_masspln                     depth planes
 //   C_fkan1_massrev                     axis and sweep
+//   kq_mass_walk                        a region's copies into the accumulator
 //   C_fkan1_massbnd                     one region: walk, add or subtract, next step
 //   kq_mass_pass                        one pass of a prism or a body of revolution
 //
