@@ -2,7 +2,9 @@
 // staged filing, then kqhost run again on the same product root. The next process's
 // first catalogue call carries the registration forward as the commit when the library
 // drawing was filed before the kill, and rolls it back as the cancel when it was not;
-// either way the journal is empty after it and nothing is left pending.
+// either way the journal is empty after it and nothing is left pending. A drawing filed
+// under another id than the one registered takes the entries to the filed id, even
+// when the kill comes before the entries were renamed to it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -34,35 +36,42 @@ std::string run_host(const FreshRoot& root, const std::string& session, int* end
 
 struct CrashCase {
   const char* name;
-  const char* crash;     // the example's crash line, or the one put in its place
-  bool filed;            // the library drawing was filed before the kill
-  const char* recovered; // the trace line of the recovery
-  const char* entries;   // the catalogue after the recovery
+  const char* tail;       // the lines put in place of the example's from its crash line
+                          // on, or nullptr for the example as it stands
+  bool filed;             // the library drawing was filed before the kill
+  const char* recovered;  // the trace line of the recovery
+  const char* entries;    // the catalogue after the recovery
 };
 
 }  // namespace
 
 TEST(HostSession, AKilledRegistrationIsResolvedByTheNextProcess) {
   const CrashCase cases[] = {
-      {"killed after the filing", "crash C_par_grepdwg 1", true, "recovered forward",
+      {"killed after the filing", nullptr, true, "recovered forward",
        "  entry P1.A LIBDWG01\n  entry P2.A LIBDWG01\nfilepa-entries -> 0 count 2\n"},
-      {"killed at the filing's door", "crash C_drm_flfilen 1", false, "recovered back",
-       "filepa-entries -> 0 count 0\n"},
+      {"killed at the filing's door", "crash C_drm_flfilen 1\nfilepa 0 current 1 LIBDWG01\n", false,
+       "recovered back", "filepa-entries -> 0 count 0\n"},
+      // Registered as OLDDWG01, filed as NEWDWG01, killed at the id pair's rename: the
+      // entries follow the drawing to the id it was filed by.
+      {"killed before the rename to the filed id",
+       "filepa 11 current 1 OLDDWG01\nfilepa 14 current 1 OLDDWG01\nfilepa 21 current 1 OLDDWG01\n"
+       "filepa 23 current 1 OLDDWG01\ndwg-file 1 G1 U1 NEWDWG01\nfilepa 24 current 1 OLDDWG01\n"
+       "crash C_par_grepdwg 1\nfilepa 51 current 1 OLDDWG01/NEWDWG01\n",
+       true, "recovered forward", "  entry P1.A NEWDWG01\n  entry P2.A NEWDWG01\nfilepa-entries -> 0 count 2\n"},
   };
   const std::string example = std::string(KQ_SOURCE_DIR) + "/examples/parts_register_crash.kqs";
   const std::string recover = std::string(KQ_SOURCE_DIR) + "/examples/parts_register_recover.kqs";
   const std::string text = read_text(example);
-  const std::string as_given = cases[0].crash;
-  ASSERT_NE(text.find("\n" + as_given + "\n"), std::string::npos) << "the example arms " << as_given;
+  const std::string crash_line = "\ncrash C_par_grepdwg 1\n";
+  const std::size_t tail_at = text.find(crash_line);
+  ASSERT_NE(tail_at, std::string::npos) << "the example arms the crash after the filing";
   for (const CrashCase& c : cases) {
     SCOPED_TRACE(c.name);
     FreshRoot root(true);
     std::string session = example;
-    if (c.crash != as_given) {
-      std::string changed = text;
-      changed.replace(changed.find(as_given), as_given.size(), c.crash);
+    if (c.tail != nullptr) {
       session = (root.path() / "crash.kqs").string();
-      std::ofstream(session) << changed;
+      std::ofstream(session) << text.substr(0, tail_at + 1) << c.tail;
     }
     int ended = -1;
     const std::string killed = run_host(root, session, &ended);
