@@ -26,7 +26,7 @@
 #include "platform/os/trace.h"
 
 namespace kqdm {
-int32_t catalogue_journal_filed(sqlite3* db);  // parts_catalogue.cpp
+int32_t catalogue_journal_filed(sqlite3* db, const char* id20);  // parts_catalogue.cpp
 }
 
 namespace {
@@ -145,8 +145,10 @@ constexpr int32_t kRowAppeared = -1;
 // written) and counts one more filing, in one transaction. The row's earlier file is
 // given back in *old. A filing that found no row (`as_new`) reads the row again inside
 // the transaction and changes nothing when one is there now: kRowAppeared. 0, or 300
-// when the store refuses the change.
-int32_t commit_row(const Key& key, int32_t volume, const std::string& file, bool as_new, Row* old) {
+// when the store refuses the change. `id20`: the drawing id the drawing is filed by
+// (nullptr when filed by its numbers), noted for a parts registration of this process.
+int32_t commit_row(const Key& key, int32_t volume, const std::string& file, bool as_new, Row* old,
+                   const char* id20) {
   sqlite3* db = store();
   if (kqdm::exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) return 300;
   bool ok = read_row(key, old);
@@ -168,8 +170,9 @@ int32_t commit_row(const Key& key, int32_t volume, const std::string& file, bool
     }
     ok = w.step() == SQLITE_DONE;
   }
-  // A parts registration of this process pending on the catalogue is filed with it.
-  if (ok) ok = ::kqdm::catalogue_journal_filed(db) == 0;
+  // A parts registration of this process pending on the catalogue is filed with it,
+  // under the id the drawing was filed by.
+  if (ok) ok = ::kqdm::catalogue_journal_filed(db, id20) == 0;
   if (!ok || kqdm::exec(db, "COMMIT") != SQLITE_OK) {
     kqdm::exec(db, "ROLLBACK");
     return 300;
@@ -228,7 +231,8 @@ int32_t ask_replace(KqDwgCallback cb, int32_t model, int32_t volume, const Key& 
 // filed as new (`as_new`: no row when the filing began) that another filing has made
 // meanwhile is a filing of an existing drawing: question 0 is asked then, no
 // transaction held, and only its answer 2 lets the commit replace the other filing.
-int32_t file_drawing(int32_t model, int32_t volume, const Key& key, bool as_new, KqDwgCallback cb) {
+int32_t file_drawing(int32_t model, int32_t volume, const Key& key, bool as_new, KqDwgCallback cb,
+                     const char* id20) {
   std::string name;
   if (drm().encode != nullptr && drm().folders.count(volume) != 0) {
     const int32_t rc = write_file(model, volume, key, &name);
@@ -236,11 +240,11 @@ int32_t file_drawing(int32_t model, int32_t volume, const Key& key, bool as_new,
   }
   const std::string fresh = name.empty() ? std::string() : drm().folders[volume] + "/" + name;
   Row old;
-  int32_t rc = commit_row(key, volume, name, as_new, &old);
+  int32_t rc = commit_row(key, volume, name, as_new, &old, id20);
   if (rc == kRowAppeared) {
     kq_trace("dwg", "drawing %d.%d.%d filed meanwhile", std::get<0>(key), std::get<1>(key), std::get<2>(key));
     rc = ask_replace(cb, model, volume, key);
-    if (rc == 0) rc = commit_row(key, volume, name, false, &old);
+    if (rc == 0) rc = commit_row(key, volume, name, false, &old, id20);
   }
   if (rc != 0) {
     if (!fresh.empty()) std::remove(fresh.c_str());
@@ -324,14 +328,14 @@ int32_t name_key(int32_t volume, const char* group, const char* user, const char
 }
 
 // Files the model as the drawing of key: question 0 first when the drawing exists.
-int32_t file_key(int32_t model, int32_t volume, const Key& key, KqDwgCallback cb) {
+int32_t file_key(int32_t model, int32_t volume, const Key& key, KqDwgCallback cb, const char* id20) {
   Row row;
   if (!read_row(key, &row)) return 300;
   if (row.found) {
     const int32_t rc = ask_replace(cb, model, volume, key);
     if (rc != 0) return rc;  // 31: the drawing exists and is kept
   }
-  return file_drawing(model, volume, key, !row.found, cb);
+  return file_drawing(model, volume, key, !row.found, cb, id20);
 }
 
 // An OS-file drawing (an empty group): the call record carries only the path's first
@@ -484,7 +488,7 @@ KQ_EXPORT int32_t C_drm_flfile(int32_t model, int32_t volume, int32_t b, int32_t
   if (armed("C_drm_flfile", &code)) return code;
   if (store() == nullptr) return 300;  // no drawing manager store: nothing can be filed
   if (b < 0) return 300;                 // the rows of drawings filed by name
-  return file_key(model, volume, Key{b, c, d}, cb);
+  return file_key(model, volume, Key{b, c, d}, cb, nullptr);
 }
 
 KQ_EXPORT int32_t C_drm_flfilen(int32_t model, int32_t volume, const char* group, const char* user,
@@ -495,7 +499,7 @@ KQ_EXPORT int32_t C_drm_flfilen(int32_t model, int32_t volume, const char* group
   if (armed("C_drm_flfilen", &code)) return code;
   Key key;
   if (store() == nullptr || name_key(volume, group, user, id20, true, &key) < 0) return 300;
-  return file_key(model, volume, key, cb);
+  return file_key(model, volume, key, cb, id20);
 }
 
 KQ_EXPORT int32_t kq_drm_named_file(int32_t volume, const char* group, const char* user, const char* id20,

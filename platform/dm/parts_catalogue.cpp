@@ -542,11 +542,22 @@ int32_t catalogue_matching(const std::string& library, char wild, const char* ke
 namespace kqdm {
 
 // The drawing filing's row commit: this process's pending registrations are filed.
-int32_t catalogue_journal_filed(sqlite3* db) {
+// A drawing filed by its id (id20, NUL padded from its first NUL) is noted as the
+// registration's drawing: a registration keyed in under another id has its entries
+// renamed to the filed id only after the filing (the id pair's rename), and a process
+// killed in between is carried forward under the id the drawing now has.
+int32_t catalogue_journal_filed(sqlite3* db, const char* id20) {
   if (exec(db, kJournalTable) != 0) return 1;
-  Stmt w(db, "UPDATE catalogue_journal SET filed = 1 WHERE host = ? AND pid = ? AND started = ?");
+  Stmt w(db, id20 != nullptr
+                 ? "UPDATE catalogue_journal SET filed = 1, drawing = ?4 WHERE host = ?1 AND pid = ?2 AND started = ?3"
+                 : "UPDATE catalogue_journal SET filed = 1 WHERE host = ?1 AND pid = ?2 AND started = ?3");
   w.blob(1, host_name()).integer(2, static_cast<int64_t>(::getpid()));
   w.integer(3, started_at(static_cast<long>(::getpid())));
+  if (id20 != nullptr) {
+    std::string drawing(id20, strnlen(id20, 20));
+    drawing.resize(20, '\0');
+    w.blob(4, drawing);
+  }
   return w.step() == SQLITE_DONE ? 0 : 1;
 }
 
@@ -584,7 +595,7 @@ KQ_EXPORT int32_t kq_par_journal_filed(void) {
   kqdm::StoreCall call;
   sqlite3* db = kqdm::state().db;
   if (kqdm::exec(db, "BEGIN IMMEDIATE") != 0) return KQ_PARTS2_STORE_FAILED;
-  if (kqdm::catalogue_journal_filed(db) != 0 || call.failed() || kqdm::exec(db, "COMMIT") != 0) {
+  if (kqdm::catalogue_journal_filed(db, nullptr) != 0 || call.failed() || kqdm::exec(db, "COMMIT") != 0) {
     kqdm::exec(db, "ROLLBACK");
     return KQ_PARTS2_STORE_FAILED;
   }
