@@ -54,9 +54,9 @@ class MassCommand : public AnalysisTest {
     while (C_mgqry_nxtelm(1000, prev, next) == 0 && next[1] != 0) {
       prev[0] = next[0], prev[1] = next[1];
       char t[260] = {};
-      int32_t a = 0, c = 0, n = 0, st = 1;
+      int32_t record[2] = {0, 0}, c = 0, n = 0, st = 1;  // the text record: type and code
       double l[2];
-      C_cptxt_brktxt(3, next, &a, l, &c, &n, t, &st);
+      C_cptxt_brktxt(3, next, record, l, &c, &n, t, &st);
       out.emplace_back(t, static_cast<size_t>(n));
     }
     return out;
