@@ -244,6 +244,44 @@ TEST_F(MassDefinition, HalfTurnIsTheSameHalfFromEitherEndView) {
   }
 }
 
+// Where a half turn lies, the side indicated above the line z = 0 of the end view: the
+// body is where it was indicated when the axis points towards the one looking at the
+// end view and the profile lies along the end view's x axis; an axis the other way
+// mirrors it about that x axis, a profile on the end view's -x side turns it by pi.
+// Rectangle x 1..3, y 0..4 of the top view, axis x = 0.
+class MassSweepPlacement : public MassDefinition {};
+
+TEST_F(MassSweepPlacement, WhereTheBodyLies) {
+  struct Row {
+    const char* what;
+    double a[2], b[2];  // the axis line as drawn
+    const double* end;
+    double zbar_sign;  // +1 the half above the profile plane (as indicated)
+  };
+  const Row rows[] = {
+      {"axis up, front view: towards the viewer, profile along x", {0, 0}, {0, 4}, kFront, 1},
+      {"axis up, back view: away from the viewer, profile along -x", {0, 0}, {0, 4}, kBack, 1},
+      {"axis down, front view: away from the viewer", {0, 4}, {0, 0}, kFront, -1},
+      {"axis down, back view: profile along -x", {0, 4}, {0, 0}, kBack, -1},
+  };
+  for (const Row& r : rows) {
+    SetUp();
+    MassWork& w = kq_mass_work();
+    std::memcpy(w.profdata, kTop, sizeof kTop);
+    double axis[3], d[2], line[3];
+    ASSERT_EQ(kq_mass_line_values(kAxis, r.a, r.b, axis), 0);
+    ASSERT_TRUE(kq_mass_end_view(w.profdata, r.end, r.a, r.b, d));
+    const double l1[2] = {-10, 0}, l2[2] = {10, 0}, p[2] = {0, 5};
+    ASSERT_EQ(kq_mass_line_values(kAxis, l1, l2, line), 0);
+    w.isbodyrev = 1;
+    std::memcpy(w.mp_axis, axis, sizeof axis);
+    kq_mass_half_turn(line, p, kAxis, &w.mp_theta, &w.mp_phi);
+    const Values v = integrate_rect(1, 0, 3, 4);
+    EXPECT_NEAR(v[kMassVol], 16 * M_PI, 1e-9) << r.what;
+    EXPECT_NEAR(v[kMassZbar], r.zbar_sign * 13 / (3 * M_PI), 1e-9) << r.what;
+  }
+}
+
 TEST(MassSweep, HalfTurnSidesDifferByPi) {
   const double line[3] = {1, 0, 0};  // x = 0 in the end view
   const double right[2] = {1, 0.5}, left[2] = {-1, 0.5};
