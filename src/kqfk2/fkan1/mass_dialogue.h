@@ -42,6 +42,26 @@ void kq_mass_half_turn(const double* line3, const double* p, const double* endax
 int32_t kq_mass_sector(const double* line1, const double* line2, const double* p1, const double* p2,
                        const double* q, const double* endaxis, double* theta, double* phi);
 
+// ---- shared by the steps of the dialogue ----
+inline constexpr int32_t kMassGtPoint = 1, kMassGtLine = 2, kMassGtArc = 3, kMassGtCurve = 15, kMassGtText = 1000;
+inline constexpr double kMassIdentityAxis[5] = {0, 0, 1, 0, 1};
+// A wait for an attention of mask: its kind.
+int32_t kq_mass_wait(int32_t mask);
+// The field of the last menu attention (-1: another owner's menu).
+int32_t kq_mass_menu_field();
+bool kq_mass_same(const int32_t* a, const int32_t* b);
+// The walk classes 1 to 6 with flag.
+void kq_mass_walk_classes(int32_t flag);
+// The picked element and its type read from the store (0: nothing live was picked).
+int32_t kq_mass_picked(int32_t* e);
+// The view holding an element: its top owner's model and view.
+void kq_mass_view_of(const int32_t* e, int32_t* view);
+// A view's frame and axis record, the view made active.
+void kq_mass_read_view(const int32_t* view, double* frame, double* axis);
+void kq_mass_ends(const int32_t* e, double* p1, double* p2);
+// A frame is usable when its three axes are of unit length and at right angles.
+bool kq_mass_orthonormal(const double* f);
+
 // ---- the dialogue of one solid ----
 // The state of one call of the command across its passes: the boundary context record,
 // the region's copy count, the perimeter of the computation, the profile view.
