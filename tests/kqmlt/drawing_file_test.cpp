@@ -609,3 +609,57 @@ TEST_F(DrawingFiling, AnOsFileDrawingIsFiledInsideItsDrivesFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// OS-file drawings after a restart: no check asked, the store's one drawing the record
+// names is called (names of up to 24 characters); a record two stored drawings share
+// opens neither.
+TEST_F(DrawingFiling, AnOsFileDrawingIsFoundInTheStoreAfterARestart) {
+  const std::filesystem::path root = folder_ / "root";
+  std::filesystem::create_directories(root / "a");
+  kq_os_set_root(root.c_str());
+  const int32_t m = filled_model();
+  const char* longname = "SOURCE-DRAWING-22C.KQD";  // 22 characters
+  ASSERT_EQ(kq_drm_os_file(m, 1, "\\Left\\Dwgs", longname), 0);
+  ASSERT_EQ(kq_drm_os_file(m, 1, "\\Right\\Dwgs", longname), 0);
+  ASSERT_EQ(kq_drm_os_file(m, 1, "\\Other", "ONE.KQD"), 0);
+  // The restart: the drawing calls forget every check; the store keeps its rows.
+  kq_drm_reset();
+  kq_drm_set_model_io(kq_dwg_encode, kq_dwg_decode);
+  struct Call {
+    const char *start, *file;
+    int32_t result;
+  } calls[] = {{"\\", longname, 1},                      // both folders start so: ambiguous
+               {"\\LEFT\\", longname, 0},                // the path's first 6 characters
+               {"\\right", longname, 0},                 // case-folded
+               {"\\OTHER", "one.kqd", 0},
+               {"", "ONE.KQD", 0},                       // one drawing of that name on the volume
+               {"\\LEFT\\", "SOURCE-DRAWING-22C.K", 1},  // the name cut to 20: another drawing
+               {"\\NONE", "ONE.KQD", 1}};
+  for (const Call& c : calls) {
+    SCOPED_TRACE(std::string(c.start) + "|" + c.file);
+    int32_t called = 0, scratch = 0;
+    EXPECT_EQ(C_dwgut_dwgcall(0, 1, "", c.start, c.file, 2048, nullptr, &called, &scratch), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(encode(called), encode(m));
+      EXPECT_EQ(C_dwgut_dwgclose(called), 0);
+    } else {
+      EXPECT_EQ(called, 0);
+    }
+  }
+  // A file removed behind the store's back is no drawing.
+  std::filesystem::remove(root / "a" / "Other" / "ONE.KQD");
+  int32_t called = 0, scratch = 0;
+  EXPECT_EQ(C_dwgut_dwgcall(0, 1, "", "\\OTHER", "ONE.KQD", 2048, nullptr, &called, &scratch), 1);
+  // Once a drawing is checked, only the checked one is called, as before.
+  int32_t flags = 0;
+  char answer[9];
+  ASSERT_EQ(C_drm_drmchk(30, 1, "", "\\LEFT\\DWGS", longname, &flags, answer), 0);
+  EXPECT_EQ(C_dwgut_dwgcall(0, 1, "", "\\RIGHT", longname, 2048, nullptr, &called, &scratch), 1);
+  ASSERT_EQ(C_dwgut_dwgcall(0, 1, "", "\\", longname, 2048, nullptr, &called, &scratch), 0);
+  EXPECT_EQ(C_dwgut_dwgclose(called), 0);
+  kq_os_set_root(nullptr);
+}
+
+}  // namespace
