@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "kq/kqut_cells.h"
 #include "platform/dm/drawing_calls.h"
 #include "platform/os/fail.h"
 #include "platform/os/sys.h"
@@ -660,6 +661,49 @@ TEST_F(DrawingFiling, AnOsFileDrawingIsFoundInTheStoreAfterARestart) {
   ASSERT_EQ(C_dwgut_dwgcall(0, 1, "", "\\", longname, 2048, nullptr, &called, &scratch), 0);
   EXPECT_EQ(C_dwgut_dwgclose(called), 0);
   kq_os_set_root(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A view's name is among the view's own records and the view list among the model's
+// active-view records: both come back with a drawing filed by its name and called
+// again, in the order of the list, and a view without a name stays without one.
+TEST_F(DrawingFiling, ViewNamesAndTheViewListTravelThroughFiling) {
+  const int32_t m = open_model();
+  El views[3];
+  for (El& v : views) {
+    v = make_doubles(3005, std::vector<double>(12, 0.0));
+    make_line(0, 0, 1, 1);
+  }
+  ASSERT_EQ(kq_store_set_view_name(views[0].ep(), "V1"), 0);
+  ASSERT_EQ(kq_store_set_view_name(views[1].ep(), "AB"), 0);
+  for (int i : {1, 0, 2}) kq_cel_add(m, 0, views[i].p);
+  ASSERT_EQ(C_drm_flfilen(m, 1, "GRP1", "USER01", "VIEWS", 0, replace), 0);
+  int32_t called = 0, scratch = 0;
+  ASSERT_EQ(C_dwgut_dwgcall(0, 1, "GRP1", "USER01", "VIEWS", 2048, nullptr, &called, &scratch), 0);
+  ASSERT_NE(called, m);
+  C_mltmi_micrnt(called);
+  int32_t count = 0;
+  ASSERT_EQ(C_cel_gtavcnt(&count), 0);
+  ASSERT_EQ(count, 3);
+  const struct {
+    int view;
+    const char* name;
+  } want[3] = {{1, "AB"}, {0, "V1"}, {2, ""}};
+  for (int32_t n = 1; n <= 3; ++n) {
+    int32_t record[8] = {}, st = 1;
+    C_cel_gtavinf(0, n, record, &st);
+    EXPECT_EQ(st, 0) << n;
+    EXPECT_EQ(record[0], views[want[n - 1].view].p) << n;
+    const int32_t view[2] = {called, record[0]};
+    char text[8];
+    int32_t length = -1;
+    EXPECT_EQ(C_meqry_vuid(2, view, text, &length), 0) << n;
+    EXPECT_EQ(std::string(text, static_cast<size_t>(length)), want[n - 1].name) << n;
+  }
+  EXPECT_EQ(C_dwgut_dwgclose(called), 0);
 }
 
 }  // namespace
