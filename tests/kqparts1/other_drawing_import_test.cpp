@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kq/blocks.h"
+#include "kq/handle.h"
 #include "kq/kqmlt.h"
 #include "kq/kqparts1.h"
 #include "kq/kqparts_lists.h"
@@ -392,6 +393,34 @@ TEST_F(OtherDrawingImport, AFailedSecondCopyKeepsTheFirst) {
   EXPECT_EQ(placed().size(), 1u);
   expect_clean();
   expect_store_ok(MD.active);
+}
+
+// A transfer failing at any step of the second copy keeps the first and leaves no
+// handle of the transfer buffer or the backup behind (a buffer written for the read
+// that never came is discarded, not kept until the next transfer).
+TEST_F(OtherDrawingImport, AFailedStepOfTheSecondCopyLeavesNoHandle) {
+  for (const char* step : {"C_parts_transfer:open-write", "C_parts_transfer:put", "C_parts_transfer:close-write",
+                           "C_parts_transfer:backup", "C_parts_transfer:open-read", "C_parts_transfer:create",
+                           "C_parts_transfer:get", "C_mgrpl_setfix", "C_parts_transfer:attributes",
+                           "C_parts_transfer:close-read"}) {
+    SCOPED_TRACE(step);
+    for (const El& e : placed()) erase_part(e.ep());
+    g_opened = g_closed = 0;
+    const uint32_t handles = kq_handle_count();
+    push(KQ_ATTN_POINT, "", 1, 1);
+    push(KQ_ATTN_POINT, "", 2, 2);
+    push(KQ_ATTN_FKEY);
+    uint32_t message = 0;
+    int32_t element[2] = {0, 0};
+    PartsPartId id{};
+    kq_inject_fail(step, 1);
+    C_parts_mnlocal_import(0, KQ_ATTN_YES, 0, id, "", element, &message);
+    kq_attn_clear();
+    EXPECT_EQ(placed().size(), 1u);
+    expect_clean();
+    EXPECT_EQ(kq_handle_count(), handles);
+    expect_store_ok(MD.active);
+  }
 }
 
 // The menu: the first run asks for the source drawing, a later run starts with the one

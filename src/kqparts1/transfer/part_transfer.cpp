@@ -350,7 +350,8 @@ KQ_EXPORT int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const int3
   }
 
   int32_t status = kOk, model_mode = -1, cells = 0, depth = 0;
-  bool buffer_open = false, backup = false, closed = false;
+  // kept: the buffer was closed for the read (written whole) and not opened again.
+  bool buffer_open = false, backup = false, closed = false, kept = false;
   int32_t top_cell = 0;
 
   // 5-6: the detail check and the nest limit.
@@ -408,7 +409,7 @@ KQ_EXPORT int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const int3
     // 9: kept for the read.
     if (status == kOk) {
       status = inject("close-write") ? 2 : C_trans_mbxclose(2);
-      if (status == kOk) buffer_open = false;
+      if (status == kOk) buffer_open = false, kept = true;
     }
   }
   // 10: the backup of the destination.
@@ -422,6 +423,7 @@ KQ_EXPORT int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const int3
     C_mltmi_micrnt(dm);
     status = inject("open-read") ? 2 : C_trans_mbxopen(2);
     buffer_open = status == kOk;
+    if (buffer_open) kept = false;
   }
   if (status == kOk) {
     // 12: read pass 1, the containers re-created and filled.
@@ -530,7 +532,10 @@ KQ_EXPORT int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const int3
     restore_backup(dm);
     out[0] = out[1] = 0;
   }
-  // 16: exit.
+  // 16: exit. A buffer kept for a read that never came (the backup or the opening for
+  // the read failed) is discarded too: closing a closed buffer leaves a kept one, with
+  // its pages, until the next transfer.
+  if (kept && C_trans_mbxopen(2) == kOk) buffer_open = true;
   if (!closed || buffer_open) C_trans_mbxclose(1);
   C_mltmi_miactv(saved_active);
   C_mltmi_micrnt(saved_active);
