@@ -31,8 +31,10 @@
 #include "kq/blocks.h"
 #include "kq/kqmlt.h"
 #include "kq/kqparts_core.h"
+#include "kq/kqparts_lists.h"
 #include "kq/kqvmi.h"
 #include "platform/dm/drawing_calls.h"
+#include "platform/dm/parts_libraries.h"
 #include "platform/os/sys.h"
 
 namespace {
@@ -56,6 +58,8 @@ void set_up_drawings() {
   done = true;
   kq_drm_set_model_maker(host_model, host_close);
   kq_drm_set_model_io(kq_dwg_encode, kq_dwg_decode);
+  // Another drawing's tree lists the parts of the drawing itself.
+  kq_parts2_set_lister(kq_parts_drawing_items);
 }
 
 // A volume's drawings are files in the folder "volumeN" of the product root.

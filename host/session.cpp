@@ -75,8 +75,9 @@ bool split_line(const std::string& line, Args& words) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r' || line[i] == '\n')) ++i;
     if (i >= line.size() || line[i] == '#') break;
     std::string word;
-    if (line[i] == '"') {
-      std::size_t end = line.find('"', i + 1);
+    if (line[i] == '"' || line[i] == '\'') {
+      // A word in double or single quotes keeps its blanks (and the other quote).
+      std::size_t end = line.find(line[i], i + 1);
       if (end == std::string::npos) return false;
       word = line.substr(i + 1, end - i - 1);
       i = end + 1;

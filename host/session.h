@@ -56,9 +56,10 @@ struct Registrar {
 const ActionInfo* find_action(const std::string& name);
 std::vector<ActionInfo> all_actions();
 
-// Splits a session line into words: blanks separate, a double-quoted word may hold
-// blanks (no escapes: backslashes are path separators), "#" outside quotes at the
-// start of a word begins a comment. Returns false when a quote is not closed.
+// Splits a session line into words: blanks separate, a word in double or single
+// quotes may hold blanks and the other quote (no escapes: backslashes are path
+// separators), "#" outside quotes at the start of a word begins a comment. Returns
+// false when a quote is not closed.
 bool split_line(const std::string& line, Args& words);
 
 // Runs a session file; returns 0 when every action succeeded.

@@ -74,6 +74,13 @@ KQ_EXPORT PartsItem* kq_parts_page_item(int32_t k);
 KQ_EXPORT int32_t C_parts_treecnst(int32_t level, int32_t kind, int32_t flags, PartsPartId id, PartsRefIndex reference,
                                    char* text);
 
+// The parts of a called model, as the drawing manager's list of another drawing's
+// parts holds them (the lister of kq_parts2_set_lister): *count records of 344 bytes
+// in tree order, each the used part of an item record (the part element's position in
+// the model, level, kind, id, description or reference index, a global part's library
+// name), in *records made with malloc (null for none). 0, else the walk's failure.
+KQ_EXPORT int32_t kq_parts_drawing_items(int32_t model, unsigned char** records, int32_t* count);
+
 // ---- providers ----
 // The parts of the nest list in chain 0 (built by the tree entry point) of the model.
 KQ_EXPORT int32_t C_parts_getmdtre(int32_t model, int32_t first, int32_t last, int32_t* count);

@@ -172,6 +172,13 @@ int64_t today_code();
 // Devices.
 int32_t probe_device(const Volume& v);          // 0 ready, else 108/120/121
 
+// OS-file drawings noted in the store (os_drawings.cpp): the stored form of a folder
+// path; a drawing noted (0, -1 the store failed); the folder path of the one drawing of
+// the volume and file whose path starts with start (0; 1 none or more than one; -1).
+std::string os_drawing_path(std::string_view path);
+int32_t os_drawing_note(int32_t volume, std::string_view path, std::string_view file);
+int32_t os_drawing_find(int32_t volume, std::string_view start, std::string_view file, std::string* path);
+
 }  // namespace kqdm
 
 #endif

@@ -341,23 +341,34 @@ int32_t file_key(int32_t model, int32_t volume, const Key& key, KqDwgCallback cb
 // An OS-file drawing (an empty group): the call record carries only the path's first
 // characters, so the drawing called is the one the last OS-form drawing check was
 // asked for (the path the key-in checked), when the record matches it: the same
-// volume and file name and a path starting with the record's characters. Its file is
-// found through the os layer's drive map (names case-folded, kept inside the drive's
-// folder). 1 for a record that matches no checked drawing or a file not there.
-int32_t call_os_drawing(int32_t volume, const char* path_start, const char* file20, int32_t* model) {
+// volume and file name (up to 24 characters) and a path starting with the record's
+// characters. With no check asked in this process (a reference part's source after a
+// restart) it is the one OS-file drawing of the store the record names
+// (os_drawings.cpp). Its file is found through the os layer's drive map (names
+// case-folded, kept inside the drive's folder). 1 for a record that matches no checked
+// or stored drawing, or a file not there; a checked drawing called is noted in the
+// store.
+int32_t call_os_drawing(int32_t volume, const char* path_start, const char* file24, int32_t* model) {
   const Drm::OsDrawing& os = drm().os_checked;
-  const std::string start = name_field(path_start, 6), file = name_field(file20, 20);
-  if (!os.set || os.volume != volume || file.empty() || os.file != file || volume < 1 || volume > 26 ||
-      os.path.compare(0, start.size(), start) != 0)
-    return 1;
-  std::string full = std::string(1, static_cast<char>('A' + volume - 1)) + ":" + os.path;
-  if (!full.empty() && full.back() != '\\' && full.back() != '/') full += '\\';
-  full += os.file;
+  const std::string start = name_field(path_start, 6), file = name_field(file24, 24);
+  if (file.empty() || volume < 1 || volume > 26) return 1;
+  std::string folder;
+  if (os.set) {
+    if (os.volume != volume || os.file != file || os.path.compare(0, start.size(), start) != 0) return 1;
+    folder = os.path;
+  } else if (const int32_t found = kqdm::os_drawing_find(volume, start, file, &folder); found != 0) {
+    return found < 0 ? 300 : 1;
+  }
+  std::string full = std::string(1, static_cast<char>('A' + volume - 1)) + ":" + folder;
+  if (full.back() != '\\' && full.back() != '/') full += '\\';
+  full += file;
   char linux_path[4096];
   if (kq_os_linux_path(full.c_str(), linux_path, sizeof linux_path) != 0) return 1;
   struct stat st;
   if (::lstat(linux_path, &st) != 0) return 1;  // no such file: no such drawing
-  return load_file(linux_path, model) == 0 ? 0 : 300;
+  if (load_file(linux_path, model) != 0) return 300;
+  if (os.set) kqdm::os_drawing_note(volume, folder, file);
+  return 0;
 }
 
 // A call: the file the drawing's row names read into a new model. A drawing named by
@@ -556,7 +567,11 @@ KQ_EXPORT int32_t kq_drm_os_file(int32_t model, int32_t volume, const char* path
   const int32_t w = kq_os_write_new(linux_path, bytes, length);
   std::free(bytes);
   kq_trace("dwg", "OS-file drawing written: %d", w);
-  return w == 0 ? 0 : 300;
+  if (w != 0) return 300;
+  // Noted so that its call records find it without a check (a failed note costs only
+  // that: the file is whole).
+  kqdm::os_drawing_note(volume, folder, name);
+  return 0;
 }
 
 KQ_EXPORT int32_t C_dwg_sctlmd(const char information[35], char record[108]) {

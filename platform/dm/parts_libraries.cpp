@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -100,6 +101,45 @@ void swap_word(unsigned char* at) {
   int32_t v = 0;
   std::memcpy(&v, at, 4);
   put_be(at, v);
+}
+
+// The lister of a called drawing's own parts (kq_parts2_set_lister); kept apart from the
+// set-up state, which the tests forget between cases.
+KqPartsLister& lister() {
+  static KqPartsLister l = nullptr;
+  return l;
+}
+
+// The parts of a drawing no set-up names, listed from the drawing itself: called as the
+// import will call it (the volume from the volume information "HOST<n>:", the OS form
+// for an empty group), listed, closed. 0; 4002 when there is no lister, the drawing
+// cannot be called or the lister fails; 261 for a drawing in use.
+int32_t called_drawing_items(const char* volume_info, const char* group, const char* user, const char* id20,
+                             std::vector<Item>* out) {
+  int32_t volume = 0;
+  char rest = 0;
+  if (lister() == nullptr || volume_info == nullptr ||
+      std::sscanf(volume_info, "HOST%d%c", &volume, &rest) != 2 || rest != ':' || volume < 1 || volume > 254)
+    return 4002;
+  int32_t model = 0;
+  const int32_t called = C_dwgut_popcal_pre(32, volume, group, user, id20, 2048, 2, nullptr, &model);
+  if (called == 261) return 261;
+  if (called != 0 || model == 0) return 4002;
+  unsigned char* records = nullptr;
+  int32_t n = 0;
+  const int32_t listed = lister()(model, &records, &n);
+  C_dwgut_dwgclose(model);
+  if (listed != 0 || n < 0 || (n > 0 && records == nullptr)) {
+    std::free(records);
+    return 4002;
+  }
+  out->resize(static_cast<std::size_t>(n));
+  for (int32_t i = 0; i < n; ++i)
+    std::memcpy((*out)[static_cast<std::size_t>(i)].data(), records + KQ_PARTS2_ITEM * static_cast<std::size_t>(i),
+                KQ_PARTS2_ITEM);
+  std::free(records);
+  kq_trace("parts2", "drawing listed: %d parts", n);
+  return 0;
 }
 
 }  // namespace
@@ -242,7 +282,7 @@ KQ_EXPORT int32_t C_par_gfndpid(const char* /*vcr1*/, const char* name, const ch
   return 0;
 }
 
-KQ_EXPORT int32_t C_parts_aplgtdat(int32_t /*mode*/, const char* /*volume_info*/, const char* group,
+KQ_EXPORT int32_t C_parts_aplgtdat(int32_t /*mode*/, const char* volume_info, const char* group,
                                    const char* user, const char* id20, int32_t* handle, char* filename,
                                    int32_t* count) {
   if (handle != nullptr) *handle = 0;
@@ -255,18 +295,24 @@ KQ_EXPORT int32_t C_parts_aplgtdat(int32_t /*mode*/, const char* /*volume_info*/
   if (armed("C_parts_aplgtdat", &code)) return code != 0 ? code : 4002;
   if (!may_list()) return KQ_PARTS2_NO_RIGHT;
   if (handle == nullptr || filename == nullptr || count == nullptr) return 205;
+  std::vector<Item> called;
   const auto it = st().drawings.find(key);
-  if (it == st().drawings.end()) return 4002;
+  const std::vector<Item>* items = it != st().drawings.end() ? &it->second : nullptr;
+  if (items == nullptr) {
+    const int32_t r = called_drawing_items(volume_info, group, user, id20, &called);
+    if (r != 0) return r;
+    items = &called;
+  }
   char folder[260];
   char name[260];
   if (C_parts_gtflpath(2, folder, sizeof folder) != 0 || SYS_file_wfname(folder, ".APL", 0, name) != 0) return 205;
   const int32_t h = SYS_file_open(name, "w+b", 0);
   bool ok = h != 0;
   unsigned char rec[KQ_PARTS2_ITEM] = {};
-  const int32_t n = static_cast<int32_t>(it->second.size());
+  const int32_t n = static_cast<int32_t>(items->size());
   std::memcpy(rec, &n, 4);
   ok = ok && SYS_file_write(h, rec, KQ_PARTS2_ITEM) == KQ_PARTS2_ITEM;
-  for (const Item& item : it->second) {
+  for (const Item& item : *items) {
     if (!ok) break;
     std::memcpy(rec, item.data(), KQ_PARTS2_ITEM);
     int32_t kind = 0;
@@ -516,6 +562,8 @@ KQ_EXPORT int32_t kq_parts2_set_drawing(const char* group, const char* user, con
 }
 
 KQ_EXPORT void kq_parts2_libraries_reset(void) { st() = State{}; }
+
+KQ_EXPORT void kq_parts2_set_lister(KqPartsLister list) { lister() = list; }
 
 // The in-memory catalogue of a library for the catalogue's writers
 // (parts_catalogue.cpp): its parts, kind and level in host order; null for a library

@@ -70,7 +70,10 @@ KQ_EXPORT int32_t C_par_gfndpid(const char* vcr1, const char* name, const char* 
  * record 0 holds the count in its first word, records 1..n the parts in tree order
  * (344 bytes each, the two length words of a reference index big-endian). The file
  * stays open: handle gives its SYS handle, filename its drive-form name (260 bytes),
- * count the parts. 0; 4002 for a drawing the library does not know; 205 when the file
+ * count the parts. A drawing no set-up names (kq_parts2_set_drawing) is listed from
+ * itself: called (C_dwgut_popcal_pre, the volume of "HOST<n>:" in volume_info, the
+ * OS form for an empty group), its parts listed by the lister (kq_parts2_set_lister),
+ * closed. 0; 4002 for a drawing neither set up nor called (or no lister); 205 when the file
  * cannot be made or written (nothing is left behind); 261 when the drawing is in use;
  * KQ_PARTS2_NO_RIGHT. mode is not used. */
 KQ_EXPORT int32_t C_parts_aplgtdat(int32_t mode, const char* volume_info, const char* group, const char* user,
@@ -126,6 +129,12 @@ KQ_EXPORT int32_t kq_parts2_add_library(const unsigned char* record);
 KQ_EXPORT int32_t kq_par_add_part(const char* name, const unsigned char* record);
 /* Marks the library (name) unreachable (1) or reachable (0), a stored one as well. */
 KQ_EXPORT void kq_par_set_unreachable(const char* name, int32_t on);
+/* The lister of a called model's own parts: *count records of KQ_PARTS2_ITEM bytes in
+ * host order, in tree order with their positions in the model, into *records (made
+ * with malloc; the drawing manager frees it); 0, else a failure. Null: no lister. The
+ * lister is kept by kq_parts2_libraries_reset. */
+typedef int32_t (*KqPartsLister)(int32_t model, unsigned char** records, int32_t* count);
+KQ_EXPORT void kq_parts2_set_lister(KqPartsLister lister);
 /* Sets the parts list of drawing (group, user, id20): n 344-byte records in host
  * order (null and 0 forget it). */
 KQ_EXPORT int32_t kq_parts2_set_drawing(const char* group, const char* user, const char* id20,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -60,4 +61,58 @@ TEST(HostSession, AnOsFileDrawingIsFiledUnderItsDrive) {
   EXPECT_NE(out.find("os-file -> 1\n", kept), std::string::npos) << "out of the drive\n" << out;
   EXPECT_TRUE(std::filesystem::is_regular_file(root.path() / "a" / "DWGS" / "NEW" / "SRC.KQD"));
   EXPECT_FALSE(std::filesystem::exists(root.path() / "c" / "OUT.KQD"));
+}
+
+namespace {
+
+std::string run_session(const FreshRoot& root, const std::string& name, const std::string& text, int* status) {
+  const std::filesystem::path script = root.path() / name;
+  {
+    std::ofstream f(script);
+    f << text;
+  }
+  return kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) + "/bin/kqhost " +
+                                 script.string() + " " + root.path().string(),
+                             status);
+}
+
+}  // namespace
+
+// A reference part from an OS-file drawing of a 21-character name, refilled by a later
+// run of the host (a restart: no drawing check asked there) from the drawing its
+// stored record names; once a second stored drawing shares the record, neither is
+// called.
+TEST(HostSession, AReferencePartFindsItsOsFileSourceAfterARestart) {
+  FreshRoot root(true);
+  const std::string logon = "dm-open\ndm-volume 1 3 0\ndm-logon 0 1\n";
+  int status = -1;
+  std::string out = run_session(root, "place.kqs",
+                                logon +
+                                    "display 1280 1024\nmodel-open\nmodel-active 1\nview\nline 0 0 30 20\n"
+                                    "os-file 1 \\DWGS SRC-REFERENCE-21CH.KQD\n"
+                                    "model-open\nmodel-active 2\ntarget 0\nview\ntarget 1\nparts-view 1\n"
+                                    "cfgsys 1\nset PARTSCOM 0 w 1\nattn menu 6 1 1\n"
+                                    "attn key '\"A:\\DWGS\" SRC-REFERENCE-21CH.KQD'\nattn menu 2 5 23\n"
+                                    "attn point 10 10\nattn fkey\nparts\nmodel-check 2\ndwg-file 1 G2 U2 TARGET\n",
+                                &status);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_NE(out.find("call SSR_ssr_ssr(5, 0, 2, 49)\n"), std::string::npos) << "the reference part drawn\n" << out;
+  ASSERT_NE(out.find("dwg-file -> 0 "), std::string::npos) << out;
+  const char* refill = "dwg C_dwgut_dwgcall(0, 1, \"\", \"\\DWGS\", \"SRC-REFERENCE-21CH.K\", 2048)\n";
+  out = run_session(root, "refill.kqs", logon + "dwg-call 1 1 G2 U2 TARGET\nref-rebuild 1 1\n", &status);
+  ASSERT_EQ(status, 0) << out;
+  const std::size_t called = out.find(refill);
+  ASSERT_NE(called, std::string::npos) << out;
+  EXPECT_EQ(out.find("dwg drawing file read: 0\n", called), called + std::strlen(refill)) << out;
+  EXPECT_NE(out.find("ref-rebuild -> 0 "), std::string::npos) << out;
+  out = run_session(root, "shared.kqs",
+                    logon +
+                        "model-open\nmodel-active 1\nview\nline 0 0 5 5\n"
+                        "os-file 1 \\DWGS2 SRC-REFERENCE-21CH.KQD\ndwg-call 1 1 G2 U2 TARGET\nref-rebuild 2 1\n",
+                    &status);
+  ASSERT_EQ(status, 0) << out;
+  const std::size_t again = out.find(refill);
+  ASSERT_NE(again, std::string::npos) << out;
+  EXPECT_EQ(out.find("dwg drawing file read: 0\n", again), std::string::npos) << "an ambiguous record opens nothing\n"
+                                                                             << out;
 }

@@ -137,9 +137,11 @@ TEST(HostSession, FailureInjectionAndAttentionsFromASession) {
 TEST(HostSession, WordsQuotesAndComments) {
   FreshRoot root(true);
   HostRun r = run_host(root, "echo a  b\t c\n  echo \"two  words\" # comment\necho C:\\KTOLVA\\X#Y\r\n"
-                         "# whole line\nEcho_  x\n");
+                         "echo '\"A:\\P Q\" F.KQD' it's\n# whole line\nEcho_  x\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("a b c\ntwo  words\nC:\\KTOLVA\\X#Y\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("a b c\ntwo  words\nC:\\KTOLVA\\X#Y\n\"A:\\P Q\" F.KQD it's\n"), std::string::npos)
+      << "single quotes keep the double quotes and blanks\n"
+      << r.out;
   EXPECT_NE(r.out.find("unknown action \"Echo_\""), std::string::npos) << "names are case-sensitive";
 }
 

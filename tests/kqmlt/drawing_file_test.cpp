@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "kq/kqut_cells.h"
 #include "platform/dm/drawing_calls.h"
 #include "platform/os/fail.h"
 #include "platform/os/sys.h"
@@ -606,6 +607,103 @@ TEST_F(DrawingFiling, AnOsFileDrawingIsFiledInsideItsDrivesFolder) {
   EXPECT_EQ(kq_drm_os_file(m, 2, "\\Dwgs\\out", "X.KQD"), 1);
   EXPECT_TRUE(std::filesystem::is_empty(root / "outside"));
   kq_os_set_root(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// OS-file drawings after a restart: no check asked, the store's one drawing the record
+// names is called (names of up to 24 characters); a record two stored drawings share
+// opens neither.
+TEST_F(DrawingFiling, AnOsFileDrawingIsFoundInTheStoreAfterARestart) {
+  const std::filesystem::path root = folder_ / "root";
+  std::filesystem::create_directories(root / "a");
+  kq_os_set_root(root.c_str());
+  const int32_t m = filled_model();
+  const char* longname = "SOURCE-DRAWING-22C.KQD";  // 22 characters
+  ASSERT_EQ(kq_drm_os_file(m, 1, "\\Left\\Dwgs", longname), 0);
+  ASSERT_EQ(kq_drm_os_file(m, 1, "\\Right\\Dwgs", longname), 0);
+  ASSERT_EQ(kq_drm_os_file(m, 1, "\\Other", "ONE.KQD"), 0);
+  // The restart: the drawing calls forget every check; the store keeps its rows.
+  kq_drm_reset();
+  kq_drm_set_model_io(kq_dwg_encode, kq_dwg_decode);
+  struct Call {
+    const char *start, *file;
+    int32_t result;
+  } calls[] = {{"\\", longname, 1},                      // both folders start so: ambiguous
+               {"\\LEFT\\", longname, 0},                // the path's first 6 characters
+               {"\\right", longname, 0},                 // case-folded
+               {"\\OTHER", "one.kqd", 0},
+               {"", "ONE.KQD", 0},                       // one drawing of that name on the volume
+               {"\\LEFT\\", "SOURCE-DRAWING-22C.K", 1},  // the name cut to 20: another drawing
+               {"\\NONE", "ONE.KQD", 1}};
+  for (const Call& c : calls) {
+    SCOPED_TRACE(std::string(c.start) + "|" + c.file);
+    int32_t called = 0, scratch = 0;
+    EXPECT_EQ(C_dwgut_dwgcall(0, 1, "", c.start, c.file, 2048, nullptr, &called, &scratch), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(encode(called), encode(m));
+      EXPECT_EQ(C_dwgut_dwgclose(called), 0);
+    } else {
+      EXPECT_EQ(called, 0);
+    }
+  }
+  // A file removed behind the store's back is no drawing.
+  std::filesystem::remove(root / "a" / "Other" / "ONE.KQD");
+  int32_t called = 0, scratch = 0;
+  EXPECT_EQ(C_dwgut_dwgcall(0, 1, "", "\\OTHER", "ONE.KQD", 2048, nullptr, &called, &scratch), 1);
+  // Once a drawing is checked, only the checked one is called, as before.
+  int32_t flags = 0;
+  char answer[9];
+  ASSERT_EQ(C_drm_drmchk(30, 1, "", "\\LEFT\\DWGS", longname, &flags, answer), 0);
+  EXPECT_EQ(C_dwgut_dwgcall(0, 1, "", "\\RIGHT", longname, 2048, nullptr, &called, &scratch), 1);
+  ASSERT_EQ(C_dwgut_dwgcall(0, 1, "", "\\", longname, 2048, nullptr, &called, &scratch), 0);
+  EXPECT_EQ(C_dwgut_dwgclose(called), 0);
+  kq_os_set_root(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A view's name is among the view's own records and the view list among the model's
+// active-view records: both come back with a drawing filed by its name and called
+// again, in the order of the list, and a view without a name stays without one.
+TEST_F(DrawingFiling, ViewNamesAndTheViewListTravelThroughFiling) {
+  const int32_t m = open_model();
+  El views[3];
+  for (El& v : views) {
+    v = make_doubles(3005, std::vector<double>(12, 0.0));
+    make_line(0, 0, 1, 1);
+  }
+  ASSERT_EQ(kq_store_set_view_name(views[0].ep(), "V1"), 0);
+  ASSERT_EQ(kq_store_set_view_name(views[1].ep(), "AB"), 0);
+  for (int i : {1, 0, 2}) kq_cel_add(m, 0, views[i].p);
+  ASSERT_EQ(C_drm_flfilen(m, 1, "GRP1", "USER01", "VIEWS", 0, replace), 0);
+  int32_t called = 0, scratch = 0;
+  ASSERT_EQ(C_dwgut_dwgcall(0, 1, "GRP1", "USER01", "VIEWS", 2048, nullptr, &called, &scratch), 0);
+  ASSERT_NE(called, m);
+  C_mltmi_micrnt(called);
+  int32_t count = 0;
+  ASSERT_EQ(C_cel_gtavcnt(&count), 0);
+  ASSERT_EQ(count, 3);
+  const struct {
+    int view;
+    const char* name;
+  } want[3] = {{1, "AB"}, {0, "V1"}, {2, ""}};
+  for (int32_t n = 1; n <= 3; ++n) {
+    int32_t record[8] = {}, st = 1;
+    C_cel_gtavinf(0, n, record, &st);
+    EXPECT_EQ(st, 0) << n;
+    EXPECT_EQ(record[0], views[want[n - 1].view].p) << n;
+    const int32_t view[2] = {called, record[0]};
+    char text[8];
+    int32_t length = -1;
+    EXPECT_EQ(C_meqry_vuid(2, view, text, &length), 0) << n;
+    EXPECT_EQ(std::string(text, static_cast<size_t>(length)), want[n - 1].name) << n;
+  }
+  EXPECT_EQ(C_dwgut_dwgclose(called), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kq/blocks.h"
+#include "kq/handle.h"
 #include "kq/kqmlt.h"
 #include "kq/kqparts1.h"
 #include "kq/kqparts_lists.h"
@@ -163,6 +164,7 @@ class OtherDrawingImport : public PartStructTest {
     PARTS_POP_reset_windows();
     kq_dialogue_reset();
     kq_parts2_reset();
+    kq_parts2_set_lister(nullptr);
     kq_drm_reset();
     kq_fail_clear();
     kq_os_close_all();
@@ -244,6 +246,61 @@ TEST_F(OtherDrawingImport, APartIsPlacedTwiceWithTheConditionsAndItsZ) {
   int32_t target[2] = {0, 0};
   C_meqry_gtstoelm(target);
   EXPECT_EQ(target[1], W.p) << "the store target stays the view";
+  expect_clean();
+  expect_store_ok(MD.active);
+}
+
+// With no list set up for the source, its tree lists the drawing's own parts: the
+// drawing called for the listing and closed, each part at its position in tree order
+// with its id, and the part chosen there is the one placed.
+TEST_F(OtherDrawingImport, TheTreeListsTheSourceDrawingsOwnParts) {
+  kq_parts2_set_drawing("G1", "U1", "SRC1", nullptr, 0);
+  uint32_t message = 0;
+  int32_t element[2] = {0, 0};
+  PartsPartId id{};
+  EXPECT_EQ(C_parts_mnlocal_import(0, KQ_ATTN_YES, 0, id, "", element, &message), 2022)
+      << "no lister: nothing from the drawing, nothing called";
+  EXPECT_EQ(g_opened, 0);
+  kq_parts2_set_lister(kq_parts_drawing_items);
+  int32_t handle = 0, count = 0;
+  char name[260] = {};
+  ASSERT_EQ(C_parts_aplgtdat(0, "HOST1:", "G1  ", "U1    ", "SRC1                ", &handle, name, &count), 0);
+  EXPECT_EQ(g_opened, 1);
+  EXPECT_EQ(g_closed, 1) << "the drawing listed is closed";
+  ASSERT_EQ(count, 2);
+  unsigned char rec[KQ_PARTS2_ITEM];
+  struct Want {
+    int32_t position;
+    char sub;
+  } want[2] = {{g_src.part, 'A'}, {g_src.hollow, 'H'}};
+  ASSERT_EQ(SYS_file_seek(handle, KQ_PARTS2_ITEM, 0), 0);
+  for (const Want& w : want) {
+    ASSERT_EQ(SYS_file_read(handle, rec, KQ_PARTS2_ITEM), KQ_PARTS2_ITEM);
+    PartsItem item{};
+    std::memcpy(&item, rec, KQ_PARTS2_ITEM);
+    EXPECT_EQ(item.position, w.position);
+    EXPECT_EQ(item.level, 1);
+    EXPECT_EQ(item.kind, 10);
+    EXPECT_EQ(std::string(item.id.number, 2), "P1");
+    EXPECT_EQ(item.id.sub[0], w.sub);
+  }
+  SYS_file_close(handle);
+  SYS_file_delete(name, 0);
+  EXPECT_EQ(C_parts_aplgtdat(0, "HOST1", "G1  ", "U1    ", "SRC1                ", &handle, name, &count), 4002)
+      << "a volume information without its colon";
+  kq_fail_next("C_dwgut_popcal_pre", 261);
+  EXPECT_EQ(C_parts_aplgtdat(0, "HOST1:", "G1  ", "U1    ", "SRC1                ", &handle, name, &count), 261);
+  g_opened = g_closed = 0;
+  push(KQ_ATTN_POINT, "", 100, 50);
+  push(KQ_ATTN_FKEY);
+  EXPECT_EQ(C_parts_mnlocal_import(0, KQ_ATTN_YES, 0, id, "", element, &message), 6);
+  kq_parts2_set_lister(nullptr);
+  const std::vector<El> parts = placed();
+  ASSERT_EQ(parts.size(), 1u);
+  PartsPartId got{};
+  ASSERT_EQ(C_parts_gtpartid(3, parts[0].ep(), &got), 0);
+  EXPECT_EQ(got.sub[0], 'A');
+  EXPECT_EQ(g_opened, 2) << "called for the tree and for the import";
   expect_clean();
   expect_store_ok(MD.active);
 }
@@ -336,6 +393,34 @@ TEST_F(OtherDrawingImport, AFailedSecondCopyKeepsTheFirst) {
   EXPECT_EQ(placed().size(), 1u);
   expect_clean();
   expect_store_ok(MD.active);
+}
+
+// A transfer failing at any step of the second copy keeps the first and leaves no
+// handle of the transfer buffer or the backup behind (a buffer written for the read
+// that never came is discarded, not kept until the next transfer).
+TEST_F(OtherDrawingImport, AFailedStepOfTheSecondCopyLeavesNoHandle) {
+  for (const char* step : {"C_parts_transfer:open-write", "C_parts_transfer:put", "C_parts_transfer:close-write",
+                           "C_parts_transfer:backup", "C_parts_transfer:open-read", "C_parts_transfer:create",
+                           "C_parts_transfer:get", "C_mgrpl_setfix", "C_parts_transfer:attributes",
+                           "C_parts_transfer:close-read"}) {
+    SCOPED_TRACE(step);
+    for (const El& e : placed()) erase_part(e.ep());
+    g_opened = g_closed = 0;
+    const uint32_t handles = kq_handle_count();
+    push(KQ_ATTN_POINT, "", 1, 1);
+    push(KQ_ATTN_POINT, "", 2, 2);
+    push(KQ_ATTN_FKEY);
+    uint32_t message = 0;
+    int32_t element[2] = {0, 0};
+    PartsPartId id{};
+    kq_inject_fail(step, 1);
+    C_parts_mnlocal_import(0, KQ_ATTN_YES, 0, id, "", element, &message);
+    kq_attn_clear();
+    EXPECT_EQ(placed().size(), 1u);
+    expect_clean();
+    EXPECT_EQ(kq_handle_count(), handles);
+    expect_store_ok(MD.active);
+  }
 }
 
 // The menu: the first run asks for the source drawing, a later run starts with the one

@@ -151,14 +151,16 @@ KQ_EXPORT int32_t C_parts_dwgcallp(int32_t mode, int32_t volume, const char* gro
 KQ_EXPORT int32_t C_parts_dwgcall(int32_t mode, int32_t volume, PartsDwgCall call) {
   int32_t model = 0;
   if (call.model != nullptr) *call.model = 0;
-  char group[5] = {}, user[7] = {}, id[21];
+  char group[5] = {}, user[7] = {}, id[25];
   const int32_t gl = call.group_length < 0 ? 0 : call.group_length > 4 ? 4 : call.group_length;
   const int32_t ul = call.user_length < 0 ? 0 : call.user_length > 6 ? 6 : call.user_length;
   std::memcpy(group, call.group, static_cast<std::size_t>(gl));
   std::memcpy(user, call.user, static_cast<std::size_t>(ul));
-  std::memset(id, ' ', 20);
-  id[20] = '\0';
-  std::memcpy(id, call.drawing, strnlen(call.drawing, 20));
+  // A drawing id has 20 characters; an OS-file name (no group) up to 24.
+  const std::size_t width = gl == 0 ? 24 : 20;
+  std::memset(id, ' ', width);
+  id[width] = '\0';
+  std::memcpy(id, call.drawing, strnlen(call.drawing, width));
   int32_t code = C_parts_dwgopen(volume, group, user, id);
   if (code == kOk) {
     if (mode == 1)

@@ -12,10 +12,12 @@
 // ids cleared), so no later lookup finds a closed model, and the final close skips
 // free entries. Before each call it asks the account's privileges for parts
 // operations 1 and 0, and a part that would nest into itself (an enclosing reference
-// part with the same group, user and first 20 characters of the drawing id) is left
+// part with the same group, user and source name: the 20 characters of a drawing id,
+// the 24 of an OS-file name, kSourceName bytes compared either way) is left
 // hollow. A refilled part's old, emptied header is erased with the part element that
 // took it in the header exchange.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "kq/blocks.h"
@@ -55,8 +57,19 @@ struct OpenDrawing {
   int32_t model = 0;
   char group[5] = {};
   char user[7] = {};
-  char id[20] = {};
+  char id[24] = {};
+  bool os = false;  // an OS-file drawing (no group)
 };
+// The bytes of a source's name carried: a drawing id's 20 characters (blank-padded in
+// the 40-byte field) or an OS-file name's 24 (no group).
+constexpr std::size_t kSourceName = 24;
+
+// A source's name as compared: its 20 or 24 characters without trailing blanks or NULs.
+std::string source_name(const char* drawing, int32_t group_length) {
+  std::string t(drawing, strnlen(drawing, group_length == 0 ? kSourceName : 20));
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
 int32_t open_model_num = 0;
 OpenDrawing open_drawings[kTableSize];
 
@@ -69,7 +82,7 @@ void close_entry(OpenDrawing* e) {
 
 bool same_source(const PartsRefIndex& a, const PartsRefIndex& b) {
   return std::memcmp(a.group, b.group, 4) == 0 && std::memcmp(a.user, b.user, 6) == 0 &&
-         std::memcmp(a.drawing, b.drawing, 20) == 0;
+         source_name(a.drawing, a.group_length) == source_name(b.drawing, b.group_length);
 }
 
 bool read_placement(const int32_t* e, double* out) {
@@ -253,7 +266,8 @@ int32_t C_parts_rebuldrp_check_dwgopen(int32_t step, int32_t volume, const Parts
   for (int32_t i = 0; i < open_model_num; ++i) {
     const OpenDrawing& e = open_drawings[i];
     if (e.model != 0 && std::memcmp(e.group, reference->group, 4) == 0 &&
-        std::memcmp(e.user, reference->user, 6) == 0 && std::memcmp(e.id, reference->drawing, 20) == 0) {
+        std::memcmp(e.user, reference->user, 6) == 0 &&
+        source_name(e.id, e.os ? 0 : 4) == source_name(reference->drawing, reference->group_length)) {
       *model = e.model;
       return kOk;
     }
@@ -275,7 +289,7 @@ int32_t C_parts_rebuldrp_check_dwgopen(int32_t step, int32_t volume, const Parts
     std::memcpy(call.group, reference->group, 4);
     std::memcpy(call.user, reference->user, 6);
     std::memset(call.drawing, ' ', sizeof call.drawing);
-    std::memcpy(call.drawing, reference->drawing, 20);
+    std::memcpy(call.drawing, reference->drawing, kSourceName);
     call.group_length = reference->group_length < 0 ? 0 : reference->group_length > 4 ? 4 : reference->group_length;
     call.user_length = reference->user_length < 0 ? 0 : reference->user_length > 6 ? 6 : reference->user_length;
     int32_t called = 0;
@@ -289,7 +303,8 @@ int32_t C_parts_rebuldrp_check_dwgopen(int32_t step, int32_t volume, const Parts
       e.model = called;
       std::memcpy(e.group, reference->group, 4);
       std::memcpy(e.user, reference->user, 6);
-      std::memcpy(e.id, reference->drawing, 20);
+      std::memcpy(e.id, reference->drawing, kSourceName);
+      e.os = reference->group_length == 0;
       *model = called;
       return kOk;
     }

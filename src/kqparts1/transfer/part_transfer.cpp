@@ -1,9 +1,10 @@
 /*
  * part_transfer.cpp - a part, with every part and detail nested in it, carried through
  * the transfer buffer: C_parts_transfer (from one model into a container of another,
- * optionally under a backup model), C_parts_copypart (a part, ditto, symbol or
- * composite turned into a new part inside the current model) and the sequence-set
- * fix-up of each re-created container (C_parts_transfer_sequence_set).
+ * optionally under a backup model) and the sequence-set fix-up of each re-created
+ * container (C_parts_transfer_sequence_set). The copy of a part inside the current
+ * model (C_parts_copypart) is part_copy.cpp; the steps both share (cells, attribute
+ * records, placement, looks, context, failure injection) are transfer_steps.cpp.
  *
  * Both list the containers to carry as cells (C_meqry_dtpchk: nested containers first,
  * the source last), write each cell's members into the buffer, re-create every cell's
@@ -34,101 +35,15 @@
 #include "kq/kqvmi_paste.h"
 #include "platform/os/sys.h"
 #include "src/kqparts1/parts/part_struct_internal.h"
+#include "src/kqparts1/transfer/transfer_internal.h"
 
 using namespace kq::parts;
 using namespace kq::parts::detail;
+using namespace kq::parts::transfer;
 
 namespace {
 
-constexpr int32_t kGtSymbol = 2002, kGtComposite = 3018, kGtSymbolTable = 3004;
-constexpr int32_t kElementStoreWord = 961;  // GPCOM: element-store mode
 constexpr int32_t kBackupKey = 7001;
-constexpr int32_t kAttrWord = 10;            // cell words 10-143: the part attribute record
-constexpr int32_t kMaskWord = 8;
-constexpr int32_t kHiddenBit = 1 << 1;       // status word: hidden
-constexpr int32_t kAllRecords = 63;
-constexpr int32_t kStatusFailed = 100;
-constexpr int32_t kRefused = 300;       // a bad source, destination or owner (the paste maps it)
-
-bool inject(const char* step) {
-  char name[64];
-  std::snprintf(name, sizeof name, "C_parts_transfer:%s", step);
-  return kq_inject_hit(name) != 0;
-}
-
-// The detail-sheet set-up; a model without a symbol table (status 1) has nothing to
-// set up and is carried as it is.
-int32_t detail_sheet_setup() {
-  if (inject("dtsset")) return kStatusFailed;
-  const int32_t st = C_trans_dtsset();
-  return st == 1 ? kOk : st;
-}
-
-bool is_container(int32_t type) { return type == kGtView || type == kGtDetail || type == kGtTop || type == kPartHeaderType; }
-
-void read_placement(const int32_t* pe, double* placement) {
-  const double identity[5] = {0, 0, 1, 0, 1};
-  std::memcpy(placement, identity, sizeof identity);
-  int32_t w[10] = {};
-  if (valid(pe) && C_mgqry_retrve_l(pe, 10, 0, w) == 0) std::memcpy(placement, w, 5 * sizeof(double));
-}
-
-// What a part element (or, for a view, the defaults) hands on to the new part element.
-struct Looks {
-  int32_t colour = 0, hollow = 0, hidden = 0, simplified = 0, part_show = 0, show = 1;
-  void read(const int32_t* pe) {
-    colour = C_mgqry_gethcolr(pe);
-    hollow = C_mgqry_gethlw(pe);
-    hidden = (C_mgqry_getstats(pe) & kHiddenBit) != 0;
-    simplified = C_meqry_getnbxb(pe);
-    part_show = C_mgqry_getpsho(pe);
-    show = C_mgqry_getshob(pe);
-  }
-  void give(const int32_t* pe) const {
-    C_mgrpl_chghcolr(pe, colour);
-    C_mgrpl_chghlw(pe, hollow);
-    C_mgrpl_sethidb(hidden, pe);
-    C_mgrpl_setnbxb(simplified, pe);
-    C_mgrpl_setpsho2(part_show, pe);
-    C_mgrpl_setshob(show, pe);
-  }
-};
-
-// The view/detail/part context and the axis of the current model.
-struct Context {
-  int32_t kind = 0, container[2] = {0, 0}, a = 0, b = 0, axis[12] = {};
-  void save() {
-    C_meqry_getvdp(&kind, container, &a, &b);
-    C_meoper_ptrax(11, axis);
-  }
-  void restore() {
-    C_meoper_setvdp(container, a, b);
-    C_meoper_ptrax(13, axis);
-  }
-};
-
-struct Cell {
-  int32_t w[kCellWords] = {};
-  bool read(int32_t number) { return C_cel_edcelinf(1, number - 1, w) == 0; }
-  void write(int32_t number) { C_cel_edcelinf(2, number - 1, w); }
-};
-
-// The attribute record a cell keeps for a part header (word 8 the mask).
-void keep_attributes(Cell* c, const int32_t* header) {
-  PartsAttributes rec{};
-  int32_t mask = 0;
-  if (C_parts_getadta(kAllRecords, header, &rec, &mask) != 0) mask = 0;
-  c->w[kMaskWord] = mask;
-  std::memcpy(&c->w[kAttrWord], &rec, sizeof rec);
-}
-
-int32_t write_attributes(const Cell& c, const int32_t* header, int32_t mask) {
-  if (mask == 0) return kOk;
-  PartsAttributes rec{};
-  std::memcpy(&rec, &c.w[kAttrWord], sizeof rec);
-  int32_t out_mask = 0;
-  return C_parts_setadta(mask, header, rec, &out_mask) == 0 ? kOk : kStatusFailed;
-}
 
 // A detail name is written when every character is a blank or a valid single-byte
 // character and not all 8 are blank.
@@ -350,7 +265,8 @@ KQ_EXPORT int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const int3
   }
 
   int32_t status = kOk, model_mode = -1, cells = 0, depth = 0;
-  bool buffer_open = false, backup = false, closed = false;
+  // kept: the buffer was closed for the read (written whole) and not opened again.
+  bool buffer_open = false, backup = false, closed = false, kept = false;
   int32_t top_cell = 0;
 
   // 5-6: the detail check and the nest limit.
@@ -408,7 +324,7 @@ KQ_EXPORT int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const int3
     // 9: kept for the read.
     if (status == kOk) {
       status = inject("close-write") ? 2 : C_trans_mbxclose(2);
-      if (status == kOk) buffer_open = false;
+      if (status == kOk) buffer_open = false, kept = true;
     }
   }
   // 10: the backup of the destination.
@@ -422,6 +338,7 @@ KQ_EXPORT int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const int3
     C_mltmi_micrnt(dm);
     status = inject("open-read") ? 2 : C_trans_mbxopen(2);
     buffer_open = status == kOk;
+    if (buffer_open) kept = false;
   }
   if (status == kOk) {
     // 12: read pass 1, the containers re-created and filled.
@@ -530,7 +447,10 @@ KQ_EXPORT int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const int3
     restore_backup(dm);
     out[0] = out[1] = 0;
   }
-  // 16: exit.
+  // 16: exit. A buffer kept for a read that never came (the backup or the opening for
+  // the read failed) is discarded too: closing a closed buffer leaves a kept one, with
+  // its pages, until the next transfer.
+  if (kept && C_trans_mbxopen(2) == kOk) buffer_open = true;
   if (!closed || buffer_open) C_trans_mbxclose(1);
   C_mltmi_miactv(saved_active);
   C_mltmi_micrnt(saved_active);
@@ -550,209 +470,5 @@ KQ_EXPORT int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const int3
   if (status == kOk) C_parts_setphcol();
   if (model_mode >= 0) C_parts_stmodelm(model_mode);
   if (!local) C_mgoper_modset(2, 15);
-  return status;
-}
-
-// Copies a part element's part, a ditto's detail, a symbol's detail or that of a
-// composite (3018) whose first member is a symbol into a new part under owner, in the
-// current model. The copy erases what it made when a step fails. Result: 0; 212 the
-// detail check failed; 11 too deep; a buffer or detail-sheet status; 100 a re-creation
-// step failed; 300 a bad source or owner.
-KQ_EXPORT int32_t C_parts_copypart(const int32_t* source, const int32_t* owner, int32_t* out) {
-  if (out) out[0] = out[1] = 0;
-  if (source == nullptr || owner == nullptr || out == nullptr) return kRefused;
-  // 1: the part-copy switch and the detail-sheet set-up.
-  C_parts_stcopypa(1);
-  SMTRN.w[0] = 1;
-  IOBF2.noset = 0;
-  int32_t status = detail_sheet_setup();
-  if (status != kOk) {
-    C_parts_stcopypa(0);
-    return status;
-  }
-  // 2: model, context, switches, traversal.
-  const int32_t m = MD.active;
-  C_mltmi_micrnt(m);
-  Context context;
-  context.save();
-  const int32_t saved_part = C_mgqry_getmcurp(m);
-  const int32_t model_mode = C_parts_gtmodelm();
-  C_parts_stmodelm(1);
-  C_mltmi_mistrv(1);
-  C_mltmi_mitrvs(1, 0, 1);
-  C_mgoper_rsttrv(1);
-  C_mgoper_sttrvs(1, 1, 1, 1, 1, 1, 1, 0, 0);
-
-  // 3-4: placement and the source container.
-  const int32_t stype = gt(source);
-  const bool is_pe = stype == kPartElementType;
-  double placement[5] = {0, 0, 1, 0, 1};
-  int32_t container[2] = {m, 0};
-  if (source[0] != m) {
-    status = kRefused;
-  } else if (is_pe) {
-    read_placement(source, placement);
-    container[1] = C_meqry_getpahdr(source);
-  } else if (stype == kGtDitto) {
-    container[1] = C_meqry_getdthdr(source);
-  } else if (stype == kGtSymbol || stype == kGtComposite) {
-    int32_t symbol[2] = {source[0], source[1]};
-    if (stype == kGtComposite) C_meqry_splchk(source, 0, symbol);
-    const int32_t index = gt(symbol) == kGtSymbol ? C_meqry_gtsymidx(symbol) : 0;
-    int32_t table[2] = {0, 0};
-    if (index > 0 && C_meqry_getmdlh(kGtSymbolTable, table) == 0 && table[1] != 0)
-      container[1] = word(table, index * 4 - 4);
-  } else {
-    status = kRefused;
-  }
-  if (status == kOk && !is_container(gt(container))) status = kRefused;
-  Looks looks;
-  if (status == kOk) {
-    looks.show = C_mgqry_getshob(source);
-    looks.colour = C_mgqry_gethcolr(source);
-    looks.hollow = is_pe ? C_mgqry_gethlw(source) : 0;
-  }
-  const bool element_store = GPCOM.w[kElementStoreWord] != 0;
-  int32_t cells = 0, depth = 0;
-  // 5: the detail check and the nest limit.
-  if (status == kOk) {
-    if (C_meqry_dtpchk(2, 1, container, &cells, &DTLCHK.w[5 * (m - 1)], &depth) != 0) status = kSystem;
-    else if (C_parts_cknestpa(owner, depth + 1) != kOk) status = kTooDeep;
-  }
-  bool written = false;
-  if (status == kOk) {
-    // 6: the write pass (in element-store mode only the source's own cell).
-    written = true;
-    status = inject("open-write") ? 2 : C_trans_mbxopen(1);
-    int32_t number = 0;
-    for (int32_t i = element_store ? cells : 1; status == kOk && i <= cells; ++i) {
-      Cell c;
-      c.read(i);
-      const int32_t e[2] = {m, c.w[0]};
-      if (c.w[2] == kPartHeaderType) {
-        keep_attributes(&c, e);
-        c.write(i);
-      }
-      status = C_trans_mbxmark(&number);
-      if (status != kOk) break;
-      C_meqry_stnexte(e);
-      status = inject("put") ? kStatusFailed : C_trans_mbxput(1, e);
-    }
-    if (status == kOk) status = inject("close-write") ? 2 : C_trans_mbxclose(2);
-    if (status == kOk) status = inject("open-read") ? 2 : C_trans_mbxopen(2);
-  }
-  std::vector<int32_t> made_headers;
-  if (status == kOk) {
-    // 7: read pass 1.
-    C_mgoper_setmcurp(nullptr, m);
-    for (int32_t number = 0; status == kOk;) {
-      C_trans_mbxskip(&number);
-      if (number == 0) break;
-      int32_t set_word = 0, none[2] = {0, 0};
-      C_meqry_setchk(3, none, &set_word);
-      const int32_t index = element_store ? cells : number;
-      Cell c;
-      c.read(index);
-      const bool top = index == cells;
-      const bool header_cell = c.w[2] == kPartHeaderType;
-      const int32_t kind = header_cell ? c.w[3] : kLocal;
-      int32_t made[2] = {0, 0};
-      int32_t rc = inject("create") ? kStatusFailed : C_parts_createph(header_cell ? 2 : 1, kind, placement, made);
-      if (rc == kOk) made_headers.push_back(made[1]);
-      if (rc == kOk && top) {
-        c.w[1] = made[1];
-        c.write(index);
-        rc = C_parts_createp(kind, made, owner, placement, out);
-        if (rc == kOk) {
-          C_mgrpl_setshob(looks.show, out);
-          if (element_store) {
-            C_mgrpl_chghlw(out, 1);
-          } else {
-            C_mgrpl_chghcolr(out, looks.colour);
-            if (is_pe) C_mgrpl_chghlw(out, looks.hollow);
-          }
-        }
-      }
-      if (rc != kOk) {
-        status = kStatusFailed;
-        break;
-      }
-      c.w[1] = made[1];
-      c.write(index);
-      if (C_parts_gtshrdpa() != 0) {
-        int32_t from[10] = {}, to[10] = {}, length = 0;
-        const int32_t src[2] = {m, c.w[0]};
-        if (C_mgqry_retrvh(src, from, &length) == 0 && C_mgqry_retrvh(made, to, &length) == 0) {
-          to[6] = from[6];
-          to[7] = from[7];
-          C_mgrpl_replch(made, to);
-        }
-      }
-      C_mecrt_ststoelm(made);
-      C_meqry_stnexte(made);
-      int32_t rg = 0;
-      if (inject("get")) {
-        rg = kStatusFailed;
-      } else if (C_parts_gtshrdpa() == 0 && (kind == kLocal || kind == kLocalParametric)) {
-        rg = C_trans_mbxget(2, made);
-      } else {
-        C_mgoper_modset(1, 15);
-        rg = C_trans_mbxget(1, made);
-        C_mgoper_modset(2, 15);
-      }
-      if (rg != 0) {
-        status = kStatusFailed;
-        break;
-      }
-      if (C_mgrpl_setfix(!is_pe || C_parts_gtsetnam() != 0 ? 1 : 0, set_word) == 2) {
-        status = kStatusFailed;
-        break;
-      }
-      C_mgqry_update(1);
-      C_merpl_chgpacnt(made, 1);
-    }
-  }
-  if (status == kOk) {
-    // 8: read pass 2 (a shared copy keeps its own Z value and contour switch).
-    for (int32_t i = element_store ? cells : 1; status == kOk && i <= cells; ++i) {
-      Cell c;
-      c.read(i);
-      const int32_t header[2] = {m, c.w[1]};
-      int32_t mask = c.w[kMaskWord];
-      if (i == cells && C_parts_gtshrdpa() != 0) mask &= ~(4 | 8);
-      if (inject("attributes")) status = kStatusFailed;
-      else if (c.w[1] != 0) status = write_attributes(c, header, mask);
-    }
-    if (status == kOk) {
-      status = inject("close-read") ? 2 : C_trans_mbxclose(1);
-      if (status == kOk) written = false;
-    }
-  }
-  if (status != kOk && (written || !made_headers.empty())) {
-    // 9: what was made is erased again (also after a failing close of the buffer).
-    C_trans_mbxclose(1);
-    C_mgqry_update(1);
-    if (valid(out)) {
-      int32_t ignored = 0;
-      C_parts_sttoppar(0);
-      C_mgers_erasee(out, &ignored);
-    }
-    C_parts_sttoppar(0);
-    for (size_t k = made_headers.size(); k-- > 0;) {
-      const int32_t h[2] = {m, made_headers[k]};
-      if (gt(h) == kPartHeaderType) C_parts_eraseph(1, h);
-    }
-    C_parts_sttoppar(1);
-    out[0] = out[1] = 0;
-  }
-  // 10: exit.
-  const int32_t part[2] = {m, saved_part};
-  C_mgoper_setmcurp(saved_part != 0 ? part : nullptr, m);
-  C_mgoper_rsttrv(2);
-  C_mltmi_mistrv(2);
-  C_parts_stmodelm(model_mode);
-  context.restore();
-  C_parts_stcopypa(0);
-  C_parts_setphcol();
   return status;
 }
