@@ -183,6 +183,7 @@ int32_t resolve(sqlite3* db, const Pending& p) {
   Scope all;
   all.all = true;
   if (const int32_t rc = load_rows(db, p.library, true, all, rows, &last); rc != 0) return rc;
+  Committed committed_rows(rows);
   auto family = [&](unsigned char tag) {
     std::vector<Row*> out;
     for (Row& r : rows)
@@ -193,7 +194,7 @@ int32_t resolve(sqlite3* db, const Pending& p) {
     for (Row* r : family(tag)) r->what = Row::kErased;
   };
   auto restore = [&](unsigned char tag) {
-    for (Row* r : family(tag)) commit_entry(rows, *r);
+    for (Row* r : family(tag)) committed_rows.commit(*r);
   };
   // Whatever is still pending is set aside (on the way forward under the filed id).
   for (Row& r : rows) {

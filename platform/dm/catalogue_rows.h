@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,16 @@ int32_t load_rows(sqlite3* db, const std::string& library, bool write, const Sco
                   int64_t* last);
 // What the work changed, written back inside the caller's transaction.
 int32_t write_rows(sqlite3* db, const std::string& library, const std::vector<Row>& rows, int64_t last);
-// Brings tagged row r to committed form; see parts_catalogue.cpp.
-bool commit_entry(std::vector<Row>& rows, Row& r);
+// The committed rows of a call by key and part id, to bring tagged rows to committed
+// form (see parts_catalogue.cpp). The rows must not be added to while it is used.
+class Committed {
+ public:
+  explicit Committed(std::vector<Row>& rows);
+  bool commit(Row& r);
+
+ private:
+  std::map<std::string, Row*> by_;
+};
 
 // ---- the journal (catalogue_journal.cpp) ----
 // The journal's side of one writer call of a tagged key.

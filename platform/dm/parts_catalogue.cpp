@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -148,25 +149,38 @@ int32_t write_rows(sqlite3* db, const std::string& library, const std::vector<Ro
   return 0;
 }
 
+namespace {
+std::string committed_key(const Rec& r) {
+  return std::string(reinterpret_cast<const char*>(r.data()) + kKey, kKeyLen) +
+         std::string(reinterpret_cast<const char*>(r.data()) + kId, kIdLen);
+}
+}  // namespace
+
+Committed::Committed(std::vector<Row>& rows) {
+  for (Row& o : rows)
+    if (live(o) && committed(o.rec)) by_.emplace(committed_key(o.rec), &o);
+}
+
 // Brings tagged row r to committed form (its own drawing id + 20 zero bytes); a
 // committed entry of the same drawing, number and sub number is replaced in its own
 // position, so a cancel brings a parked entry back where it was. False (r unchanged)
-// when its drawing id cannot start a committed key. rows must hold the committed rows
-// of r's drawing id (a scope naming it as a key).
-bool commit_entry(std::vector<Row>& rows, Row& r) {
+// when its drawing id cannot start a committed key. The rows must hold the committed
+// rows of r's drawing id (a scope naming it as a key).
+bool Committed::commit(Row& r) {
   if (!plain(r.rec[kKey + 20])) return false;
   unsigned char key[kKeyLen] = {};
   std::memcpy(key, r.rec.data() + kKey + 20, 20);
   std::memcpy(r.rec.data() + kKey, key, kKeyLen);
   if (r.what == Row::kKept) r.what = Row::kChanged;
-  for (Row& o : rows)
-    if (live(o) && &o != &r && committed(o.rec) && std::memcmp(o.rec.data() + kId, r.rec.data() + kId, kIdLen) == 0 &&
-        std::memcmp(o.rec.data() + kKey, key, kKeyLen) == 0) {
-      if (o.rec != r.rec && o.what == Row::kKept) o.what = Row::kChanged;
-      o.rec = r.rec;
-      r.what = Row::kErased;
-      break;
-    }
+  const auto it = by_.find(committed_key(r.rec));
+  if (it == by_.end() || !live(*it->second) || it->second == &r) {
+    by_[committed_key(r.rec)] = &r;
+    return true;
+  }
+  Row& o = *it->second;
+  if (o.rec != r.rec && o.what == Row::kKept) o.what = Row::kChanged;
+  o.rec = r.rec;
+  r.what = Row::kErased;
   return true;
 }
 
@@ -349,12 +363,13 @@ KQ_EXPORT int32_t C_par_grepdwg(const char* /*vcr1*/, const char* name, const ch
       ids.keys.erase(std::unique(ids.keys.begin(), ids.keys.end()), ids.keys.end());
       if (const int32_t rc = loader.more(rows, ids); rc != 0) return rc;
     }
+    Committed committed_rows(rows);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       Row& r = rows[i];
       if (!live(r) || !names(oldkey, r.rec)) continue;
       // An entry whose drawing id cannot start a committed key stays as it is.
       if (to_committed) {
-        if (commit_entry(rows, r)) ++touched;
+        if (committed_rows.commit(r)) ++touched;
         continue;
       }
       unsigned char key[kKeyLen] = {};
