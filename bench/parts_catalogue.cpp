@@ -4,8 +4,9 @@
 // sends them (C_par_gaddinf in batches of ten, one transaction a call), and the commit
 // of the registered entries (set aside, the drawing's old entries deleted, brought to
 // committed form). Beside them, in the same run, the same records put into the same
-// catalogue by plain SQLite inserts in one transaction. The catalogue is set back to
-// its committed entries outside the timing.
+// catalogue by plain SQLite inserts in one transaction, and in one transaction a batch
+// of ten as the add pass commits them. The catalogue is set back to its committed
+// entries outside the timing.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -159,18 +160,21 @@ void commit(const std::vector<Rec>& recs) {
     std::abort();
 }
 
-// The same records put into the catalogue by plain inserts in one transaction.
-void plain_inserts(const std::vector<Rec>& recs) {
-  sql("BEGIN IMMEDIATE");
+// The same records put into the catalogue by plain inserts, in transactions of batch
+// records each.
+void plain_inserts(const std::vector<Rec>& recs, std::size_t batch) {
   kqdm::Stmt s(db(), "INSERT INTO catalogue_parts(library, seq, kind, level, record) VALUES(?, ?, 11, 1, ?)");
   int64_t seq = place().seeded;
-  for (const Rec& r : recs) {
+  for (std::size_t i = 0; i < recs.size(); ++i) {
+    if (i % batch == 0) sql("BEGIN IMMEDIATE");
     sqlite3_reset(s.s);
-    s.blob(1, "LIBA").integer(2, ++seq).blob(3, std::string(reinterpret_cast<const char*>(r.data()), r.size()));
+    s.blob(1, "LIBA").integer(2, ++seq).blob(3, std::string(reinterpret_cast<const char*>(recs[i].data()), recs[i].size()));
     if (s.step() != SQLITE_DONE) std::abort();
+    if (i % batch == batch - 1 || i + 1 == recs.size()) sql("COMMIT");
   }
-  sql("COMMIT");
 }
+void plain_one_transaction(const std::vector<Rec>& recs) { plain_inserts(recs, recs.size()); }
+void plain_batches(const std::vector<Rec>& recs) { plain_inserts(recs, KQ_PAR_BATCH); }
 
 void nothing(const std::vector<Rec>&) {}
 
@@ -192,11 +196,14 @@ void measure(benchmark::State& state, void (*before)(const std::vector<Rec>&),
 // The parts registered through the add pass; their commit; the plain inserts.
 void BM_Register(benchmark::State& state) { measure(state, nothing, add_pass); }
 void BM_Commit(benchmark::State& state) { measure(state, add_pass, commit); }
-void BM_PlainInsert(benchmark::State& state) { measure(state, nothing, plain_inserts); }
+void BM_PlainInsert(benchmark::State& state) { measure(state, nothing, plain_one_transaction); }
+// The plain inserts with the add pass's transactions: one a batch of ten.
+void BM_PlainBatches(benchmark::State& state) { measure(state, nothing, plain_batches); }
 
 BENCHMARK(BM_Register)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Commit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlainInsert)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlainBatches)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
@@ -205,6 +212,10 @@ int main(int argc, char** argv) {
                           {{"register 1,000 into 10,000 (plain / ours)", "BM_PlainInsert/1000/iterations:1",
                             "BM_Register/1000/iterations:1"},
                            {"register 10,000 into 100,000 (plain / ours)", "BM_PlainInsert/10000/iterations:1",
+                            "BM_Register/10000/iterations:1"},
+                           {"register 1,000, plain in batches of ten / ours", "BM_PlainBatches/1000/iterations:1",
+                            "BM_Register/1000/iterations:1"},
+                           {"register 10,000, plain in batches of ten / ours", "BM_PlainBatches/10000/iterations:1",
                             "BM_Register/10000/iterations:1"}},
                           {{"register, 10x parts and catalogue", "BM_Register/1000/iterations:1",
                             "BM_Register/10000/iterations:1"},

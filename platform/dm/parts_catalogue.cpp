@@ -97,21 +97,26 @@ int32_t load_rows(sqlite3* db, const std::string& library, bool write, const Sco
   for (const Row& r : rows)
     if (r.seq != 0) have.insert(r.seq);
   const std::size_t before = rows.size();
-  auto run = [&](const std::string& where, const std::string* value) {
-    Stmt q(db, (kColumns + where).c_str());
+  // One query a list of values (an IN list of bound values, through the index).
+  auto run = [&](const std::string& expression, const std::vector<std::string>& values) {
+    std::string where = expression + " IN (";
+    for (std::size_t i = 0; i < values.size(); ++i) where += (i == 0 ? "?" : ", ?") + std::to_string(i + 2);
+    Stmt q(db, (kColumns + where + ")").c_str());
     q.blob(1, library);
-    if (value != nullptr) q.blob(2, *value);
+    for (std::size_t i = 0; i < values.size(); ++i) q.blob(static_cast<int>(i + 2), values[i]);
     return read_rows(q, write, have, rows);
   };
   int32_t rc = 0;
   if (scope.all) {
-    rc = run("1 ORDER BY seq", nullptr);
+    Stmt q(db, (std::string(kColumns) + "1 ORDER BY seq").c_str());
+    q.blob(1, library);
+    rc = read_rows(q, write, have, rows);
   } else {
-    rc = run("(length(record) <> 340 OR kind NOT IN (11, 21))", nullptr);
-    for (std::size_t i = 0; rc == 0 && i < scope.keys.size(); ++i)
-      rc = run("substr(record, 13, 20) = ?2", &scope.keys[i]);
-    for (std::size_t i = 0; rc == 0 && i < scope.numbers.size(); ++i)
-      rc = run("substr(record, 53, 16) = ?2", &scope.numbers[i]);
+    Stmt q(db, (std::string(kColumns) + "(length(record) <> 340 OR kind NOT IN (11, 21))").c_str());
+    q.blob(1, library);
+    rc = read_rows(q, write, have, rows);
+    if (rc == 0 && !scope.keys.empty()) rc = run("substr(record, 13, 20)", scope.keys);
+    if (rc == 0 && !scope.numbers.empty()) rc = run("substr(record, 53, 16)", scope.numbers);
   }
   if (rc != 0) return rc;
   if (rows.size() != before)
