@@ -643,6 +643,26 @@ TEST_F(RegistrationCommand, AFailedCommitStepIsNotReportedAsDone) {
   EXPECT_EQ(C_mltmi_mifind(7001), 0);
 }
 
+// A library drawing another live process is registering: the catalogue refuses the
+// first write (KQ_PAR_BUSY), the add pass cancels, and the command shows the failed
+// pass's message; nothing is written, nothing filed, the parts stay local.
+TEST_F(RegistrationCommand, ALibraryDrawingAnotherProcessRegistersIsRefused) {
+  const std::vector<Part> parts = locals(2);
+  kq_fail_next("C_par_gaddinf", KQ_PAR_BUSY);
+  push(KQ_ATTN_YES);
+  uint32_t message = 0;
+  EXPECT_EQ(C_parts_regparts(0, &message), 5003);
+  EXPECT_EQ(message, 0x11C00000u | 90);
+  int32_t tagged = -1;
+  EXPECT_TRUE(committed(&tagged).empty());
+  EXPECT_EQ(tagged, 0);
+  EXPECT_EQ(g_files, 0);
+  for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 10);
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+  expect_source_values_back();
+  kq_attn_clear();
+}
+
 // The chosen parts: a selection without local parts asks once; the end key ends the
 // registration before anything is written.
 TEST_F(RegistrationCommand, AnEmptySelectionAsksFirst) {
