@@ -1,7 +1,7 @@
 // The drawing utilities' checks of a typed source drawing.
 //
 //   C_flut_chkpnfn, C_flut_wildck, C_flut_pnfnlex, C_flut_drwwld, C_flut_drwwld_os,
-//   C_flut_pathck_os, C_osut_getdrv, C_flut_call_cb
+//   C_flut_pathck_os, C_osut_getdrv, C_flut_call_cb, C_flut_dupsave
 //
 // A path is checked by its names first (no "." or "..", no second drive) and then
 // through the os layer's drive map, which finds the names case-folded and checks that
@@ -32,6 +32,12 @@ bool armed(const char* name, int32_t* code) {
   *code = c;
   return true;
 }
+
+std::deque<int32_t>& dupsave_answers() {
+  static std::deque<int32_t> answers;
+  return answers;
+}
+int32_t g_dupsave = 0;
 
 std::deque<int32_t>& call_cb_answers() {
   static std::deque<int32_t> q;
@@ -216,4 +222,24 @@ KQ_EXPORT int32_t C_flut_call_cb(int32_t operation, int32_t volume, const char* 
 
 KQ_EXPORT void kq_flut_queue_call_cb(int32_t answer) { call_cb_answers().push_back(answer); }
 
-KQ_EXPORT void kq_flut_call_cb_reset(void) { call_cb_answers().clear(); }
+KQ_EXPORT void kq_flut_call_cb_reset(void) {
+  call_cb_answers().clear();
+  dupsave_answers().clear();
+  g_dupsave = 0;
+}
+
+KQ_EXPORT int32_t C_flut_dupsave(int32_t value2, int32_t volume, const char* group, const char* user,
+                                 const char* id) {
+  kq_trace("dwg", "C_flut_dupsave(%d, %d, \"%.4s\", \"%.6s\", \"%.20s\")", value2, volume, group ? group : "",
+           user ? user : "", id ? id : "");
+  int32_t code = 0;
+  if (armed("C_flut_dupsave", &code)) return code != 0 ? code : 1;
+  if (dupsave_answers().empty()) return g_dupsave;
+  const int32_t answer = dupsave_answers().front();
+  dupsave_answers().pop_front();
+  return answer;
+}
+
+KQ_EXPORT void kq_flut_queue_dupsave(int32_t answer) { dupsave_answers().push_back(answer); }
+
+KQ_EXPORT void kq_flut_set_dupsave(int32_t answer) { g_dupsave = answer; }

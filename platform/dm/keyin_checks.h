@@ -51,6 +51,16 @@ KQ_EXPORT int32_t C_flut_call_cb(int32_t operation, int32_t volume, const char* 
                                  const char* id, int32_t flags, char* buffer);
 KQ_EXPORT void kq_flut_queue_call_cb(int32_t answer);
 KQ_EXPORT void kq_flut_call_cb_reset(void);
+/* The duplicate-save check, asked before a filing replaces a drawing that exists under
+ * the name it is filed by (volume, group, user, drawing id; value2 the model filed):
+ * 0 lets the filing replace it, non-zero keeps the drawing there. The answer is the next
+ * queued one (kq_flut_queue_dupsave), else the drawing manager's standing answer
+ * (kq_flut_set_dupsave, 0 at the start: a drawing may be filed over by its name).
+ * kq_flut_call_cb_reset empties both queues and sets the standing answer back to 0. */
+KQ_EXPORT int32_t C_flut_dupsave(int32_t value2, int32_t volume, const char* group, const char* user,
+                                 const char* id);
+KQ_EXPORT void kq_flut_queue_dupsave(int32_t answer);
+KQ_EXPORT void kq_flut_set_dupsave(int32_t answer);
 }
 
 #endif

@@ -1,22 +1,25 @@
 // Drawing-manager layer: the parts catalogue's writers (C_par_gaddinf, C_par_grepdwg,
 // C_par_gdeldwg) and the part-id search of C_par_gfndpid (parts_libraries.h).
 //
-// A call reads the library's entries, works on them in order and writes back only what
-// it changed, all inside one BEGIN IMMEDIATE transaction of the drawing manager's
-// store: a crash or a failure in the middle leaves the catalogue as it was before the
-// call. Every value is bound, never written into the SQL text. Entries keep their
-// positions: a rename updates its row in place, an added entry goes after the last.
-// Without a store the same work is done on the in-memory catalogue of
-// parts_libraries.cpp (kind and level kept in host order there).
-#include <unistd.h>
-
+// A call loads the rows it works on (catalogue_rows.h: by key, by part number, the
+// damaged ones), works on them in order and writes back only what it changed, all
+// inside one BEGIN IMMEDIATE transaction of the drawing manager's store: a crash or a
+// failure in the middle leaves the catalogue as it was before the call. Every value
+// is bound, never written into the SQL text. Entries keep their positions: a rename
+// updates its row in place, an added entry goes after the last. Without a store the
+// same work is done on the in-memory catalogue of parts_libraries.cpp (kind and level
+// kept in host order there).
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/dm/catalogue_rows.h"
 #include "platform/dm/dm_internal.h"
 #include "platform/dm/drawing_calls.h"
 #include "platform/dm/parts2.h"
@@ -32,25 +35,165 @@ std::string library_key(const char* name);
 void put_word_be(unsigned char* at, int32_t v);
 }  // namespace kqdm
 
-namespace {
-
-constexpr std::size_t kKey = 12;   // the key's first byte in a record
-constexpr std::size_t kKeyLen = 40;
-constexpr std::size_t kId = 52;    // number (16) and sub number (4)
-constexpr std::size_t kIdLen = 20;
-
-using Rec = std::array<unsigned char, KQ_PAR_CATALOGUE>;
-
-struct Row {
-  int64_t seq = 0;  // the store's position; 0 for a row this call adds
-  Rec rec{};        // kind, nchild and level big-endian
-  bool bad = false; // a row of another length or kind: unreadable
-  enum { kKept, kChanged, kAdded, kErased } what = kKept;
-};
+namespace kqdm::catalogue {
 
 int32_t get_be(const unsigned char* at) {
   return static_cast<int32_t>((uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | at[3]);
 }
+bool tagged(unsigned char first) { return first >= 0xE0; }
+// A first byte that a committed key may start with (the listings' plain first byte).
+bool plain(unsigned char c) { return c >= 32 && c != 127 && !(c >= 128 && c <= 160) && !tagged(c); }
+bool committed(const Rec& r) { return plain(r[kKey]); }
+bool zero(const unsigned char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (p[i] != 0) return false;
+  return true;
+}
+bool live(const Row& r) { return r.what != Row::kErased; }
+
+namespace {
+
+// The expressions of the indexes; a query names them exactly so that the store's
+// planner uses the index.
+const char* const kIndexes =
+    "CREATE INDEX IF NOT EXISTS catalogue_parts_key ON catalogue_parts(library, substr(record, 13, 20));"
+    "CREATE INDEX IF NOT EXISTS catalogue_parts_number ON catalogue_parts(library, substr(record, 53, 16));"
+    "CREATE INDEX IF NOT EXISTS catalogue_parts_damaged ON catalogue_parts(library) "
+    "WHERE length(record) <> 340 OR kind NOT IN (11, 21)";
+const char* const kColumns = "SELECT seq, record, kind, level FROM catalogue_parts WHERE library = ?1 AND ";
+
+sqlite3* g_indexed = nullptr;
+
+// Reads the rows of one query not in have yet.
+int32_t read_rows(Stmt& q, bool write, std::set<int64_t>& have, std::vector<Row>& rows) {
+  while (q.row()) {
+    Row r;
+    r.seq = q.col_int(0);
+    if (!have.insert(r.seq).second) continue;
+    const std::string rec = q.col_blob(1);
+    const int64_t kind = q.col_int(2);
+    r.bad = rec.size() != KQ_PAR_CATALOGUE || (kind != 11 && kind != 21);
+    if (r.bad && write) return KQ_PARTS2_BAD_ROW;
+    if (!r.bad) std::memcpy(r.rec.data(), rec.data(), rec.size());
+    kqdm::put_word_be(r.rec.data(), static_cast<int32_t>(kind));
+    kqdm::put_word_be(r.rec.data() + 8, static_cast<int32_t>(q.col_int(3)));
+    rows.push_back(r);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int32_t ensure_indexes(sqlite3* db) {
+  if (g_indexed == db) return 0;
+  if (exec(db, kIndexes) != 0) return KQ_PARTS2_STORE_FAILED;
+  g_indexed = db;
+  return 0;
+}
+
+int32_t load_rows(sqlite3* db, const std::string& library, bool write, const Scope& scope, std::vector<Row>& rows,
+                  int64_t* last) {
+  std::set<int64_t> have;
+  for (const Row& r : rows)
+    if (r.seq != 0) have.insert(r.seq);
+  const std::size_t before = rows.size();
+  // One query a list of values (an IN list of bound values, through the index).
+  auto run = [&](const std::string& expression, const std::vector<std::string>& values) {
+    std::string where = expression + " IN (";
+    for (std::size_t i = 0; i < values.size(); ++i) where += (i == 0 ? "?" : ", ?") + std::to_string(i + 2);
+    Stmt q(db, (kColumns + where + ")").c_str());
+    q.blob(1, library);
+    for (std::size_t i = 0; i < values.size(); ++i) q.blob(static_cast<int>(i + 2), values[i]);
+    return read_rows(q, write, have, rows);
+  };
+  int32_t rc = 0;
+  if (scope.all) {
+    Stmt q(db, (std::string(kColumns) + "1 ORDER BY seq").c_str());
+    q.blob(1, library);
+    rc = read_rows(q, write, have, rows);
+  } else {
+    Stmt q(db, (std::string(kColumns) + "(length(record) <> 340 OR kind NOT IN (11, 21))").c_str());
+    q.blob(1, library);
+    rc = read_rows(q, write, have, rows);
+    if (rc == 0 && !scope.keys.empty()) rc = run("substr(record, 13, 20)", scope.keys);
+    if (rc == 0 && !scope.numbers.empty()) rc = run("substr(record, 53, 16)", scope.numbers);
+  }
+  if (rc != 0) return rc;
+  if (rows.size() != before)
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+      // Rows this call adds (seq 0) stay after the stored ones.
+      return (a.seq == 0 ? INT64_MAX : a.seq) < (b.seq == 0 ? INT64_MAX : b.seq);
+    });
+  Stmt m(db, "SELECT coalesce(max(seq), 0) FROM catalogue_parts WHERE library = ?");
+  m.blob(1, library);
+  *last = m.row() ? m.col_int(0) : 0;
+  return 0;
+}
+
+int32_t write_rows(sqlite3* db, const std::string& library, const std::vector<Row>& rows, int64_t last) {
+  for (const Row& r : rows) {
+    if (r.what == Row::kKept) continue;
+    const std::string rec(reinterpret_cast<const char*>(r.rec.data()), r.rec.size());
+    if (r.what == Row::kErased) {
+      if (r.seq == 0) continue;  // added and taken again by the same call
+      Stmt s(db, "DELETE FROM catalogue_parts WHERE library = ? AND seq = ?");
+      s.blob(1, library).integer(2, r.seq);
+      if (s.step() != SQLITE_DONE) return KQ_PARTS2_STORE_FAILED;
+    } else if (r.what == Row::kChanged) {
+      Stmt s(db, "UPDATE catalogue_parts SET record = ?, kind = ?, level = ? WHERE library = ? AND seq = ?");
+      s.blob(1, rec).integer(2, get_be(r.rec.data())).integer(3, get_be(r.rec.data() + 8)).blob(4, library);
+      s.integer(5, r.seq);
+      if (s.step() != SQLITE_DONE) return KQ_PARTS2_STORE_FAILED;
+    } else {
+      Stmt s(db, "INSERT INTO catalogue_parts(library, seq, kind, level, record) VALUES(?, ?, ?, ?, ?)");
+      s.blob(1, library).integer(2, ++last).integer(3, get_be(r.rec.data())).integer(4, get_be(r.rec.data() + 8));
+      s.blob(5, rec);
+      if (s.step() != SQLITE_DONE) return KQ_PARTS2_STORE_FAILED;
+    }
+  }
+  return 0;
+}
+
+namespace {
+std::string committed_key(const Rec& r) {
+  return std::string(reinterpret_cast<const char*>(r.data()) + kKey, kKeyLen) +
+         std::string(reinterpret_cast<const char*>(r.data()) + kId, kIdLen);
+}
+}  // namespace
+
+Committed::Committed(std::vector<Row>& rows) {
+  for (Row& o : rows)
+    if (live(o) && committed(o.rec)) by_.emplace(committed_key(o.rec), &o);
+}
+
+// Brings tagged row r to committed form (its own drawing id + 20 zero bytes); a
+// committed entry of the same drawing, number and sub number is replaced in its own
+// position, so a cancel brings a parked entry back where it was. False (r unchanged)
+// when its drawing id cannot start a committed key. The rows must hold the committed
+// rows of r's drawing id (a scope naming it as a key).
+bool Committed::commit(Row& r) {
+  if (!plain(r.rec[kKey + 20])) return false;
+  unsigned char key[kKeyLen] = {};
+  std::memcpy(key, r.rec.data() + kKey + 20, 20);
+  std::memcpy(r.rec.data() + kKey, key, kKeyLen);
+  if (r.what == Row::kKept) r.what = Row::kChanged;
+  const auto it = by_.find(committed_key(r.rec));
+  if (it == by_.end() || !live(*it->second) || it->second == &r) {
+    by_[committed_key(r.rec)] = &r;
+    return true;
+  }
+  Row& o = *it->second;
+  if (o.rec != r.rec && o.what == Row::kKept) o.what = Row::kChanged;
+  o.rec = r.rec;
+  r.what = Row::kErased;
+  return true;
+}
+
+}  // namespace kqdm::catalogue
+
+namespace {
+
+using namespace kqdm::catalogue;
 
 void put_be(unsigned char* at, int32_t v) { kqdm::put_word_be(at, v); }
 
@@ -73,15 +216,6 @@ bool good_kind(const unsigned char* rec) {
   return kind == 11 || kind == 21;
 }
 
-bool tagged(unsigned char first) { return first >= 0xE0; }
-// A first byte that a committed key may start with (the listings' plain first byte).
-bool plain(unsigned char c) { return c >= 32 && c != 127 && !(c >= 128 && c <= 160) && !tagged(c); }
-bool committed(const Rec& r) { return plain(r[kKey]); }
-bool zero(const unsigned char* p, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (p[i] != 0) return false;
-  return true;
-}
 // The zero-half rule: a key whose bytes 20-39 are zero names every entry whose first
 // 20 key bytes match.
 bool names(const unsigned char* key, const Rec& r) {
@@ -92,66 +226,25 @@ bool same_id(const Rec& a, const Rec& b) { return std::memcmp(a.data() + kId, b.
 
 bool armed(const char* name, int32_t* code) { return kq_fail_take(name, code) != 0; }
 
-// The library's rows from the store, inside the caller's transaction.
-int32_t load_rows(sqlite3* db, const std::string& library, bool write, std::vector<Row>& rows, int64_t* last) {
-  using namespace kqdm;
-  *last = 0;
-  Stmt q(db, "SELECT seq, record, kind, level FROM catalogue_parts WHERE library = ? ORDER BY seq");
-  q.blob(1, library);
-  while (q.row()) {
-    Row r;
-    r.seq = q.col_int(0);
-    const std::string rec = q.col_blob(1);
-    const int64_t kind = q.col_int(2);
-    r.bad = rec.size() != KQ_PAR_CATALOGUE || (kind != 11 && kind != 21);
-    if (r.bad && write) return KQ_PARTS2_BAD_ROW;
-    if (!r.bad) std::memcpy(r.rec.data(), rec.data(), rec.size());
-    put_be(r.rec.data(), static_cast<int32_t>(kind));
-    put_be(r.rec.data() + 8, static_cast<int32_t>(q.col_int(3)));
-    *last = r.seq;
-    rows.push_back(r);
-  }
-  return 0;
-}
+std::string key20(const unsigned char* key) { return std::string(reinterpret_cast<const char*>(key), 20); }
 
-// What the work changed, written back inside the caller's transaction.
-int32_t write_rows(sqlite3* db, const std::string& library, const std::vector<Row>& rows, int64_t last) {
-  using namespace kqdm;
-  for (const Row& r : rows) {
-    if (r.what == Row::kKept) continue;
-    const std::string rec(reinterpret_cast<const char*>(r.rec.data()), r.rec.size());
-    if (r.what == Row::kErased) {
-      Stmt s(db, "DELETE FROM catalogue_parts WHERE library = ? AND seq = ?");
-      s.blob(1, library).integer(2, r.seq);
-      if (s.step() != SQLITE_DONE) return KQ_PARTS2_STORE_FAILED;
-    } else if (r.what == Row::kChanged) {
-      Stmt s(db, "UPDATE catalogue_parts SET record = ?, kind = ?, level = ? WHERE library = ? AND seq = ?");
-      s.blob(1, rec).integer(2, get_be(r.rec.data())).integer(3, get_be(r.rec.data() + 8)).blob(4, library);
-      s.integer(5, r.seq);
-      if (s.step() != SQLITE_DONE) return KQ_PARTS2_STORE_FAILED;
-    } else {
-      Stmt s(db, "INSERT INTO catalogue_parts(library, seq, kind, level, record) VALUES(?, ?, ?, ?, ?)");
-      s.blob(1, library).integer(2, ++last).integer(3, get_be(r.rec.data())).integer(4, get_be(r.rec.data() + 8));
-      s.blob(5, rec);
-      if (s.step() != SQLITE_DONE) return KQ_PARTS2_STORE_FAILED;
-    }
+// Loads more rows of the library inside a call's work (the store's rows only).
+struct Loader {
+  sqlite3* db = nullptr;
+  const std::string* library = nullptr;
+  int32_t more(std::vector<Row>& rows, const Scope& scope) const {
+    int64_t last = 0;
+    return db != nullptr ? load_rows(db, *library, true, scope, rows, &last) : 0;
   }
-  return 0;
-}
-
-// The journal's side of one writer call of a tagged key (see journal_note below).
-struct Journal {
-  const unsigned char* stamp_key = nullptr;  // a key carrying the process stamp, or null
-  const unsigned char* id_key = nullptr;     // a key whose drawing id the filing now has
-  bool restores = false;                     // the call brings entries to committed form
 };
-int32_t journal_note(sqlite3* db, const std::string& library, const std::vector<Row>& rows, const Journal& j);
 
-// One call on the catalogue of library: load, work, write back, in one transaction.
-// work returns 0 to keep what it did, else the call's failure (nothing is written). A
-// writer meets no unreadable row (it fails first); a reader gets them marked bad.
+// One call on the catalogue of library: load the scope, work, write back, in one
+// transaction. work returns 0 to keep what it did, else the call's failure (nothing is
+// written). A writer meets no unreadable row (it fails first); a reader gets them
+// marked bad. Without a store every row is in scope.
 template <class Work>
-int32_t with_catalogue(const std::string& library, bool write, Work work, const Journal& journal = {}) {
+int32_t with_catalogue(const std::string& library, bool write, const Scope& scope, Work work,
+                       const Journal& journal = {}) {
   if (!kqdm::parts_store::connected()) {
     auto* parts = kqdm::memory_catalogue(library);
     if (parts == nullptr) return 1;
@@ -162,7 +255,7 @@ int32_t with_catalogue(const std::string& library, bool write, Work work, const 
       rows[i].rec = (*parts)[i];
       host_words(rows[i].rec, false);
     }
-    if (const int32_t rc = work(rows); rc != 0 || !write) return rc;
+    if (const int32_t rc = work(rows, Loader{}); rc != 0 || !write) return rc;
     parts->clear();
     for (Row& r : rows) {
       if (r.what == Row::kErased) continue;
@@ -188,228 +281,18 @@ int32_t with_catalogue(const std::string& library, bool write, Work work, const 
     exec(db, "ROLLBACK");
     return rc;
   };
+  // The indexes are made by the first writer (a reader's transaction may not write).
+  if (write && ensure_indexes(db) != 0) return fail(KQ_PARTS2_STORE_FAILED);
   std::vector<Row> rows;
   int64_t last = 0;
-  if (const int32_t rc = load_rows(db, library, write, rows, &last); rc != 0) return fail(rc);
+  if (const int32_t rc = load_rows(db, library, write, scope, rows, &last); rc != 0) return fail(rc);
   if (call.failed()) return fail(KQ_PARTS2_STORE_FAILED);
-  if (const int32_t rc = work(rows); rc != 0 || !write) return rc != 0 ? fail(rc) : fail(0);
+  if (const int32_t rc = work(rows, Loader{db, &library}); rc != 0 || !write) return rc != 0 ? fail(rc) : fail(0);
+  if (call.failed()) return fail(KQ_PARTS2_STORE_FAILED);
   if (const int32_t rc = write_rows(db, library, rows, last); rc != 0) return fail(rc);
-  if (const int32_t rc = journal_note(db, library, rows, journal); rc != 0) return fail(rc);
+  if (const int32_t rc = journal_note(db, library, journal); rc != 0) return fail(rc);
   if (call.failed() || exec(db, "COMMIT") != 0) return fail(KQ_PARTS2_STORE_FAILED);
   return 0;
-}
-
-bool live(const Row& r) { return r.what != Row::kErased; }
-
-// Brings tagged row r to committed form (its own drawing id + 20 zero bytes); a
-// committed entry of the same drawing, number and sub number is replaced in its own
-// position, so a cancel brings a parked entry back where it was. False (r unchanged)
-// when its drawing id cannot start a committed key.
-bool commit_entry(std::vector<Row>& rows, Row& r) {
-  if (!plain(r.rec[kKey + 20])) return false;
-  unsigned char key[kKeyLen] = {};
-  std::memcpy(key, r.rec.data() + kKey + 20, 20);
-  std::memcpy(r.rec.data() + kKey, key, kKeyLen);
-  if (r.what == Row::kKept) r.what = Row::kChanged;
-  for (Row& o : rows)
-    if (live(o) && &o != &r && committed(o.rec) && same_id(o.rec, r.rec) &&
-        std::memcmp(o.rec.data() + kKey, key, kKeyLen) == 0) {
-      if (o.rec != r.rec && o.what == Row::kKept) o.what = Row::kChanged;
-      o.rec = r.rec;
-      r.what = Row::kErased;
-      break;
-    }
-  return true;
-}
-
-// ---- the journal of pending registrations, one row a process stamp ----
-//
-// Every writer call of a tagged key notes, in its own transaction, the stamp's library,
-// drawing id, host, process id and the process's start time; the row goes when the
-// stamp has no entry left. The drawing filing's row commit marks this process's rows
-// filed, and the first call that brings filed entries to committed form marks them
-// restored (the commit's deletion of the drawing's old entries is done by then).
-
-const char* kJournalTable =
-    "CREATE TABLE IF NOT EXISTS catalogue_journal(stamp BLOB PRIMARY KEY, library BLOB NOT NULL, "
-    "drawing BLOB NOT NULL, host BLOB NOT NULL, pid INTEGER NOT NULL, started INTEGER NOT NULL, "
-    "filed INTEGER NOT NULL DEFAULT 0, restored INTEGER NOT NULL DEFAULT 0)";
-
-std::string host_name() {
-  char h[256] = {};
-  if (::gethostname(h, sizeof h - 1) != 0) return "?";
-  return h;
-}
-
-// The start time of process pid (clock ticks after boot), -1 when there is none.
-int64_t started_at(long pid) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
-  FILE* f = std::fopen(path, "r");
-  if (f == nullptr) return -1;
-  char buf[1024] = {};
-  const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-  std::fclose(f);
-  buf[n] = '\0';
-  char* p = std::strrchr(buf, ')');  // the command name may hold blanks
-  if (p == nullptr) return -1;
-  long long v = -1;
-  int field = 2;
-  for (const char* t = std::strtok(p + 1, " "); t != nullptr; t = std::strtok(nullptr, " "))
-    if (++field == 22) {
-      v = std::atoll(t);
-      break;
-    }
-  return v;
-}
-
-bool stamp_of(const Row& r, const std::string& stamp) {
-  return live(r) && tagged(r.rec[kKey]) && std::memcmp(r.rec.data() + kKey + 1, stamp.data(), 19) == 0;
-}
-
-int32_t journal_note(sqlite3* db, const std::string& library, const std::vector<Row>& rows, const Journal& j) {
-  using namespace kqdm;
-  if (j.stamp_key == nullptr || !tagged(j.stamp_key[0])) return 0;
-  if (exec(db, kJournalTable) != 0) return KQ_PARTS2_STORE_FAILED;
-  const std::string stamp(reinterpret_cast<const char*>(j.stamp_key) + 1, 19);
-  const Row* any = nullptr;
-  for (const Row& r : rows)
-    if (stamp_of(r, stamp)) {
-      any = &r;
-      break;
-    }
-  if (any == nullptr) {
-    Stmt d(db, "DELETE FROM catalogue_journal WHERE stamp = ?");
-    d.blob(1, stamp);
-    return d.step() == SQLITE_DONE ? 0 : KQ_PARTS2_STORE_FAILED;
-  }
-  const unsigned char* id = j.id_key != nullptr && tagged(j.id_key[0]) && !zero(j.id_key + 20, 20) ? j.id_key + 20
-                                                                                                : nullptr;
-  const std::string drawing(reinterpret_cast<const char*>(id != nullptr ? id : any->rec.data() + kKey + 20), 20);
-  Stmt w(db,
-         "INSERT INTO catalogue_journal(stamp, library, drawing, host, pid, started) VALUES(?1, ?2, ?3, ?4, ?5, ?6) "
-         "ON CONFLICT(stamp) DO UPDATE SET drawing = CASE WHEN ?7 THEN ?3 ELSE drawing END, "
-         "restored = CASE WHEN filed <> 0 AND ?8 THEN 1 ELSE restored END");
-  w.blob(1, stamp).blob(2, library).blob(3, drawing).blob(4, host_name());
-  w.integer(5, static_cast<int64_t>(::getpid())).integer(6, started_at(static_cast<long>(::getpid())));
-  w.integer(7, id != nullptr ? 1 : 0).integer(8, j.restores ? 1 : 0);
-  return w.step() == SQLITE_DONE ? 0 : KQ_PARTS2_STORE_FAILED;
-}
-
-struct Pending {
-  std::string stamp, library, drawing, host;
-  int64_t pid = 0, started = 0;
-  bool filed = false, restored = false;
-};
-
-std::vector<Pending> pending_registrations(sqlite3* db) {
-  using namespace kqdm;
-  std::vector<Pending> out;
-  if (exec(db, kJournalTable) != 0) return out;
-  Stmt q(db, "SELECT stamp, library, drawing, host, pid, started, filed, restored FROM catalogue_journal");
-  while (q.row()) {
-    Pending p;
-    p.stamp = q.col_blob(0);
-    p.library = q.col_blob(1);
-    p.drawing = q.col_blob(2);
-    p.host = q.col_blob(3);
-    p.pid = q.col_int(4);
-    p.started = q.col_int(5);
-    p.filed = q.col_int(6) != 0;
-    p.restored = q.col_int(7) != 0;
-    if (p.stamp.size() == 19 && p.drawing.size() == 20) out.push_back(p);
-  }
-  return out;
-}
-
-bool process_alive(const Pending& p) {
-  if (p.host != host_name()) return true;  // another host's: only kqdmadmin recover
-  return started_at(static_cast<long>(p.pid)) == p.started;
-}
-
-// Resolves a dead stamp's entries inside the caller's transaction: forward as the
-// commit when its drawing was filed after its entries, else back as the cancel.
-int32_t resolve(sqlite3* db, const Pending& p) {
-  using namespace kqdm;
-  std::vector<Row> rows;
-  int64_t last = 0;
-  if (const int32_t rc = load_rows(db, p.library, true, rows, &last); rc != 0) return rc;
-  auto family = [&](unsigned char tag) {
-    std::vector<Row*> out;
-    for (Row& r : rows)
-      if (stamp_of(r, p.stamp) && r.rec[kKey] == tag) out.push_back(&r);
-    return out;
-  };
-  auto erase = [&](unsigned char tag) {
-    for (Row* r : family(tag)) r->what = Row::kErased;
-  };
-  auto restore = [&](unsigned char tag) {
-    for (Row* r : family(tag)) commit_entry(rows, *r);
-  };
-  // Whatever is still pending is set aside (on the way forward under the filed id).
-  for (Row& r : rows) {
-    if (!stamp_of(r, p.stamp) || r.rec[kKey] > 0xEF) continue;
-    if (p.filed && r.rec[kKey] != 0xE7) std::memcpy(r.rec.data() + kKey + 20, p.drawing.data(), 20);
-    r.rec[kKey] = static_cast<unsigned char>(r.rec[kKey] + 0x10);
-    if (r.what == Row::kKept) r.what = Row::kChanged;
-  }
-  if (p.filed) {
-    if (!p.restored)
-      for (Row& r : rows)
-        if (live(r) && committed(r.rec) && std::memcmp(r.rec.data() + kKey, p.drawing.data(), 20) == 0 &&
-            zero(r.rec.data() + kKey + 20, 20))
-          r.what = Row::kErased;
-    erase(0xFE);
-    restore(0xFF);
-    erase(0xF7);
-    restore(0xF1);
-    restore(0xF0);
-  } else {
-    restore(0xF7);
-  }
-  for (Row& r : rows)
-    if (stamp_of(r, p.stamp)) r.what = Row::kErased;
-  if (const int32_t rc = write_rows(db, p.library, rows, last); rc != 0) return rc;
-  Stmt d(db, "DELETE FROM catalogue_journal WHERE stamp = ?");
-  d.blob(1, p.stamp);
-  kq_trace("parts2", "registration %.19s recovered %s", p.stamp.c_str(), p.filed ? "forward" : "back");
-  return d.step() == SQLITE_DONE ? 0 : KQ_PARTS2_STORE_FAILED;
-}
-
-// Resolves the chosen pending registrations in one transaction.
-template <class Choose>
-int32_t resolve_where(Choose choose, int32_t* resolved) {
-  using namespace kqdm;
-  if (resolved != nullptr) *resolved = 0;
-  if (!parts_store::connected()) return 0;
-  StoreCall call;
-  sqlite3* db = state().db;
-  if (exec(db, "BEGIN IMMEDIATE") != 0) return KQ_PARTS2_STORE_FAILED;
-  int32_t n = 0;
-  for (const Pending& p : pending_registrations(db)) {
-    if (!choose(p)) continue;
-    if (const int32_t rc = resolve(db, p); rc != 0) {
-      exec(db, "ROLLBACK");
-      return rc;
-    }
-    ++n;
-  }
-  if (call.failed() || exec(db, "COMMIT") != 0) {
-    exec(db, "ROLLBACK");
-    return KQ_PARTS2_STORE_FAILED;
-  }
-  if (resolved != nullptr) *resolved = n;
-  return 0;
-}
-
-bool g_recovered = false;
-
-// A process's first catalogue call resolves the registrations its host's dead
-// processes left.
-void recover_dead_once() {
-  if (g_recovered || !kqdm::parts_store::connected()) return;
-  g_recovered = true;
-  resolve_where([](const Pending& p) { return !process_alive(p); }, nullptr);
 }
 
 // The door of every writer: the library known by name, the write right, injection.
@@ -435,7 +318,13 @@ KQ_EXPORT int32_t C_par_gaddinf(const char* /*vcr1*/, const char* name, const ch
     status[i] = 0;
     if (!good_kind(records + KQ_PAR_CATALOGUE * static_cast<std::size_t>(i))) return KQ_PARTS2_BAD_ROW;
   }
-  return with_catalogue(library, true, [&](std::vector<Row>& rows) {
+  // The rows of the batch's part numbers: an id is present when one of them holds it.
+  Scope scope;
+  for (int32_t i = 0; i < n; ++i)
+    scope.numbers.push_back(
+        std::string(reinterpret_cast<const char*>(records) + KQ_PAR_CATALOGUE * static_cast<std::size_t>(i) + kId,
+                    kNumberLen));
+  return with_catalogue(library, true, scope, [&](std::vector<Row>& rows, const Loader&) {
     for (int32_t i = 0; i < n; ++i) {
       Row add;
       add.what = Row::kAdded;
@@ -466,13 +355,26 @@ KQ_EXPORT int32_t C_par_grepdwg(const char* /*vcr1*/, const char* name, const ch
   if (!to_committed && !tagged(newkey[0])) return 1;
   const bool keep_id = zero(newkey + 20, 20);
   int32_t touched = 0;
-  const int32_t rc = with_catalogue(library, true, [&](std::vector<Row>& rows) {
+  Scope scope;
+  scope.keys.push_back(key20(oldkey));
+  const int32_t rc = with_catalogue(library, true, scope, [&](std::vector<Row>& rows, const Loader& loader) {
+    // A rename to committed form meets the committed entries of each drawing id it
+    // brings back.
+    if (to_committed) {
+      Scope ids;
+      for (const Row& r : rows)
+        if (live(r) && names(oldkey, r.rec)) ids.keys.push_back(key20(r.rec.data() + kKey + 20));
+      std::sort(ids.keys.begin(), ids.keys.end());
+      ids.keys.erase(std::unique(ids.keys.begin(), ids.keys.end()), ids.keys.end());
+      if (const int32_t rc = loader.more(rows, ids); rc != 0) return rc;
+    }
+    Committed committed_rows(rows);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       Row& r = rows[i];
       if (!live(r) || !names(oldkey, r.rec)) continue;
       // An entry whose drawing id cannot start a committed key stays as it is.
       if (to_committed) {
-        if (commit_entry(rows, r)) ++touched;
+        if (committed_rows.commit(r)) ++touched;
         continue;
       }
       unsigned char key[kKeyLen] = {};
@@ -496,7 +398,9 @@ KQ_EXPORT int32_t C_par_gdeldwg(const char* /*vcr1*/, const char* name, const ch
   if (const int32_t rc = door("C_par_gdeldwg", name, &library); rc != 0) return rc;
   if (key == nullptr || count == nullptr || zero(key, 20)) return 1;
   int32_t touched = 0;
-  const int32_t rc = with_catalogue(library, true, [&](std::vector<Row>& rows) {
+  Scope scope;
+  scope.keys.push_back(key20(key));
+  const int32_t rc = with_catalogue(library, true, scope, [&](std::vector<Row>& rows, const Loader&) {
     for (Row& r : rows)
       if (live(r) && names(key, r.rec)) {
         r.what = Row::kErased;
@@ -513,11 +417,14 @@ namespace kqdm {
 // The records number from..to (at most KQ_PAR_BATCH) of those whose number and sub
 // number match key20 position by position, wild matching any character (an empty key
 // matching every entry); appended to out as big-endian records. Tagged entries are
-// returned too.
+// returned too. A key whose number has no wildcard reads only that number's rows.
 int32_t catalogue_matching(const std::string& library, char wild, const char* key20, int32_t from, int32_t to,
                            std::string* out) {
   recover_dead_once();
-  return with_catalogue(library, false, [&](std::vector<Row>& rows) {
+  Scope scope;
+  scope.all = key20[0] == '\0' || std::memchr(key20, wild, kNumberLen) != nullptr;
+  if (!scope.all) scope.numbers.push_back(std::string(key20, kNumberLen));
+  return with_catalogue(library, false, scope, [&](std::vector<Row>& rows, const Loader&) {
     int32_t k = 0;
     int32_t n = 0;
     for (const Row& r : rows) {
@@ -538,66 +445,3 @@ int32_t catalogue_matching(const std::string& library, char wild, const char* ke
 }
 
 }  // namespace kqdm
-
-namespace kqdm {
-
-// The drawing filing's row commit: this process's pending registrations are filed.
-// A drawing filed by its id (id20, NUL padded from its first NUL) is noted as the
-// registration's drawing: a registration keyed in under another id has its entries
-// renamed to the filed id only after the filing (the id pair's rename), and a process
-// killed in between is carried forward under the id the drawing now has.
-int32_t catalogue_journal_filed(sqlite3* db, const char* id20) {
-  if (exec(db, kJournalTable) != 0) return 1;
-  Stmt w(db, id20 != nullptr
-                 ? "UPDATE catalogue_journal SET filed = 1, drawing = ?4 WHERE host = ?1 AND pid = ?2 AND started = ?3"
-                 : "UPDATE catalogue_journal SET filed = 1 WHERE host = ?1 AND pid = ?2 AND started = ?3");
-  w.blob(1, host_name()).integer(2, static_cast<int64_t>(::getpid()));
-  w.integer(3, started_at(static_cast<long>(::getpid())));
-  if (id20 != nullptr) {
-    std::string drawing(id20, strnlen(id20, 20));
-    drawing.resize(20, '\0');
-    w.blob(4, drawing);
-  }
-  return w.step() == SQLITE_DONE ? 0 : 1;
-}
-
-}  // namespace kqdm
-
-KQ_EXPORT int32_t kq_par_recover(const char* stamp) {
-  if (stamp == nullptr || std::strlen(stamp) != 19) return 1;
-  const std::string want(stamp, 19);
-  bool found = false, alive = false;
-  int32_t n = 0;
-  const int32_t rc = resolve_where(
-      [&](const Pending& p) {
-        if (p.stamp != want) return false;
-        found = true;
-        alive = p.host == host_name() && process_alive(p);
-        return !alive;
-      },
-      &n);
-  if (rc != 0) return rc;
-  if (!found) return 1;
-  return alive ? 2 : 0;
-}
-
-KQ_EXPORT int32_t kq_par_journal_count(void) {
-  if (!kqdm::parts_store::connected()) return 0;
-  kqdm::StoreCall call;
-  const auto all = pending_registrations(kqdm::state().db);
-  return call.failed() ? -1 : static_cast<int32_t>(all.size());
-}
-
-KQ_EXPORT void kq_par_journal_reset(void) { g_recovered = false; }
-
-KQ_EXPORT int32_t kq_par_journal_filed(void) {
-  if (!kqdm::parts_store::connected()) return 0;
-  kqdm::StoreCall call;
-  sqlite3* db = kqdm::state().db;
-  if (kqdm::exec(db, "BEGIN IMMEDIATE") != 0) return KQ_PARTS2_STORE_FAILED;
-  if (kqdm::catalogue_journal_filed(db, nullptr) != 0 || call.failed() || kqdm::exec(db, "COMMIT") != 0) {
-    kqdm::exec(db, "ROLLBACK");
-    return KQ_PARTS2_STORE_FAILED;
-  }
-  return 0;
-}

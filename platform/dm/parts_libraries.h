@@ -164,6 +164,7 @@ KQ_EXPORT void kq_parts2_libraries_reset(void);
  * key. */
 #define KQ_PAR_WRITE 1
 #define KQ_PAR_PRESENT 5001 /* status: the part id is already in the library */
+#define KQ_PAR_BUSY 68      /* another pending registration holds the library drawing */
 /* op 1: adds n (1..KQ_PAR_BATCH) records; status[i] 0 added, KQ_PAR_PRESENT when a
  * committed entry with the record's number and sub number (bytes 52-71) is there (not
  * added). ops 2 and 3: adds the records as given (status 0); a record in the committed

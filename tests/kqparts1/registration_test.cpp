@@ -20,6 +20,7 @@
 #include "kq/kqvmi.h"
 #include "platform/dialogue/dialogue.h"
 #include "platform/dm/drawing_calls.h"
+#include "platform/dm/keyin_checks.h"
 #include "platform/dm/parts_libraries.h"
 #include "platform/os/fail.h"
 #include "platform/os/trace.h"
@@ -642,6 +643,26 @@ TEST_F(RegistrationCommand, AFailedCommitStepIsNotReportedAsDone) {
   EXPECT_EQ(C_mltmi_mifind(7001), 0);
 }
 
+// A library drawing another live process is registering: the catalogue refuses the
+// first write (KQ_PAR_BUSY), the add pass cancels, and the command shows the failed
+// pass's message; nothing is written, nothing filed, the parts stay local.
+TEST_F(RegistrationCommand, ALibraryDrawingAnotherProcessRegistersIsRefused) {
+  const std::vector<Part> parts = locals(2);
+  kq_fail_next("C_par_gaddinf", KQ_PAR_BUSY);
+  push(KQ_ATTN_YES);
+  uint32_t message = 0;
+  EXPECT_EQ(C_parts_regparts(0, &message), 5003);
+  EXPECT_EQ(message, 0x11C00000u | 90);
+  int32_t tagged = -1;
+  EXPECT_TRUE(committed(&tagged).empty());
+  EXPECT_EQ(tagged, 0);
+  EXPECT_EQ(g_files, 0);
+  for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 10);
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+  expect_source_values_back();
+  kq_attn_clear();
+}
+
 // The chosen parts: a selection without local parts asks once; the end key ends the
 // registration before anything is written.
 TEST_F(RegistrationCommand, AnEmptySelectionAsksFirst) {
@@ -721,10 +742,60 @@ TEST_F(RegistrationCommand, ChoosingPartsForTheExport) {
   C_parts_clrtmppa();
 }
 
-// The overwrite question of the filing: the library's drawing is kept (1), after the
-// notice; other questions 0.
-TEST_F(RegistrationCommand, TheOverwriteQuestionKeepsTheLibrarysDrawing) {
-  for (const int32_t flags : {0x08, 0x10, 0x02, 0}) EXPECT_EQ(C_parts_regparts_callback(0, 0, 1, 0, 0, 0, flags), 1);
+// The overwrite question of the filing, asked of the file utilities about the library
+// drawing being filed: one to be brought in first (flag 0x02) is filed over (2) when
+// it is brought in, else kept (1); any other after the notice (7/3101 for 0x08, 7/3102
+// for 0x10) as the duplicate-save check answers. Other questions 0. The filer below
+// asks the question as the filing does when the library drawing exists.
+int32_t g_question_flags = 0, g_answer = -1;
+
+TEST_F(RegistrationCommand, TheOverwriteQuestionAsksTheFileUtilities) {
+  RegistrationHooks h;
+  h.libraries = [] { return 0; };
+  h.file = [](int32_t, const char*, const char*, const char*, PartsDwgCallback cb, int32_t* raw) {
+    g_answer = cb(0, 0, 1, -1, 1, 1, g_question_flags);
+    *raw = g_answer == 2 ? 0 : 31;
+    return g_answer == 2 ? 0 : 2060;
+  };
+  kq_parts_regparts_hooks(&h);
+  struct Case {
+    int32_t flags, brought_in, dupsave;  // queued answers, -1 none
+    int32_t answer;
+    const char* dialog;  // shown, or nullptr
+    bool committed;
+  } cases[] = {
+      {0x02, 0, -1, 2, nullptr, true},     {0x02, 3001, -1, 1, nullptr, false},
+      {0x08, -1, 0, 2, "7/3101", true},    {0x10, -1, 1, 1, "7/3102", false},
+      {0x18, -1, -1, 2, "7/3101", true},  // the standing answer: filed over
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    kq_flut_call_cb_reset();
+    if (c.brought_in >= 0) kq_flut_queue_call_cb(c.brought_in);
+    if (c.dupsave >= 0) kq_flut_queue_dupsave(c.dupsave);
+    g_question_flags = c.flags;
+    const std::vector<Part> parts = locals(1, ("W" + std::to_string(round++)).c_str());
+    push(KQ_ATTN_YES);
+    kq_trace_clear();
+    uint32_t message = 0;
+    C_parts_regparts(0, &message);
+    EXPECT_EQ(g_answer, c.answer);
+    // Asked about the library's drawing: its volume, owner and id.
+    const char* asked = (c.flags & 0x02) != 0 ? "C_flut_call_cb(2, 1, \"G1" : "C_flut_dupsave(0, 1, \"G1";
+    const int32_t at = kq_trace_find(asked, 0);
+    ASSERT_GE(at, 0);
+    EXPECT_NE(std::string(kq_trace_line(at)).find("\"LIBDWG01\""), std::string::npos) << kq_trace_line(at);
+    EXPECT_EQ(kq_trace_find("C_flut_dupsave(", 0) >= 0, (c.flags & 0x02) == 0);
+    EXPECT_EQ(kq_trace_find("dialog 7/310", 0) >= 0, c.dialog != nullptr);
+    if (c.dialog != nullptr) {
+      EXPECT_GE(kq_trace_find((std::string("dialog ") + c.dialog).c_str(), 0), 0);
+    }
+    EXPECT_EQ(message, c.committed ? kDone : kFailed);
+    EXPECT_EQ(C_mgqry_getsgt(parts[0].e.ep()), c.committed ? 11 : 10);
+    kq_fail_clear();
+  }
+  kq_flut_call_cb_reset();
   EXPECT_EQ(C_parts_regparts_callback(1, 0, 1, 0, 0, 0, 0x08), 0);
 }
 

@@ -26,11 +26,11 @@ using Key = std::array<unsigned char, 40>;
 
 const char kStamp[] = "hostA         00001";  // 19 bytes
 
-Key key(unsigned char tag, const char* id) {
+Key key(unsigned char tag, const char* id, const char* stamp = kStamp) {
   Key k{};
   if (tag != 0) {
     k[0] = tag;
-    std::memcpy(k.data() + 1, kStamp, 19);
+    std::memcpy(k.data() + 1, stamp, 19);
     if (id != nullptr) std::memcpy(k.data() + 20, id, std::min<std::size_t>(std::strlen(id), 20));
   } else {
     std::memcpy(k.data(), id, std::min<std::size_t>(std::strlen(id), 20));
@@ -229,6 +229,101 @@ TEST_F(CatalogueStore, AProcessKilledInARegistrationIsRecoveredByTheNext) {
     ASSERT_EQ(add(2, {record(11, key(0, "LIBDWG01"), "P2", "", "old")}, &st), 0);
     ASSERT_EQ(entries().size(), 2u);
   }
+}
+
+// A registering process run one step at a time by the test: it reads a step number
+// from its pipe, runs that step of one registration (its stamp, its library drawing,
+// one part) and answers the step's result; it ends when the pipe closes.
+class Registrar {
+ public:
+  Registrar(const char* stamp, const char* dwg, const char* part) {
+    int down[2], up[2];
+    if (::pipe(down) != 0 || ::pipe(up) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(down[1]);
+      ::close(up[0]);
+      // A connection of its own to the store.
+      IDM_idm_system_kqsocket(2);
+      IDM_idm_system_kqsocket(1);
+      int32_t step = 0;
+      while (::read(down[0], &step, 4) == 4) {
+        const int32_t rc = run(step, stamp, dwg, part);
+        if (::write(up[1], &rc, 4) != 4) break;
+      }
+      ::_exit(0);
+    }
+    ::close(down[0]);
+    ::close(up[1]);
+    to_ = down[1];
+    from_ = up[0];
+  }
+  ~Registrar() {
+    if (to_ >= 0) ::close(to_);
+    if (from_ >= 0) ::close(from_);
+    int status = 0;
+    if (pid_ > 0) ::waitpid(pid_, &status, 0);
+  }
+  // Runs step n in the process: its result, -1 when the process is gone.
+  int32_t step(int32_t n) {
+    int32_t rc = -1;
+    if (::write(to_, &n, 4) != 4 || ::read(from_, &rc, 4) != 4) return -1;
+    return rc;
+  }
+  enum { kAdd, kSetAside, kFiled, kDropOld, kCommit, kSteps };
+
+ private:
+  static int32_t run(int32_t step, const char* stamp, const char* dwg, const char* part) {
+    std::vector<int32_t> st;
+    int32_t n = 0;
+    switch (step) {
+      case kAdd: return add(1, {record(11, key(0xE0, dwg, stamp), part, "A")}, &st);
+      case kSetAside: return ren(key(0xE0, dwg, stamp), key(0xF0, dwg, stamp), &n);
+      case kFiled: return kq_par_journal_filed();
+      case kDropOld: return del(key(0, dwg), &n);
+      case kCommit: return ren(key(0xF0, dwg, stamp), Key{}, &n);
+      default: return 1;
+    }
+  }
+  pid_t pid_ = -1;
+  int to_ = -1, from_ = -1;
+};
+
+// Two processes registering into one library at once, their steps in turn: different
+// library drawings keep apart and both end committed; a registration of the library
+// drawing another live process is registering is refused whole until that one ends.
+TEST_F(CatalogueStore, TwoLiveRegistrationsIntoOneLibrary) {
+  std::vector<int32_t> st;
+  ASSERT_EQ(add(2, {record(11, key(0, "LIBDWG01"), "P0", "A", "old")}, &st), 0);
+  {
+    Registrar a("hostA         00011", "LIBDWG01", "P1"), b("hostA         00012", "LIBDWG02", "P2");
+    for (int32_t s = Registrar::kAdd; s < Registrar::kSteps; ++s) {
+      SCOPED_TRACE(s);
+      EXPECT_EQ(a.step(s), 0);
+      EXPECT_EQ(b.step(s), 0);
+    }
+  }
+  std::map<std::string, std::string> got;
+  for (const Rec& r : entries()) got[text(r, 52, 2)] += text(r, 12, 8);
+  EXPECT_EQ(got, (std::map<std::string, std::string>{{"P1", "LIBDWG01"}, {"P2", "LIBDWG02"}}));
+  EXPECT_EQ(kq_par_journal_count(), 0);
+
+  // The same library drawing: the second's first write is refused and writes nothing.
+  {
+    Registrar a("hostA         00013", "LIBDWG01", "P3"), c("hostA         00014", "LIBDWG01", "P4");
+    ASSERT_EQ(a.step(Registrar::kAdd), 0);
+    const std::vector<Rec> pending = entries();
+    EXPECT_EQ(c.step(Registrar::kAdd), KQ_PAR_BUSY);
+    EXPECT_EQ(entries(), pending);
+    EXPECT_EQ(kq_par_journal_count(), 1);
+    for (int32_t s = Registrar::kSetAside; s < Registrar::kSteps; ++s) EXPECT_EQ(a.step(s), 0);
+    for (int32_t s = Registrar::kAdd; s < Registrar::kSteps; ++s) EXPECT_EQ(c.step(s), 0) << "after the first, " << s;
+  }
+  got.clear();
+  for (const Rec& r : entries()) got[text(r, 52, 2)] += text(r, 12, 8);
+  EXPECT_EQ(got, (std::map<std::string, std::string>{{"P2", "LIBDWG02"}, {"P4", "LIBDWG01"}}))
+      << "the library drawing's entries are the last registration's";
+  EXPECT_EQ(kq_par_journal_count(), 0);
 }
 
 TEST(CatalogueMemory, CommitAndCancelWithoutAStore) {

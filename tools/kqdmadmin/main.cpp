@@ -6,7 +6,8 @@
 //   kqdmadmin ROOT load FILE            runs the commands of a description file
 //   kqdmadmin ROOT account ID [master] [os=LOGIN]
 //                                       adds an account; its password is read from stdin
-//   kqdmadmin ROOT show                 lists volumes, owners, drawings and accounts
+//   kqdmadmin ROOT show                 lists volumes, owners, drawings, libraries, the
+//                                       pending parts registrations and accounts
 //   kqdmadmin ROOT recover STAMP        resolves the parts registration a dead process
 //                                       left pending (any host)
 //   kqdmadmin ROOT WORDS...             one description command (volume, group, owner,
@@ -126,6 +127,18 @@ int show(sqlite3* db) {
          "SELECT name, (SELECT count(*) FROM catalogue_parts WHERE library = name) FROM parts_libraries ORDER BY seq");
   while (l.row())
     std::printf("library %s %lld parts\n", printable(l.col_blob(0)).c_str(), static_cast<long long>(l.col_int(1)));
+  // The parts registrations pending in the catalogue's journal (made by the first one).
+  Stmt j(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'catalogue_journal'");
+  if (j.row() && j.col_int(0) != 0) {
+    Stmt r(db, "SELECT stamp, library, drawing, host, pid, filed, restored FROM catalogue_journal ORDER BY stamp");
+    while (r.row()) {
+      const std::string drawing = r.col_blob(2);
+      std::printf("registration %s library %s drawing %s host %s pid %lld %s\n", printable(r.col_blob(0)).c_str(),
+                  printable(r.col_blob(1)).c_str(), printable(drawing.substr(0, strnlen(drawing.c_str(), drawing.size()))).c_str(),
+                  printable(r.col_blob(3)).c_str(), static_cast<long long>(r.col_int(4)),
+                  r.col_int(5) == 0 ? "pending" : r.col_int(6) != 0 ? "filed, restored" : "filed");
+    }
+  }
   Stmt f(db, "SELECT seq, substr(record, 151, 22) FROM bom_formats ORDER BY seq");
   while (f.row()) {
     const std::string name = f.col_blob(1);

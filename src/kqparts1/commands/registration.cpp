@@ -9,7 +9,10 @@
 // - The results of the commit steps are examined: a failed commit step is reported as
 //   a failed registration (message 7/91, the step's status returned) instead of the
 //   success message, its entries keep their tags.
-// - The overwrite question of the filing keeps the drawing already in the library.
+// - The overwrite question of the filing is asked of the file utilities about the
+//   library drawing being filed (its volume, group, user and id, kept while the
+//   filer runs): a drawing to be brought in first is filed over once it is, any other
+//   after the notice when the duplicate-save check allows it; else it is kept.
 // - The drawing is filed through a filer that tests and the host may replace; the
 //   default files the active model by the library drawing's name (C_parts_dwgfilen).
 #include <cstdio>
@@ -25,6 +28,7 @@
 #include "kq/kqut_cells.h"
 #include "kq/kqvmi.h"
 #include "platform/dialogue/dialogue.h"
+#include "platform/dm/keyin_checks.h"
 #include "src/kqparts1/commands/commands.h"
 #include "src/kqparts1/parts/catalogue_passes.h"
 #include "src/kqparts1/parts/messages.h"
@@ -40,6 +44,24 @@ constexpr uint32_t txt8(uint32_t n) { return 0x32000000u | n; }
 enum : int32_t { kClash = 2032, kLibClash = 57, kDeleteFailed = 600 };
 
 RegistrationHooks g_hooks;
+
+// The library drawing the filer is filing, for the overwrite question.
+struct Target {
+  int32_t volume = 0;
+  char group[5] = {}, user[7] = {}, id[21] = {};
+} g_target;
+
+// Keeps the target for the time of one filing.
+struct TargetScope {
+  TargetScope(int32_t volume, const char* group, const char* user, const char* id20) {
+    g_target = Target{};
+    g_target.volume = volume;
+    std::memcpy(g_target.group, group, strnlen(group, 4));
+    std::memcpy(g_target.user, user, strnlen(user, 6));
+    std::memcpy(g_target.id, id20, strnlen(id20, 20));
+  }
+  ~TargetScope() { g_target = Target{}; }
+};
 
 struct Step {
   int32_t model = 0, volume = 0;
@@ -221,18 +243,21 @@ int32_t C_parts_regparts_dwgkeyin(uint32_t* message, int32_t volume, const char*
   }
 }
 
-int32_t C_parts_regparts_callback(int32_t kind, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t flags) {
+int32_t C_parts_regparts_callback(int32_t kind, int32_t value2, int32_t, int32_t, int32_t, int32_t, int32_t flags) {
   if (kind != 0) return 0;
-  // The drawing already exists in the library: the notice, then the drawing there is
-  // kept (answer 1). The drawing utilities' overwrite decisions are not available to
-  // the parts commands, and keeping the library's drawing loses nothing.
-  if ((flags & 0x02) == 0) {
-    if ((flags & 0x08) != 0)
-      C_parts_dspdlg(dlg7(3101));
-    else if ((flags & 0x10) != 0)
-      C_parts_dspdlg(dlg7(3102));
+  // The library drawing exists. One the file utilities must bring in first is filed
+  // over when they have; any other after the notice, when the duplicate-save check
+  // lets this filing replace it. Otherwise the drawing there is kept.
+  const Target& t = g_target;
+  if ((flags & 0x02) != 0) {
+    char out[256] = {};
+    return C_flut_call_cb(2, t.volume, t.group, t.user, t.id, 0, out) == 0 ? 2 : 1;
   }
-  return 1;
+  if ((flags & 0x08) != 0)
+    C_parts_dspdlg(dlg7(3101));
+  else if ((flags & 0x10) != 0)
+    C_parts_dspdlg(dlg7(3102));
+  return C_flut_dupsave(value2, t.volume, t.group, t.user, t.id) == 0 ? 2 : 1;
 }
 
 int32_t C_parts_regparts_proc(int32_t model, int32_t volume, const PartsLibrary* library, int32_t mode,
@@ -394,6 +419,7 @@ int32_t C_parts_regparts(int32_t selected, uint32_t* message) {
   if (status == 0) {
     int32_t raw = 0;
     auto filer = g_hooks.file != nullptr ? g_hooks.file : default_filer;
+    const TargetScope target(volume, group, user, dwgid);
     status = filer(volume, group, user, dwgid, C_parts_regparts_callback, &raw);
   }
   char text[81] = {};
