@@ -2,7 +2,8 @@
 // current model under the container the caller has made.
 //
 //   Exported       C_trans_mbxget, C_trans_mbxgetel, C_trans_mbxgetcm
-//   File-local     C_trans_mbxget_dtin (the cell loop) and the re-linking helpers
+//   File-local     C_trans_mbxget_dtin (the cell loop), the re-linking helpers,
+//                  read_set_members, read_components
 //   Inside KQMLT   kq::trans::read_container
 //
 // For each header record of the cell the reader takes the element's data record whole
@@ -21,6 +22,12 @@
 // member list is rebuilt the same way from its members' side; the named sets nested in
 // a named set (which the store names only in the holding set's list) are appended to
 // it from that list once the whole cell is read.
+//
+// Compounds. A model set's members are the records its set record counted. Every other
+// compound keeps its own data; its components are the records after it whose owner
+// word (header offset 5) is its source position, each made under the new compound, with
+// their own components after them (the store keeps an owner's count in its components'
+// owner words only; nothing is read from the compound's data).
 //
 // Failures end the cell with the status; elements created so far stay in the model (the
 // caller restores its backup), but each one is complete: creation in the store is all
@@ -536,6 +543,22 @@ void relink_view(Cell& c, int32_t* nw, int32_t sgt, const int32_t* owner, int32_
   }
 }
 
+// One element made from the records at the positions, remembered under its source
+// position (old_pos).
+int32_t make_element(Cell& c, int32_t mode, int32_t* nw, int32_t* hdr, int32_t* length,
+                     const int32_t* owner, int32_t* old_pos) {
+  int32_t st = get_element(c, mode, nw, hdr, length, owner, old_pos);
+  if (st == kOk) c.remember(*old_pos, nw[1]);
+  return st;
+}
+
+// A cell for a per-element call made outside a cell read: the current cell's data end
+// and the engine in use.
+void start_local_cell(Cell* local) {
+  if (curcell() >= 1) get_cell_data_end(curcell(), &local->end_page, &local->end_word);
+  local->v.lazy = lazy_engine_active();
+}
+
 }  // namespace
 
 // ---- the cell loop -----------------------------------------------------------------------
@@ -674,71 +697,122 @@ KQ_EXPORT int32_t C_trans_mbxgetel(int32_t mode, int32_t* new_element, int32_t* 
   }
   Cell local;
   Cell& c = g_cell != nullptr ? *g_cell : local;
-  if (g_cell == nullptr) {
-    if (curcell() >= 1) get_cell_data_end(curcell(), &local.end_page, &local.end_word);
-    local.v.lazy = lazy_engine_active();
-  }
+  if (g_cell == nullptr) start_local_cell(&local);
   int32_t old_pos = 0;
-  int32_t st = get_element(c, mode, new_element, creation_header, length, owner, &old_pos);
-  if (st == kOk) c.remember(old_pos, new_element[1]);
-  return st;
+  return make_element(c, mode, new_element, creation_header, length, owner, &old_pos);
 }
 
-int32_t kq::trans::read_compound(int32_t mode, int32_t* nw, int32_t* hpos, int32_t* dpos,
-                                 int32_t* hdr, int32_t* length, int32_t* owner) {
-  if (nw == nullptr || hpos == nullptr || dpos == nullptr || hdr == nullptr || length == nullptr)
-    return kBadArgument;
-  int32_t st = C_trans_mbxgetel(mode, nw, hpos, dpos, hdr, length, owner);
-  if (st != kOk) return st;
-  // The member count: data word 0 of a compound; a model set keeps its members in its
-  // member list, whose count came with its set record.
-  int32_t count = 0;
-  int32_t len = C_mgqry_getdleng(nw);
-  if (hdr[0] == 3011 || hdr[0] == 3012) {
-    count = g_cell != nullptr ? g_cell->set_count : 0;
-    len = 0;
-  } else if (len > 0) {
-    C_mgqry_retrve_l(nw, 1, 0, &count);
+namespace {
+
+// The header record after the positions in a compound's loop. The positions before it
+// are kept, so that a record the loop does not take is put back for the caller's loop.
+struct NextRecord {
+  int32_t* hpos;
+  int32_t* dpos;
+  int32_t keep_h[2], keep_d[2];
+  int32_t hdr[10] = {}, len = 0;
+  NextRecord(int32_t* h, int32_t* d) : hpos(h), dpos(d), keep_h{h[0], h[1]}, keep_d{d[0], d[1]} {}
+  // kOk with *there true when a record follows in the cell.
+  int32_t read(bool* there) {
+    int32_t st = C_trans_mbxhead(hpos, dpos, hdr, &len);
+    *there = st == kOk && hpos[0] != 0;
+    return st;
   }
-  if (len > 0) {
-    std::vector<int32_t> zero(static_cast<size_t>(len), 0);
-    C_mgrpl_replce_l(nw, len, 0, zero.data());
+  void put_back() {
+    std::memcpy(hpos, keep_h, sizeof keep_h);
+    std::memcpy(dpos, keep_d, sizeof keep_d);
   }
-  int32_t cgt = hdr[0];
+  // The record made as a member (in copy mode) in the store target.
+  int32_t make(Cell& c, int32_t* m, int32_t* owner, int32_t* old_pos) {
+    C_mgoper_modset(1, 15);
+    int32_t st = make_element(c, 1, m, hdr, &len, owner, old_pos);
+    C_mgoper_modset(2, 15);
+    return st;
+  }
+};
+
+// The members a model set's record announced (its set record's count): the records
+// that follow it, up to the next compound record or the cell's end.
+int32_t read_set_members(Cell& c, int32_t* set, int32_t* hpos, int32_t* dpos,
+                         const int32_t* hdr, int32_t* owner) {
+  const int32_t count = c.set_count;
   for (int32_t k = 1; k <= count; ++k) {
-    int32_t keep_h[2] = {hpos[0], hpos[1]}, keep_d[2] = {dpos[0], dpos[1]};
-    int32_t mhdr[10] = {}, mlen = 0;
-    st = C_trans_mbxhead(hpos, dpos, mhdr, &mlen);
-    if (st != kOk) return st;
-    if (hpos[0] == 0) return kOk;
-    if (is_compound(mhdr[0], mhdr[1])) {
-      hpos[0] = keep_h[0];
-      hpos[1] = keep_h[1];
-      dpos[0] = keep_d[0];
-      dpos[1] = keep_d[1];
+    NextRecord r(hpos, dpos);
+    bool there = false;
+    int32_t st = r.read(&there);
+    if (st != kOk || !there) return st;
+    if (is_compound(r.hdr[0], r.hdr[1])) {
+      r.put_back();
       return kOk;
     }
-    int32_t m[2] = {0, 0};
-    C_mgoper_modset(1, 15);
-    st = C_trans_mbxgetel(1, m, hpos, dpos, mhdr, &mlen, owner);
-    C_mgoper_modset(2, 15);
+    int32_t m[2] = {0, 0}, old_pos = 0;
+    st = r.make(c, m, owner, &old_pos);
     if (st != kOk) return st;
-    bool lazy = g_cell != nullptr && g_cell->v.lazy;
-    if (mhdr[0] == 1000 && cgt == 3011 && hdr[1] == 2 && (noset() == 1 || lazy)) {
+    if (r.hdr[0] == 1000 && hdr[0] == 3011 && hdr[1] == 2 && (noset() == 1 || c.v.lazy)) {
       C_mgrpl_sethidb(1, m);
-      if (lazy) {
+      if (c.v.lazy) {
         int32_t colour = C_mgqry_gethcolr(m);
         C_mgrpl_chgwork(m, (colour < 0 || colour > EXCOL.w[6]) ? 0 : colour);
       }
     }
     int32_t s = 0;
-    C_merpl_addmem(nw, 1, k, m, &s);
+    C_merpl_addmem(set, 1, k, m, &s);
     if (s == kFull) return s;
-    if (mhdr[0] == 15 && g_cell != nullptr) {
-      relink_curve(*g_cell, m, mhdr[1], g_cell->source_of(m[1]));
-    }
+    if (r.hdr[0] == 15) relink_curve(c, m, r.hdr[1], old_pos);
   }
   return kOk;
+}
+
+// The components of the owner made at new_owner from the source position old_owner:
+// the records that follow it whose owner word names old_owner, each made with the new
+// owner as the store target and followed by its own components (depth levels, as the
+// writer writes them). The first record that names another owner, or the cell's end,
+// ends them.
+int32_t read_components(Cell& c, const int32_t* new_owner, int32_t old_owner, int32_t* hpos,
+                        int32_t* dpos, int32_t* owner, int depth) {
+  if (old_owner == 0) return kOk;
+  int32_t target[2] = {0, 0};
+  C_meqry_gtstoelm(target);
+  for (;;) {
+    NextRecord r(hpos, dpos);
+    bool there = false;
+    int32_t st = r.read(&there);
+    if (st != kOk || !there) return st;
+    // A record naming another owner, or an owner that cannot own (only a damaged
+    // stream names one), is left for the caller's loop.
+    if (header_owner_word() != old_owner || C_mecrt_ststoelm(new_owner) != kOk) {
+      C_mecrt_ststoelm(target);
+      r.put_back();
+      return kOk;
+    }
+    int32_t m[2] = {0, 0}, old_pos = 0;
+    st = r.make(c, m, owner, &old_pos);
+    C_mecrt_ststoelm(target);
+    if (st != kOk) return st;
+    if (r.hdr[0] == 15) relink_curve(c, m, r.hdr[1], old_pos);
+    if (depth > 0) {
+      st = read_components(c, m, old_pos, hpos, dpos, owner, depth - 1);
+      if (st != kOk) return st;
+    }
+  }
+}
+
+}  // namespace
+
+int32_t kq::trans::read_compound(int32_t mode, int32_t* nw, int32_t* hpos, int32_t* dpos,
+                                 int32_t* hdr, int32_t* length, int32_t* owner) {
+  if (nw == nullptr || hpos == nullptr || dpos == nullptr || hdr == nullptr || length == nullptr)
+    return kBadArgument;
+  Cell local;
+  Cell& c = g_cell != nullptr ? *g_cell : local;
+  if (g_cell == nullptr) start_local_cell(&local);
+  int32_t old_pos = 0;
+  int32_t st = make_element(c, mode, nw, hdr, length, owner, &old_pos);
+  if (st != kOk) return st;
+  // A model set's members came as the records its set record counted; every other
+  // compound keeps its own data and takes the records that name it as their owner.
+  if (hdr[0] == 3011 || hdr[0] == 3012) return read_set_members(c, nw, hpos, dpos, hdr, owner);
+  return read_components(c, nw, old_pos, hpos, dpos, owner, kComponentLevels);
 }
 
 KQ_EXPORT int32_t C_trans_mbxgetcm(int32_t mode, int32_t* nw, int32_t* hpos, int32_t* dpos,
@@ -753,8 +827,7 @@ KQ_EXPORT int32_t C_trans_mbxgetcm(int32_t mode, int32_t* nw, int32_t* hpos, int
   // model set's member count (its set record) and its members' curve links are kept.
   Cell local;
   local.mode = mode;
-  if (curcell() >= 1) get_cell_data_end(curcell(), &local.end_page, &local.end_word);
-  local.v.lazy = lazy_engine_active();
+  start_local_cell(&local);
   g_cell = &local;
   int32_t st = read_compound(mode, nw, hpos, dpos, hdr, length, owner);
   g_cell = nullptr;
