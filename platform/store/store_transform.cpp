@@ -6,8 +6,8 @@
  * placement A to placement B maps a point through A's inverse, then B: a similarity
  * with scale sB / sA and rotation B - A. The geometry of the common types is rewritten
  * by type (point, line in normal form, circle and arc, polyline, multi-line, text
- * position, symbol, ditto and part placements, curves in the curve library's layout);
- * other types keep their data. A copy
+ * position, symbol, ditto and part placements, curves in the curve library's layout, a
+ * view's analysis and projection axis records); other types keep their data. A copy
  * (operation 131) re-creates the element with everything it owns in the store target
  * and then transforms the copy; the room for the whole copy is made sure of first, so
  * a copy is made whole or not at all.
@@ -19,6 +19,7 @@
 #include "kq/kqcurve.h"
 #include "kq/kqut.h"
 #include "platform/store/store_internal.h"
+#include "platform/store/view_records.h"
 #include "platform/util/block_words.h"
 
 using namespace kqs;
@@ -68,6 +69,27 @@ void point_at(int32_t m, int32_t d, int32_t word, const Similarity& t) {
   t.apply(x, y);
   set_d(m, d, word, x);
   set_d(m, d, word + 2, y);
+}
+
+// A frame of five doubles from `word`: its origin moves, its direction turns and its
+// scale grows with the similarity, so what it measures keeps its frame coordinates.
+void frame_at(int32_t m, int32_t d, int32_t word, const Similarity& t) {
+  point_at(m, d, word, t);
+  double dx = get_d(m, d, word + 4), dy = get_d(m, d, word + 6);
+  t.rotate(dx, dy);
+  set_d(m, d, word + 4, dx);
+  set_d(m, d, word + 6, dy);
+  set_d(m, d, word + 8, get_d(m, d, word + 8) * t.k);
+}
+
+// A view's analysis and projection axes (view_records.h) move with what the view holds;
+// its projection view maps projection-axis coordinates, which the move keeps, and stays.
+void view_records_at(int32_t m, int32_t d, int32_t n, const Similarity& t) {
+  namespace v = kqs::views;
+  if (n < v::kRecordWordsEnd || D(m, d + 2 + v::kTagWord) != v::kRecordTag) return;
+  const int32_t bits = D(m, d + 2 + v::kBitsWord);
+  if (bits & v::kHasAxis) frame_at(m, d, v::kAxisWord, t);
+  if (bits & v::kHasProjectionAxis) frame_at(m, d, v::kProjectionAxisWord, t);
 }
 
 void transform_data(int32_t m, int32_t p, const Similarity& t) {
@@ -130,14 +152,10 @@ void transform_data(int32_t m, int32_t p, const Similarity& t) {
       if (n >= 7) point_at(m, d, 3, t);
       break;
     case 2001: case 2002: case 2003:
-      if (n >= 10) {
-        point_at(m, d, 0, t);
-        double dx = get_d(m, d, 4), dy = get_d(m, d, 6);
-        t.rotate(dx, dy);
-        set_d(m, d, 4, dx);
-        set_d(m, d, 6, dy);
-        set_d(m, d, 8, get_d(m, d, 8) * t.k);
-      }
+      if (n >= 10) frame_at(m, d, 0, t);
+      break;
+    case kGtView:
+      view_records_at(m, d, n, t);
       break;
     default:
       break;

@@ -249,13 +249,7 @@ TEST_F(CompoundAndExtra, WidthAndHiddenLineRecordsReachTheirLibrariesForTheNewEl
       fakes().hidden_pairs = *c.pairs;
       fakes().hidden_value = static_cast<int32_t>(c.pairs->size() / 2);
     }
-    int32_t cell = 0;
-    ASSERT_EQ(C_trans_mbxopen(1), 0);
-    ASSERT_EQ(C_trans_mbxmark(&cell), 0);
-    const int32_t v[2] = {src_, view_};
-    C_meqry_stnexte(v);
-    ASSERT_EQ(C_trans_mbxput(1, v), 0);
-    ASSERT_EQ(C_trans_mbxclose(2), 0);
+    write_view(src_, view_);
 
     fakes().extra_pos = 0;  // the reader's answers only
     fakes().inherit = c.inherit;

@@ -26,14 +26,7 @@ TEST_P(Ditto, ADittoOfADetailInTheTransferFollowsIt) {
   dit.push_back(0);
   dit.push_back(detail);
   add(2001, 0, dit);
-  C_mltmi_micrnt(s);
-  int32_t cell = 0;
-  ASSERT_EQ(C_trans_mbxopen(1), 0);
-  ASSERT_EQ(C_trans_mbxmark(&cell), 0);
-  const int32_t v[2] = {s, view};
-  C_meqry_stnexte(v);
-  ASSERT_EQ(C_trans_mbxput(1, v), 0);
-  ASSERT_EQ(C_trans_mbxclose(2), 0);
+  write_view(s, view);
 
   int32_t t = open_model();
   target(t, 0);
@@ -48,7 +41,7 @@ TEST_P(Ditto, ADittoOfADetailInTheTransferFollowsIt) {
   target(t, tv);
   IUETRN.w[0] = k.option;
   ASSERT_EQ(C_trans_mbxopen(2), 0);
-  cell = 0;
+  int32_t cell = 0;
   C_trans_mbxskip(&cell);
   const int32_t tve[2] = {t, tv};
   ASSERT_EQ(C_trans_mbxget(1, tve), 0);

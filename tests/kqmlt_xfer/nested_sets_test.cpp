@@ -79,13 +79,7 @@ TEST_P(NestedSets, TheNestingComesAlongAndASetOfAnotherContainerIsDropped) {
   ASSERT_EQ(want[1], (std::vector<std::string>{"2", "set 2", "set 9"}));
   want[1].pop_back();  // set 9 does not come with the view
 
-  int32_t cell = 0;
-  ASSERT_EQ(C_trans_mbxopen(1), 0);
-  ASSERT_EQ(C_trans_mbxmark(&cell), 0);
-  const int32_t sv[2] = {src, view};
-  C_meqry_stnexte(sv);
-  ASSERT_EQ(C_trans_mbxput(1, sv), 0);
-  ASSERT_EQ(C_trans_mbxclose(2), 0);
+  write_view(src, view);
 
   const int32_t dst = open_model();
   target(dst, 0);
@@ -97,7 +91,7 @@ TEST_P(NestedSets, TheNestingComesAlongAndASetOfAnotherContainerIsDropped) {
   C_cel_edcelinf(2, 0, rec);
   target(dst, tview);
   ASSERT_EQ(C_trans_mbxopen(2), 0);
-  cell = 0;
+  int32_t cell = 0;
   C_trans_mbxskip(&cell);
   ASSERT_EQ(cell, 1);
   const int32_t tv[2] = {dst, tview};

@@ -90,16 +90,7 @@ class RoundTrip : public XferTest, public ::testing::WithParamInterface<Storage>
     return s;
   }
 
-  void write(const Source& s) {
-    C_mltmi_micrnt(s.model);
-    int32_t cell = 0;
-    ASSERT_EQ(C_trans_mbxopen(1), 0);
-    ASSERT_EQ(C_trans_mbxmark(&cell), 0);
-    const int32_t v[2] = {s.model, s.view};
-    C_meqry_stnexte(v);
-    ASSERT_EQ(C_trans_mbxput(1, v), 0);
-    ASSERT_EQ(C_trans_mbxclose(2), 0);
-  }
+  void write(const Source& s) { write_view(s.model, s.view); }
 
   // A target model with a view and a symbol table of `entries` used entries.
   Target make_target(int32_t entries, int32_t header_limit = 1 << 20) {

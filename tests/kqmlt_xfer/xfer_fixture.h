@@ -149,6 +149,18 @@ class XferTest : public ::testing::Test {
     C_mecrt_ststoelm(t);
   }
 
+  // Writes the view (model, view) into the first cell of a new buffer, kept for reading.
+  static void write_view(int32_t model, int32_t view) {
+    C_mltmi_micrnt(model);
+    int32_t cell = 0;
+    ASSERT_EQ(C_trans_mbxopen(1), 0);
+    ASSERT_EQ(C_trans_mbxmark(&cell), 0);
+    const int32_t v[2] = {model, view};
+    C_meqry_stnexte(v);
+    ASSERT_EQ(C_trans_mbxput(1, v), 0);
+    ASSERT_EQ(C_trans_mbxclose(2), 0);
+  }
+
   // The used words of the current model's areas.
   static std::vector<int32_t> areas() {
     std::vector<int32_t> out(MD4H.area, MD4H.area + MODEL.w[4]);

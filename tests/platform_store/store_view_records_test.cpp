@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "kq/kqgp1.h"
 #include "kq/kqvmi_paste.h"
 #include "kq/kqvmi_views.h"
 #include "tests/kqmlt/model_fixture.h"
@@ -181,10 +182,10 @@ TEST_F(ViewRecords, RecordsTravelWithTheViewsData) {
   ASSERT_NE(saved, 0);
   expect_records(saved, v.p);
 
-  // A copy of the view.
-  const double id[5] = {0, 0, 1, 0, 1}, moved[5] = {100, 0, 1, 0, 1};
+  // A copy of the view in place (a moved copy moves its axes: MovedViewsMoveTheirAxes).
+  const double id[5] = {0, 0, 1, 0, 1};
   int32_t copy[2] = {0, 0}, st = -1;
-  ASSERT_EQ(C_mgrpl_trelem(131, id, moved, v.ep(), copy, &st), 0);
+  ASSERT_EQ(C_mgrpl_trelem(131, id, id, v.ep(), copy, &st), 0);
   ASSERT_EQ(st, 0);
   ASSERT_NE(copy[1], v.p);
   expect_records(copy[0], copy[1]);
@@ -211,6 +212,67 @@ TEST_F(ViewRecords, AViewMadeInAnErasedViewsRecordHasNoName) {
   int32_t length = -1;
   EXPECT_EQ(C_meqry_vuid(2, again.ep(), name, &length), 0);
   EXPECT_EQ(length, 0);
+}
+
+// Moving a view, in place (10) or as a copy (131), moves its analysis and projection axes
+// with what it holds, so an element keeps its axis coordinates; the projection view
+// (which maps projection-axis coordinates) stays. A view without records keeps its data.
+TEST_F(ViewRecords, MovedViewsMoveTheirAxes) {
+  const double from[5] = {0, 0, 1, 0, 1};
+  const double c = std::cos(0.5), s = std::sin(0.5);
+  const double to[5] = {3, -4, c, s, 2};
+  auto moved_frame = [&](const double* f, double* out) {
+    out[0] = 3 + 2 * (c * f[0] - s * f[1]);
+    out[1] = -4 + 2 * (s * f[0] + c * f[1]);
+    out[2] = c * f[2] - s * f[3];
+    out[3] = s * f[2] + c * f[3];
+    out[4] = 2 * f[4];
+  };
+  double want_axis[5], want_pax[5];
+  moved_frame(kAxis, want_axis);
+  moved_frame(kProjectionAxis, want_pax);
+  const int32_t top[2] = {model_, 0};
+  for (int32_t op : {10, 131}) {
+    SCOPED_TRACE(op);
+    El v = make_view();
+    give_records(v);
+    ASSERT_EQ(C_mecrt_ststoelm(v.ep()), 0);
+    El pt = make_point(12, 25);
+    ASSERT_EQ(C_mecrt_ststoelm(top), 0);
+    const double p0[2] = {12, 25};
+    double local0[2] = {0, 0};
+    ASSERT_EQ(C_geom_t2dpt(2, kAxis, p0, local0), 0);
+
+    int32_t out[2] = {0, 0}, st = -1;
+    ASSERT_EQ(C_mgrpl_trelem(op, from, to, v.ep(), out, &st), 0);
+    ASSERT_EQ(st, 0);
+    double a[5], pa[5], pvu[12];
+    ASSERT_EQ(C_meqry_getcax(out, a), 0);
+    ASSERT_EQ(C_meqry_getpax(out, pa), 0);
+    ASSERT_EQ(C_meqry_getpvu(out, pvu), 0);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_NEAR(a[i], want_axis[i], 1e-12) << "analysis axis " << i;
+      EXPECT_NEAR(pa[i], want_pax[i], 1e-12) << "projection axis " << i;
+    }
+    expect_values(pvu, kSideView, "projection view");
+    if (op == 10) {
+      double p1[2], local1[2] = {0, 0};
+      ASSERT_EQ(C_mgqry_retrve(pt.ep(), 2, 0, p1), 0);
+      ASSERT_EQ(C_geom_t2dpt(2, a, p1, local1), 0);
+      EXPECT_NEAR(local1[0], local0[0], 1e-12);
+      EXPECT_NEAR(local1[1], local0[1], 1e-12);
+    }
+  }
+
+  El plain = make_view(kAxis);
+  std::vector<int32_t> before(static_cast<size_t>(C_mgqry_getdleng(plain.ep())));
+  C_mgqry_retrve_l(plain.ep(), static_cast<int32_t>(before.size()), 0, before.data());
+  int32_t out[2] = {0, 0}, st = -1;
+  ASSERT_EQ(C_mgrpl_trelem(10, from, to, plain.ep(), out, &st), 0);
+  std::vector<int32_t> after(before.size());
+  C_mgqry_retrve_l(plain.ep(), static_cast<int32_t>(after.size()), 0, after.data());
+  EXPECT_EQ(after, before) << "a view without records keeps its data";
+  expect_store_ok(model_);
 }
 
 }  // namespace

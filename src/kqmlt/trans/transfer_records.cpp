@@ -4,7 +4,7 @@
 //   Writing          C_trans_mbxputel (kinds 1 to 4), C_trans_mbxputdt,
 //                    C_trans_mbxputel_pattarn
 //   Reading          C_trans_mbxhead, C_trans_mbxgetdt
-//   Decoding         kq::trans::decode_header_record
+//   Decoding         kq::trans::decode_header_record, kq::trans::header_owner_word
 //
 // A cell is the unit a writer fills and a reader consumes: the records of one container
 // (view, detail, part) in the order written. Its positions (page and word of its first
@@ -20,6 +20,8 @@
 // Header stream: one 12-word record per element, the element's own header words from
 // the current model's header area, with word 4 replaced by the element's source
 // position when a reader must re-link it (sets, and elements whose set names a set).
+// The owner word (offset 5, the sixth word) stays as stored: a compound's components
+// name it there.
 // A record never spans pages: a page takes 341 records and its last 4 words stay 0.
 //
 // Data stream: per element its data record copied whole from the data area (size,
@@ -337,6 +339,11 @@ void decode_header_record(const int32_t* r, int32_t* hdr) {
   hdr[7] = static_cast<int32_t>((w2 >> 16) & 0xFFu);      // END2
   hdr[8] = r[3];                                          // work word
   hdr[9] = r[4];                                          // status bits
+}
+
+int32_t header_owner_word() {
+  if (next_word(1) < 1 || next_word(1) + kHeaderWords - 1 > page_size(1)) return 0;
+  return page_buffer(1)[next_word(1) - 1 + 5];
 }
 
 }  // namespace kq::trans

@@ -9,7 +9,9 @@
 // A container (view, detail, part header) is written in two passes over its members:
 // first its set-like records (named sets, the model's 3131 element, annotation sets),
 // then its ordinary elements, each as a header record, a data record and its follow-up
-// records (attributes, set record, extra records), compounds with their members. Each
+// records (attributes, set record, extra records), compounds with their members (a
+// set's listed members, else the components the compound owns, nested ones after
+// their owner; the element pass skips components, so none is written twice). Each
 // geometric element is moved from the source frame into the transfer frame (BFTEL)
 // before its record is written and moved back after, also when the write fails, so the
 // source model ends as it began whatever happens. The writer changes nothing else in
@@ -132,11 +134,10 @@ void move_element(const int32_t* e, std::vector<Saved>* saved) {
   C_geom_telem(from, to, e);
 }
 
-constexpr int kOwnedLevels = 8;  // levels of components saved around a compound's move
 
-// The member records a compound carries are those of a set's member list; the store's
-// member query also gives the components of annotations and dimensions, which the
-// transfer records do not carry.
+// A set's members are listed by the set (they are the container's elements, written
+// with the set as member records); every other compound owns its members as components
+// (the store's owner word), which follow it with their own components in turn.
 bool listed_members(const int32_t* c) {
   const int32_t gt = C_mgqry_getgt(c);
   return gt == kGtModelSet || gt == 3012;
@@ -160,7 +161,7 @@ void move_compound(const int32_t* e, std::vector<Saved>* saved) {
   double from[5], to[5];
   bftel_get(from, to);
   save_data(e, saved);
-  save_owned(e, kOwnedLevels, saved);
+  save_owned(e, kComponentLevels, saved);
   int32_t out[2] = {0, 0}, st = 0;
   C_mgrpl_trelem(10, from, to, e, out, &st);
 }
@@ -170,6 +171,23 @@ int32_t put_record(int32_t kind, const int32_t* e, int32_t* hpos, int32_t* dpos)
   int32_t hdr[10] = {}, len = 0;
   C_mgqry_retrvh(e, hdr, &len);
   return C_trans_mbxputel(kind, e, hpos, dpos, hdr, len);
+}
+
+// The components of an owner that is not a set, in the store's component order, each a
+// record of the given kind followed by its own components (depth levels at most, as
+// save_owned keeps them). A component's header record keeps its owner word (offset
+// 5), the owner's source position, by which the reader knows it; components get no follow-up
+// records, like a set's members.
+int32_t put_components(int32_t kind, const int32_t* owner, int depth) {
+  for (int32_t k = 1;; ++k) {
+    int32_t m[2] = {0, 0};
+    C_meqry_getmem(owner, 1, k, m);
+    if (m[1] == 0) return kOk;
+    int32_t mh[2] = {0, 0}, md[2] = {0, 0};
+    int32_t st = put_record(kind, m, mh, md);
+    if (st == kOk && depth > 0 && !listed_members(m)) st = put_components(kind, m, depth - 1);
+    if (st != kOk) return st;
+  }
 }
 
 // The extra records of one element, when the store says it may have some.
@@ -372,12 +390,16 @@ int32_t write_compound(int32_t kind, const int32_t* c, int32_t* hpos, int32_t* d
   if (st != kOk) return st;
   std::vector<Saved> saved;
   move_compound(c, &saved);
-  for (int32_t k = 1; st == kOk && listed_members(c); ++k) {
-    int32_t m[2] = {0, 0};
-    C_meqry_getmem(c, 1, k, m);
-    if (m[1] == 0) break;
-    int32_t mh[2] = {0, 0}, md[2] = {0, 0};
-    st = put_record(kind, m, mh, md);
+  if (listed_members(c)) {
+    for (int32_t k = 1; st == kOk; ++k) {
+      int32_t m[2] = {0, 0};
+      C_meqry_getmem(c, 1, k, m);
+      if (m[1] == 0) break;
+      int32_t mh[2] = {0, 0}, md[2] = {0, 0};
+      st = put_record(kind, m, mh, md);
+    }
+  } else {
+    st = put_components(kind, c, kComponentLevels);
   }
   restore_data(&saved);  // back also after a failing member
   return st;

@@ -28,6 +28,10 @@ int32_t read_compound(int32_t mode, int32_t* new_element, int32_t* header_pos,
                       int32_t* data_pos, int32_t* creation_header, int32_t* length,
                       int32_t* owner);
 
+// Levels of components below a compound that go through the buffer (the writer writes
+// them, the reader makes them) and that the writer keeps around a compound's move.
+inline constexpr int kComponentLevels = 8;
+
 // BFTEL: source frame doubles 0-4, target frame doubles 5-9, flag at byte 80.
 void bftel_get(double* from5, double* to5);
 void bftel_set(const double* from5, const double* to5);
