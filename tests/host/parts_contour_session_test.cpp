@@ -103,3 +103,62 @@ TEST(HostSession, ThePartsContourExampleTracesTwoRooms) {
   for (size_t p = s.find(" A 5 5 "); p != std::string::npos; p = s.find(" A 5 5 ", p + 1)) ++arcs;
   EXPECT_EQ(arcs, 4u) << "two half arcs for each boundary's door";
 }
+
+// The write failures of contour define, each injected into one run of the command on a
+// room of four walls: the Z value's write (before anything is traced), the boundary's
+// store after the trace, and the rebuild of the stored boundaries' copies. Each shows the
+// model-write-failure dialog (7/3001) and ends the command; nothing new is stored and no
+// boundary copy is left, BOUND.active back to 0.
+TEST(HostSession, ContourDefineWriteFailuresLeaveNothingBehind) {
+  FreshRoot root(true);
+  const std::string script = (root.path() / "contour_failures.kqs").string();
+  {
+    std::ofstream f(script);
+    f << "display 1280 1024\nmodel-open\nmodel-active 1\nview\nparts-view 1\nset IUEKQ 0 w 1\n"
+         "set BOUND 44280 w 7943\nset BOUND 44288 w 1\nset BOUND 44292 w 1\n"
+         "part-create 10 1 0 0 0 1\npart-number 49 R.1\n"
+         "line 0 0 20 0\nline 20 0 20 10\nline 20 10 0 10\nline 0 10 0 0\n"
+         "echo \"case Z\"\n"
+         "attn key R.1\nattn menu 1 1 1\nattn menu 6 1 2\nattn menu 1 2 11\n"
+         "attn run inject-fail C_mgrpl_repadta 0\nattn key 4\nparts\nbound-state\ncontours 25\npart-z 49\n"
+         "echo \"case good\"\n"
+         "attn menu 1 1 1\nattn menu 6 1 2\nattn menu 1 2 11\nattn run menu-light 2 1\nattn key 2\n"
+         "attn point 10 5\nattn yes\nattn fkey\nparts\nbound-state\ncontours 25\n"
+         "echo \"case store\"\n"
+         "attn menu 1 1 1\nattn menu 6 1 2\nattn menu 1 2 11\n"
+         "attn point 10 5\nattn run inject-fail C_arf_bndsto 0\nattn yes\nparts\nbound-state\ncontours 25\n"
+         "echo \"case rebuild\"\n"
+         "inject-fail C_mgcrt_stoelm_l 0\n"
+         "attn menu 1 1 1\nattn menu 6 1 2\nattn menu 1 2 11\nparts\nbound-state\ncontours 25\n"
+         "model-check 1\n";
+  }
+  int status = -1;
+  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
+                                                  "/bin/kqhost " + script + " " + root.path().string(),
+                                              &status);
+  ASSERT_EQ(status, 0) << out;
+  const auto section = [&](const char* from, const char* to) {
+    const size_t a = out.find(from), b = to == nullptr ? out.size() : out.find(to);
+    return a == std::string::npos || b == std::string::npos ? std::string() : out.substr(a, b - a);
+  };
+  const std::string after = "BOUND mask 7943 active 0 accin 1 accout 1 closed 0 autoerr 0\ncopies 0:\n";
+  struct Case {
+    const char *from, *to;
+    bool failed;
+    const char* contours;
+  } cases[] = {{"case Z", "case good", true, "contours 25: 0 boundaries\n"},
+               {"case good", "case store", false, "contours 25: 1 boundaries\n"},
+               {"case store", "case rebuild", true, "contours 25: 1 boundaries\n"},
+               {"case rebuild", nullptr, true, "contours 25: 1 boundaries\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    const std::string s = section(c.from, c.to);
+    ASSERT_FALSE(s.empty()) << out;
+    EXPECT_EQ(s.find("dialog 7/3001") != std::string::npos, c.failed) << s;
+    EXPECT_EQ(s.find("msg 7/305") != std::string::npos, !c.failed) << s;
+    EXPECT_NE(s.find(after), std::string::npos) << s;
+    EXPECT_NE(s.find(c.contours), std::string::npos) << s;
+  }
+  EXPECT_NE(section("case Z", "case good").find("part-z 49 -> 32 0\n"), std::string::npos) << "no Z record written";
+  EXPECT_NE(out.find("model 1 consistent\n"), std::string::npos);
+}
