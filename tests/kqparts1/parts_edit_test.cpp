@@ -3,6 +3,8 @@
 // refusals, the nesting limit and the parametric move with its backup model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,7 +21,9 @@
 #include "kq/kqparts_nav.h"
 #include "kq/kqparts_struct.h"
 #include "kq/kqut.h"
+#include "kq/kqut_analysis.h"
 #include "kq/kqut_parts.h"
+#include "kq/kqut_text.h"
 #include "kq/kqvmi_paste.h"
 #include "platform/dialogue/dialogue.h"
 #include "platform/dm/parts2.h"
@@ -532,6 +536,179 @@ TEST_F(PartsMake, ToggledBackThePartIsDroppedAndRefusals) {
   EXPECT_EQ(make(), 6);
   EXPECT_TRUE(traced("msg 7/314"));
   EXPECT_TRUE(parts_in_view().empty());
+  expect_store_ok(m_);
+}
+
+// A text at (x, y) in the store target with the parameter record given (four floats,
+// then the angle in tenths of a degree at word 5).
+El text_with(double x, double y, const char* chars, const float* f, int32_t angle) {
+  const double at[2] = {x, y};
+  int32_t made[2] = {0, 0}, st = 1;
+  C_cptxt_maktxt(0, nullptr, at, nullptr, static_cast<int32_t>(std::strlen(chars)), chars, made, &st);
+  EXPECT_EQ(st, 0);
+  int32_t rec[6] = {};
+  std::memcpy(rec, f, 4 * sizeof(float));
+  rec[5] = angle;
+  EXPECT_EQ(kq_text_set_params(made, rec), 0);
+  return El{made[0], made[1]};
+}
+
+// The members of the new part's header of the given type.
+std::vector<El> members_of(const El& pe, int32_t type) {
+  std::vector<El> out;
+  const El h{pe.m, C_meqry_getpahdr(pe.ep())};
+  C_meqry_stnexte(h.ep());
+  El prev, m;
+  while (C_mgqry_nexte(prev.ep(), m.ep()) == 0 && m.p != 0) {
+    prev = m;
+    if (C_mgqry_getgt(m.ep()) == type) out.push_back(m);
+  }
+  return out;
+}
+
+// A ditto placed mirrored (data word 12) becomes a part whose content is mirrored about
+// the ditto's axis: in the part's own frame the detail's line (0,0)-(2,3) runs to
+// (2,-3), a text at (1, 1) stands at (1, -1) and its first-character offset becomes
+// -(2 x width + offset); nothing is refused.
+TEST_F(PartsMake, MirroredDittoBecomesAMirroredPart) {
+  C_mecrt_ststoelm(D.ep());
+  const float f[4] = {2.0f, 0.5f, 0.25f, 0.75f};
+  text_with(1, 1, "T", f, 300);
+  // the ditto's data made 13 words long, its mirror word set
+  std::vector<int32_t> w(13, 0);
+  ASSERT_EQ(C_mgqry_retrve_l(Dt.ep(), 12, 0, w.data()), 0);
+  w[12] = 1;
+  int32_t st = 1, scratch = 0;
+  C_mecrt_ststoelm(V.ep());
+  El mirrored;
+  C_mgcrt_stoelm_l(typerec(2001).data(), 13, w.data(), &scratch, mirrored.ep(), &st);
+  ASSERT_EQ(st, 0);
+  pick(mirrored);
+  yes();
+  pick(L);
+  EXPECT_EQ(make(), 6);
+  EXPECT_FALSE(traced("msg 7/314"));
+  EXPECT_FALSE(live(mirrored));
+  std::vector<El> made;
+  for (const El& e : parts_in_view())
+    if (!members_of(e, 1000).empty()) made.push_back(e);
+  ASSERT_EQ(made.size(), 1u);
+  const std::vector<El> lines = members_of(made[0], 2), texts = members_of(made[0], 1000);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(texts.size(), 1u);
+  double d[5];
+  C_mgqry_retrve(lines[0].ep(), 5, 0, d);
+  const double ends[2][2] = {{d[2] * d[0] + d[3] * d[1], d[2] * d[1] - d[3] * d[0]},
+                             {d[2] * d[0] + d[4] * d[1], d[2] * d[1] - d[4] * d[0]}};
+  const bool forward = std::fabs(ends[0][0]) < 1e-9;
+  EXPECT_NEAR(ends[forward ? 1 : 0][0], 2, 1e-9);
+  EXPECT_NEAR(ends[forward ? 1 : 0][1], -3, 1e-9);
+  EXPECT_NEAR(ends[forward ? 0 : 1][1], 0, 1e-9);
+  int32_t pos[4];
+  C_mgqry_retrve_l(texts[0].ep(), 4, 3, pos);
+  double at[2];
+  std::memcpy(at, pos, sizeof at);
+  EXPECT_NEAR(at[0], 1, 1e-9);
+  EXPECT_NEAR(at[1], -1, 1e-9);
+  int32_t rec[6];
+  ASSERT_EQ(kq_text_params(texts[0].ep(), rec), 0);
+  float g[4];
+  std::memcpy(g, rec, sizeof g);
+  EXPECT_FLOAT_EQ(g[3], -(2 * 2.0f + 0.75f)) << "the ditto float rule";
+  EXPECT_FLOAT_EQ(g[1], 0.5f);
+  EXPECT_EQ(rec[5], 300) << "a ditto's text keeps its angle";
+  expect_store_ok(m_);
+}
+
+// A symbol placed mirrored: its member texts turn by 180 degrees (2700 -> 900, 1900 ->
+// 100) and their character direction (floats at bytes 4 and 8) turns round; an
+// annotation (3018/5) whose symbol is not mirrored becomes a part with its texts but not
+// its variable text (sub type 4), which is blanked.
+TEST_F(PartsMake, MirroredSymbolAndAnnotationBecomeParts) {
+  const El S = container(3007);
+  C_mecrt_ststoelm(S.ep());
+  make_line(0, 0, 4, 0);
+  const float f[4] = {1.0f, 0.5f, -0.25f, 0.0f};
+  text_with(1, 2, "A", f, 2700);
+  text_with(2, 2, "B", f, 1900);
+  const int32_t top[2] = {m_, 0};
+  C_mecrt_ststoelm(top);
+  const int32_t entries[4] = {S.p, 1, 1, 1};  // the symbol's detail, sheet pair, in use
+  El table;
+  int32_t st = 1, scratch = 0;
+  C_mgcrt_stoelm_l(typerec(3004).data(), 4, entries, &scratch, table.ep(), &st);
+  ASSERT_EQ(C_merpl_setmdlh(3004, table.ep()), 0);
+  const auto symbol = [&](int32_t mirror) {
+    std::vector<int32_t> w(13, 0);
+    const double place[5] = {20, 5, 1, 0, 1};
+    std::memcpy(w.data(), place, sizeof place);
+    w[10] = 1;  // the symbol table's entry 1
+    w[12] = mirror;
+    El s;
+    int32_t status = 1, scr = 0;
+    C_mgcrt_stoelm_l(typerec(2002).data(), 13, w.data(), &scr, s.ep(), &status);
+    EXPECT_EQ(status, 0);
+    return s;
+  };
+  C_mecrt_ststoelm(V.ep());
+  const El sym = symbol(1);
+  // a symbol has no name to offer: its id is keyed
+  const auto keyed = [](const char* id) {
+    kq_attention a{};
+    a.kind = KQ_ATTN_KEYIN;
+    std::snprintf(a.text, sizeof a.text, "%s", id);
+    kq_attn_push(&a);
+  };
+  pick(sym);
+  keyed("S.1");
+  pick(L);
+  EXPECT_EQ(make(), 6);
+  EXPECT_FALSE(traced("msg 7/314"));
+  EXPECT_FALSE(live(sym));
+  std::vector<El> made = parts_in_view();
+  ASSERT_EQ(made.size(), 1u);
+  std::vector<int32_t> angles;
+  for (const El& t : members_of(made[0], 1000)) {
+    int32_t rec[6];
+    ASSERT_EQ(kq_text_params(t.ep(), rec), 0);
+    angles.push_back(rec[5]);
+    float g[4];
+    std::memcpy(g, rec, sizeof g);
+    EXPECT_FLOAT_EQ(g[1], -0.5f);
+    EXPECT_FLOAT_EQ(g[2], 0.25f);
+    EXPECT_FLOAT_EQ(g[0], 1.0f);
+  }
+  std::sort(angles.begin(), angles.end());
+  EXPECT_EQ(angles, (std::vector<int32_t>{100, 900}));
+  // The annotation: its symbol, a plain text and a variable text as its members.
+  const El ann = container(3018, 5);
+  C_mecrt_ststoelm(ann.ep());
+  symbol(0);
+  const float plain[4] = {1, 0, 0, 0};
+  const El keep = text_with(25, 5, "NOTE", plain, 0);
+  const int32_t mode = KANJI.w[8];
+  KANJI.w[8] = 4;
+  const El variable = text_with(25, 7, "V1", plain, 0);
+  KANJI.w[8] = mode;
+  ASSERT_EQ(C_mgqry_getsgt(variable.ep()), 4);
+  pick(ann);
+  keyed("N.1");
+  pick(L);
+  EXPECT_EQ(make(), 6);
+  EXPECT_FALSE(live(ann)) << "the annotation erased with its members";
+  EXPECT_FALSE(live(keep));
+  made = parts_in_view();
+  ASSERT_EQ(made.size(), 2u);
+  const El part = made[1].p > made[0].p ? made[1] : made[0];
+  std::vector<std::string> texts;
+  for (const El& t : members_of(part, 1000)) {
+    char chars[16] = {};
+    int32_t n = 0;
+    kq_text_chars(t.ep(), chars, 15, &n);
+    texts.emplace_back(chars, static_cast<size_t>(n));
+  }
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"A", "B", "NOTE"})) << "no variable text";
   expect_store_ok(m_);
 }
 
