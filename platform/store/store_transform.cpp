@@ -453,6 +453,8 @@ KQ_EXPORT int32_t C_mgrpl_trelem(int32_t op, const double* from, const double* t
   } else if (st == kOk && op == 1010) {
     st = place_part(x.model, x.pos, t);
     if (st == kOk) result = x;
+  } else if (st == kOk && kq_inject_hit("C_mgrpl_trelem:in-place")) {
+    st = kFull;  // a placement that cannot be written (tests): nothing moved
   } else if (st == kOk) {
     transform_tree(x.model, x.pos, t);
     result = x;

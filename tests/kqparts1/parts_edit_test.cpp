@@ -566,6 +566,68 @@ std::vector<El> members_of(const El& pe, int32_t type) {
   return out;
 }
 
+// A keyed id queued.
+void keyed(const char* id) {
+  kq_attention a{};
+  a.kind = KQ_ATTN_KEYIN;
+  std::snprintf(a.text, sizeof a.text, "%s", id);
+  kq_attn_push(&a);
+}
+
+// The symbol table's entry 1: a detail holding a line and two texts (angles 2700 and
+// 1900, character direction (0.5, -0.25)).
+void symbol_table() {
+  const int32_t top[2] = {MD.current, 0};
+  C_mecrt_ststoelm(top);
+  El S;
+  const auto t = typerec(3007);
+  ASSERT_EQ(C_mgcrt_stodata(t.data(), 24, S.ep()), 0);
+  C_mecrt_ststoelm(S.ep());
+  make_line(0, 0, 4, 0);
+  const float f[4] = {1.0f, 0.5f, -0.25f, 0.0f};
+  text_with(1, 2, "A", f, 2700);
+  text_with(2, 2, "B", f, 1900);
+  C_mecrt_ststoelm(top);
+  const int32_t entries[4] = {S.p, 1, 1, 1};  // the symbol's detail, sheet pair, in use
+  El table;
+  int32_t st = 1, scratch = 0;
+  C_mgcrt_stoelm_l(typerec(3004).data(), 4, entries, &scratch, table.ep(), &st);
+  ASSERT_EQ(C_merpl_setmdlh(3004, table.ep()), 0);
+}
+
+// A symbol of entry 1 at (20, 5) in the store target, mirrored or not (data word 12).
+El symbol(int32_t mirror) {
+  std::vector<int32_t> w(13, 0);
+  const double place[5] = {20, 5, 1, 0, 1};
+  std::memcpy(w.data(), place, sizeof place);
+  w[10] = 1;  // the symbol table's entry 1
+  w[12] = mirror;
+  El s;
+  int32_t status = 1, scr = 0;
+  C_mgcrt_stoelm_l(typerec(2002).data(), 13, w.data(), &scr, s.ep(), &status);
+  EXPECT_EQ(status, 0);
+  return s;
+}
+
+// An annotation (3018/5) at the top level: its symbol, a plain text and a variable text
+// (sub type 4).
+El annotation(El* plain_text, El* variable_text) {
+  const int32_t top[2] = {MD.current, 0};
+  C_mecrt_ststoelm(top);
+  El ann;
+  const auto t = typerec(3018, 5);
+  EXPECT_EQ(C_mgcrt_stodata(t.data(), 24, ann.ep()), 0);
+  C_mecrt_ststoelm(ann.ep());
+  symbol(0);
+  const float plain[4] = {1, 0, 0, 0};
+  *plain_text = text_with(25, 5, "NOTE", plain, 0);
+  const int32_t mode = KANJI.w[8];
+  KANJI.w[8] = 4;
+  *variable_text = text_with(25, 7, "V1", plain, 0);
+  KANJI.w[8] = mode;
+  return ann;
+}
+
 // A ditto placed mirrored (data word 12) becomes a part whose content is mirrored about
 // the ditto's axis: in the part's own frame the detail's line (0,0)-(2,3) runs to
 // (2,-3), a text at (1, 1) stands at (1, -1) and its first-character offset becomes
@@ -625,40 +687,10 @@ TEST_F(PartsMake, MirroredDittoBecomesAMirroredPart) {
 // annotation (3018/5) whose symbol is not mirrored becomes a part with its texts but not
 // its variable text (sub type 4), which is blanked.
 TEST_F(PartsMake, MirroredSymbolAndAnnotationBecomeParts) {
-  const El S = container(3007);
-  C_mecrt_ststoelm(S.ep());
-  make_line(0, 0, 4, 0);
-  const float f[4] = {1.0f, 0.5f, -0.25f, 0.0f};
-  text_with(1, 2, "A", f, 2700);
-  text_with(2, 2, "B", f, 1900);
-  const int32_t top[2] = {m_, 0};
-  C_mecrt_ststoelm(top);
-  const int32_t entries[4] = {S.p, 1, 1, 1};  // the symbol's detail, sheet pair, in use
-  El table;
-  int32_t st = 1, scratch = 0;
-  C_mgcrt_stoelm_l(typerec(3004).data(), 4, entries, &scratch, table.ep(), &st);
-  ASSERT_EQ(C_merpl_setmdlh(3004, table.ep()), 0);
-  const auto symbol = [&](int32_t mirror) {
-    std::vector<int32_t> w(13, 0);
-    const double place[5] = {20, 5, 1, 0, 1};
-    std::memcpy(w.data(), place, sizeof place);
-    w[10] = 1;  // the symbol table's entry 1
-    w[12] = mirror;
-    El s;
-    int32_t status = 1, scr = 0;
-    C_mgcrt_stoelm_l(typerec(2002).data(), 13, w.data(), &scr, s.ep(), &status);
-    EXPECT_EQ(status, 0);
-    return s;
-  };
+  symbol_table();
   C_mecrt_ststoelm(V.ep());
   const El sym = symbol(1);
   // a symbol has no name to offer: its id is keyed
-  const auto keyed = [](const char* id) {
-    kq_attention a{};
-    a.kind = KQ_ATTN_KEYIN;
-    std::snprintf(a.text, sizeof a.text, "%s", id);
-    kq_attn_push(&a);
-  };
   pick(sym);
   keyed("S.1");
   pick(L);
@@ -681,15 +713,8 @@ TEST_F(PartsMake, MirroredSymbolAndAnnotationBecomeParts) {
   std::sort(angles.begin(), angles.end());
   EXPECT_EQ(angles, (std::vector<int32_t>{100, 900}));
   // The annotation: its symbol, a plain text and a variable text as its members.
-  const El ann = container(3018, 5);
-  C_mecrt_ststoelm(ann.ep());
-  symbol(0);
-  const float plain[4] = {1, 0, 0, 0};
-  const El keep = text_with(25, 5, "NOTE", plain, 0);
-  const int32_t mode = KANJI.w[8];
-  KANJI.w[8] = 4;
-  const El variable = text_with(25, 7, "V1", plain, 0);
-  KANJI.w[8] = mode;
+  El keep, variable;
+  const El ann = annotation(&keep, &variable);
   ASSERT_EQ(C_mgqry_getsgt(variable.ep()), 4);
   pick(ann);
   keyed("N.1");
@@ -710,6 +735,43 @@ TEST_F(PartsMake, MirroredSymbolAndAnnotationBecomeParts) {
   std::sort(texts.begin(), texts.end());
   EXPECT_EQ(texts, (std::vector<std::string>{"A", "B", "NOTE"})) << "no variable text";
   expect_store_ok(m_);
+}
+
+// Failures while the part is made, each met once: the content's copy (the transfer's
+// put), the placement (trelem), an annotation's text copy (maktxt): the new part is
+// erased, the element stays shown and un-highlighted, the store is consistent.
+TEST_F(PartsMake, CopyPlacementAndTextCopyFailuresLeaveNoPart) {
+  struct Case {
+    const char* call;
+    bool annotation;
+  } cases[] = {{"C_parts_transfer:put", false}, {"C_mgrpl_trelem:in-place", false}, {"C_cptxt_maktxt", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    TearDown();
+    SetUp();
+    El source = Dt, plain, variable;
+    if (c.annotation) {
+      symbol_table();
+      source = annotation(&plain, &variable);
+    }
+    const size_t before = parts_in_view().size();
+    kq_inject_clear();
+    kq_inject_fail(c.call, 0);
+    pick(source);
+    keyed("F.1");
+    pick(L);
+    EXPECT_EQ(make(), 6);
+    EXPECT_EQ(kq_inject_hit(c.call), 0) << "the failure was met";
+    kq_inject_clear();
+    EXPECT_EQ(parts_in_view().size(), before);
+    EXPECT_TRUE(live(source));
+    EXPECT_EQ(shown(source), 1);
+    EXPECT_EQ(C_mgqry_getbrtb(source.ep()), 0);
+    if (c.annotation) {
+      EXPECT_EQ(shown(plain), 1);
+    }
+    expect_store_ok(m_);
+  }
 }
 
 // A key-in gives the part the keyed id; a bad key-in keeps 7/31 and makes nothing.
