@@ -41,7 +41,7 @@ TEST(HostSession, ThePartsEditExampleRuns) {
       "alive 109:gone\n",
       "members 25 (2): 2000@37b 2003@145s",  // the part made from the ditto
       "tree-step 2 1 -> 0 chosen 145 active 49\n",  // chosen in the tree, not activated
-      "members 1 (5): 2003@49s 2@73s 2@61sh 3007@85s 2003@181s\n",  // Q.1 in the view
+      "members 1 (5): 2003@49s 2@73s 2@61s 3007@85s 2003@181s\n",  // Q.1 in the view
       "debug 1 parts tree: 5",  // the make item picked while the tree is open
       "debug 1 parts associate: 5",
       "debug 1 parts tree: 4",  // Q.1 chosen in the associate tree, YES there
@@ -49,7 +49,7 @@ TEST(HostSession, ThePartsEditExampleRuns) {
       "members 25 (3): 2000@37b 2003@145s 2003@181s\n",  // Q.1 moved into P1.A
       "members 1 (3): 2003@49s 3007@85s 2003@181s\n",    // YES: back in the view (lines not walked here)
       "msg 7/302",                                         // YES: into P1.A again
-      "members 1 (4): 2003@49s 2@73s 2@61sh 3007@85s\n",
+      "members 1 (4): 2003@49s 2@73s 2@61s 3007@85s\n",
       "members 25 (3): 2000@37b 2003@145s 2003@181s\n",  // Q.1 moved into P1.A
       "model 1 consistent\n",
   };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,59 @@ TEST_F(PartsEdit, MoveIntoTheActivePartTogglesAndIsSettledByTheNextPick) {
   C_group_sbchktmp(&state);
   EXPECT_EQ(state, 0) << "sub-group empty";
   expect_store_ok(m_);
+}
+
+// Random moves beside a plain model of them: 1 to 5 lines in the view or in the active
+// part, selected by the temporary group list or by a pick, then 0 to 3 YES toggles
+// (an odd number of YES in all shows the copies) and leaving. Where the copies were shown
+// at the end the lines are in the other container and the sources gone; otherwise both
+// containers hold what they held. Nothing stays highlighted or in the sub-group, and
+// the store stays consistent.
+TEST_F(PartsEdit, RandomMovesSettleAsAPlainModelSays) {
+  std::mt19937 rng(6120);
+  activate(A);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const bool out = rng() % 2 == 0, by_group = rng() % 2 == 0;
+    const int32_t k = by_group ? 1 + static_cast<int32_t>(rng() % 5) : 1;
+    const int yeses = static_cast<int>(rng() % 4);
+    const El& from = out ? A.h : V;
+    const El& to = out ? V : A.h;
+    const size_t from_before = lines_in(from).size(), to_before = lines_in(to).size();
+    C_mecrt_ststoelm(from.ep());
+    std::vector<El> made;
+    for (int32_t i = 0; i < k; ++i)
+      made.push_back(make_line(rng() % 50, rng() % 50, 50 + rng() % 50, 50 + rng() % 50));
+    C_group_cltmplst();
+    if (by_group) {
+      for (const El& e : made) C_group_addtmp(e.ep());
+      yes();
+    } else {
+      pick(made[0]);
+    }
+    for (int y = 0; y < yeses; ++y) yes();
+    EXPECT_EQ(move(), 6);
+    // the move is made shown by the first YES after the selection; each further YES
+    // toggles
+    const int total = yeses + (by_group ? 1 : 0);
+    const bool copies_shown = total % 2 == 1;
+    for (const El& e : made) {
+      EXPECT_EQ(live(e), !copies_shown);
+      if (live(e)) {
+        EXPECT_EQ(shown(e), 1);
+        EXPECT_EQ(C_mgqry_getbrtb(e.ep()), 0);
+      }
+    }
+    const size_t moved = copies_shown ? static_cast<size_t>(k) : 0;
+    EXPECT_EQ(lines_in(from).size(), from_before + static_cast<size_t>(k) - moved);
+    EXPECT_EQ(lines_in(to).size(), to_before + moved);
+    for (const El& e : lines_in(to)) EXPECT_EQ(C_mgqry_getbrtb(e.ep()), 0);
+    int32_t state = 0;
+    C_group_sbchktmp(&state);
+    EXPECT_EQ(state, 0) << "sub-group empty";
+    C_group_cltmplst();
+    expect_store_ok(m_);
+  }
 }
 
 // Leaving while the sources are shown keeps them and drops the copies; leaving while
