@@ -881,6 +881,76 @@ TEST_F(PartsEdit, AssociateMovesTheSelectionInAndBack) {
 
 namespace {
 
+// Random nests of parts and random picks of elements inside them, beside a set model of
+// the association's toggles: picking an unselected part selects it with every part
+// nested in it; picking a selected one takes out it, its nest and the selected parts
+// enclosing it (up to the first that is not selected). The sub-group holds the model's
+// set when the command is left.
+TEST_F(PartsEdit, RandomNestTogglesFollowTheSetModel) {
+  std::mt19937 rng(6122);
+  const Part T = part(10, V, 60);
+  activate(T);
+  int selections = 0, partial = 0;  // rounds ending with a selection, and with part of a nest
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    // parts 0..n-1: each in the view or in an earlier part, one line in each
+    const int n = 3 + static_cast<int>(rng() % 5);
+    std::vector<Part> parts;
+    std::vector<int> parent;
+    std::vector<El> inside;
+    for (int i = 0; i < n; ++i) {
+      const int up = i == 0 ? -1 : static_cast<int>(rng() % (i + 1)) - 1;
+      parts.push_back(part(10, up < 0 ? V : parts[static_cast<size_t>(up)].h, 100 + 10 * round + i));
+      parent.push_back(up);
+      C_mecrt_ststoelm(parts.back().h.ep());
+      inside.push_back(make_line(0, i, 1, i));
+    }
+    const auto below = [&](int a, int b) {  // b lies in the nest of a (or is a)
+      for (int x = b; x >= 0; x = parent[static_cast<size_t>(x)])
+        if (x == a) return true;
+      return false;
+    };
+    std::vector<bool> model(static_cast<size_t>(n), false);
+    const int picks = 1 + static_cast<int>(rng() % 8);
+    for (int k = 0; k < picks; ++k) {
+      const int p = static_cast<int>(rng() % n);
+      pick(inside[static_cast<size_t>(p)]);
+      if (!model[static_cast<size_t>(p)]) {
+        for (int q = 0; q < n; ++q)
+          if (below(p, q)) model[static_cast<size_t>(q)] = true;
+      } else {
+        for (int q = 0; q < n; ++q)
+          if (below(p, q)) model[static_cast<size_t>(q)] = false;
+        for (int x = parent[static_cast<size_t>(p)]; x >= 0 && model[static_cast<size_t>(x)];
+             x = parent[static_cast<size_t>(x)])
+          model[static_cast<size_t>(x)] = false;
+      }
+    }
+    push(KQ_ATTN_FKEY);
+    uint32_t kept = 0;
+    C_group_sbclrtmp();
+    C_parts_mnconst(2, 2, &kept);
+    std::vector<bool> got(static_cast<size_t>(n), false);
+    int32_t prev[2] = {0, 0}, e[2] = {0, 0};
+    while (C_group_sbnxttmp(prev, e) == 0 && e[1] != 0) {
+      prev[0] = e[0], prev[1] = e[1];
+      for (int q = 0; q < n; ++q)
+        if (parts[static_cast<size_t>(q)].e.p == e[1]) got[static_cast<size_t>(q)] = true;
+    }
+    EXPECT_EQ(got, model);
+    selections += std::count(got.begin(), got.end(), true) > 0 ? 1 : 0;
+    partial += std::count(got.begin(), got.end(), true) > 0 && std::count(got.begin(), got.end(), false) > 0 ? 1 : 0;
+    for (int q = 0; q < n; ++q)
+      EXPECT_EQ(C_mgqry_getvwptr(parts[static_cast<size_t>(q)].e.ep()),
+                parent[static_cast<size_t>(q)] < 0 ? V.p : parts[static_cast<size_t>(parent[static_cast<size_t>(q)])].h.p)
+          << "nothing moved without YES";
+    C_group_sbclrtmp();
+    expect_store_ok(m_);
+  }
+  EXPECT_GT(selections, 3);
+  EXPECT_GT(partial, 2);
+}
+
 // The Z-value step: a keyed number replaces the Z value, a key-in without one keeps it
 // (7/31), YES ends with 0; another field of the menu ends with 5 and un-lights the
 // calling field. The contour menu needs part mode 1 (10 without).
