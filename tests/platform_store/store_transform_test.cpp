@@ -227,7 +227,7 @@ TEST_F(StoreTransform, ReflectionAboutALineMatchesTheClosedForm) {
 TEST_F(StoreTransform, MirrorRecordOfAPlacementReflectsAboutItsAxis) {
   open_model();
   const double P[2] = {10, 0}, Q[2] = {10, 1};
-  double line[3] = {0, 0, 0};
+  double line[5] = {0, 0, 0, 0, 0};  // the line record: normal form and the two ends
   int32_t st = 1;
   C_geom_ptlpt(P, Q, line, &st);
   ASSERT_EQ(st, 0);

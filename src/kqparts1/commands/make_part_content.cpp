@@ -42,7 +42,7 @@ void member_frame(const int32_t* pe, double* placement) {
 // An element reflected about the placement's axis: the line through its origin P in
 // its direction, in the normal form (a, b, c) of the line through P and P + direction.
 void elmflip(const double* placement, const int32_t* e) {
-  double p[2], q[2], line[3] = {0, 0, 0};
+  double p[2], q[2], line[5] = {0, 0, 0, 0, 0};  // the line record: normal form and the two ends
   C_geom_v2sto(placement, p);
   q[0] = p[0] + placement[2], q[1] = p[1] + placement[3];
   int32_t st = 0;
