@@ -828,6 +828,43 @@ TEST_F(PartsMake, CopyPlacementAndTextCopyFailuresLeaveNoPart) {
   }
 }
 
+// The information of a picked symbol reads its table entry by the number in its data
+// word 11: a number of 0, past the table or negative shows nothing (and reads nothing
+// outside the table); entry 1 shows its second and third words. Picking a placement
+// element (2000) or a part's element offers nothing to make; nothing is written.
+TEST_F(PartsMake, SymbolInformationReadsOnlyInsideTheTable) {
+  symbol_table();
+  C_mecrt_ststoelm(V.ep());
+  struct Case {
+    int32_t number;
+    bool shown;
+  } cases[] = {{1, true}, {0, false}, {2, false}, {-3, false}, {1 << 29, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    const El sym = symbol(0);
+    ASSERT_EQ(C_mgrpl_replce_l(sym.ep(), 1, 11, &c.number), 0);
+    pick(sym);
+    push(KQ_ATTN_FKEY);
+    EXPECT_EQ(make(), 6);
+    EXPECT_EQ(traced("msg 7/326 [1|1]"), c.shown);
+    EXPECT_EQ(traced("msg 7/326"), c.shown);
+    EXPECT_TRUE(live(sym));
+    EXPECT_EQ(shown(sym), 1);
+    EXPECT_TRUE(parts_in_view().empty());
+  }
+  int32_t w = 0;  // A's placement element (header data word 24)
+  C_mgqry_retrve_l(A.h.ep(), 1, 24, &w);
+  for (const El& e : {El{A.e.m, w}, A.e}) {
+    SCOPED_TRACE(e.p);
+    pick(e);
+    push(KQ_ATTN_FKEY);
+    EXPECT_EQ(make(), 6);
+    EXPECT_FALSE(traced("msg 7/301"));
+    EXPECT_TRUE(parts_in_view().empty());
+  }
+  expect_store_ok(m_);
+}
+
 // A key-in gives the part the keyed id; a bad key-in keeps 7/31 and makes nothing.
 TEST_F(PartsMake, KeyedIdNamesThePart) {
   pick(Dt);
