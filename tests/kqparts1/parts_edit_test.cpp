@@ -1088,6 +1088,38 @@ TEST_F(PartsEdit, ContourChangeDeletesBoundaries) {
 
 namespace {
 
+// A boundary number past the contour's count, picked (the pick's number word) or left in
+// global value 10, selects nothing and YES then deletes nothing.
+TEST_F(PartsEdit, ContourChangeIgnoresNumbersPastTheCount) {
+  activate(A);
+  for (int32_t i = 0; i < 2; ++i) {
+    C_mecrt_ststoelm(V.ep());
+    const El l = make_line(0, i, 1, i);
+    int32_t o[2] = {l.m, l.p}, value = 0, number = 0;
+    ASSERT_EQ(C_parts_ctcont(A.h.ep(), 1, o, o, &value, &number), 0);
+  }
+  const El c{m_, C_meqry_gtcntptr(A.h.ep())};
+  const int32_t words = C_mgqry_getdleng(c.ep());
+  std::vector<int32_t> before(static_cast<size_t>(words));
+  C_mgqry_retrve_l(c.ep(), words, 0, before.data());
+  int32_t ten = 5;
+  C_parts_paglval(21, 10, &ten);
+  kq_attention a{};
+  a.kind = KQ_ATTN_PICK;
+  a.model = L.m, a.element = L.p, a.number = 9;
+  kq_attn_push(&a);
+  yes();
+  uint32_t kept = 0;
+  kq_trace_clear();
+  EXPECT_EQ(C_parts_mnchange(2, 2, &kept), 6);
+  EXPECT_FALSE(traced("msg 7/307"));
+  ASSERT_EQ(C_mgqry_getdleng(c.ep()), words);
+  std::vector<int32_t> after(static_cast<size_t>(words));
+  C_mgqry_retrve_l(c.ep(), words, 0, after.data());
+  EXPECT_EQ(after, before) << "nothing written";
+  expect_store_ok(m_);
+}
+
 // Define: the first boundary asks for the Z value first; the boundary dialogue's end
 // (function key) leaves with nothing traced, BOUND.active 0 and the pick mode back. A
 // part holding 50 boundaries is refused with 7/308 before anything is asked.
