@@ -4,7 +4,8 @@
 // model as it was, a ditto made into a part of the active part (the ditto gone), and
 // the parts tree choosing that part without activating it, and a part associated into
 // the active part through the parts tree (the tree's 5 ending the association first),
-// moved back to its view by the next YES and in again by the one after.
+// moved back to its view by the next YES and in again by the one after, and a mirrored
+// ditto made into a part whose line is mirrored about the ditto's axis.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -51,6 +52,11 @@ TEST(HostSession, ThePartsEditExampleRuns) {
       "msg 7/302",                                         // YES: into P1.A again
       "members 1 (4): 2003@49s 2@73s 2@61s 3007@85s\n",
       "members 25 (3): 2000@37b 2003@145s 2003@181s\n",  // Q.1 moved into P1.A
+      "mirror-word 193 1 -> 0\n",
+      "msg 7/301",  // DET1.M made from the mirrored ditto
+      "alive 193:gone\n",
+      "line 157: (0, 0) -> (2, 3)\n",   // DET1 from the plain ditto
+      "line 241: (0, 0) -> (2, -3)\n",  // DET1.M: the detail's line mirrored
       "model 1 consistent\n",
   };
   std::size_t at = 0;
