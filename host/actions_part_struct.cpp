@@ -13,7 +13,10 @@
 //                                  "" for a blank number) with the description hand-over
 //   part-desc POS [FIELD TEXT...]  writes field FIELD (1 to 16, 16 columns each) of the
 //                                  part's shared description; shows the description
-//   part-contour HEADER POS...     adds one contour of the outlines POS... to a part
+//   part-contour HEADER PIECE...   adds one contour to a part; a piece is SOURCE:COPY:DIR
+//                                  (the traced source element, the outline stored and the
+//                                  direction the boundary walks it, 0 or 1) or one POS,
+//                                  which is POS:POS:0
 //   nest MODE CHAIN START LIMIT    the nest list below START, in level order, then in
 //                                  tree order (START 0: the whole model, every view and
 //                                  detail, mode and limit as given)
@@ -144,20 +147,33 @@ KQ_HOST_ACTION(part_desc, "part-desc POS [FIELD TEXT...]", "writes a field of a 
   return 0;
 }
 
-KQ_HOST_ACTION(part_contour, "part-contour HEADER POS...", "adds one contour to a part") {
+KQ_HOST_ACTION(part_contour, "part-contour HEADER PIECE...", "adds one contour to a part") {
   int32_t h[2];
-  if (args.size() < 2 || !position(args[0], h)) return ctx.fail("need HEADER POS...");
+  if (args.size() < 2 || !position(args[0], h)) return ctx.fail("need HEADER PIECE...");
   if (!active_current(ctx)) return 1;
-  std::vector<int32_t> outlines, values;
+  std::vector<int32_t> sources, outlines, values;
   for (size_t i = 1; i < args.size(); ++i) {
-    int32_t o[2];
-    if (!position(args[i], o)) return ctx.fail("bad outline %s", args[i].c_str());
-    outlines.push_back(o[0]);
-    outlines.push_back(o[1]);
-    values.push_back(0);
+    // SOURCE:COPY:DIR, or POS alone for POS:POS:0
+    std::vector<std::string> parts;
+    for (size_t at = 0;;) {
+      const size_t colon = args[i].find(':', at);
+      parts.push_back(args[i].substr(at, colon == std::string::npos ? std::string::npos : colon - at));
+      if (colon == std::string::npos) break;
+      at = colon + 1;
+    }
+    int32_t s[2], o[2];
+    long long dir = 0;
+    const bool one = parts.size() == 1 && position(parts[0], s);
+    const bool three = parts.size() == 3 && position(parts[0], s) && position(parts[1], o) && number(parts[2], dir) &&
+                       (dir == 0 || dir == 1);
+    if (!one && !three) return ctx.fail("bad piece %s (need SOURCE:COPY:DIR or POS)", args[i].c_str());
+    if (one) o[0] = s[0], o[1] = s[1];
+    sources.insert(sources.end(), {s[0], s[1]});
+    outlines.insert(outlines.end(), {o[0], o[1]});
+    values.push_back(static_cast<int32_t>(dir));
   }
   int32_t n = 0;
-  const int32_t rc = C_parts_ctcont(h, static_cast<int32_t>(values.size()), outlines.data(), outlines.data(),
+  const int32_t rc = C_parts_ctcont(h, static_cast<int32_t>(values.size()), sources.data(), outlines.data(),
                                     values.data(), &n);
   ctx.say("part-contour %d -> %d contour %d", h[1], rc, n);
   return 0;

@@ -12,6 +12,10 @@
 //   tree-step ACTIVATE MODE  the parts tree step (activation 1 activates the part
 //                           chosen, 2 only chooses it) with the queued attentions; prints
 //                           its result, the part chosen and the active part
+//   mirror-word POS 0|1     places ditto or symbol POS mirrored (1) or not (0): its data
+//                           word 12, the data grown to reach it
+//   line-ends POS...        the two ends of each line as its container keeps them
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -103,5 +107,40 @@ KQ_HOST_ACTION(tree_step, "tree-step ACTIVATE MODE", "runs the parts tree step w
   int32_t active[2] = {0, 0};
   C_parts_gtactpa(active);
   ctx.say("tree-step %lld %lld -> %d chosen %d active %d", activate, mode, rc, pe[1], active[1]);
+  return 0;
+}
+
+KQ_HOST_ACTION(mirror_word, "mirror-word POS 0|1", "places a ditto or symbol mirrored or not") {
+  int32_t e[2];
+  if (args.size() != 2 || !position(args[0], e) || (args[1] != "0" && args[1] != "1")) return ctx.fail("need POS 0|1");
+  if (!active_current(ctx)) return 1;
+  const int32_t t = live(e) ? C_mgqry_getgt(e) : 0;
+  if (t != 2001 && t != 2002) return ctx.fail("%d is no ditto or symbol", e[1]);
+  constexpr int32_t kMirrorWord = 12;
+  const int32_t words = C_mgqry_getdleng(e);
+  int32_t rc = 0;
+  if (words <= kMirrorWord) {
+    const int32_t zeros[kMirrorWord + 1] = {};
+    rc = C_mgrpl_insdat(e, kMirrorWord + 1 - words, words, zeros, nullptr);
+  }
+  const int32_t v = args[1] == "1" ? 1 : 0;
+  if (rc == 0) rc = C_mgrpl_replce_l(e, 1, kMirrorWord, &v);
+  ctx.say("mirror-word %d %d -> %d", e[1], v, rc);
+  return 0;
+}
+
+KQ_HOST_ACTION(line_ends, "line-ends POS...", "the two ends of each line") {
+  if (args.empty()) return ctx.fail("need POS...");
+  if (!active_current(ctx)) return 1;
+  for (const std::string& a : args) {
+    int32_t e[2];
+    if (!position(a, e)) return ctx.fail("bad position %s", a.c_str());
+    if (!live(e) || C_mgqry_getgt(e) != 2) return ctx.fail("%d is no line", e[1]);
+    double d[5] = {};
+    C_mgqry_retrve(e, 5, 0, d);
+    const auto z = [](double v) { return std::fabs(v) < 5e-10 ? 0.0 : v; };
+    ctx.say("line %d: (%.6g, %.6g) -> (%.6g, %.6g)", e[1], z(d[2] * d[0] + d[3] * d[1]), z(d[2] * d[1] - d[3] * d[0]),
+            z(d[2] * d[0] + d[4] * d[1]), z(d[2] * d[1] - d[4] * d[0]));
+  }
   return 0;
 }

@@ -112,6 +112,16 @@ KQ_EXPORT void C_cptxt_brktxt(int32_t op, const int32_t* element, int32_t* a, do
                               int32_t* n, char* text, int32_t* status);
 KQ_EXPORT void C_cptxt_modtxt(int32_t op, const int32_t* element, int32_t* a, double* layout, int32_t* c,
                               int32_t* n, char* text, int32_t* status);
+// Op 2 of brktxt and modtxt reads and writes the text's parameter record (six words,
+// kq_text_params) through a; n, text, layout and c are left as they are.
+// An element reflected with what it owns (mode 0) about the line of record (seven
+// doubles: a point of the line (a c, b c), its direction (b, -a), the scale 1, the
+// direction's angle and twice it; the line is taken from the first four): status 0, 300
+// for a bad mode or argument, or the store's status for a bad element or line.
+KQ_EXPORT void C_fkgp1_flpelm(int32_t mode, const double* record, const int32_t* element, int32_t* status);
+// The text element of a text (itself) or an annotation (3018: its first member that is
+// a text): status 0, or 1 for none (text (0, 0)).
+KQ_EXPORT void C_cptxt_spttxt(const int32_t* element, int32_t* text, int32_t* status);
 // A dimension text rewritten with a value ("%.6g").
 KQ_EXPORT int32_t C_fkgp1_strdtx(const int32_t* text, double value);
 // "NAME=VALUE" into its name and value; a number text into its value: 0, or 1.

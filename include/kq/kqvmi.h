@@ -176,8 +176,8 @@ KQ_EXPORT int32_t C_merpl_chgpaptr(const int32_t* header, int32_t part_element);
 KQ_EXPORT int32_t C_merpl_setmdlh(int32_t code, const int32_t* e);
 KQ_EXPORT int32_t C_mgrpl_sho(int32_t mode, const int32_t* e);
 KQ_EXPORT int32_t C_mgrpl_elmsho(const int32_t* e);
-// Display operation 1 or 6 (show), 2 or 7 (blank), 17 (dimension not shown) on an
-// element and everything it owns.
+// Display operation 1 or 6 (show), 2 or 7 (blank), 3 (highlight), 8 (highlight off), 17
+// (dimension not shown) on an element and everything it owns; 4 and 5 erase it.
 KQ_EXPORT int32_t C_meers_setutl(const int32_t* e, int32_t operation);
 
 // ---- erasure and sets ----
@@ -204,6 +204,13 @@ KQ_EXPORT int32_t C_mgrpl_trelem(int32_t op, const double* from, const double* t
 KQ_EXPORT int32_t C_merpl_telemcnt(const double* transform10, const int32_t* container,
                                    int32_t* status);
 KQ_EXPORT int32_t C_geom_telem(const double* from, const double* to, const int32_t* e);
+/* Reflects e and everything it owns about the line through point (two doubles) with
+ * direction (two doubles, any length but 0): points, lines, arcs (their ends exchanged so
+ * they still run counter-clockwise), polylines, curves, text positions and placements;
+ * a reflected ditto's or symbol's mirror word (data word 12, where its data reaches it)
+ * turns. 0, or the store's
+ * status for a bad element (nothing changed) or a bad line. */
+KQ_EXPORT int32_t kq_store_reflect(const int32_t* e, const double* point, const double* direction);
 
 // ---- walks over the current model, walk position stack, more links ----
 KQ_EXPORT int32_t C_mgqry_nexte3(const int32_t* previous, int32_t* next);

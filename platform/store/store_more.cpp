@@ -271,17 +271,20 @@ KQ_EXPORT int32_t C_meers_setutl(const int32_t* e, int32_t operation) {
     C_mgers_erasee(e, &st);
     return st;
   }
-  // 1 and 6 show, 2 and 7 blank (redrawn), 17 marks a dimension not shown (no redraw:
+  // 3 highlights, 8 takes the highlight off; 1 and 6 show, 2 and 7 blank (redrawn), 17 marks a dimension not shown (no redraw:
   // the next display leaves it out); the reversal of the display: 9 shown and not
   // highlighted (redrawn), 10 shown and 11 blanked without a redraw (the window is
   // redrawn once afterwards). Each applies to e and everything it owns.
   int32_t mode = 0;
   if (operation == 1 || operation == 6) mode = 1;
   else if (operation == 2 || operation == 7) mode = 2;
-  else if (operation != 17 && operation != 9 && operation != 10 && operation != 11) return kBadArgument;
+  else if (operation != 17 && operation != 9 && operation != 10 && operation != 11 && operation != 3 &&
+           operation != 8)
+    return kBadArgument;
   for (int32_t p : owned_tree(x.model, x.pos)) {
     int32_t el[2] = {x.model, p};
     if (mode != 0) C_mgrpl_sho(mode, el);
+    else if (operation == 3 || operation == 8) C_mgrpl_setbrtb(operation == 3 ? 1 : 0, el);
     else if (operation == 9) C_mgrpl_setbrtb(0, el), C_mgrpl_setshob2(1, el);
     else C_mgrpl_setshob(operation == 10 ? 1 : 0, el);
   }

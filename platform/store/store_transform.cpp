@@ -26,20 +26,25 @@ using namespace kqs;
 
 namespace {
 
+// p' = k R F p + t, F the reflection in the x axis when flip is set (a reflection about
+// a line is R(2 theta) F), else the identity.
 struct Similarity {
-  double c = 1, s = 0, k = 1, tx = 0, ty = 0;  // p' = k R p + t
+  double c = 1, s = 0, k = 1, tx = 0, ty = 0;
+  bool flip = false;
   void apply(double& x, double& y) const {
-    double nx = k * (c * x - s * y) + tx;
-    double ny = k * (s * x + c * y) + ty;
-    x = nx;
-    y = ny;
+    rotate(x, y);
+    x = k * x + tx;
+    y = k * y + ty;
   }
   void rotate(double& x, double& y) const {
-    double nx = c * x - s * y, ny = s * x + c * y;
+    const double fy = flip ? -y : y;
+    double nx = c * x - s * fy, ny = s * x + c * fy;
     x = nx;
     y = ny;
   }
   double angle() const { return std::atan2(s, c); }
+  // An angle of the local frame as it is seen after the map.
+  double map_angle(double a) const { return angle() + (flip ? -a : a); }
 };
 
 bool make_similarity(const double* from, const double* to, Similarity* out) {
@@ -120,9 +125,11 @@ void transform_data(int32_t m, int32_t p, const Similarity& t) {
       if (n >= 10) {
         point_at(m, d, 0, t);
         set_d(m, d, 4, get_d(m, d, 4) * t.k);
-        double r = t.angle();
-        set_d(m, d, 6, get_d(m, d, 6) + r);
-        set_d(m, d, 8, get_d(m, d, 8) + r);
+        // a reflection turns the sweep round: the arc keeps running from its start
+        // angle to its end angle counter-clockwise by exchanging its ends
+        const double a1 = t.map_angle(get_d(m, d, 6)), a2 = t.map_angle(get_d(m, d, 8));
+        set_d(m, d, 6, t.flip ? a2 : a1);
+        set_d(m, d, 8, t.flip ? a1 : a2);
       }
       break;
     case 15:
@@ -152,7 +159,13 @@ void transform_data(int32_t m, int32_t p, const Similarity& t) {
       if (n >= 7) point_at(m, d, 3, t);
       break;
     case 2001: case 2002: case 2003:
-      if (n >= 10) frame_at(m, d, 0, t);
+      if (n >= 10) {
+        frame_at(m, d, 0, t);
+        // a reflected ditto or symbol shows its content mirrored: its mirror word (data
+        // word 12, after the count or symbol index and the detail or symbol number)
+        // turns; data that ends before it has no room to say so
+        if (t.flip && gt != 2003 && n >= 13) D(m, d + 2 + 12) = D(m, d + 2 + 12) != 0 ? 0 : 1;
+      }
       break;
     case kGtView:
       view_records_at(m, d, n, t);
@@ -460,6 +473,8 @@ KQ_EXPORT int32_t C_mgrpl_trelem(int32_t op, const double* from, const double* t
   } else if (st == kOk && op == 1010) {
     st = place_part(x.model, x.pos, t);
     if (st == kOk) result = x;
+  } else if (st == kOk && kq_inject_hit("C_mgrpl_trelem:in-place")) {
+    st = kFull;  // a placement that cannot be written (tests): nothing moved
   } else if (st == kOk) {
     transform_tree(x.model, x.pos, t);
     result = x;
@@ -493,5 +508,26 @@ KQ_EXPORT int32_t C_geom_telem(const double* from, const double* to, const int32
   if (!x) return kBadPointer;
   if (from == nullptr || to == nullptr || !make_similarity(from, to, &t)) return kBadArgument;
   transform_one(x.model, x.pos, t);
+  return kOk;
+}
+
+// Reflects an element and everything it owns about the line through point with the
+// direction given (any length but 0): p' = 2 (P + ((p - P) . d) d) - p.
+KQ_EXPORT int32_t kq_store_reflect(const int32_t* e, const double* point, const double* direction) {
+  Ep x = live(e);
+  if (!x) return kBadPointer;
+  if (point == nullptr || direction == nullptr) return kBadArgument;
+  const double h = std::hypot(direction[0], direction[1]);
+  if (!(h > 0) || !std::isfinite(h) || !std::isfinite(point[0]) || !std::isfinite(point[1])) return kBadArgument;
+  const double dx = direction[0] / h, dy = direction[1] / h;
+  Similarity t;
+  t.flip = true;
+  t.c = dx * dx - dy * dy;  // R(2 theta)
+  t.s = 2 * dx * dy;
+  double px = point[0], py = point[1];
+  t.rotate(px, py);
+  t.tx = point[0] - px;
+  t.ty = point[1] - py;
+  transform_tree(x.model, x.pos, t);
   return kOk;
 }

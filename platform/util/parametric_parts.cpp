@@ -346,6 +346,10 @@ KQ_EXPORT void C_pdu_oldform(void) {
 // library.
 KQ_EXPORT void C_cptxt_brktxt(int32_t op, const int32_t* element, int32_t* a, double*, int32_t*, int32_t* n,
                               char* text, int32_t* status) {
+  if (op == 2) {  // the parameter record into a
+    if (status) *status = kq_text_params(element, a);
+    return;
+  }
   std::string t;
   const bool ok = (op == 0 || op == 3 || op == 4) && read_text(ep(element), t);
   if (ok) {
@@ -363,9 +367,10 @@ KQ_EXPORT void C_cptxt_brktxt(int32_t op, const int32_t* element, int32_t* a, do
   if (status) *status = ok ? 0 : 1;
 }
 
-KQ_EXPORT void C_cptxt_modtxt(int32_t op, const int32_t* element, int32_t*, double* layout, int32_t*, int32_t* n,
+KQ_EXPORT void C_cptxt_modtxt(int32_t op, const int32_t* element, int32_t* a, double* layout, int32_t*, int32_t* n,
                               char* text, int32_t* status) {
   int32_t st = 0;
+  if (op == 2) st = kq_text_set_params(element, a);  // the parameter record from a
   if (op == 3 || op == 4) st = n != nullptr && write_text(ep(element), cut(text, *n)) ? 0 : 1;
   if (op == 1) st = move_text(ep(element), layout) ? 0 : 1;
   if (status) *status = st;

@@ -3,8 +3,11 @@
 // refusals, the nesting limit and the parametric move with its backup model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,7 +22,9 @@
 #include "kq/kqparts_nav.h"
 #include "kq/kqparts_struct.h"
 #include "kq/kqut.h"
+#include "kq/kqut_analysis.h"
 #include "kq/kqut_parts.h"
+#include "kq/kqut_text.h"
 #include "kq/kqvmi_paste.h"
 #include "platform/dialogue/dialogue.h"
 #include "platform/dm/parts2.h"
@@ -117,6 +122,59 @@ TEST_F(PartsEdit, MoveIntoTheActivePartTogglesAndIsSettledByTheNextPick) {
   C_group_sbchktmp(&state);
   EXPECT_EQ(state, 0) << "sub-group empty";
   expect_store_ok(m_);
+}
+
+// Random moves beside a plain model of them: 1 to 5 lines in the view or in the active
+// part, selected by the temporary group list or by a pick, then 0 to 3 YES toggles
+// (an odd number of YES in all shows the copies) and leaving. Where the copies were shown
+// at the end the lines are in the other container and the sources gone; otherwise both
+// containers hold what they held. Nothing stays highlighted or in the sub-group, and
+// the store stays consistent.
+TEST_F(PartsEdit, RandomMovesSettleAsAPlainModelSays) {
+  std::mt19937 rng(6120);
+  activate(A);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const bool out = rng() % 2 == 0, by_group = rng() % 2 == 0;
+    const int32_t k = by_group ? 1 + static_cast<int32_t>(rng() % 5) : 1;
+    const int yeses = static_cast<int>(rng() % 4);
+    const El& from = out ? A.h : V;
+    const El& to = out ? V : A.h;
+    const size_t from_before = lines_in(from).size(), to_before = lines_in(to).size();
+    C_mecrt_ststoelm(from.ep());
+    std::vector<El> made;
+    for (int32_t i = 0; i < k; ++i)
+      made.push_back(make_line(rng() % 50, rng() % 50, 50 + rng() % 50, 50 + rng() % 50));
+    C_group_cltmplst();
+    if (by_group) {
+      for (const El& e : made) C_group_addtmp(e.ep());
+      yes();
+    } else {
+      pick(made[0]);
+    }
+    for (int y = 0; y < yeses; ++y) yes();
+    EXPECT_EQ(move(), 6);
+    // the move is made shown by the first YES after the selection; each further YES
+    // toggles
+    const int total = yeses + (by_group ? 1 : 0);
+    const bool copies_shown = total % 2 == 1;
+    for (const El& e : made) {
+      EXPECT_EQ(live(e), !copies_shown);
+      if (live(e)) {
+        EXPECT_EQ(shown(e), 1);
+        EXPECT_EQ(C_mgqry_getbrtb(e.ep()), 0);
+      }
+    }
+    const size_t moved = copies_shown ? static_cast<size_t>(k) : 0;
+    EXPECT_EQ(lines_in(from).size(), from_before + static_cast<size_t>(k) - moved);
+    EXPECT_EQ(lines_in(to).size(), to_before + moved);
+    for (const El& e : lines_in(to)) EXPECT_EQ(C_mgqry_getbrtb(e.ep()), 0);
+    int32_t state = 0;
+    C_group_sbchktmp(&state);
+    EXPECT_EQ(state, 0) << "sub-group empty";
+    C_group_cltmplst();
+    expect_store_ok(m_);
+  }
 }
 
 // Leaving while the sources are shown keeps them and drops the copies; leaving while
@@ -535,6 +593,278 @@ TEST_F(PartsMake, ToggledBackThePartIsDroppedAndRefusals) {
   expect_store_ok(m_);
 }
 
+// A text at (x, y) in the store target with the parameter record given (four floats,
+// then the angle in tenths of a degree at word 5).
+El text_with(double x, double y, const char* chars, const float* f, int32_t angle) {
+  const double at[2] = {x, y};
+  int32_t made[2] = {0, 0}, st = 1;
+  C_cptxt_maktxt(0, nullptr, at, nullptr, static_cast<int32_t>(std::strlen(chars)), chars, made, &st);
+  EXPECT_EQ(st, 0);
+  int32_t rec[6] = {};
+  std::memcpy(rec, f, 4 * sizeof(float));
+  rec[5] = angle;
+  EXPECT_EQ(kq_text_set_params(made, rec), 0);
+  return El{made[0], made[1]};
+}
+
+// The members of the new part's header of the given type.
+std::vector<El> members_of(const El& pe, int32_t type) {
+  std::vector<El> out;
+  const El h{pe.m, C_meqry_getpahdr(pe.ep())};
+  C_meqry_stnexte(h.ep());
+  El prev, m;
+  while (C_mgqry_nexte(prev.ep(), m.ep()) == 0 && m.p != 0) {
+    prev = m;
+    if (C_mgqry_getgt(m.ep()) == type) out.push_back(m);
+  }
+  return out;
+}
+
+// A keyed id queued.
+void keyed(const char* id) {
+  kq_attention a{};
+  a.kind = KQ_ATTN_KEYIN;
+  std::snprintf(a.text, sizeof a.text, "%s", id);
+  kq_attn_push(&a);
+}
+
+// The symbol table's entry 1: a detail holding a line and two texts (angles 2700 and
+// 1900, character direction (0.5, -0.25)).
+void symbol_table() {
+  const int32_t top[2] = {MD.current, 0};
+  C_mecrt_ststoelm(top);
+  El S;
+  const auto t = typerec(3007);
+  ASSERT_EQ(C_mgcrt_stodata(t.data(), 24, S.ep()), 0);
+  C_mecrt_ststoelm(S.ep());
+  make_line(0, 0, 4, 0);
+  const float f[4] = {1.0f, 0.5f, -0.25f, 0.0f};
+  text_with(1, 2, "A", f, 2700);
+  text_with(2, 2, "B", f, 1900);
+  C_mecrt_ststoelm(top);
+  const int32_t entries[4] = {S.p, 1, 1, 1};  // the symbol's detail, sheet pair, in use
+  El table;
+  int32_t st = 1, scratch = 0;
+  C_mgcrt_stoelm_l(typerec(3004).data(), 4, entries, &scratch, table.ep(), &st);
+  ASSERT_EQ(C_merpl_setmdlh(3004, table.ep()), 0);
+}
+
+// A symbol of entry 1 at (20, 5) in the store target, mirrored or not (data word 12).
+El symbol(int32_t mirror) {
+  std::vector<int32_t> w(13, 0);
+  const double place[5] = {20, 5, 1, 0, 1};
+  std::memcpy(w.data(), place, sizeof place);
+  w[10] = 1;  // the symbol table's entry 1
+  w[12] = mirror;
+  El s;
+  int32_t status = 1, scr = 0;
+  C_mgcrt_stoelm_l(typerec(2002).data(), 13, w.data(), &scr, s.ep(), &status);
+  EXPECT_EQ(status, 0);
+  return s;
+}
+
+// An annotation (3018/5) at the top level: its symbol, a plain text and a variable text
+// (sub type 4).
+El annotation(El* plain_text, El* variable_text) {
+  const int32_t top[2] = {MD.current, 0};
+  C_mecrt_ststoelm(top);
+  El ann;
+  const auto t = typerec(3018, 5);
+  EXPECT_EQ(C_mgcrt_stodata(t.data(), 24, ann.ep()), 0);
+  C_mecrt_ststoelm(ann.ep());
+  symbol(0);
+  const float plain[4] = {1, 0, 0, 0};
+  *plain_text = text_with(25, 5, "NOTE", plain, 0);
+  const int32_t mode = KANJI.w[8];
+  KANJI.w[8] = 4;
+  *variable_text = text_with(25, 7, "V1", plain, 0);
+  KANJI.w[8] = mode;
+  return ann;
+}
+
+// A ditto placed mirrored (data word 12) becomes a part whose content is mirrored about
+// the ditto's axis: in the part's own frame the detail's line (0,0)-(2,3) runs to
+// (2,-3), a text at (1, 1) stands at (1, -1) and its first-character offset becomes
+// -(2 x width + offset); nothing is refused.
+TEST_F(PartsMake, MirroredDittoBecomesAMirroredPart) {
+  C_mecrt_ststoelm(D.ep());
+  const float f[4] = {2.0f, 0.5f, 0.25f, 0.75f};
+  text_with(1, 1, "T", f, 300);
+  // the ditto's data made 13 words long, its mirror word set
+  std::vector<int32_t> w(13, 0);
+  ASSERT_EQ(C_mgqry_retrve_l(Dt.ep(), 12, 0, w.data()), 0);
+  w[12] = 1;
+  int32_t st = 1, scratch = 0;
+  C_mecrt_ststoelm(V.ep());
+  El mirrored;
+  C_mgcrt_stoelm_l(typerec(2001).data(), 13, w.data(), &scratch, mirrored.ep(), &st);
+  ASSERT_EQ(st, 0);
+  pick(mirrored);
+  yes();
+  pick(L);
+  EXPECT_EQ(make(), 6);
+  EXPECT_FALSE(traced("msg 7/314"));
+  EXPECT_FALSE(live(mirrored));
+  std::vector<El> made;
+  for (const El& e : parts_in_view())
+    if (!members_of(e, 1000).empty()) made.push_back(e);
+  ASSERT_EQ(made.size(), 1u);
+  const std::vector<El> lines = members_of(made[0], 2), texts = members_of(made[0], 1000);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(texts.size(), 1u);
+  double d[5];
+  C_mgqry_retrve(lines[0].ep(), 5, 0, d);
+  const double ends[2][2] = {{d[2] * d[0] + d[3] * d[1], d[2] * d[1] - d[3] * d[0]},
+                             {d[2] * d[0] + d[4] * d[1], d[2] * d[1] - d[4] * d[0]}};
+  const bool forward = std::fabs(ends[0][0]) < 1e-9;
+  EXPECT_NEAR(ends[forward ? 1 : 0][0], 2, 1e-9);
+  EXPECT_NEAR(ends[forward ? 1 : 0][1], -3, 1e-9);
+  EXPECT_NEAR(ends[forward ? 0 : 1][1], 0, 1e-9);
+  int32_t pos[4];
+  C_mgqry_retrve_l(texts[0].ep(), 4, 3, pos);
+  double at[2];
+  std::memcpy(at, pos, sizeof at);
+  EXPECT_NEAR(at[0], 1, 1e-9);
+  EXPECT_NEAR(at[1], -1, 1e-9);
+  int32_t rec[6];
+  ASSERT_EQ(kq_text_params(texts[0].ep(), rec), 0);
+  float g[4];
+  std::memcpy(g, rec, sizeof g);
+  EXPECT_FLOAT_EQ(g[3], -(2 * 2.0f + 0.75f)) << "the ditto float rule";
+  EXPECT_FLOAT_EQ(g[1], 0.5f);
+  EXPECT_EQ(rec[5], 300) << "a ditto's text keeps its angle";
+  expect_store_ok(m_);
+}
+
+// A symbol placed mirrored: its member texts turn by 180 degrees (2700 -> 900, 1900 ->
+// 100) and their character direction (floats at bytes 4 and 8) turns round; an
+// annotation (3018/5) whose symbol is not mirrored becomes a part with its texts but not
+// its variable text (sub type 4), which is blanked.
+TEST_F(PartsMake, MirroredSymbolAndAnnotationBecomeParts) {
+  symbol_table();
+  C_mecrt_ststoelm(V.ep());
+  const El sym = symbol(1);
+  // a symbol has no name to offer: its id is keyed
+  pick(sym);
+  keyed("S.1");
+  pick(L);
+  EXPECT_EQ(make(), 6);
+  EXPECT_FALSE(traced("msg 7/314"));
+  EXPECT_FALSE(live(sym));
+  std::vector<El> made = parts_in_view();
+  ASSERT_EQ(made.size(), 1u);
+  std::vector<int32_t> angles;
+  for (const El& t : members_of(made[0], 1000)) {
+    int32_t rec[6];
+    ASSERT_EQ(kq_text_params(t.ep(), rec), 0);
+    angles.push_back(rec[5]);
+    float g[4];
+    std::memcpy(g, rec, sizeof g);
+    EXPECT_FLOAT_EQ(g[1], -0.5f);
+    EXPECT_FLOAT_EQ(g[2], 0.25f);
+    EXPECT_FLOAT_EQ(g[0], 1.0f);
+  }
+  std::sort(angles.begin(), angles.end());
+  EXPECT_EQ(angles, (std::vector<int32_t>{100, 900}));
+  // The annotation: its symbol, a plain text and a variable text as its members.
+  El keep, variable;
+  const El ann = annotation(&keep, &variable);
+  ASSERT_EQ(C_mgqry_getsgt(variable.ep()), 4);
+  pick(ann);
+  keyed("N.1");
+  pick(L);
+  EXPECT_EQ(make(), 6);
+  EXPECT_FALSE(live(ann)) << "the annotation erased with its members";
+  EXPECT_FALSE(live(keep));
+  made = parts_in_view();
+  ASSERT_EQ(made.size(), 2u);
+  const El part = made[1].p > made[0].p ? made[1] : made[0];
+  std::vector<std::string> texts;
+  for (const El& t : members_of(part, 1000)) {
+    char chars[16] = {};
+    int32_t n = 0;
+    kq_text_chars(t.ep(), chars, 15, &n);
+    texts.emplace_back(chars, static_cast<size_t>(n));
+  }
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"A", "B", "NOTE"})) << "no variable text";
+  expect_store_ok(m_);
+}
+
+// Failures while the part is made, each met once: the content's copy (the transfer's
+// put), the placement (trelem), an annotation's text copy (maktxt): the new part is
+// erased, the element stays shown and un-highlighted, the store is consistent.
+TEST_F(PartsMake, CopyPlacementAndTextCopyFailuresLeaveNoPart) {
+  struct Case {
+    const char* call;
+    bool annotation;
+  } cases[] = {{"C_parts_transfer:put", false}, {"C_mgrpl_trelem:in-place", false}, {"C_cptxt_maktxt", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    TearDown();
+    SetUp();
+    El source = Dt, plain, variable;
+    if (c.annotation) {
+      symbol_table();
+      source = annotation(&plain, &variable);
+    }
+    const size_t before = parts_in_view().size();
+    kq_inject_clear();
+    kq_inject_fail(c.call, 0);
+    pick(source);
+    keyed("F.1");
+    pick(L);
+    EXPECT_EQ(make(), 6);
+    EXPECT_EQ(kq_inject_hit(c.call), 0) << "the failure was met";
+    kq_inject_clear();
+    EXPECT_EQ(parts_in_view().size(), before);
+    EXPECT_TRUE(live(source));
+    EXPECT_EQ(shown(source), 1);
+    EXPECT_EQ(C_mgqry_getbrtb(source.ep()), 0);
+    if (c.annotation) {
+      EXPECT_EQ(shown(plain), 1);
+    }
+    expect_store_ok(m_);
+  }
+}
+
+// The information of a picked symbol reads its table entry by the number in its data
+// word 11: a number of 0, past the table or negative shows nothing (and reads nothing
+// outside the table); entry 1 shows its second and third words. Picking a placement
+// element (2000) or a part's element offers nothing to make; nothing is written.
+TEST_F(PartsMake, SymbolInformationReadsOnlyInsideTheTable) {
+  symbol_table();
+  C_mecrt_ststoelm(V.ep());
+  struct Case {
+    int32_t number;
+    bool shown;
+  } cases[] = {{1, true}, {0, false}, {2, false}, {-3, false}, {1 << 29, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    const El sym = symbol(0);
+    ASSERT_EQ(C_mgrpl_replce_l(sym.ep(), 1, 11, &c.number), 0);
+    pick(sym);
+    push(KQ_ATTN_FKEY);
+    EXPECT_EQ(make(), 6);
+    EXPECT_EQ(traced("msg 7/326 [1|1]"), c.shown);
+    EXPECT_EQ(traced("msg 7/326"), c.shown);
+    EXPECT_TRUE(live(sym));
+    EXPECT_EQ(shown(sym), 1);
+    EXPECT_TRUE(parts_in_view().empty());
+  }
+  int32_t w = 0;  // A's placement element (header data word 24)
+  C_mgqry_retrve_l(A.h.ep(), 1, 24, &w);
+  for (const El& e : {El{A.e.m, w}, A.e}) {
+    SCOPED_TRACE(e.p);
+    pick(e);
+    push(KQ_ATTN_FKEY);
+    EXPECT_EQ(make(), 6);
+    EXPECT_FALSE(traced("msg 7/301"));
+    EXPECT_TRUE(parts_in_view().empty());
+  }
+  expect_store_ok(m_);
+}
+
 // A key-in gives the part the keyed id; a bad key-in keeps 7/31 and makes nothing.
 TEST_F(PartsMake, KeyedIdNamesThePart) {
   pick(Dt);
@@ -587,6 +917,76 @@ TEST_F(PartsEdit, AssociateMovesTheSelectionInAndBack) {
 }  // namespace
 
 namespace {
+
+// Random nests of parts and random picks of elements inside them, beside a set model of
+// the association's toggles: picking an unselected part selects it with every part
+// nested in it; picking a selected one takes out it, its nest and the selected parts
+// enclosing it (up to the first that is not selected). The sub-group holds the model's
+// set when the command is left.
+TEST_F(PartsEdit, RandomNestTogglesFollowTheSetModel) {
+  std::mt19937 rng(6122);
+  const Part T = part(10, V, 60);
+  activate(T);
+  int selections = 0, partial = 0;  // rounds ending with a selection, and with part of a nest
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    // parts 0..n-1: each in the view or in an earlier part, one line in each
+    const int n = 3 + static_cast<int>(rng() % 5);
+    std::vector<Part> parts;
+    std::vector<int> parent;
+    std::vector<El> inside;
+    for (int i = 0; i < n; ++i) {
+      const int up = i == 0 ? -1 : static_cast<int>(rng() % (i + 1)) - 1;
+      parts.push_back(part(10, up < 0 ? V : parts[static_cast<size_t>(up)].h, 100 + 10 * round + i));
+      parent.push_back(up);
+      C_mecrt_ststoelm(parts.back().h.ep());
+      inside.push_back(make_line(0, i, 1, i));
+    }
+    const auto below = [&](int a, int b) {  // b lies in the nest of a (or is a)
+      for (int x = b; x >= 0; x = parent[static_cast<size_t>(x)])
+        if (x == a) return true;
+      return false;
+    };
+    std::vector<bool> model(static_cast<size_t>(n), false);
+    const int picks = 1 + static_cast<int>(rng() % 8);
+    for (int k = 0; k < picks; ++k) {
+      const int p = static_cast<int>(rng() % n);
+      pick(inside[static_cast<size_t>(p)]);
+      if (!model[static_cast<size_t>(p)]) {
+        for (int q = 0; q < n; ++q)
+          if (below(p, q)) model[static_cast<size_t>(q)] = true;
+      } else {
+        for (int q = 0; q < n; ++q)
+          if (below(p, q)) model[static_cast<size_t>(q)] = false;
+        for (int x = parent[static_cast<size_t>(p)]; x >= 0 && model[static_cast<size_t>(x)];
+             x = parent[static_cast<size_t>(x)])
+          model[static_cast<size_t>(x)] = false;
+      }
+    }
+    push(KQ_ATTN_FKEY);
+    uint32_t kept = 0;
+    C_group_sbclrtmp();
+    C_parts_mnconst(2, 2, &kept);
+    std::vector<bool> got(static_cast<size_t>(n), false);
+    int32_t prev[2] = {0, 0}, e[2] = {0, 0};
+    while (C_group_sbnxttmp(prev, e) == 0 && e[1] != 0) {
+      prev[0] = e[0], prev[1] = e[1];
+      for (int q = 0; q < n; ++q)
+        if (parts[static_cast<size_t>(q)].e.p == e[1]) got[static_cast<size_t>(q)] = true;
+    }
+    EXPECT_EQ(got, model);
+    selections += std::count(got.begin(), got.end(), true) > 0 ? 1 : 0;
+    partial += std::count(got.begin(), got.end(), true) > 0 && std::count(got.begin(), got.end(), false) > 0 ? 1 : 0;
+    for (int q = 0; q < n; ++q)
+      EXPECT_EQ(C_mgqry_getvwptr(parts[static_cast<size_t>(q)].e.ep()),
+                parent[static_cast<size_t>(q)] < 0 ? V.p : parts[static_cast<size_t>(parent[static_cast<size_t>(q)])].h.p)
+          << "nothing moved without YES";
+    C_group_sbclrtmp();
+    expect_store_ok(m_);
+  }
+  EXPECT_GT(selections, 3);
+  EXPECT_GT(partial, 2);
+}
 
 // The Z-value step: a keyed number replaces the Z value, a key-in without one keeps it
 // (7/31), YES ends with 0; another field of the menu ends with 5 and un-lights the
@@ -687,6 +1087,38 @@ TEST_F(PartsEdit, ContourChangeDeletesBoundaries) {
 }  // namespace
 
 namespace {
+
+// A boundary number past the contour's count, picked (the pick's number word) or left in
+// global value 10, selects nothing and YES then deletes nothing.
+TEST_F(PartsEdit, ContourChangeIgnoresNumbersPastTheCount) {
+  activate(A);
+  for (int32_t i = 0; i < 2; ++i) {
+    C_mecrt_ststoelm(V.ep());
+    const El l = make_line(0, i, 1, i);
+    int32_t o[2] = {l.m, l.p}, value = 0, number = 0;
+    ASSERT_EQ(C_parts_ctcont(A.h.ep(), 1, o, o, &value, &number), 0);
+  }
+  const El c{m_, C_meqry_gtcntptr(A.h.ep())};
+  const int32_t words = C_mgqry_getdleng(c.ep());
+  std::vector<int32_t> before(static_cast<size_t>(words));
+  C_mgqry_retrve_l(c.ep(), words, 0, before.data());
+  int32_t ten = 5;
+  C_parts_paglval(21, 10, &ten);
+  kq_attention a{};
+  a.kind = KQ_ATTN_PICK;
+  a.model = L.m, a.element = L.p, a.number = 9;
+  kq_attn_push(&a);
+  yes();
+  uint32_t kept = 0;
+  kq_trace_clear();
+  EXPECT_EQ(C_parts_mnchange(2, 2, &kept), 6);
+  EXPECT_FALSE(traced("msg 7/307"));
+  ASSERT_EQ(C_mgqry_getdleng(c.ep()), words);
+  std::vector<int32_t> after(static_cast<size_t>(words));
+  C_mgqry_retrve_l(c.ep(), words, 0, after.data());
+  EXPECT_EQ(after, before) << "nothing written";
+  expect_store_ok(m_);
+}
 
 // Define: the first boundary asks for the Z value first; the boundary dialogue's end
 // (function key) leaves with nothing traced, BOUND.active 0 and the pick mode back. A

@@ -105,6 +105,18 @@ int32_t C_parts_mnunshar(int32_t field, int32_t item, uint32_t* message);
 // status of the find. pe gets the last part found.
 int32_t C_parts_doassoc(uint32_t* message, int32_t way, const int32_t* container, const int32_t* target,
                         int32_t* pe);
+// ---- the content of a part made from an element (make_part_content.cpp) ----
+// Mirrors the content of new part pe made from a mirrored ditto (2001) or symbol or
+// annotation (source type): every element of its header reflected about the axis of
+// the frame its members are kept in, texts adjusted (a symbol's or annotation's turned
+// by 180 degrees, a ditto's first-character offset mirrored).
+void C_parts_doconst_flip(int32_t source_type, const int32_t* pe);
+// Copies the texts of an annotation (3018) into new part pe, leaving out its variable
+// texts (sub type 4, blanked): 0 or the failing status.
+int32_t C_parts_doconst_copyvtxt(const int32_t* annotation, const int32_t* pe);
+// The display of an annotation with its variable texts: 3 highlights it and shows and
+// highlights its variable texts, 6 shows, 7 blanks, 8 takes the highlight off.
+void C_parts_doconst_shovtsym(int32_t mode, const int32_t* annotation);
 // Whether the active part's header is shared (its set counts more than one member).
 bool active_part_shared();
 // Settling copies made before they are accepted: with nothing pending only the

@@ -1,6 +1,8 @@
-// KQPARTS1: making a part from a ditto or a symbol (C_parts_mnconst, menu 6 field 2
-// item 2). A pick of a placed detail or a symbol copies what it shows into a new local
-// part placed where it was, named after the detail (or as keyed in); YES toggles
+// KQPARTS1: making a part from a ditto, a symbol or an annotation (C_parts_mnconst, menu
+// 6 field 2 item 2). A pick of a placed detail, a symbol or an annotation copies what it
+// shows into a new local part placed where it was (mirrored when it was placed
+// mirrored; an annotation's texts but its variable texts copied too), named after the
+// detail (or as keyed in); YES toggles
 // between the new part and the element; the next pick, a menu choice or leaving keeps
 // the part and erases the element when the part is shown, and drops the part otherwise.
 #include <cstdio>
@@ -31,9 +33,23 @@ namespace {
 using namespace kq::parts::cmd;
 using kq::parts::detail::ContextSave;
 
-constexpr int32_t kGtDitto = 2001, kGtSymbol = 2002, kGtPart = 2003, kPicked = 1, kKeyed = 3;
+constexpr int32_t kGtDitto = 2001, kGtSymbol = 2002, kGtPart = 2003, kGtAnnotation = 3018, kPicked = 1, kKeyed = 3;
+// Data word 12 of a ditto or symbol: non-zero when it is placed mirrored (words 10 and 11
+// hold its count or symbol index and its detail or symbol number).
+constexpr int32_t kMirrorWord = 12;
 
-bool convertible(int32_t type, int32_t sub) { return type == kGtDitto || (type == kGtSymbol && (sub == 0 || sub == 1)); }
+bool convertible(int32_t type, int32_t sub) {
+  return type == kGtDitto || (type == kGtSymbol && (sub == 0 || sub == 1)) || (type == kGtAnnotation && sub == 5);
+}
+
+// The element whose data holds the placement, mirror word and symbol index: an
+// annotation's first member, else the element itself.
+void placed(const int32_t* e, int32_t* out) {
+  out[0] = e[0], out[1] = e[1];
+  if (C_mgqry_getgt(e) != kGtAnnotation) return;
+  int32_t m[2] = {0, 0};
+  if (C_meqry_getmem(e, 1, 1, m) == 0 && m[1] != 0) out[0] = m[0], out[1] = m[1];
+}
 
 struct Make {
   int32_t target[2] = {0, 0};  // the container the part goes into
@@ -81,11 +97,12 @@ int32_t elminfo(const Make& mk, char* text) {
 // The information message and the proposed id in the key-in line.
 void dspinfo(const Make& mk) {
   if (mk.made == 0 || mk.shown == 0) {
-    if (mk.type == kGtSymbol) {
+    if (mk.type == kGtSymbol || mk.type == kGtAnnotation) {
       // The symbol's table entry (data word 11, checked against the table: an index of
       // 0 or past its end shows nothing).
-      int32_t n = 0, table[2] = {0, 0};
-      C_mgqry_retrve_l(mk.element, 1, 11, &n);
+      int32_t n = 0, table[2] = {0, 0}, source[2];
+      placed(mk.element, source);
+      C_mgqry_retrve_l(source, 1, 11, &n);
       if (n >= 1 && C_meqry_getmdlh(3004, table) == 0 && 4LL * n <= C_mgqry_getdleng(table)) {
         int32_t words[4] = {};
         C_mgqry_retrve_l(table, 4, 4 * (n - 1), words);
@@ -122,7 +139,15 @@ void dspinfo(const Make& mk) {
   DLM_attn_edttxt(len, text);
 }
 
-void highlight(const Make& mk, int32_t mode) { C_disp_bright(mode, mk.element); }
+// Highlight on (2) or off (1); an annotation with its variable texts.
+void highlight(const Make& mk, int32_t mode) {
+  if (mk.type == kGtAnnotation) C_parts_doconst_shovtsym(mode == 2 ? 3 : 8, mk.element);
+  else C_disp_bright(mode, mk.element);
+}
+void blank_element(const Make& mk) {
+  if (mk.type == kGtAnnotation) C_parts_doconst_shovtsym(7, mk.element);
+  else C_mgrpl_sho(2, mk.element);
+}
 
 void erase_new_part(Make& mk) {
   erase_part(mk.part);
@@ -145,7 +170,8 @@ void restore(Make& mk) {
   }
   mk.made = mk.shown = 0;
   int32_t st = 0;
-  C_mgers_erasee(mk.element, &st);
+  if (mk.type == kGtAnnotation) C_meers_setutl(mk.element, 4);
+  else C_mgers_erasee(mk.element, &st);
   mk.part[0] = mk.part[1] = 0;
   C_mgqry_update(1);
 }
@@ -176,7 +202,7 @@ int32_t keyin(int32_t kind, PartsPartId* id) {
 }
 
 void show_part(Make& mk, uint32_t* kept) {
-  C_mgrpl_sho(2, mk.element);
+  blank_element(mk);
   C_mgrpl_sho(1, mk.part);
   show_kept(line7(301), kept);
   C_parts_msgid3(21, mk.part);
@@ -187,7 +213,8 @@ int32_t ynconst(int32_t kind, Make& mk, uint32_t* kept) {
   if (mk.made != 0 && mk.shown != 0) {
     mk.shown = 0;
     C_mgrpl_sho(2, mk.part);
-    C_mgrpl_sho(1, mk.element);
+    if (mk.type == kGtAnnotation) C_meers_setutl(mk.element, 6);
+    else C_mgrpl_sho(1, mk.element);
     highlight(mk, 2);
     C_parts_msgid3(11, nullptr);
     return 0;
@@ -205,8 +232,11 @@ int32_t ynconst(int32_t kind, Make& mk, uint32_t* kept) {
   }
   mk.made = 1;
   double from[5] = {0, 0, 1, 0, 1}, to[5] = {0, 0, 1, 0, 1};
+  int32_t source[2], mirror = 0;
+  placed(mk.element, source);
   C_mgqry_retrve(mk.part, 5, 0, from);
-  C_mgqry_retrve(mk.element, 5, 0, to);
+  C_mgqry_retrve(source, 5, 0, to);
+  if (C_mgqry_getdleng(source) > kMirrorWord) C_mgqry_retrve_l(source, 1, kMirrorWord, &mirror);
   int32_t moved[2] = {0, 0}, st = 1;
   C_mgrpl_trelem(10, from, to, mk.part, moved, &st);
   if (st != 0) {
@@ -214,6 +244,11 @@ int32_t ynconst(int32_t kind, Make& mk, uint32_t* kept) {
     return st;
   }
   if (moved[1] != 0) mk.part[0] = moved[0], mk.part[1] = moved[1];
+  if (mirror != 0) C_parts_doconst_flip(mk.type, mk.part);
+  if (mk.type == kGtAnnotation && C_parts_doconst_copyvtxt(mk.element, mk.part) != 0) {
+    erase_new_part(mk);
+    return 100;
+  }
   if (kind != kKeyed) {
     char name[KQ_KJCHNG_MAX + 1] = {};
     elminfo(mk, name);
@@ -305,13 +340,6 @@ int32_t selelm(Make& mk, bool* convert, bool* associate, uint32_t* kept) {
   if (type == kGtSymbol && C_fksy1_synoint(e) != 0) {
     show_kept(line7(323), kept);
     return 52;
-  }
-  int32_t mirror = 0;
-  C_mgqry_retrve_l(e, 1, 10, &mirror);
-  if (mirror != 0) {
-    // A mirrored placement cannot be carried over to the part's content here.
-    show_kept(line7(314), kept);
-    return 12;
   }
   if (cknestpa(mk.target, e) != 0) {
     show_kept(line7(35), kept);

@@ -432,6 +432,12 @@ void C_parts_accptfix(int32_t* accept, int32_t* pending) {
   if (*accept != 0) {
     C_mgqry_update(1);
     erase_list(subgroup());
+    // The copies kept take the place of their sources: shown as plain elements, not
+    // with the highlight the selection gave the sources they were copied from.
+    for (const auto& p : lastset()) {
+      const int32_t e[2] = {p.first, p.second};
+      if (alive(e) && C_mgqry_getbrtb(e) != 0) C_disp_bright(1, e);
+    }
   } else {
     C_mgqry_update(0);
     // A dropped move leaves no copies behind (they were only blanked).

@@ -1,0 +1,113 @@
+// kqhost: a part's contour element read back into boundaries and pieces. The element
+// (3130) holds the boundary count in data word 0, then one entry a boundary: its first
+// word the words it uses (low 16 bits) and its piece count (high 16 bits), then the
+// piece records (length, index, value, type, data word count, data words).
+#include "host/contour_records.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "kq/kqvmi.h"
+
+namespace kq::host {
+
+namespace {
+
+constexpr int32_t kContourType = 3130;
+
+// The start and sweep of an arc piece (data: centre, radius, start and end angle); a
+// whole circle sweeps 2 pi.
+void arc_span(const std::vector<double>& d, double* a0, double* sweep) {
+  *a0 = d[3];
+  *sweep = d[4] - d[3];
+}
+
+bool known(const ContourPiece& p) {
+  return (p.type == 2 && p.d.size() >= 5) || (p.type == 3 && p.d.size() >= 5) ||
+         (p.type == 21 && p.d.size() >= 3 && p.d[0] >= 1 && 1 + 2 * p.d[0] <= static_cast<double>(p.d.size()));
+}
+
+}  // namespace
+
+std::vector<std::vector<ContourPiece>> read_contours(int32_t model, int32_t header) {
+  std::vector<std::vector<ContourPiece>> out;
+  const int32_t h[2] = {model, header};
+  const int32_t c[2] = {model, C_meqry_gtcntptr(h)};
+  if (c[1] == 0 || C_mgqry_getgt(c) != kContourType) return out;
+  const int32_t words = C_mgqry_getdleng(c);
+  if (words < 1) return out;
+  std::vector<int32_t> w(static_cast<size_t>(words));
+  C_mgqry_retrve_l(c, words, 0, w.data());
+  for (int32_t k = 0, at = 1; k < w[0] && at < words; ++k) {
+    const int32_t used = w[static_cast<size_t>(at)] & 0xFFFF;
+    if (used < 1) break;
+    std::vector<ContourPiece> boundary;
+    for (int32_t r = at + 1; r + 5 <= at + used && r + 5 <= words;) {
+      const int32_t len = w[static_cast<size_t>(r)], m = w[static_cast<size_t>(r + 4)];
+      if (len < 5 || r + len > words || m < 0 || m > len - 5) break;
+      ContourPiece p;
+      p.value = w[static_cast<size_t>(r + 2)];
+      p.type = w[static_cast<size_t>(r + 3)];
+      p.d.resize(static_cast<size_t>(m / 2));
+      if (!p.d.empty()) std::memcpy(p.d.data(), &w[static_cast<size_t>(r + 5)], p.d.size() * 8);
+      boundary.push_back(std::move(p));
+      r += len;
+    }
+    out.push_back(std::move(boundary));
+    at += used;
+  }
+  return out;
+}
+
+std::vector<Point2> piece_points(const ContourPiece& p, int chords) {
+  std::vector<Point2> pts;
+  if (!known(p)) return pts;
+  const std::vector<double>& d = p.d;
+  if (p.type == 2) {
+    // normal form: direction (a, b), distance c, the ends at parameters d3 and d4
+    pts.push_back({d[2] * d[0] + d[3] * d[1], d[2] * d[1] - d[3] * d[0]});
+    pts.push_back({d[2] * d[0] + d[4] * d[1], d[2] * d[1] - d[4] * d[0]});
+  } else if (p.type == 3) {
+    double a0 = 0, sweep = 0;
+    arc_span(d, &a0, &sweep);
+    const int n = chords < 1 ? 1 : chords;
+    for (int i = 0; i <= n; ++i) {
+      const double a = a0 + sweep * i / n;
+      pts.push_back({d[0] + d[2] * std::cos(a), d[1] + d[2] * std::sin(a)});
+    }
+  } else {
+    const auto n = static_cast<size_t>(d[0]);
+    for (size_t i = 0; i < n; ++i) pts.push_back({d[1 + 2 * i], d[2 + 2 * i]});
+  }
+  return pts;
+}
+
+double piece_length(const ContourPiece& p) {
+  if (!known(p)) return 0;
+  if (p.type == 3) {
+    double a0 = 0, sweep = 0;
+    arc_span(p.d, &a0, &sweep);
+    return std::fabs(p.d[2] * sweep);
+  }
+  const std::vector<Point2> pts = piece_points(p, 1);
+  double l = 0;
+  for (size_t i = 1; i < pts.size(); ++i) l += std::hypot(pts[i][0] - pts[i - 1][0], pts[i][1] - pts[i - 1][1]);
+  return l;
+}
+
+double piece_twice_area(const ContourPiece& p) {
+  if (!known(p)) return 0;
+  if (p.type == 3) {
+    // x dy - y dx along (cx + r cos t, cy + r sin t) = (r cx cos t + r cy sin t + r^2) dt
+    double a0 = 0, sweep = 0;
+    arc_span(p.d, &a0, &sweep);
+    const double cx = p.d[0], cy = p.d[1], r = p.d[2], a1 = a0 + sweep;
+    return r * cx * (std::sin(a1) - std::sin(a0)) - r * cy * (std::cos(a1) - std::cos(a0)) + r * r * sweep;
+  }
+  const std::vector<Point2> pts = piece_points(p, 1);
+  double s = 0;
+  for (size_t i = 1; i < pts.size(); ++i) s += pts[i - 1][0] * pts[i][1] - pts[i - 1][1] * pts[i][0];
+  return s;
+}
+
+}  // namespace kq::host

@@ -1,0 +1,71 @@
+// kqhost: the picture model-svg draws (host/actions_model.cpp): the frame a part's
+// members are drawn through, the picture's items and extent, and the groups of the
+// parts with their contours (host/model_svg_parts.cpp).
+#ifndef KQ_HOST_MODEL_SVG_H
+#define KQ_HOST_MODEL_SVG_H
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kq::host::svg {
+
+// The frame a part's members are drawn through: x' = f0 x + f2 y + f4, y' = f1 x + f3 y + f5.
+struct Frame {
+  double f[6] = {1, 0, 0, 1, 0, 0};
+  bool identity() const { return f[0] == 1 && f[1] == 0 && f[2] == 0 && f[3] == 1 && f[4] == 0 && f[5] == 0; }
+  Frame then(const Frame& outer) const {  // this frame, then the outer one
+    const double* o = outer.f;
+    Frame r;
+    r.f[0] = o[0] * f[0] + o[2] * f[1];
+    r.f[1] = o[1] * f[0] + o[3] * f[1];
+    r.f[2] = o[0] * f[2] + o[2] * f[3];
+    r.f[3] = o[1] * f[2] + o[3] * f[3];
+    r.f[4] = o[0] * f[4] + o[2] * f[5] + o[4];
+    r.f[5] = o[1] * f[4] + o[3] * f[5] + o[5];
+    return r;
+  }
+  // The SVG transform attribute of the frame (the picture's y axis points down).
+  std::string attribute() const {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, " transform=\"matrix(%.9g %.9g %.9g %.9g %.9g %.9g)\"", f[0], -f[1], -f[2], f[3], f[4], -f[5]);
+    return buf;
+  }
+};
+
+struct Svg {
+  std::vector<std::string> items;
+  double minx = 1e300, miny = 1e300, maxx = -1e300, maxy = -1e300;
+  Frame frame;  // the frame of the element being drawn (a part member's part placement)
+  void extend(double x0, double y0) {
+    const double* f = frame.f;
+    const double x = f[0] * x0 + f[2] * y0 + f[4], y = f[1] * x0 + f[3] * y0 + f[5];
+    minx = std::min(minx, x);
+    miny = std::min(miny, y);
+    maxx = std::max(maxx, x);
+    maxy = std::max(maxy, y);
+  }
+};
+
+
+// The text escaped for the picture (markup characters, anything unprintable as "?").
+std::string esc(const std::string& s);
+
+// The placement elements (2000) of model m by the part header holding them.
+std::map<int32_t, int32_t> placement_elements(int32_t m);
+
+// The frame the members of part header `header` are drawn through (cached in known).
+Frame part_frame(int32_t m, int32_t header, std::map<int32_t, Frame>& known, const std::map<int32_t, int32_t>& placements,
+                 int depth = 0);
+
+// The groups of the parts: members' items, then the contours dashed, under the part id
+// as title, in a colour of the nesting level, drawn through the part's frame.
+std::vector<std::string> part_groups(Svg& svg, int32_t m, const std::map<int32_t, std::vector<std::string>>& parts,
+                                     std::map<int32_t, Frame>& frames, const std::map<int32_t, int32_t>& placements);
+
+}  // namespace kq::host::svg
+
+#endif

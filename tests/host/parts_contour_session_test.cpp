@@ -1,0 +1,164 @@
+// kqhost end to end: the parts contour example. Two rooms of a floor plan traced by the
+// boundary dialogue's automatic method from the parts menus' contour define: each
+// closed boundary stored (7/305 twice) with the dialogue's directions (the right room
+// walks the door's arc backwards), both loops closed, their areas 3000 +- 12.5 pi and
+// perimeters 210 + 5 pi (closed form, and Shapely where it is installed); the copies
+// exist while the command runs and none afterwards, BOUND.active back to 0.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/platform_os/fresh_root.h"
+#include "tests/support/run_command.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The number after `label` in the line of `boundary` ("boundary N:").
+double figure(const std::string& out, int boundary, const char* label) {
+  const std::string head = "boundary " + std::to_string(boundary) + ":";
+  const size_t at = out.find(head);
+  if (at == std::string::npos) return NAN;
+  const size_t end = out.find('\n', at);
+  const size_t f = out.find(label, at);
+  if (f == std::string::npos || f > end) return NAN;
+  return std::strtod(out.c_str() + f + std::strlen(label), nullptr);
+}
+
+}  // namespace
+
+TEST(HostSession, ThePartsContourExampleTracesTwoRooms) {
+  FreshRoot root(true);
+  int status = -1;
+  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
+                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/parts_contour.kqs " +
+                                                  root.path().string(),
+                                              &status);
+  ASSERT_EQ(status, 0) << out;
+  const char* expected[] = {
+      "BOUND mask 8071 active 0",
+      "msg 7/72",                       // the Z value asked before the first boundary
+      "pop button 40/6 1",              // displayed only turned off in the search window
+      "msg 7/305",                      // the left room stored
+      "BOUND mask 7943 active 1",       // while the command runs
+      "copies 6: ",                     // the left room's copies
+      "msg 7/305",                      // the right room stored
+      "copies 12: ",                    // both rooms' copies until the command ends
+      "parts -> ",
+      "BOUND mask 7943 active 0 accin 1 accout 1 closed 0 autoerr 0\ncopies 0:\n",
+      "contours 25: 2 boundaries\n",
+      "boundary 1: 6 pieces, directions 0,0,0,0,0,0, largest joint gap 0,",
+      "  piece 4 arc dir 0 (50, 25) -> (50, 35)\n",
+      "boundary 2: 6 pieces, directions 0,1,0,0,0,0, largest joint gap 0,",
+      "  piece 2 arc dir 1 (50, 35) -> (50, 25)\n",  // the door walked backwards
+      "part-z 49 -> 0 2.5\n",
+      "model 1 consistent\n",
+  };
+  std::size_t at = 0;
+  for (const char* e : expected) {
+    const std::size_t found = out.find(e, at);
+    ASSERT_NE(found, std::string::npos) << e << "\n---\n" << out.substr(at, 4000);
+    at = found + 1;
+  }
+  // The door bulges into the right room: the left room gains the half disc.
+  const double half_disc = 12.5 * kPi, perimeter = 210 + 5 * kPi;
+  EXPECT_NEAR(figure(out, 1, "area "), 3000 + half_disc, 1e-6);
+  EXPECT_NEAR(figure(out, 2, "area "), 3000 - half_disc, 1e-6);
+  for (int b : {1, 2}) EXPECT_NEAR(figure(out, b, "perimeter "), perimeter, 1e-6) << b;
+  int py = -1;
+  kqtest::run_command("/usr/bin/python3 -c 'import shapely' 2>/dev/null", &py);
+  if (py == 0) {
+    const std::string shapely = kqtest::run_command(
+        "/usr/bin/python3 -c 'from shapely.geometry import box, Point\n"
+        "d = Point(50, 30).buffer(5, resolution=4096)\n"
+        "l = box(0, 0, 50, 60).union(d.intersection(box(50, 0, 100, 60)))\n"
+        "r = box(50, 0, 100, 60).difference(d)\n"
+        "print(\"%.12g %.12g %.12g %.12g\" % (l.area, r.area, l.length, r.length))'",
+        &py);
+    ASSERT_EQ(py, 0) << shapely;
+    double want[4] = {0, 0, 0, 0};
+    ASSERT_EQ(std::sscanf(shapely.c_str(), "%lf %lf %lf %lf", &want[0], &want[1], &want[2], &want[3]), 4);
+    EXPECT_NEAR(figure(out, 1, "area "), want[0], 1e-4);
+    EXPECT_NEAR(figure(out, 2, "area "), want[1], 1e-4);
+    EXPECT_NEAR(figure(out, 1, "perimeter "), want[2], 1e-4);
+    EXPECT_NEAR(figure(out, 2, "perimeter "), want[3], 1e-4);
+  }
+  // The picture after the command draws the door's arc of each stored boundary.
+  std::ifstream svg((root.path() / "contour_after.svg").string());
+  ASSERT_TRUE(svg.good());
+  std::stringstream text;
+  text << svg.rdbuf();
+  const std::string all = text.str();
+  const size_t contour = all.find("class=\"contour\"");
+  ASSERT_NE(contour, std::string::npos);
+  const std::string s = all.substr(contour);
+  size_t arcs = 0;
+  for (size_t p = s.find(" A 5 5 "); p != std::string::npos; p = s.find(" A 5 5 ", p + 1)) ++arcs;
+  EXPECT_EQ(arcs, 4u) << "two half arcs for each boundary's door";
+}
+
+// The write failures of contour define, each injected into one run of the command on a
+// room of four walls: the Z value's write (before anything is traced), the boundary's
+// store after the trace, and the rebuild of the stored boundaries' copies. Each shows the
+// model-write-failure dialog (7/3001) and ends the command; nothing new is stored and no
+// boundary copy is left, BOUND.active back to 0.
+TEST(HostSession, ContourDefineWriteFailuresLeaveNothingBehind) {
+  FreshRoot root(true);
+  const std::string script = (root.path() / "contour_failures.kqs").string();
+  {
+    std::ofstream f(script);
+    f << "display 1280 1024\nmodel-open\nmodel-active 1\nview\nparts-view 1\nset IUEKQ 0 w 1\n"
+         "set BOUND 44280 w 7943\nset BOUND 44288 w 1\nset BOUND 44292 w 1\n"
+         "part-create 10 1 0 0 0 1\npart-number 49 R.1\n"
+         "line 0 0 20 0\nline 20 0 20 10\nline 20 10 0 10\nline 0 10 0 0\n"
+         "echo \"case Z\"\n"
+         "attn key R.1\nattn menu 1 1 1\nattn menu 6 1 2\nattn menu 1 2 11\n"
+         "attn run inject-fail C_mgrpl_repadta 0\nattn key 4\nparts\nbound-state\ncontours 25\npart-z 49\n"
+         "echo \"case good\"\n"
+         "attn menu 1 1 1\nattn menu 6 1 2\nattn menu 1 2 11\nattn run menu-light 2 1\nattn key 2\n"
+         "attn point 10 5\nattn yes\nattn fkey\nparts\nbound-state\ncontours 25\n"
+         "echo \"case store\"\n"
+         "attn menu 1 1 1\nattn menu 6 1 2\nattn menu 1 2 11\n"
+         "attn point 10 5\nattn run inject-fail C_arf_bndsto 0\nattn yes\nparts\nbound-state\ncontours 25\n"
+         "echo \"case rebuild\"\n"
+         "inject-fail C_mgcrt_stoelm_l 0\n"
+         "attn menu 1 1 1\nattn menu 6 1 2\nattn menu 1 2 11\nparts\nbound-state\ncontours 25\n"
+         "model-check 1\n";
+  }
+  int status = -1;
+  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
+                                                  "/bin/kqhost " + script + " " + root.path().string(),
+                                              &status);
+  ASSERT_EQ(status, 0) << out;
+  const auto section = [&](const char* from, const char* to) {
+    const size_t a = out.find(from), b = to == nullptr ? out.size() : out.find(to);
+    return a == std::string::npos || b == std::string::npos ? std::string() : out.substr(a, b - a);
+  };
+  const std::string after = "BOUND mask 7943 active 0 accin 1 accout 1 closed 0 autoerr 0\ncopies 0:\n";
+  struct Case {
+    const char *from, *to;
+    bool failed;
+    const char* contours;
+  } cases[] = {{"case Z", "case good", true, "contours 25: 0 boundaries\n"},
+               {"case good", "case store", false, "contours 25: 1 boundaries\n"},
+               {"case store", "case rebuild", true, "contours 25: 1 boundaries\n"},
+               {"case rebuild", nullptr, true, "contours 25: 1 boundaries\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    const std::string s = section(c.from, c.to);
+    ASSERT_FALSE(s.empty()) << out;
+    EXPECT_EQ(s.find("dialog 7/3001") != std::string::npos, c.failed) << s;
+    EXPECT_EQ(s.find("msg 7/305") != std::string::npos, !c.failed) << s;
+    EXPECT_NE(s.find(after), std::string::npos) << s;
+    EXPECT_NE(s.find(c.contours), std::string::npos) << s;
+  }
+  EXPECT_NE(section("case Z", "case good").find("part-z 49 -> 32 0\n"), std::string::npos) << "no Z record written";
+  EXPECT_NE(out.find("model 1 consistent\n"), std::string::npos);
+}
