@@ -2,7 +2,12 @@
 // own: each arrives with its own data and with its components (nested ones under their
 // own owner) in the source's component order, in every storage and under an identity
 // and a rotated transfer frame; the source model is byte-identical afterwards, and the
-// records after an owner that name another owner stay elements of the view.
+// records after an owner that name another owner stay elements of the view. A
+// component is its header record and data record: its creation header fields and the
+// status bits the reader carries arrive as they were (it has no follow-up records).
+// Read under the transfer options into a turned view axis, the lazy engine moves the
+// owners with their components into that axis.
+#include <array>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -43,14 +48,18 @@ class Components : public XferTest,
     // An annotation with a line and a point.
     s.note.owner = add(3018, 4, doubles({2.0, 3.0}));
     target(s.model, s.note.owner);
-    s.note.components = {add(2, 0, doubles({0.0, 1.0, 5.0, -3.0, 3.0})),
-                         add(1, 0, doubles({0.3, 0.7}))};
+    // Components with header fields of their own: shown, line style, width field,
+    // colour, ends; the point hidden (status bit 1) and not shown.
+    s.note.components = {add_as({2, 0, 1, 12, 3, 5, 2, 4}, doubles({0.0, 1.0, 5.0, -3.0, 3.0})),
+                         add_as({1, 0, 0, 1, 0, 9, 0, 0}, doubles({0.3, 0.7}))};
+    const int32_t hidden[2] = {s.model, s.note.components[1]};
+    C_mgrpl_sethidb(1, hidden);
     // A dimension whose data word 0 is positive (it is no member count) and word 2 its
     // kind, with one line.
     target(s.model, s.view);
     s.dimension.owner = add(3015, 0, {5, 7, 3015, 0});
     target(s.model, s.dimension.owner);
-    s.dimension.components = {add(2, 0, doubles({1.0, 0.0, 4.0, -1.0, 1.0}))};
+    s.dimension.components = {add_as({2, 0, 1, 250, 100, 2, 1, 1}, doubles({1.0, 0.0, 4.0, -1.0, 1.0}))};
     // A plain point right after the dimension: a view element, never a component.
     target(s.model, s.view);
     s.loose = add(1, 0, doubles({8.0, 9.0}));
@@ -61,9 +70,18 @@ class Components : public XferTest,
     s.nested_note = add(3018, 1, doubles({6.0, 6.0}));
     s.compound.components = {first, s.nested_note};
     target(s.model, s.nested_note);
-    s.nested_point = add(1, 0, doubles({6.5, 6.25}));
+    s.nested_point = add_as({1, 0, 1, 4, 2, 11, 0, 0}, doubles({6.5, 6.25}));
     target(s.model, s.view);
     return s;
+  }
+
+  // Creation in the current store target with the type record t: type, sub type,
+  // shown, line style, width field, colour, first and second end.
+  static int32_t add_as(const std::array<int32_t, 8>& t, const std::vector<int32_t>& words) {
+    int32_t scratch[2] = {}, out[2] = {}, st = -1;
+    C_mgcrt_stoelm_l(t.data(), static_cast<int32_t>(words.size()), words.data(), scratch, out, &st);
+    EXPECT_EQ(st, 0) << "creating " << t[0];
+    return out[1];
   }
 
   void write(const Source& s) { write_view(s.model, s.view); }
@@ -118,15 +136,37 @@ class Components : public XferTest,
     ASSERT_EQ(pd.size(), 4u);
     std::memcpy(xy, pd.data(), 2 * sizeof(double));
   }
-  // Type, sub type and data of each element, owned trees flattened owner first.
-  static std::vector<Seen> tree(int32_t model, int32_t pos) {
+  // One element as the buffer carries it: its creation header (type, sub type, shown,
+  // line style, width field, colour, ends), the status bits the reader carries (all
+  // but bits 2 to 13, which the target's store keeps for itself), and its data words.
+  struct Node {
+    std::vector<int32_t> header;
+    int32_t status = 0;
+    std::vector<int32_t> data;
+  };
+  // Each element of an owned tree, owner first.
+  static std::vector<Node> tree(int32_t model, int32_t pos) {
     const int32_t e[2] = {model, pos};
-    std::vector<Seen> out{{0, C_mgqry_getgt(e), C_mgqry_getsgt(e), data_of(model, pos)}};
+    int32_t hdr[10] = {}, len = 0;
+    C_mgqry_retrvh(e, hdr, &len);
+    std::vector<Node> out{{std::vector<int32_t>(hdr, hdr + 8), C_mgqry_getstats(e) & ~0x3FFC,
+                           data_of(model, pos)}};
     for (int32_t c : components(model, pos)) {
       auto sub = tree(model, c);
       out.insert(out.end(), sub.begin(), sub.end());
     }
     return out;
+  }
+  // The tree of the target element `pos` equals `want` element by element.
+  static void expect_tree(int32_t model, int32_t pos, const std::vector<Node>& want) {
+    const std::vector<Node> t = tree(model, pos);
+    ASSERT_EQ(t.size(), want.size()) << "elements in the tree";
+    for (size_t i = 0; i < t.size(); ++i) {
+      SCOPED_TRACE("element " + std::to_string(i) + " of type " + std::to_string(want[i].header[0]));
+      EXPECT_EQ(t[i].header, want[i].header);
+      EXPECT_EQ(t[i].status, want[i].status);
+      EXPECT_EQ(t[i].data, want[i].data);
+    }
   }
 };
 
@@ -143,7 +183,7 @@ TEST_P(Components, OwnersArriveWithTheirComponentsAndTheSourceStaysAsItWas) {
   // What each owner's tree must look like in the target: the source's, moved into the
   // transfer frame the way the store moves an owner with what it owns.
   const double id[5] = {0, 0, 1, 0, 1};
-  std::vector<std::vector<Seen>> want;
+  std::vector<std::vector<Node>> want;
   for (int32_t owner : {s.note.owner, s.dimension.owner, s.compound.owner}) {
     const int32_t e[2] = {s.model, owner};
     if (rotated()) {
@@ -171,13 +211,8 @@ TEST_P(Components, OwnersArriveWithTheirComponentsAndTheSourceStaysAsItWas) {
       continue;
     }
     ASSERT_LT(w, want.size());
-    const std::vector<Seen> t = tree(tm, e.pos);
-    ASSERT_EQ(t.size(), want[w].size()) << e.gt;
-    for (size_t i = 0; i < t.size(); ++i) {
-      EXPECT_EQ(t[i].gt, want[w][i].gt) << e.gt << " element " << i;
-      EXPECT_EQ(t[i].sgt, want[w][i].sgt) << e.gt << " element " << i;
-      EXPECT_EQ(t[i].data, want[w][i].data) << e.gt << " element " << i;
-    }
+    SCOPED_TRACE("owner of type " + std::to_string(e.gt));
+    expect_tree(tm, e.pos, want[w]);
     ++w;
   }
   EXPECT_EQ(w, want.size());
@@ -236,7 +271,7 @@ TEST_P(Components, AnExplicitListReadIntoATurnedAxisMovesOwnersWithWhatTheyOwn) 
   const bool moves = rotated() && std::get<0>(GetParam()) == Storage::Lazy;
   const double id[5] = {0, 0, 1, 0, 1};
   C_mltmi_micrnt(s.model);
-  std::vector<std::vector<Seen>> want;
+  std::vector<std::vector<Node>> want;
   for (int32_t p : listed) {
     const int32_t e[2] = {s.model, p};
     const int32_t gt = C_mgqry_getgt(e);
@@ -256,13 +291,8 @@ TEST_P(Components, AnExplicitListReadIntoATurnedAxisMovesOwnersWithWhatTheyOwn) 
   const std::vector<Seen> got = members(tm, tview);
   ASSERT_EQ(got.size(), want.size());
   for (size_t w = 0; w < got.size(); ++w) {
-    const std::vector<Seen> t = tree(tm, got[w].pos);
-    ASSERT_EQ(t.size(), want[w].size()) << "element " << w;
-    for (size_t i = 0; i < t.size(); ++i) {
-      EXPECT_EQ(t[i].gt, want[w][i].gt) << "element " << w << "." << i;
-      EXPECT_EQ(t[i].sgt, want[w][i].sgt) << "element " << w << "." << i;
-      EXPECT_EQ(t[i].data, want[w][i].data) << "element " << w << "." << i;
-    }
+    SCOPED_TRACE("view element " + std::to_string(w));
+    expect_tree(tm, got[w].pos, want[w]);
   }
 
   // The annotation's point in closed form: the turned axis's placement of (0.3, 0.7).
