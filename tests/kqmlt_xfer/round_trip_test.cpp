@@ -22,6 +22,9 @@ struct Target {
   int32_t model = 0, view = 0, table = 0;
 };
 
+// An axis turned by -90 degrees: the transfer frame turns the source by +90 degrees.
+constexpr double kQuarterTurn[5] = {0.0, 0.0, 0.0, -1.0, 1.0};
+
 class RoundTrip : public XferTest, public ::testing::WithParamInterface<Storage> {
  protected:
   void SetUp() override {
@@ -91,6 +94,33 @@ class RoundTrip : public XferTest, public ::testing::WithParamInterface<Storage>
   }
 
   void write(const Source& s) { write_view(s.model, s.view); }
+
+  // A source model with an empty view, the store target.
+  Source bare_view() {
+    Source s;
+    s.view = open_view(&s.model);
+    return s;
+  }
+
+  // Writes the view under the axis `frame` (the transfer frame then moves the source
+  // into the identity frame); the source model's words are unchanged afterwards and
+  // the axis is the identity again.
+  void write_turned(const Source& s, const double* frame) {
+    set_axis(frame);
+    C_mltmi_micrnt(s.model);
+    const std::vector<int32_t> before = areas();
+    write(s);
+    C_mltmi_micrnt(s.model);
+    EXPECT_EQ(areas(), before) << "the source's words changed";
+    EXPECT_EQ(bftel_flag(), 1);
+    const double id[5] = {0, 0, 1, 0, 1};
+    set_axis(id);
+  }
+  // The first two doubles of a point's data.
+  static void point_xy(const Seen& p, double* xy) {
+    ASSERT_EQ(p.data.size(), 4u);
+    std::memcpy(xy, p.data.data(), 2 * sizeof(double));
+  }
 
   // A target model with a view and a symbol table of `entries` used entries.
   Target make_target(int32_t entries, int32_t header_limit = 1 << 20) {
@@ -275,58 +305,58 @@ TEST_P(RoundTrip, SymbolTableGrowsByAQuarterOfItsEntries) {
 
 TEST_P(RoundTrip, RotatedTransferFrameMovesElementsAndLeavesTheSource) {
   Source s = make_source();
-  // Axis turned by -90 degrees: the transfer frame turns the source by +90 degrees.
-  int32_t axis[12] = {};
-  double frame[5] = {0.0, 0.0, 0.0, -1.0, 1.0};
-  std::memcpy(axis + 2, frame, sizeof frame);
-  C_meoper_ptrax(3, axis);
-  C_mltmi_micrnt(s.model);
-  std::vector<int32_t> before = areas();
-  write(s);
-  C_mltmi_micrnt(s.model);
-  EXPECT_EQ(areas(), before);
-  EXPECT_EQ(bftel_flag(), 1);
-
-  double id[5] = {0, 0, 1, 0, 1};
-  std::memcpy(axis + 2, id, sizeof id);
-  C_meoper_ptrax(3, axis);
+  write_turned(s, kQuarterTurn);
   Target t = make_target(10);
   ASSERT_EQ(read(s, t), 0);
   C_mltmi_micrnt(t.model);
   auto got = members(t.model, t.view);
   const Seen* p = find(got, 1, 0);
   ASSERT_NE(p, nullptr);
-  ASSERT_EQ(p->data.size(), 4u);
-  double xy[2];
-  std::memcpy(xy, p->data.data(), sizeof xy);
+  double xy[2] = {};
+  point_xy(*p, xy);
 
   EXPECT_NEAR(xy[0], 0.0, 1e-12);
   EXPECT_NEAR(xy[1], 10.0, 1e-12);
 }
 
+// A model set's members move into the transfer frame like the view's other elements
+// (the set lists them, it does not own them) and are put back word for word after.
+TEST_P(RoundTrip, RotatedTransferFrameMovesAModelSetsMembers) {
+  Source s = bare_view();
+  add(1, 0, doubles({10.0, 0.0}));
+  const int32_t member[2] = {s.model, add(1, 0, doubles({10.0, 0.0}))};
+  int32_t scratch[2] = {}, set[2] = {}, st = -1;
+  C_mecrt_makset(3011, 2, 2, scratch, set, &st);
+  ASSERT_EQ(st, 0);
+  C_merpl_addmem(set, 1, 1, member, &st);
+  ASSERT_EQ(st, 0);
+  write_turned(s, kQuarterTurn);
+  Target t = make_target(0);
+  ASSERT_EQ(read(s, t), 0);
+  C_mltmi_micrnt(t.model);
+  int points = 0;
+  for (const Seen& e : members(t.model, t.view)) {
+    if (e.gt != 1) continue;
+    ++points;
+    double xy[2] = {};
+    point_xy(e, xy);
+    EXPECT_NEAR(xy[0], 0.0, 1e-12) << "point " << points;
+    EXPECT_NEAR(xy[1], 10.0, 1e-12) << "point " << points;
+  }
+  EXPECT_EQ(points, 2) << "the loose point and the set's member";
+}
+
 // An annotation moves into the transfer frame with what it owns; its components are
 // put back word for word afterwards like the annotation itself.
 TEST_P(RoundTrip, RotatedTransferFrameLeavesAnAnnotationsComponents) {
-  Source s;
-  s.model = open_model();
-  target(s.model, 0);
-  s.view = add(3005, 0, std::vector<int32_t>(32, 0));
-  target(s.model, s.view);
+  Source s = bare_view();
   const int32_t note = add(3018, 4, doubles({2.0, 3.0}));
   target(s.model, note);
   add(2, 0, doubles({0.0, 1.0, 5.0, -3.0, 3.0}));
   add(1, 0, doubles({0.3, 0.7}));
   target(s.model, s.view);
-  int32_t axis[12] = {};
   const double frame[5] = {1.0, 2.0, std::cos(0.3), std::sin(0.3), 1.5};
-  std::memcpy(axis + 2, frame, sizeof frame);
-  C_meoper_ptrax(3, axis);
-  C_mltmi_micrnt(s.model);
-  const std::vector<int32_t> before = areas();
-  write(s);
-  C_mltmi_micrnt(s.model);
-  EXPECT_EQ(areas(), before);
-  EXPECT_EQ(bftel_flag(), 1);
+  write_turned(s, frame);
 }
 
 // Only line styles from 200 come back lowered by 100: a named set's set number of 200

@@ -1,6 +1,7 @@
 // Transfers of many elements over many pages in every storage, long records across
 // page borders, a hatch whose user pattern has no definition, a full model and memory
 // exhaustion in the middle of a read, and the lazy engine's work files and failures.
+#include "kq/handle.h"
 #include "tests/kqmlt_xfer/xfer_fixture.h"
 
 namespace xfer {
@@ -176,6 +177,39 @@ TEST_P(Volume, AModelSetComesWithItsMembers) {
 INSTANTIATE_TEST_SUITE_P(AllStorages, Volume,
                          ::testing::Values(Storage::Memory, Storage::Files, Storage::Lazy),
                          [](const auto& i) { return std::string(storage_name(i.param)); });
+
+// A discarding close of a kept buffer lets its pages go, whether it was read in between
+// or not: no page memory (its handles given back) and no work file is left, and
+// nothing is kept for a later read.
+TEST_P(Volume, ADiscardingCloseOfAKeptBufferLetsItsPagesGo) {
+  const Storage storage = GetParam();
+  for (const bool read_between : {false, true}) {
+    SCOPED_TRACE(read_between ? "read, kept again" : "never read");
+    const int32_t view = make_source(800);  // more than a page per stream
+    const uint32_t handles = kq_handle_count();
+    ASSERT_EQ(write_view(view), 0);
+    if (storage == Storage::Memory) {
+      EXPECT_NE(page_memory(1), nullptr);
+      EXPECT_GT(kq_handle_count(), handles);
+    } else {
+      EXPECT_EQ(work_files().size(), 2u);
+    }
+    if (read_between) {
+      ASSERT_EQ(C_trans_mbxopen(2), 0);
+      ASSERT_EQ(C_trans_mbxclose(2), 0);
+    }
+    EXPECT_EQ(C_trans_mbxclose(1), 0);
+    EXPECT_TRUE(work_files().empty());
+    EXPECT_EQ(page_memory(1), nullptr);
+    EXPECT_EQ(page_memory(2), nullptr);
+    EXPECT_EQ(kq_handle_count(), handles) << "page-memory handles left behind";
+    EXPECT_EQ(store_kind(), 0);
+    if (storage != Storage::Lazy) {
+      EXPECT_EQ(C_trans_mbxopen(2), 2) << "nothing is kept";
+      EXPECT_EQ(C_trans_mbxclose(1), 2) << "nothing is open or kept";
+    }
+  }
+}
 
 // ---- the lazy engine's work files ------------------------------------------------------
 

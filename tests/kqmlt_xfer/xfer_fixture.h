@@ -149,6 +149,23 @@ class XferTest : public ::testing::Test {
     C_mecrt_ststoelm(t);
   }
 
+  // A new model holding an empty view, which becomes the store target; the view's
+  // position.
+  int32_t open_view(int32_t* model) {
+    *model = open_model();
+    target(*model, 0);
+    const int32_t view = add(3005, 0, std::vector<int32_t>(32, 0));
+    target(*model, view);
+    return view;
+  }
+
+  // The context axis, five doubles (origin, direction, scale).
+  static void set_axis(const double* frame) {
+    int32_t axis[12] = {};
+    std::memcpy(axis + 2, frame, 5 * sizeof(double));
+    C_meoper_ptrax(3, axis);
+  }
+
   // Writes the view (model, view) into the first cell of a new buffer, kept for reading.
   static void write_view(int32_t model, int32_t view) {
     C_mltmi_micrnt(model);

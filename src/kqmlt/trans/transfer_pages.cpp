@@ -29,7 +29,9 @@
 // only close(2) of a buffer being written flushes. (A flush after reading would store
 // the page just read over the next kept page; a flush before discarding can only fail,
 // and a work volume that is full would then never let the buffer go.) open(2) reads
-// only a buffer that was kept; with nothing kept it returns 2.
+// only a buffer that was kept; with nothing kept it returns 2. close(1) of a kept
+// buffer discards it (0), so a caller that gives up after keeping leaves no page
+// memory or work file behind; close(1) with nothing kept or open returns 2.
 //
 // Failures: a page memory that cannot grow releases the page memory of both streams
 // and gives 212; work-file failures give 205, 213 or 261 by the OS error. A failure
@@ -131,6 +133,17 @@ int32_t C_trans_mbxclose_flush() {
     pages_held(s) -= 1;
   }
   return kOk;
+}
+
+// A kept buffer is closed but still holds its pages (page memory or work files) for a
+// later read: a discarding close lets them go as it does for an open buffer. The
+// first file failure is returned; the buffer is forgotten either way (the stream
+// records no longer name its files).
+int32_t C_trans_mbxclose_discard_kept() {
+  g.kept = false;
+  sr_cursor(1) = sr_cursor(2) = 0;
+  if (g.storage == kStoreMemory) return C_trans_mbxclosm(1);
+  return C_trans_mbxclosf(1);
 }
 
 int32_t C_trans_mbxclosf_close(int32_t s) {
@@ -289,8 +302,10 @@ KQ_EXPORT int32_t C_trans_mbxopen(int32_t mode) {
   if (mode != 1 && mode != 2) return kBadArgument;
   if (store_kind() != kStoreClosed && store_kind() != g.storage) return kKindDiffers;
   if (mode == 1) {
-    C_trans_mbxclose(1);
+    // An open buffer is discarded; a kept one is not open, and the new buffer reuses
+    // its page memory and work files.
     g.kept = false;
+    C_trans_mbxclose(1);
   } else if (!g.kept || store_kind() != kStoreClosed) {
     // Reading needs a kept buffer: nothing was kept, or the buffer is open.
     return kNotOpen;
@@ -322,7 +337,7 @@ KQ_EXPORT int32_t C_trans_mbxclose(int32_t mode) {
   next_word(1) = next_word(2) = 1;
   curcell() = 0;
   if (mode != 1 && mode != 2) return kBadArgument;
-  if (!is_open()) return kNotOpen;
+  if (!is_open()) return mode == 1 && g.kept ? C_trans_mbxclose_discard_kept() : kNotOpen;
   if (g.open_mode == 1 && mode == 2) {
     int32_t st = C_trans_mbxclose_flush();
     if (st != kOk) return st;

@@ -33,6 +33,11 @@
 // their own components after them (the store keeps an owner's count in its components'
 // owner words only; nothing is read from the compound's data).
 //
+// The lazy engine under the transfer options (IUETRN word 0) reading into a view whose
+// axis is turned moves each element it makes from the transfer frame into that axis
+// right after making it: plain elements and a model set's members alone, every other
+// compound with its components once they are made.
+//
 // Failures end the cell with the status; elements created so far stay in the model (the
 // caller restores its backup), but each one is complete: creation in the store is all
 // or nothing, and an element whose re-link fails is erased.
@@ -149,11 +154,7 @@ static int32_t C_trans_mbxget_dtin(Cell& c) {
     st = get_element(c, c.mode, nw, hdr, &len, owner, &old_pos);
     if (st != kOk) break;
     c.remember(old_pos, nw[1]);
-    if (c.v.lazy && IUETRN.w[0] != 0 && c.cgt == kGtView && bftel_flag() != 0) {
-      double from[5], to[5];
-      bftel_get(from, to);
-      C_geom_telem(from, to, nw);
-    }
+    follow_target_frame(c, nw, false);
     switch (gt) {
       case 15: relink_curve(c, nw, hdr[1], old_pos); break;
       case 1:

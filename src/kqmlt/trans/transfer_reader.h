@@ -131,6 +131,10 @@ int32_t make_element(Cell& c, int32_t mode, int32_t* nw, int32_t* hdr, int32_t* 
 void start_local_cell(Cell* local);
 // Offset curves: parents go into the pointer map, offset curves are re-linked to them.
 void relink_curve(Cell& c, const int32_t* nw, int32_t sgt, int32_t old_pos);
+// The lazy engine reading a view under the transfer options into a turned axis: an
+// element made in the cell moved from the transfer frame into that axis, with what it
+// owns when with_owned (a compound and its components, nested ones too).
+void follow_target_frame(const Cell& c, const int32_t* e, bool with_owned);
 
 }  // namespace kq::trans::reader
 

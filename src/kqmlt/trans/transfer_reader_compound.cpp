@@ -68,6 +68,7 @@ int32_t read_set_members(Cell& c, int32_t* set, int32_t* hpos, int32_t* dpos,
     int32_t m[2] = {0, 0}, old_pos = 0;
     st = r.make(c, m, owner, &old_pos);
     if (st != kOk) return st;
+    follow_target_frame(c, m, false);  // a member is an element of the view
     if (r.hdr[0] == 1000 && hdr[0] == 3011 && hdr[1] == 2 && (noset() == 1 || c.v.lazy)) {
       C_mgrpl_sethidb(1, m);
       if (c.v.lazy) {
@@ -131,8 +132,15 @@ int32_t kq::trans::read_compound(int32_t mode, int32_t* nw, int32_t* hpos, int32
   if (st != kOk) return st;
   // A model set's members came as the records its set record counted; every other
   // compound keeps its own data and takes the records that name it as their owner.
-  if (hdr[0] == 3011 || hdr[0] == 3012) return read_set_members(c, nw, hpos, dpos, hdr, owner);
-  return read_components(c, nw, old_pos, hpos, dpos, owner, kComponentLevels);
+  if (hdr[0] == 3011 || hdr[0] == 3012) {
+    follow_target_frame(c, nw, false);
+    return read_set_members(c, nw, hpos, dpos, hdr, owner);
+  }
+  st = read_components(c, nw, old_pos, hpos, dpos, owner, kComponentLevels);
+  // The owner follows the view's axis with the components made so far, also when a
+  // component failed: what stays in the model lies where its owner does.
+  follow_target_frame(c, nw, true);
+  return st;
 }
 
 KQ_EXPORT int32_t C_trans_mbxgetcm(int32_t mode, int32_t* nw, int32_t* hpos, int32_t* dpos,

@@ -1,7 +1,8 @@
 // KQMLT transfer buffer, element reader: one element made from its records.
 //
 //   Inside the reader  get_element (creation, hatch patterns, follow-up records,
-//                      symbols), make_element, start_local_cell, relink_curve
+//                      symbols), make_element, start_local_cell, relink_curve,
+//                      follow_target_frame
 //   Exported           C_trans_mbxgetel
 //
 // The data record is taken whole before creation, so creation always receives the
@@ -151,6 +152,20 @@ void relink_curve(Cell& c, const int32_t* nw, int32_t sgt, int32_t old_pos) {
     }
   }
   (void)c;
+}
+
+void follow_target_frame(const Cell& c, const int32_t* e, bool with_owned) {
+  // read_container set the frame up for exactly these reads.
+  if (!c.v.lazy || IUETRN.w[0] == 0 || c.cgt != kGtView || bftel_flag() == 0) return;
+  if (e[1] == 0) return;
+  double from[5], to[5];
+  bftel_get(from, to);
+  if (with_owned) {
+    int32_t out[2] = {0, 0}, st = 0;
+    C_mgrpl_trelem(10, from, to, e, out, &st);
+  } else {
+    C_geom_telem(from, to, e);
+  }
 }
 
 // One element made from the records at the positions, remembered under its source

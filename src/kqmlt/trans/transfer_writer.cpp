@@ -164,6 +164,15 @@ void move_compound(const int32_t* e, std::vector<Saved>* saved) {
   save_owned(e, kComponentLevels, saved);
   int32_t out[2] = {0, 0}, st = 0;
   C_mgrpl_trelem(10, from, to, e, out, &st);
+  // The store's move takes what an element owns; a set's members are listed by the set,
+  // not owned by it, so each one moves on its own (its data is saved above).
+  if (!listed_members(e)) return;
+  for (int32_t k = 1;; ++k) {
+    int32_t m[2] = {0, 0};
+    C_meqry_getmem(e, 1, k, m);
+    if (m[1] == 0) break;
+    C_geom_telem(from, to, m);
+  }
 }
 
 // One record of the given kind with the element's creation header.
