@@ -48,7 +48,7 @@ TEST(HostSession, TheOtherDrawingExampleImportsFromAFiledDrawing) {
       "dwg C_flut_pathck_os(\"A:\\DWGS\\NEW\")\n",
       "dwg C_flut_chkpnfn(22, \"SOURCE-DRAWING-22C.KQD\", 1)\n",
       "parts2 drawing listed: 1 parts\n",
-      "dwg C_dwgut_popcal_pre(32, 1, \"\", \"\\DWGS\\\", \"SOURCE-DRAWING-22C.K\", 2048, 2)\n"
+      "dwg C_dwgut_popcal_pre(32, 1, \"\", \"\\DWGS\\\", \"SOURCE-DRAWING-22C.KQD  \", 2048, 2)\n"
       "dwg drawing file read: 0\n",
       "msg 7/14 [SOURCE-DRAWING-22C.KQD]\n",
       "call SSR_ssr_ssr(5, 0, 2, 241)\n",

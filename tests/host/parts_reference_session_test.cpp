@@ -98,7 +98,7 @@ TEST(HostSession, AReferencePartFindsItsOsFileSourceAfterARestart) {
   ASSERT_EQ(status, 0) << out;
   ASSERT_NE(out.find("call SSR_ssr_ssr(5, 0, 2, 49)\n"), std::string::npos) << "the reference part drawn\n" << out;
   ASSERT_NE(out.find("dwg-file -> 0 "), std::string::npos) << out;
-  const char* refill = "dwg C_dwgut_dwgcall(0, 1, \"\", \"\\DWGS\", \"SRC-REFERENCE-21CH.K\", 2048)\n";
+  const char* refill = "dwg C_dwgut_dwgcall(0, 1, \"\", \"\\DWGS\", \"SRC-REFERENCE-21CH.KQD  \", 2048)\n";
   out = run_session(root, "refill.kqs", logon + "dwg-call 1 1 G2 U2 TARGET\nref-rebuild 1 1\n", &status);
   ASSERT_EQ(status, 0) << out;
   const std::size_t called = out.find(refill);
