@@ -181,7 +181,8 @@ int32_t os_drawing_find(int32_t volume, std::string_view start, std::string_view
 
 // The drawing-id list (drawing_list.cpp): the store's drawings of the owner record that
 // the selector takes and the drawings filed there by name, in name order (name: the
-// fixed form of a stored drawing, the id of one filed by name). 0, or C_dwg_list's
+// fixed form of a stored drawing, the id of one filed by name blank-padded to 20
+// places). 0, or C_dwg_list's
 // answer: 2 none, 3 no list right, 60 no store, 99 a failure.
 struct ListedDrawing {
   std::string name;

@@ -80,7 +80,11 @@ int32_t drawing_list_lines(const IDM_DWGREC& owner, const IDM_SELECTOR& sel, std
   const int32_t named = named_drawing_ids(owner.vol, group, user, sel.mode == 0,
                                           field_text(sel.pattern, sizeof sel.pattern - 1), &ids);
   if (named < 0) return 99;
-  for (const std::string& id : ids) lines->push_back({id, false});
+  // An id filed by name fills its 20 places with blanks, as a fixed-form name does.
+  for (std::string id : ids) {
+    id.resize(20, ' ');
+    lines->push_back({id, false});
+  }
   // In name order, the store's line first of two of one name (the sort keeps the order
   // of equal names), the other dropped.
   std::stable_sort(lines->begin(), lines->end(),
