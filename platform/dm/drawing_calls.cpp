@@ -376,7 +376,8 @@ int32_t call_os_drawing(int32_t volume, const char* path_start, const char* file
   const std::string start = name_field(path_start, 6), file = name_field(file24, 24);
   if (file.empty() || volume < 1 || volume > 26) return 1;
   std::string folder;
-  const bool checked = os.set && os.volume == volume && os.file == file;
+  // The checked drawing's file, in any case (the drive map finds names case-folded).
+  const bool checked = os.set && os.volume == volume && kqdm::upper_sjis(os.file) == kqdm::upper_sjis(file);
   if (checked) {
     if (os.path.compare(0, start.size(), start) != 0) return 1;
     folder = os.path;

@@ -638,6 +638,7 @@ TEST_F(DrawingFiling, AnOsFormCallOfAnotherFileThanTheCheckedOneAsksTheStore) {
   make_line(5, 5, 9, 9);
   ASSERT_EQ(kq_drm_os_file(second, 1, "\\Dwgs\\Two", "SECOND-SOURCE-OF-24CH.KQ"), 0);  // 24 characters
   ASSERT_NE(encode(first), encode(second));
+  ASSERT_EQ(kq_drm_os_file(second, 1, "\\Other", "FIRST.KQD"), 0);  // the checked file's name elsewhere
   int32_t flags = 0;
   char answer[9];
   ASSERT_EQ(C_drm_drmchk(30, 1, "", "\\DWGS\\ONE", "FIRST.KQD", &flags, answer), 0);
@@ -647,7 +648,9 @@ TEST_F(DrawingFiling, AnOsFormCallOfAnotherFileThanTheCheckedOneAsksTheStore) {
   } calls[] = {{"\\DWGS\\", "FIRST.KQD", 1},
                {"\\DWGS\\", "SECOND-SOURCE-OF-24CH.KQ", 2},  // not the checked file: from the store
                {"\\DWGS\\", "first.kqd", 1},
-               {"\\OTHER", "FIRST.KQD", 0},                     // the checked file, another path
+               // The checked file on another path: refused, though the store holds one there.
+               {"\\OTHER", "FIRST.KQD", 0},
+               {"\\OTHER", "first.kqd", 0},
                {"\\DWGS", "SECOND-SOURCE-OF-24CH.KQ", 2},
                {"\\OTHER", "SECOND-SOURCE-OF-24CH.KQ", 0}};  // the store holds no such row
   for (const Call& c : calls) {
