@@ -179,6 +179,17 @@ std::string os_drawing_path(std::string_view path);
 int32_t os_drawing_note(int32_t volume, std::string_view path, std::string_view file);
 int32_t os_drawing_find(int32_t volume, std::string_view start, std::string_view file, std::string* path);
 
+// The drawing-id list (drawing_list.cpp): the store's drawings of the owner record that
+// the selector takes and the drawings filed there by name, in name order (name: the
+// fixed form of a stored drawing, the id of one filed by name blank-padded to 20
+// places). 0, or C_dwg_list's
+// answer: 2 none, 3 no list right, 60 no store, 99 a failure.
+struct ListedDrawing {
+  std::string name;
+  bool stored;  // a drawing of the store (its protection shows), not one filed by name
+};
+int32_t drawing_list_lines(const IDM_DWGREC& owner, const IDM_SELECTOR& sel, std::vector<ListedDrawing>* lines);
+
 }  // namespace kqdm
 
 #endif

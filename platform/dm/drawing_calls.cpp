@@ -66,7 +66,9 @@ bool armed(const char* name, int32_t* code) {
   return true;
 }
 
-std::string id_text(const char* id) { return id != nullptr ? std::string(id, strnlen(id, 20)) : std::string(); }
+std::string id_text(const char* id, std::size_t width = 20) {
+  return id != nullptr ? std::string(id, strnlen(id, width)) : std::string();
+}
 
 // Largest drawing file the reader takes (bytes).
 constexpr int32_t kMaxDrawingBytes = 1 << 30;
@@ -288,6 +290,12 @@ std::string name_field(const char* text, size_t width) {
   return t;
 }
 
+// The id of a call as traced: an OS-form call (no group) names its file by up to 24
+// characters, which are read and shown whole; a drawing id has 20.
+std::string call_id_text(const char* group, const char* id) {
+  return id_text(id, name_field(group, 4).empty() ? 24 : 20);
+}
+
 bool plain_name(const std::string& t) {
   for (unsigned char ch : t)
     if (ch < 0x20 || ch == 0x7f) return false;
@@ -338,26 +346,45 @@ int32_t file_key(int32_t model, int32_t volume, const Key& key, KqDwgCallback cb
   return file_drawing(model, volume, key, !row.found, cb, id20);
 }
 
+// A folder path of the store of OS-file drawings as its writers make it: names without
+// a control byte, none of them "." or "..".
+bool plain_os_folder(const std::string& folder) {
+  std::size_t from = 0;
+  while (from <= folder.size()) {
+    std::size_t end = folder.find_first_of("\\/", from);
+    if (end == std::string::npos) end = folder.size();
+    const std::string_view name(folder.data() + from, end - from);
+    if (name == "." || name == "..") return false;
+    for (unsigned char c : name)
+      if (c < 0x20 || c == 0x7F) return false;
+    from = end + 1;
+  }
+  return true;
+}
+
 // An OS-file drawing (an empty group): the call record carries only the path's first
-// characters, so the drawing called is the one the last OS-form drawing check was
-// asked for (the path the key-in checked), when the record matches it: the same
-// volume and file name (up to 24 characters) and a path starting with the record's
-// characters. With no check asked in this process (a reference part's source after a
-// restart) it is the one OS-file drawing of the store the record names
+// characters. A record of the volume and file name (up to 24 characters) the last
+// OS-form drawing check was asked for names the checked drawing (the path the key-in
+// checked) and must match it: a path starting with the record's characters. Any other
+// record (a reference part's source after a restart, or another source than the one
+// checked in this run) names the one OS-file drawing of the store it matches
 // (os_drawings.cpp). Its file is found through the os layer's drive map (names
-// case-folded, kept inside the drive's folder). 1 for a record that matches no checked
-// or stored drawing, or a file not there; a checked drawing called is noted in the
-// store.
+// case-folded, kept inside the drive's folder, no link followed). 1 for a record that
+// matches neither, or a file not there; a checked drawing called is noted in the store.
 int32_t call_os_drawing(int32_t volume, const char* path_start, const char* file24, int32_t* model) {
   const Drm::OsDrawing& os = drm().os_checked;
   const std::string start = name_field(path_start, 6), file = name_field(file24, 24);
   if (file.empty() || volume < 1 || volume > 26) return 1;
   std::string folder;
-  if (os.set) {
-    if (os.volume != volume || os.file != file || os.path.compare(0, start.size(), start) != 0) return 1;
+  // The checked drawing's file, in any case (the drive map finds names case-folded).
+  const bool checked = os.set && os.volume == volume && kqdm::upper_sjis(os.file) == kqdm::upper_sjis(file);
+  if (checked) {
+    if (os.path.compare(0, start.size(), start) != 0) return 1;
     folder = os.path;
   } else if (const int32_t found = kqdm::os_drawing_find(volume, start, file, &folder); found != 0) {
     return found < 0 ? 300 : 1;
+  } else if (!plain_os_folder(folder)) {
+    return 1;  // a row no filing makes: never followed
   }
   std::string full = std::string(1, static_cast<char>('A' + volume - 1)) + ":" + folder;
   if (full.back() != '\\' && full.back() != '/') full += '\\';
@@ -367,7 +394,7 @@ int32_t call_os_drawing(int32_t volume, const char* path_start, const char* file
   struct stat st;
   if (::lstat(linux_path, &st) != 0) return 1;  // no such file: no such drawing
   if (load_file(linux_path, model) != 0) return 300;
-  if (os.set) kqdm::os_drawing_note(volume, folder, file);
+  if (checked) kqdm::os_drawing_note(volume, folder, file);
   return 0;
 }
 
@@ -440,13 +467,14 @@ KQ_EXPORT int32_t C_drm_chkprv1(int32_t privilege, int32_t a, int32_t b, int32_t
 
 KQ_EXPORT int32_t C_drm_drmchk(int32_t op, int32_t volume, const char* group, const char* user, const char* id,
                                int32_t* flags, char answer[9]) {
+  const bool os_form = op == 30 && (group == nullptr || group[0] == '\0');
   kq_trace("dwg", "C_drm_drmchk(%d, %d, \"%s\", \"%s\", \"%s\")", op, volume, group ? group : "",
-           user ? user : "", id_text(id).c_str());
+           user ? user : "", id_text(id, os_form ? 24 : 20).c_str());
   if (flags != nullptr) *flags = 0;
   if (answer != nullptr) std::memset(answer, 0, 9);
   int32_t code = 0;
   if (armed("C_drm_drmchk", &code)) return code;
-  if (op == 30 && (group == nullptr || group[0] == '\0')) {
+  if (os_form) {
     // The OS form (volume, empty group, path, file): the drawing a call may then open.
     std::string path = user != nullptr ? std::string(user, strnlen(user, 255)) : std::string();
     drm().os_checked = Drm::OsDrawing{true, volume, path, name_field(id, 24)};
@@ -465,7 +493,7 @@ KQ_EXPORT int32_t C_drm_volcut(int32_t volume) {
 KQ_EXPORT int32_t C_dwgut_dwgcall(int32_t op, int32_t volume, const char* group, const char* user, const char* id20,
                                   int32_t size, KqDwgCallback cb, int32_t* model, int32_t* scratch) {
   kq_trace("dwg", "C_dwgut_dwgcall(%d, %d, \"%s\", \"%s\", \"%s\", %d)", op, volume, group ? group : "",
-           user ? user : "", id_text(id20).c_str(), size);
+           user ? user : "", call_id_text(group, id20).c_str(), size);
   (void)cb;
   if (scratch != nullptr) *scratch = 0;
   int32_t code = 0;
@@ -476,7 +504,7 @@ KQ_EXPORT int32_t C_dwgut_dwgcall(int32_t op, int32_t volume, const char* group,
 KQ_EXPORT int32_t C_dwgut_popcal_pre(int32_t op, int32_t volume, const char* group, const char* user,
                                      const char* id20, int32_t size, int32_t kind, KqDwgCallback cb, int32_t* model) {
   kq_trace("dwg", "C_dwgut_popcal_pre(%d, %d, \"%s\", \"%s\", \"%s\", %d, %d)", op, volume, group ? group : "",
-           user ? user : "", id_text(id20).c_str(), size, kind);
+           user ? user : "", call_id_text(group, id20).c_str(), size, kind);
   (void)cb;
   int32_t code = 0;
   if (armed("C_dwgut_popcal_pre", &code)) return code;
@@ -538,6 +566,7 @@ KQ_EXPORT int32_t kq_drm_os_file(int32_t model, int32_t volume, const char* path
   const std::string drive = std::string(1, static_cast<char>('A' + volume - 1)) + ":";
   std::string folder = path;
   while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  if (!plain_os_folder(folder)) return 1;
   // The folders from the drive's top down, each resolved (and so kept inside it) first.
   std::string at = drive + "\\";
   std::size_t from = 0;

@@ -1,7 +1,8 @@
 // Drawing manager stand-in: the store's list of OS-file drawings (table os_drawings),
 // so that a call record carrying only its path's first characters still finds its
-// drawing when no OS-form drawing check was asked for first (a reference part's source
-// after a restart).
+// drawing when it is not the one the last OS-form drawing check was asked for (a
+// reference part's source after a restart, or another source than the one checked in
+// the same run).
 //
 // A row is (volume, folder path, file name), both names upper-cased (Shift-JIS pairs
 // kept), "/" read as "\", the path without trailing separators and with one leading

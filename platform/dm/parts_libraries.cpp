@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "kq/kqidm.h"
+#include "platform/dm/dm_internal.h"
 #include "platform/dm/drawing_calls.h"
 #include "platform/dm/parts2.h"
 #include "platform/dm/parts_store.h"
@@ -353,38 +354,25 @@ KQ_EXPORT int32_t C_dwg_list(const char* /*info*/, const char* path, const char*
   IDM_SELECTOR sel{};
   sel.mode = pat.find_first_not_of('?') == std::string::npos ? 0 : 1;
   if (sel.mode == 1) IDM_idm_idmmodel_putModelnameS(&sel, pat.c_str());
-  int32_t total = 0;
-  if (IDM_idm_model_listm(&rec, &sel, &total) == 0) {
-    int32_t err = 0;
-    IDM_idm_idmerr_get_error(&err);
-    IDM_idm_model_listc();
-    if (err == 212) return 2;  // no drawing matches
-    if (err == 106) return 3;  // not the account's to list
-    return err == 0 ? 60 : 99;
-  }
-  if (total == 0) {
-    IDM_idm_model_listc();
-    return 2;
-  }
+  // The store's drawings and those filed by name under the group and user.
+  std::vector<kqdm::ListedDrawing> lines;
+  if (const int32_t r = kqdm::drawing_list_lines(rec, sel, &lines); r != 0) return r;
+  const auto total = static_cast<int32_t>(lines.size());
   const int32_t want = std::min(*last1, *first + 25);
-  IDM_LIST list{};
-  IDM_idm_idmmem_init(&list, 1);
-  IDM_PAGE page{*first - 1, want - *first + 1};
-  int32_t status = 0;
-  if (*first <= total && IDM_idm_model_listg(&rec, &page, &list) == 0) status = 99;
-  for (int32_t i = 0; status == 0 && i < list.count; ++i) {
-    const auto* e = reinterpret_cast<const IDM_DWGREC*>(static_cast<const char*>(list.entries) + 64 * static_cast<std::size_t>(i));
-    unsigned char* out = entries + KQ_DWG_ENTRY * static_cast<std::size_t>(i);
+  int32_t n = 0;
+  for (int32_t k = *first; k <= want && k <= total; ++k, ++n) {
+    const kqdm::ListedDrawing& line = lines[static_cast<std::size_t>(k - 1)];
+    unsigned char* out = entries + KQ_DWG_ENTRY * static_cast<std::size_t>(n);
     std::memset(out, 0, KQ_DWG_ENTRY);
-    std::memcpy(out, e->name, strnlen(e->name, 20));
+    std::memcpy(out, line.name.data(), std::min<std::size_t>(line.name.size(), 20));
     std::memset(out + 20, ' ', 12);
+    if (!line.stored) continue;
+    IDM_DWGREC e = rec;
+    std::snprintf(e.name, sizeof e.name, "%s", line.name.c_str());
     int32_t protect = 1;
-    if (IDM_idm_model_protection(e, &protect) == 0) out[21] = protect == 3 ? '3' : protect == 4 ? '4' : ' ';
+    if (IDM_idm_model_protection(&e, &protect) == 0) out[21] = protect == 3 ? '3' : protect == 4 ? '4' : ' ';
   }
-  if (status == 0) *count = list.count;
-  IDM_idm_idmmem_free(&list);
-  IDM_idm_model_listc();
-  if (status != 0) return status;
+  *count = n;
   if (*last1 > total) {
     *last1 = total;
     return 40;

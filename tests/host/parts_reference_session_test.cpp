@@ -98,7 +98,7 @@ TEST(HostSession, AReferencePartFindsItsOsFileSourceAfterARestart) {
   ASSERT_EQ(status, 0) << out;
   ASSERT_NE(out.find("call SSR_ssr_ssr(5, 0, 2, 49)\n"), std::string::npos) << "the reference part drawn\n" << out;
   ASSERT_NE(out.find("dwg-file -> 0 "), std::string::npos) << out;
-  const char* refill = "dwg C_dwgut_dwgcall(0, 1, \"\", \"\\DWGS\", \"SRC-REFERENCE-21CH.K\", 2048)\n";
+  const char* refill = "dwg C_dwgut_dwgcall(0, 1, \"\", \"\\DWGS\", \"SRC-REFERENCE-21CH.KQD  \", 2048)\n";
   out = run_session(root, "refill.kqs", logon + "dwg-call 1 1 G2 U2 TARGET\nref-rebuild 1 1\n", &status);
   ASSERT_EQ(status, 0) << out;
   const std::size_t called = out.find(refill);
@@ -115,4 +115,35 @@ TEST(HostSession, AReferencePartFindsItsOsFileSourceAfterARestart) {
   ASSERT_NE(again, std::string::npos) << out;
   EXPECT_EQ(out.find("dwg drawing file read: 0\n", again), std::string::npos) << "an ambiguous record opens nothing\n"
                                                                              << out;
+}
+
+// Two OS-file sources in one run: a reference part from each, the second one's check
+// asked last; the rebuild refills the first from the store of OS-file drawings (its
+// record is not the checked drawing) and the second as the checked one.
+TEST(HostSession, AReferenceRebuildAfterAnotherOsSourceWasCheckedFindsBoth) {
+  FreshRoot root(true);
+  int status = -1;
+  const std::string out = run_session(
+      root, "two_sources.kqs",
+      "dm-open\ndm-volume 1 3 0\ndm-logon 0 1\ndisplay 1280 1024\n"
+      "model-open\nmodel-active 1\nview\nline 0 0 30 20\nos-file 1 \\DWGS FIRST-SOURCE.KQD\n"
+      "model-open\nmodel-active 2\nview\nline 0 0 5 5\nos-file 1 \\OTHER SECOND-SOURCE.KQD\n"
+      "model-open\nmodel-active 3\ntarget 0\nview\ntarget 1\nparts-view 1\ncfgsys 1\nset PARTSCOM 0 w 1\n"
+      "attn menu 6 1 1\nattn key '\"A:\\DWGS\" FIRST-SOURCE.KQD'\nattn menu 2 5 23\nattn point 10 10\nattn fkey\n"
+      "parts\n"
+      "attn menu 6 1 1\nattn key '\"A:\\OTHER\" SECOND-SOURCE.KQD'\nattn menu 2 5 23\nattn point 50 10\n"
+      "attn fkey\nparts\nmodel-check 3\nref-rebuild 3 1\nmodel-check 3\n",
+      &status);
+  ASSERT_EQ(status, 0) << out;
+  const std::size_t rebuild = out.find("ref-rebuild -> 0 ");
+  ASSERT_NE(rebuild, std::string::npos) << out;
+  for (const char* call : {"dwg C_dwgut_dwgcall(0, 1, \"\", \"\\DWGS\", \"FIRST-SOURCE.KQD        \", 2048)\n",
+                           "dwg C_dwgut_dwgcall(0, 1, \"\", \"\\OTHER\", \"SECOND-SOURCE.KQD       \", 2048)\n"}) {
+    // The last call of each before the rebuild's answer is the rebuild's own.
+    const std::size_t called = out.rfind(call, rebuild);
+    ASSERT_NE(called, std::string::npos) << call << "\n---\n" << out;
+    EXPECT_EQ(out.find("dwg drawing file read: 0\n", called), called + std::strlen(call)) << call << "\n---\n" << out;
+  }
+  EXPECT_EQ(out.find("model 3 consistent\n", rebuild), out.rfind("model 3 consistent\n")) << out;
+  EXPECT_NE(out.find("model 3 consistent\n", rebuild), std::string::npos) << out;
 }

@@ -20,6 +20,7 @@
 #include "platform/dm/drawing_calls.h"
 #include "platform/os/fail.h"
 #include "platform/os/sys.h"
+#include "platform/os/trace.h"
 #include "tests/kqmlt/model_fixture.h"
 #include "tests/support/dm_store.h"
 
@@ -568,11 +569,21 @@ TEST_F(DrawingFiling, AnOsFileDrawingIsTheOneTheCheckWasAskedFor) {
       EXPECT_EQ(called, 0);
     }
   }
-  // Another drawing checked: the earlier one is no longer what a record names.
+  // Another drawing checked: a record of the earlier one is asked of the store, which
+  // noted it when its checked call succeeded; a file never noted is no drawing there.
+  {
+    const std::vector<unsigned char> bytes = encode(m);
+    std::ofstream f(root / "a" / "dwgs" / "other" / "unnoted.kqd", std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
   ASSERT_EQ(C_drm_drmchk(30, 1, "", "\\DWGS", "NONE.KQD", &flags, answer), 0);
   int32_t called = 0, scratch = 0;
-  EXPECT_EQ(C_dwgut_dwgcall(0, 1, "", "\\DWGS\\", "SRC.KQD", 2048, nullptr, &called, &scratch), 1);
+  ASSERT_EQ(C_dwgut_dwgcall(0, 1, "", "\\DWGS\\", "SRC.KQD", 2048, nullptr, &called, &scratch), 0);
+  EXPECT_EQ(C_dwgut_dwgclose(called), 0);
+  called = 0;
+  EXPECT_EQ(C_dwgut_dwgcall(0, 1, "", "\\DWGS\\", "UNNOTED.KQD", 2048, nullptr, &called, &scratch), 1);
   EXPECT_EQ(C_dwgut_dwgcall(0, 1, "", "\\DWGS", "NONE.KQD", 2048, nullptr, &called, &scratch), 1) << "no file";
+  EXPECT_EQ(called, 0);
   // A link planted under the drive's folder is not followed out of it.
   std::filesystem::create_symlink(folder_ / "root" / "a" / "dwgs" / "other" / "src.kqd",
                                   root / "a" / "dwgs" / "link.kqd");
@@ -612,6 +623,61 @@ TEST_F(DrawingFiling, AnOsFileDrawingIsFiledInsideItsDrivesFolder) {
 }  // namespace
 
 namespace {
+
+// Two OS-file sources in one run: with one of them checked, a record of the other (a
+// reference part's source imported earlier) is the store's drawing of that record; a
+// record of the checked file must still match the checked path, and a stored row or a
+// filing naming "." or ".." is never followed.
+TEST_F(DrawingFiling, AnOsFormCallOfAnotherFileThanTheCheckedOneAsksTheStore) {
+  const std::filesystem::path root = folder_ / "root";
+  std::filesystem::create_directories(root / "a");
+  kq_os_set_root(root.c_str());
+  const int32_t first = filled_model();
+  ASSERT_EQ(kq_drm_os_file(first, 1, "\\Dwgs\\One", "FIRST.KQD"), 0);
+  const int32_t second = filled_model();
+  make_line(5, 5, 9, 9);
+  ASSERT_EQ(kq_drm_os_file(second, 1, "\\Dwgs\\Two", "SECOND-SOURCE-OF-24CH.KQ"), 0);  // 24 characters
+  ASSERT_NE(encode(first), encode(second));
+  ASSERT_EQ(kq_drm_os_file(second, 1, "\\Other", "FIRST.KQD"), 0);  // the checked file's name elsewhere
+  int32_t flags = 0;
+  char answer[9];
+  ASSERT_EQ(C_drm_drmchk(30, 1, "", "\\DWGS\\ONE", "FIRST.KQD", &flags, answer), 0);
+  struct Call {
+    const char *start, *file;
+    int32_t model;  // what is called: 1 the first, 2 the second, 0 nothing
+  } calls[] = {{"\\DWGS\\", "FIRST.KQD", 1},
+               {"\\DWGS\\", "SECOND-SOURCE-OF-24CH.KQ", 2},  // not the checked file: from the store
+               {"\\DWGS\\", "first.kqd", 1},
+               // The checked file on another path: refused, though the store holds one there.
+               {"\\OTHER", "FIRST.KQD", 0},
+               {"\\OTHER", "first.kqd", 0},
+               {"\\DWGS", "SECOND-SOURCE-OF-24CH.KQ", 2},
+               {"\\OTHER", "SECOND-SOURCE-OF-24CH.KQ", 0}};  // the store holds no such row
+  for (const Call& c : calls) {
+    SCOPED_TRACE(std::string(c.start) + "|" + c.file);
+    int32_t called = 0, scratch = 0;
+    EXPECT_EQ(C_dwgut_dwgcall(0, 1, "", c.start, c.file, 2048, nullptr, &called, &scratch), c.model != 0 ? 0 : 1);
+    if (c.model != 0) {
+      EXPECT_EQ(encode(called), encode(c.model == 1 ? first : second));
+      EXPECT_EQ(C_dwgut_dwgclose(called), 0);
+    } else {
+      EXPECT_EQ(called, 0);
+    }
+  }
+  // The trace shows the OS name whole.
+  EXPECT_GE(kq_trace_find("dwg C_dwgut_dwgcall(0, 1, \"\", \"\\DWGS\", \"SECOND-SOURCE-OF-24CH.KQ\", 2048)", 0), 0);
+  // A row naming "..", though its folder lies inside the drive, and a filing through "..".
+  std::filesystem::create_directories(root / "a" / "Dwgs" / "Up");
+  std::filesystem::copy_file(root / "a" / "Dwgs" / "One" / "FIRST.KQD", root / "a" / "Dwgs" / "Up" / "UP.KQD");
+  store_.exec("INSERT INTO os_drawings(vol_no, path, file) VALUES(1, CAST('\\DWGS\\ONE\\..\\UP' AS BLOB),"
+              " CAST('UP.KQD' AS BLOB))");
+  int32_t called = 0, scratch = 0;
+  EXPECT_EQ(C_dwgut_dwgcall(0, 1, "", "\\DWGS\\", "UP.KQD", 2048, nullptr, &called, &scratch), 1);
+  EXPECT_EQ(called, 0);
+  EXPECT_EQ(kq_drm_os_file(first, 1, "\\Dwgs\\One\\..\\Up", "UP2.KQD"), 1);
+  EXPECT_FALSE(std::filesystem::exists(root / "a" / "Dwgs" / "Up" / "UP2.KQD"));
+  kq_os_set_root(nullptr);
+}
 
 // OS-file drawings after a restart: no check asked, the store's one drawing the record
 // names is called (names of up to 24 characters); a record two stored drawings share

@@ -4,7 +4,8 @@
 // The placement step turns the import conditions (global values 11 scale, 12 angle in
 // degrees, 13 third value) and the current axis into the five placement doubles of the
 // copy to be made; in import mode 1 the copy keeps its source's scale and angle. In
-// mode 2 YES marks the copy placed last for removal (it is erased when the step ends).
+// mode 2 YES marks the copy placed last for removal (the part is erased whole, its nest
+// and its part element, when the step ends).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -213,9 +214,12 @@ int32_t C_parts_defzaxis(int32_t mode, int32_t define, const int32_t* element, u
     break;
   }
   if (mode == 2 && mark != 0) {
+    // The copy placed last goes whole: a part's nest with its part element, so that the
+    // copy is moved, not left behind as a body no element places.
     int32_t est = 1;
     C_mgqry_ptrchk(element, &est);
-    if (est == 0) C_mgers_erasee(element, &est);
+    if (est == 0 && live_part_element(element)) erase_part(element);
+    else if (est == 0) C_mgers_erasee(element, &est);
     C_fkdt1_dtunget();
   }
   C_mgoper_rsttrv(2);
