@@ -16,10 +16,7 @@
 TEST(HostSession, TheAnalysisExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + KQ_BINARY_DIR +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/analysis.kqs " +
-                                                  root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "analysis.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   const char* expected[] = {
       "msg current/74 []",

@@ -23,10 +23,7 @@ std::string run_in(const std::string& dir, const std::string& cmd, int* status) 
 TEST(HostSession, TheAttributesExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = run_in(root.path().string(),
-                                 std::string(KQ_BINARY_DIR) + "/bin/kqhost " + KQ_SOURCE_DIR +
-                                     "/examples/attributes.kqs " + root.path().string(),
-                                 &status);
+  const std::string out = kqtest::run_example(root.path().string(), "attributes.kqs", &status);
   EXPECT_EQ(status, 0) << out;
   const char* expected[] = {
       "attr-table error 0 line 23 loaded 1 tables 3 current 1",

@@ -15,10 +15,7 @@
 TEST(HostSession, TheCurveAnalysisExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + KQ_BINARY_DIR +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/curve_analysis.kqs " +
-                                                  root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "curve_analysis.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   const char* expected[] = {
       "pop label 136/11 \"Spline\"",

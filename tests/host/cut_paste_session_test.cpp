@@ -11,21 +11,10 @@
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
 
-namespace {
-
-std::string run_in(const std::string& dir, const std::string& cmd, int* status) {
-  return kqtest::run_command("cd '" + dir + "' && " + cmd, status);
-}
-
-}  // namespace
-
 TEST(HostSession, TheCutPasteExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = run_in(root.path().string(),
-                                 std::string(KQ_BINARY_DIR) + "/bin/kqhost " + KQ_SOURCE_DIR +
-                                     "/examples/cut_paste.kqs " + root.path().string(),
-                                 &status);
+  const std::string out = kqtest::run_example(root.path().string(), "cut_paste.kqs", &status);
   EXPECT_EQ(status, 0) << out;
   const char* expected[] = {
       "group 6: 1 13 25 85 97 109",

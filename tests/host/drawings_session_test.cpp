@@ -21,10 +21,7 @@ std::string run(const std::string& cmd, int* status) { return kqtest::run_comman
 TEST(HostSession, TheDrawingsExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = run("cd " + root.path().string() + " && " + std::string(KQ_BINARY_DIR) +
-                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/drawings.kqs " +
-                                  root.path().string(),
-                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "drawings.kqs", &status);
   EXPECT_EQ(status, 0) << out;
   const char* expected[] = {
       "part-id 25 -> 0 \"A.1\"\n",

@@ -21,10 +21,7 @@ std::string run_in(const std::string& dir, const std::string& cmd, int* status) 
 TEST(HostSession, TheGroupEditExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = run_in(root.path().string(),
-                                 std::string(KQ_BINARY_DIR) + "/bin/kqhost " + KQ_SOURCE_DIR +
-                                     "/examples/group_edit.kqs " + root.path().string(),
-                                 &status);
+  const std::string out = kqtest::run_example(root.path().string(), "group_edit.kqs", &status);
   EXPECT_EQ(status, 0) << out;
   const char* expected[] = {
       "msg current/304", "msg current/305", "msg current/311", "group: 1",

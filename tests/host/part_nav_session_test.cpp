@@ -20,10 +20,7 @@ std::string run(const std::string& cmd, int* status) { return kqtest::run_comman
 TEST(HostSession, TheNavigationExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out =
-      run("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) + "/bin/kqhost " + KQ_SOURCE_DIR +
-              "/examples/part-navigation.kqs " + root.path().string(),
-          &status);
+  const std::string out = kqtest::run_example(root.path().string(), "part-navigation.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_EQ(out.find("model 1:"), std::string::npos) << out;  // every check consistent
   const char* expected[] = {

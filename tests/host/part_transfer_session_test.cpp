@@ -23,9 +23,7 @@ TEST(HostSession, ThePartTransferExampleRuns) {
   FreshRoot root(true);
   const std::string dir = root.path().string();
   int status = -1;
-  const std::string out = run("cd '" + dir + "' && " + std::string(KQ_BINARY_DIR) + "/bin/kqhost " + KQ_SOURCE_DIR +
-                                  "/examples/part-transfer.kqs " + dir,
-                              &status);
+  const std::string out = kqtest::run_example(dir, "part-transfer.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_EQ(out.find("inconsistent"), std::string::npos) << out;
   const char* expected[] = {

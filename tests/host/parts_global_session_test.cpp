@@ -13,10 +13,7 @@
 namespace {
 
 std::string run_example(const FreshRoot& root, const char* example, int* status) {
-  const std::string dir = root.path().string();
-  return kqtest::run_command("cd '" + dir + "' && " + std::string(KQ_BINARY_DIR) + "/bin/kqhost " + KQ_SOURCE_DIR +
-                                 "/examples/" + example + " " + dir,
-                             status);
+  return kqtest::run_example(root.path().string(), example, status);
 }
 
 std::size_t count(const std::string& out, const std::string& what) {

@@ -12,10 +12,7 @@
 TEST(HostSession, ThePartsListsExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/parts-lists.kqs " +
-                                                  root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "parts-lists.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   const char* expected[] = {
       "parts-page 0x10001 1-5 -> 0 count 6\n",

@@ -12,10 +12,7 @@
 TEST(HostSession, TheReferencePartsExamplePlacesFromANamedDrawing) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/parts_reference.kqs " +
-                                                  root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "parts_reference.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   // In order: filed, called once from its file, two reference parts drawn, the model
   // whole; then the first erased and drawn again by the switch.

@@ -37,10 +37,7 @@ TEST(HostSession, ThePartsRegisterExampleCommitsAndCancels) {
 TEST(HostSession, TheWholeFilingExampleFilesTheLibraryDrawingByName) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR +
-                                                  "/examples/parts_register_whole.kqs " + root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "parts_register_whole.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   // In order: filed by its name, committed, then read back from its file.
   const char* expected[] = {

@@ -27,9 +27,7 @@ std::string slurp(const std::string& path) {
 TEST(HostSession, ThePartsExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = run("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
-                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/parts.kqs " + root.path().string(),
-                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "parts.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_EQ(out.find("model 1:"), std::string::npos) << out;  // every check consistent
   const char* expected[] = {

@@ -14,10 +14,7 @@
 TEST(HostSession, ThePartsShellExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/parts_shell.kqs " +
-                                                  root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "parts_shell.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   // In order: each expected line after the one before it.
   const char* expected[] = {

@@ -12,10 +12,7 @@
 TEST(HostSession, ThePartsTreesExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/parts-trees.kqs " +
-                                                  root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "parts-trees.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   const char* expected[] = {
       "pop label 67/1 \"This part cannot be chosen with its nested parts.\"\n",

@@ -12,10 +12,7 @@
 TEST(HostSession, ThePreviewsExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/parts-previews.kqs " +
-                                                  root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "parts-previews.kqs", &status);
   EXPECT_EQ(status, 0) << out;
   const char* expected[] = {
       "pop draw-parms 71/3 centre 4 5 scale 40\n",  // 80 per cent of 780 x 500 over 8 x 10

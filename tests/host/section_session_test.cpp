@@ -34,10 +34,7 @@ TEST(HostSession, SctonPrintsTheWorkBlockByField) {
 TEST(HostSession, TheSectionExampleWritesTheNote) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd " + root.path().string() + " && " + std::string(KQ_BINARY_DIR) +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/section.kqs " +
-                                                  root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "section.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   const char* expected[] = {
       "bound mask 0x1F07 active 0 accin 1 accout 1 closed 0 autoerr 0\n",

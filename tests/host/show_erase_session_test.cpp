@@ -13,10 +13,7 @@
 TEST(HostSession, TheShowEraseExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + KQ_BINARY_DIR +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/show_erase.kqs " +
-                                                  root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "show_erase.kqs", &status);
   EXPECT_EQ(status, 0) << out;
   const char* expected[] = {
       "show-erase: 1",
