@@ -12,6 +12,7 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, TheAnalysisExampleRuns) {
   FreshRoot root(true);
@@ -40,12 +41,7 @@ TEST(HostSession, TheAnalysisExampleRuns) {
       "analysis -> 1",
       "model 1 consistent",
   };
-  size_t from = 0;
-  for (const char* line : expected) {
-    const size_t at = out.find(line, from);
-    EXPECT_NE(at, std::string::npos) << line << "\n" << out;
-    if (at != std::string::npos) from = at;
-  }
+  kqtest::expect_in_order(out, expected);
   EXPECT_EQ(out.find("traversal"), std::string::npos) << out;
   for (const char* svg : {"analysis_136.svg", "analysis_110.svg"}) {
     const auto file = root.path() / svg;

@@ -11,6 +11,7 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 namespace {
 
@@ -38,12 +39,7 @@ TEST(HostSession, TheAttributesExampleRuns) {
       "msg 11/125 []",
       "attrs 2",
   };
-  size_t from = 0;
-  for (const char* line : expected) {
-    size_t at = out.find(line, from);
-    EXPECT_NE(at, std::string::npos) << line << "\n" << out;
-    if (at != std::string::npos) from = at;
-  }
+  kqtest::expect_in_order(out, expected);
   // The list window's line of 9 lights the circle and nothing else.
   const size_t list = out.find("The list window"), edit = out.find("Edit:");
   ASSERT_NE(list, std::string::npos);

@@ -10,6 +10,7 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, TheCutPasteExampleRuns) {
   FreshRoot root(true);
@@ -40,12 +41,7 @@ TEST(HostSession, TheCutPasteExampleRuns) {
       "model 1 consistent",
       "composite-mode: 0",
   };
-  size_t from = 0;
-  for (const char* line : expected) {
-    size_t at = out.find(line, from);
-    EXPECT_NE(at, std::string::npos) << line << "\n" << out;
-    if (at != std::string::npos) from = at;
-  }
+  kqtest::expect_in_order(out, expected);
   EXPECT_EQ(out.find("inconsistent"), std::string::npos) << out;
   EXPECT_TRUE(std::filesystem::exists(root.path() / "cut_paste_before.svg"));
   EXPECT_TRUE(std::filesystem::exists(root.path() / "cut_paste_after.svg"));

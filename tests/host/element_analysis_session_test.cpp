@@ -8,6 +8,7 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, TheElementAnalysisExampleRuns) {
   FreshRoot root(true);
@@ -50,10 +51,5 @@ TEST(HostSession, TheElementAnalysisExampleRuns) {
       "analysis -> 1",
       "model 1 consistent",
   };
-  size_t from = 0;
-  for (const char* line : expected) {
-    const size_t at = out.find(line, from);
-    EXPECT_NE(at, std::string::npos) << line << "\n" << out;
-    if (at != std::string::npos) from = at;
-  }
+  kqtest::expect_in_order(out, expected);
 }

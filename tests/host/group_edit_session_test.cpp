@@ -9,6 +9,7 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 namespace {
 
@@ -35,12 +36,7 @@ TEST(HostSession, TheGroupEditExampleRuns) {
       "model 2 consistent", "drew 7 elements of model 1 into group_edit_back.svg",
       "menu block 11 open", "msg current/310", "msg current/317", "menu block 11 closed", "paste: 6",
   };
-  size_t from = 0;
-  for (const char* line : expected) {
-    size_t at = out.find(line, from);
-    EXPECT_NE(at, std::string::npos) << line << "\n" << out;
-    if (at != std::string::npos) from = at;
-  }
+  kqtest::expect_in_order(out, expected);
   EXPECT_EQ(out.find("inconsistent"), std::string::npos) << out;
   // Each drawing is a picture ImageMagick reads.
   for (const char* svg : {"group_edit_start.svg", "group_edit_cut.svg", "group_edit_turned.svg",
