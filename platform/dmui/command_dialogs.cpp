@@ -44,6 +44,23 @@ void close_dialog(UI_HANDLE win) {
 
 namespace {
 
+// Runs dialog d (mkqd.res window `window`) modal and gives its result: 0 at once when
+// the window is not in the resource file or a dialog of its kind is open already
+// (current); else it opens, `fill` presets it, its buttons go to the handler and it
+// runs until a button ends it.
+template <typename Dialog, typename Fill>
+int32_t ask(Dialog& d, Dialog*& current, int32_t window, std::initializer_list<int32_t> buttons, UI_HANDLER handler,
+            Fill&& fill) {
+  d.win = UI_uiapi_FindWinById(mkqd_resource(), window);
+  if (!d.win || current) return 0;
+  current = &d;
+  open_dialog(d.win);
+  fill();
+  run_dialog(d.win, buttons, handler);
+  current = nullptr;
+  return d.result;
+}
+
 // The flags dialog: 1 with the chosen flag in block->flag, 0 when cancelled.
 struct FlagsDialog {
   UI_HANDLE win = 0;
@@ -63,14 +80,10 @@ int32_t flags_button(UI_HANDLE object, UI_EVENT*, void*) {
 
 int32_t ask_flag(MKQD_FLAGSBLOCK* block) {
   FlagsDialog d;
-  d.win = UI_uiapi_FindWinById(mkqd_resource(), 4);
-  if (!d.win || g_flags) return 0;
-  g_flags = &d;
-  open_dialog(d.win);
-  const int32_t radio = block->flag == 3 ? 2 : block->flag == 4 ? 3 : 1;
-  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, radio), UI_AT_RADIO_ON, 1, 0);
-  run_dialog(d.win, {4, 5}, flags_button);
-  g_flags = nullptr;
+  ask(d, g_flags, 4, {4, 5}, flags_button, [&] {
+    const int32_t radio = block->flag == 3 ? 2 : block->flag == 4 ? 3 : 1;
+    UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, radio), UI_AT_RADIO_ON, 1, 0);
+  });
   if (d.result != 1) return 0;
   const int32_t on = UI_uiapi_FindSelectedRadioObject(UI_uiapi_FindObjectByWin(d.win, 10));
   block->flag = on == 2 ? 3 : on == 3 ? 4 : 1;
@@ -111,20 +124,15 @@ int32_t destination_button(UI_HANDLE object, UI_EVENT*, void*) {
 // The destination dialog titled by string `title` (47 copy, 48 move, 73 files taken in).
 int32_t ask_destination(char* destination, int32_t title) {
   DestinationDialog d;
-  d.win = UI_uiapi_FindWinById(mkqd_resource(), 5);
   d.destination = destination;
-  if (!d.win || g_dest) return 0;
-  g_dest = &d;
-  open_dialog(d.win);
-  UI_uiapi_VaSetValues(d.win, UI_AT_TEXT, reinterpret_cast<intptr_t>(text_of(title)), 0);
-  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 4), UI_AT_TEXT, reinterpret_cast<intptr_t>(""), 0);
-  char start[64];
-  std::memcpy(start, destination, 63);
-  start[63] = 0;
-  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(start), 0);
-  run_dialog(d.win, {2, 3}, destination_button);
-  g_dest = nullptr;
-  return d.result;
+  return ask(d, g_dest, 5, {2, 3}, destination_button, [&] {
+    UI_uiapi_VaSetValues(d.win, UI_AT_TEXT, reinterpret_cast<intptr_t>(text_of(title)), 0);
+    UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 4), UI_AT_TEXT, reinterpret_cast<intptr_t>(""), 0);
+    char start[64];
+    std::memcpy(start, destination, 63);
+    start[63] = 0;
+    UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(start), 0);
+  });
 }
 
 namespace {
@@ -166,19 +174,14 @@ int32_t rename_button(UI_HANDLE object, UI_EVENT*, void*) {
 
 int32_t ask_new_name(const IDM_DWGREC* rec, char* out) {
   RenameDialog d;
-  d.win = UI_uiapi_FindWinById(mkqd_resource(), 6);
   d.rec = rec;
   d.out = out;
-  if (!d.win || g_rename) return 0;
-  g_rename = &d;
-  open_dialog(d.win);
-  const std::string id = identification(rec);
-  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 10), UI_AT_TEXT, reinterpret_cast<intptr_t>(id.c_str()), 0);
-  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 5), UI_AT_TEXT, reinterpret_cast<intptr_t>(""), 0);
-  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(""), 0);
-  run_dialog(d.win, {2, 3, 4}, rename_button);
-  g_rename = nullptr;
-  return d.result;
+  return ask(d, g_rename, 6, {2, 3, 4}, rename_button, [&] {
+    const std::string id = identification(rec);
+    UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 10), UI_AT_TEXT, reinterpret_cast<intptr_t>(id.c_str()), 0);
+    UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 5), UI_AT_TEXT, reinterpret_cast<intptr_t>(""), 0);
+    UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(""), 0);
+  });
 }
 
 namespace {
@@ -228,15 +231,11 @@ int32_t password_button(UI_HANDLE object, UI_EVENT*, void*) {
 
 int32_t ask_password(int32_t* mode, char* out) {
   PasswordDialog d;
-  d.win = UI_uiapi_FindWinById(mkqd_resource(), 7);
   d.out = out;
-  if (!d.win || g_password) return 0;
-  g_password = &d;
-  open_dialog(d.win);
-  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, *mode == 2 ? 6 : 5), UI_AT_RADIO_ON, 1, 0);
-  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 8), UI_AT_TEXT, reinterpret_cast<intptr_t>(""), 0);
-  run_dialog(d.win, {3, 4}, password_button);
-  g_password = nullptr;
+  ask(d, g_password, 7, {3, 4}, password_button, [&] {
+    UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, *mode == 2 ? 6 : 5), UI_AT_RADIO_ON, 1, 0);
+    UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 8), UI_AT_TEXT, reinterpret_cast<intptr_t>(""), 0);
+  });
   if (d.result == 1) *mode = d.mode;
   return d.result;
 }
@@ -275,16 +274,11 @@ int32_t text_button(UI_HANDLE object, UI_EVENT*, void*) {
 
 int32_t ask_text(char* out) {
   TextDialog d;
-  d.win = UI_uiapi_FindWinById(mkqd_resource(), 9);
   d.out = out;
-  if (!d.win || g_text) return 0;
-  g_text = &d;
-  open_dialog(d.win);
-  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 4), UI_AT_TEXT, reinterpret_cast<intptr_t>(""), 0);
-  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(out), 0);
-  run_dialog(d.win, {2, 3}, text_button);
-  g_text = nullptr;
-  return d.result;
+  return ask(d, g_text, 9, {2, 3}, text_button, [&] {
+    UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 4), UI_AT_TEXT, reinterpret_cast<intptr_t>(""), 0);
+    UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(out), 0);
+  });
 }
 
 namespace {
@@ -349,18 +343,13 @@ int32_t criteria_button(UI_HANDLE object, UI_EVENT*, void*) {
 
 int32_t ask_criteria(MKQD_CRITERIA* criteria) {
   CriteriaDialog d;
-  d.win = UI_uiapi_FindWinById(mkqd_resource(), 10);
   d.criteria = criteria;
-  if (!d.win || g_crit) return 0;
-  g_crit = &d;
-  open_dialog(d.win);
-  const std::string from = day_text(criteria->date_from), to = day_text(criteria->date_to);
-  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(from.c_str()), 0);
-  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 2), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(to.c_str()), 0);
-  UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 5), UI_AT_TEXT, reinterpret_cast<intptr_t>(""), 0);
-  run_dialog(d.win, {3, 4}, criteria_button);
-  g_crit = nullptr;
-  return d.result;
+  return ask(d, g_crit, 10, {3, 4}, criteria_button, [&] {
+    const std::string from = day_text(criteria->date_from), to = day_text(criteria->date_to);
+    UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(from.c_str()), 0);
+    UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 2), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(to.c_str()), 0);
+    UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 5), UI_AT_TEXT, reinterpret_cast<intptr_t>(""), 0);
+  });
 }
 
 // The search's dates (null: the list and size commands).
