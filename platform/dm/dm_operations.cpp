@@ -206,6 +206,23 @@ int32_t write_each(IDM_LIST* list, IDM_JUDGE judge, Write&& write) {
   return all_done ? 1 : 0;
 }
 
+// Reads one drawing's row with the list right: `select` (a constant query of the row by
+// volume, group, user and name) and `take(q)` on the row found; 0, or the code of why not.
+template <typename Take>
+int32_t read_drawing(const IDM_DWGREC* rec, const char* select, Take&& take) {
+  if (!state().db) return state().initialised ? kNotConnected : kNotInitialised;
+  sqlite3* db = state().db;
+  StoreCall call;
+  if (!find_volume(rec->vol)) return kNoVolume;
+  const std::string g = field_text(rec->group, 4), u = field_text(rec->user, 6), n = field_text(rec->name, 50);
+  if (!(rights_on(db, current_account(), rec->vol, g, u) & kRightList)) return kPermission;
+  Stmt q(db, select);
+  q.integer(1, rec->vol).blob(2, g).blob(3, u).blob(4, n);
+  if (!q.row()) return call.failed() ? kServerError : kNoDrawing;
+  take(q);
+  return 0;
+}
+
 int32_t run(Op op, int32_t option, IDM_LIST* list, IDM_LIST* to, IDM_JUDGE judge) {
   if (refused(list) == 0) return 0;
   if (to && (to->count < list->count || !to->entries)) return set_error(kCancelled), 0;
@@ -404,37 +421,21 @@ KQ_EXPORT int32_t IDM_idm_model_settext(IDM_LIST* list, const char* text, IDM_JU
 // 0, or the code of why not (the list right is needed).
 KQ_EXPORT int32_t IDM_idm_model_stored(const IDM_DWGREC* rec, int32_t* date, char* text) {
   if (!rec || !date) return kCancelled;
-  if (!state().db) return state().initialised ? kNotConnected : kNotInitialised;
-  sqlite3* db = state().db;
-  StoreCall call;
-  if (!find_volume(rec->vol)) return kNoVolume;
-  const std::string g = field_text(rec->group, 4), u = field_text(rec->user, 6), n = field_text(rec->name, 50);
-  if (!(rights_on(db, current_account(), rec->vol, g, u) & kRightList)) return kPermission;
-  Stmt q(db, "SELECT stored, note FROM drawings WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
-  q.integer(1, rec->vol).blob(2, g).blob(3, u).blob(4, n);
-  if (!q.row()) return call.failed() ? kServerError : kNoDrawing;
-  *date = static_cast<int32_t>(q.col_int(0));
-  if (text) {
-    const std::string t = q.col_blob(1);
-    std::memset(text, 0, 61);
-    std::memcpy(text, t.data(), std::min<size_t>(t.size(), 60));
-  }
-  return 0;
+  return read_drawing(rec, "SELECT stored, note FROM drawings WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?",
+                      [&](Stmt& q) {
+                        *date = static_cast<int32_t>(q.col_int(0));
+                        if (text) {
+                          const std::string t = q.col_blob(1);
+                          std::memset(text, 0, 61);
+                          std::memcpy(text, t.data(), std::min<size_t>(t.size(), 60));
+                        }
+                      });
 }
 
 // The drawing's protection (1 read-write, 3 read-only, 4 locked). 0, or the code of why
 // not (list right).
 KQ_EXPORT int32_t IDM_idm_model_protection(const IDM_DWGREC* rec, int32_t* protect) {
   if (!rec || !protect) return kCancelled;
-  if (!state().db) return state().initialised ? kNotConnected : kNotInitialised;
-  sqlite3* db = state().db;
-  StoreCall call;
-  if (!find_volume(rec->vol)) return kNoVolume;
-  const std::string g = field_text(rec->group, 4), u = field_text(rec->user, 6), n = field_text(rec->name, 50);
-  if (!(rights_on(db, current_account(), rec->vol, g, u) & kRightList)) return kPermission;
-  Stmt q(db, "SELECT protect FROM drawings WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
-  q.integer(1, rec->vol).blob(2, g).blob(3, u).blob(4, n);
-  if (!q.row()) return call.failed() ? kServerError : kNoDrawing;
-  *protect = static_cast<int32_t>(q.col_int(0));
-  return 0;
+  return read_drawing(rec, "SELECT protect FROM drawings WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?",
+                      [&](Stmt& q) { *protect = static_cast<int32_t>(q.col_int(0)); });
 }
