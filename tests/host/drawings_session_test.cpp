@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/platform_os/fresh_root.h"
+#include "tests/support/output_lines.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST(HostSession, TheDrawingsExampleRuns) {
       "dwg drawing file read: 0\ndwg C_drm_volcut(1)\ndwg-call -> 0 model 2\n",
       "model 2 consistent\n",
   };
-  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  kqtest::expect_all(out, expected);
   // The called model holds the nested parts with their ids, as the filed one did.
   const std::string nested = "part-id 49 -> 0 \"A\\.B.2\"\n";
   const auto first = out.find(nested);

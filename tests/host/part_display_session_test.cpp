@@ -9,6 +9,7 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST(HostSession, ThePartDisplayExampleRuns) {
       "part-translate 49 5 30 -> 0\n",
       "part-translate 1 5 30 -> 21\n",  // not a part element
   };
-  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  kqtest::expect_all(out, expected);
   auto slurp = [&](const char* name) {
     std::ifstream in((root.path() / name).string());
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

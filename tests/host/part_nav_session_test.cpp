@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/platform_os/fresh_root.h"
+#include "tests/support/output_lines.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(HostSession, TheNavigationExampleRuns) {
       "screen 43 -> 0 refused 0 \"\" accepted 25 61 97\n",
       "screen 43 -> 53 refused 325 \"\" accepted 25 61 97 133\n",
   };
-  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  kqtest::expect_all(out, expected);
   // blanked content is left out of the picture; highlighted content has its own colour
   auto slurp = [&](const char* name) {
     std::ifstream in((root.path() / name).string());

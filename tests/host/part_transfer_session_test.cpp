@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/platform_os/fresh_root.h"
+#include "tests/support/output_lines.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST(HostSession, ThePartTransferExampleRuns) {
       "ref-show 313 -> 0 simplified 1\n",
       "ref-show 313 -> 0 simplified 0\n",
   };
-  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  kqtest::expect_all(out, expected);
   int cmp_status = -1;
   std::string cmp = run("cmp '" + dir + "/before.bin' '" + dir + "/after.bin'", &cmp_status);
   EXPECT_EQ(cmp_status, 0) << "the failed carry changed the destination: " << cmp;

@@ -8,6 +8,7 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, ThePartsListsExampleRuns) {
   FreshRoot root(true);
@@ -32,7 +33,7 @@ TEST(HostSession, ThePartsListsExampleRuns) {
       "parts2 C_parts_tblset(2, \"WITH-FIELDS\")\n",
       "parts-form -> 3003",
   };
-  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  kqtest::expect_all(out, expected);
   // The format information while open: the column names, each padded to its width.
   EXPECT_NE(out.find("\"No.        Part id    Field 1    Field 2    Quantity   \""), std::string::npos) << out;
   EXPECT_NE(out.find("\"SEQNO      PARTSID    FIELD[ 1]  FIELD[ 2]  QTY        \""), std::string::npos) << out;

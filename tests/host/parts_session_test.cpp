@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/platform_os/fresh_root.h"
+#include "tests/support/output_lines.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST(HostSession, ThePartsExampleRuns) {
       "part-desc 121 reads 43 \"\"\n",
       "level order: 1@0 25@1\n",
   };
-  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  kqtest::expect_all(out, expected);
   const std::string before = slurp((root.path() / "parts_before.svg").string());
   EXPECT_NE(before.find("<title>P-100.1</title>"), std::string::npos) << before;
   EXPECT_NE(before.find("class=\"part level2\""), std::string::npos);

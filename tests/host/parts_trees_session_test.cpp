@@ -8,6 +8,7 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, ThePartsTreesExampleRuns) {
   FreshRoot root(true);
@@ -32,7 +33,7 @@ TEST(HostSession, ThePartsTreesExampleRuns) {
       "pop list-add 70/11 2 \" g PIN-B           .    \"\n",
       "parts-search 4 -> 0 element 0/0 id \"PIN-B\"",
   };
-  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  kqtest::expect_all(out, expected);
   for (const char* svg : {"trees_start.svg", "trees_end.svg"}) {
     const std::string size =
         kqtest::run_command("identify -format '%w' '" + (root.path() / svg).string() + "' 2>&1", &status);

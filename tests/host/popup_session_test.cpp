@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/platform_os/fresh_root.h"
+#include "tests/support/output_lines.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(HostSession, ThePopupExampleRuns) {
       "dialog 7/3001 not shown\nmsg clear-line 2\nmsg clear-line 3\nmsg 7/30 []\nattn 4 number=0\nmsg clear 7/30\n",
       "parts-error 3 -> 6\n",
   };
-  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  kqtest::expect_all(out, expected);
   // The picture has the window's frame size.
   EXPECT_EQ(run("identify -format '%wx%h' '" + svg + "'", &status), "600x400");
   EXPECT_EQ(status, 0);

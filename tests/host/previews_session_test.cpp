@@ -8,6 +8,7 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, ThePreviewsExampleRuns) {
   FreshRoot root(true);
@@ -38,7 +39,7 @@ TEST(HostSession, ThePreviewsExampleRuns) {
       "call C_fkpd_restall() 2\n",        // the recomputation taken back: both changes restored
       "preview 0x800002 -> 3001\n",
   };
-  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  kqtest::expect_all(out, expected);
   EXPECT_EQ(out.find("inconsistent"), std::string::npos) << out;
   // The part's drawn pixels inside area 5 (within its outline): 80 per cent of the
   // height after the fit, all of it after the frame.

@@ -20,6 +20,12 @@ void expect_in_order(const std::string& out, const Lines& lines) {
   }
 }
 
+// Each of `lines` stands somewhere in `out` (a line not found fails, with the output).
+template <typename Lines>
+void expect_all(const std::string& out, const Lines& lines) {
+  for (const char* e : lines) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+}
+
 }  // namespace kqtest
 
 #endif
