@@ -80,8 +80,7 @@ TEST(HostSession, PartsActionsRefuseMalformedLines) {
     std::fprintf(f, "model-open\n%s\n", line);
     std::fclose(f);
     int status = -1;
-    const std::string out =
-        run(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + file.string() + " " + root.path().string(), &status);
+    const std::string out = kqtest::run_script(file.string(), root.path().string(), &status);
     EXPECT_NE(status, 0) << line << "\n" << out;
   }
 }

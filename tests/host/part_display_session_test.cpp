@@ -62,8 +62,7 @@ TEST(HostSession, PartEditActionsRefuseMalformedLines) {
     const auto file = root.path() / "bad.kqs";
     std::ofstream(file) << "model-open\nmodel-active 1\nview\n" << line << "\n";
     int status = -1;
-    const std::string out =
-        run(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + file.string() + " " + root.path().string(), &status);
+    const std::string out = kqtest::run_script(file.string(), root.path().string(), &status);
     EXPECT_EQ(status, 1) << line << "\n" << out;
   }
 }

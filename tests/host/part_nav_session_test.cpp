@@ -12,12 +12,6 @@
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/output_lines.h"
 
-namespace {
-
-std::string run(const std::string& cmd, int* status) { return kqtest::run_command(cmd, status); }
-
-}  // namespace
-
 TEST(HostSession, TheNavigationExampleRuns) {
   FreshRoot root(true);
   int status = -1;
@@ -66,8 +60,7 @@ TEST(HostSession, NavigationActionsRefuseMalformedLines) {
     const auto file = root.path() / "bad.kqs";
     std::ofstream(file) << "model-open\nmodel-active 1\nview\n" << line << "\n";
     int status = -1;
-    const std::string out =
-        run(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + file.string() + " " + root.path().string(), &status);
+    const std::string out = kqtest::run_script(file.string(), root.path().string(), &status);
     EXPECT_EQ(status, 1) << line << "\n" << out;
   }
 }

@@ -61,8 +61,7 @@ TEST(HostSession, PartActionsRefuseMalformedLines) {
     const auto file = root.path() / "bad.kqs";
     std::ofstream(file) << "model-open\nmodel-active 1\nview\n" << line << "\n";
     int status = -1;
-    const std::string out =
-        run(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + file.string() + " " + root.path().string(), &status);
+    const std::string out = kqtest::run_script(file.string(), root.path().string(), &status);
     EXPECT_EQ(status, 1) << line << "\n" << out;
     EXPECT_NE(out.find("bad.kqs:"), std::string::npos) << line << "\n" << out;
   }
@@ -71,8 +70,7 @@ TEST(HostSession, PartActionsRefuseMalformedLines) {
   std::ofstream(file) << "model-open\nmodel-active 1\nview\nline 0 0 1 1\nnest 5 0 1 0\nnest 2 0 1 101\n"
                          "nest 2 0 13 0\npart-erase 9 13\npart-create 10 13\n";
   int status = -1;
-  const std::string out =
-      run(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + file.string() + " " + root.path().string(), &status);
+  const std::string out = kqtest::run_script(file.string(), root.path().string(), &status);
   EXPECT_EQ(status, 0) << out;
   for (const char* e : {"nest 1 -> 10\n", "nest 13 -> 1\n", "part-erase 13 -> 0\n", "part-create -> 1 header 0"})
     EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;

@@ -28,8 +28,7 @@ TEST(HostSession, ThePopupExampleRuns) {
   const auto file = root.path() / "popup.kqs";
   std::ofstream(file) << session;
   int status = -1;
-  const std::string out =
-      run(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + file.string() + " " + root.path().string(), &status);
+  const std::string out = kqtest::run_script(file.string(), root.path().string(), &status);
   EXPECT_EQ(status, 0) << out;
   const char* expected[] = {
       "pop event dropped 67/4 detail=0: object greyed\npop event 67/2 type=7 detail=13 line=3\n",
@@ -57,8 +56,7 @@ TEST(HostSession, PopupActionsRefuseMalformedLines) {
     const auto file = root.path() / "bad.kqs";
     std::ofstream(file) << line << "\n";
     int status = -1;
-    const std::string out =
-        run(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + file.string() + " " + root.path().string(), &status);
+    const std::string out = kqtest::run_script(file.string(), root.path().string(), &status);
     EXPECT_EQ(status, 1) << line << "\n" << out;
     EXPECT_NE(out.find("bad.kqs:1"), std::string::npos) << line << "\n" << out;
   }

@@ -86,8 +86,7 @@ TEST(HostSession, PreviewActionsRefuseMalformedLines) {
     const auto file = root.path() / "bad.kqs";
     std::ofstream(file) << line << "\n";
     int status = -1;
-    const std::string out = kqtest::run_command(
-        std::string(KQ_BINARY_DIR) + "/bin/kqhost " + file.string() + " " + root.path().string(), &status);
+    const std::string out = kqtest::run_script(file.string(), root.path().string(), &status);
     EXPECT_NE(status, 0) << line << "\n" << out;
   }
 }

@@ -22,6 +22,11 @@ inline std::string run_command(const std::string& cmd, int* status) {
 }
 
 #if defined(KQ_BINARY_DIR) && defined(KQ_SOURCE_DIR)
+// Runs kqhost on the script file `script` with `dir` as the script's argument.
+inline std::string run_script(const std::string& script, const std::string& dir, int* status) {
+  return run_command(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + script + " " + dir, status);
+}
+
 // Runs the example script examples/<script> with kqhost in folder `dir` (its working
 // folder and its argument) and returns what it printed; its exit status in *status.
 inline std::string run_example(const std::string& dir, const std::string& script, int* status) {
