@@ -246,6 +246,8 @@ KQ_HOST_ACTION(text, "text X Y TEXT", "makes a text") {
   return created(ctx, st, e);
 }
 
+namespace {
+
 // The projection views of the named frames: X, Y and Z axis vectors, origin 0. The
 // model's Y runs away from the front, its Z up.
 const std::map<std::string, std::array<double, 12>>& named_frames() {
@@ -255,6 +257,8 @@ const std::map<std::string, std::array<double, 12>>& named_frames() {
       {"back", {-1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0}}};
   return f;
 }
+
+}  // namespace
 
 // With a projection view (twelve numbers or a frame's name) the frame becomes the view's
 // analysis and projection axis records too; without one the view keeps its frame in its

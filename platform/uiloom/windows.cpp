@@ -438,6 +438,8 @@ KQ_EXPORT int32_t UI_uiapi_ObjectInval(UI_HANDLE object) {
   return 0;
 }
 
+namespace {
+
 // A shown window moved or resized since the toolkit placed it, by more than the
 // window system shifts a window as it frames it: the person moved it.
 bool moved_by_person(const Window& w) {
@@ -446,6 +448,8 @@ bool moved_by_person(const Window& w) {
   return now.size() != w.applied.size() || std::abs(now.x() - w.applied.x()) > frame.left() ||
          std::abs(now.y() - w.applied.y()) > frame.top();
 }
+
+}  // namespace
 
 KQ_EXPORT int32_t UI_uiapi_VaGetValues(UI_HANDLE object, int32_t code, void* value, int32_t /*end*/) {
   if (!value) return -1;

@@ -124,6 +124,9 @@ int32_t C_bnd_lstinit(void);
 int32_t C_bnd_QryIsavd(void);
 int32_t C_bnd_ExeIsavd(int32_t mask, int32_t* ctx, int32_t* sources, int32_t* copies,
                        int32_t* element);
+int32_t C_bnd_SetIsavd(int32_t mode);
+void C_bnd_RstIsavd(void);
+int32_t C_bnd_GetDivPt(const int32_t* copy, double* points);
 }
 
 namespace kq::bnd {
@@ -131,6 +134,8 @@ namespace kq::bnd {
 // The dialogue's lists and context record (src/kqty2/bnd/dialogue.cpp).
 constexpr int32_t kPicks = 500;
 extern double pckarray[kPicks][2];  // pick point of each list entry
+// The pick point table, kPicks pairs (x, y), one a list entry.
+const double* pick_points();
 
 constexpr int32_t kMode = 0, kAttn = 1, kCount = 2, kClosed = 3, kElm = 4, kPrompt = 6;
 constexpr int32_t kDebug = 256;

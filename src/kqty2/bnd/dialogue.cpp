@@ -366,7 +366,7 @@ KQ_EXPORT int32_t C_bnd_create(int32_t* ctx, const int32_t* fields, int32_t* sou
   return leave(kind);
 }
 
-// The pick points of the dialogue's lists (tests and the host read them).
+// The pick point table of the dialogue's lists.
 namespace kq::bnd {
 const double* pick_points() { return &pckarray[0][0]; }
 }  // namespace kq::bnd
