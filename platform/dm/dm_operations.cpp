@@ -65,6 +65,24 @@ int32_t device_code(const Volume& v, const std::string& name) {
   return code != 0 ? code : probe_device(v);
 }
 
+// What the list operations check of a drawing's row: its id, protection (1, 3, 4),
+// whether it has a password and whether it is protected.
+struct Row {
+  int64_t id = 0, protect = 0;
+  bool password = false, protected_ = false;
+};
+
+// The row of the drawing of key k; false when there is none.
+bool read_row(sqlite3* db, const Key& k, Row* row) {
+  Stmt q(db,
+         "SELECT dwg_id, protect, pw_hash IS NOT NULL, protected FROM drawings "
+         "WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
+  q.integer(1, k.vol).blob(2, k.grp).blob(3, k.usr).blob(4, k.name);
+  if (!q.row()) return false;
+  *row = Row{q.col_int(0), q.col_int(1), q.col_int(2) != 0, q.col_int(3) != 0};
+  return true;
+}
+
 // One drawing's change in its own transaction; the drawing-manager code.
 int32_t apply(Op op, int32_t option, const Key& k, const Key* to) {
   sqlite3* db = state().db;
@@ -76,16 +94,13 @@ int32_t apply(Op op, int32_t option, const Key& k, const Key* to) {
   int32_t code = 0;
   int64_t id = 0;
   {
-    Stmt q(db,
-           "SELECT dwg_id, protect, pw_hash IS NOT NULL, protected FROM drawings "
-           "WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
-    q.integer(1, k.vol).blob(2, k.grp).blob(3, k.usr).blob(4, k.name);
-    if (!q.row()) {
+    Row row;
+    if (!read_row(db, k, &row)) {
       code = kNoDrawing;
     } else {
-      id = q.col_int(0);
-      int64_t protect = q.col_int(1);
-      bool pw = q.col_int(2) != 0, prot = q.col_int(3) != 0;
+      id = row.id;
+      int64_t protect = row.protect;
+      bool pw = row.password, prot = row.protected_;
       int32_t need = op == Op::Flag ? kRightFlag : op == Op::Delete ? kRightDelete : kRightRename;
       if (!(rights_on(db, current_account(), k.vol, k.grp, k.usr) & need)) code = kPermission;
       else if (op == Op::Flag && protect == option) code = kAlready;
@@ -280,16 +295,13 @@ int32_t transfer(const Key& k, const Key& dest, bool move) {
   int32_t code = 0;
   int64_t id = 0, new_id = 0;
   {
-    Stmt q(db,
-           "SELECT dwg_id, protect, pw_hash IS NOT NULL, protected FROM drawings "
-           "WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
-    q.integer(1, k.vol).blob(2, k.grp).blob(3, k.usr).blob(4, k.name);
-    if (!q.row()) {
+    Row row;
+    if (!read_row(db, k, &row)) {
       code = kNoDrawing;
     } else {
-      id = q.col_int(0);
-      const int64_t protect = q.col_int(1);
-      const bool pw = q.col_int(2) != 0, prot = q.col_int(3) != 0;
+      id = row.id;
+      const int64_t protect = row.protect;
+      const bool pw = row.password, prot = row.protected_;
       const int32_t source_rights = rights_on(db, current_account(), k.vol, k.grp, k.usr);
       if (!(source_rights & kRightList) || !(rights_on(db, current_account(), dest.vol, dest.grp, dest.usr) & kRightWrite))
         code = kPermission;
