@@ -11,6 +11,7 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, ThePartsEditExampleRuns) {
   FreshRoot root(true);
@@ -45,10 +46,7 @@ TEST(HostSession, ThePartsEditExampleRuns) {
       "model 1 consistent\n",
   };
   std::size_t at = 0;
-  for (const char* e : expected) {
-    const std::size_t found = out.find(e, at);
-    ASSERT_NE(found, std::string::npos) << e << "\n---\n" << out.substr(at, 4000);
-    at = found + 1;
-  }
+  const char* missing = kqtest::first_missing_in_order(out, expected, &at);
+  ASSERT_EQ(missing, nullptr) << missing << "\n---\n" << out.substr(at, 4000);
   EXPECT_TRUE(std::ifstream((root.path() / "edit_after.svg").string()).good());
 }

@@ -9,6 +9,7 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 namespace {
 
@@ -25,11 +26,8 @@ std::size_t count(const std::string& out, const std::string& what) {
 // The lines expected, in this order.
 void expect_in_order(const std::string& out, std::initializer_list<const char*> lines) {
   std::size_t at = 0;
-  for (const char* e : lines) {
-    const std::size_t found = out.find(e, at);
-    ASSERT_NE(found, std::string::npos) << e << "\n---\n" << out;
-    at = found + 1;
-  }
+  const char* missing = kqtest::first_missing_in_order(out, lines, &at);
+  ASSERT_EQ(missing, nullptr) << missing << "\n---\n" << out;
 }
 
 }  // namespace

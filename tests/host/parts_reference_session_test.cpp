@@ -8,6 +8,7 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, TheReferencePartsExamplePlacesFromANamedDrawing) {
   FreshRoot root(true);
@@ -28,11 +29,8 @@ TEST(HostSession, TheReferencePartsExamplePlacesFromANamedDrawing) {
       "model 2 consistent\n",
   };
   std::size_t at = 0;
-  for (const char* e : expected) {
-    const std::size_t found = out.find(e, at);
-    ASSERT_NE(found, std::string::npos) << e << "\n---\n" << out;
-    at = found + 1;
-  }
+  const char* missing = kqtest::first_missing_in_order(out, expected, &at);
+  ASSERT_EQ(missing, nullptr) << missing << "\n---\n" << out;
   for (const char* dialog : {"dialog 7/3001", "dialog 7/3002"})
     EXPECT_EQ(out.find(dialog), std::string::npos) << "no failure dialog\n---\n" << out;
 }

@@ -26,6 +26,21 @@ void expect_all(const std::string& out, const Lines& lines) {
   for (const char* e : lines) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
 }
 
+// The first of `lines` that does not stand in `out` after the one before it (each looked
+// for from just after where the one before it starts), or null when all do; *at is
+// where the search for the missing one began. The caller asserts on it, so that the
+// test stops at the first line missing.
+template <typename Lines>
+const char* first_missing_in_order(const std::string& out, const Lines& lines, size_t* at) {
+  *at = 0;
+  for (const char* e : lines) {
+    const size_t found = out.find(e, *at);
+    if (found == std::string::npos) return e;
+    *at = found + 1;
+  }
+  return nullptr;
+}
+
 }  // namespace kqtest
 
 #endif
