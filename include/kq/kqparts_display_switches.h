@@ -1,6 +1,6 @@
 /*
  * kqparts_display_switches.h - switches of the outside parts library that the part
- * display and the part move set (platform/dm/parts_display_switches.cpp): contour
+ * display and the part move set (platform/dm/parts_switches.cpp): contour
  * shown, all contours shown, contour drawing in progress, and the move-part switch.
  * Process state, 0 at load.
  */

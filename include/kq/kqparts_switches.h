@@ -1,9 +1,8 @@
 /*
  * kqparts_switches.h - switches of the outside parts library that the parts model core
- * sets around its work and puts back (platform/dm/parts_switches.cpp,
- * platform/dm/parts_struct_switches.cpp, platform/dm/parts_transfer_switches.cpp). Each
- * is process state, 0 at load except the top-part switch and the reference-part
- * initialise switch (1).
+ * sets around its work and puts back (one table in platform/dm/parts_switches.cpp). Each
+ * is process state, 0 at load except the top-part switch, the reference-part initialise
+ * switch and the share-on-copy switch (1).
  */
 #ifndef KQ_KQPARTS_SWITCHES_H
 #define KQ_KQPARTS_SWITCHES_H

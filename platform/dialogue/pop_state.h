@@ -113,6 +113,19 @@ void reset_blocks();
 int32_t object_door(const char* fn, int32_t w, int32_t o, Object*& obj);
 // A text shown in a trace line: quoted and cut.
 std::string shown(std::string_view text);
+// The refusals of an object call (traced): the wrong kind of object, a bad argument.
+int32_t wrong_kind(const char* fn, int32_t w, int32_t o);
+int32_t bad_arg(const char* fn, int32_t w, int32_t o);
+// Runs a call's body; a failure to allocate (a thrown exception) refuses the call as
+// a bad argument instead of leaving the layer.
+template <typename Fn>
+int32_t guarded(Fn fn) {
+  try {
+    return fn();
+  } catch (...) {
+    return KQ_POP_E_ARG;
+  }
+}
 // The inserts of a message or text as "a|b|c".
 std::string format_inserts(const int32_t* inserts);
 

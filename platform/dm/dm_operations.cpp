@@ -1,4 +1,5 @@
-// Drawing manager stand-in: flag, delete and rename with the per-drawing judge.
+// Drawing manager stand-in: the operations on a list of drawings with the per-drawing judge
+// (flag, delete, rename, copy or move, password, text) and two reads of one drawing.
 //
 // Each drawing of the list is its own short write transaction: the drawing is looked up
 // by its key (it may have been renamed or deleted since it was listed: 212), the
@@ -13,7 +14,7 @@
 // on") retries the same drawing, at most kMaxRetries times; 2 ("stop") ends the call.
 //
 //   IDM_idm_model_updateflags, IDM_idm_model_delete, IDM_idm_model_rename, IDM_idm_model_copy,
-//   IDM_idm_model_settext, IDM_idm_model_stored, IDM_idm_model_protection
+//   IDM_idm_model_password, IDM_idm_model_settext, IDM_idm_model_stored, IDM_idm_model_protection
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -64,6 +65,24 @@ int32_t device_code(const Volume& v, const std::string& name) {
   return code != 0 ? code : probe_device(v);
 }
 
+// What the list operations check of a drawing's row: its id, protection (1, 3, 4),
+// whether it has a password and whether it is protected.
+struct Row {
+  int64_t id = 0, protect = 0;
+  bool password = false, protected_ = false;
+};
+
+// The row of the drawing of key k; false when there is none.
+bool read_row(sqlite3* db, const Key& k, Row* row) {
+  Stmt q(db,
+         "SELECT dwg_id, protect, pw_hash IS NOT NULL, protected FROM drawings "
+         "WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
+  q.integer(1, k.vol).blob(2, k.grp).blob(3, k.usr).blob(4, k.name);
+  if (!q.row()) return false;
+  *row = Row{q.col_int(0), q.col_int(1), q.col_int(2) != 0, q.col_int(3) != 0};
+  return true;
+}
+
 // One drawing's change in its own transaction; the drawing-manager code.
 int32_t apply(Op op, int32_t option, const Key& k, const Key* to) {
   sqlite3* db = state().db;
@@ -75,16 +94,13 @@ int32_t apply(Op op, int32_t option, const Key& k, const Key* to) {
   int32_t code = 0;
   int64_t id = 0;
   {
-    Stmt q(db,
-           "SELECT dwg_id, protect, pw_hash IS NOT NULL, protected FROM drawings "
-           "WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
-    q.integer(1, k.vol).blob(2, k.grp).blob(3, k.usr).blob(4, k.name);
-    if (!q.row()) {
+    Row row;
+    if (!read_row(db, k, &row)) {
       code = kNoDrawing;
     } else {
-      id = q.col_int(0);
-      int64_t protect = q.col_int(1);
-      bool pw = q.col_int(2) != 0, prot = q.col_int(3) != 0;
+      id = row.id;
+      int64_t protect = row.protect;
+      bool pw = row.password, prot = row.protected_;
       int32_t need = op == Op::Flag ? kRightFlag : op == Op::Delete ? kRightDelete : kRightRename;
       if (!(rights_on(db, current_account(), k.vol, k.grp, k.usr) & need)) code = kPermission;
       else if (op == Op::Flag && protect == option) code = kAlready;
@@ -123,26 +139,35 @@ int32_t apply(Op op, int32_t option, const Key& k, const Key* to) {
 
 bool device(int32_t c) { return c == kNoSpace || c == kDeviceNotReady || c == kDeviceProtected; }
 
-int32_t run(Op op, int32_t option, IDM_LIST* list, IDM_LIST* to, IDM_JUDGE judge) {
+// The refusal of a call before any drawing: 0 and its code set, or -1 to go on.
+int32_t refused(const IDM_LIST* list) {
   if (!state().db) return set_error(state().initialised ? kNotConnected : kNotInitialised), 0;
   if (!list || list->count < 0 || (list->count > 0 && !list->entries) || list->count > list->capacity)
     return set_error(kCancelled), 0;
-  if (to && (to->count < list->count || !to->entries)) return set_error(kCancelled), 0;
-  size_t es = list->kind == 2 ? 232 : 64, ts = to && to->kind == 2 ? 232 : 64;
+  return -1;
+}
+
+void* entry_of(IDM_LIST* list, int32_t i) {
+  return static_cast<char*>(list->entries) + (list->kind == 2 ? 232 : 64) * static_cast<size_t>(i);
+}
+
+// The walk of a list with the per-drawing judge: `one(e, i)` gives the code of drawing
+// e (entry i), the judge hears it; after a device code the judge's 3 runs `one` again
+// for the same drawing, at most kMaxRetries times; 2 ends the call. A damaged store is
+// the store's failure (whatever a failed read made of the drawing), and the call
+// stops: no further drawing is touched. 1 when the judge took every drawing as done.
+template <typename One>
+int32_t judged(IDM_LIST* list, IDM_JUDGE judge, One&& one) {
   bool all_done = true;
   StoreCall call;
   for (int32_t i = 0; i < list->count; ++i) {
-    void* e = static_cast<char*>(list->entries) + es * static_cast<size_t>(i);
-    Key k = key_of(e), t{};
-    if (to) t = key_of(static_cast<char*>(to->entries) + ts * static_cast<size_t>(i));
+    void* e = entry_of(list, i);
     for (int attempt = 0;; ++attempt) {
-      int32_t code = apply(op, option, k, to ? &t : nullptr);
-      // A damaged store is the store's failure (whatever a failed read made of the
-      // drawing), and the call stops: no further drawing is touched.
+      int32_t code = one(e, i);
       const bool damaged = call.failed();
       if (damaged) code = kServerError;
       if (code != 0) set_error(code);
-      int32_t answer = judge ? judge(e, 0, 0, 0, &code) : (code == 0 ? 1 : 0);
+      const int32_t answer = judge ? judge(e, 0, 0, 0, &code) : (code == 0 ? 1 : 0);
       if (damaged) return call.fail();
       if (answer == 2) return 0;
       if (answer == 3 && device(code) && attempt < kMaxRetries) continue;
@@ -151,6 +176,76 @@ int32_t run(Op op, int32_t option, IDM_LIST* list, IDM_LIST* to, IDM_JUDGE judge
     }
   }
   return all_done ? 1 : 0;
+}
+
+// Writes every drawing of the list the logged-on account may write, one transaction a
+// drawing, judged after it with no transaction open: the drawing is looked up by its
+// key (212 when gone), the write right read from the store (else 106), then
+// `write(db, id)` runs the change of drawing id and gives 0 or a code. The judge's 2
+// ends the call; a damaged store stops it. 1 when the judge took every drawing as done.
+template <typename Write>
+int32_t write_each(IDM_LIST* list, IDM_JUDGE judge, Write&& write) {
+  sqlite3* db = state().db;
+  bool all_done = true;
+  StoreCall call;
+  for (int32_t i = 0; i < list->count; ++i) {
+    void* e = entry_of(list, i);
+    const Key k = key_of(e);
+    int32_t code = 0;
+    const Volume* v = find_volume(k.vol);
+    if (!v) code = kNoVolume;
+    if (code == 0) code = device_code(*v, k.name);
+    if (code == 0 && exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) code = kServerError;
+    else if (code == 0) {
+      {
+        Stmt q(db, "SELECT dwg_id FROM drawings WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
+        q.integer(1, k.vol).blob(2, k.grp).blob(3, k.usr).blob(4, k.name);
+        if (!q.row()) {
+          code = kNoDrawing;
+        } else if (!(rights_on(db, current_account(), k.vol, k.grp, k.usr) & kRightWrite)) {
+          code = kPermission;
+        } else {
+          code = write(db, q.col_int(0));
+        }
+      }
+      if (code == 0 && exec(db, "COMMIT") != SQLITE_OK) code = kServerError;
+      if (code != 0) exec(db, "ROLLBACK");
+    }
+    if (call.failed()) code = kServerError;
+    if (code != 0) set_error(code);
+    const int32_t answer = judge ? judge(e, 0, 0, 0, &code) : (code == 0 ? 1 : 0);
+    if (call.failed()) return call.fail();
+    if (answer == 2) return 0;
+    if (answer != 1) all_done = false;
+  }
+  return all_done ? 1 : 0;
+}
+
+// Reads one drawing's row with the list right: `select` (a constant query of the row by
+// volume, group, user and name) and `take(q)` on the row found; 0, or the code of why not.
+template <typename Take>
+int32_t read_drawing(const IDM_DWGREC* rec, const char* select, Take&& take) {
+  if (!state().db) return state().initialised ? kNotConnected : kNotInitialised;
+  sqlite3* db = state().db;
+  StoreCall call;
+  if (!find_volume(rec->vol)) return kNoVolume;
+  const std::string g = field_text(rec->group, 4), u = field_text(rec->user, 6), n = field_text(rec->name, 50);
+  if (!(rights_on(db, current_account(), rec->vol, g, u) & kRightList)) return kPermission;
+  Stmt q(db, select);
+  q.integer(1, rec->vol).blob(2, g).blob(3, u).blob(4, n);
+  if (!q.row()) return call.failed() ? kServerError : kNoDrawing;
+  take(q);
+  return 0;
+}
+
+int32_t run(Op op, int32_t option, IDM_LIST* list, IDM_LIST* to, IDM_JUDGE judge) {
+  if (refused(list) == 0) return 0;
+  if (to && (to->count < list->count || !to->entries)) return set_error(kCancelled), 0;
+  return judged(list, judge, [&](void* e, int32_t i) {
+    Key k = key_of(e), t{};
+    if (to) t = key_of(entry_of(to, i));
+    return apply(op, option, k, to ? &t : nullptr);
+  });
 }
 
 // Copies the drawing file from one volume folder to a new file of another, made
@@ -200,16 +295,13 @@ int32_t transfer(const Key& k, const Key& dest, bool move) {
   int32_t code = 0;
   int64_t id = 0, new_id = 0;
   {
-    Stmt q(db,
-           "SELECT dwg_id, protect, pw_hash IS NOT NULL, protected FROM drawings "
-           "WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
-    q.integer(1, k.vol).blob(2, k.grp).blob(3, k.usr).blob(4, k.name);
-    if (!q.row()) {
+    Row row;
+    if (!read_row(db, k, &row)) {
       code = kNoDrawing;
     } else {
-      id = q.col_int(0);
-      const int64_t protect = q.col_int(1);
-      const bool pw = q.col_int(2) != 0, prot = q.col_int(3) != 0;
+      id = row.id;
+      const int64_t protect = row.protect;
+      const bool pw = row.password, prot = row.protected_;
       const int32_t source_rights = rights_on(db, current_account(), k.vol, k.grp, k.usr);
       if (!(source_rights & kRightList) || !(rights_on(db, current_account(), dest.vol, dest.grp, dest.usr) & kRightWrite))
         code = kPermission;
@@ -292,38 +384,17 @@ KQ_EXPORT int32_t IDM_idm_model_rename(IDM_LIST* oldlist, IDM_LIST* newlist, IDM
 // destination record's volume, group and user; the judge hears each drawing's code.
 KQ_EXPORT int32_t IDM_idm_model_copy(IDM_LIST* list, const IDM_DWGREC* dest, int32_t move, IDM_JUDGE judge) {
   if (!state().db) return set_error(state().initialised ? kNotConnected : kNotInitialised), 0;
-  if (!dest || !list || list->count < 0 || (list->count > 0 && !list->entries) || list->count > list->capacity)
-    return set_error(kCancelled), 0;
-  const size_t es = list->kind == 2 ? 232 : 64;
+  if (!dest) return set_error(kCancelled), 0;
+  if (refused(list) == 0) return 0;
   const Key to = key_of(dest);
-  bool all_done = true;
-  StoreCall call;
-  for (int32_t i = 0; i < list->count; ++i) {
-    void* e = static_cast<char*>(list->entries) + es * static_cast<size_t>(i);
-    const Key k = key_of(e);
-    for (int attempt = 0;; ++attempt) {
-      int32_t code = transfer(k, to, move != 0);
-      const bool damaged = call.failed();
-      if (damaged) code = kServerError;
-      if (code != 0) set_error(code);
-      const int32_t answer = judge ? judge(e, 0, 0, 0, &code) : (code == 0 ? 1 : 0);
-      if (damaged) return call.fail();
-      if (answer == 2) return 0;
-      if (answer == 3 && device(code) && attempt < kMaxRetries) continue;
-      if (answer != 1) all_done = false;
-      break;
-    }
-  }
-  return all_done ? 1 : 0;
+  return judged(list, judge, [&](void* e, int32_t) { return transfer(key_of(e), to, move != 0); });
 }
 
 // Sets (password not empty) or removes the password of every drawing: kept only as a
 // salted hash, as account passwords are. Needs the write right; one transaction a
 // drawing.
 KQ_EXPORT int32_t IDM_idm_model_password(IDM_LIST* list, const char* password, IDM_JUDGE judge) {
-  if (!state().db) return set_error(state().initialised ? kNotConnected : kNotInitialised), 0;
-  if (!list || list->count < 0 || (list->count > 0 && !list->entries) || list->count > list->capacity)
-    return set_error(kCancelled), 0;
+  if (refused(list) == 0) return 0;
   std::string hash;
   if (password && *password) {
     std::string upper = upper_sjis(password);
@@ -331,95 +402,30 @@ KQ_EXPORT int32_t IDM_idm_model_password(IDM_LIST* list, const char* password, I
     explicit_bzero(upper.data(), upper.size());
     if (hash.empty()) return set_error(kServerError), 0;
   }
-  sqlite3* db = state().db;
-  const size_t es = list->kind == 2 ? 232 : 64;
-  bool all_done = true;
-  StoreCall call;
-  for (int32_t i = 0; i < list->count; ++i) {
-    void* e = static_cast<char*>(list->entries) + es * static_cast<size_t>(i);
-    const Key k = key_of(e);
-    int32_t code = 0;
-    const Volume* v = find_volume(k.vol);
-    if (!v) code = kNoVolume;
-    if (code == 0) code = device_code(*v, k.name);
-    if (code == 0 && exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) code = kServerError;
-    else if (code == 0) {
-      {
-        Stmt q(db, "SELECT dwg_id FROM drawings WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
-        q.integer(1, k.vol).blob(2, k.grp).blob(3, k.usr).blob(4, k.name);
-        if (!q.row()) {
-          code = kNoDrawing;
-        } else if (!(rights_on(db, current_account(), k.vol, k.grp, k.usr) & kRightWrite)) {
-          code = kPermission;
-        } else {
-          const int64_t id = q.col_int(0);
-          Stmt w(db, "UPDATE drawings SET pw_hash = ?2 WHERE dwg_id = ?1");
-          w.integer(1, id);
-          if (hash.empty()) sqlite3_bind_null(w.s, 2);
-          else w.text(2, hash);
-          if (w.step() != SQLITE_DONE) code = kServerError;
-        }
-      }
-      if (code == 0 && exec(db, "COMMIT") != SQLITE_OK) code = kServerError;
-      if (code != 0) exec(db, "ROLLBACK");
-    }
-    if (call.failed()) code = kServerError;
-    if (code != 0) set_error(code);
-    const int32_t answer = judge ? judge(e, 0, 0, 0, &code) : (code == 0 ? 1 : 0);
-    if (call.failed()) return call.fail();
-    if (answer == 2) return 0;
-    if (answer != 1) all_done = false;
-  }
-  return all_done ? 1 : 0;
+  return write_each(list, judge, [&](sqlite3* db, int64_t id) {
+    Stmt w(db, "UPDATE drawings SET pw_hash = ?2 WHERE dwg_id = ?1");
+    w.integer(1, id);
+    if (hash.empty()) sqlite3_bind_null(w.s, 2);
+    else w.text(2, hash);
+    return w.step() != SQLITE_DONE ? kServerError : 0;
+  });
 }
 
 // Sets the text of every drawing (at most 60 bytes of one line: no CR, LF or NUL; empty
 // removes it). Needs the write right; one transaction a drawing, judged after it.
 KQ_EXPORT int32_t IDM_idm_model_settext(IDM_LIST* list, const char* text, IDM_JUDGE judge) {
   if (!state().db) return set_error(state().initialised ? kNotConnected : kNotInitialised), 0;
-  if (!list || !text || list->count < 0 || (list->count > 0 && !list->entries) || list->count > list->capacity)
-    return set_error(kCancelled), 0;
+  if (!text) return set_error(kCancelled), 0;
+  if (refused(list) == 0) return 0;
   const std::string note(text, strnlen(text, 61));
   if (note.size() > 60 || note.find_first_of("\r\n") != std::string::npos) return set_error(kCancelled), 0;
-  sqlite3* db = state().db;
-  const size_t es = list->kind == 2 ? 232 : 64;
-  bool all_done = true;
-  StoreCall call;
-  for (int32_t i = 0; i < list->count; ++i) {
-    void* e = static_cast<char*>(list->entries) + es * static_cast<size_t>(i);
-    const Key k = key_of(e);
-    int32_t code = 0;
-    const Volume* v = find_volume(k.vol);
-    if (!v) code = kNoVolume;
-    if (code == 0) code = device_code(*v, k.name);
-    if (code == 0 && exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) code = kServerError;
-    else if (code == 0) {
-      {
-        Stmt q(db, "SELECT dwg_id FROM drawings WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
-        q.integer(1, k.vol).blob(2, k.grp).blob(3, k.usr).blob(4, k.name);
-        if (!q.row()) {
-          code = kNoDrawing;
-        } else if (!(rights_on(db, current_account(), k.vol, k.grp, k.usr) & kRightWrite)) {
-          code = kPermission;
-        } else {
-          Stmt w(db, "UPDATE drawings SET note = ?2 WHERE dwg_id = ?1");
-          w.integer(1, q.col_int(0));
-          if (note.empty()) sqlite3_bind_null(w.s, 2);
-          else w.blob(2, note);
-          if (w.step() != SQLITE_DONE) code = kServerError;
-        }
-      }
-      if (code == 0 && exec(db, "COMMIT") != SQLITE_OK) code = kServerError;
-      if (code != 0) exec(db, "ROLLBACK");
-    }
-    if (call.failed()) code = kServerError;
-    if (code != 0) set_error(code);
-    const int32_t answer = judge ? judge(e, 0, 0, 0, &code) : (code == 0 ? 1 : 0);
-    if (call.failed()) return call.fail();
-    if (answer == 2) return 0;
-    if (answer != 1) all_done = false;
-  }
-  return all_done ? 1 : 0;
+  return write_each(list, judge, [&](sqlite3* db, int64_t id) {
+    Stmt w(db, "UPDATE drawings SET note = ?2 WHERE dwg_id = ?1");
+    w.integer(1, id);
+    if (note.empty()) sqlite3_bind_null(w.s, 2);
+    else w.blob(2, note);
+    return w.step() != SQLITE_DONE ? kServerError : 0;
+  });
 }
 
 // The date a drawing came into the store (year x 1000 + day of the year; 0 for a
@@ -427,37 +433,21 @@ KQ_EXPORT int32_t IDM_idm_model_settext(IDM_LIST* list, const char* text, IDM_JU
 // 0, or the code of why not (the list right is needed).
 KQ_EXPORT int32_t IDM_idm_model_stored(const IDM_DWGREC* rec, int32_t* date, char* text) {
   if (!rec || !date) return kCancelled;
-  if (!state().db) return state().initialised ? kNotConnected : kNotInitialised;
-  sqlite3* db = state().db;
-  StoreCall call;
-  if (!find_volume(rec->vol)) return kNoVolume;
-  const std::string g = field_text(rec->group, 4), u = field_text(rec->user, 6), n = field_text(rec->name, 50);
-  if (!(rights_on(db, current_account(), rec->vol, g, u) & kRightList)) return kPermission;
-  Stmt q(db, "SELECT stored, note FROM drawings WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
-  q.integer(1, rec->vol).blob(2, g).blob(3, u).blob(4, n);
-  if (!q.row()) return call.failed() ? kServerError : kNoDrawing;
-  *date = static_cast<int32_t>(q.col_int(0));
-  if (text) {
-    const std::string t = q.col_blob(1);
-    std::memset(text, 0, 61);
-    std::memcpy(text, t.data(), std::min<size_t>(t.size(), 60));
-  }
-  return 0;
+  return read_drawing(rec, "SELECT stored, note FROM drawings WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?",
+                      [&](Stmt& q) {
+                        *date = static_cast<int32_t>(q.col_int(0));
+                        if (text) {
+                          const std::string t = q.col_blob(1);
+                          std::memset(text, 0, 61);
+                          std::memcpy(text, t.data(), std::min<size_t>(t.size(), 60));
+                        }
+                      });
 }
 
 // The drawing's protection (1 read-write, 3 read-only, 4 locked). 0, or the code of why
 // not (list right).
 KQ_EXPORT int32_t IDM_idm_model_protection(const IDM_DWGREC* rec, int32_t* protect) {
   if (!rec || !protect) return kCancelled;
-  if (!state().db) return state().initialised ? kNotConnected : kNotInitialised;
-  sqlite3* db = state().db;
-  StoreCall call;
-  if (!find_volume(rec->vol)) return kNoVolume;
-  const std::string g = field_text(rec->group, 4), u = field_text(rec->user, 6), n = field_text(rec->name, 50);
-  if (!(rights_on(db, current_account(), rec->vol, g, u) & kRightList)) return kPermission;
-  Stmt q(db, "SELECT protect FROM drawings WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
-  q.integer(1, rec->vol).blob(2, g).blob(3, u).blob(4, n);
-  if (!q.row()) return call.failed() ? kServerError : kNoDrawing;
-  *protect = static_cast<int32_t>(q.col_int(0));
-  return 0;
+  return read_drawing(rec, "SELECT protect FROM drawings WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?",
+                      [&](Stmt& q) { *protect = static_cast<int32_t>(q.col_int(0)); });
 }

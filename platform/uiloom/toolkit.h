@@ -189,6 +189,12 @@ void press_default(UI_HANDLE field);  // Return in a field: the window's default
 void log_call(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The folder the resource file was read from ("" when none).
 std::string resource_folder(int resource);
+// The widgets of a window (src: widgets.cpp): sets the top widget's geometry from the
+// model and notes it as placed; builds the top widget and every object's widget;
+// deletes them again (the model stays, its widgets unset).
+void apply_geometry(Window& w);
+void build_widgets(Window& w);
+void take_down(Window& w);
 
 }  // namespace kq::ui
 

@@ -1,6 +1,7 @@
 // Span mathematics of the curve library, free of the element store: rational cubic
 // spans, curves read from their data words, positions and ranges, evaluation, arc
-// length, moves, foot points and intersections. The element calls (curve_calls.cpp)
+// length, moves (curve_math.cpp), foot points, intersections, tangent directions and
+// ellipse axes (curve_searches.cpp). The element calls (curve_calls.cpp)
 // read an element's data through the store and hand them to these functions; the
 // store's own end-point query uses them on data it already holds. Layouts and
 // tolerances are described in CURVES.md.
@@ -140,6 +141,11 @@ bool ellipse_axes(const Curve& c, Pt* centre, Pt* u, Pt* v);
 // Angle helpers.
 double full_angle(double dy, double dx);  // [0, 2pi)
 bool angle_in_arc(double theta, double a1, double a2, double slack);
+
+// Shared by curve_math.cpp and curve_searches.cpp: double i of a curve's data words
+// (two words a double), and the point a fraction t of the way from a to b.
+double dget(const int32_t* words, int32_t i);
+Pt lerp(const Pt& a, const Pt& b, double t);
 
 }  // namespace kq::curve
 

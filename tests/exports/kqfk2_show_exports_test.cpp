@@ -7,20 +7,11 @@
 #include <set>
 #include <string>
 
+#include "tests/support/exported_names.h"
+
 namespace {
 
-std::set<std::string> exported(const std::filesystem::path& lib) {
-  std::set<std::string> names;
-  FILE* p = ::popen(("nm -D --defined-only '" + lib.string() + "'").c_str(), "r");
-  if (p == nullptr) return names;
-  char line[1024];
-  while (std::fgets(line, sizeof line, p)) {
-    char addr[64], type[8], name[900];
-    if (std::sscanf(line, "%63s %7s %899s", addr, type, name) == 3 && type[0] == 'T') names.insert(name);
-  }
-  ::pclose(p);
-  return names;
-}
+std::set<std::string> exported(const std::filesystem::path& lib) { return kqtest::exported_functions(lib); }
 
 }  // namespace
 

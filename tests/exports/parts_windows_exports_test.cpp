@@ -9,21 +9,11 @@
 #include <set>
 #include <string>
 
+#include "tests/support/exported_names.h"
+
 namespace {
 
-std::set<std::string> exported(const std::filesystem::path& lib) {
-  std::set<std::string> names;
-  FILE* p = ::popen(("nm -D --defined-only '" + lib.string() + "'").c_str(), "r");
-  if (p == nullptr) return names;
-  char line[1024];
-  while (std::fgets(line, sizeof line, p)) {
-    char addr[64], type[8], name[900];
-    if (std::sscanf(line, "%63s %7s %899s", addr, type, name) != 3) continue;
-    if (type[0] == 'T' || type[0] == 'D' || type[0] == 'B' || type[0] == 'R') names.insert(name);
-  }
-  ::pclose(p);
-  return names;
-}
+std::set<std::string> exported(const std::filesystem::path& lib) { return kqtest::exported_names(lib, "TDBR"); }
 
 }  // namespace
 

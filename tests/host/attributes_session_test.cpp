@@ -11,6 +11,7 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 namespace {
 
@@ -23,10 +24,7 @@ std::string run_in(const std::string& dir, const std::string& cmd, int* status) 
 TEST(HostSession, TheAttributesExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = run_in(root.path().string(),
-                                 std::string(KQ_BINARY_DIR) + "/bin/kqhost " + KQ_SOURCE_DIR +
-                                     "/examples/attributes.kqs " + root.path().string(),
-                                 &status);
+  const std::string out = kqtest::run_example(root.path().string(), "attributes.kqs", &status);
   EXPECT_EQ(status, 0) << out;
   const char* expected[] = {
       "attr-table error 0 line 23 loaded 1 tables 3 current 1",
@@ -41,12 +39,7 @@ TEST(HostSession, TheAttributesExampleRuns) {
       "msg 11/125 []",
       "attrs 2",
   };
-  size_t from = 0;
-  for (const char* line : expected) {
-    size_t at = out.find(line, from);
-    EXPECT_NE(at, std::string::npos) << line << "\n" << out;
-    if (at != std::string::npos) from = at;
-  }
+  kqtest::expect_in_order(out, expected);
   // The list window's line of 9 lights the circle and nothing else.
   const size_t list = out.find("The list window"), edit = out.find("Edit:");
   ASSERT_NE(list, std::string::npos);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -42,7 +43,7 @@ TEST(HostSession, TheBoundaryDialogueExampleRuns) {
       "group 0 loops 2\n",
       "list empty\npairs count 0\nmodel 1 consistent\n",
   };
-  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  kqtest::expect_all(out, expected);
   for (const char* svg : {"dialogue_automatic.svg", "dialogue_picked.svg", "dialogue_chain.svg"})
     EXPECT_TRUE(fs::exists(dir / svg)) << svg;
   fs::remove_all(dir);

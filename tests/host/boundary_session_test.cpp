@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -38,7 +39,7 @@ TEST(HostSession, TheBoundaryCopiesExampleRuns) {
       "list empty\npairs count 0\nmodel 1 consistent\n",
       "drew 7 elements of model 1 into boundary_discarded.svg\n",
   };
-  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  kqtest::expect_all(out, expected);
   for (const char* svg : {"boundary_room.svg", "boundary_decomposed.svg", "boundary_rebuilt.svg"})
     EXPECT_TRUE(fs::exists(dir / svg)) << svg;
   if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {

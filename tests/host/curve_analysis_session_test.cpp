@@ -11,14 +11,12 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, TheCurveAnalysisExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + KQ_BINARY_DIR +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/curve_analysis.kqs " +
-                                                  root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "curve_analysis.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   const char* expected[] = {
       "pop label 136/11 \"Spline\"",
@@ -44,12 +42,7 @@ TEST(HostSession, TheCurveAnalysisExampleRuns) {
       "analysis -> 1",
       "model 1 consistent",
   };
-  size_t from = 0;
-  for (const char* line : expected) {
-    const size_t at = out.find(line, from);
-    EXPECT_NE(at, std::string::npos) << line << "\n" << out;
-    if (at != std::string::npos) from = at;
-  }
+  kqtest::expect_in_order(out, expected);
   for (const auto& [at, want] : {std::pair<const char*, double>{"CRCOM 32 d = ", 20.0}, {"CRCOM 48 d = ", 30.0}}) {
     const size_t p = out.find(at);
     ASSERT_NE(p, std::string::npos) << at;

@@ -10,22 +10,12 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
-
-namespace {
-
-std::string run_in(const std::string& dir, const std::string& cmd, int* status) {
-  return kqtest::run_command("cd '" + dir + "' && " + cmd, status);
-}
-
-}  // namespace
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, TheCutPasteExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = run_in(root.path().string(),
-                                 std::string(KQ_BINARY_DIR) + "/bin/kqhost " + KQ_SOURCE_DIR +
-                                     "/examples/cut_paste.kqs " + root.path().string(),
-                                 &status);
+  const std::string out = kqtest::run_example(root.path().string(), "cut_paste.kqs", &status);
   EXPECT_EQ(status, 0) << out;
   const char* expected[] = {
       "group 6: 1 13 25 85 97 109",
@@ -51,12 +41,7 @@ TEST(HostSession, TheCutPasteExampleRuns) {
       "model 1 consistent",
       "composite-mode: 0",
   };
-  size_t from = 0;
-  for (const char* line : expected) {
-    size_t at = out.find(line, from);
-    EXPECT_NE(at, std::string::npos) << line << "\n" << out;
-    if (at != std::string::npos) from = at;
-  }
+  kqtest::expect_in_order(out, expected);
   EXPECT_EQ(out.find("inconsistent"), std::string::npos) << out;
   EXPECT_TRUE(std::filesystem::exists(root.path() / "cut_paste_before.svg"));
   EXPECT_TRUE(std::filesystem::exists(root.path() / "cut_paste_after.svg"));

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/platform_os/fresh_root.h"
+#include "tests/support/output_lines.h"
 
 namespace {
 
@@ -21,10 +22,7 @@ std::string run(const std::string& cmd, int* status) { return kqtest::run_comman
 TEST(HostSession, TheDrawingsExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = run("cd " + root.path().string() + " && " + std::string(KQ_BINARY_DIR) +
-                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/drawings.kqs " +
-                                  root.path().string(),
-                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "drawings.kqs", &status);
   EXPECT_EQ(status, 0) << out;
   const char* expected[] = {
       "part-id 25 -> 0 \"A.1\"\n",
@@ -47,7 +45,7 @@ TEST(HostSession, TheDrawingsExampleRuns) {
       "dwg drawing file read: 0\ndwg C_drm_volcut(1)\ndwg-call -> 0 model 2\n",
       "model 2 consistent\n",
   };
-  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  kqtest::expect_all(out, expected);
   // The called model holds the nested parts with their ids, as the filed one did.
   const std::string nested = "part-id 49 -> 0 \"A\\.B.2\"\n";
   const auto first = out.find(nested);
@@ -82,8 +80,7 @@ TEST(HostSession, PartsActionsRefuseMalformedLines) {
     std::fprintf(f, "model-open\n%s\n", line);
     std::fclose(f);
     int status = -1;
-    const std::string out =
-        run(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + file.string() + " " + root.path().string(), &status);
+    const std::string out = kqtest::run_script(file.string(), root.path().string(), &status);
     EXPECT_NE(status, 0) << line << "\n" << out;
   }
 }

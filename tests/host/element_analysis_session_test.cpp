@@ -8,14 +8,12 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, TheElementAnalysisExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + KQ_BINARY_DIR +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/element_analysis.kqs " +
-                                                  root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "element_analysis.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   const char* expected[] = {
       "pop label 136/11 \"Point\"",
@@ -53,10 +51,5 @@ TEST(HostSession, TheElementAnalysisExampleRuns) {
       "analysis -> 1",
       "model 1 consistent",
   };
-  size_t from = 0;
-  for (const char* line : expected) {
-    const size_t at = out.find(line, from);
-    EXPECT_NE(at, std::string::npos) << line << "\n" << out;
-    if (at != std::string::npos) from = at;
-  }
+  kqtest::expect_in_order(out, expected);
 }

@@ -9,6 +9,7 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 namespace {
 
@@ -21,10 +22,7 @@ std::string run_in(const std::string& dir, const std::string& cmd, int* status) 
 TEST(HostSession, TheGroupEditExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = run_in(root.path().string(),
-                                 std::string(KQ_BINARY_DIR) + "/bin/kqhost " + KQ_SOURCE_DIR +
-                                     "/examples/group_edit.kqs " + root.path().string(),
-                                 &status);
+  const std::string out = kqtest::run_example(root.path().string(), "group_edit.kqs", &status);
   EXPECT_EQ(status, 0) << out;
   const char* expected[] = {
       "msg current/304", "msg current/305", "msg current/311", "group: 1",
@@ -38,12 +36,7 @@ TEST(HostSession, TheGroupEditExampleRuns) {
       "model 2 consistent", "drew 7 elements of model 1 into group_edit_back.svg",
       "menu block 11 open", "msg current/310", "msg current/317", "menu block 11 closed", "paste: 6",
   };
-  size_t from = 0;
-  for (const char* line : expected) {
-    size_t at = out.find(line, from);
-    EXPECT_NE(at, std::string::npos) << line << "\n" << out;
-    if (at != std::string::npos) from = at;
-  }
+  kqtest::expect_in_order(out, expected);
   EXPECT_EQ(out.find("inconsistent"), std::string::npos) << out;
   // Each drawing is a picture ImageMagick reads.
   for (const char* svg : {"group_edit_start.svg", "group_edit_cut.svg", "group_edit_turned.svg",

@@ -13,10 +13,7 @@
 TEST(HostSession, TheMassNotesExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + KQ_BINARY_DIR +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/mass_notes.kqs " +
-                                                  root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "mass_notes.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   const std::string total =
       "\"       2.0000000E00  1.0000000E00  0.0000000000  0.0000000000  0.0000000000  2.0000000E00  "

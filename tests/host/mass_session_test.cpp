@@ -15,10 +15,7 @@
 TEST(HostSession, TheMassExampleWritesTheNoteOfABlock) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/mass.kqs " +
-                                                  root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "mass.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_NE(out.find("model 1 consistent"), std::string::npos) << out;
   // The data line: the ID, then the 14 fields.

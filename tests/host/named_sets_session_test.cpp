@@ -13,6 +13,7 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, TheNamedSetsExampleRuns) {
   FreshRoot root(true);
@@ -38,12 +39,7 @@ TEST(HostSession, TheNamedSetsExampleRuns) {
       "set 193 number=3 name=\"MAIN\" sub=0 plain=2 nested=0 parents=0 protect=0/0/1 members: 1 109",
       "group 2: 1 109",
   };
-  size_t from = 0;
-  for (const char* line : expected) {
-    size_t at = out.find(line, from);
-    EXPECT_NE(at, std::string::npos) << line << "\n" << out;
-    if (at != std::string::npos) from = at;
-  }
+  kqtest::expect_in_order(out, expected);
   EXPECT_EQ(out.find("inconsistent"), std::string::npos) << out;
   for (const char* svg : {"named_sets_pump.svg", "named_sets_guard.svg", "named_sets_query.svg",
                           "named_sets_nested.svg", "named_sets_group.svg"}) {

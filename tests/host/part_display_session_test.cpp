@@ -9,6 +9,7 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 namespace {
 
@@ -19,10 +20,7 @@ std::string run(const std::string& cmd, int* status) { return kqtest::run_comman
 TEST(HostSession, ThePartDisplayExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out =
-      run("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) + "/bin/kqhost " + KQ_SOURCE_DIR +
-              "/examples/part-display.kqs " + root.path().string(),
-          &status);
+  const std::string out = kqtest::run_example(root.path().string(), "part-display.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_EQ(out.find("model 1:"), std::string::npos) << out;  // every check consistent
   const char* expected[] = {
@@ -31,7 +29,7 @@ TEST(HostSession, ThePartDisplayExampleRuns) {
       "part-translate 49 5 30 -> 0\n",
       "part-translate 1 5 30 -> 21\n",  // not a part element
   };
-  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  kqtest::expect_all(out, expected);
   auto slurp = [&](const char* name) {
     std::ifstream in((root.path() / name).string());
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -64,8 +62,7 @@ TEST(HostSession, PartEditActionsRefuseMalformedLines) {
     const auto file = root.path() / "bad.kqs";
     std::ofstream(file) << "model-open\nmodel-active 1\nview\n" << line << "\n";
     int status = -1;
-    const std::string out =
-        run(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + file.string() + " " + root.path().string(), &status);
+    const std::string out = kqtest::run_script(file.string(), root.path().string(), &status);
     EXPECT_EQ(status, 1) << line << "\n" << out;
   }
 }

@@ -10,20 +10,12 @@
 #include <string>
 
 #include "tests/platform_os/fresh_root.h"
-
-namespace {
-
-std::string run(const std::string& cmd, int* status) { return kqtest::run_command(cmd, status); }
-
-}  // namespace
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, TheNavigationExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out =
-      run("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) + "/bin/kqhost " + KQ_SOURCE_DIR +
-              "/examples/part-navigation.kqs " + root.path().string(),
-          &status);
+  const std::string out = kqtest::run_example(root.path().string(), "part-navigation.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_EQ(out.find("model 1:"), std::string::npos) << out;  // every check consistent
   const char* expected[] = {
@@ -44,7 +36,7 @@ TEST(HostSession, TheNavigationExampleRuns) {
       "screen 43 -> 0 refused 0 \"\" accepted 25 61 97\n",
       "screen 43 -> 53 refused 325 \"\" accepted 25 61 97 133\n",
   };
-  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  kqtest::expect_all(out, expected);
   // blanked content is left out of the picture; highlighted content has its own colour
   auto slurp = [&](const char* name) {
     std::ifstream in((root.path() / name).string());
@@ -68,8 +60,7 @@ TEST(HostSession, NavigationActionsRefuseMalformedLines) {
     const auto file = root.path() / "bad.kqs";
     std::ofstream(file) << "model-open\nmodel-active 1\nview\n" << line << "\n";
     int status = -1;
-    const std::string out =
-        run(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + file.string() + " " + root.path().string(), &status);
+    const std::string out = kqtest::run_script(file.string(), root.path().string(), &status);
     EXPECT_EQ(status, 1) << line << "\n" << out;
   }
 }

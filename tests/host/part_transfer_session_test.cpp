@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/platform_os/fresh_root.h"
+#include "tests/support/output_lines.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ TEST(HostSession, ThePartTransferExampleRuns) {
   FreshRoot root(true);
   const std::string dir = root.path().string();
   int status = -1;
-  const std::string out = run("cd '" + dir + "' && " + std::string(KQ_BINARY_DIR) + "/bin/kqhost " + KQ_SOURCE_DIR +
-                                  "/examples/part-transfer.kqs " + dir,
-                              &status);
+  const std::string out = kqtest::run_example(dir, "part-transfer.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_EQ(out.find("inconsistent"), std::string::npos) << out;
   const char* expected[] = {
@@ -40,7 +39,7 @@ TEST(HostSession, ThePartTransferExampleRuns) {
       "ref-show 313 -> 0 simplified 1\n",
       "ref-show 313 -> 0 simplified 0\n",
   };
-  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  kqtest::expect_all(out, expected);
   int cmp_status = -1;
   std::string cmp = run("cmp '" + dir + "/before.bin' '" + dir + "/after.bin'", &cmp_status);
   EXPECT_EQ(cmp_status, 0) << "the failed carry changed the destination: " << cmp;

@@ -13,14 +13,12 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, ThePartsEditExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/parts_edit.kqs " +
-                                                  root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "parts_edit.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   // In order: each expected line after the one before it.
   const char* expected[] = {
@@ -60,10 +58,7 @@ TEST(HostSession, ThePartsEditExampleRuns) {
       "model 1 consistent\n",
   };
   std::size_t at = 0;
-  for (const char* e : expected) {
-    const std::size_t found = out.find(e, at);
-    ASSERT_NE(found, std::string::npos) << e << "\n---\n" << out.substr(at, 4000);
-    at = found + 1;
-  }
+  const char* missing = kqtest::first_missing_in_order(out, expected, &at);
+  ASSERT_EQ(missing, nullptr) << missing << "\n---\n" << out.substr(at, 4000);
   EXPECT_TRUE(std::ifstream((root.path() / "edit_after.svg").string()).good());
 }

@@ -9,14 +9,12 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 namespace {
 
 std::string run_example(const FreshRoot& root, const char* example, int* status) {
-  const std::string dir = root.path().string();
-  return kqtest::run_command("cd '" + dir + "' && " + std::string(KQ_BINARY_DIR) + "/bin/kqhost " + KQ_SOURCE_DIR +
-                                 "/examples/" + example + " " + dir,
-                             status);
+  return kqtest::run_example(root.path().string(), example, status);
 }
 
 std::size_t count(const std::string& out, const std::string& what) {
@@ -28,11 +26,8 @@ std::size_t count(const std::string& out, const std::string& what) {
 // The lines expected, in this order.
 void expect_in_order(const std::string& out, std::initializer_list<const char*> lines) {
   std::size_t at = 0;
-  for (const char* e : lines) {
-    const std::size_t found = out.find(e, at);
-    ASSERT_NE(found, std::string::npos) << e << "\n---\n" << out;
-    at = found + 1;
-  }
+  const char* missing = kqtest::first_missing_in_order(out, lines, &at);
+  ASSERT_EQ(missing, nullptr) << missing << "\n---\n" << out;
 }
 
 }  // namespace

@@ -8,14 +8,12 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, ThePartsListsExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/parts-lists.kqs " +
-                                                  root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "parts-lists.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   const char* expected[] = {
       "parts-page 0x10001 1-5 -> 0 count 6\n",
@@ -35,7 +33,7 @@ TEST(HostSession, ThePartsListsExampleRuns) {
       "parts2 C_parts_tblset(2, \"WITH-FIELDS\")\n",
       "parts-form -> 3003",
   };
-  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  kqtest::expect_all(out, expected);
   // The format information while open: the column names, each padded to its width.
   EXPECT_NE(out.find("\"No.        Part id    Field 1    Field 2    Quantity   \""), std::string::npos) << out;
   EXPECT_NE(out.find("\"SEQNO      PARTSID    FIELD[ 1]  FIELD[ 2]  QTY        \""), std::string::npos) << out;

@@ -9,14 +9,12 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, TheReferencePartsExamplePlacesFromANamedDrawing) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/parts_reference.kqs " +
-                                                  root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "parts_reference.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   // In order: filed, called once from its file, two reference parts drawn, the model
   // whole; then the first erased and drawn again by the switch.
@@ -32,11 +30,8 @@ TEST(HostSession, TheReferencePartsExamplePlacesFromANamedDrawing) {
       "model 2 consistent\n",
   };
   std::size_t at = 0;
-  for (const char* e : expected) {
-    const std::size_t found = out.find(e, at);
-    ASSERT_NE(found, std::string::npos) << e << "\n---\n" << out;
-    at = found + 1;
-  }
+  const char* missing = kqtest::first_missing_in_order(out, expected, &at);
+  ASSERT_EQ(missing, nullptr) << missing << "\n---\n" << out;
   for (const char* dialog : {"dialog 7/3001", "dialog 7/3002"})
     EXPECT_EQ(out.find(dialog), std::string::npos) << "no failure dialog\n---\n" << out;
 }

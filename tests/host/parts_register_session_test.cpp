@@ -7,6 +7,7 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, ThePartsRegisterExampleCommitsAndCancels) {
   FreshRoot root(true);
@@ -26,21 +27,15 @@ TEST(HostSession, ThePartsRegisterExampleCommitsAndCancels) {
       "  entry P1.A LIBDWG01\n  entry P2.A LIBDWG01\nfilepa-entries -> 0 count 2\n",
   };
   std::size_t at = 0;
-  for (const char* e : expected) {
-    const std::size_t found = out.find(e, at);
-    ASSERT_NE(found, std::string::npos) << e << "\n---\n" << out;
-    at = found + 1;
-  }
+  const char* missing = kqtest::first_missing_in_order(out, expected, &at);
+  ASSERT_EQ(missing, nullptr) << missing << "\n---\n" << out;
   EXPECT_EQ(out.find("entry P3.A"), std::string::npos) << "the cancelled part never reaches the catalogue";
 }
 
 TEST(HostSession, TheWholeFilingExampleFilesTheLibraryDrawingByName) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR +
-                                                  "/examples/parts_register_whole.kqs " + root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "parts_register_whole.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   // In order: filed by its name, committed, then read back from its file.
   const char* expected[] = {
@@ -52,10 +47,7 @@ TEST(HostSession, TheWholeFilingExampleFilesTheLibraryDrawingByName) {
       "model 2 consistent\n",
   };
   std::size_t at = 0;
-  for (const char* e : expected) {
-    const std::size_t found = out.find(e, at);
-    ASSERT_NE(found, std::string::npos) << e << "\n---\n" << out;
-    at = found + 1;
-  }
+  const char* missing = kqtest::first_missing_in_order(out, expected, &at);
+  ASSERT_EQ(missing, nullptr) << missing << "\n---\n" << out;
   EXPECT_EQ(out.find("pending"), std::string::npos) << "nothing left tagged\n---\n" << out;
 }

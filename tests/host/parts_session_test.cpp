@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/platform_os/fresh_root.h"
+#include "tests/support/output_lines.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ std::string slurp(const std::string& path) {
 TEST(HostSession, ThePartsExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = run("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
-                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/parts.kqs " + root.path().string(),
-                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "parts.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_EQ(out.find("model 1:"), std::string::npos) << out;  // every check consistent
   const char* expected[] = {
@@ -42,7 +41,7 @@ TEST(HostSession, ThePartsExampleRuns) {
       "part-desc 121 reads 43 \"\"\n",
       "level order: 1@0 25@1\n",
   };
-  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  kqtest::expect_all(out, expected);
   const std::string before = slurp((root.path() / "parts_before.svg").string());
   EXPECT_NE(before.find("<title>P-100.1</title>"), std::string::npos) << before;
   EXPECT_NE(before.find("class=\"part level2\""), std::string::npos);
@@ -62,8 +61,7 @@ TEST(HostSession, PartActionsRefuseMalformedLines) {
     const auto file = root.path() / "bad.kqs";
     std::ofstream(file) << "model-open\nmodel-active 1\nview\n" << line << "\n";
     int status = -1;
-    const std::string out =
-        run(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + file.string() + " " + root.path().string(), &status);
+    const std::string out = kqtest::run_script(file.string(), root.path().string(), &status);
     EXPECT_EQ(status, 1) << line << "\n" << out;
     EXPECT_NE(out.find("bad.kqs:"), std::string::npos) << line << "\n" << out;
   }
@@ -72,8 +70,7 @@ TEST(HostSession, PartActionsRefuseMalformedLines) {
   std::ofstream(file) << "model-open\nmodel-active 1\nview\nline 0 0 1 1\nnest 5 0 1 0\nnest 2 0 1 101\n"
                          "nest 2 0 13 0\npart-erase 9 13\npart-create 10 13\n";
   int status = -1;
-  const std::string out =
-      run(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + file.string() + " " + root.path().string(), &status);
+  const std::string out = kqtest::run_script(file.string(), root.path().string(), &status);
   EXPECT_EQ(status, 0) << out;
   for (const char* e : {"nest 1 -> 10\n", "nest 13 -> 1\n", "part-erase 13 -> 0\n", "part-create -> 1 header 0"})
     EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;

@@ -10,14 +10,12 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, ThePartsShellExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/parts_shell.kqs " +
-                                                  root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "parts_shell.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   // In order: each expected line after the one before it.
   const char* expected[] = {
@@ -45,11 +43,8 @@ TEST(HostSession, ThePartsShellExampleRuns) {
       "parts-state pm1 0 pm2 0 active 0 curpos 0\n",  // left with field 24 and YES
   };
   std::size_t at = 0;
-  for (const char* e : expected) {
-    const std::size_t found = out.find(e, at);
-    ASSERT_NE(found, std::string::npos) << e << "\n---\n" << out.substr(at, 4000);
-    at = found + 1;
-  }
+  const char* missing = kqtest::first_missing_in_order(out, expected, &at);
+  ASSERT_EQ(missing, nullptr) << missing << "\n---\n" << out.substr(at, 4000);
   for (const char* svg : {"shell_before.svg", "shell_after.svg"})
     EXPECT_TRUE(std::ifstream((root.path() / svg).string()).good()) << svg;
 }

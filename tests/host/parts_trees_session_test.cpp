@@ -8,14 +8,12 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, ThePartsTreesExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/parts-trees.kqs " +
-                                                  root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "parts-trees.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   const char* expected[] = {
       "pop label 67/1 \"This part cannot be chosen with its nested parts.\"\n",
@@ -35,7 +33,7 @@ TEST(HostSession, ThePartsTreesExampleRuns) {
       "pop list-add 70/11 2 \" g PIN-B           .    \"\n",
       "parts-search 4 -> 0 element 0/0 id \"PIN-B\"",
   };
-  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  kqtest::expect_all(out, expected);
   for (const char* svg : {"trees_start.svg", "trees_end.svg"}) {
     const std::string size =
         kqtest::run_command("identify -format '%w' '" + (root.path() / svg).string() + "' 2>&1", &status);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/platform_os/fresh_root.h"
+#include "tests/support/output_lines.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ TEST(HostSession, ThePopupExampleRuns) {
   const auto file = root.path() / "popup.kqs";
   std::ofstream(file) << session;
   int status = -1;
-  const std::string out =
-      run(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + file.string() + " " + root.path().string(), &status);
+  const std::string out = kqtest::run_script(file.string(), root.path().string(), &status);
   EXPECT_EQ(status, 0) << out;
   const char* expected[] = {
       "pop event dropped 67/4 detail=0: object greyed\npop event 67/2 type=7 detail=13 line=3\n",
@@ -42,7 +42,7 @@ TEST(HostSession, ThePopupExampleRuns) {
       "dialog 7/3001 not shown\nmsg clear-line 2\nmsg clear-line 3\nmsg 7/30 []\nattn 4 number=0\nmsg clear 7/30\n",
       "parts-error 3 -> 6\n",
   };
-  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  kqtest::expect_all(out, expected);
   // The picture has the window's frame size.
   EXPECT_EQ(run("identify -format '%wx%h' '" + svg + "'", &status), "600x400");
   EXPECT_EQ(status, 0);
@@ -56,8 +56,7 @@ TEST(HostSession, PopupActionsRefuseMalformedLines) {
     const auto file = root.path() / "bad.kqs";
     std::ofstream(file) << line << "\n";
     int status = -1;
-    const std::string out =
-        run(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + file.string() + " " + root.path().string(), &status);
+    const std::string out = kqtest::run_script(file.string(), root.path().string(), &status);
     EXPECT_EQ(status, 1) << line << "\n" << out;
     EXPECT_NE(out.find("bad.kqs:1"), std::string::npos) << line << "\n" << out;
   }

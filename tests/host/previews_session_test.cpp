@@ -8,14 +8,12 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, ThePreviewsExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/parts-previews.kqs " +
-                                                  root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "parts-previews.kqs", &status);
   EXPECT_EQ(status, 0) << out;
   const char* expected[] = {
       "pop draw-parms 71/3 centre 4 5 scale 40\n",  // 80 per cent of 780 x 500 over 8 x 10
@@ -41,7 +39,7 @@ TEST(HostSession, ThePreviewsExampleRuns) {
       "call C_fkpd_restall() 2\n",        // the recomputation taken back: both changes restored
       "preview 0x800002 -> 3001\n",
   };
-  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  kqtest::expect_all(out, expected);
   EXPECT_EQ(out.find("inconsistent"), std::string::npos) << out;
   // The part's drawn pixels inside area 5 (within its outline): 80 per cent of the
   // height after the fit, all of it after the frame.
@@ -88,8 +86,7 @@ TEST(HostSession, PreviewActionsRefuseMalformedLines) {
     const auto file = root.path() / "bad.kqs";
     std::ofstream(file) << line << "\n";
     int status = -1;
-    const std::string out = kqtest::run_command(
-        std::string(KQ_BINARY_DIR) + "/bin/kqhost " + file.string() + " " + root.path().string(), &status);
+    const std::string out = kqtest::run_script(file.string(), root.path().string(), &status);
     EXPECT_NE(status, 0) << line << "\n" << out;
   }
 }

@@ -9,6 +9,7 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, TheRasterHostExampleRuns) {
   FreshRoot root(true);
@@ -33,7 +34,7 @@ TEST(HostSession, TheRasterHostExampleRuns) {
       "close: 0\nhost-unload -> 1\nraster table: 1 entries, raster model 0, erased 0\n",
       "host-kqrstr 9 -> 0",
   };
-  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  kqtest::expect_all(out, expected);
   // The snapshot's work file (got back through its own application data) holds what
   // was written back from the saved raster; every work file went with its model.
   const auto dir = root.path() / "v1" / "KTOLVA";

@@ -12,6 +12,7 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, SctonPrintsTheWorkBlockByField) {
   FreshRoot root(true);
@@ -34,10 +35,7 @@ TEST(HostSession, SctonPrintsTheWorkBlockByField) {
 TEST(HostSession, TheSectionExampleWritesTheNote) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd " + root.path().string() + " && " + std::string(KQ_BINARY_DIR) +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/section.kqs " +
-                                                  root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "section.kqs", &status);
   ASSERT_EQ(status, 0) << out;
   const char* expected[] = {
       "bound mask 0x1F07 active 0 accin 1 accout 1 closed 0 autoerr 0\n",
@@ -64,7 +62,7 @@ TEST(HostSession, TheSectionExampleWritesTheNote) {
       "texts 44\nmodel 1 consistent\n",
       "texts 22\ndrew 27 elements of model 1 into section_note.svg\nmodel 1 consistent\n",
   };
-  for (const char* e : expected) EXPECT_NE(out.find(e), std::string::npos) << e << "\n---\n" << out;
+  kqtest::expect_all(out, expected);
   for (const char* svg : {"section_before.svg", "section_centroid.svg", "section_note.svg"})
     EXPECT_TRUE(std::filesystem::exists(root.path() / svg)) << svg;
   // Area, centroid and perimeter against Shapely (the hole buffered finely), to the

@@ -9,14 +9,12 @@
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
+#include "tests/support/output_lines.h"
 
 TEST(HostSession, TheShowEraseExampleRuns) {
   FreshRoot root(true);
   int status = -1;
-  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + KQ_BINARY_DIR +
-                                                  "/bin/kqhost " + KQ_SOURCE_DIR + "/examples/show_erase.kqs " +
-                                                  root.path().string(),
-                                              &status);
+  const std::string out = kqtest::run_example(root.path().string(), "show_erase.kqs", &status);
   EXPECT_EQ(status, 0) << out;
   const char* expected[] = {
       "show-erase: 1",
@@ -33,12 +31,7 @@ TEST(HostSession, TheShowEraseExampleRuns) {
       "group 1: 85",
       "pack: 0",
   };
-  size_t from = 0;
-  for (const char* line : expected) {
-    const size_t at = out.find(line, from);
-    EXPECT_NE(at, std::string::npos) << line << "\n" << out;
-    if (at != std::string::npos) from = at;
-  }
+  kqtest::expect_in_order(out, expected);
   EXPECT_EQ(out.find("inconsistent"), std::string::npos) << out;
   EXPECT_TRUE(std::filesystem::exists(root.path() / "show_erase_packed.svg"));
 }

@@ -6,20 +6,12 @@
 #include <set>
 #include <string>
 
+#include "tests/support/exported_names.h"
+
 namespace {
 
 std::set<std::string> exported(const std::string& lib) {
-  std::set<std::string> names;
-  std::string cmd = "nm -D --defined-only " + std::string(KQ_BINARY_DIR) + "/lib/" + lib + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return names;
-  char line[512];
-  while (std::fgets(line, sizeof line, p) != nullptr) {
-    char addr[64], type[8], name[400];
-    if (std::sscanf(line, "%63s %7s %399s", addr, type, name) == 3) names.insert(name);
-  }
-  pclose(p);
-  return names;
+  return kqtest::exported_names(std::string(KQ_BINARY_DIR) + "/lib/" + lib);
 }
 
 TEST(Exports, ModelTableCallsAreExportedAndTheSwapIsNot) {

@@ -64,7 +64,7 @@ TEST(HostModels, BadArgumentsStopTheSessionAtTheirLine) {
     std::fclose(f);
   }
   int st = -1;
-  std::string out = run(std::string(KQ_BINARY_DIR) + "/bin/kqhost " + file.string() + " " + root.path().string(), &st);
+  std::string out = kqtest::run_script(file.string(), root.path().string(), &st);
   EXPECT_EQ(st, 1);
   EXPECT_NE(out.find("bad.kqs:2"), std::string::npos) << out;
   EXPECT_NE(out.find("erase: 150"), std::string::npos) << out;

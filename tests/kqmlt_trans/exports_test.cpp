@@ -5,23 +5,11 @@
 #include <set>
 #include <string>
 
+#include "tests/support/exported_names.h"
+
 namespace {
 
-std::set<std::string> dynamic_symbols(const std::string& library) {
-  std::set<std::string> out;
-  std::string cmd = "nm -D --defined-only '" + library + "' 2>/dev/null";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (p == nullptr) return out;
-  char line[512];
-  while (std::fgets(line, sizeof line, p) != nullptr) {
-    std::string s(line);
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    auto sp = s.rfind(' ');
-    if (sp != std::string::npos) out.insert(s.substr(sp + 1));
-  }
-  ::pclose(p);
-  return out;
-}
+std::set<std::string> dynamic_symbols(const std::string& library) { return kqtest::exported_names(library); }
 
 TEST(TransferExports, TransferCallsAreExportedAndInsideFunctionsHidden) {
   auto syms = dynamic_symbols(std::string(KQ_BINARY_DIR) + "/lib/libKQMLT.so");

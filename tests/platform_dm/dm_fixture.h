@@ -16,6 +16,7 @@
 #include "kq/kqidm.h"
 #include "platform/dm/dm_admin.h"
 #include "platform/dm/dm_internal.h"
+#include "tests/support/dm_store.h"
 
 namespace kqtest {
 
@@ -91,22 +92,7 @@ class StoreTest : public ::testing::Test {
   }
 
   // First column of every row of a query on a connection of its own, joined by "|".
-  std::string query(const std::string& sql) {
-    sqlite3* c = nullptr;
-    sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* s = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(c, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
-      while (sqlite3_step(s) == SQLITE_ROW) {
-        const unsigned char* t = sqlite3_column_text(s, 0);
-        if (!out.empty()) out += "|";
-        out += t ? reinterpret_cast<const char*>(t) : "";
-      }
-    }
-    sqlite3_finalize(s);
-    sqlite3_close(c);
-    return out;
-  }
+  std::string query(const std::string& sql) { return kqtest::first_column(db, sql); }
 
   int count(const std::string& where) {
     return std::atoi(query("SELECT count(*) FROM drawings WHERE " + where).c_str());

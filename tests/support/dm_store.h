@@ -16,6 +16,25 @@
 
 namespace kqtest {
 
+// The first column of every row of a query on the store file `db`, through a read-only
+// connection of its own, joined by "|" ("" when the query does not run).
+inline std::string first_column(const std::string& db, const std::string& sql) {
+  sqlite3* c = nullptr;
+  sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  std::string out;
+  if (sqlite3_prepare_v2(c, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      const unsigned char* t = sqlite3_column_text(s, 0);
+      if (!out.empty()) out += "|";
+      out += t ? reinterpret_cast<const char*>(t) : "";
+    }
+  }
+  sqlite3_finalize(s);
+  sqlite3_close(c);
+  return out;
+}
+
 class DmStore {
  public:
   DmStore() {
@@ -41,22 +60,7 @@ class DmStore {
   const std::string& database() const { return db_; }
 
   // First column of each row of a query, joined by "|".
-  std::string query(const std::string& sql) const {
-    sqlite3* c = nullptr;
-    sqlite3_open_v2(db_.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* s = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(c, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
-      while (sqlite3_step(s) == SQLITE_ROW) {
-        const unsigned char* t = sqlite3_column_text(s, 0);
-        if (!out.empty()) out += "|";
-        out += t ? reinterpret_cast<const char*>(t) : "";
-      }
-    }
-    sqlite3_finalize(s);
-    sqlite3_close(c);
-    return out;
-  }
+  std::string query(const std::string& sql) const { return first_column(db_, sql); }
 
   // Runs a statement on a connection of its own (a test's change behind the store's back).
   void exec(const std::string& sql) const {

@@ -55,16 +55,7 @@ int32_t sources() { return DMN_dmnbat1_table_sources(&kKeys); }
 int32_t flag_page(IDM_LIST* page, IDM_JUDGE judge) { return IDM_idm_model_updateflags(page, g_option, 1, judge); }
 
 DMN_WALK walk_of() {
-  DMN_WALK w{};
-  w.k_from = kFROM;
-  w.k_dwg = kDWG;
-  w.k_by = kBY;
-  w.k_dm = kDM;
-  w.k_que = kQUE;
-  w.operation = flag_page;
-  w.judge = DMN_dmnbat1_setmsg_judge;
-  w.summary_msg = 207 + option_index();
-  w.source_msg = 204;
+  DMN_WALK w = DMN_dmnbat1_walk_of(&kKeys, flag_page, DMN_dmnbat1_setmsg_judge, 207 + option_index(), 204);
   w.from = DMN_dmnbat1_dwgflag_from;
   w.queue = DMN_dmnbat1_dwgflag_queue;
   w.volume = DMN_dmnbat1_dwgflag_volume;
@@ -75,16 +66,9 @@ DMN_WALK walk_of() {
 }
 
 // The run's walk: set up by the process step, walked through the program's steps.
-DMN_WALK g_walk{};
-bool g_walking = false;
+DMN_RUNWALK g_run{};
 
-DMN_WALK* current_walk() {
-  if (!g_walking) {
-    g_walk = walk_of();
-    g_walking = true;
-  }
-  return &g_walk;
-}
+DMN_WALK* current_walk() { return DMN_dmnbat1_walk_current(&g_run, walk_of); }
 
 }  // namespace
 
@@ -127,9 +111,7 @@ int32_t DMN_dmnbat1_dwgflag_shoparm(void) { return DMN_dmnbat1_table_echo(&kKeys
 int32_t DMN_dmnbat1_dwgflag_process(void) {
   g_option = 3;
   DMN_dmnbat1_getparm_optRLR(kOPT, &g_option);
-  g_walk = walk_of();  // the summary message follows the option
-  g_walking = true;
-  return DMN_dmnbat1_walk_process(&g_walk);
+  return DMN_dmnbat1_walk_start(&g_run, walk_of);  // the summary message follows the option
 }
 
 int32_t DMN_dmnbat1_dwgflag_from(void) { return DMN_dmnbat1_walk_from(current_walk()); }

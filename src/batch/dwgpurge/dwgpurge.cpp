@@ -40,16 +40,7 @@ int32_t sources() { return DMN_dmnbat1_table_sources(&kKeys); }
 int32_t delete_page(IDM_LIST* page, IDM_JUDGE judge) { return IDM_idm_model_delete(page, judge); }
 
 DMN_WALK walk_of() {
-  DMN_WALK w{};
-  w.k_from = kFROM;
-  w.k_dwg = kDWG;
-  w.k_by = kBY;
-  w.k_dm = kDM;
-  w.k_que = kQUE;
-  w.operation = delete_page;
-  w.judge = DMN_dmnbat1_delmsg_judge;
-  w.summary_msg = 201;
-  w.source_msg = 204;
+  DMN_WALK w = DMN_dmnbat1_walk_of(&kKeys, delete_page, DMN_dmnbat1_delmsg_judge, 201, 204);
   w.from = DMN_dmnbat1_dwgpurge_from;
   w.queue = DMN_dmnbat1_dwgpurge_queue;
   w.volume = DMN_dmnbat1_dwgpurge_volume;
@@ -60,16 +51,9 @@ DMN_WALK walk_of() {
 }
 
 // The run's walk: set up by the process step, walked through the program's steps.
-DMN_WALK g_walk{};
-bool g_walking = false;
+DMN_RUNWALK g_run{};
 
-DMN_WALK* current_walk() {
-  if (!g_walking) {
-    g_walk = walk_of();
-    g_walking = true;
-  }
-  return &g_walk;
-}
+DMN_WALK* current_walk() { return DMN_dmnbat1_walk_current(&g_run, walk_of); }
 
 }  // namespace
 
@@ -107,9 +91,7 @@ int32_t DMN_dmnbat1_dwgpurge_inputerr(int32_t result) {
 int32_t DMN_dmnbat1_dwgpurge_shoparm(void) { return DMN_dmnbat1_table_echo(&kKeys, kID, 0); }
 
 int32_t DMN_dmnbat1_dwgpurge_process(void) {
-  g_walk = walk_of();
-  g_walking = true;
-  return DMN_dmnbat1_walk_process(&g_walk);
+  return DMN_dmnbat1_walk_start(&g_run, walk_of);
 }
 
 int32_t DMN_dmnbat1_dwgpurge_from(void) { return DMN_dmnbat1_walk_from(current_walk()); }

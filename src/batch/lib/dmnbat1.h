@@ -243,6 +243,19 @@ typedef struct DMN_KEYROW {
 typedef struct DMN_TABLEKEYS {
   int32_t parm, dm, from, dwg, by, msg, que;
 } DMN_TABLEKEYS;
+/* The walk of a program over its keyword table: the keyword indexes (FROM, DWG, BY, DM,
+ * QUE) from keys, the page operation, the judge and the summary and source messages;
+ * the walk steps the library's own until the program sets its own. */
+DMN_WALK DMN_dmnbat1_walk_of(const DMN_TABLEKEYS* keys, DMN_OPERATION operation, IDM_JUDGE judge,
+                             int32_t summary_msg, int32_t source_msg);
+/* The run's walk of a program, made by `make` on the first step that asks (the process
+ * step makes it anew through DMN_dmnbat1_walk_start and walks it). */
+typedef struct DMN_RUNWALK {
+  DMN_WALK walk;
+  int32_t made;
+} DMN_RUNWALK;
+DMN_WALK* DMN_dmnbat1_walk_current(DMN_RUNWALK* run, DMN_WALK (*make)(void));
+int32_t DMN_dmnbat1_walk_start(DMN_RUNWALK* run, DMN_WALK (*make)(void));
 /* A program text in both languages. */
 typedef struct DMN_TEXT {
   int32_t number;

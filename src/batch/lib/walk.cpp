@@ -12,6 +12,7 @@
 // and gives the run result at its end: 1 when a drawing was done, else the last error.
 //
 //   DMN_dmnbat1_walk_process, _from, _queue, _volume, _group, _user, _dwg
+//   DMN_dmnbat1_walk_of, _current, _start  (the walk a program builds and keeps for its run)
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -311,6 +312,35 @@ int32_t DMN_dmnbat1_walk_dwg(DMN_WALK* w, IDM_DWGREC* rec) {
     w->judge(&e, 0, 0, 0, &code);
   }
   return 1;
+}
+
+DMN_WALK DMN_dmnbat1_walk_of(const DMN_TABLEKEYS* keys, DMN_OPERATION operation, IDM_JUDGE judge,
+                             int32_t summary_msg, int32_t source_msg) {
+  DMN_WALK w{};
+  w.k_from = keys->from;
+  w.k_dwg = keys->dwg;
+  w.k_by = keys->by;
+  w.k_dm = keys->dm;
+  w.k_que = keys->que;
+  w.operation = operation;
+  w.judge = judge;
+  w.summary_msg = summary_msg;
+  w.source_msg = source_msg;
+  return w;
+}
+
+DMN_WALK* DMN_dmnbat1_walk_current(DMN_RUNWALK* run, DMN_WALK (*make)(void)) {
+  if (!run->made) {
+    run->walk = make();
+    run->made = 1;
+  }
+  return &run->walk;
+}
+
+int32_t DMN_dmnbat1_walk_start(DMN_RUNWALK* run, DMN_WALK (*make)(void)) {
+  run->walk = make();
+  run->made = 1;
+  return DMN_dmnbat1_walk_process(&run->walk);
 }
 
 }  // extern "C"

@@ -27,13 +27,6 @@ bool local_kind(int32_t k) { return k == kLocal || k == kLocalParametric; }
 // Shown with every enclosing part and not hollow.
 bool qualifies(const int32_t* pe) { return C_parts_chkshopa(pe) != 0 && C_mgqry_gethlw(pe) == 0; }
 
-void put(int32_t* out, const Ptr& p) {
-  if (out) {
-    out[0] = p.m();
-    out[1] = p.p();
-  }
-}
-
 }  // namespace
 
 KQ_EXPORT int32_t C_parts_gtnxpart(int32_t mode, int32_t kinds, const int32_t* start, int32_t* out_pe,

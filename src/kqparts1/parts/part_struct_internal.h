@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "kq/kqparts_struct.h"
 #include "kq/kqvmi.h"
@@ -114,6 +115,11 @@ bool header_table(Ptr* out, bool make);
 // Enters every header of the nest of a part element made by a deep copy in the
 // current model's header table; 0 or the failing status.
 int32_t register_copied_nest(const int32_t* part_element);
+
+// Writes an element pointer into two words (nothing when out is null).
+void put(int32_t* out, const Ptr& p);
+// The part headers of the current model in header-walk order (part_searches.cpp).
+std::vector<Ptr> headers_in_walk_order();
 
 }  // namespace kq::parts::detail
 

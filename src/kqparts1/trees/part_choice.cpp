@@ -99,6 +99,44 @@ bool chosen_line(int32_t* signal, int32_t window, int32_t list, PARTS_POP_REQUES
   return true;
 }
 
+// The chosen line's part position (request word 2); false, with the failed signal,
+// when there is no chosen line or it names no part.
+bool chosen_position(int32_t* signal, int32_t window, int32_t list, PARTS_POP_REQUEST* request, int32_t* line,
+                     int32_t* pos) {
+  if (!chosen_line(signal, window, list, request, line)) return false;
+  if (PARTS_POP_get_lbptr(*line, pos) == 0) {
+    *signal = kSigPopFailed;
+    return false;
+  }
+  request->w[2] = *pos;
+  return true;
+}
+
+// A choice of the export and table modes toggles the part element e: not chosen yet, it
+// is added with the mode's add (refused: its line unlit and text 345 shown); chosen, its
+// line is unlit and, for the export mode (subgroup), it leaves the sub-group and its
+// highlight before the mode's delete takes its nest off.
+int32_t toggle_choice(int32_t window, int32_t list, const int32_t* e, bool subgroup,
+                      int32_t (*add)(int32_t, int32_t, const int32_t*),
+                      int32_t (*del)(int32_t, int32_t, const int32_t*)) {
+  int32_t h[2];
+  header_of(e, h);
+  if (!in_group(e)) {
+    const int32_t st = add(window, list, h);
+    if (st == kRefused) {
+      PARTS_POP_bright_item(window, list, 8, e);
+      show(window, kText345);
+    }
+    return st;
+  }
+  PARTS_POP_bright_item(window, list, 8, e);
+  if (subgroup) {
+    C_group_sbdeltmp(e);
+    C_parts_paelmbrt(1, g_bright_class, h);
+  }
+  return del(window, list, h);
+}
+
 }  // namespace
 
 void PARTS_POP_set_nottarget(int32_t options) {
@@ -169,31 +207,12 @@ int32_t C_parts_winevtex_adddwpa(int32_t window, int32_t list, const int32_t* he
 }
 
 int32_t PARTS_POP_select_parts(int32_t window, int32_t list, const int32_t* e) {
-  int32_t h[2];
-  header_of(e, h);
-  if (!in_group(e)) {
-    const int32_t st = C_parts_winevtex_adddwpa(window, list, h);
-    if (st == kRefused) {
-      PARTS_POP_bright_item(window, list, 8, e);
-      show(window, kText345);
-    }
-    return st;
-  }
-  PARTS_POP_bright_item(window, list, 8, e);
-  C_group_sbdeltmp(e);
-  C_parts_paelmbrt(1, g_bright_class, h);
-  return C_parts_winevtex_deluppa(window, list, h);
+  return toggle_choice(window, list, e, true, C_parts_winevtex_adddwpa, C_parts_winevtex_deluppa);
 }
 
 int32_t PARTS_POP_export_selparts(int32_t* signal, int32_t window, int32_t list, PARTS_POP_REQUEST* request) {
-  int32_t line = 0;
-  if (!chosen_line(signal, window, list, request, &line)) return 0;
-  int32_t pos = 0;
-  if (PARTS_POP_get_lbptr(line, &pos) == 0) {
-    *signal = kSigPopFailed;
-    return 0;
-  }
-  request->w[2] = pos;
+  int32_t line = 0, pos = 0;
+  if (!chosen_position(signal, window, list, request, &line, &pos)) return 0;
   const int32_t e[2] = {request->w[1], pos};
   const int32_t st = PARTS_POP_select_parts(window, list, e);
   if (st == kNoNest || st == 3003) {
@@ -349,14 +368,8 @@ int32_t PARTS_POP_select_assparts(int32_t window, int32_t list, const int32_t* c
 }
 
 int32_t PARTS_POP_assoc_selparts(int32_t* signal, int32_t window, int32_t list, PARTS_POP_REQUEST* request) {
-  int32_t line = 0;
-  if (!chosen_line(signal, window, list, request, &line)) return 0;
-  int32_t pos = 0;
-  if (PARTS_POP_get_lbptr(line, &pos) == 0) {
-    *signal = kSigPopFailed;
-    return 0;
-  }
-  request->w[2] = pos;
+  int32_t line = 0, pos = 0;
+  if (!chosen_position(signal, window, list, request, &line, &pos)) return 0;
   int32_t assoc[7];
   PARTS_POP_is_assoc(assoc);
   int32_t e[2] = {assoc[5], pos};
@@ -412,18 +425,7 @@ int32_t C_parts_bom_adddwpa(int32_t window, int32_t list, const int32_t* header)
 }
 
 int32_t PARTS_POP_select_bomparts(int32_t window, int32_t list, const int32_t* e) {
-  int32_t h[2];
-  header_of(e, h);
-  if (!in_group(e)) {
-    const int32_t st = C_parts_bom_adddwpa(window, list, h);
-    if (st == kRefused) {
-      PARTS_POP_bright_item(window, list, 8, e);
-      show(window, kText345);
-    }
-    return st;
-  }
-  PARTS_POP_bright_item(window, list, 8, e);
-  return C_parts_bom_deluppa(window, list, h);
+  return toggle_choice(window, list, e, false, C_parts_bom_adddwpa, C_parts_bom_deluppa);
 }
 
 int32_t PARTS_POP_table_selparts(int32_t* signal, int32_t window, int32_t list, PARTS_POP_REQUEST* request) {

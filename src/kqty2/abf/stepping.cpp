@@ -182,36 +182,36 @@ void append(double* pts, double* pos, int32_t& m, const double* p, const double*
 
 // ---------------------------------------------------------------- record writers
 
-void C_abf_SvLnElm(const int32_t* e, const double* p, const double* ends, double d, double a,
-                   void* next) {
+namespace {
+
+// The next record: the element, the point reached, its distance and angle, and the
+// first `count` doubles of its geometry.
+abf_elm* save(void* next, const int32_t* e, const double* p, double d, double a, const double* geom,
+              size_t count) {
   abf_elm* n = as_elm(next);
   std::memcpy(n->elm, e, sizeof n->elm);
-  n->type = 2;
   std::memcpy(n->pt, p, sizeof n->pt);
   n->dist = d;
   n->ang = a;
-  std::memcpy(n->geom, ends, 4 * sizeof(double));
+  std::memcpy(n->geom, geom, count * sizeof(double));
+  return n;
+}
+
+}  // namespace
+
+void C_abf_SvLnElm(const int32_t* e, const double* p, const double* ends, double d, double a,
+                   void* next) {
+  save(next, e, p, d, a, ends, 4)->type = 2;
 }
 
 void C_abf_SvCrElm(const int32_t* e, const double* p, const double* c, double d, double a,
                    void* next) {
-  abf_elm* n = as_elm(next);
-  std::memcpy(n->elm, e, sizeof n->elm);
-  n->type = 3;
-  std::memcpy(n->pt, p, sizeof n->pt);
-  n->dist = d;
-  n->ang = a;
-  std::memcpy(n->geom, c, 5 * sizeof(double));
+  save(next, e, p, d, a, c, 5)->type = 3;
 }
 
 void C_abf_SvSpElm(const int32_t* e, const double* p, const double* pos, double d, double a,
                    void* next) {
-  abf_elm* n = as_elm(next);
-  std::memcpy(n->elm, e, sizeof n->elm);
-  std::memcpy(n->pt, p, sizeof n->pt);
-  n->dist = d;
-  n->ang = a;
-  std::memcpy(n->geom, pos, 2 * sizeof(double));
+  save(next, e, p, d, a, pos, 2);
 }
 
 // ---------------------------------------------------------------- from a line

@@ -95,4 +95,80 @@ inline bool doubles(const int32_t* e, int32_t n, int32_t first, double* out) {
 
 }  // namespace kq::bnd
 
+// The boundary dialogue's steps, shared between its parts (dialogue.cpp, automatic.cpp,
+// by_element.cpp, search_window.cpp, islands.cpp, group_loops.cpp); hidden.
+extern "C" {
+int32_t C_bnd_mnattn(const int32_t* fields, int32_t count, const int32_t* prompt);
+int32_t C_bnd_bndauto(int32_t mask, const double* point, int32_t maximum, int32_t* count,
+                      int32_t* copies, int32_t* directions, int32_t* sources);
+int32_t C_bnd_mnchain(int32_t* ctx, int32_t* sources, int32_t* copies, int32_t* directions,
+                      double* points);
+int32_t C_bnd_chkelm(const int32_t* element, int32_t* type, int32_t mode);
+int32_t C_bnd_mnselect(int32_t* ctx, int32_t* sources, int32_t* copies, int32_t* directions,
+                       double* points);
+int32_t C_bnd_mngetelm(int32_t* ctx, int32_t* sources, int32_t* copies, int32_t* directions,
+                       double* points);
+int32_t C_bnd_mnrelmt(int32_t* prev, double* prevpick, int32_t* prevdir, int32_t* next,
+                      double* nextpick, int32_t* nextdir);
+void C_bnd_mnind(int32_t count, int32_t* sources, int32_t* copies, int32_t* directions,
+                 double* points);
+void C_bnd_mnynbk(int32_t* count, int32_t* sources, int32_t* copies, int32_t* directions);
+void C_bnd_chkptbnd(int32_t* count, int32_t* sources, int32_t* copies, int32_t* directions,
+                    double* points);
+int32_t C_bnd_mnclose(int32_t* ctx, int32_t* sources, int32_t* copies, int32_t* directions,
+                      double* points);
+int32_t C_bnd_lstmask(int32_t object);
+int32_t C_bnd_GetMaskObject(int32_t bit);
+int32_t C_bnd_lstdrw(int32_t mask);
+int32_t C_bnd_lstinit(void);
+int32_t C_bnd_QryIsavd(void);
+int32_t C_bnd_ExeIsavd(int32_t mask, int32_t* ctx, int32_t* sources, int32_t* copies,
+                       int32_t* element);
+int32_t C_bnd_SetIsavd(int32_t mode);
+void C_bnd_RstIsavd(void);
+int32_t C_bnd_GetDivPt(const int32_t* copy, double* points);
+}
+
+namespace kq::bnd {
+
+// The dialogue's lists and context record (src/kqty2/bnd/dialogue.cpp).
+constexpr int32_t kPicks = 500;
+extern double pckarray[kPicks][2];  // pick point of each list entry
+// The pick point table, kPicks pairs (x, y), one a list entry.
+const double* pick_points();
+
+constexpr int32_t kMode = 0, kAttn = 1, kCount = 2, kClosed = 3, kElm = 4, kPrompt = 6;
+constexpr int32_t kDebug = 256;
+constexpr int32_t kModelFull = 100;
+constexpr int32_t kModeThreeMask = 0x3FF01;
+
+inline int32_t* at(int32_t* list, int32_t i) { return list + 2 * i; }
+inline bool is_point(const int32_t* e) { return type_of(e) == 1; }
+inline bool none(const int32_t* e) { return e[0] == 0 && e[1] == 0; }
+
+// Message n of the boundary block (24).
+void message(int32_t n);
+// Removes entry i from the lists: later entries, their pick points and directions move
+// down; the freed last slot gets direction -1.
+void drop_entry(int32_t& count, int32_t* sources, int32_t* copies, int32_t* directions,
+                int32_t i);
+// Takes one copy off the screen; a copy this library made also leaves the sub-group and
+// the registry and is erased. A point standing as its own copy stays.
+void remove_copy(const int32_t* source, const int32_t* copy);
+// Puts a new copy into the sub-group, numbers, registers and highlights it; 100 when
+// the registry takes no more pairs.
+int32_t enlist(const int32_t* source, const int32_t* copy, int32_t number);
+// A boundary copy of a source (a multi-line gets its polyline copy): 0 or the status.
+int32_t copy_of(const int32_t* source, int32_t* copy);
+// Walk end points: where a piece of the given direction begins and ends.
+void walk_ends(const int32_t* e, int32_t dir, double* begin, double* end);
+// The discard step: the unfinished boundary's copies go, the lists are emptied.
+void discard_unfinished(int32_t* ctx, int32_t* directions);
+// The line form of a line copy; false for anything else.
+inline bool line_form(const int32_t* e, double* l) {
+  return type_of(e) == 2 && doubles(e, 5, 0, l);
+}
+
+}  // namespace kq::bnd
+
 #endif
