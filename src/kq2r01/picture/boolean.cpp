@@ -7,6 +7,7 @@
  *   TPictureAndTile                                  every slot ANDed with one mask tile
  *   TPictureOrTPictureIn ... TPictureAndNotTPictureIn the two-picture operations inside a
  *                                                    box of tiles (TPictureNonWhiteBox)
+ *   TPictureOrThenAndIn, TPictureOrThenMaskSourceIn  two operations in one pass over a box
  *   ClearTPictureIn                                  the clear inside a box of tiles
  *
  * The two-picture operations cover the common tile grid. Each pair of slots is sorted
@@ -132,6 +133,105 @@ inline void store(TPicture* dst, TPictureSlot& d, TPictureSlot value, bool rec) 
   }
 }
 
+inline const Outcome (*tableOf(Op op))[3] {
+  return op == Op::Or ? kOr : op == Op::And ? kAnd : op == Op::Xor ? kXor : kAndNot;
+}
+
+// One slot pair of a two-picture operation, d op= s (dst holds d, rec its recording):
+// false when a duplicate could not be had (d left white, the source slot untouched).
+inline bool combineSlot(TPicture* dst, TPictureSlot& d, TPictureSlot& s, bool consume, Op op, bool rec) {
+  // white AND s = white AND NOT s = white; only consume has the source slot to free.
+  if ((op == Op::And || op == Op::AndNot) && !consume && slotIsWhite(d)) return true;
+  if (!rec && slotIsTile(d) && slotIsTile(s)) {  // the dense case, inline
+    combineTileInline(op, slotTile(d), slotTile(s));
+    if (consume) {
+      tpTileFree(slotTile(s));
+      s = kTPictureWhiteSlot;
+    }
+    return true;
+  }
+  const Outcome o = tableOf(op)[kindOf(d)][kindOf(s)];
+  // Whether the source tile has moved into the destination (consume only).
+  bool moved = false;
+  switch (o) {
+    case Outcome::Nothing:
+      break;
+    case Outcome::White:
+      store(dst, d, kTPictureWhiteSlot, rec);
+      break;
+    case Outcome::Black:
+      store(dst, d, kTPictureBlackSlot, rec);
+      break;
+    case Outcome::Combine:
+      if (!rec || slotIsMarked(d)) {
+        combineTile(op, slotTile(d), slotTile(s));
+      } else if (consume) {
+        combineIntoSource(op, slotTile(s), slotTile(d));
+        store(dst, d, slotValue(s), rec);
+        moved = true;
+      } else if (uint32_t* t = CopyTile(slotTile(d))) {
+        combineTile(op, t, slotTile(s));
+        store(dst, d, tileSlot(t), rec);
+      } else {
+        store(dst, d, kTPictureWhiteSlot, rec);
+        return false;
+      }
+      break;
+    case Outcome::TakeSrc:
+    case Outcome::NotSrc:
+      if (consume) {
+        if (o == Outcome::NotSrc) NotTile(slotTile(s));
+        store(dst, d, slotValue(s), rec);
+        moved = true;
+      } else if (uint32_t* t = CopyTile(slotTile(s))) {
+        if (o == Outcome::NotSrc) NotTile(t);
+        store(dst, d, tileSlot(t), rec);
+      } else {
+        store(dst, d, kTPictureWhiteSlot, rec);
+        return false;
+      }
+      break;
+    case Outcome::NotDest:
+      if (!rec || slotIsMarked(d)) {
+        NotTile(slotTile(d));
+      } else if (uint32_t* t = CopyTile(slotTile(d))) {
+        NotTile(t);
+        store(dst, d, tileSlot(t), rec);
+      } else {
+        store(dst, d, kTPictureWhiteSlot, rec);
+        return false;
+      }
+      break;
+  }
+  if (consume) {
+    if (!moved) tpSlotFreeTile(s);
+    s = kTPictureWhiteSlot;
+  }
+  return true;
+}
+
+// The pack counters an operation moves on its destination.
+inline void countPacks(TPicture* dst, Op op) {
+  if (op != Op::Or) ++dst->whitepack;
+  if (op == Op::Or || op == Op::Xor) ++dst->blackpack;
+}
+
+// The tile rows and columns [row0, rows) x [col0, cols) of the common grid of a and b
+// inside box (all of it when box is null).
+struct GridPart {
+  uint32_t row0, col0, rows, cols;
+};
+inline GridPart commonPart(const TPicture* a, const TPicture* b, const TPictureTileBox* box) {
+  GridPart g{0, 0, std::min(a->tilerows, b->tilerows), std::min(a->tilecols, b->tilecols)};
+  if (box) {
+    g.row0 = box->row0;
+    g.col0 = box->col0;
+    g.rows = box->row1 < g.rows ? box->row1 + 1 : g.rows;
+    g.cols = box->col1 < g.cols ? box->col1 + 1 : g.cols;
+  }
+  return g;
+}
+
 // Combines the slots of the common grid inside box (all of it when box is null).
 int combinePictures(TPicture* dst, TPicture* src, bool consume, Op op, const char* name,
                     const TPictureTileBox* box = nullptr) {
@@ -139,107 +239,100 @@ int combinePictures(TPicture* dst, TPicture* src, bool consume, Op op, const cha
     rastLogerr(kRasterErrSourceUndoOn, name);
     return 0;
   }
-  const Outcome(*table)[3] = op == Op::Or ? kOr : op == Op::And ? kAnd : op == Op::Xor ? kXor : kAndNot;
   const bool rec = tpRecording(dst);
-  uint32_t rows = std::min(dst->tilerows, src->tilerows);
-  uint32_t cols = std::min(dst->tilecols, src->tilecols);
-  uint32_t row0 = 0, col0 = 0;
-  if (box) {
-    row0 = box->row0;
-    col0 = box->col0;
-    rows = box->row1 < rows ? box->row1 + 1 : rows;
-    cols = box->col1 < cols ? box->col1 + 1 : cols;
-  }
-  for (uint32_t tr = row0; tr < rows; ++tr) {
+  const GridPart g = commonPart(dst, src, box);
+  for (uint32_t tr = g.row0; tr < g.rows; ++tr) {
     TPictureSlot* drow = dst->rowtab[tr];
     TPictureSlot* srow = src->rowtab[tr];
-    for (uint32_t tc = col0; tc < cols; ++tc) {
+    for (uint32_t tc = g.col0; tc < g.cols; ++tc) {
       // d op white = d: runs of white source slots (most of a line drawing) are passed
       // over in a tight scan, without prefetching for them.
       if (op != Op::And) {
-        while (tc < cols && slotIsWhite(srow[tc])) ++tc;
-        if (tc == cols) break;
+        while (tc < g.cols && slotIsWhite(srow[tc])) ++tc;
+        if (tc == g.cols) break;
       }
-      if (tc + kPrefetchAhead < cols) {
+      if (tc + kPrefetchAhead < g.cols) {
+        prefetchTile(srow[tc + kPrefetchAhead]);
+        prefetchTile(drow[tc + kPrefetchAhead]);
+      }
+      if (!combineSlot(dst, drow[tc], srow[tc], consume, op, rec)) return 0;
+    }
+  }
+  countPacks(dst, op);
+  return 1;
+}
+
+// dst |= a, then dst &= b, slot by slot inside the box: equal to the two operations
+// one after the other over the box, except that where dst does not record and the AND
+// would at once drop what the OR brought (dst white, b white), nothing is copied.
+int orThenAnd(TPicture* dst, TPicture* a, TPicture* b, const TPictureTileBox* box) {
+  const GridPart g = commonPart(dst, a, box), h = commonPart(dst, b, box);
+  if (g.rows != h.rows || g.cols != h.cols)
+    return combinePictures(dst, a, false, Op::Or, "TPictureOrTPicture", box) &&
+           combinePictures(dst, b, false, Op::And, "TPictureAndTPicture", box);
+  const bool rec = tpRecording(dst);
+  for (uint32_t tr = g.row0; tr < g.rows; ++tr) {
+    TPictureSlot* drow = dst->rowtab[tr];
+    TPictureSlot* arow = a->rowtab[tr];
+    TPictureSlot* brow = b->rowtab[tr];
+    for (uint32_t tc = g.col0; tc < g.cols; ++tc) {
+      TPictureSlot& d = drow[tc];
+      if (slotIsWhite(arow[tc]) && slotIsWhite(d)) continue;  // neither step changes d
+      if (!rec && slotIsWhite(d) && slotIsWhite(brow[tc])) {
+        d = kTPictureWhiteSlot;  // as the OR's new value made white by the AND
+        continue;
+      }
+      if (tc + kPrefetchAhead < g.cols) {
+        prefetchTile(arow[tc + kPrefetchAhead]);
+        prefetchTile(brow[tc + kPrefetchAhead]);
+      }
+      if (!combineSlot(dst, d, arow[tc], false, Op::Or, rec) || !combineSlot(dst, d, brow[tc], false, Op::And, rec))
+        return 0;
+    }
+  }
+  countPacks(dst, Op::Or);
+  countPacks(dst, Op::And);
+  return 1;
+}
+
+// dst |= src, then src &= mask, slot by slot inside the box: equal to the two
+// operations one after the other over the box, except that a tile of src that the OR
+// would copy into a white dst slot and the AND then drop (mask white, src not
+// recording) moves into dst instead.
+int orThenMaskSource(TPicture* dst, TPicture* src, TPicture* mask, const TPictureTileBox* box) {
+  const GridPart g = commonPart(dst, src, box), h = commonPart(src, mask, box);
+  if (g.rows != h.rows || g.cols != h.cols)
+    return combinePictures(dst, src, false, Op::Or, "TPictureOrTPicture", box) &&
+           combinePictures(src, mask, false, Op::And, "TPictureAndTPicture", box);
+  const bool rec = tpRecording(dst), srcRec = tpRecording(src);
+  // An AND that fails stops the ANDs but not the ORs: dst then holds all of src, as
+  // when the OR had finished before the AND began.
+  bool anded = true;
+  for (uint32_t tr = g.row0; tr < g.rows; ++tr) {
+    TPictureSlot* drow = dst->rowtab[tr];
+    TPictureSlot* srow = src->rowtab[tr];
+    TPictureSlot* mrow = mask->rowtab[tr];
+    for (uint32_t tc = g.col0; tc < g.cols; ++tc) {
+      while (tc < g.cols && slotIsWhite(srow[tc])) ++tc;  // neither step changes a thing
+      if (tc == g.cols) break;
+      if (tc + kPrefetchAhead < g.cols) {
         prefetchTile(srow[tc + kPrefetchAhead]);
         prefetchTile(drow[tc + kPrefetchAhead]);
       }
       TPictureSlot& s = srow[tc];
       TPictureSlot& d = drow[tc];
-      // white AND s = white AND NOT s = white; only consume has the source slot to free.
-      if ((op == Op::And || op == Op::AndNot) && !consume && slotIsWhite(d)) continue;
-      if (!rec && slotIsTile(d) && slotIsTile(s)) {  // the dense case, inline
-        combineTileInline(op, slotTile(d), slotTile(s));
-        if (consume) {
-          tpTileFree(slotTile(s));
-          s = kTPictureWhiteSlot;
-        }
+      if (anded && !srcRec && slotIsTile(s) && slotIsWhite(d) && slotIsWhite(mrow[tc])) {
+        store(dst, d, tileSlot(slotTile(s)), rec);
+        s = kTPictureWhiteSlot;
         continue;
       }
-      const Outcome o = table[kindOf(d)][kindOf(s)];
-      // Whether the source tile has moved into the destination (consume only).
-      bool moved = false;
-      bool failed = false;
-      switch (o) {
-        case Outcome::Nothing:
-          break;
-        case Outcome::White:
-          store(dst, d, kTPictureWhiteSlot, rec);
-          break;
-        case Outcome::Black:
-          store(dst, d, kTPictureBlackSlot, rec);
-          break;
-        case Outcome::Combine:
-          if (!rec || slotIsMarked(d)) {
-            combineTile(op, slotTile(d), slotTile(s));
-          } else if (consume) {
-            combineIntoSource(op, slotTile(s), slotTile(d));
-            store(dst, d, slotValue(s), rec);
-            moved = true;
-          } else if (uint32_t* t = CopyTile(slotTile(d))) {
-            combineTile(op, t, slotTile(s));
-            store(dst, d, tileSlot(t), rec);
-          } else {
-            store(dst, d, kTPictureWhiteSlot, rec);
-            failed = true;
-          }
-          break;
-        case Outcome::TakeSrc:
-        case Outcome::NotSrc:
-          if (consume) {
-            if (o == Outcome::NotSrc) NotTile(slotTile(s));
-            store(dst, d, slotValue(s), rec);
-            moved = true;
-          } else if (uint32_t* t = CopyTile(slotTile(s))) {
-            if (o == Outcome::NotSrc) NotTile(t);
-            store(dst, d, tileSlot(t), rec);
-          } else {
-            store(dst, d, kTPictureWhiteSlot, rec);
-            failed = true;
-          }
-          break;
-        case Outcome::NotDest:
-          if (!rec || slotIsMarked(d)) {
-            NotTile(slotTile(d));
-          } else if (uint32_t* t = CopyTile(slotTile(d))) {
-            NotTile(t);
-            store(dst, d, tileSlot(t), rec);
-          } else {
-            store(dst, d, kTPictureWhiteSlot, rec);
-            failed = true;
-          }
-          break;
-      }
-      if (failed) return 0;
-      if (consume) {
-        if (!moved) tpSlotFreeTile(s);
-        s = kTPictureWhiteSlot;
-      }
+      if (!combineSlot(dst, d, s, false, Op::Or, rec)) return 0;
+      if (anded) anded = combineSlot(src, s, mrow[tc], false, Op::And, srcRec);
     }
   }
-  if (op != Op::Or) ++dst->whitepack;
-  if (op == Op::Or || op == Op::Xor) ++dst->blackpack;
-  return 1;
+  countPacks(dst, Op::Or);
+  countPacks(src, Op::And);
+  return anded ? 1 : 0;
 }
 
 // Inverts one slot in place (tile in place, uniform colours exchanged), mark kept.
@@ -291,6 +384,21 @@ int TPictureXorTPictureIn(TPicture* destination, TPicture* source, int consume, 
 
 int TPictureAndNotTPictureIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box) {
   return combinePictures(destination, source, consume != 0, Op::AndNot, "TPictureAndNotTPicture", box);
+}
+
+/* TPictureOrThenAndIn: destination |= orSource, then destination &= andSource, inside
+ * the box. TPictureOrThenMaskSourceIn: destination |= source, then source &= mask,
+ * inside the box. Each equals its two operations one after the other (undo records and
+ * pack counters included) and copies fewer tiles; 1, or 0 when memory runs out (the
+ * slots before the failing one then have both steps done). */
+int TPictureOrThenAndIn(TPicture* destination, TPicture* orSource, TPicture* andSource,
+                        const TPictureTileBox* box) {
+  return orThenAnd(destination, orSource, andSource, box);
+}
+
+int TPictureOrThenMaskSourceIn(TPicture* destination, TPicture* source, TPicture* mask,
+                               const TPictureTileBox* box) {
+  return orThenMaskSource(destination, source, mask, box);
 }
 
 void ClearTPictureIn(TPicture* picture, const TPictureTileBox* box) {

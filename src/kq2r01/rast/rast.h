@@ -114,6 +114,11 @@ int rastAndNotImage(TPicture* destination, TPicture* source, int consume);
 int rastOrImageIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box);
 int rastAndImageIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box);
 int rastAndNotImageIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box);
+// Two of them in one pass over the box (see TPictureOrThenAndIn): destination |= a then
+// destination &= b; destination |= source then source &= mask.
+int rastOrThenAndImageIn(TPicture* destination, TPicture* a, TPicture* b, const TPictureTileBox* box);
+int rastOrThenMaskSourceImageIn(TPicture* destination, TPicture* source, TPicture* mask,
+                                const TPictureTileBox* box);
 // The box of the image's tiles that are not white (empty when none is).
 TPictureTileBox rastImageNonWhiteBox(TPicture* image);
 // rastClearImage inside a box of tiles only: for an image known white outside the box.
