@@ -105,10 +105,6 @@ void GiveBlock(void* block) {
   ++spareCount;
 }
 
-char* Item(void* block, int32_t index, int32_t size) {
-  return static_cast<char*>(block) + sizeof(void*) + size_t(index) * size_t(size);
-}
-
 }  // namespace
 
 extern "C" {
@@ -124,7 +120,7 @@ blockmem* blockmem_init(blockmem* pool, int32_t size) {
 }
 
 void* blockmem_alloc(blockmem* pool) {
-  if (pool->last && pool->next < pool->perblock) return Item(pool->last, pool->next++, pool->size);
+  if (pool->last && pool->next < pool->perblock) return blockmem_item(pool->last, pool->next++, pool->size);
   if (pool->freelist) {
     void* item = pool->freelist;
     pool->freelist = NextBlock(item);
@@ -133,7 +129,7 @@ void* blockmem_alloc(blockmem* pool) {
   void* block = blockmem_block_alloc(pool);
   if (!block) return nullptr;
   pool->next = 1;
-  return Item(block, 0, pool->size);
+  return blockmem_item(block, 0, pool->size);
 }
 
 void blockmem_free(blockmem* pool, void* item) {

@@ -43,6 +43,21 @@ void* blockmem_alloc(blockmem* pool);
 void blockmem_free(blockmem* pool, void* item);
 // Takes one block from the heap and links it behind the newest; the block or null.
 void* blockmem_block_alloc(blockmem* pool);
+}
+
+// Item index of a block of items of size bytes.
+inline char* blockmem_item(void* block, int32_t index, int32_t size) {
+  return static_cast<char*>(block) + sizeof(void*) + size_t(index) * size_t(size);
+}
+
+// blockmem_alloc with its common case inline, for the callers that take thousands of
+// items in a row: the next never-used item of the newest block.
+inline void* blockmem_take(blockmem* pool) {
+  if (pool->last && pool->next < pool->perblock) return blockmem_item(pool->last, pool->next++, pool->size);
+  return blockmem_alloc(pool);
+}
+
+extern "C" {
 // Gives every block back (to the spares, the rest to the heap) and initialises the pool
 // with the same item size.
 void blockmem_purge(blockmem* pool);
