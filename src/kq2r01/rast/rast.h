@@ -133,6 +133,10 @@ int rastUndoAbandonImage(TPicture* image);
 int rastUndoResetImage(TPicture* image);
 int rastUndoToggleImage(TPicture* image);
 int rastUndoInquireImage(TPicture* image, TPicture* work);
+// The same lending whole tiles of the step to work (see UndoInquireSharedTPicture), for
+// a work image that is drawn and cleared; released before it is cleared.
+int rastUndoInquireSharedImage(TPicture* image, TPicture* work);
+void rastUndoInquireReleaseImage(TPicture* image, TPicture* work);
 
 int RasterUndo(void);
 int RasterUndoDisableLink(TPicture* image);

@@ -93,12 +93,13 @@ int EditErase(RasterSet& x) {
   } else {
     const TPictureTileBox picked = rastImageNonWhiteBox(x.s);
     if (!rastOrImageIn(x.m, x.s, 0, &picked)) return stepFailure(x, true);
-    if (!rastUndoInquireImage(x.m, x.t2)) {
+    if (!rastUndoInquireSharedImage(x.m, x.t2)) {
       RSetColorForeground();
       return stepFailure(x, false);  // M holds every pixel: keep it so
     }
     rastUndoToggleImage(x.m);
     RasterRedrawBackground(x.t2);
+    rastUndoInquireReleaseImage(x.m, x.t2);
     rastClearImage(x.t2);
   }
   RSetColorForeground();
@@ -138,11 +139,12 @@ int EditMove(RasterSet& x, double dx, double dy) {
     RasterRedrawForeground(x.s);
     return stepFailure(x, true);
   }
-  if (!rastUndoInquireImage(x.m, x.t1)) {
+  if (!rastUndoInquireSharedImage(x.m, x.t1)) {
     RasterRedrawForeground(x.s);
     return stepFailure(x, false);
   }
   RasterRedrawBackground(x.t1);
+  rastUndoInquireReleaseImage(x.m, x.t1);
   rastClearImage(x.t1);
   rastUndoToggleImage(x.m);  // M without the selection, its record holding the old state
   rastPackWhiteImage(x.m);
