@@ -397,15 +397,17 @@ PlainPicture holedPicture(int rows, int cols, std::mt19937& rng) {
 
 // The two box operations in one pass beside their two steps (the plain box operations
 // one after the other), as the area edits use them: destination |= a then destination
-// &= b, and destination |= source then source &= mask. Recording and non-recording
+// &= b, destination |= source then source &= mask, and destination &= source then source
+// &= NOT area with the area consumed (the pick's cut, the area often the destination). Recording and non-recording
 // destinations and sources, pictures of different sizes, white slots of every picture
 // where the one pass skips the copy or moves the source tile: the same slots, marks,
 // counters and pixels in every picture, and the same picture after the undo of the
 // destination (and after a redo of it).
 TEST(PictureBoolean, TwoStepsInOnePassMatchTheStepsOneAfterTheOther) {
   std::mt19937 rng(7071);
-  for (int trial = 0; trial < 120; ++trial) {
-    const bool maskSource = trial % 2;
+  for (int trial = 0; trial < 180; ++trial) {
+    const int form = trial % 3;
+    const bool maskSource = form == 1, cut = form == 2;
     const int rows = 1 + int(rng() % 200), cols = 1 + int(rng() % 200);
     auto size = [&](int n) { return rng() % 3 ? n : 1 + int(rng() % 200); };
     const int rows2 = size(rows), cols2 = size(cols), rows3 = size(rows), cols3 = size(cols);
@@ -414,10 +416,11 @@ TEST(PictureBoolean, TwoStepsInOnePassMatchTheStepsOneAfterTheOther) {
     box.row1 = box.row0 + uint32_t(rng() % (tr + 1));
     box.col1 = box.col0 + uint32_t(rng() % (tc + 1));
     if (rng() % 6 == 0) box = TPictureTileBox{0, 0, tr, tc};
-    const bool recordDst = rng() % 2, recordSrc = maskSource && rng() % 3 == 0;
+    const bool recordDst = rng() % 2, recordSrc = form != 0 && rng() % 3 == 0;
     const bool whiteDst = rng() % 2;  // the area edits' work pictures start white
     const PlainPicture pd = whiteDst ? PlainPicture(rows, cols) : holedPicture(rows, cols, rng);
-    const PlainPicture pa = holedPicture(rows2, cols2, rng), pb = holedPicture(rows3, cols3, rng);
+    const PlainPicture pa = holedPicture(rows2, cols2, rng);
+    const PlainPicture pb = cut && rng() % 2 ? pd : holedPicture(rows3, cols3, rng);
     TPicture* d[2] = {pd.toTPicture(), pd.toTPicture()};
     TPicture* a[2] = {pa.toTPicture(), pa.toTPicture()};
     TPicture* b[2] = {pb.toTPicture(), pb.toTPicture()};
@@ -429,7 +432,11 @@ TEST(PictureBoolean, TwoStepsInOnePassMatchTheStepsOneAfterTheOther) {
         ASSERT_TRUE(UndoProtectTPicture(a[i]));
       }
     }
-    if (maskSource) {
+    if (cut) {
+      ASSERT_EQ(TPictureAndTPictureIn(d[0], a[0], 0, &box), 1);
+      ASSERT_EQ(TPictureAndNotTPictureIn(a[0], b[0], 1, &box), 1);
+      ASSERT_EQ(TPictureAndThenCutIn(d[1], a[1], b[1], &box), 1);
+    } else if (maskSource) {
       ASSERT_EQ(TPictureOrTPictureIn(d[0], a[0], 0, &box), 1);
       ASSERT_EQ(TPictureAndTPictureIn(a[0], b[0], 0, &box), 1);
       ASSERT_EQ(TPictureOrThenMaskSourceIn(d[1], a[1], b[1], &box), 1);
@@ -438,7 +445,7 @@ TEST(PictureBoolean, TwoStepsInOnePassMatchTheStepsOneAfterTheOther) {
       ASSERT_EQ(TPictureAndTPictureIn(d[0], b[0], 0, &box), 1);
       ASSERT_EQ(TPictureOrThenAndIn(d[1], a[1], b[1], &box), 1);
     }
-    const std::string what = std::string(maskSource ? "mask source" : "or then and") + " trial " +
+    const std::string what = std::string(cut ? "cut" : maskSource ? "mask source" : "or then and") + " trial " +
                              std::to_string(trial) + " record " + std::to_string(recordDst) +
                              std::to_string(recordSrc) + " white " + std::to_string(whiteDst);
     ASSERT_EQ(firstSlotDifference(d[0], d[1]), "") << what;
@@ -462,6 +469,9 @@ TEST(PictureBoolean, TwoStepsInOnePassMatchTheStepsOneAfterTheOther) {
 
 // When tiles run out, the one pass reports it, and a recording destination's undo still
 // gives back the picture before the step; with enough tiles the pixels are the steps'.
+// The cut of the destination's own area, failing, leaves in the destination every pixel
+// cut out of the source and none that was not the source's, so that ORing it back gives
+// the source again (the destination recording or not, the source recording or not).
 TEST(PictureBoolean, TwoStepsInOnePassFailSafely) {
   std::mt19937 rng(7072);
   for (int budget = 0; budget < 40; budget += 3) {
@@ -485,6 +495,43 @@ TEST(PictureBoolean, TwoStepsInOnePassFailSafely) {
       }
       UndoToggleTPicture(d);
       EXPECT_EQ(plainOf(d).firstDifference(pd), "") << what;
+      FreeTPicture(d);
+      FreeTPicture(a);
+      FreeTPicture(b);
+    }
+    for (int record = 0; record < 4; ++record) {
+      // The pick cuts the area the destination holds; another area fails in the pass.
+      const bool own = record != 0 || budget % 2;
+      const PlainPicture& area = own ? pd : pb;
+      PlainPicture start = pd;  // black all over when the area is another: every AND copies
+      if (!own) start.fillRect(0, 0, 127, 95, true);
+      TPicture* d = start.toTPicture();
+      TPicture* a = pa.toTPicture();
+      TPicture* b = area.toTPicture();
+      if (record & 1) {
+        ASSERT_TRUE(UndoProtectTPicture(d));
+      }
+      if (record & 2) {
+        ASSERT_TRUE(UndoProtectTPicture(a));
+      }
+      tpTileFailAfter(budget);
+      const int r = TPictureAndThenCutIn(d, a, b, &box);
+      tpTileFailAfter(-1);
+      const std::string what = "cut record " + std::to_string(record) + " budget " + std::to_string(budget);
+      const PlainPicture kept = plainOf(d);
+      PlainPicture outside = kept;
+      outside.combine(pa, PlainPicture::Op::AndNot);
+      EXPECT_EQ(outside.firstDifference(PlainPicture(96, 128)), "") << what;
+      PlainPicture back = plainOf(a);
+      back.combine(kept, PlainPicture::Op::Or);
+      if (own) {
+        EXPECT_EQ(back.firstDifference(pa), "") << what;
+      }
+      if (r == 1) {
+        PlainPicture inside = start;
+        inside.combine(pa, PlainPicture::Op::And);
+        EXPECT_EQ(kept.firstDifference(inside), "") << what;
+      }
       FreeTPicture(d);
       FreeTPicture(a);
       FreeTPicture(b);

@@ -7,7 +7,8 @@
  *   TPictureAndTile                                  every slot ANDed with one mask tile
  *   TPictureOrTPictureIn ... TPictureAndNotTPictureIn the two-picture operations inside a
  *                                                    box of tiles (TPictureNonWhiteBox)
- *   TPictureOrThenAndIn, TPictureOrThenMaskSourceIn  two operations in one pass over a box
+ *   TPictureOrThenAndIn, TPictureOrThenMaskSourceIn,
+ *   TPictureAndThenCutIn                             two operations in one pass over a box
  *   ClearTPictureIn                                  the clear inside a box of tiles
  *
  * The two-picture operations cover the common tile grid. Each pair of slots is sorted
@@ -262,34 +263,46 @@ int combinePictures(TPicture* dst, TPicture* src, bool consume, Op op, const cha
   return 1;
 }
 
+// Calls slot(p, q, r) for the slots of the three pictures at each place of part, row
+// by row, the tiles of p and q a few places ahead fetched first; 0 as soon as a call
+// returns false.
+template <typename Slot>
+int eachSlotOfThree(TPicture* p, TPicture* q, TPicture* r, const GridPart& part, Slot slot) {
+  for (uint32_t tr = part.row0; tr < part.rows; ++tr) {
+    TPictureSlot* prow = p->rowtab[tr];
+    TPictureSlot* qrow = q->rowtab[tr];
+    TPictureSlot* rrow = r->rowtab[tr];
+    for (uint32_t tc = part.col0; tc < part.cols; ++tc) {
+      if (tc + kPrefetchAhead < part.cols) {
+        prefetchTile(prow[tc + kPrefetchAhead]);
+        prefetchTile(qrow[tc + kPrefetchAhead]);
+      }
+      if (!slot(prow[tc], qrow[tc], rrow[tc])) return 0;
+    }
+  }
+  return 1;
+}
+
+inline bool samePart(const GridPart& g, const GridPart& h) { return g.rows == h.rows && g.cols == h.cols; }
+
 // dst |= a, then dst &= b, slot by slot inside the box: equal to the two operations
 // one after the other over the box, except that where dst does not record and the AND
 // would at once drop what the OR brought (dst white, b white), nothing is copied.
 int orThenAnd(TPicture* dst, TPicture* a, TPicture* b, const TPictureTileBox* box) {
-  const GridPart g = commonPart(dst, a, box), h = commonPart(dst, b, box);
-  if (g.rows != h.rows || g.cols != h.cols)
+  const GridPart g = commonPart(dst, a, box);
+  if (!samePart(g, commonPart(dst, b, box)))
     return combinePictures(dst, a, false, Op::Or, "TPictureOrTPicture", box) &&
            combinePictures(dst, b, false, Op::And, "TPictureAndTPicture", box);
   const bool rec = tpRecording(dst);
-  for (uint32_t tr = g.row0; tr < g.rows; ++tr) {
-    TPictureSlot* drow = dst->rowtab[tr];
-    TPictureSlot* arow = a->rowtab[tr];
-    TPictureSlot* brow = b->rowtab[tr];
-    for (uint32_t tc = g.col0; tc < g.cols; ++tc) {
-      TPictureSlot& d = drow[tc];
-      if (slotIsWhite(arow[tc]) && slotIsWhite(d)) continue;  // neither step changes d
-      if (!rec && slotIsWhite(d) && slotIsWhite(brow[tc])) {
-        d = kTPictureWhiteSlot;  // as the OR's new value made white by the AND
-        continue;
-      }
-      if (tc + kPrefetchAhead < g.cols) {
-        prefetchTile(arow[tc + kPrefetchAhead]);
-        prefetchTile(brow[tc + kPrefetchAhead]);
-      }
-      if (!combineSlot(dst, d, arow[tc], false, Op::Or, rec) || !combineSlot(dst, d, brow[tc], false, Op::And, rec))
-        return 0;
+  const int ok = eachSlotOfThree(a, dst, b, g, [&](TPictureSlot& s, TPictureSlot& d, TPictureSlot& m) {
+    if (slotIsWhite(s) && slotIsWhite(d)) return true;  // neither step changes d
+    if (!rec && slotIsWhite(d) && slotIsWhite(m)) {
+      d = kTPictureWhiteSlot;  // as the OR's new value made white by the AND
+      return true;
     }
-  }
+    return combineSlot(dst, d, s, false, Op::Or, rec) && combineSlot(dst, d, m, false, Op::And, rec);
+  });
+  if (!ok) return 0;
   countPacks(dst, Op::Or);
   countPacks(dst, Op::And);
   return 1;
@@ -300,39 +313,70 @@ int orThenAnd(TPicture* dst, TPicture* a, TPicture* b, const TPictureTileBox* bo
 // would copy into a white dst slot and the AND then drop (mask white, src not
 // recording) moves into dst instead.
 int orThenMaskSource(TPicture* dst, TPicture* src, TPicture* mask, const TPictureTileBox* box) {
-  const GridPart g = commonPart(dst, src, box), h = commonPart(src, mask, box);
-  if (g.rows != h.rows || g.cols != h.cols)
+  const GridPart g = commonPart(dst, src, box);
+  if (!samePart(g, commonPart(src, mask, box)))
     return combinePictures(dst, src, false, Op::Or, "TPictureOrTPicture", box) &&
            combinePictures(src, mask, false, Op::And, "TPictureAndTPicture", box);
   const bool rec = tpRecording(dst), srcRec = tpRecording(src);
   // An AND that fails stops the ANDs but not the ORs: dst then holds all of src, as
   // when the OR had finished before the AND began.
   bool anded = true;
-  for (uint32_t tr = g.row0; tr < g.rows; ++tr) {
-    TPictureSlot* drow = dst->rowtab[tr];
-    TPictureSlot* srow = src->rowtab[tr];
-    TPictureSlot* mrow = mask->rowtab[tr];
-    for (uint32_t tc = g.col0; tc < g.cols; ++tc) {
-      while (tc < g.cols && slotIsWhite(srow[tc])) ++tc;  // neither step changes a thing
-      if (tc == g.cols) break;
-      if (tc + kPrefetchAhead < g.cols) {
-        prefetchTile(srow[tc + kPrefetchAhead]);
-        prefetchTile(drow[tc + kPrefetchAhead]);
-      }
-      TPictureSlot& s = srow[tc];
-      TPictureSlot& d = drow[tc];
-      if (anded && !srcRec && slotIsTile(s) && slotIsWhite(d) && slotIsWhite(mrow[tc])) {
-        store(dst, d, tileSlot(slotTile(s)), rec);
-        s = kTPictureWhiteSlot;
-        continue;
-      }
-      if (!combineSlot(dst, d, s, false, Op::Or, rec)) return 0;
-      if (anded) anded = combineSlot(src, s, mrow[tc], false, Op::And, srcRec);
+  const int ok = eachSlotOfThree(src, dst, mask, g, [&](TPictureSlot& s, TPictureSlot& d, TPictureSlot& m) {
+    if (slotIsWhite(s)) return true;  // neither step changes a thing
+    if (anded && !srcRec && slotIsTile(s) && slotIsWhite(d) && slotIsWhite(m)) {
+      store(dst, d, tileSlot(slotTile(s)), rec);
+      s = kTPictureWhiteSlot;
+      return true;
     }
-  }
+    if (!combineSlot(dst, d, s, false, Op::Or, rec)) return false;
+    if (anded) anded = combineSlot(src, s, m, false, Op::And, srcRec);
+    return true;
+  });
+  if (!ok) return 0;
   countPacks(dst, Op::Or);
   countPacks(src, Op::And);
   return anded ? 1 : 0;
+}
+
+// dst &= src, then src &= NOT area with area consumed, slot by slot inside the box (the
+// cut of an area out of an image, its pixels kept in dst): equal to the two operations
+// one after the other over the box, except that a tile of src that the AND would copy
+// into a black dst slot and the AND-NOT then free (area black, src not recording) moves
+// into dst instead. When a copy fails, dst is made white from that slot on (all of the
+// box when the first of the two operations fails), so that it holds only src's pixels of
+// the slots whose cut is done (all of the box's when the cut itself failed).
+int andThenCut(TPicture* dst, TPicture* src, TPicture* area, const TPictureTileBox* box) {
+  const GridPart g = commonPart(dst, src, box);
+  if (!samePart(g, commonPart(src, area, box)) || tpRecording(area) || tpRecording(dst)) {
+    if (combinePictures(dst, src, false, Op::And, "TPictureAndTPicture", box))
+      return combinePictures(src, area, true, Op::AndNot, "TPictureAndNotTPicture", box);
+    ClearTPictureIn(dst, box);  // nothing cut yet
+    return 0;
+  }
+  const bool srcRec = tpRecording(src);
+  bool failed = false;
+  eachSlotOfThree(src, dst, area, g, [&](TPictureSlot& s, TPictureSlot& d, TPictureSlot& a) {
+    if (failed) {
+      tpSlotFreeTile(d);
+      d = kTPictureWhiteSlot;
+      return true;
+    }
+    if (!srcRec && slotIsBlack(d) && slotIsTile(s) && slotIsBlack(a)) {
+      d = tileSlot(slotTile(s));
+      s = kTPictureWhiteSlot;
+      a = kTPictureWhiteSlot;
+      return true;
+    }
+    if (!combineSlot(dst, d, s, false, Op::And, false)) {
+      failed = true;  // d left white
+      return true;
+    }
+    return slotIsWhite(a) || combineSlot(src, s, a, true, Op::AndNot, srcRec);  // white: as passed over
+  });
+  if (failed) return 0;
+  countPacks(dst, Op::And);
+  countPacks(src, Op::AndNot);
+  return 1;
 }
 
 // Inverts one slot in place (tile in place, uniform colours exchanged), mark kept.
@@ -399,6 +443,15 @@ int TPictureOrThenAndIn(TPicture* destination, TPicture* orSource, TPicture* and
 int TPictureOrThenMaskSourceIn(TPicture* destination, TPicture* source, TPicture* mask,
                                const TPictureTileBox* box) {
   return orThenMaskSource(destination, source, mask, box);
+}
+
+/* TPictureAndThenCutIn: destination &= source, then source &= NOT area with the area
+ * consumed, inside the box: equal to the two operations one after the other (the area
+ * refused with error 4 when it records undo, as by the second), with fewer copies. 1, or
+ * 0 when memory runs out: the destination then holds no pixel that was not the source's,
+ * and, where the area lies inside it, every pixel cut out of the source so far. */
+int TPictureAndThenCutIn(TPicture* destination, TPicture* source, TPicture* area, const TPictureTileBox* box) {
+  return andThenCut(destination, source, area, box);
 }
 
 void ClearTPictureIn(TPicture* picture, const TPictureTileBox* box) {

@@ -40,6 +40,12 @@ int TPictureOrThenAndIn(TPicture* destination, TPicture* orSource, TPicture* and
                         const TPictureTileBox* box);
 int TPictureOrThenMaskSourceIn(TPicture* destination, TPicture* source, TPicture* mask,
                                const TPictureTileBox* box);
+// The same for destination &= source then source &= NOT area, the area consumed (the
+// cut of an area out of an image, its pixels kept): a source tile that the AND would
+// copy and the AND-NOT free moves instead, where neither picture records. When memory
+// runs out (0), the destination holds none but the source's pixels; for a cut of the
+// area the destination holds (as the pick's), ORing it back restores the source.
+int TPictureAndThenCutIn(TPicture* destination, TPicture* source, TPicture* area, const TPictureTileBox* box);
 // ClearTPicture over the box's slots only (inside the grid): equal to the whole clear,
 // undo records included, wherever the picture is white outside the box (a picture that
 // does not record keeps the undo marks of white slots outside the box, which the whole

@@ -119,6 +119,8 @@ int rastAndNotImageIn(TPicture* destination, TPicture* source, int consume, cons
 int rastOrThenAndImageIn(TPicture* destination, TPicture* a, TPicture* b, const TPictureTileBox* box);
 int rastOrThenMaskSourceImageIn(TPicture* destination, TPicture* source, TPicture* mask,
                                 const TPictureTileBox* box);
+// destination &= source then source &= NOT area, the area consumed (TPictureAndThenCutIn).
+int rastAndThenCutImageIn(TPicture* destination, TPicture* source, TPicture* area, const TPictureTileBox* box);
 // The box of the image's tiles that are not white (empty when none is).
 TPictureTileBox rastImageNonWhiteBox(TPicture* image);
 // rastClearImage inside a box of tiles only: for an image known white outside the box.

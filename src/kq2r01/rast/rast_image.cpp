@@ -590,6 +590,9 @@ int rastOrThenAndImageIn(TPicture* d, TPicture* a, TPicture* b, const TPictureTi
 int rastOrThenMaskSourceImageIn(TPicture* d, TPicture* s, TPicture* mask, const TPictureTileBox* box) {
   return twoSteps(d, s, mask, box, TPictureOrThenMaskSourceIn, "rastOrThenMaskSourceImageIn");
 }
+int rastAndThenCutImageIn(TPicture* d, TPicture* s, TPicture* area, const TPictureTileBox* box) {
+  return twoSteps(d, s, area, box, TPictureAndThenCutIn, "rastAndThenCutImageIn");
+}
 
 TPictureTileBox rastImageNonWhiteBox(TPicture* image) {
   if (noImage(image, "rastImageNonWhiteBox")) return TPictureTileBox{1, 1, 0, 0};
