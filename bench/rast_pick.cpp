@@ -38,16 +38,21 @@ void rastPickMove(benchmark::State& state, bool dense) {
   loadSheet(dense);
   RasterWindow quarter{0, 0, kA0Columns / 2.0 - 1, kA0Rows / 2.0 - 1};
   const GeomPoint from{0, 0}, to{kDx, kDy};
+  uint64_t tiles = 0;
   for (auto _ : state) {
+    const uint64_t before = tpTilesTaken();
     RasterPickCut();
     RasterPickAdd();
     RasterWindow w = quarter;
     RasterPickWindow(&w);
     RasterMove(&from, &to);
+    tiles += tpTilesTaken() - before;
     state.PauseTiming();
     RasterUndo();  // the sheet as it was
     state.ResumeTiming();
   }
+  // The tiles taken (new or copied) by one pick and move.
+  state.counters["tiles"] = benchmark::Counter(double(tiles), benchmark::Counter::kAvgIterations);
 }
 
 #ifdef KQ_HAVE_LEPTONICA

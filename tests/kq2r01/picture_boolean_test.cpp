@@ -379,3 +379,162 @@ TEST(PictureBoolean, TheNonWhiteBoxHoldsEveryTileThatIsNotWhite) {
   FreeTPicture(white);
   FreeTPicture(two);
 }
+
+namespace {
+
+// A random picture with a few white rectangles cut into it, so that every pair of slot
+// kinds (white, black, tile) meets in the two-step tests.
+PlainPicture holedPicture(int rows, int cols, std::mt19937& rng) {
+  PlainPicture p = PlainPicture::random(rows, cols, rng);
+  for (int k = 0; k < 3; ++k) {
+    const int x = int(rng() % uint32_t(cols)), y = int(rng() % uint32_t(rows));
+    p.fillRect(x, y, x + int(rng() % 96), y + int(rng() % 96), false);
+  }
+  return p;
+}
+
+}  // namespace
+
+// The two box operations in one pass beside their two steps (the plain box operations
+// one after the other), as the area edits use them: destination |= a then destination
+// &= b, destination |= source then source &= mask, and destination &= source then source
+// &= NOT area with the area consumed (the pick's cut, the area often the destination). Recording and non-recording
+// destinations and sources, pictures of different sizes, white slots of every picture
+// where the one pass skips the copy or moves the source tile: the same slots, marks,
+// counters and pixels in every picture, and the same picture after the undo of the
+// destination (and after a redo of it).
+TEST(PictureBoolean, TwoStepsInOnePassMatchTheStepsOneAfterTheOther) {
+  std::mt19937 rng(7071);
+  for (int trial = 0; trial < 180; ++trial) {
+    const int form = trial % 3;
+    const bool maskSource = form == 1, cut = form == 2;
+    const int rows = 1 + int(rng() % 200), cols = 1 + int(rng() % 200);
+    auto size = [&](int n) { return rng() % 3 ? n : 1 + int(rng() % 200); };
+    const int rows2 = size(rows), cols2 = size(cols), rows3 = size(rows), cols3 = size(cols);
+    const uint32_t tr = uint32_t(rows + 31) / 32, tc = uint32_t(cols + 31) / 32;
+    TPictureTileBox box{uint32_t(rng() % tr), uint32_t(rng() % tc), 0, 0};
+    box.row1 = box.row0 + uint32_t(rng() % (tr + 1));
+    box.col1 = box.col0 + uint32_t(rng() % (tc + 1));
+    if (rng() % 6 == 0) box = TPictureTileBox{0, 0, tr, tc};
+    const bool recordDst = rng() % 2, recordSrc = form != 0 && rng() % 3 == 0;
+    const bool whiteDst = rng() % 2;  // the area edits' work pictures start white
+    const PlainPicture pd = whiteDst ? PlainPicture(rows, cols) : holedPicture(rows, cols, rng);
+    const PlainPicture pa = holedPicture(rows2, cols2, rng);
+    const PlainPicture pb = cut && rng() % 2 ? pd : holedPicture(rows3, cols3, rng);
+    TPicture* d[2] = {pd.toTPicture(), pd.toTPicture()};
+    TPicture* a[2] = {pa.toTPicture(), pa.toTPicture()};
+    TPicture* b[2] = {pb.toTPicture(), pb.toTPicture()};
+    for (int i = 0; i < 2; ++i) {
+      if (recordDst) {
+        ASSERT_TRUE(UndoProtectTPicture(d[i]));
+      }
+      if (recordSrc) {
+        ASSERT_TRUE(UndoProtectTPicture(a[i]));
+      }
+    }
+    if (cut) {
+      ASSERT_EQ(TPictureAndTPictureIn(d[0], a[0], 0, &box), 1);
+      ASSERT_EQ(TPictureAndNotTPictureIn(a[0], b[0], 1, &box), 1);
+      ASSERT_EQ(TPictureAndThenCutIn(d[1], a[1], b[1], &box), 1);
+    } else if (maskSource) {
+      ASSERT_EQ(TPictureOrTPictureIn(d[0], a[0], 0, &box), 1);
+      ASSERT_EQ(TPictureAndTPictureIn(a[0], b[0], 0, &box), 1);
+      ASSERT_EQ(TPictureOrThenMaskSourceIn(d[1], a[1], b[1], &box), 1);
+    } else {
+      ASSERT_EQ(TPictureOrTPictureIn(d[0], a[0], 0, &box), 1);
+      ASSERT_EQ(TPictureAndTPictureIn(d[0], b[0], 0, &box), 1);
+      ASSERT_EQ(TPictureOrThenAndIn(d[1], a[1], b[1], &box), 1);
+    }
+    const std::string what = std::string(cut ? "cut" : maskSource ? "mask source" : "or then and") + " trial " +
+                             std::to_string(trial) + " record " + std::to_string(recordDst) +
+                             std::to_string(recordSrc) + " white " + std::to_string(whiteDst);
+    ASSERT_EQ(firstSlotDifference(d[0], d[1]), "") << what;
+    ASSERT_EQ(firstSlotDifference(a[0], a[1]), "") << what;
+    ASSERT_EQ(firstSlotDifference(b[0], b[1]), "") << what;
+    if (recordDst) {
+      const PlainPicture after = plainOf(d[1]);
+      for (int i = 0; i < 2; ++i) UndoToggleTPicture(d[i]);
+      ASSERT_EQ(firstSlotDifference(d[0], d[1]), "") << what << " undone";
+      ASSERT_EQ(plainOf(d[1]).firstDifference(pd), "") << what << " undone";
+      for (int i = 0; i < 2; ++i) UndoToggleTPicture(d[i]);
+      ASSERT_EQ(plainOf(d[1]).firstDifference(after), "") << what << " redone";
+    }
+    for (int i = 0; i < 2; ++i) {
+      FreeTPicture(d[i]);
+      FreeTPicture(a[i]);
+      FreeTPicture(b[i]);
+    }
+  }
+}
+
+// When tiles run out, the one pass reports it, and a recording destination's undo still
+// gives back the picture before the step; with enough tiles the pixels are the steps'.
+// The cut of the destination's own area, failing, leaves in the destination every pixel
+// cut out of the source and none that was not the source's, so that ORing it back gives
+// the source again (the destination recording or not, the source recording or not).
+TEST(PictureBoolean, TwoStepsInOnePassFailSafely) {
+  std::mt19937 rng(7072);
+  for (int budget = 0; budget < 40; budget += 3) {
+    const PlainPicture pd = holedPicture(96, 128, rng), pa = holedPicture(96, 128, rng);
+    const PlainPicture pb = holedPicture(96, 128, rng);
+    const TPictureTileBox box{0, 0, 2, 3};
+    for (int form = 0; form < 2; ++form) {
+      TPicture* d = pd.toTPicture();
+      TPicture* a = pa.toTPicture();
+      TPicture* b = pb.toTPicture();
+      ASSERT_TRUE(UndoProtectTPicture(d));
+      tpTileFailAfter(budget);
+      const int r = form ? TPictureOrThenMaskSourceIn(d, a, b, &box) : TPictureOrThenAndIn(d, a, b, &box);
+      tpTileFailAfter(-1);
+      const std::string what = "form " + std::to_string(form) + " budget " + std::to_string(budget);
+      if (r == 1) {
+        PlainPicture expect = pd;
+        expect.combine(pa, PlainPicture::Op::Or);
+        if (!form) expect.combine(pb, PlainPicture::Op::And);
+        EXPECT_EQ(plainOf(d).firstDifference(expect), "") << what;
+      }
+      UndoToggleTPicture(d);
+      EXPECT_EQ(plainOf(d).firstDifference(pd), "") << what;
+      FreeTPicture(d);
+      FreeTPicture(a);
+      FreeTPicture(b);
+    }
+    for (int record = 0; record < 4; ++record) {
+      // The pick cuts the area the destination holds; another area fails in the pass.
+      const bool own = record != 0 || budget % 2;
+      const PlainPicture& area = own ? pd : pb;
+      PlainPicture start = pd;  // black all over when the area is another: every AND copies
+      if (!own) start.fillRect(0, 0, 127, 95, true);
+      TPicture* d = start.toTPicture();
+      TPicture* a = pa.toTPicture();
+      TPicture* b = area.toTPicture();
+      if (record & 1) {
+        ASSERT_TRUE(UndoProtectTPicture(d));
+      }
+      if (record & 2) {
+        ASSERT_TRUE(UndoProtectTPicture(a));
+      }
+      tpTileFailAfter(budget);
+      const int r = TPictureAndThenCutIn(d, a, b, &box);
+      tpTileFailAfter(-1);
+      const std::string what = "cut record " + std::to_string(record) + " budget " + std::to_string(budget);
+      const PlainPicture kept = plainOf(d);
+      PlainPicture outside = kept;
+      outside.combine(pa, PlainPicture::Op::AndNot);
+      EXPECT_EQ(outside.firstDifference(PlainPicture(96, 128)), "") << what;
+      PlainPicture back = plainOf(a);
+      back.combine(kept, PlainPicture::Op::Or);
+      if (own) {
+        EXPECT_EQ(back.firstDifference(pa), "") << what;
+      }
+      if (r == 1) {
+        PlainPicture inside = start;
+        inside.combine(pa, PlainPicture::Op::And);
+        EXPECT_EQ(kept.firstDifference(inside), "") << what;
+      }
+      FreeTPicture(d);
+      FreeTPicture(a);
+      FreeTPicture(b);
+    }
+  }
+}

@@ -96,6 +96,94 @@ TEST_F(PictureUndo, InquireGivesTheChangedPixels) {
   FreeTPicture(work);
 }
 
+// The lending inquiry beside the copying one, on random steps: tiles that became white
+// or came into white slots, and slots changed from one tile to another. The same pixels
+// in work; the lent slots hold the step's own tiles (saved or current), and after a
+// toggle, the release and a clear of work the picture is whole: its undo and redo give
+// the pictures before and after the step, and committing the step frees what it holds.
+TEST_F(PictureUndo, TheLendingInquiryGivesTheSamePixelsAndTheTilesBack) {
+  std::mt19937 rng(7073);
+  int borrowed = 0;  // slots lent over all trials
+  for (int trial = 0; trial < 40; ++trial) {
+    const int rows = 1 + int(rng() % 160), cols = 1 + int(rng() % 160);
+    const PlainPicture before = PlainPicture::random(rows, cols, rng);
+    PlainPicture change = PlainPicture::random(rows, cols, rng);
+    change.fillRect(0, 0, int(rng() % 96), int(rng() % 96), false);
+    TPicture* p = before.toTPicture();
+    TPicture* source = change.toTPicture();
+    ASSERT_TRUE(UndoProtectTPicture(p));
+    const bool clearing = trial % 3 == 0;  // the step empties the picture where change is black
+    ASSERT_EQ(clearing ? TPictureAndNotTPicture(p, source, 0) : TPictureXorTPicture(p, source, 0), 1);
+    const PlainPicture after = plainOf(p);
+    TPicture* copied = AllocRegisterTPicture(p);
+    TPicture* lent = AllocRegisterTPicture(p);
+    ASSERT_EQ(UndoInquireTPicture(p, copied), 1);
+    ASSERT_EQ(UndoInquireSharedTPicture(p, lent), 1);
+    const std::string what = "trial " + std::to_string(trial);
+    ASSERT_EQ(plainOf(lent).firstDifference(plainOf(copied)), "") << what;
+    for (int32_t i = 0; i < p->undocount; ++i) {
+      const TPictureUndoEntry& e = p->undolist[i];
+      const size_t at = size_t(e.slot - tpSlots(p));
+      const TPictureSlot w = tpSlots(lent)[at], now = slotValue(*e.slot);
+      if (!slotIsTile(w)) continue;
+      const bool own = (slotIsTile(now) && slotTile(now) == slotTile(w)) ||
+                       (slotIsTile(e.value) && slotTile(e.value) == slotTile(w));
+      borrowed += own;
+      ASSERT_EQ(own, slotIsWhite(now) || slotIsWhite(e.value)) << what;
+    }
+    if (trial % 2) UndoToggleTPicture(p);  // as the erase does before drawing
+    UndoInquireReleaseTPicture(p, lent);
+    ClearTPicture(lent);
+    EXPECT_EQ(plainOf(p).firstDifference(trial % 2 ? before : after), "") << what;
+    UndoToggleTPicture(p);
+    EXPECT_EQ(plainOf(p).firstDifference(trial % 2 ? after : before), "") << what;
+    UndoResetTPicture(p);
+    EXPECT_EQ(plainOf(p).firstDifference(trial % 2 ? after : before), "") << what;
+    FreeTPicture(p);
+    FreeTPicture(source);
+    FreeTPicture(copied);
+    FreeTPicture(lent);
+  }
+  EXPECT_GT(borrowed, 0);
+}
+
+// A copy that fails gives the lent tiles back before the inquiry returns: work keeps no
+// tile of the picture, and clearing it leaves the picture whole.
+TEST_F(PictureUndo, AFailedLendingInquiryKeepsNoTileOfThePicture) {
+  std::mt19937 rng(7074);
+  const PlainPicture before = PlainPicture::random(128, 128, rng);
+  for (int budget = 0; budget < 12; ++budget) {
+    TPicture* p = before.toTPicture();
+    TPicture* source = PlainPicture::random(128, 128, rng).toTPicture();
+    ASSERT_TRUE(UndoProtectTPicture(p));
+    ASSERT_EQ(TPictureXorTPicture(p, source, 0), 1);
+    const PlainPicture after = plainOf(p);
+    TPicture* lent = AllocRegisterTPicture(p);
+    tpTileFailAfter(budget);
+    const int r = UndoInquireSharedTPicture(p, lent);
+    tpTileFailAfter(-1);
+    if (r == 0) {
+      for (int32_t i = 0; i < p->undocount; ++i) {
+        const TPictureUndoEntry& e = p->undolist[i];
+        const TPictureSlot w = tpSlots(lent)[size_t(e.slot - tpSlots(p))];
+        if (!slotIsTile(w)) continue;
+        const TPictureSlot now = slotValue(*e.slot);
+        ASSERT_FALSE(slotIsTile(now) && slotTile(now) == slotTile(w)) << budget;
+        ASSERT_FALSE(slotIsTile(e.value) && slotTile(e.value) == slotTile(w)) << budget;
+      }
+    } else {
+      UndoInquireReleaseTPicture(p, lent);
+    }
+    ClearTPicture(lent);
+    EXPECT_EQ(plainOf(p).firstDifference(after), "") << budget;
+    UndoToggleTPicture(p);
+    EXPECT_EQ(plainOf(p).firstDifference(before), "") << budget;
+    FreeTPicture(p);
+    FreeTPicture(source);
+    FreeTPicture(lent);
+  }
+}
+
 TEST_F(PictureUndo, EmptyStepMakesNoLink) {
   UndoLinkReset();
   TPicture* p = AllocTPicture(64, 64);

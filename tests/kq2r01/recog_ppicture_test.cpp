@@ -373,6 +373,32 @@ TEST(Blockmem, FreedItemsComeBackOnlyAfterTheNewestBlockIsUsedUp) {
   blockmem_purge(&pool);
 }
 
+// A purge keeps its blocks as spares: the next pool that needs a block takes the one
+// purged last (so its pages are not faulted in again), items handed out in the same
+// order as from a new block; a refusal of the heap still refuses a spare block. Under
+// the address sanitizer no block is kept.
+TEST(Blockmem, PurgedBlocksAreTakenAgainAndStillRefusable) {
+  blockmem a, b;
+  blockmem_init(&a, 16);
+  blockmem_init(&b, 48);
+  ASSERT_NE(blockmem_alloc(&a), nullptr);
+  void* block = a.first;
+  blockmem_purge(&a);
+  kq2r01::recog::RecogHeapRefuseAfter(0);
+  EXPECT_EQ(blockmem_alloc(&b), nullptr);  // refused, spare or not
+  EXPECT_EQ(b.first, nullptr);
+  char* item = static_cast<char*>(blockmem_alloc(&b));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item, static_cast<char*>(b.first) + sizeof(void*));
+  EXPECT_EQ(static_cast<char*>(blockmem_alloc(&b)), item + 48);
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(b.first, block);
+#else
+  (void)block;
+#endif
+  blockmem_purge(&b);
+}
+
 // ---- memory failures -----------------------------------------------------------------------
 
 struct Refusal : ::testing::Test {

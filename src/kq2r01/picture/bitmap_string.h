@@ -2,7 +2,8 @@
  * bitmap_string.h - rows as bitmap strings: plain arrays of 32-bit words in the pixel
  * order of tile row words (memory byte order, pixel 0 the most significant bit of the
  * first byte), with index lists of the words that may be non-white, width-reduction
- * scale tables, and transfers between strings and picture rows. See bitmap_string.cpp.
+ * scale tables, and transfers between strings and picture rows. See bitmap_string.cpp
+ * (strings and rows) and bitmap_scale.cpp (width reduction).
  */
 #ifndef KQ2R01_PICTURE_BITMAP_STRING_H
 #define KQ2R01_PICTURE_BITMAP_STRING_H

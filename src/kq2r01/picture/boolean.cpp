@@ -7,6 +7,8 @@
  *   TPictureAndTile                                  every slot ANDed with one mask tile
  *   TPictureOrTPictureIn ... TPictureAndNotTPictureIn the two-picture operations inside a
  *                                                    box of tiles (TPictureNonWhiteBox)
+ *   TPictureOrThenAndIn, TPictureOrThenMaskSourceIn,
+ *   TPictureAndThenCutIn                             two operations in one pass over a box
  *   ClearTPictureIn                                  the clear inside a box of tiles
  *
  * The two-picture operations cover the common tile grid. Each pair of slots is sorted
@@ -132,6 +134,105 @@ inline void store(TPicture* dst, TPictureSlot& d, TPictureSlot value, bool rec) 
   }
 }
 
+inline const Outcome (*tableOf(Op op))[3] {
+  return op == Op::Or ? kOr : op == Op::And ? kAnd : op == Op::Xor ? kXor : kAndNot;
+}
+
+// One slot pair of a two-picture operation, d op= s (dst holds d, rec its recording):
+// false when a duplicate could not be had (d left white, the source slot untouched).
+inline bool combineSlot(TPicture* dst, TPictureSlot& d, TPictureSlot& s, bool consume, Op op, bool rec) {
+  // white AND s = white AND NOT s = white; only consume has the source slot to free.
+  if ((op == Op::And || op == Op::AndNot) && !consume && slotIsWhite(d)) return true;
+  if (!rec && slotIsTile(d) && slotIsTile(s)) {  // the dense case, inline
+    combineTileInline(op, slotTile(d), slotTile(s));
+    if (consume) {
+      tpTileFree(slotTile(s));
+      s = kTPictureWhiteSlot;
+    }
+    return true;
+  }
+  const Outcome o = tableOf(op)[kindOf(d)][kindOf(s)];
+  // Whether the source tile has moved into the destination (consume only).
+  bool moved = false;
+  switch (o) {
+    case Outcome::Nothing:
+      break;
+    case Outcome::White:
+      store(dst, d, kTPictureWhiteSlot, rec);
+      break;
+    case Outcome::Black:
+      store(dst, d, kTPictureBlackSlot, rec);
+      break;
+    case Outcome::Combine:
+      if (!rec || slotIsMarked(d)) {
+        combineTile(op, slotTile(d), slotTile(s));
+      } else if (consume) {
+        combineIntoSource(op, slotTile(s), slotTile(d));
+        store(dst, d, slotValue(s), rec);
+        moved = true;
+      } else if (uint32_t* t = CopyTile(slotTile(d))) {
+        combineTile(op, t, slotTile(s));
+        store(dst, d, tileSlot(t), rec);
+      } else {
+        store(dst, d, kTPictureWhiteSlot, rec);
+        return false;
+      }
+      break;
+    case Outcome::TakeSrc:
+    case Outcome::NotSrc:
+      if (consume) {
+        if (o == Outcome::NotSrc) NotTile(slotTile(s));
+        store(dst, d, slotValue(s), rec);
+        moved = true;
+      } else if (uint32_t* t = CopyTile(slotTile(s))) {
+        if (o == Outcome::NotSrc) NotTile(t);
+        store(dst, d, tileSlot(t), rec);
+      } else {
+        store(dst, d, kTPictureWhiteSlot, rec);
+        return false;
+      }
+      break;
+    case Outcome::NotDest:
+      if (!rec || slotIsMarked(d)) {
+        NotTile(slotTile(d));
+      } else if (uint32_t* t = CopyTile(slotTile(d))) {
+        NotTile(t);
+        store(dst, d, tileSlot(t), rec);
+      } else {
+        store(dst, d, kTPictureWhiteSlot, rec);
+        return false;
+      }
+      break;
+  }
+  if (consume) {
+    if (!moved) tpSlotFreeTile(s);
+    s = kTPictureWhiteSlot;
+  }
+  return true;
+}
+
+// The pack counters an operation moves on its destination.
+inline void countPacks(TPicture* dst, Op op) {
+  if (op != Op::Or) ++dst->whitepack;
+  if (op == Op::Or || op == Op::Xor) ++dst->blackpack;
+}
+
+// The tile rows and columns [row0, rows) x [col0, cols) of the common grid of a and b
+// inside box (all of it when box is null).
+struct GridPart {
+  uint32_t row0, col0, rows, cols;
+};
+inline GridPart commonPart(const TPicture* a, const TPicture* b, const TPictureTileBox* box) {
+  GridPart g{0, 0, std::min(a->tilerows, b->tilerows), std::min(a->tilecols, b->tilecols)};
+  if (box) {
+    g.row0 = box->row0;
+    g.col0 = box->col0;
+    g.rows = box->row1 < g.rows ? box->row1 + 1 : g.rows;
+    g.cols = box->col1 < g.cols ? box->col1 + 1 : g.cols;
+  }
+  return g;
+}
+
 // Combines the slots of the common grid inside box (all of it when box is null).
 int combinePictures(TPicture* dst, TPicture* src, bool consume, Op op, const char* name,
                     const TPictureTileBox* box = nullptr) {
@@ -139,106 +240,142 @@ int combinePictures(TPicture* dst, TPicture* src, bool consume, Op op, const cha
     rastLogerr(kRasterErrSourceUndoOn, name);
     return 0;
   }
-  const Outcome(*table)[3] = op == Op::Or ? kOr : op == Op::And ? kAnd : op == Op::Xor ? kXor : kAndNot;
   const bool rec = tpRecording(dst);
-  uint32_t rows = std::min(dst->tilerows, src->tilerows);
-  uint32_t cols = std::min(dst->tilecols, src->tilecols);
-  uint32_t row0 = 0, col0 = 0;
-  if (box) {
-    row0 = box->row0;
-    col0 = box->col0;
-    rows = box->row1 < rows ? box->row1 + 1 : rows;
-    cols = box->col1 < cols ? box->col1 + 1 : cols;
-  }
-  for (uint32_t tr = row0; tr < rows; ++tr) {
+  const GridPart g = commonPart(dst, src, box);
+  for (uint32_t tr = g.row0; tr < g.rows; ++tr) {
     TPictureSlot* drow = dst->rowtab[tr];
     TPictureSlot* srow = src->rowtab[tr];
-    for (uint32_t tc = col0; tc < cols; ++tc) {
+    for (uint32_t tc = g.col0; tc < g.cols; ++tc) {
       // d op white = d: runs of white source slots (most of a line drawing) are passed
       // over in a tight scan, without prefetching for them.
       if (op != Op::And) {
-        while (tc < cols && slotIsWhite(srow[tc])) ++tc;
-        if (tc == cols) break;
+        while (tc < g.cols && slotIsWhite(srow[tc])) ++tc;
+        if (tc == g.cols) break;
       }
-      if (tc + kPrefetchAhead < cols) {
+      if (tc + kPrefetchAhead < g.cols) {
         prefetchTile(srow[tc + kPrefetchAhead]);
         prefetchTile(drow[tc + kPrefetchAhead]);
       }
-      TPictureSlot& s = srow[tc];
-      TPictureSlot& d = drow[tc];
-      // white AND s = white AND NOT s = white; only consume has the source slot to free.
-      if ((op == Op::And || op == Op::AndNot) && !consume && slotIsWhite(d)) continue;
-      if (!rec && slotIsTile(d) && slotIsTile(s)) {  // the dense case, inline
-        combineTileInline(op, slotTile(d), slotTile(s));
-        if (consume) {
-          tpTileFree(slotTile(s));
-          s = kTPictureWhiteSlot;
-        }
-        continue;
-      }
-      const Outcome o = table[kindOf(d)][kindOf(s)];
-      // Whether the source tile has moved into the destination (consume only).
-      bool moved = false;
-      bool failed = false;
-      switch (o) {
-        case Outcome::Nothing:
-          break;
-        case Outcome::White:
-          store(dst, d, kTPictureWhiteSlot, rec);
-          break;
-        case Outcome::Black:
-          store(dst, d, kTPictureBlackSlot, rec);
-          break;
-        case Outcome::Combine:
-          if (!rec || slotIsMarked(d)) {
-            combineTile(op, slotTile(d), slotTile(s));
-          } else if (consume) {
-            combineIntoSource(op, slotTile(s), slotTile(d));
-            store(dst, d, slotValue(s), rec);
-            moved = true;
-          } else if (uint32_t* t = CopyTile(slotTile(d))) {
-            combineTile(op, t, slotTile(s));
-            store(dst, d, tileSlot(t), rec);
-          } else {
-            store(dst, d, kTPictureWhiteSlot, rec);
-            failed = true;
-          }
-          break;
-        case Outcome::TakeSrc:
-        case Outcome::NotSrc:
-          if (consume) {
-            if (o == Outcome::NotSrc) NotTile(slotTile(s));
-            store(dst, d, slotValue(s), rec);
-            moved = true;
-          } else if (uint32_t* t = CopyTile(slotTile(s))) {
-            if (o == Outcome::NotSrc) NotTile(t);
-            store(dst, d, tileSlot(t), rec);
-          } else {
-            store(dst, d, kTPictureWhiteSlot, rec);
-            failed = true;
-          }
-          break;
-        case Outcome::NotDest:
-          if (!rec || slotIsMarked(d)) {
-            NotTile(slotTile(d));
-          } else if (uint32_t* t = CopyTile(slotTile(d))) {
-            NotTile(t);
-            store(dst, d, tileSlot(t), rec);
-          } else {
-            store(dst, d, kTPictureWhiteSlot, rec);
-            failed = true;
-          }
-          break;
-      }
-      if (failed) return 0;
-      if (consume) {
-        if (!moved) tpSlotFreeTile(s);
-        s = kTPictureWhiteSlot;
-      }
+      if (!combineSlot(dst, drow[tc], srow[tc], consume, op, rec)) return 0;
     }
   }
-  if (op != Op::Or) ++dst->whitepack;
-  if (op == Op::Or || op == Op::Xor) ++dst->blackpack;
+  countPacks(dst, op);
+  return 1;
+}
+
+// Calls slot(p, q, r) for the slots of the three pictures at each place of part, row
+// by row, the tiles of p and q a few places ahead fetched first; 0 as soon as a call
+// returns false.
+template <typename Slot>
+int eachSlotOfThree(TPicture* p, TPicture* q, TPicture* r, const GridPart& part, Slot slot) {
+  for (uint32_t tr = part.row0; tr < part.rows; ++tr) {
+    TPictureSlot* prow = p->rowtab[tr];
+    TPictureSlot* qrow = q->rowtab[tr];
+    TPictureSlot* rrow = r->rowtab[tr];
+    for (uint32_t tc = part.col0; tc < part.cols; ++tc) {
+      if (tc + kPrefetchAhead < part.cols) {
+        prefetchTile(prow[tc + kPrefetchAhead]);
+        prefetchTile(qrow[tc + kPrefetchAhead]);
+      }
+      if (!slot(prow[tc], qrow[tc], rrow[tc])) return 0;
+    }
+  }
+  return 1;
+}
+
+inline bool samePart(const GridPart& g, const GridPart& h) { return g.rows == h.rows && g.cols == h.cols; }
+
+// dst |= a, then dst &= b, slot by slot inside the box: equal to the two operations
+// one after the other over the box, except that where dst does not record and the AND
+// would at once drop what the OR brought (dst white, b white), nothing is copied.
+int orThenAnd(TPicture* dst, TPicture* a, TPicture* b, const TPictureTileBox* box) {
+  const GridPart g = commonPart(dst, a, box);
+  if (!samePart(g, commonPart(dst, b, box)))
+    return combinePictures(dst, a, false, Op::Or, "TPictureOrTPicture", box) &&
+           combinePictures(dst, b, false, Op::And, "TPictureAndTPicture", box);
+  const bool rec = tpRecording(dst);
+  const int ok = eachSlotOfThree(a, dst, b, g, [&](TPictureSlot& s, TPictureSlot& d, TPictureSlot& m) {
+    if (slotIsWhite(s) && slotIsWhite(d)) return true;  // neither step changes d
+    if (!rec && slotIsWhite(d) && slotIsWhite(m)) {
+      d = kTPictureWhiteSlot;  // as the OR's new value made white by the AND
+      return true;
+    }
+    return combineSlot(dst, d, s, false, Op::Or, rec) && combineSlot(dst, d, m, false, Op::And, rec);
+  });
+  if (!ok) return 0;
+  countPacks(dst, Op::Or);
+  countPacks(dst, Op::And);
+  return 1;
+}
+
+// dst |= src, then src &= mask, slot by slot inside the box: equal to the two
+// operations one after the other over the box, except that a tile of src that the OR
+// would copy into a white dst slot and the AND then drop (mask white, src not
+// recording) moves into dst instead.
+int orThenMaskSource(TPicture* dst, TPicture* src, TPicture* mask, const TPictureTileBox* box) {
+  const GridPart g = commonPart(dst, src, box);
+  if (!samePart(g, commonPart(src, mask, box)))
+    return combinePictures(dst, src, false, Op::Or, "TPictureOrTPicture", box) &&
+           combinePictures(src, mask, false, Op::And, "TPictureAndTPicture", box);
+  const bool rec = tpRecording(dst), srcRec = tpRecording(src);
+  // An AND that fails stops the ANDs but not the ORs: dst then holds all of src, as
+  // when the OR had finished before the AND began.
+  bool anded = true;
+  const int ok = eachSlotOfThree(src, dst, mask, g, [&](TPictureSlot& s, TPictureSlot& d, TPictureSlot& m) {
+    if (slotIsWhite(s)) return true;  // neither step changes a thing
+    if (anded && !srcRec && slotIsTile(s) && slotIsWhite(d) && slotIsWhite(m)) {
+      store(dst, d, tileSlot(slotTile(s)), rec);
+      s = kTPictureWhiteSlot;
+      return true;
+    }
+    if (!combineSlot(dst, d, s, false, Op::Or, rec)) return false;
+    if (anded) anded = combineSlot(src, s, m, false, Op::And, srcRec);
+    return true;
+  });
+  if (!ok) return 0;
+  countPacks(dst, Op::Or);
+  countPacks(src, Op::And);
+  return anded ? 1 : 0;
+}
+
+// dst &= src, then src &= NOT area with area consumed, slot by slot inside the box (the
+// cut of an area out of an image, its pixels kept in dst): equal to the two operations
+// one after the other over the box, except that a tile of src that the AND would copy
+// into a black dst slot and the AND-NOT then free (area black, src not recording) moves
+// into dst instead. When a copy fails, dst is made white from that slot on (all of the
+// box when the first of the two operations fails), so that it holds only src's pixels of
+// the slots whose cut is done (all of the box's when the cut itself failed).
+int andThenCut(TPicture* dst, TPicture* src, TPicture* area, const TPictureTileBox* box) {
+  const GridPart g = commonPart(dst, src, box);
+  if (!samePart(g, commonPart(src, area, box)) || tpRecording(area) || tpRecording(dst)) {
+    if (combinePictures(dst, src, false, Op::And, "TPictureAndTPicture", box))
+      return combinePictures(src, area, true, Op::AndNot, "TPictureAndNotTPicture", box);
+    ClearTPictureIn(dst, box);  // nothing cut yet
+    return 0;
+  }
+  const bool srcRec = tpRecording(src);
+  bool failed = false;
+  eachSlotOfThree(src, dst, area, g, [&](TPictureSlot& s, TPictureSlot& d, TPictureSlot& a) {
+    if (failed) {
+      tpSlotFreeTile(d);
+      d = kTPictureWhiteSlot;
+      return true;
+    }
+    if (!srcRec && slotIsBlack(d) && slotIsTile(s) && slotIsBlack(a)) {
+      d = tileSlot(slotTile(s));
+      s = kTPictureWhiteSlot;
+      a = kTPictureWhiteSlot;
+      return true;
+    }
+    if (!combineSlot(dst, d, s, false, Op::And, false)) {
+      failed = true;  // d left white
+      return true;
+    }
+    return slotIsWhite(a) || combineSlot(src, s, a, true, Op::AndNot, srcRec);  // white: as passed over
+  });
+  if (failed) return 0;
+  countPacks(dst, Op::And);
+  countPacks(src, Op::AndNot);
   return 1;
 }
 
@@ -291,6 +428,30 @@ int TPictureXorTPictureIn(TPicture* destination, TPicture* source, int consume, 
 
 int TPictureAndNotTPictureIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box) {
   return combinePictures(destination, source, consume != 0, Op::AndNot, "TPictureAndNotTPicture", box);
+}
+
+/* TPictureOrThenAndIn: destination |= orSource, then destination &= andSource, inside
+ * the box. TPictureOrThenMaskSourceIn: destination |= source, then source &= mask,
+ * inside the box. Each equals its two operations one after the other (undo records and
+ * pack counters included) and copies fewer tiles; 1, or 0 when memory runs out (the
+ * slots before the failing one then have both steps done). */
+int TPictureOrThenAndIn(TPicture* destination, TPicture* orSource, TPicture* andSource,
+                        const TPictureTileBox* box) {
+  return orThenAnd(destination, orSource, andSource, box);
+}
+
+int TPictureOrThenMaskSourceIn(TPicture* destination, TPicture* source, TPicture* mask,
+                               const TPictureTileBox* box) {
+  return orThenMaskSource(destination, source, mask, box);
+}
+
+/* TPictureAndThenCutIn: destination &= source, then source &= NOT area with the area
+ * consumed, inside the box: equal to the two operations one after the other (the area
+ * refused with error 4 when it records undo, as by the second), with fewer copies. 1, or
+ * 0 when memory runs out: the destination then holds no pixel that was not the source's,
+ * and, where the area lies inside it, every pixel cut out of the source so far. */
+int TPictureAndThenCutIn(TPicture* destination, TPicture* source, TPicture* area, const TPictureTileBox* box) {
+  return andThenCut(destination, source, area, box);
 }
 
 void ClearTPictureIn(TPicture* picture, const TPictureTileBox* box) {

@@ -29,6 +29,23 @@ int TPictureOrTPictureIn(TPicture* destination, TPicture* source, int consume, c
 int TPictureAndTPictureIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box);
 int TPictureXorTPictureIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box);
 int TPictureAndNotTPictureIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box);
+// Two box operations in one pass over the box, each slot taking both steps before the
+// next slot: destination |= orSource then destination &= andSource; and destination |=
+// source then source &= mask. The results equal the two operations one after the other
+// (the three pictures distinct), undo records and pack counters included; what the
+// second step would at once drop is not copied by the first (a source tile moves
+// instead, for the second form). On failure (0) the slots before the failing one have
+// both steps done; an AND that fails in the second form still lets every OR be done.
+int TPictureOrThenAndIn(TPicture* destination, TPicture* orSource, TPicture* andSource,
+                        const TPictureTileBox* box);
+int TPictureOrThenMaskSourceIn(TPicture* destination, TPicture* source, TPicture* mask,
+                               const TPictureTileBox* box);
+// The same for destination &= source then source &= NOT area, the area consumed (the
+// cut of an area out of an image, its pixels kept): a source tile that the AND would
+// copy and the AND-NOT free moves instead, where neither picture records. When memory
+// runs out (0), the destination holds none but the source's pixels; for a cut of the
+// area the destination holds (as the pick's), ORing it back restores the source.
+int TPictureAndThenCutIn(TPicture* destination, TPicture* source, TPicture* area, const TPictureTileBox* box);
 // ClearTPicture over the box's slots only (inside the grid): equal to the whole clear,
 // undo records included, wherever the picture is white outside the box (a picture that
 // does not record keeps the undo marks of white slots outside the box, which the whole

@@ -77,6 +77,7 @@ TileChunk** chunks = nullptr;     // in the order they were made
 uint64_t* chunkHasFree = nullptr;  // bit k: chunk k has a free tile
 uint32_t chunkCount = 0, chunkRoom = 0;
 uint32_t firstChunkWord = 0;  // no chunk with a free tile before chunk 64 x this
+uint64_t tilesTaken = 0;
 long tileFailAfter = -1;  // test hook: allocations that may still succeed, -1 unlimited
 long pictureFailAfter = -1;  // the same for picture records
 
@@ -112,7 +113,10 @@ TileChunk* newChunk() {
 
 }  // namespace
 
+uint64_t tpTilesTaken() { return tilesTaken; }
+
 uint32_t* tpTileNew() {
+  ++tilesTaken;
   if (tileFailAfter >= 0) {
     if (tileFailAfter == 0) return nullptr;
     --tileFailAfter;

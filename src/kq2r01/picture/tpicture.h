@@ -133,6 +133,9 @@ extern const uint32_t AllBlackTile[kTileWords];  // 128 bytes of 0xFF
 // out; nothing logged.
 uint32_t* tpTileNew();
 void tpTileFree(uint32_t* tile);
+// Tiles handed out by tpTileNew since the process began: for benchmarks that count the
+// tile copies of an operation.
+uint64_t tpTilesTaken();
 // Test hook: the next `allocations` tiles succeed, then tpTileNew fails (-1: never).
 void tpTileFailAfter(long allocations);
 // Test hook: the next `allocations` picture records succeed, then AllocTPicture returns

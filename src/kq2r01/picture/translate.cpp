@@ -60,6 +60,9 @@ bool refused(TPicture* p, const char* name) {
   return true;
 }
 
+// Tiles are fetched this many slots ahead of the shifts.
+constexpr int kShiftAhead = 8;
+
 // Horizontal shift by s (1..31) of every tile row; left when toward column 0.
 int shiftHorizontal(TPicture* p, int s, bool left) {
   const int cols = static_cast<int>(p->tilecols);
@@ -70,6 +73,12 @@ int shiftHorizontal(TPicture* p, int s, bool left) {
       const int from = left ? tc + 1 : tc - 1;  // the neighbour moving in
       const TPictureSlot other = (from >= 0 && from < cols) ? row[from] : kTPictureWhiteSlot;
       TPictureSlot& cur = row[tc];
+      // The tile a few slots on is fetched while this one is shifted.
+      const int ahead = left ? tc + kShiftAhead : tc - kShiftAhead;
+      if (ahead >= 0 && ahead < cols && slotIsTile(row[ahead])) {
+        __builtin_prefetch(slotTile(row[ahead]));
+        __builtin_prefetch(slotTile(row[ahead]) + 16);
+      }
       if (sameUniform(cur, other)) continue;
       const uint32_t* cw = slotWords(cur);  // still the old content when cur is a tile
       const uint32_t* ow = slotWords(other);
@@ -105,6 +114,13 @@ int shiftVertical(TPicture* p, int s, bool up) {
     for (uint32_t tc = 0; tc < cols; ++tc) {
       const TPictureSlot other = neighbours ? neighbours[tc] : kTPictureWhiteSlot;
       TPictureSlot& cur = row[tc];
+      if (tc + kShiftAhead < cols) {
+        for (TPictureSlot a : {row[tc + kShiftAhead], neighbours ? neighbours[tc + kShiftAhead] : kTPictureWhiteSlot})
+          if (slotIsTile(a)) {
+            __builtin_prefetch(slotTile(a));
+            __builtin_prefetch(slotTile(a) + 16);
+          }
+      }
       if (sameUniform(cur, other)) continue;
       // Whole row words move: the tile's rows shifted by s, the neighbour's moving in.
       const uint32_t* first = up ? slotWords(cur) : slotWords(other);

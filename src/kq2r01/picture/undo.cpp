@@ -7,6 +7,8 @@
  *   UndoAbandonTPicture, UndoResetTPicture           dropping and committing a step
  *   UndoToggleTPicture                               one-step undo and redo
  *   UndoInquireTPicture                              the step as a difference picture
+ *   UndoInquireSharedTPicture, UndoInquireReleaseTPicture
+ *                                                    the same, borrowing whole tiles
  *
  * A picture's undo list has one entry per slot, so a step can save every slot once.
  * Recording: before an operation first changes a slot in a step, the slot's address
@@ -27,6 +29,56 @@ bool tpRecordSlot(TPicture* picture, TPictureSlot* slot) {
   picture->undolist[picture->undocount++] = {slot, slotValue(*slot)};
   return true;
 }
+
+namespace {
+
+// The slot of work at the place of the entry's slot; null outside work's grid or for
+// an entry without a slot.
+TPictureSlot* workSlot(TPicture* picture, TPicture* work, const TPictureUndoEntry& e) {
+  if (!e.slot) return nullptr;
+  const size_t index = static_cast<size_t>(e.slot - tpSlots(picture));
+  const uint32_t tr = static_cast<uint32_t>(index / picture->tilecols);
+  const uint32_t tc = static_cast<uint32_t>(index % picture->tilecols);
+  if (tr >= work->tilerows || tc >= work->tilecols) return nullptr;
+  return tpSlot(work, tr, tc);
+}
+
+// UndoInquireTPicture; with share, a difference that is a whole tile of the picture
+// (the other side white) is that tile itself, borrowed.
+int inquire(TPicture* picture, TPicture* work, bool share) {
+  if (!picture->undolist) return 1;
+  for (int32_t i = 0; i < picture->undocount; ++i) {
+    const TPictureUndoEntry& e = picture->undolist[i];
+    TPictureSlot* w = workSlot(picture, work, e);
+    if (!w) continue;
+    const TPictureSlot s = slotValue(*e.slot);
+    const TPictureSlot o = e.value;
+    if (slotIsUniform(s) && s == o) continue;
+    TPictureSlot result;
+    if (slotIsUniform(s) && slotIsUniform(o)) {
+      result = kTPictureBlackSlot;  // white and black: every pixel changed
+    } else {
+      const TPictureSlot from = slotIsTile(s) ? s : o;
+      const TPictureSlot other = slotIsTile(s) ? o : s;
+      if (share && slotIsWhite(other)) {
+        result = tileSlot(slotTile(from));
+      } else {
+        uint32_t* t = CopyTile(slotTile(from));
+        if (!t) return 0;
+        if (slotIsTile(other))
+          TileXorTile(t, slotTile(other));
+        else if (slotIsBlack(other))
+          NotTile(t);
+        result = tileSlot(t);
+      }
+    }
+    tpSlotFreeTile(*w);
+    *w = result;
+  }
+  return 1;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -102,37 +154,30 @@ void UndoToggleTPicture(TPicture* picture) {
  * changed: black exactly where saved and current contents differ. A slot of work that
  * receives a result has its old tile freed first. 1, or 0 when a tile copy fails
  * (error 1 logged by CopyTile). */
-int UndoInquireTPicture(TPicture* picture, TPicture* work) {
-  if (!picture->undolist) return 1;
+int UndoInquireTPicture(TPicture* picture, TPicture* work) { return inquire(picture, work, false); }
+
+/* UndoInquireSharedTPicture: the same, but where the difference is a whole tile of the
+ * picture (saved or current, the other side white), work's slot takes that tile itself:
+ * work only borrows it, for reading, until UndoInquireReleaseTPicture. On failure (0)
+ * the borrowed tiles are already given back. */
+int UndoInquireSharedTPicture(TPicture* picture, TPicture* work) {
+  if (inquire(picture, work, true)) return 1;
+  UndoInquireReleaseTPicture(picture, work);
+  return 0;
+}
+
+/* UndoInquireReleaseTPicture: every slot of work that holds a tile of the picture's
+ * step (saved or current) becomes white, the tile left to the picture. */
+void UndoInquireReleaseTPicture(TPicture* picture, TPicture* work) {
+  if (!picture->undolist) return;
   for (int32_t i = 0; i < picture->undocount; ++i) {
     const TPictureUndoEntry& e = picture->undolist[i];
-    if (!e.slot) continue;
-    const size_t index = static_cast<size_t>(e.slot - tpSlots(picture));
-    const uint32_t tr = static_cast<uint32_t>(index / picture->tilecols);
-    const uint32_t tc = static_cast<uint32_t>(index % picture->tilecols);
-    if (tr >= work->tilerows || tc >= work->tilecols) continue;
+    TPictureSlot* w = workSlot(picture, work, e);
+    if (!w || !slotIsTile(*w)) continue;
     const TPictureSlot s = slotValue(*e.slot);
-    const TPictureSlot o = e.value;
-    if (slotIsUniform(s) && s == o) continue;
-    TPictureSlot result;
-    if (slotIsUniform(s) && slotIsUniform(o)) {
-      result = kTPictureBlackSlot;  // white and black: every pixel changed
-    } else {
-      const TPictureSlot from = slotIsTile(s) ? s : o;
-      const TPictureSlot other = slotIsTile(s) ? o : s;
-      uint32_t* t = CopyTile(slotTile(from));
-      if (!t) return 0;
-      if (slotIsTile(other))
-        TileXorTile(t, slotTile(other));
-      else if (slotIsBlack(other))
-        NotTile(t);
-      result = tileSlot(t);
-    }
-    TPictureSlot& w = *tpSlot(work, tr, tc);
-    tpSlotFreeTile(w);
-    w = result;
+    if ((slotIsTile(s) && slotTile(s) == slotTile(*w)) || (slotIsTile(e.value) && slotTile(e.value) == slotTile(*w)))
+      *w = kTPictureWhiteSlot;
   }
-  return 1;
 }
 
 }  // extern "C"

@@ -23,6 +23,14 @@ TPicture* UndoAbandonTPicture(TPicture* picture);
 TPicture* UndoResetTPicture(TPicture* picture);
 void UndoToggleTPicture(TPicture* picture);
 int UndoInquireTPicture(TPicture* picture, TPicture* work);
+// UndoInquireTPicture for a work picture that is only read (drawn) and then cleared: a
+// difference that is a whole tile of the step (the other side white) is lent to work
+// instead of copied. Until UndoInquireReleaseTPicture(picture, work) gives the lent tiles
+// back (their slots of work white again), nothing may change work, free the picture's
+// tiles or end its step (a toggle only exchanges them). 1, or 0 when a copy fails (the
+// lent tiles then already given back).
+int UndoInquireSharedTPicture(TPicture* picture, TPicture* work);
+void UndoInquireReleaseTPicture(TPicture* picture, TPicture* work);
 
 void UndoMemorySizeSet(double bytes);
 void UndoTmpAreaPathSet(const char* path);

@@ -114,6 +114,13 @@ int rastAndNotImage(TPicture* destination, TPicture* source, int consume);
 int rastOrImageIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box);
 int rastAndImageIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box);
 int rastAndNotImageIn(TPicture* destination, TPicture* source, int consume, const TPictureTileBox* box);
+// Two of them in one pass over the box (see TPictureOrThenAndIn): destination |= a then
+// destination &= b; destination |= source then source &= mask.
+int rastOrThenAndImageIn(TPicture* destination, TPicture* a, TPicture* b, const TPictureTileBox* box);
+int rastOrThenMaskSourceImageIn(TPicture* destination, TPicture* source, TPicture* mask,
+                                const TPictureTileBox* box);
+// destination &= source then source &= NOT area, the area consumed (TPictureAndThenCutIn).
+int rastAndThenCutImageIn(TPicture* destination, TPicture* source, TPicture* area, const TPictureTileBox* box);
 // The box of the image's tiles that are not white (empty when none is).
 TPictureTileBox rastImageNonWhiteBox(TPicture* image);
 // rastClearImage inside a box of tiles only: for an image known white outside the box.
@@ -128,6 +135,10 @@ int rastUndoAbandonImage(TPicture* image);
 int rastUndoResetImage(TPicture* image);
 int rastUndoToggleImage(TPicture* image);
 int rastUndoInquireImage(TPicture* image, TPicture* work);
+// The same lending whole tiles of the step to work (see UndoInquireSharedTPicture), for
+// a work image that is drawn and cleared; released before it is cleared.
+int rastUndoInquireSharedImage(TPicture* image, TPicture* work);
+void rastUndoInquireReleaseImage(TPicture* image, TPicture* work);
 
 int RasterUndo(void);
 int RasterUndoDisableLink(TPicture* image);

@@ -129,6 +129,17 @@ int boxBoolean(TPicture* d, TPicture* s, int consume, const TPictureTileBox* box
   return booleanArguments(d, s, consume, name) ? f(d, s, consume, box) : 0;
 }
 
+typedef int (*TwoStepFunction)(TPicture*, TPicture*, TPicture*, const TPictureTileBox*);
+
+int twoSteps(TPicture* d, TPicture* a, TPicture* b, const TPictureTileBox* box, TwoStepFunction f,
+             const char* name) {
+  if (!box) {
+    rastLogerr(kRasterErrNoArgument, name);
+    return 0;
+  }
+  return booleanArguments(d, a, 0, name) && booleanArguments(a, b, 0, name) ? f(d, a, b, box) : 0;
+}
+
 typedef int (*MirrorFunction)(TPicture*);
 
 TPicture* mirror(TPicture* image, int copy, MirrorFunction f, const char* name) {
@@ -571,6 +582,16 @@ int rastAndImageIn(TPicture* d, TPicture* s, int consume, const TPictureTileBox*
 }
 int rastAndNotImageIn(TPicture* d, TPicture* s, int consume, const TPictureTileBox* box) {
   return boxBoolean(d, s, consume, box, TPictureAndNotTPictureIn, "rastAndNotImage");
+}
+
+int rastOrThenAndImageIn(TPicture* d, TPicture* a, TPicture* b, const TPictureTileBox* box) {
+  return twoSteps(d, a, b, box, TPictureOrThenAndIn, "rastOrThenAndImageIn");
+}
+int rastOrThenMaskSourceImageIn(TPicture* d, TPicture* s, TPicture* mask, const TPictureTileBox* box) {
+  return twoSteps(d, s, mask, box, TPictureOrThenMaskSourceIn, "rastOrThenMaskSourceImageIn");
+}
+int rastAndThenCutImageIn(TPicture* d, TPicture* s, TPicture* area, const TPictureTileBox* box) {
+  return twoSteps(d, s, area, box, TPictureAndThenCutIn, "rastAndThenCutImageIn");
 }
 
 TPictureTileBox rastImageNonWhiteBox(TPicture* image) {

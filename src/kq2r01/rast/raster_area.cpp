@@ -93,12 +93,13 @@ int EditErase(RasterSet& x) {
   } else {
     const TPictureTileBox picked = rastImageNonWhiteBox(x.s);
     if (!rastOrImageIn(x.m, x.s, 0, &picked)) return stepFailure(x, true);
-    if (!rastUndoInquireImage(x.m, x.t2)) {
+    if (!rastUndoInquireSharedImage(x.m, x.t2)) {
       RSetColorForeground();
       return stepFailure(x, false);  // M holds every pixel: keep it so
     }
     rastUndoToggleImage(x.m);
     RasterRedrawBackground(x.t2);
+    rastUndoInquireReleaseImage(x.m, x.t2);
     rastClearImage(x.t2);
   }
   RSetColorForeground();
@@ -138,16 +139,17 @@ int EditMove(RasterSet& x, double dx, double dy) {
     RasterRedrawForeground(x.s);
     return stepFailure(x, true);
   }
-  if (!rastUndoInquireImage(x.m, x.t1)) {
+  if (!rastUndoInquireSharedImage(x.m, x.t1)) {
     RasterRedrawForeground(x.s);
     return stepFailure(x, false);
   }
   RasterRedrawBackground(x.t1);
+  rastUndoInquireReleaseImage(x.m, x.t1);
   rastClearImage(x.t1);
   rastUndoToggleImage(x.m);  // M without the selection, its record holding the old state
   rastPackWhiteImage(x.m);
   // From here a failure toggles M back: the image as before the move.
-  if (!rastOrImageIn(x.t2, x.s, 0, &picked) || !rastAndImageIn(x.t2, x.m, 0, &picked)) return stepFailure(x, true);
+  if (!rastOrThenAndImageIn(x.t2, x.s, x.m, &picked)) return stepFailure(x, true);
   rastPackWhiteImage(x.t2);
   if (!rastOrImageIn(x.t1, x.s, 0, &picked)) return stepFailure(x, true);
   x.t1 = shifted(x.t1, dx, dy);
@@ -155,7 +157,7 @@ int EditMove(RasterSet& x, double dx, double dy) {
   rastUndoEnableImage(x.s);
   rastClearImageIn(x.s, &picked);  // S is white outside the box it was picked in
   const TPictureTileBox moved = rastImageNonWhiteBox(x.t1);
-  if (!rastOrImageIn(x.s, x.t1, 0, &moved) || !rastAndImageIn(x.t1, x.m, 0, &moved)) return stepFailure(x, true);
+  if (!rastOrThenMaskSourceImageIn(x.s, x.t1, x.m, &moved)) return stepFailure(x, true);
   rastPackWhiteImage(x.t1);
   if (!rastOrImageIn(x.m, x.s, 0, &moved)) return stepFailure(x, true);
   RasterRedrawForeground(x.s);
@@ -169,7 +171,7 @@ int EditCopy(RasterSet& x, double dx, double dy) {
   rastUndoDisableImage(x.s);
   // Inside the selection's box and the shifted selection's, as for the move.
   const TPictureTileBox picked = rastImageNonWhiteBox(x.s);
-  if (!rastOrImageIn(x.t2, x.s, 0, &picked) || !rastAndImageIn(x.t2, x.m, 0, &picked)) return stepFailure(x, false);
+  if (!rastOrThenAndImageIn(x.t2, x.s, x.m, &picked)) return stepFailure(x, false);
   rastPackWhiteImage(x.t2);
   if (!rastOrImageIn(x.m, x.s, 0, &picked)) return stepFailure(x, false);
   rastUndoEnableImage(x.m);
@@ -179,7 +181,7 @@ int EditCopy(RasterSet& x, double dx, double dy) {
   rastUndoEnableImage(x.s);
   rastClearImageIn(x.s, &picked);  // S is white outside the box it was picked in
   const TPictureTileBox moved = rastImageNonWhiteBox(x.t1);
-  if (!rastOrImageIn(x.s, x.t1, 0, &moved) || !rastAndImageIn(x.t1, x.m, 0, &moved)) return stepFailure(x, true);
+  if (!rastOrThenMaskSourceImageIn(x.s, x.t1, x.m, &moved)) return stepFailure(x, true);
   rastPackWhiteImage(x.t1);
   if (!rastOrImageIn(x.m, x.s, 0, &moved)) return stepFailure(x, true);
   RasterRedrawForeground(x.s);

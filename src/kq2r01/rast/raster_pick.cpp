@@ -130,8 +130,13 @@ int pickRecovery(RasterSet& x, bool cutStarted) {
 int cutArea(RasterSet& x) {
   const TPictureTileBox box = rastImageNonWhiteBox(x.t1);
   if (!rastOrImageIn(x.t2, x.t1, 0, &box)) return pickRecovery(x, false);     // T2 = the area
-  if (!rastAndImageIn(x.t1, x.m, 0, &box)) return pickRecovery(x, false);     // T1 = pixels inside
-  if (!rastAndNotImageIn(x.m, x.t2, 1, &box)) return pickRecovery(x, true);   // cut out of M
+  // T1 = the pixels inside, then cut out of M (T2 consumed). On failure T1 holds exactly
+  // what was cut so far and T2 the rest of the area: T1 goes back, T2 does not.
+  if (!rastAndThenCutImageIn(x.t1, x.m, x.t2, &box)) {
+    RasterGather(x, true, false, true);
+    RasterSetPanic(x);
+    return kRasterPanicked;
+  }
   if (!rastOrImageIn(x.t2, x.t1, 0, &box)) return pickRecovery(x, true);
   if (speckleFilling()) return kRasterOk;
   if (!rastAndNotImageIn(x.t2, x.s, 0, &box)) return pickRecovery(x, true);

@@ -65,6 +65,16 @@ int rastUndoInquireImage(TPicture* image, TPicture* work) {
   }
   return UndoInquireTPicture(image, work);
 }
+int rastUndoInquireSharedImage(TPicture* image, TPicture* work) {
+  if (!image || !work) {
+    rastLogerr(kRasterErrNoImage, "rastUndoInquireImage");
+    return 0;
+  }
+  return UndoInquireSharedTPicture(image, work);
+}
+void rastUndoInquireReleaseImage(TPicture* image, TPicture* work) {
+  if (image && work) UndoInquireReleaseTPicture(image, work);
+}
 
 int RasterUndoDisableLink(TPicture* image) {
   if (noImage(image, "RasterUndoDisableLink")) return 0;

@@ -8,6 +8,15 @@
  * object records): thousands per picking, freed together when the picking ends. Handing
  * out never-used items of the newest block before freed ones keeps a growing set of
  * nodes contiguous; the free list only matters once a block is used up.
+ *
+ * A purge keeps up to kSpareBlocks blocks in a process-wide spare list, and a pool that
+ * needs a block takes a spare one before asking the heap for memory: a picking that
+ * clears its slice pictures and fills them again reuses the pages it had, instead of the
+ * heap giving them back to the system and the next filling faulting them in again. A
+ * spare block still takes a turn of the heap's failure injection (RecogHeapGrant), so
+ * tests reach the same failure paths. Under the address sanitizer no block is kept, so
+ * that a use of a purged item is caught. The pools are single-threaded, as the rest of
+ * recognition.
  */
 #include "src/kq2r01/recog/blockmem.h"
 
@@ -59,8 +68,41 @@ void* NextBlock(void* block) {
 
 void SetLink(void* at, void* link) { std::memcpy(at, &link, sizeof link); }
 
-char* Item(void* block, int32_t index, int32_t size) {
-  return static_cast<char*>(block) + sizeof(void*) + size_t(index) * size_t(size);
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kSpareBlocks = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kSpareBlocks = 0;
+#else
+constexpr size_t kSpareBlocks = 1024;  // 16 MB
+#endif
+#else
+constexpr size_t kSpareBlocks = 1024;  // 16 MB
+#endif
+
+void* spare = nullptr;  // purged blocks linked through their first word
+size_t spareCount = 0;
+
+// A block for a pool: a spare one when there is one (and the heap's failure injection
+// grants the turn), else one from the heap.
+void* TakeBlock() {
+  if (!spare) return RecogHeapAlloc(kBlockmemBlockBytes);
+  if (!kq2r01::recog::RecogHeapGrant()) return nullptr;
+  void* block = spare;
+  spare = NextBlock(block);
+  --spareCount;
+  return block;
+}
+
+// A purged block: kept as a spare while there is room, else given back to the heap.
+void GiveBlock(void* block) {
+  if (spareCount >= kSpareBlocks) {
+    RecogHeapFree(block);
+    return;
+  }
+  SetLink(block, spare);
+  spare = block;
+  ++spareCount;
 }
 
 }  // namespace
@@ -78,7 +120,7 @@ blockmem* blockmem_init(blockmem* pool, int32_t size) {
 }
 
 void* blockmem_alloc(blockmem* pool) {
-  if (pool->last && pool->next < pool->perblock) return Item(pool->last, pool->next++, pool->size);
+  if (pool->last && pool->next < pool->perblock) return blockmem_item(pool->last, pool->next++, pool->size);
   if (pool->freelist) {
     void* item = pool->freelist;
     pool->freelist = NextBlock(item);
@@ -87,7 +129,7 @@ void* blockmem_alloc(blockmem* pool) {
   void* block = blockmem_block_alloc(pool);
   if (!block) return nullptr;
   pool->next = 1;
-  return Item(block, 0, pool->size);
+  return blockmem_item(block, 0, pool->size);
 }
 
 void blockmem_free(blockmem* pool, void* item) {
@@ -97,7 +139,7 @@ void blockmem_free(blockmem* pool, void* item) {
 }
 
 void* blockmem_block_alloc(blockmem* pool) {
-  void* block = RecogHeapAlloc(kBlockmemBlockBytes);
+  void* block = TakeBlock();
   if (!block) return nullptr;
   SetLink(block, nullptr);
   if (pool->last)
@@ -111,7 +153,7 @@ void* blockmem_block_alloc(blockmem* pool) {
 void blockmem_purge(blockmem* pool) {
   for (void* block = pool->first; block;) {
     void* next = NextBlock(block);
-    RecogHeapFree(block);
+    GiveBlock(block);
     block = next;
   }
   blockmem_init(pool, pool->size);

@@ -12,7 +12,9 @@
  * the purge. Item sizes come from sizeof, which keeps every item aligned for its fields.
  *
  * The heap is reached through RecogHeapAlloc (recog_heap.h), where tests can make it
- * refuse. Nothing here reports an error: callers report a null item as memory failure.
+ * refuse. A purge keeps up to 1024 blocks (16 MB) as spares of the process, which the
+ * next pool that needs a block takes before the heap. Nothing here reports an error:
+ * callers report a null item as memory failure.
  */
 #ifndef KQ2R01_RECOG_BLOCKMEM_H
 #define KQ2R01_RECOG_BLOCKMEM_H
@@ -41,7 +43,23 @@ void* blockmem_alloc(blockmem* pool);
 void blockmem_free(blockmem* pool, void* item);
 // Takes one block from the heap and links it behind the newest; the block or null.
 void* blockmem_block_alloc(blockmem* pool);
-// Gives every block back to the heap and initialises the pool with the same item size.
+}
+
+// Item index of a block of items of size bytes.
+inline char* blockmem_item(void* block, int32_t index, int32_t size) {
+  return static_cast<char*>(block) + sizeof(void*) + size_t(index) * size_t(size);
+}
+
+// blockmem_alloc with its common case inline, for the callers that take thousands of
+// items in a row: the next never-used item of the newest block.
+inline void* blockmem_take(blockmem* pool) {
+  if (pool->last && pool->next < pool->perblock) return blockmem_item(pool->last, pool->next++, pool->size);
+  return blockmem_alloc(pool);
+}
+
+extern "C" {
+// Gives every block back (to the spares, the rest to the heap) and initialises the pool
+// with the same item size.
 void blockmem_purge(blockmem* pool);
 }
 

@@ -28,7 +28,7 @@ namespace kq2r01::recog {
 namespace {
 
 PSlice* NewSlice(PPicture* picture, int first, int last, PSlice* next) {
-  PSlice* s = static_cast<PSlice*>(blockmem_alloc(&picture->pool));
+  PSlice* s = static_cast<PSlice*>(blockmem_take(&picture->pool));
   if (s) *s = {next, int16_t(first), int16_t(last)};
   return s;
 }

@@ -197,7 +197,7 @@ class BitRows {
       *head = {nullptr, int16_t(first), int16_t(last)};
       tail = head;
     } else {
-      auto* s = static_cast<PSlice*>(blockmem_alloc(&target_->pool));
+      auto* s = static_cast<PSlice*>(blockmem_take(&target_->pool));
       if (!s) return rastLogerr(kRasterErrMemory, "BlackPSlice"), false;
       *s = {nullptr, int16_t(first), int16_t(last)};
       tail->next = s;
