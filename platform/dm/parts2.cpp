@@ -5,6 +5,7 @@
 // registered libraries (parts_libraries.cpp). Every call is traced as "call NAME(ARGS)" and can be made to fail once
 // through the failure injection under its own name.
 #include "platform/dm/parts2.h"
+#include "platform/dm/parts2_optional.h"
 
 #include <array>
 #include <cstring>
@@ -22,8 +23,7 @@
 #pragma weak kq_md_valid
 
 // The hidden-line styles live apart (hidden_styles.cpp) so that a program giving its own
-// style calls links without them.
-extern "C" void kq_parts2_reset_styles(void) __attribute__((weak));
+// style calls links without them (the optional form of platform/dm/parts2_optional.h).
 
 namespace {
 

@@ -28,10 +28,8 @@
 
 #include "kq/kqidm.h"
 #include "kq/mkqd.h"
+#include "platform/dmui/dialogs.h"
 #include "platform/os/trace.h"
-
-int32_t mkqd_resource();
-UI_HANDLE mkqd_parent();
 
 namespace {
 

@@ -12,6 +12,9 @@
 
 #include <cstdint>
 
+#include "kq/kqparts_mode.h"
+#include "kq/kqparts_optional.h"
+#include "kq/kqut_optional.h"
 #include "platform/dialogue/trace.h"
 
 extern "C" {
@@ -42,13 +45,13 @@ int32_t C_fkpl1_sethcprm(int32_t mode) __attribute__((weak));
 int32_t CAPS_caps_FileDel(int32_t mode) __attribute__((weak));
 // KQCVT
 int32_t C_V2_mdlint(void) __attribute__((weak));
-// KQUT4: the product folder "<drive>:\<folder>" of a volume.
-int32_t C_func2_rvpath(char* out, int32_t volume, const char* folder, const char* file, int32_t flag) __attribute__((weak));
+// KQUT4: the product folder "<drive>:\<folder>" of a volume, C_func2_rvpath
+// (kq/kqut_optional.h).
 // Dimension and text libraries
 int32_t C_utdim_dminit(int32_t a, int32_t b) __attribute__((weak));
 int32_t C_cptxt_txtprm(int32_t op, void* buffer) __attribute__((weak));
-// KQPARTS1, subsystem 3: the drawing-volume check
-int32_t C_parts_ckdwgvol(int32_t flags, int32_t volume) __attribute__((weak));
+// KQPARTS1, subsystem 3: the drawing-volume check, C_parts_ckdwgvol
+// (kq/kqparts_optional.h).
 }
 
 namespace kq::in {

@@ -117,4 +117,8 @@ int32_t register_copied_nest(const int32_t* part_element);
 
 }  // namespace kq::parts::detail
 
+// Re-stores an element into the store target (part_edit.cpp): the store's copy, with the
+// model-mode switch raised for it. Shared inside the library only (not exported).
+extern "C" int32_t C_parts_copyelem(const int32_t* element, int32_t* out);
+
 #endif

@@ -31,6 +31,38 @@ int32_t C_geom_nearpt_crxx(int32_t status, int32_t dir, const double* p1, const 
 void C_bnd_betwab(int32_t dir, const double* pick, double* circle);
 int32_t C_bnd_reldirsp(const int32_t* spline, int32_t dir, const double* pick,
                        const double* line, double* junction);
+
+// The steps of the boundary dialogue (src/kqty2/bnd/dialogue.cpp): the prompt, the
+// automatic and chain methods, element by element, window 40 and the islands.
+int32_t C_bnd_mnattn(const int32_t* fields, int32_t count, const int32_t* prompt);
+int32_t C_bnd_bndauto(int32_t mask, const double* point, int32_t maximum, int32_t* count,
+                      int32_t* copies, int32_t* directions, int32_t* sources);
+int32_t C_bnd_mnchain(int32_t* ctx, int32_t* sources, int32_t* copies, int32_t* directions,
+                      double* points);
+int32_t C_bnd_chkelm(const int32_t* element, int32_t* type, int32_t mode);
+int32_t C_bnd_mnselect(int32_t* ctx, int32_t* sources, int32_t* copies, int32_t* directions,
+                       double* points);
+int32_t C_bnd_mngetelm(int32_t* ctx, int32_t* sources, int32_t* copies, int32_t* directions,
+                       double* points);
+int32_t C_bnd_mnrelmt(int32_t* prev, double* prevpick, int32_t* prevdir, int32_t* next,
+                      double* nextpick, int32_t* nextdir);
+void C_bnd_mnind(int32_t count, int32_t* sources, int32_t* copies, int32_t* directions,
+                 double* points);
+void C_bnd_mnynbk(int32_t* count, int32_t* sources, int32_t* copies, int32_t* directions);
+void C_bnd_chkptbnd(int32_t* count, int32_t* sources, int32_t* copies, int32_t* directions,
+                    double* points);
+int32_t C_bnd_mnclose(int32_t* ctx, int32_t* sources, int32_t* copies, int32_t* directions,
+                      double* points);
+int32_t C_bnd_lstmask(int32_t object);
+int32_t C_bnd_GetMaskObject(int32_t bit);
+int32_t C_bnd_lstdrw(int32_t mask);
+int32_t C_bnd_lstinit(void);
+int32_t C_bnd_QryIsavd(void);
+int32_t C_bnd_ExeIsavd(int32_t mask, int32_t* ctx, int32_t* sources, int32_t* copies,
+                       int32_t* element);
+int32_t C_bnd_GetDivPt(const int32_t* copy, double* points);
+int32_t C_bnd_SetIsavd(int32_t mode);
+void C_bnd_RstIsavd(void);
 }
 
 namespace kq::bnd {
@@ -92,6 +124,9 @@ inline int32_t type_of(const int32_t* e) {
 inline bool doubles(const int32_t* e, int32_t n, int32_t first, double* out) {
   return C_mgqry_retrve(e, n, first, out) == 0;
 }
+
+// The pick points of the dialogue's lists, two doubles an entry (dialogue.cpp).
+const double* pick_points();
 
 }  // namespace kq::bnd
 
