@@ -1,9 +1,10 @@
 /*
  * kqut_optional.h - the utility libraries' calls (KQUT1 styles, KQUT4 paths and cells,
- * KQFL1 composite files, KQDIM dimensions, KQCPTXT texts, the element samples) in their
- * optional form, for the layers that run with or without the utilities' stand-in
- * (platform/util): the dialogue's drawing areas, cut and paste, the start-up, the
- * transfer buffer. Each caller asks whether a call is there before it makes it. The
+ * KQFL1 composite files, KQDIM dimensions, KQCPTXT texts, the element samples, the
+ * model slots and the model type) in their optional form, for the layers that run with
+ * or without the utilities' stand-in (platform/util): the dialogue's drawing areas, the
+ * drawing manager's temporary drawings, cut and paste, the start-up, the block reset,
+ * the transfer buffer. Each caller asks whether a call is there before it makes it. The
  * utilities' own declarations are in kq/kqut.h, kq/kqut_parts.h and kq/kqdim.h; the
  * calls at the end are of utilities no library of the set defines yet.
  */
@@ -15,6 +16,7 @@
 #include "kq/kqut.h"
 #include "kq/kqut_cells.h"
 #include "kq/kqut_parts.h"
+#include "kq/md_slot.h"
 
 KQ_OPTIONAL int32_t C_fkflcm_gtcmpmod(void);
 KQ_OPTIONAL int32_t C_fkflcm_gtdtlary(int32_t op, int32_t* pair, int32_t* a, int32_t* b);
@@ -28,6 +30,7 @@ KQ_OPTIONAL void C_cel_frcelall(void);
 KQ_OPTIONAL int32_t kq_cel_fndcel(int32_t position);
 KQ_OPTIONAL int32_t C_group_sbnxttmp(const int32_t* previous, int32_t* next);
 KQ_OPTIONAL int32_t C_sgldbl_chgmdtyp(int32_t type);
+KQ_OPTIONAL int32_t kq_md_valid(int32_t n);
 KQ_OPTIONAL int32_t kq_elem_samples(const int32_t* e, double* out, int32_t max);
 KQ_OPTIONAL int32_t C_utdim_gt5dimgt(const int32_t* element);
 KQ_OPTIONAL int32_t C_styl2_gtinhert(int32_t which);

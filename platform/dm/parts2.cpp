@@ -14,13 +14,14 @@
 
 #include "kq/blocks.h"
 #include "kq/md_slot.h"
+#include "kq/kqut_optional.h"
 #include "platform/dialogue/popup.h"
 #include "platform/os/fail.h"
 #include "platform/os/trace.h"
 
 // The model table lives in the drafting set; the drawing manager's own programs run
-// without it (no model is open there).
-#pragma weak kq_md_valid
+// without it (no model is open there): the model slots' check in its optional form
+// (kq/kqut_optional.h).
 
 // The hidden-line styles live apart (hidden_styles.cpp) so that a program giving its own
 // style calls links without them (the optional form of platform/dm/parts2_optional.h).
