@@ -5,7 +5,7 @@
 // registered libraries (parts_libraries.cpp). Every call is traced as "call NAME(ARGS)" and can be made to fail once
 // through the failure injection under its own name.
 #include "platform/dm/parts2.h"
-#include "platform/dm/parts2_optional.h"
+#include "platform/dm/hidden_styles_optional.h"
 
 #include <array>
 #include <cstring>
@@ -24,7 +24,8 @@
 // (kq/kqut_optional.h).
 
 // The hidden-line styles live apart (hidden_styles.cpp) so that a program giving its own
-// style calls links without them (the optional form of platform/dm/parts2_optional.h).
+// style calls links without them (the reset's optional form is in
+// platform/dm/hidden_styles_optional.h).
 
 namespace {
 

@@ -43,7 +43,7 @@ KQ_EXPORT void kq_parts2_set_import_part(int32_t on);
 KQ_EXPORT void kq_parts2_set_batch(int32_t on);
 KQ_EXPORT void kq_parts2_reset(void);
 /* Clears every model's hidden-line style (hidden_styles.cpp; the reset calls it in its
- * optional form, platform/dm/parts2_optional.h). */
+ * optional form, platform/dm/hidden_styles_optional.h). */
 KQ_EXPORT void kq_parts2_reset_styles(void);
 
 /* Inside the drawing manager: the part-colour switch as C_parts_stpartcl keeps it, and

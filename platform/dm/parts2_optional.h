@@ -1,10 +1,11 @@
 /*
- * parts2_optional.h - the second parts library's calls (KQPARTS2, platform/dm/parts2.h)
- * in their optional form, for the callers that run with or without them: the parts
- * reset (a program giving its own hidden-line style calls links without
- * hidden_styles.cpp), cut and paste and the transfer buffer (its switches too). Each caller asks whether a
- * call is there before it makes it. The calls after the hidden-line styles are of the
- * parts library's hidden-line records, which no library of the set defines yet.
+ * parts2_optional.h - the second parts library's calls (KQPARTS2, platform/dm/parts2.h,
+ * platform/dm/startup.h, kq/kqparts_switches.h) in their optional form, for the callers
+ * outside the drawing manager that run with or without it: cut and paste, the block
+ * reset and the transfer buffer. Each caller asks whether a call is there before it
+ * makes it. The calls at the end are of the parts library's hidden-line records and
+ * edit-part switch, which no library of the set defines yet. No file of the drawing
+ * manager includes this header (its definitions stay strong).
  */
 #ifndef KQ_PLATFORM_DM_PARTS2_OPTIONAL_H
 #define KQ_PLATFORM_DM_PARTS2_OPTIONAL_H
@@ -13,7 +14,6 @@
 #include "platform/dm/parts2.h"
 #include "platform/dm/startup.h"
 
-KQ_OPTIONAL void kq_parts2_reset_styles(void);
 KQ_OPTIONAL int32_t C_parts_gethdsty(int32_t model);
 KQ_OPTIONAL int32_t C_parts_sethdsty(int32_t style);
 KQ_OPTIONAL int32_t C_parts_gtimppa(void);
