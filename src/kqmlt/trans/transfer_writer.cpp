@@ -26,6 +26,7 @@
 
 #include "kq/kqtrans.h"
 #include "src/kqmlt/trans/lazy_engine.h"
+#include "src/kqmlt/trans/lazy_engine_optional.h"
 #include "src/kqmlt/trans/transfer_block.h"
 #include "src/kqmlt/trans/transfer_internal.h"
 #include "src/kqmlt/trans/transfer_records.h"
