@@ -22,8 +22,6 @@
 #include "kq/kqvmi.h"
 #include "kq/md_slot.h"
 
-extern "C" void kq_parts_set_partmd(int32_t model, int32_t on);
-
 namespace {
 
 constexpr int32_t kBig = 1 << 28;

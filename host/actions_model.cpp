@@ -250,7 +250,7 @@ namespace {
 
 // The projection views of the named frames: X, Y and Z axis vectors, origin 0. The
 // model's Y runs away from the front, its Z up.
-const std::map<std::string, std::array<double, 12>>& named_frames() {
+static const std::map<std::string, std::array<double, 12>>& named_frames() {
   static const std::map<std::string, std::array<double, 12>> f = {
       {"front", {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0}}, {"top", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}},
       {"right", {0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0}},  {"left", {0, -1, 0, 0, 0, 1, -1, 0, 0, 0, 0, 0}},

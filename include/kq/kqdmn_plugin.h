@@ -27,6 +27,12 @@ typedef int32_t (*KQDMN_SYMINT_RUN)(const char* parameter_file);
 #define KQDMN_EXPORT_ENTRY "IDM_idm_translator_export"
 #define KQDMN_IMPORT_ENTRY "IDM_idm_translator_import"
 
+/* The entries each plug-in defines, of the types above (the front end finds them by
+ * name): a translator's export and import, the symbol interface's run. */
+int32_t IDM_idm_translator_export(UI_HANDLE main_window, IDM_LIST* list, const char* output);
+int32_t IDM_idm_translator_import(UI_HANDLE main_window, const char* output);
+int32_t C_kqsi_kqsymint(const char* parameter_file);
+
 #ifdef __cplusplus
 }
 #endif

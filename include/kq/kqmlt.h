@@ -12,6 +12,8 @@
 #include <cstdint>
 
 #include "kq/export.h"
+#include "kq/init1.h"
+#include "kq/kqraster.h"
 
 // ---- model table ----
 KQ_EXPORT int32_t C_mltmi_miopen(int32_t header_limit, int32_t data_limit);
@@ -72,9 +74,8 @@ KQ_EXPORT int32_t C_mdlut_mdlopn(void);
 KQ_EXPORT int32_t C_mdlut_ChgActive(int32_t flags);
 
 // ---- neighbours KQMLT calls ----
-KQ_EXPORT void C_init1_intsym(int32_t reset);
-KQ_EXPORT int32_t C_raster_rstrclos(int32_t model);
-KQ_EXPORT int32_t C_raster_rstrcpy(int32_t new_model, int32_t source_model);
+// The symbol table's start (C_init1_intsym, kq/init1.h) and the raster copy and close of a
+// model (C_raster_rstrcpy, C_raster_rstrclos, kq/kqraster.h), declared by their libraries.
 
 // Drawing files: a model's areas as a versioned byte image (format in
 // platform/dm/DESIGN.md). kq_dwg_encode gives a malloc'd image of the model (the caller

@@ -12,6 +12,7 @@
 
 #include "kq/export.h"
 #include "kq/kqgp1.h"
+#include "kq/kqut.h"
 
 /* ---- store ---- */
 /* 20-byte blank-padded name of a named set: 0, 150 not a named set, 100 no room. */
@@ -47,7 +48,7 @@ KQ_EXPORT int32_t C_mgqry_bnxtelm(int32_t gt, const int32_t* prev, int32_t* next
 KQ_EXPORT void C_group_shogrp(void);
 /* Every highlight of the current model off (mode 1). */
 KQ_EXPORT void C_disp_allbrt(int32_t mode);
-KQ_EXPORT void C_disp_clrwdw(void);
+/* The window clear, C_disp_clrwdw, is the utilities' (kq/kqut.h). */
 /* Maximum number of named sets of a model (a setting; 32767 unless set). */
 KQ_EXPORT int32_t C_sgldbl_qrysetmx(void);
 KQ_EXPORT void kq_sgldbl_set_setmx(int32_t maximum);

@@ -329,4 +329,9 @@ KQ_EXPORT int32_t C_meers_rstreras(const int32_t* e);
 // or the store's status.
 KQ_EXPORT int32_t kq_store_make_raster(const KqRasterElement* record, int32_t* element);
 
+// ---- not defined by the store yet ----
+// An element's width (kind, third value, width), 0 when it has one: in its optional form
+// (kq/export.h), the callers asking whether it is there (without it: no width).
+KQ_OPTIONAL int32_t C_mgqry_getwdth(const int32_t* element, int32_t* kind, int32_t* third, double* width);
+
 #endif

@@ -38,5 +38,15 @@ KQ_EXPORT int32_t C_merpl_stptrn(int32_t number, const int32_t* pattern, int32_t
 KQ_EXPORT int32_t C_merpl_addosp(const int32_t* curve, int32_t* status);
 KQ_EXPORT int32_t C_merpl_chgoffsp(const int32_t* curve, int32_t a, int32_t b);
 KQ_EXPORT int32_t C_meqry_getoffsp(const int32_t* curve);
+/* The parent (spanned) curve word of an offset curve, 0 none; its change to parent. */
+KQ_EXPORT int32_t C_meqry_getparsp(const int32_t* curve);
+KQ_EXPORT int32_t C_merpl_chgparsp(const int32_t* curve, const int32_t* parent);
+/* 0 when the element may carry extra records (the transfer writer then asks the style,
+ * width and hidden-line queries); 1 not a live element. index and length are not set. */
+KQ_EXPORT int32_t C_mgqry_ptrck2(const int32_t* element, int32_t* index, int32_t* length);
+/* Clears the entries of the current model's symbol table whose use count is 0. */
+KQ_EXPORT void C_meers_erases(int32_t op, int32_t* count);
+/* The detail of the current model whose number (data word 0) is *number. */
+KQ_EXPORT void C_meqry_dcheck(const int32_t* number, int32_t* detail, int32_t* status);
 
 #endif

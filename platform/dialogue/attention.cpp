@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 
+#include "kq/kqvmi_optional.h"
 #include "platform/dialogue/dialogue.h"
 #include "platform/dialogue/pop_state.h"
 #include "platform/dialogue/trace.h"
@@ -179,10 +180,6 @@ bool picked(int32_t* element) {
 }
 }  // namespace
 
-// The element type of a picked element, from the store when it is loaded beside us.
-extern "C" int32_t C_mgqry_getgt(const int32_t* e) __attribute__((weak));
-extern "C" int32_t C_mgqry_getsgt(const int32_t* e) __attribute__((weak));
-
 // The element of the last pick (or pop-up pick) with its type, the component under the
 // cursor (a: its position in the element's model, 0 none) and the pick point; on
 // anything else 1, with the element, the component and the point zeroed.
@@ -202,9 +199,6 @@ KQ_EXPORT int32_t DLM_attn_select(int32_t* element, int32_t* type, int32_t* a, i
   }
   return pick ? 0 : 1;
 }
-
-extern "C" int32_t C_mgqry_getvwptr(const int32_t* e) __attribute__((weak));
-extern "C" int32_t C_meqry_getpaptr(const int32_t* header) __attribute__((weak));
 
 // The part element that holds the last pick, outermost first: from the picked element
 // up through each part header that owns it to the part element that places the header,

@@ -9,16 +9,12 @@
 #include <cstdint>
 #include <unordered_set>
 
+#include "kq/kqvmi_optional.h"
 #include "platform/dialogue/pop_state.h"
 #include "platform/dialogue/ssr.h"
 #include "platform/dialogue/trace.h"
 
 using namespace kq::pop;
-
-extern "C" int32_t C_mgqry_nextall3(int32_t mode, const int32_t* previous, int32_t* current, int32_t* holder,
-                                    const int32_t* root) __attribute__((weak));
-extern "C" void C_mgqry_ptrchk(const int32_t* e, int32_t* status) __attribute__((weak));
-extern "C" int32_t C_mgqry_getbrtb(const int32_t* e) __attribute__((weak));
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kq/kqut_optional.h"
 #include "platform/dialogue/pop_state.h"
 #include "platform/os/gdi.h"
 #include "platform/dialogue/trace.h"
@@ -167,8 +168,8 @@ std::string xml(std::string_view text) {
   return out;
 }
 
-// The sample points of an element, from the utility layer loaded beside us.
-extern "C" int32_t kq_elem_samples(const int32_t* e, double* out, int32_t max) __attribute__((weak));
+// The sample points of an element come from the utility layer when it is loaded beside
+// us (kq_elem_samples, kq/kqut_optional.h).
 
 // The eight style pictures of a picture menu: a box in front of a line it hides, the
 // hidden part drawn in the entry's way (solid, dashed, dotted, chain, thin, none...).

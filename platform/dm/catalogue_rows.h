@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/dm/dm_internal.h"
+#include "platform/dm/parts_catalogue.h"
 #include "platform/dm/parts_libraries.h"
 
 namespace kqdm::catalogue {
@@ -83,11 +84,5 @@ int32_t journal_note(sqlite3* db, const std::string& library, const Journal& j);
 void recover_dead_once();
 
 }  // namespace kqdm::catalogue
-
-namespace kqdm {
-// The drawing filing's row commit notes this process's registrations filed
-// (drawing_calls.cpp); 1 refuses the filing.
-int32_t catalogue_journal_filed(sqlite3* db, const char* id20);
-}  // namespace kqdm
 
 #endif

@@ -21,13 +21,10 @@
 #include <tuple>
 
 #include "platform/dm/dm_internal.h"
+#include "platform/dm/parts_catalogue.h"
 #include "platform/os/fail.h"
 #include "platform/os/sys.h"
 #include "platform/os/trace.h"
-
-namespace kqdm {
-int32_t catalogue_journal_filed(sqlite3* db, const char* id20);  // parts_catalogue.cpp
-}
 
 namespace {
 

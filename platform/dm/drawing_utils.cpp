@@ -2,6 +2,7 @@
 // fields) and the current wildcard patterns.
 //
 //   C_flut_ptnflds, C_flut_wildrtrv, C_flut_wildrtrv_os, IDM_idm_idmmodel_getModelnameS
+#include "kq/kqparts_mode.h"
 #include "platform/dm/drawing_utils.h"
 
 #include <cstddef>

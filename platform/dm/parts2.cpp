@@ -5,6 +5,7 @@
 // registered libraries (parts_libraries.cpp). Every call is traced as "call NAME(ARGS)" and can be made to fail once
 // through the failure injection under its own name.
 #include "platform/dm/parts2.h"
+#include "platform/dm/hidden_styles_optional.h"
 
 #include <array>
 #include <cstring>
@@ -13,17 +14,18 @@
 
 #include "kq/blocks.h"
 #include "kq/md_slot.h"
+#include "kq/kqut_optional.h"
 #include "platform/dialogue/popup.h"
 #include "platform/os/fail.h"
 #include "platform/os/trace.h"
 
 // The model table lives in the drafting set; the drawing manager's own programs run
-// without it (no model is open there).
-#pragma weak kq_md_valid
+// without it (no model is open there): the model slots' check in its optional form
+// (kq/kqut_optional.h).
 
 // The hidden-line styles live apart (hidden_styles.cpp) so that a program giving its own
-// style calls links without them.
-extern "C" void kq_parts2_reset_styles(void) __attribute__((weak));
+// style calls links without them (the reset's optional form is in
+// platform/dm/hidden_styles_optional.h).
 
 namespace {
 

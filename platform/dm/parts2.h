@@ -42,6 +42,15 @@ KQ_EXPORT int32_t C_parts_gtimppa(void);
 KQ_EXPORT void kq_parts2_set_import_part(int32_t on);
 KQ_EXPORT void kq_parts2_set_batch(int32_t on);
 KQ_EXPORT void kq_parts2_reset(void);
+/* Clears every model's hidden-line style (hidden_styles.cpp; the reset calls it in its
+ * optional form, platform/dm/hidden_styles_optional.h). */
+KQ_EXPORT void kq_parts2_reset_styles(void);
+
+/* Inside the drawing manager: the part-colour switch as C_parts_stpartcl keeps it, and
+ * the active part derived from the part-edit mode state (position 0 when there is none)
+ * (parts_mode.cpp). */
+KQ_EXTERN_C void kq_parts2_keep_partcl(int32_t value);
+KQ_EXTERN_C int32_t kq_parts2_derived_active(int32_t* element);
 
 
 /* A temporary drawing (an empty model of its own) opened in drawing area (w, o) of a

@@ -23,17 +23,11 @@
 #include "platform/dm/dm_internal.h"
 #include "platform/dm/drawing_calls.h"
 #include "platform/dm/parts2.h"
+#include "platform/dm/parts_catalogue.h"
 #include "platform/dm/parts_libraries.h"
 #include "platform/dm/parts_store.h"
 #include "platform/os/fail.h"
 #include "platform/os/trace.h"
-
-namespace kqdm {
-std::vector<std::array<unsigned char, KQ_PAR_CATALOGUE>>* memory_catalogue(const std::string& library);
-bool catalogue_unreachable(const std::string& library);
-std::string library_key(const char* name);
-void put_word_be(unsigned char* at, int32_t v);
-}  // namespace kqdm
 
 namespace kqdm::catalogue {
 

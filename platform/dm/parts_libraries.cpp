@@ -24,18 +24,16 @@
 #include <vector>
 
 #include "kq/kqidm.h"
+#include "kq/kqparts_optional.h"
+#include "kq/kqvmi_optional.h"
 #include "platform/dm/dm_internal.h"
 #include "platform/dm/drawing_calls.h"
 #include "platform/dm/parts2.h"
+#include "platform/dm/parts_catalogue.h"
 #include "platform/dm/parts_store.h"
 #include "platform/os/fail.h"
 #include "platform/os/sys.h"
 #include "platform/os/trace.h"
-
-namespace kqdm {
-int32_t catalogue_matching(const std::string& library, char wild, const char* key20, int32_t from, int32_t to,
-                           std::string* out);
-}  // namespace kqdm
 
 namespace {
 
@@ -193,8 +191,8 @@ KQ_EXPORT int32_t C_parts_getlibdt(int32_t number, unsigned char* record) {
 }
 
 // The part's library name comes from the first parts library (its library-name
-// record); a program without it (the drawing manager's own tools) finds no library.
-extern "C" int32_t C_parts_gtlibnam(const int32_t* element, char out[8]) __attribute__((weak));
+// record, kq/kqparts_optional.h); a program without it (the drawing manager's own tools)
+// finds no library.
 
 KQ_EXPORT int32_t C_parts_srlibdt(const int32_t* element, unsigned char* record) {
   if (element == nullptr || record == nullptr) return 1;
@@ -418,8 +416,6 @@ KQ_EXPORT int32_t C_parts_gtflpath(int32_t operation, char* text, int32_t size) 
   return 1;
 }
 
-extern "C" int32_t kq_parts2_derived_active(int32_t* element);
-extern "C" int32_t C_meqry_getvdp(int32_t* kind, int32_t* container, int32_t* a, int32_t* b) __attribute__((weak));
 
 // The active part: derived from the part-edit mode state (parts_mode.cpp) while it is
 // on, else the element a test or tool named.

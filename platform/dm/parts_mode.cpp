@@ -12,6 +12,7 @@
 #include "kq/blocks.h"
 #include "kq/export.h"
 #include "kq/kqparts_mode.h"
+#include "kq/kqvmi_optional.h"
 #include "platform/dialogue/dialogue.h"
 #include "platform/dm/parts2.h"
 #include "platform/dm/parts_libraries.h"
@@ -19,9 +20,6 @@
 #include "platform/os/trace.h"
 
 // The model store and the model table are other layers: reached at load time.
-extern "C" int32_t C_mgqry_getmcurp(int32_t model) __attribute__((weak));
-extern "C" int32_t C_meqry_getpaptr(const int32_t* header) __attribute__((weak));
-extern "C" int32_t C_meqry_getpahdr(const int32_t* part_element) __attribute__((weak));
 #pragma weak MD
 
 namespace {

@@ -16,6 +16,7 @@
 #include "kq/blocks.h"
 #include "platform/os/trace.h"
 #include "platform/dm/startup.h"
+#include "platform/dm/parts2.h"
 #include "platform/os/fail.h"
 #include "platform/os/sys.h"
 
@@ -101,7 +102,6 @@ KQ_EXPORT int32_t C_parts_gtdrmcm(int32_t item, char* buffer) {
   return 0;
 }
 
-extern "C" void kq_parts2_keep_partcl(int32_t value);
 // The part-colour switch (read back with C_parts_gtpartcl, parts_mode.cpp).
 KQ_EXPORT int32_t C_parts_stpartcl(int32_t mode) {
   kq_parts2_keep_partcl(mode);

@@ -12,18 +12,16 @@
 #include <cstring>
 #include <string>
 
-#include "kq/kqmlt.h"
-#include "kq/md_slot.h"
+#include "kq/kqmlt_optional.h"
+#include "kq/kqut_optional.h"
 #include "platform/dialogue/popup.h"
 #include "platform/dm/parts2.h"
 #include "platform/os/fail.h"
 #include "platform/os/trace.h"
 
 // The model table lives in the drafting set; the drawing manager's own programs run
-// without it (a temporary drawing cannot be opened there).
-#pragma weak C_mltmi_miopen
-#pragma weak C_mltmi_miclos
-#pragma weak kq_md_valid
+// without it (a temporary drawing cannot be opened there): its calls and the model
+// slots' check in their optional forms (kq/kqmlt_optional.h, kq/kqut_optional.h).
 
 namespace {
 

@@ -15,6 +15,7 @@
 
 #include "kq/kqidm.h"
 #include "kq/mkqd.h"
+#include "platform/dmui/dmui_internal.h"
 #include "platform/os/fail.h"
 #include "platform/os/trace.h"
 

@@ -18,11 +18,9 @@
 
 #include "kq/kqidm.h"
 #include "kq/mkqd.h"
+#include "platform/dmui/dmui_internal.h"
 #include "platform/os/trace.h"
 
-// The dialogs' share of the manager's dialog library (logon_dialog.cpp).
-int32_t mkqd_resource();
-UI_HANDLE mkqd_parent();
 
 namespace {
 

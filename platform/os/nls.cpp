@@ -2,6 +2,7 @@
 //
 // Texts are Shift-JIS bytes. A double-byte character is a lead byte 0x81-0x9F or
 // 0xE0-0xFC followed by a trail byte 0x40-0x7E or 0x80-0xFC.
+#include "kq/kqparts_mode.h"
 #include "kq/sjis.h"
 #include "platform/os/trace.h"
 #include "platform/os/sys.h"

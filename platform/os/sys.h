@@ -106,6 +106,12 @@ KQ_EXPORT int32_t NLS_code_sbcschk(int32_t mode, const unsigned char* text);
 /* 1 when a text element's code (word 1 of its text record) is a double-byte code (10
  * and above), else 0. */
 KQ_EXPORT int32_t NLS_code_aspcksgt(int32_t mode, int32_t code);
+/* The text kind of sub-type sgt (20: a text the copy leaves out): not defined by this
+ * stand-in yet, so in its optional form (kq/export.h); callers ask whether it is there. */
+KQ_OPTIONAL int32_t NLS_code_aspstxiu(int32_t sgt);
+/* Likewise: the double-byte kind of a text kind, and the sub-type of a text kind. */
+KQ_OPTIONAL int32_t NLS_code_aspstxdm(int32_t kind);
+KQ_OPTIONAL int32_t NLS_code_asptxsgt(int32_t kind);
 
 /* Re-reads the language parameters after the system file was read again; 0. */
 KQ_EXPORT int32_t NLS_ninit_InitialParm(void);

@@ -17,13 +17,6 @@
 
 using namespace kqs;
 
-// Offset-curve words (store_xfer.cpp).
-extern "C" {
-int32_t C_meqry_getoffsp(const int32_t* curve);
-int32_t C_meqry_getparsp(const int32_t* curve);
-int32_t C_merpl_chgoffsp(const int32_t* curve, int32_t a, int32_t b);
-}
-
 namespace {
 
 constexpr int32_t kGtDitto = 2001;

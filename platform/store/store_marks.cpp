@@ -10,6 +10,7 @@
 
 #include "kq/blocks.h"
 #include "kq/export.h"
+#include "kq/kqparts_mode.h"
 #include "kq/kqvmi.h"
 #include "platform/os/trace.h"
 

@@ -18,6 +18,7 @@
 
 #include "kq/kqut.h"
 #include "kq/kqvmi.h"
+#include "kq/kqvmi_paste.h"
 #include "platform/store/store_internal.h"
 #include "platform/util/block_words.h"
 

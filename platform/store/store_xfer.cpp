@@ -15,6 +15,7 @@
  *   3004              the symbol table: 4 words per entry (reference, sheet pair, use
  *                     count), block length 2 + 4 n
  */
+#include "kq/kqvmi_paste.h"
 #include "platform/store/store_internal.h"
 #include "kq/kqcurve.h"
 #include "platform/util/block_words.h"

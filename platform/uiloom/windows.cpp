@@ -442,7 +442,7 @@ namespace {
 
 // A shown window moved or resized since the toolkit placed it, by more than the
 // window system shifts a window as it frames it: the person moved it.
-bool moved_by_person(const Window& w) {
+static bool moved_by_person(const Window& w) {
   const QRect now = w.top->geometry();
   const QMargins frame = w.top->windowHandle() ? w.top->windowHandle()->frameMargins() : QMargins();
   return now.size() != w.applied.size() || std::abs(now.x() - w.applied.x()) > frame.left() ||

@@ -15,12 +15,10 @@
  */
 #include <cstring>
 
+#include "kq/kqmlt_optional.h"
 #include "kq/kqut.h"
 #include "platform/dialogue/dialogue.h"
 #include "platform/dialogue/trace.h"
-
-// The model table, when it is loaded beside us.
-extern "C" int32_t C_mltmi_miactv(int32_t model) __attribute__((weak));
 
 namespace {
 int32_t g_changes = 0;

@@ -21,6 +21,7 @@
 #include "kq/handle.h"
 #include "kq/kqut.h"
 #include "platform/util/block_words.h"
+#include "platform/util/util_internal.h"
 
 static_assert(sizeof(GPLIST) >= sizeof(GroupChunk), "GPLIST holds the first chunk");
 
@@ -73,8 +74,6 @@ KQ_EXPORT int32_t C_group_chunks(void) {
   for (GroupChunk* c = chunk_of(first_chunk()->fwd); c != nullptr; c = chunk_of(c->fwd)) ++n;
   return n;
 }
-
-void kq_group_lists_forget();  // group_lists.cpp
 
 KQ_EXPORT void C_group_freechain(void) {
   kq_group_lists_forget();

@@ -28,6 +28,7 @@
 #include "kq/handle.h"
 #include "kq/kqut.h"
 #include "platform/util/block_words.h"
+#include "platform/util/util_internal.h"
 
 namespace {
 

@@ -14,13 +14,9 @@
  * The copy is the model table's: an ordinary open model carrying the key, beside any
  * cut model (5111/5112), which it never touches.
  */
+#include "kq/kqmlt_optional.h"
 #include "kq/kqut.h"
 #include "platform/util/block_words.h"
-
-// The model table, when it is loaded beside us.
-extern "C" int32_t C_mdlut_mdlsave(int32_t model, int32_t key) __attribute__((weak));
-extern "C" int32_t C_mdlut_mdlrstr(int32_t model, int32_t key) __attribute__((weak));
-extern "C" int32_t C_mltmi_mifind(int32_t key) __attribute__((weak));
 
 namespace {
 int32_t g_saved_from = 0;  // the model the undo copy was taken of

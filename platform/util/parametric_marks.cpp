@@ -12,6 +12,7 @@
 #include "kq/kqut_parts.h"
 #include "kq/kqvmi.h"
 #include "platform/os/trace.h"
+#include "platform/util/util_internal.h"
 
 namespace {
 struct Mark {
@@ -52,8 +53,6 @@ KQ_EXPORT int32_t C_pdu_qrycsp(int32_t mode, const int32_t* e) {
   const Mark* m = mode == 0 ? mark_of(e) : nullptr;
   return m ? m->count : 0;
 }
-
-int32_t kq_pd_constraint(const int32_t* dim, int32_t* constraint);  // parametric_parts.cpp
 
 KQ_EXPORT int32_t C_pdu_tstpcs(const int32_t* e, int32_t type, int32_t /*one*/, int32_t* out) {
   // type 3031 of a dimension: its constraint element (two words)

@@ -24,6 +24,7 @@
 #include "kq/kqvmi.h"
 #include "platform/dialogue/popup.h"
 #include "platform/os/trace.h"
+#include "platform/util/util_internal.h"
 
 namespace {
 

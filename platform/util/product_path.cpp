@@ -8,9 +8,8 @@
 #include <cstring>
 
 #include "kq/export.h"
+#include "kq/kqdm_optional.h"
 #include "kq/kqut.h"
-
-extern "C" const char* IDM_idm_vvtbl_vvname(int32_t vol, int32_t form) __attribute__((weak));
 
 // out holds KQ_RVPATH_MAX bytes. file may be null or empty for the folder itself.
 // Returns 0, 1 when the volume names no drive (out empty), 2 when the path would not

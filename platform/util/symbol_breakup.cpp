@@ -15,12 +15,13 @@
 
 #include "kq/blocks.h"
 #include "kq/kqsy_breakup.h"
+#include "kq/kqmlt_optional.h"
 #include "kq/kqut.h"
 #include "kq/kqvmi.h"
 #include "kq/kqvmi_paste.h"
 
-// The model table is the multi-model layer's; without it the current model is used.
-extern "C" int32_t C_mltmi_micrnt(int32_t model) __attribute__((weak));
+// The model table (kq/kqmlt_optional.h) is the multi-model layer's; without it the
+// current model is used.
 
 namespace {
 std::vector<int32_t>& last_made() {

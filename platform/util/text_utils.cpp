@@ -3,7 +3,9 @@
 #include <cstring>
 #include <map>
 
+#include "kq/kqdm_optional.h"
 #include "kq/kqut.h"
+#include "kq/kqvmi_optional.h"
 #include "kq/kqut_cells.h"
 #include "kq/sjis.h"
 
@@ -125,8 +127,6 @@ std::map<int32_t, int32_t>& part_modes() {
 // mode 1: it is on and the current view's or detail's information record has the
 // part-edit flag (value 1 of word 1). A model a test or tool marked with
 // kq_parts_set_partmd answers 1 for mode 1 as well.
-extern "C" int32_t kq_parts2_partsm(void) __attribute__((weak));
-extern "C" int32_t C_meqry_getvdp(int32_t* kind, int32_t* container, int32_t* a, int32_t* b) __attribute__((weak));
 KQ_EXPORT int32_t C_parts_ckpartmd(int32_t mode, int32_t model) {
   const bool on = kq_parts2_partsm != nullptr && kq_parts2_partsm() != 0;
   if (mode == 2) return on ? 1 : 0;

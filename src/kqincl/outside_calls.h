@@ -10,11 +10,14 @@
 
 #include <cstdint>
 
+// The model-type change (KQCVT) and the part-colour switch (KQPARTS2) in their optional
+// forms, declared by their layers.
+#include "kq/kqraster.h"
+#include "kq/kqut_optional.h"
+#include "platform/dm/parts2_optional.h"
+
 extern "C" {
-void C_sgldbl_chgmdtyp(int32_t type) __attribute__((weak));
-int32_t C_parts_stpartcl(int32_t mode) __attribute__((weak));
 int32_t C_fkac1_clear_iuemtbl(void) __attribute__((weak));
-int32_t C_raster_kqrstr(int16_t operation, int32_t* model, char* text);
 }
 
 #endif

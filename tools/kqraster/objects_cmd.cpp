@@ -300,7 +300,7 @@ int cmd_line(int argc, char** argv) {
 }
 
 // circle (3 numbers) or arc (6 numbers).
-int cmd_figure(int argc, char** argv, bool circle) {
+static int cmd_figure(int argc, char** argv, bool circle) {
   Flags fl;
   const size_t n = circle ? 3 : 6;
   long v[6] = {};

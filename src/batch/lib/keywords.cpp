@@ -63,7 +63,7 @@ bool add_slot(DMN_VALUES* d) {
 constexpr int32_t kValueTooLong = 205;
 
 // True when word is form=value with a value too long to be a keyword word.
-bool too_long_for(const char* word, const char* form) {
+static bool too_long_for(const char* word, const char* form) {
   const char* eq = std::strchr(word, '=');
   if (!eq || eq - word > 8 || std::strlen(eq + 1) < DMN_VALUE_MAX) return false;
   char kw[9] = {};

@@ -152,7 +152,7 @@ struct FatLineOutline {
   int64_t short_dx, short_dy;   // across it, pointing down
 };
 
-void calc_bounding_box_of_line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int w, int64_t dx,
+static void calc_bounding_box_of_line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int w, int64_t dx,
                                int64_t dy, FatLineOutline* o) {
   const double len = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
   const int64_t ox = RoundAway(static_cast<double>(dy) * w * kHalfUnit / len);

@@ -49,7 +49,7 @@ void SetFillState(int colour) {
 
 // Paints columns column .. column + width - 1 of rows row .. row + count - 1 of one
 // tile with the current fill state. 1, or 0 when a tile cannot be allocated.
-int FillAsNecessary(TPictureSlot* slot, int column, int width, int row, int count) {
+static int FillAsNecessary(TPictureSlot* slot, int column, int width, int row, int count) {
   const TPictureSlot v = slotValue(*slot);
   if (v == g_fill.desired_tile_color) return 1;
   if (v == g_fill.opposite_tile_color) {

@@ -50,7 +50,7 @@ std::vector<GeomPoint> modelPoints(int k, const double* p) {
 
 extern "C" {
 
-int qsrdrawLine(int n, const double* p, int width, int style) {
+static int qsrdrawLine(int n, const double* p, int width, int style) {
   if (!p) return 38103;
   if (n < 4) return 38102;
   if (p[0] == p[2] && p[1] == p[3]) return 38107;
@@ -58,21 +58,21 @@ int qsrdrawLine(int n, const double* p, int width, int style) {
   return fail(RasterRasterizeLine(&l, nullptr, &width, &style));
 }
 
-int qsrdrawCircle(int n, const double* p, int width, int style) {
+static int qsrdrawCircle(int n, const double* p, int width, int style) {
   if (!p) return 38103;
   if (n < 3) return 38102;
   const GeomPoint c = px(p[0], p[1]);
   return fail(RasterDrawCircle(&c, len(p[2]), width, style));
 }
 
-int qsrdrawFillCircle(int n, const double* p) {
+static int qsrdrawFillCircle(int n, const double* p) {
   if (!p) return 38103;
   if (n < 3) return 38102;
   const GeomPoint c = px(p[0], p[1]);
   return fail(RasterDrawFilledCircle(&c, len(p[2])));
 }
 
-int qsrdrawArc(int n, const double* p, int width, int style) {
+static int qsrdrawArc(int n, const double* p, int width, int style) {
   if (!p) return 38103;
   if (n < 5) return 38102;
   const GeomPoint c = px(p[0], p[1]);
@@ -80,7 +80,7 @@ int qsrdrawArc(int n, const double* p, int width, int style) {
   return fail(RasterRasterizeArc(&a, nullptr, &width, &style));
 }
 
-int qsrdrawRect(int n, const double* p, int width, int style) {
+static int qsrdrawRect(int n, const double* p, int width, int style) {
   if (!p) return 38103;
   if (n < 4) return 38102;
   const GeomPoint box[2] = {{p[0], p[1]}, {p[2], p[3]}};
@@ -92,21 +92,21 @@ int qsrdrawRect(int n, const double* p, int width, int style) {
   return fail(RasterDrawPolyline(ring, 5, width, style));
 }
 
-int qsrdrawEllipse(int n, const double* p, int width, int style) {
+static int qsrdrawEllipse(int n, const double* p, int width, int style) {
   if (!p) return 38103;
   if (n < 5) return 38102;
   const GeomPoint c = px(p[0], p[1]);
   return fail(RasterDrawEllipse(&c, len(p[2]), len(p[3]), mirror(p[4]), width, style));
 }
 
-int qsrdrawFillEllipse(int n, const double* p) {
+static int qsrdrawFillEllipse(int n, const double* p) {
   if (!p) return 38103;
   if (n < 5) return 38102;
   const GeomPoint c = px(p[0], p[1]);
   return fail(RasterDrawFilledEllipse(&c, len(p[2]), len(p[3]), mirror(p[4])));
 }
 
-int qsrdrawElarc(int n, const double* p, int width, int style) {
+static int qsrdrawElarc(int n, const double* p, int width, int style) {
   if (!p) return 38103;
   if (n < 7) return 38102;
   const GeomPoint c = px(p[0], p[1]);
@@ -114,7 +114,7 @@ int qsrdrawElarc(int n, const double* p, int width, int style) {
       RasterDrawElarc(&c, len(p[2]), len(p[3]), mirror(p[4]), mirror(p[6]), mirror(p[5]), width, style));
 }
 
-int qsrdrawPolyLine(int n, const double* p, int width, int style) {
+static int qsrdrawPolyLine(int n, const double* p, int width, int style) {
   if (!p) return 38103;
   const int k = pointCount(n);
   if (k < 0) return 38102;
@@ -129,7 +129,7 @@ int qsrdrawPolyLine(int n, const double* p, int width, int style) {
   return fail(RasterDrawPolyline(pts.data(), k, width, style));
 }
 
-int qsrdrawFillPolygon(int n, const double* p) {
+static int qsrdrawFillPolygon(int n, const double* p) {
   if (!p) return 38103;
   const int k = pointCount(n);
   if (k < 0) return 38102;

@@ -39,18 +39,18 @@ G3ReadCodec* read_codec(RCB* rcb) {
 
 extern "C" {
 
-int32_t rio_open_g3(RCB* rcb) {
+static int32_t rio_open_g3(RCB* rcb) {
   if (rcb->writing) return rio_store_error(rcb, kRioNotImplemented);
   if (int32_t r = rio_open_rnl(rcb)) return r;
   if (read_codec(rcb) == nullptr) return rio_store_error(rcb, kRioNoMemory);
   return 0;
 }
 
-int32_t rio_readHeader_g3(RCB* rcb) { return rio_readHeader_rnl(rcb); }
-int32_t rio_writeHeader_g3(RCB* rcb) { return rio_writeHeader_rnl(rcb); }
-int32_t rio_allocSlines_g3(RCB* rcb) { return rio_allocate_2slines(rcb); }
+static int32_t rio_readHeader_g3(RCB* rcb) { return rio_readHeader_rnl(rcb); }
+static int32_t rio_writeHeader_g3(RCB* rcb) { return rio_writeHeader_rnl(rcb); }
+static int32_t rio_allocSlines_g3(RCB* rcb) { return rio_allocate_2slines(rcb); }
 
-int32_t rio_readSline_g3(RCB* rcb) {
+static int32_t rio_readSline_g3(RCB* rcb) {
   G3ReadCodec* c = read_codec(rcb);
   if (c == nullptr || rcb->cursline == nullptr) return rio_store_error(rcb, kRioBadRCB);
   if (!c->started) {
@@ -74,10 +74,10 @@ int32_t rio_readSline_g3(RCB* rcb) {
   return r == 0 ? 0 : rio_store_error(rcb, r);
 }
 
-int32_t rio_writeSline_g3(RCB* rcb) { return rio_store_error(rcb, kRioNotImplemented); }
-int32_t rio_readEOP_g3(RCB*) { return 0; }
-int32_t rio_writeEOP_g3(RCB* rcb) { return rio_store_error(rcb, kRioNotImplemented); }
-int32_t rio_close_g3(RCB*) { return 0; }
+static int32_t rio_writeSline_g3(RCB* rcb) { return rio_store_error(rcb, kRioNotImplemented); }
+static int32_t rio_readEOP_g3(RCB*) { return 0; }
+static int32_t rio_writeEOP_g3(RCB* rcb) { return rio_store_error(rcb, kRioNotImplemented); }
+static int32_t rio_close_g3(RCB*) { return 0; }
 
 }  // extern "C"
 

@@ -15,15 +15,15 @@
 
 extern "C" {
 
-void* jpeg_open(const char* /*path*/, const char* /*mode*/) { return nullptr; }
-void* jpeg_fp_open(FILE* /*file*/, const char* /*mode*/) { return nullptr; }
-int32_t jpeg_close(void* /*state*/) { return -1; }
-int32_t jpeg_read_header(void* /*state*/) { return -1; }
-int32_t jpeg_get_scale(void* /*state*/, int32_t* /*columns*/, int32_t* /*rows*/) { return -1; }
-int32_t jpeg_set_scale(void* /*state*/, int32_t /*columns*/, int32_t /*rows*/) { return -1; }
-int32_t jpeg_write_header(void* /*state*/) { return -1; }
-int32_t jpeg_read_sline(void* /*state*/, sline** /*row*/) { return -1; }
-int32_t jpeg_write_sline(void* /*state*/, const sline* /*row*/) { return -1; }
+[[maybe_unused]] static void* jpeg_open(const char* /*path*/, const char* /*mode*/) { return nullptr; }
+[[maybe_unused]] static void* jpeg_fp_open(FILE* /*file*/, const char* /*mode*/) { return nullptr; }
+static int32_t jpeg_close(void* /*state*/) { return -1; }
+static int32_t jpeg_read_header(void* /*state*/) { return -1; }
+static int32_t jpeg_get_scale(void* /*state*/, int32_t* /*columns*/, int32_t* /*rows*/) { return -1; }
+static int32_t jpeg_set_scale(void* /*state*/, int32_t /*columns*/, int32_t /*rows*/) { return -1; }
+static int32_t jpeg_write_header(void* /*state*/) { return -1; }
+static int32_t jpeg_read_sline(void* /*state*/, sline** /*row*/) { return -1; }
+static int32_t jpeg_write_sline(void* /*state*/, const sline* /*row*/) { return -1; }
 
 }  // extern "C"
 
@@ -40,7 +40,7 @@ int32_t sline_result(RCB* rcb, int32_t r) {
 
 extern "C" {
 
-int32_t rio_open_jpeg(RCB* rcb) {
+static int32_t rio_open_jpeg(RCB* rcb) {
   void* handle = nullptr;
   if (rcb->reading && rcb->intype == kRioTypeJPEG && rcb->instream != nullptr)
     handle = jpeg_fp_open(rcb->instream->file, "r");
@@ -52,7 +52,7 @@ int32_t rio_open_jpeg(RCB* rcb) {
   return 0;
 }
 
-int32_t rio_readHeader_jpeg(RCB* rcb) {
+static int32_t rio_readHeader_jpeg(RCB* rcb) {
   int32_t columns = 0, rows = 0;
   if (jpeg_read_header(rcb->jpeg.ptr) != 0 || jpeg_get_scale(rcb->jpeg.ptr, &columns, &rows) != 0)
     return rio_store_error(rcb, kRioBadData);
@@ -63,24 +63,24 @@ int32_t rio_readHeader_jpeg(RCB* rcb) {
   return 0;
 }
 
-int32_t rio_writeHeader_jpeg(RCB* rcb) {
+static int32_t rio_writeHeader_jpeg(RCB* rcb) {
   if (jpeg_set_scale(rcb->jpeg.ptr, rcb->columns, rcb->rows) != 0 || jpeg_write_header(rcb->jpeg.ptr) != 0)
     return rio_store_error(rcb, kRioBadData);
   return 0;
 }
 
-int32_t rio_allocSlines_jpeg(RCB* rcb) { return rio_allocate_1sline(rcb); }
+static int32_t rio_allocSlines_jpeg(RCB* rcb) { return rio_allocate_1sline(rcb); }
 
-int32_t rio_readSline_jpeg(RCB* rcb) {
+static int32_t rio_readSline_jpeg(RCB* rcb) {
   sline* row = nullptr;
   return sline_result(rcb, jpeg_read_sline(rcb->jpeg.ptr, &row));
 }
 
-int32_t rio_writeSline_jpeg(RCB* rcb) { return sline_result(rcb, jpeg_write_sline(rcb->jpeg.ptr, rcb->cursline)); }
-int32_t rio_readEOP_jpeg(RCB*) { return 0; }
-int32_t rio_writeEOP_jpeg(RCB*) { return 0; }
+static int32_t rio_writeSline_jpeg(RCB* rcb) { return sline_result(rcb, jpeg_write_sline(rcb->jpeg.ptr, rcb->cursline)); }
+static int32_t rio_readEOP_jpeg(RCB*) { return 0; }
+static int32_t rio_writeEOP_jpeg(RCB*) { return 0; }
 
-int32_t rio_close_jpeg(RCB* rcb) {
+static int32_t rio_close_jpeg(RCB* rcb) {
   if (rcb->jpeg.ptr != nullptr) jpeg_close(rcb->jpeg.ptr);
   rcb->jpeg.ptr = nullptr;
   rcb->jpeg.release = nullptr;

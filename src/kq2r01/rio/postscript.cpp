@@ -41,16 +41,16 @@ constexpr float kPageColumns = 2550.0f;
 
 extern "C" {
 
-int32_t rio_open_ps(RCB* rcb) {
+static int32_t rio_open_ps(RCB* rcb) {
   if (rcb->writing && rcb->outtype == kRioTypePS && !(rcb->reading && rcb->intype == kRioTypePS)) return 0;
   return rio_store_error(rcb, kRioNotImplemented);
 }
 
-int32_t rio_readHeader_ps(RCB* rcb) { return rio_not_implemented(rcb); }
-int32_t rio_readSline_ps(RCB* rcb) { return rio_not_implemented(rcb); }
-int32_t rio_readEOP_ps(RCB* rcb) { return rio_not_implemented(rcb); }
+static int32_t rio_readHeader_ps(RCB* rcb) { return rio_not_implemented(rcb); }
+static int32_t rio_readSline_ps(RCB* rcb) { return rio_not_implemented(rcb); }
+static int32_t rio_readEOP_ps(RCB* rcb) { return rio_not_implemented(rcb); }
 
-int32_t rio_writeHeader_ps(RCB* rcb) {
+static int32_t rio_writeHeader_ps(RCB* rcb) {
   if (rcb->rows > kPageRows) rio_store_warning(rcb, kRioBadRows);
   float tx = std::floor((kPageColumns - static_cast<float>(rcb->columns)) / 2.0f);
   float ty = std::floor((static_cast<float>(kPageRows) - static_cast<float>(rcb->rows)) / 2.0f);
@@ -69,9 +69,9 @@ int32_t rio_writeHeader_ps(RCB* rcb) {
   return rio_store_error(rcb, result);
 }
 
-int32_t rio_allocSlines_ps(RCB* rcb) { return rio_allocate_1sline(rcb); }
+static int32_t rio_allocSlines_ps(RCB* rcb) { return rio_allocate_1sline(rcb); }
 
-int32_t rio_writeSline_ps(RCB* rcb) {
+static int32_t rio_writeSline_ps(RCB* rcb) {
   if (rcb->cursline == nullptr) return rio_store_error(rcb, kRioBadRCB);
   if (rcb->rowswritten >= kPageRows) {
     rio_store_warning(rcb, kRioBadRows);
@@ -90,12 +90,12 @@ int32_t rio_writeSline_ps(RCB* rcb) {
   return 0;
 }
 
-int32_t rio_writeEOP_ps(RCB* rcb) {
+static int32_t rio_writeEOP_ps(RCB* rcb) {
   if (!rio_put_text(rcb->outstream, "stroke showpage\n")) return rio_store_error(rcb, kRioStreamIO);
   return 0;
 }
 
-int32_t rio_close_ps(RCB*) { return 0; }
+static int32_t rio_close_ps(RCB*) { return 0; }
 
 }  // extern "C"
 

@@ -31,7 +31,7 @@ int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi 
 
 extern "C" {
 
-void reverse_sline(sline* s, int32_t first, int32_t last) {
+static void reverse_sline(sline* s, int32_t first, int32_t last) {
   while (first < last) {
     const sline t = s[first];
     s[first++] = s[last];
@@ -39,13 +39,13 @@ void reverse_sline(sline* s, int32_t first, int32_t last) {
   }
 }
 
-int32_t rio_open_rlc(RCB* rcb) {
+static int32_t rio_open_rlc(RCB* rcb) {
   if (rcb->columns > kRlcMaxSide) rcb->columns = kRlcMaxSide;
   if (rcb->rows > kRlcMaxSide) rcb->rows = kRlcMaxSide;
   return 0;
 }
 
-int32_t rio_readHeader_rlc(RCB* rcb) {
+static int32_t rio_readHeader_rlc(RCB* rcb) {
   uint32_t rows, columns;
   if (!rio_get_be16(rcb->instream, &rows)) return rio_store_error(rcb, kRioStreamIO);
   if (static_cast<int64_t>(rows) > rcb->rows) return rio_store_error(rcb, kRioBadRows);
@@ -56,7 +56,7 @@ int32_t rio_readHeader_rlc(RCB* rcb) {
   return 0;
 }
 
-int32_t rio_writeHeader_rlc(RCB* rcb) {
+static int32_t rio_writeHeader_rlc(RCB* rcb) {
   if (rcb->rows < 0 || rcb->rows > kRlcFieldMax) return rio_store_error(rcb, kRioBadRows);
   if (rcb->columns < 0 || rcb->columns > kRlcFieldMax) return rio_store_error(rcb, kRioBadColumns);
   if (!rio_put_be16(rcb->outstream, static_cast<uint32_t>(rcb->rows)) ||
@@ -65,9 +65,9 @@ int32_t rio_writeHeader_rlc(RCB* rcb) {
   return 0;
 }
 
-int32_t rio_allocSlines_rlc(RCB* rcb) { return rio_allocate_1sline(rcb); }
+static int32_t rio_allocSlines_rlc(RCB* rcb) { return rio_allocate_1sline(rcb); }
 
-int32_t rio_readSline_rlc(RCB* rcb) {
+static int32_t rio_readSline_rlc(RCB* rcb) {
   sline* s = rcb->cursline;
   if (s == nullptr) return rio_store_error(rcb, kRioBadRCB);
   if (rcb->rowsread >= rcb->rows) return kRioEOP;
@@ -108,7 +108,7 @@ int32_t rio_readSline_rlc(RCB* rcb) {
   return 0;
 }
 
-int32_t rio_writeSline_rlc(RCB* rcb) {
+static int32_t rio_writeSline_rlc(RCB* rcb) {
   const sline* s = rcb->cursline;
   if (s == nullptr) return rio_store_error(rcb, kRioBadRCB);
   if (rcb->rowswritten >= rcb->rows) {
@@ -145,9 +145,9 @@ int32_t rio_writeSline_rlc(RCB* rcb) {
   return 0;
 }
 
-int32_t rio_readEOP_rlc(RCB*) { return 0; }
+static int32_t rio_readEOP_rlc(RCB*) { return 0; }
 
-int32_t rio_writeEOP_rlc(RCB* rcb) {
+static int32_t rio_writeEOP_rlc(RCB* rcb) {
   if (rcb->rowswritten > rcb->rows) {
     rio_store_warning(rcb, kRioBadRows);
     return 0;
@@ -159,7 +159,7 @@ int32_t rio_writeEOP_rlc(RCB* rcb) {
   return 0;
 }
 
-int32_t rio_close_rlc(RCB* rcb) {
+static int32_t rio_close_rlc(RCB* rcb) {
   if (rcb->reading && rcb->intype == kRioTypeRLC && rcb->rowsread != rcb->rows)
     rio_store_warning(rcb, kRioBadRows);
   if (rcb->writing && rcb->outtype == kRioTypeRLC && rcb->rowswritten != rcb->rows)

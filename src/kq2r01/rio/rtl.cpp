@@ -59,7 +59,7 @@ struct Encoder {
 
 extern "C" {
 
-int32_t rtl_esc_int(RCB* rcb, const char* templ, int32_t value) {
+static int32_t rtl_esc_int(RCB* rcb, const char* templ, int32_t value) {
   const char* hash = std::strchr(templ, '#');
   char number[16];
   std::snprintf(number, sizeof number, "%d", value);
@@ -73,7 +73,7 @@ int32_t rtl_esc_int(RCB* rcb, const char* templ, int32_t value) {
   return ok ? 0 : rio_store_error(rcb, kRioStreamIO);
 }
 
-int32_t rio_rnl2rtl(RCB* rcb) {
+static int32_t rio_rnl2rtl(RCB* rcb) {
   RtlRowBuffer* buf = row_buffer(rcb);
   if (buf == nullptr || rcb->cursline == nullptr) return rio_store_error(rcb, kRioBadRCB);
   Encoder out{buf};
@@ -132,7 +132,7 @@ int32_t rio_rnl2rtl(RCB* rcb) {
   return out.overflow ? rio_store_error(rcb, kRioInternal) : 0;
 }
 
-int32_t rio_open_rtl(RCB* rcb) {
+static int32_t rio_open_rtl(RCB* rcb) {
   if (rcb->reading && rcb->intype == kRioTypeRTL) return rio_store_error(rcb, kRioNotImplemented);
   if (rcb->writing && rcb->outtype == kRioTypeRTL && rcb->outbuffer == nullptr) {
     if (rcb->columns < 0) return rio_store_error(rcb, kRioBadColumns);
@@ -147,11 +147,11 @@ int32_t rio_open_rtl(RCB* rcb) {
   return 0;
 }
 
-int32_t rio_readHeader_rtl(RCB* rcb) { return rio_not_implemented(rcb); }
-int32_t rio_readSline_rtl(RCB* rcb) { return rio_not_implemented(rcb); }
-int32_t rio_readEOP_rtl(RCB* rcb) { return rio_not_implemented(rcb); }
+static int32_t rio_readHeader_rtl(RCB* rcb) { return rio_not_implemented(rcb); }
+static int32_t rio_readSline_rtl(RCB* rcb) { return rio_not_implemented(rcb); }
+static int32_t rio_readEOP_rtl(RCB* rcb) { return rio_not_implemented(rcb); }
 
-int32_t rio_writeHeader_rtl(RCB* rcb) {
+static int32_t rio_writeHeader_rtl(RCB* rcb) {
   const double dpi = std::round(rcb->xres);
   const int32_t res = (dpi > 0 && dpi < 2147483647.0) ? static_cast<int32_t>(dpi) : 0;
   if (!rio_put_text(rcb->outstream, "\x1b%1A")) return rio_store_error(rcb, kRioStreamIO);
@@ -163,9 +163,9 @@ int32_t rio_writeHeader_rtl(RCB* rcb) {
   return 0;
 }
 
-int32_t rio_allocSlines_rtl(RCB* rcb) { return rio_allocate_1sline(rcb); }
+static int32_t rio_allocSlines_rtl(RCB* rcb) { return rio_allocate_1sline(rcb); }
 
-int32_t rio_writeSline_rtl(RCB* rcb) {
+static int32_t rio_writeSline_rtl(RCB* rcb) {
   RtlRowBuffer* buf = row_buffer(rcb);
   if (buf == nullptr) return rio_store_error(rcb, kRioBadRCB);
   buf->pos = buf->start;
@@ -176,13 +176,13 @@ int32_t rio_writeSline_rtl(RCB* rcb) {
   return 0;
 }
 
-int32_t rio_writeEOP_rtl(RCB* rcb) {
+static int32_t rio_writeEOP_rtl(RCB* rcb) {
   if (!rio_put_text(rcb->outstream, "\x1b*rC") || !rio_put_text(rcb->outstream, "\x1b%0B"))
     return rio_store_error(rcb, kRioStreamIO);
   return 0;
 }
 
-int32_t rio_close_rtl(RCB* rcb) {
+static int32_t rio_close_rtl(RCB* rcb) {
   std::free(rcb->outbuffer);
   rcb->outbuffer = nullptr;
   return 0;

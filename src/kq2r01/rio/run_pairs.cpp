@@ -37,18 +37,18 @@ bool runs_sound(const sline* s, int32_t n, int32_t columns) {
 
 extern "C" {
 
-int32_t rio_open_cr(RCB* rcb) { return ok(rcb); }
+static int32_t rio_open_cr(RCB* rcb) { return ok(rcb); }
 
-int32_t rio_readHeader_cr(RCB* rcb) {
+static int32_t rio_readHeader_cr(RCB* rcb) {
   if (rcb->columns > kMaxRunPairSide) rcb->columns = kMaxRunPairSide;
   if (rcb->rows > kMaxRunPairSide) rcb->rows = kMaxRunPairSide;
   return 0;
 }
 
-int32_t rio_writeHeader_cr(RCB* rcb) { return ok(rcb); }
-int32_t rio_allocSlines_cr(RCB* rcb) { return rio_allocate_1sline(rcb); }
+static int32_t rio_writeHeader_cr(RCB* rcb) { return ok(rcb); }
+static int32_t rio_allocSlines_cr(RCB* rcb) { return rio_allocate_1sline(rcb); }
 
-int32_t rio_readSline_cr(RCB* rcb) {
+static int32_t rio_readSline_cr(RCB* rcb) {
   sline* s = rcb->cursline;
   if (s == nullptr) return rio_store_error(rcb, kRioBadRCB);
   const int32_t capacity = rio_sline_capacity(rcb);
@@ -83,7 +83,7 @@ int32_t rio_readSline_cr(RCB* rcb) {
   return 0;
 }
 
-int32_t rio_writeSline_cr(RCB* rcb) {
+static int32_t rio_writeSline_cr(RCB* rcb) {
   const sline* s = rcb->cursline;
   if (s == nullptr) return rio_store_error(rcb, kRioBadRCB);
   const int32_t capacity = rio_sline_capacity(rcb);
@@ -98,19 +98,19 @@ int32_t rio_writeSline_cr(RCB* rcb) {
   return 0;
 }
 
-int32_t rio_readEOP_cr(RCB* rcb) { return ok(rcb); }
-int32_t rio_writeEOP_cr(RCB* rcb) { return ok(rcb); }
-int32_t rio_close_cr(RCB* rcb) { return ok(rcb); }
+static int32_t rio_readEOP_cr(RCB* rcb) { return ok(rcb); }
+static int32_t rio_writeEOP_cr(RCB* rcb) { return ok(rcb); }
+static int32_t rio_close_cr(RCB* rcb) { return ok(rcb); }
 
-int32_t rio_open_bit(RCB* rcb) { return rio_not_implemented(rcb); }
-int32_t rio_readHeader_bit(RCB* rcb) { return rio_not_implemented(rcb); }
-int32_t rio_writeHeader_bit(RCB* rcb) { return rio_not_implemented(rcb); }
-int32_t rio_allocSlines_bit(RCB* rcb) { return rio_not_implemented(rcb); }
-int32_t rio_readSline_bit(RCB* rcb) { return rio_not_implemented(rcb); }
-int32_t rio_writeSline_bit(RCB* rcb) { return rio_not_implemented(rcb); }
-int32_t rio_readEOP_bit(RCB* rcb) { return rio_not_implemented(rcb); }
-int32_t rio_writeEOP_bit(RCB* rcb) { return rio_not_implemented(rcb); }
-int32_t rio_close_bit(RCB* rcb) { return rio_not_implemented(rcb); }
+static int32_t rio_open_bit(RCB* rcb) { return rio_not_implemented(rcb); }
+static int32_t rio_readHeader_bit(RCB* rcb) { return rio_not_implemented(rcb); }
+static int32_t rio_writeHeader_bit(RCB* rcb) { return rio_not_implemented(rcb); }
+static int32_t rio_allocSlines_bit(RCB* rcb) { return rio_not_implemented(rcb); }
+static int32_t rio_readSline_bit(RCB* rcb) { return rio_not_implemented(rcb); }
+static int32_t rio_writeSline_bit(RCB* rcb) { return rio_not_implemented(rcb); }
+static int32_t rio_readEOP_bit(RCB* rcb) { return rio_not_implemented(rcb); }
+static int32_t rio_writeEOP_bit(RCB* rcb) { return rio_not_implemented(rcb); }
+static int32_t rio_close_bit(RCB* rcb) { return rio_not_implemented(rcb); }
 
 }  // extern "C"
 

@@ -165,7 +165,7 @@ void drop(RioHandle& h) {
 extern "C" {
 
 // 0 when the first image of the file is one we read, -1 otherwise.
-int32_t chk_tiff_type(TIFF* tif) {
+static int32_t chk_tiff_type(TIFF* tif) {
   if (tif == nullptr || !TIFFSetDirectory(tif, 0) || TIFFScanlineSize(tif) == 0) return -1;
   if (TIFFIsTiled(tif)) return -1;
   uint16_t compression = 0, bits = 0, samples = 0, photometric = 0;
@@ -183,7 +183,7 @@ int32_t chk_tiff_type(TIFF* tif) {
   return 0;
 }
 
-int32_t rio_open_tiff(RCB* rcb) {
+static int32_t rio_open_tiff(RCB* rcb) {
   if (rcb->reading && rcb->intype == kRioTypeTIFF && rcb->tiffin.ptr == nullptr) {
     rio_drop_peek(rcb);  // the library reads the file from its start
     TiffHandle* t = open_handle(rcb->instream ? rcb->instream->file : nullptr, "r");
@@ -206,7 +206,7 @@ int32_t rio_open_tiff(RCB* rcb) {
   return 0;
 }
 
-int32_t rio_readHeader_tiff(RCB* rcb) {
+static int32_t rio_readHeader_tiff(RCB* rcb) {
   TiffHandle* t = handle_of(rcb->tiffin);
   if (t == nullptr) return rio_store_error(rcb, kRioBadRCB);
   uint32_t width = 0, length = 0;
@@ -234,7 +234,7 @@ int32_t rio_readHeader_tiff(RCB* rcb) {
   return 0;
 }
 
-int32_t rio_writeHeader_tiff(RCB* rcb) {
+static int32_t rio_writeHeader_tiff(RCB* rcb) {
   TiffHandle* t = handle_of(rcb->tiffout);
   if (t == nullptr) return rio_store_error(rcb, kRioBadRCB);
   TIFF* tif = t->tif;
@@ -256,7 +256,7 @@ int32_t rio_writeHeader_tiff(RCB* rcb) {
   return 0;
 }
 
-int32_t rio_allocSlines_tiff(RCB* rcb) {
+static int32_t rio_allocSlines_tiff(RCB* rcb) {
   if (rcb->reading && rcb->intype == kRioTypeTIFF) {
     TiffHandle* t = handle_of(rcb->tiffin);
     if (t == nullptr) return rio_store_error(rcb, kRioBadRCB);
@@ -379,7 +379,7 @@ int32_t write_g4_strip(TiffHandle* t) {
 
 extern "C" {
 
-int32_t rio_readSline_tiff(RCB* rcb) {
+static int32_t rio_readSline_tiff(RCB* rcb) {
   TiffHandle* t = handle_of(rcb->tiffin);
   if (t == nullptr || t->buffer == nullptr || rcb->cursline == nullptr)
     return rio_store_error(rcb, kRioBadRCB);
@@ -410,7 +410,7 @@ int32_t rio_readSline_tiff(RCB* rcb) {
   return 0;
 }
 
-int32_t rio_writeSline_tiff(RCB* rcb) {
+static int32_t rio_writeSline_tiff(RCB* rcb) {
   TiffHandle* t = handle_of(rcb->tiffout);
   if (t == nullptr || t->buffer == nullptr) return rio_store_error(rcb, kRioBadRCB);
   try {
@@ -432,10 +432,10 @@ int32_t rio_writeSline_tiff(RCB* rcb) {
   return 0;
 }
 
-int32_t rio_readEOP_tiff(RCB*) { return 0; }
-int32_t rio_writeEOP_tiff(RCB*) { return 0; }
+static int32_t rio_readEOP_tiff(RCB*) { return 0; }
+static int32_t rio_writeEOP_tiff(RCB*) { return 0; }
 
-int32_t rio_close_tiff(RCB* rcb) {
+static int32_t rio_close_tiff(RCB* rcb) {
   int32_t result = 0;
   if (rcb->reading && rcb->intype == kRioTypeTIFF) drop(rcb->tiffin);
   if (rcb->writing && rcb->outtype == kRioTypeTIFF) {

@@ -79,7 +79,7 @@ void rebuild_box(double* d) {
 // Box input by two corners, then adjusting one corner with two indications each.
 // Result 5 (a menu choice outside fields 2 and 3), 6 (the function key) or 999 (the
 // first corner picked on an element that is not a point).
-int32_t erstrp(int32_t pending, int32_t* attention) {
+static int32_t erstrp(int32_t pending, int32_t* attention) {
   GPCOM.w[41] = 1;
   GPCOM.w[76] = 34;
   double anchor[2] = {0, 0};

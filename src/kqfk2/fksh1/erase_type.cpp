@@ -17,12 +17,11 @@
 #include "kq/kqut.h"
 #include "kq/kqvmi.h"
 #include "kq/kqvmi_show.h"
+#include "kq/kqvmi_paste.h"
 #include "platform/dialogue/dialogue.h"
 #include "platform/dialogue/ssr.h"
 #include "platform/util/block_words.h"
 #include "src/kqfk2/fksh1/fksh1.h"
-
-KQ_EXPORT int32_t C_meqry_getparsp(const int32_t* curve);
 
 namespace kq::fksh1 {
 

@@ -8,39 +8,13 @@
 
 #include <cstring>
 
-// The declarations are those the transfer buffer makes of the same calls.
-extern "C" {
-int32_t C_fkflcm_gtcmpmod(void) __attribute__((weak));
-int32_t C_arf_getpatno(const int32_t* element) __attribute__((weak));
-void C_arf_chkpat2(int32_t number, int32_t* definition, int32_t* status) __attribute__((weak));
-int32_t C_arf_mkupblk2(int32_t words, const int32_t* data, const char* name, int32_t* out) __attribute__((weak));
-int32_t C_arf_chknpat(const char* name, int32_t* number) __attribute__((weak));
-int32_t C_arf_chkpname(const char* name, int32_t* number) __attribute__((weak));
-int32_t C_arf_chkpat(int32_t number) __attribute__((weak));
-int32_t C_arf_mkspblk(int32_t number, int32_t* block) __attribute__((weak));
-void C_arfl_ptstelm(int32_t gt, const int32_t* block, int32_t count, int32_t* pattern) __attribute__((weak));
-int32_t NLS_code_aspstxiu(int32_t sgt) __attribute__((weak));
-int32_t C_styl2_gtinhert(int32_t which) __attribute__((weak));
-int32_t C_styl2_getstyl(const int32_t* element, int32_t* style, double* scale) __attribute__((weak));
-int32_t C_styl2_chgstyl(const int32_t* element, int32_t style, double scale) __attribute__((weak));
-int32_t C_mgqry_getwdth(const int32_t* element, int32_t* kind, int32_t* third, double* width) __attribute__((weak));
-int32_t C_styl2_chgwdth(const int32_t* element, int32_t kind, int32_t third, double width) __attribute__((weak));
-void C_cptxt_brktxt(int32_t op, const int32_t* element, int32_t* a, double* layout, int32_t* c,
-                    int32_t* n, char* text, int32_t* status) __attribute__((weak));
-void C_cptxt_modtxt(int32_t op, const int32_t* element, int32_t* a, double* layout, int32_t* c,
-                    int32_t* n, char* text, int32_t* status) __attribute__((weak));
-int32_t C_utdim_gt5dimgt(const int32_t* element) __attribute__((weak));
-int32_t C_utdim_ansmod(const int32_t* element) __attribute__((weak));
-int32_t C_parts_adsublen(const int32_t* element, int32_t op, int32_t code, int32_t* length) __attribute__((weak));
-int32_t C_parts_gethdinf(const int32_t* element, int32_t* buffer) __attribute__((weak));
-int32_t C_parts_sethdinf(const int32_t* element, int32_t value, const int32_t* pairs) __attribute__((weak));
-int32_t C_parts_gethdsty(int32_t model) __attribute__((weak));
-int32_t C_parts_sethdsty(int32_t style) __attribute__((weak));
-int32_t C_fkflcm_gtdtlary(int32_t op, int32_t* pair, int32_t* a, int32_t* b) __attribute__((weak));
-int32_t C_fkflcm_stdtlary(int32_t op, int32_t* pair, int32_t* a, int32_t n) __attribute__((weak));
-int32_t C_cel_ckdtnst(int32_t op, int32_t depth) __attribute__((weak));
-int32_t C_cel_ckdtcnt(int32_t op, int32_t count) __attribute__((weak));
-}
+// Each call in its optional form, declared by its layer: the hatch patterns (kq/kqarf.h),
+// the utilities (kq/kqut_optional.h), the store's width (kq/kqvmi.h), the
+// second parts library (platform/dm/parts2_optional.h), the text kinds (platform/os/sys.h).
+#include "kq/kqarf.h"
+#include "kq/kqut_optional.h"
+#include "platform/dm/parts2_optional.h"
+#include "platform/os/sys.h"
 
 #include "kq/kqvmi.h"
 

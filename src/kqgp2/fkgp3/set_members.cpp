@@ -22,10 +22,6 @@
 #include "platform/dialogue/ssr.h"
 #include "src/kqgp2/fkgp3/sets.h"
 
-namespace kq::sets {
-void find_set_keyed(int32_t* found);
-}
-
 using namespace kq::sets;
 
 namespace {

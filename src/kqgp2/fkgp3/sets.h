@@ -15,12 +15,11 @@
 
 #include <cstdint>
 
+#include "kq/kqgp2.h"
 #include "kq/kqsets.h"
 
 extern "C" {
 // ---- the set sub-command and shared routines ----
-int32_t C_fkgp3_sets(void);
-int32_t C_fkgp3_qrystart(void);
 void C_fkgp3_setrel(const int32_t* set1, const int32_t* set2, int32_t* related);
 void C_fkgp3_setrex(const int32_t* set, const int32_t* target, int32_t* found);
 // Set key-in after a key-in attention: status 1 a set number (in number; 0 when the
@@ -117,6 +116,11 @@ void set_display_mode(int32_t mode);
 // Shows the current set in the display mode (2 highlight in the full drawing, else
 // alone).
 void show_set(const int32_t* set);
+// The context words of the set start: the current view or detail, in part-editing mode
+// with the active model's current position as its second word (sets_common.cpp).
+void context_words(int32_t* kind, int32_t* words);
+// The set keyed in by name, into found (set_show.cpp).
+void find_set_keyed(int32_t* found);
 
 }  // namespace kq::sets
 

@@ -35,8 +35,6 @@
 #include "platform/util/block_words.h"
 #include "src/kqgp2/fkgp3/sets.h"
 
-KQ_EXPORT int32_t C_parts_ckpartmd(int32_t mode, int32_t model);
-
 namespace kq::sets {
 
 bool live(const int32_t* e) {

@@ -68,7 +68,7 @@ bool live(const int32_t* e) {
 }
 
 // The model the commands work in: the current model (where attributes are found).
-int32_t current_model() { return MD.current; }
+static int32_t current_model() { return MD.current; }
 
 bool in_current_model(const int32_t* e) {
   if (!live(e)) return false;

@@ -12,6 +12,9 @@
 
 #include <cstdint>
 
+#include "kq/kqparts_mode.h"
+#include "kq/kqparts_optional.h"
+#include "kq/kqut.h"
 #include "platform/dialogue/trace.h"
 
 extern "C" {
@@ -20,7 +23,8 @@ int32_t CLM_mltcl_GetKQCOLORTBL(int32_t a, int32_t b) __attribute__((weak));
 int32_t CLM_mltcl_InitializeColor(int32_t a) __attribute__((weak));
 int32_t CLM_mltcl_SetOverlayColorMode(int32_t a) __attribute__((weak));
 extern int32_t KQCOLTBL[] __attribute__((weak));
-// KQDRM1
+// KQDRM1 (C_drm_cfgsys is the drawing manager's, held to kq/kqparts_mode.h's signature;
+// its layer's optional header would make the start-up's volume-table calls optional too)
 int32_t C_drm_cfgsys(void) __attribute__((weak));
 int32_t C_flut_chgmdtyp(int32_t type) __attribute__((weak));
 int32_t C_drmdf_dfinit(void) __attribute__((weak));
@@ -42,13 +46,15 @@ int32_t C_fkpl1_sethcprm(int32_t mode) __attribute__((weak));
 int32_t CAPS_caps_FileDel(int32_t mode) __attribute__((weak));
 // KQCVT
 int32_t C_V2_mdlint(void) __attribute__((weak));
-// KQUT4: the product folder "<drive>:\<folder>" of a volume.
+// KQUT4: the product folder "<drive>:\<folder>" of a volume. (Its optional form is also
+// in kq/kqut_optional.h; that header would make every utility call of the start-up
+// optional, so this one stays here, held to kq/kqut.h's signature.)
 int32_t C_func2_rvpath(char* out, int32_t volume, const char* folder, const char* file, int32_t flag) __attribute__((weak));
 // Dimension and text libraries
 int32_t C_utdim_dminit(int32_t a, int32_t b) __attribute__((weak));
 int32_t C_cptxt_txtprm(int32_t op, void* buffer) __attribute__((weak));
-// KQPARTS1, subsystem 3: the drawing-volume check
-int32_t C_parts_ckdwgvol(int32_t flags, int32_t volume) __attribute__((weak));
+// KQPARTS1, subsystem 3: the drawing-volume check, C_parts_ckdwgvol
+// (kq/kqparts_optional.h).
 }
 
 namespace kq::in {

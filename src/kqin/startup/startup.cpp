@@ -26,6 +26,7 @@
 #include "kq/kqidm.h"
 #include "kq/kqin.h"
 #include "kq/kqincl.h"
+#include "kq/kqparts1.h"
 #include "kq/kqut.h"
 #include "platform/dialogue/dialogue.h"
 #include "platform/dialogue/ssr.h"
@@ -33,8 +34,6 @@
 #include "platform/os/kqsys.h"
 #include "platform/os/sys.h"
 #include "src/kqin/startup/outside_calls.h"
-
-extern "C" int32_t C_parts_initsysr(int32_t phase);
 
 using kq::in::outside;
 

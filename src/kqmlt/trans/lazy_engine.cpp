@@ -33,13 +33,6 @@
 #include "src/kqmlt/trans/transfer_internal.h"
 #include "src/kqmlt/trans/transfer_writer.h"
 
-extern "C" {
-void C_trans_bfcpyd(int32_t op, const int32_t* container, int32_t zero, int32_t* status);
-void C_trans_bfcpyc(int32_t op, const int32_t* compound, int32_t* header_pos, int32_t* data_pos,
-                    int32_t* creation_header, int32_t* length, int32_t* scratch,
-                    int32_t* status);
-}
-
 // The transfer frame in BFTEL, shared by the writer, the reader and the engine. (It
 // lives here so that every build that holds the writer or the reader holds the engine.)
 namespace kq::trans {

@@ -23,6 +23,12 @@ __attribute__((weak)) void C_trans_bfcpye(int32_t op, const int32_t* element,
                                           int32_t* header_pos, int32_t* data_pos,
                                           int32_t* creation_header, int32_t* length,
                                           int32_t* owner, int32_t* status);
+// A container (op 2 read, 12 read in creation mode) and a compound with its members, as
+// the engine copies them (the reader and writer call them in their optional form,
+// src/kqmlt/trans/lazy_engine_optional.h).
+void C_trans_bfcpyd(int32_t op, const int32_t* container, int32_t zero, int32_t* status);
+void C_trans_bfcpyc(int32_t op, const int32_t* compound, int32_t* header_pos, int32_t* data_pos,
+                    int32_t* creation_header, int32_t* length, int32_t* scratch, int32_t* status);
 // The first failure of the engine's page stores and loads since the last call (0 none);
 // the page storage returns it from C_trans_mbxwrite and C_trans_mbxread.
 __attribute__((weak)) int32_t C_trans_bfnxtb_status(void);

@@ -28,16 +28,11 @@
 
 #include "kq/kqtrans.h"
 #include "src/kqmlt/trans/lazy_engine.h"
+#include "src/kqmlt/trans/lazy_engine_optional.h"
 #include "src/kqmlt/trans/transfer_block.h"
 #include "src/kqmlt/trans/transfer_internal.h"
 #include "src/kqmlt/trans/transfer_records.h"
 #include "src/kqmlt/trans/transfer_writer.h"
-
-extern "C" void C_trans_bfcpyd(int32_t op, const int32_t* container, int32_t zero,
-                               int32_t* status) __attribute__((weak));
-extern "C" void C_trans_bfcpyc(int32_t op, const int32_t* compound, int32_t* header_pos,
-                               int32_t* data_pos, int32_t* creation_header, int32_t* length,
-                               int32_t* scratch, int32_t* status) __attribute__((weak));
 
 
 namespace {

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "kq/kqtrans.h"
+#include "kq/kqvmi_paste.h"
+#include "kq/kqsy_breakup.h"
 #include "src/kqmlt/trans/outside.h"
 
 namespace kq::trans {
@@ -43,75 +45,13 @@ bool is_identity(const double* frame5);
 
 
 
-// Outside calls of the writer, reader and symbol copy that no layer declares yet. They
-// belong to layers a process may not hold yet: weak references, called only through
-// the wrappers in kq::trans::outside (transfer_writer_outside.cpp), which answer as an
-// absent layer would (switches off, nothing changed, no pattern, no symbol library).
-extern "C" {
-// KQUT4 cell information records.
-int32_t C_cel_gtcelcnt(void) KQ_TRANS_OUTSIDE;
-void C_cel_clcelinf(int32_t op, void* record) KQ_TRANS_OUTSIDE;
-int32_t C_cel_adcelinf(const void* record) KQ_TRANS_OUTSIDE;
-void C_cel_frcelall(void) KQ_TRANS_OUTSIDE;
-int32_t kq_cel_fndcel(int32_t position) KQ_TRANS_OUTSIDE;
-// KQPARTS2 switches and hidden-line records.
-int32_t C_parts_gttranfl(void) KQ_TRANS_OUTSIDE;
-int32_t C_parts_gtgrptrn(void) KQ_TRANS_OUTSIDE;
-int32_t C_parts_gteditpa(void) KQ_TRANS_OUTSIDE;
-int32_t C_parts_gtcopypa(void) KQ_TRANS_OUTSIDE;
-int32_t C_parts_gtshrdpa(void) KQ_TRANS_OUTSIDE;
-int32_t C_parts_sethdinf(const int32_t* element, int32_t value, const int32_t* pairs) KQ_TRANS_OUTSIDE;
-int32_t C_parts_gethdsty(int32_t model) KQ_TRANS_OUTSIDE;
-int32_t C_parts_sethdsty(int32_t style) KQ_TRANS_OUTSIDE;
-void C_parts_sttoppar(int32_t on) KQ_TRANS_OUTSIDE;
-// KQUT1 temporary sub-group walk, style and width changes, inheritance switches.
-int32_t C_group_sbnxttmp(const int32_t* previous, int32_t* next) KQ_TRANS_OUTSIDE;
-int32_t C_styl2_chgstyl(const int32_t* element, int32_t style, double scale) KQ_TRANS_OUTSIDE;
-int32_t C_styl2_chgwdth(const int32_t* element, int32_t kind, int32_t third, double width) KQ_TRANS_OUTSIDE;
-int32_t C_styl2_gtinhert(int32_t which) KQ_TRANS_OUTSIDE;
-// KQNLS text kinds.
-int32_t NLS_code_aspstxiu(int32_t sgt) KQ_TRANS_OUTSIDE;
-int32_t NLS_code_aspstxdm(int32_t kind) KQ_TRANS_OUTSIDE;
-int32_t NLS_code_asptxsgt(int32_t kind) KQ_TRANS_OUTSIDE;
-// KQTY1 hatch patterns.
-int32_t C_arf_chkpat(int32_t number) KQ_TRANS_OUTSIDE;
-int32_t C_arf_mkspblk(int32_t number, int32_t* block) KQ_TRANS_OUTSIDE;
-void C_arfl_ptstelm(int32_t gt, const int32_t* block, int32_t count, int32_t* pattern) KQ_TRANS_OUTSIDE;
-int32_t C_arf_mkupblk2(int32_t words, const int32_t* data, const char* name, int32_t* out) KQ_TRANS_OUTSIDE;
-int32_t C_arf_chknpat(const char* name, int32_t* number) KQ_TRANS_OUTSIDE;
-int32_t C_arf_chgpnum(const char* name, const int32_t* element) KQ_TRANS_OUTSIDE;
-// KQDTL symbol-page service, KQSY symbol library.
-int32_t C_fkdt1_spgsno(int32_t op, int32_t k, int32_t* x) KQ_TRANS_OUTSIDE;
-void C_fksy2_symchk(int32_t op, const char* name, const int32_t* page, const int32_t* number,
-                    int32_t* result) KQ_TRANS_OUTSIDE;
-void C_fksy1_qryspg(int32_t op, const int32_t* page, const int32_t* number, const char* name,
-                    int32_t* celbase, int32_t* status) KQ_TRANS_OUTSIDE;
-void C_fksy1_getsy2(int32_t op, int32_t vol, int32_t grp, int32_t usr, const char* name,
-                    int32_t* model, int32_t* status) KQ_TRANS_OUTSIDE;
-void C_fksy1_starts(const int32_t* page, const int32_t* number, int32_t* symbol,
-                    int32_t* index, int32_t* status) KQ_TRANS_OUTSIDE;
-void C_fksy1_stcrtsym(int32_t on) KQ_TRANS_OUTSIDE;
-}
-
-extern "C" {
-// KQVMI store calls of these Parts (store_xfer.cpp).
-int32_t C_mgqry_ptrck2(const int32_t* element, int32_t* index, int32_t* length);
-int32_t C_meqry_qryset(const int32_t* set, int32_t* a, int32_t* b, int32_t* count, int32_t* c);
-void C_meqry_qrysym(int32_t op, int32_t* index, int32_t* x, const int32_t* page,
-                    const int32_t* number, int32_t* y, int32_t* status);
-int32_t C_meqry_gtsymidx(const int32_t* element);
-int32_t C_merpl_chsymidx(const int32_t* element, int32_t index);
-int32_t C_merpl_adscnt(const int32_t* element, int32_t add);
-int32_t C_meqry_getoffsp(const int32_t* curve);
-int32_t C_meqry_getparsp(const int32_t* curve);
-int32_t C_merpl_chgoffsp(const int32_t* curve, int32_t a, int32_t b);
-int32_t C_merpl_chgparsp(const int32_t* curve, const int32_t* parent);
-int32_t C_merpl_addosp(const int32_t* curve, int32_t* status);
-int32_t C_merpl_addcnt(const int32_t* element, int32_t add);
-void C_meers_erases(int32_t op, int32_t* count);
-void C_meqry_dcheck(const int32_t* number, int32_t* detail, int32_t* status);
-int32_t C_merpl_stptrn(int32_t number, const int32_t* pattern, int32_t* status);
-}
+// Outside calls of the writer, reader and symbol copy belong to layers a process may not
+// hold yet: in their optional form (the cells, the temporary sub-group walk, the styles:
+// kq/kqut_optional.h; the parts switches and hidden-line records:
+// platform/dm/parts2_optional.h; the text kinds: platform/os/sys.h; the hatch patterns:
+// kq/kqarf.h; the symbol page service and library: kq/kqsy_breakup.h), called only
+// through the wrappers in kq::trans::outside (transfer_writer_outside.cpp), which answer
+// as an absent layer would (switches off, nothing changed, no pattern, no symbol library).
 
 namespace kq::trans::outside {
 int32_t C_cel_gtcelcnt(void);

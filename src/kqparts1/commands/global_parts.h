@@ -9,6 +9,7 @@
 #include "kq/kqparts_core.h"
 #include "kq/kqparts_mode.h"
 #include "platform/dm/parts2.h"
+#include "src/kqparts1/commands/commands.h"
 
 namespace kq::parts::cmd {
 
@@ -71,8 +72,7 @@ int32_t conditions_item(int32_t menu, uint32_t* message);
 // The messages of a library or tree window's result: 0, 5, 6 and 3001 as they are, 212
 // the system-failure dialog, else the result with its message kept.
 int32_t window_result(int32_t result, uint32_t* message);
-// The import from another drawing (its own file).
-int32_t C_parts_mnlocal(uint32_t* message);
+// The import from another drawing (its own file): C_parts_mnlocal, commands.h.
 
 }  // namespace kq::parts::cmd
 

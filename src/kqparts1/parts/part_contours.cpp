@@ -12,13 +12,14 @@
 #include "kq/blocks.h"
 #include "kq/kqarf.h"
 #include "kq/kqmlt.h"
+#include "kq/kqty2_optional.h"
 #include "kq/md_slot.h"
 #include "kq/kqvmi_erase.h"
 #include "src/kqparts1/parts/part_struct_internal.h"
 
-// Conversion of a trimmed polyline into its points (boundary tracing). A process
-// without the tracing library takes the plain path for every outline.
-extern "C" int32_t C_bnd_cvtlnspl(const int32_t* curve, double* out) __attribute__((weak));
+// Conversion of a trimmed polyline into its points (boundary tracing, optional form in
+// kq/kqty2_optional.h). A process without the tracing library takes the plain path for
+// every outline.
 
 using namespace kq::parts;
 using namespace kq::parts::detail;

@@ -30,8 +30,6 @@
 using namespace kq::parts;
 using namespace kq::parts::detail;
 
-extern "C" int32_t C_parts_copyelem(const int32_t* element, int32_t* out);
-
 namespace {
 
 constexpr double kIdentity[5] = {0, 0, 1, 0, 1};

@@ -10,6 +10,7 @@
 #include "kq/blocks.h"
 #include "kq/kqgroup.h"
 #include "kq/kqmlt.h"
+#include "kq/kqparts_nav.h"
 #include "kq/kqut.h"
 #include "kq/kqut_cells.h"
 #include "kq/md_slot.h"

@@ -123,4 +123,8 @@ std::vector<Ptr> headers_in_walk_order();
 
 }  // namespace kq::parts::detail
 
+// Re-stores an element into the store target (part_edit.cpp): the store's copy, with the
+// model-mode switch raised for it. Shared inside the library only (not exported).
+extern "C" int32_t C_parts_copyelem(const int32_t* element, int32_t* out);
+
 #endif

@@ -30,12 +30,11 @@
 #include "kq/kqparts_nav.h"
 #include "kq/kqut.h"
 #include "kq/kqvmi.h"
+#include "kq/kqvmi_paste.h"
 #include "kq/kqvmi_show.h"
 #include "platform/dialogue/dialogue.h"
 #include "platform/dm/compat_delete.h"
 #include "src/kqparts1/parts/catalogue_passes.h"
-
-extern "C" int32_t C_mgqry_ptrck2(const int32_t* element, int32_t* index, int32_t* length);
 
 namespace {
 

@@ -10,10 +10,9 @@
 #include <cstring>
 
 #include "kq/kqparts1.h"
+#include "kq/kqparts_optional.h"
 #include "platform/dm/startup.h"
 #include "platform/os/trace.h"
-
-extern "C" int32_t C_parts_ckdwgvol(int32_t flags, int32_t volume) __attribute__((weak));
 
 KQ_EXPORT int32_t C_parts_initsysr(int32_t phase) {
   if (phase == 1) {

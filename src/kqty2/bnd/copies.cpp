@@ -23,14 +23,10 @@
 
 #include "kq/kqcurve.h"
 #include "kq/kqgroup.h"
+#include "kq/kqparts_switches.h"
 #include "kq/kqut.h"
 #include "platform/dialogue/ssr.h"
 #include "src/kqty2/bnd/boundary_internal.h"
-
-extern "C" {
-int32_t C_parts_gtmodelm(void);
-void C_parts_stmodelm(int32_t value);
-}
 
 using namespace kq::bnd;
 

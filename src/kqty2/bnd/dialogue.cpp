@@ -37,35 +37,6 @@
 
 using namespace kq::bnd;
 
-extern "C" {
-int32_t C_bnd_mnattn(const int32_t* fields, int32_t count, const int32_t* prompt);
-int32_t C_bnd_bndauto(int32_t mask, const double* point, int32_t maximum, int32_t* count,
-                      int32_t* copies, int32_t* directions, int32_t* sources);
-int32_t C_bnd_mnchain(int32_t* ctx, int32_t* sources, int32_t* copies, int32_t* directions,
-                      double* points);
-int32_t C_bnd_chkelm(const int32_t* element, int32_t* type, int32_t mode);
-int32_t C_bnd_mnselect(int32_t* ctx, int32_t* sources, int32_t* copies, int32_t* directions,
-                       double* points);
-int32_t C_bnd_mngetelm(int32_t* ctx, int32_t* sources, int32_t* copies, int32_t* directions,
-                       double* points);
-int32_t C_bnd_mnrelmt(int32_t* prev, double* prevpick, int32_t* prevdir, int32_t* next,
-                      double* nextpick, int32_t* nextdir);
-void C_bnd_mnind(int32_t count, int32_t* sources, int32_t* copies, int32_t* directions,
-                 double* points);
-void C_bnd_mnynbk(int32_t* count, int32_t* sources, int32_t* copies, int32_t* directions);
-void C_bnd_chkptbnd(int32_t* count, int32_t* sources, int32_t* copies, int32_t* directions,
-                    double* points);
-int32_t C_bnd_mnclose(int32_t* ctx, int32_t* sources, int32_t* copies, int32_t* directions,
-                      double* points);
-int32_t C_bnd_lstmask(int32_t object);
-int32_t C_bnd_GetMaskObject(int32_t bit);
-int32_t C_bnd_lstdrw(int32_t mask);
-int32_t C_bnd_lstinit(void);
-int32_t C_bnd_QryIsavd(void);
-int32_t C_bnd_ExeIsavd(int32_t mask, int32_t* ctx, int32_t* sources, int32_t* copies,
-                       int32_t* element);
-}
-
 namespace kq::bnd {
 double pckarray[kPicks][2];  // pick point of each list entry
 

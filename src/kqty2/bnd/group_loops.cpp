@@ -12,6 +12,7 @@
 #include "kq/kqcurve.h"
 #include "kq/kqgroup.h"
 #include "kq/kqut.h"
+#include "kq/kqparts_switches.h"
 #include "platform/os/fail.h"
 #include "platform/dialogue/dialogue.h"
 #include "platform/dialogue/popup.h"
@@ -22,11 +23,6 @@
 using namespace kq::bnd;
 
 // ---- group loops ----
-
-extern "C" {
-int32_t C_parts_gtmodelm(void);
-void C_parts_stmodelm(int32_t value);
-}
 
 namespace {
 constexpr int32_t kChainRoom = 100;
