@@ -1,12 +1,13 @@
 // kqhost: a part's contour element read back into boundaries and pieces. The element
 // (3130) holds the boundary count in data word 0, then one entry a boundary: its first
 // word the words it uses (low 16 bits) and its piece count (high 16 bits), then the
-// piece records (length, index, value, type, data word count, data words).
+// piece records (length, index, value, type and sub type, data word count, data words).
 #include "host/contour_records.h"
 
 #include <cmath>
 #include <cstring>
 
+#include "kq/kqcurve.h"
 #include "kq/kqvmi.h"
 
 namespace kq::host {
@@ -22,8 +23,22 @@ void arc_span(const std::vector<double>& d, double* a0, double* sweep) {
   *sweep = d[4] - d[3];
 }
 
+// A curve piece's data words (the doubles as stored) and the points along its range.
+std::vector<Point2> curve_points(const ContourPiece& p, int chords) {
+  std::vector<int32_t> w(p.d.size() * 2);
+  if (!w.empty()) std::memcpy(w.data(), p.d.data(), w.size() * 4);
+  const int32_t spans = kq_curve_spans(p.sub, static_cast<int32_t>(w.size()));
+  std::vector<Point2> pts;
+  if (spans < 1 || spans > 100000) return pts;
+  std::vector<double> xy(2 * static_cast<size_t>(spans + 1) * static_cast<size_t>(chords + 1));
+  const int32_t n = kq_curve_range_points(p.sub, w.data(), static_cast<int32_t>(w.size()), chords, xy.data(),
+                                          static_cast<int32_t>(xy.size() / 2));
+  for (int32_t i = 0; i < n; ++i) pts.push_back({xy[2 * static_cast<size_t>(i)], xy[2 * static_cast<size_t>(i) + 1]});
+  return pts;
+}
+
 bool known(const ContourPiece& p) {
-  return (p.type == 2 && p.d.size() >= 5) || (p.type == 3 && p.d.size() >= 5) ||
+  return (p.type == 15 && p.sub != 2 && !p.d.empty()) || (p.type == 2 && p.d.size() >= 5) || (p.type == 3 && p.d.size() >= 5) ||
          (p.type == 21 && p.d.size() >= 3 && p.d[0] >= 1 && 1 + 2 * p.d[0] <= static_cast<double>(p.d.size()));
 }
 
@@ -47,7 +62,8 @@ std::vector<std::vector<ContourPiece>> read_contours(int32_t model, int32_t head
       if (len < 5 || r + len > words || m < 0 || m > len - 5) break;
       ContourPiece p;
       p.value = w[static_cast<size_t>(r + 2)];
-      p.type = w[static_cast<size_t>(r + 3)];
+      p.type = w[static_cast<size_t>(r + 3)] & 0xFFFF;
+      p.sub = static_cast<int32_t>(static_cast<uint32_t>(w[static_cast<size_t>(r + 3)]) >> 16);
       p.d.resize(static_cast<size_t>(m / 2));
       if (!p.d.empty()) std::memcpy(p.d.data(), &w[static_cast<size_t>(r + 5)], p.d.size() * 8);
       boundary.push_back(std::move(p));
@@ -63,6 +79,7 @@ std::vector<Point2> piece_points(const ContourPiece& p, int chords) {
   std::vector<Point2> pts;
   if (!known(p)) return pts;
   const std::vector<double>& d = p.d;
+  if (p.type == 15) return curve_points(p, chords < 1 ? 1 : chords);
   if (p.type == 2) {
     // normal form: direction (a, b), distance c, the ends at parameters d3 and d4
     pts.push_back({d[2] * d[0] + d[3] * d[1], d[2] * d[1] - d[3] * d[0]});
@@ -89,7 +106,7 @@ double piece_length(const ContourPiece& p) {
     arc_span(p.d, &a0, &sweep);
     return std::fabs(p.d[2] * sweep);
   }
-  const std::vector<Point2> pts = piece_points(p, 1);
+  const std::vector<Point2> pts = piece_points(p, p.type == 15 ? 64 : 1);  // a curve by fine chords
   double l = 0;
   for (size_t i = 1; i < pts.size(); ++i) l += std::hypot(pts[i][0] - pts[i - 1][0], pts[i][1] - pts[i - 1][1]);
   return l;
@@ -104,7 +121,7 @@ double piece_twice_area(const ContourPiece& p) {
     const double cx = p.d[0], cy = p.d[1], r = p.d[2], a1 = a0 + sweep;
     return r * cx * (std::sin(a1) - std::sin(a0)) - r * cy * (std::cos(a1) - std::cos(a0)) + r * r * sweep;
   }
-  const std::vector<Point2> pts = piece_points(p, 1);
+  const std::vector<Point2> pts = piece_points(p, p.type == 15 ? 64 : 1);  // a curve by fine chords
   double s = 0;
   for (size_t i = 1; i < pts.size(); ++i) s += pts[i - 1][0] * pts[i][1] - pts[i - 1][1] * pts[i][0];
   return s;

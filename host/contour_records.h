@@ -12,10 +12,12 @@ namespace kq::host {
 using Point2 = std::array<double, 2>;
 
 // One piece of a stored boundary: the element type it was stored from (2 line, 3
-// circle or arc, 15 curve, 21 polyline), the value stored with it (the direction the
+// circle or arc, 15 curve, 21 polyline) and its sub type (a curve's span layout), the
+// value stored with it (the direction the
 // boundary walks it: 0 as stored, 1 backwards) and its data doubles.
 struct ContourPiece {
   int32_t type = 0;
+  int32_t sub = 0;
   int32_t value = 0;
   std::vector<double> d;
 };
@@ -25,7 +27,8 @@ struct ContourPiece {
 std::vector<std::vector<ContourPiece>> read_contours(int32_t model, int32_t header);
 
 // Points along a piece in its stored sense: a line's two ends, an arc's in `chords`
-// steps, a polyline's points; empty for a piece without a known shape.
+// steps, a polyline's points, a curve's over its stored range in `chords` steps a span;
+// empty for a piece without a known shape.
 std::vector<Point2> piece_points(const ContourPiece& piece, int chords);
 
 // Length of a piece, and its share of twice the signed area of the loop (the integral

@@ -1,6 +1,6 @@
 // kqhost: the part side of model-svg: the frames the members of each part are drawn
 // through (the part's placement) and the groups of the parts with their stored
-// contours (lines, arcs and polylines, dashed).
+// contours (lines, arcs, polylines and curves, dashed).
 #include <cmath>
 #include <cstring>
 
@@ -106,7 +106,7 @@ std::vector<std::string> part_groups(Svg& svg, int32_t m, const std::map<int32_t
     std::vector<std::string> dashed;
     svg.frame = part_frame(m, header, frames, placements);
     // The stored boundaries piece by piece: lines, arcs (as SVG arcs, in the sense they
-    // are stored) and polylines.
+    // are stored), polylines and curves (16 chords a span over the stored range).
     for (const auto& boundary : read_contours(m, header)) {
       for (const ContourPiece& p : boundary) {
         const std::vector<Point2> pts = piece_points(p, 16);

@@ -168,6 +168,12 @@ KQ_EXPORT int32_t kq_curve_offset_data(int32_t base_position, int32_t spans, dou
 KQ_EXPORT int32_t kq_curve_range_ends(int32_t sub_type, const int32_t* data, int32_t words,
                                       const int32_t* base, int32_t base_words, double* start,
                                       double* end);
+/* Points along a curve's stored range from its data words alone (sub types 0, 1, 3
+ * and 4; an offset curve needs its base and gives none): `chords` chords a span, in the
+ * range's walking order, x and y pairs into `points` (room for `room` points). Returns
+ * the number of points, 0 when the data do not make a curve or the room is too small. */
+KQ_EXPORT int32_t kq_curve_range_points(int32_t sub_type, const int32_t* data, int32_t words,
+                                        int32_t chords, double* points, int32_t room);
 /* Span count of curve data of the given sub type and length in words, -1 when the
  * length belies the layout. */
 KQ_EXPORT int32_t kq_curve_spans(int32_t sub_type, int32_t words);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kq/kqut.h"
 #include "kq/kqut_cells.h"
 #include "kq/kqvmi_erase.h"
 #include "kq/kqvmi_paste.h"
@@ -101,7 +102,8 @@ KQ_EXPORT int32_t C_merpl_chgpacnt(const int32_t* header, int32_t /*add*/) {
 // part headers below c (a copy inside the model, whose dittos keep naming their
 // details); 3 lists the part headers and the details dittos place (an erasure or a
 // transfer into another model). A container reached again through itself (a part
-// placed inside its own nest) fails with 300 and leaves the cells empty.
+// placed inside its own nest) fails with 300 and leaves the cells empty. Named
+// injection point "C_meqry_dtpchk" (the same failure).
 KQ_EXPORT int32_t C_meqry_dtpchk(int32_t mode, int32_t /*is_part*/, const int32_t* container, int32_t* count,
                                  int32_t* record, int32_t* depth) {
   if (count) *count = 0;
@@ -109,6 +111,7 @@ KQ_EXPORT int32_t C_meqry_dtpchk(int32_t mode, int32_t /*is_part*/, const int32_
   if (mode < 1 || mode > 3) return kBadArgument;
   Ep x = live(container);
   if (!x) return kBadPointer;
+  if (kq_inject_hit("C_meqry_dtpchk")) return kBadArgument;  // a check that fails (tests)
   const int32_t m = x.model, gt = gt_of(m, x.pos);
   if (gt != kGtPartHeader && gt != kGtDetail && gt != kGtView && gt != kGtTop) return kBadArgument;
   // Depth-first, each container once; a container is listed after everything in it.

@@ -3,7 +3,8 @@
  * boundary appended to the data of a contour element.
  *
  * Record layout (words): 0 the record's length in words, 1 the boundary index i,
- * 2 the value handed over, 3 the boundary element's type, 4 the number m of its data
+ * 2 the value handed over, 3 the boundary element's type (low 16 bits) and sub type
+ * (high 16 bits: the span layout a curve's data are read by), 4 the number m of its data
  * words, then those m words (the outline's geometry as the store keeps it). For i = 0
  * one word is left before the record for the contour entry's first word.
  */
@@ -29,7 +30,7 @@ KQ_EXPORT int32_t C_arf_bndsto(const int32_t* contour, int32_t* offset, const in
   record[0] = 5 + m;
   record[1] = i;
   record[2] = value;
-  record[3] = C_mgqry_getgt(boundary);
+  record[3] = (C_mgqry_getgt(boundary) & 0xFFFF) | static_cast<int32_t>(static_cast<uint32_t>(C_mgqry_getsgt(boundary) & 0xFFFF) << 16);
   record[4] = m;
   if (m > 0 && C_mgqry_retrve_l(boundary, m, 0, record.data() + 5) != 0) return 1;
   if (kq_inject_hit("C_arf_bndsto")) return 100;

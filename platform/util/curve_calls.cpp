@@ -9,7 +9,8 @@
 //   ellipses                C_splin_cvrpel, C_splin_cvrpe2
 //   crossings               C_splin_intrp, C_intsc_spxln2, C_intsc_spxcr2
 //   data                    kq_curve_spline_data, kq_curve_ellipse_data,
-//                           kq_curve_offset_data, kq_curve_spans, kq_curve_range_ends
+//                           kq_curve_offset_data, kq_curve_spans, kq_curve_range_ends,
+//                           kq_curve_range_points
 //
 // Link order: this layer sits below the store, so the store queries used here
 // (C_mgqry_ptrchk, getgt, getsgt, getdleng, retrve_l) stay undefined in the utility
@@ -539,5 +540,27 @@ KQ_EXPORT int32_t kq_curve_range_ends(int32_t sub_type, const int32_t* data, int
     return 0;
   } catch (const std::bad_alloc&) {
     return 2;
+  }
+}
+
+KQ_EXPORT int32_t kq_curve_range_points(int32_t sub_type, const int32_t* data, int32_t words,
+                                        int32_t chords, double* points, int32_t room) {
+  if (data == nullptr || points == nullptr || chords < 1 || sub_type == 2) return 0;
+  try {
+    Curve c;
+    if (!kq::curve::parse_curve(sub_type, data, words, c)) return 0;
+    int32_t n = 0;
+    for (const kq::curve::Piece& p : kq::curve::range_pieces(c, c.range)) {
+      for (int32_t i = n == 0 ? 0 : 1; i <= chords; ++i) {
+        if (n >= room) return 0;
+        const kq::curve::Pt q = c.at(p.bay, p.t0 + (p.t1 - p.t0) * i / chords);
+        points[2 * n] = q.x;
+        points[2 * n + 1] = q.y;
+        ++n;
+      }
+    }
+    return n;
+  } catch (const std::bad_alloc&) {
+    return 0;
   }
 }

@@ -6,6 +6,8 @@
 // exist while the command runs and none afterwards, BOUND.active back to 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/platform_os/fresh_root.h"
 #include "tests/support/run_command.h"
@@ -31,6 +34,25 @@ double figure(const std::string& out, int boundary, const char* label) {
   if (f == std::string::npos || f > end) return NAN;
   return std::strtod(out.c_str() + f + std::strlen(label), nullptr);
 }
+
+
+// Runs kqhost on a script of `body` written into the fresh root; its status and output.
+std::string run_script(const FreshRoot& root, const char* name, const std::string& body, int* status) {
+  const std::string script = (root.path() / name).string();
+  std::ofstream(script) << body;
+  return kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) + "/bin/kqhost " +
+                                 script + " " + root.path().string(),
+                             status);
+}
+
+// The output from the line `from` up to `to` (the end for null); empty when one is missing.
+std::string section(const std::string& out, const char* from, const char* to) {
+  const size_t a = out.find(from), b = to == nullptr ? out.size() : out.find(to);
+  return a == std::string::npos || b == std::string::npos ? std::string() : out.substr(a, b - a);
+}
+
+// The shared boundary words and copies after a contour command has ended.
+const char* const kAfterCommand = "BOUND mask 7943 active 0 accin 1 accout 1 closed 0 autoerr 0\ncopies 0:\n";
 
 }  // namespace
 
@@ -111,10 +133,9 @@ TEST(HostSession, ThePartsContourExampleTracesTwoRooms) {
 // boundary copy is left, BOUND.active back to 0.
 TEST(HostSession, ContourDefineWriteFailuresLeaveNothingBehind) {
   FreshRoot root(true);
-  const std::string script = (root.path() / "contour_failures.kqs").string();
-  {
-    std::ofstream f(script);
-    f << "display 1280 1024\nmodel-open\nmodel-active 1\nview\nparts-view 1\nset IUEKQ 0 w 1\n"
+  int status = -1;
+  const std::string out = run_script(root, "contour_failures.kqs", std::string(
+                                         "display 1280 1024\nmodel-open\nmodel-active 1\nview\nparts-view 1\nset IUEKQ 0 w 1\n"
          "set BOUND 44280 w 7943\nset BOUND 44288 w 1\nset BOUND 44292 w 1\n"
          "part-create 10 1 0 0 0 1\npart-number 49 R.1\n"
          "line 0 0 20 0\nline 20 0 20 10\nline 20 10 0 10\nline 0 10 0 0\n"
@@ -130,18 +151,9 @@ TEST(HostSession, ContourDefineWriteFailuresLeaveNothingBehind) {
          "echo \"case rebuild\"\n"
          "inject-fail C_mgcrt_stoelm_l 0\n"
          "attn menu 1 1 1\nattn menu 6 1 2\nattn menu 1 2 11\nparts\nbound-state\ncontours 25\n"
-         "model-check 1\n";
-  }
-  int status = -1;
-  const std::string out = kqtest::run_command("cd '" + root.path().string() + "' && " + std::string(KQ_BINARY_DIR) +
-                                                  "/bin/kqhost " + script + " " + root.path().string(),
-                                              &status);
+         "model-check 1\n"), &status);
   ASSERT_EQ(status, 0) << out;
-  const auto section = [&](const char* from, const char* to) {
-    const size_t a = out.find(from), b = to == nullptr ? out.size() : out.find(to);
-    return a == std::string::npos || b == std::string::npos ? std::string() : out.substr(a, b - a);
-  };
-  const std::string after = "BOUND mask 7943 active 0 accin 1 accout 1 closed 0 autoerr 0\ncopies 0:\n";
+  const std::string after = kAfterCommand;
   struct Case {
     const char *from, *to;
     bool failed;
@@ -152,13 +164,91 @@ TEST(HostSession, ContourDefineWriteFailuresLeaveNothingBehind) {
                {"case rebuild", nullptr, true, "contours 25: 1 boundaries\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.from);
-    const std::string s = section(c.from, c.to);
+    const std::string s = section(out, c.from, c.to);
     ASSERT_FALSE(s.empty()) << out;
     EXPECT_EQ(s.find("dialog 7/3001") != std::string::npos, c.failed) << s;
     EXPECT_EQ(s.find("msg 7/305") != std::string::npos, !c.failed) << s;
     EXPECT_NE(s.find(after), std::string::npos) << s;
     EXPECT_NE(s.find(c.contours), std::string::npos) << s;
   }
-  EXPECT_NE(section("case Z", "case good").find("part-z 49 -> 32 0\n"), std::string::npos) << "no Z record written";
+  EXPECT_NE(section(out, "case Z", "case good").find("part-z 49 -> 32 0\n"), std::string::npos) << "no Z record written";
   EXPECT_NE(out.find("model 1 consistent\n"), std::string::npos);
+}
+
+namespace {
+
+// The points of the `index`-th polyline of the contour group of an SVG picture (y back
+// up), empty when there is none.
+std::vector<std::array<double, 2>> contour_polyline(const std::string& svg, int index) {
+  std::vector<std::array<double, 2>> pts;
+  size_t at = svg.find("class=\"contour\"");
+  for (int k = 0; at != std::string::npos && k <= index; ++k) at = svg.find("<polyline points=\"", at + 1);
+  if (at == std::string::npos) return pts;
+  std::istringstream in(svg.substr(at + 18, svg.find('"', at + 18) - at - 18));
+  double x = 0, y = 0;
+  char comma = 0;
+  while (in >> x >> comma >> y) pts.push_back({x, -y});
+  return pts;
+}
+
+}  // namespace
+
+// Boundaries of one element. Through contour define's element method: a text is stored
+// as its four frame lines (19 x 5 for "ROOM" with characters 4 wide, 5 high, 1 apart:
+// area 95, perimeter 48); a text without a frame (characters of no size) does not
+// decompose and is not stored (7/3001). Stored directly: an ellipse and a spline through
+// four points, kept as curves and drawn by model-svg along their range: the ellipse's
+// points on (x - 50)^2 / 64 + (y - 20)^2 / 16 = 1, its area pi a b and perimeter
+// Ramanujan's within the chords' shortfall; the spline through its four points.
+TEST(HostSession, SingleElementBoundariesAreDecomposedOrDrawnAsCurves) {
+  FreshRoot root(true);
+  int status = -1;
+  const std::string out = run_script(root, "contour_single.kqs", std::string(
+                                         "display 1280 1024\nmodel-open\nmodel-active 1\nview\nparts-view 1\nset IUEKQ 0 w 1\n"
+         "set BOUND 44280 w 7943\nset BOUND 44288 w 1\nset BOUND 44292 w 1\nset HCPRM 8 w 1\n"
+         "part-create 10 1 0 0 0 1\npart-number 49 R.1\ntext 100 100 ROOM\n"
+         "echo \"case unsized\"\n"
+         "attn key R.1\nattn menu 1 1 1\nattn menu 6 1 2\nattn menu 1 2 11\nattn run menu-light 2 3\n"
+         "attn key 2\nattn pick 1 61\nparts\nbound-state\ncontours 25\n"
+         "echo \"case sized\"\n"
+         "set TXTDF 0 d 5\nset TXTDF 8 d 4\nset TXTDF 16 d 1\n"
+         "attn menu 1 1 1\nattn menu 6 1 2\nattn menu 1 2 11\nattn run menu-light 2 3\n"
+         "attn key 2\nattn pick 1 61\nattn fkey\nparts\nbound-state\ncontours 25\n"
+         "echo \"case curves\"\n"
+         "ellipse 50 20 8 4\nspline 0 0 10 5 20 0 30 5\npart-contour 25 121\npart-contour 25 109\n"
+         "contours 25\nmodel-check 1\nmodel-svg curves.svg\n"), &status);
+  ASSERT_EQ(status, 0) << out;
+  const std::string after = kAfterCommand;
+  const std::string unsized = section(out, "case unsized", "case sized"), sized = section(out, "case sized", "case curves");
+  EXPECT_NE(unsized.find("dialog 7/3001"), std::string::npos) << unsized;
+  EXPECT_EQ(unsized.find("msg 7/305"), std::string::npos) << unsized;
+  EXPECT_NE(unsized.find(after + "contours 25: 0 boundaries\n"), std::string::npos) << unsized;
+  EXPECT_NE(sized.find("msg 7/305"), std::string::npos) << sized;
+  EXPECT_NE(sized.find(after + "contours 25: 1 boundaries\n"
+                               "boundary 1: 4 pieces, directions 0,0,0,0, largest joint gap 0, area 95, perimeter 48\n"
+                               "  piece 1 line dir 0 (100, 100) -> (119, 100)\n"),
+            std::string::npos)
+      << sized;
+  const std::string curves = section(out, "case curves", nullptr);
+  ASSERT_NE(curves.find("part-contour 25 -> 0 contour 3\n"), std::string::npos) << curves;
+  EXPECT_NE(curves.find("  piece 1 curve dir 0 (58, 20) -> (58, 20)\n"), std::string::npos) << curves;
+  EXPECT_NE(curves.find("  piece 1 curve dir 0 (0, 0) -> (30, 5)\n"), std::string::npos) << curves;
+  EXPECT_NE(curves.find("model 1 consistent\n"), std::string::npos);
+  const double a = 8, b = 4, ramanujan = kPi * (3 * (a + b) - std::sqrt((3 * a + b) * (a + 3 * b)));
+  EXPECT_NEAR(figure(out, 2, "area "), kPi * a * b, 2e-4 * kPi * a * b);
+  EXPECT_NEAR(figure(out, 2, "perimeter "), ramanujan, 1e-4 * ramanujan);
+  std::ifstream svg((root.path() / "curves.svg").string());
+  ASSERT_TRUE(svg.good());
+  std::stringstream text;
+  text << svg.rdbuf();
+  const auto ellipse = contour_polyline(text.str(), 0), spline = contour_polyline(text.str(), 1);
+  ASSERT_GE(ellipse.size(), 64u);
+  for (const auto& p : ellipse)
+    EXPECT_NEAR((p[0] - 50) * (p[0] - 50) / 64 + (p[1] - 20) * (p[1] - 20) / 16, 1.0, 1e-4) << p[0] << "," << p[1];
+  ASSERT_GE(spline.size(), 4u);
+  for (const std::array<double, 2> q : {std::array<double, 2>{0, 0}, {10, 5}, {20, 0}, {30, 5}}) {
+    double nearest = 1e9;
+    for (const auto& p : spline) nearest = std::min(nearest, std::hypot(p[0] - q[0], p[1] - q[1]));
+    EXPECT_LT(nearest, 1e-4) << q[0] << "," << q[1];
+  }
 }

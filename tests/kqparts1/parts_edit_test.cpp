@@ -15,6 +15,7 @@
 #include "kq/kqgroup.h"
 #include "kq/kqmlt.h"
 #include "kq/kqparts1.h"
+#include "kq/kqparts1_transfer.h"
 #include "kq/kqparts_commands.h"
 #include "kq/kqparts_display_switches.h"
 #include "kq/kqparts_edit.h"
@@ -828,6 +829,45 @@ TEST_F(PartsMake, CopyPlacementAndTextCopyFailuresLeaveNoPart) {
   }
 }
 
+// The part copy's own checks failing: the nest check (11, too deep) and the detail
+// check (212). Called alone the copy returns the code and makes nothing; through the
+// make command the failure is met in the copy, after the command's own checks passed
+// (their first calls): no part is left, the ditto stays shown and un-highlighted, and
+// the command asks again.
+TEST_F(PartsMake, CopyChecksFailingMakeNothing) {
+  struct Case {
+    const char* call;
+    int32_t code;
+  } cases[] = {{"C_parts_cknestpa", 11}, {"C_meqry_dtpchk", 212}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    const size_t before = parts_in_view().size();
+    kq_inject_clear();
+    kq_inject_fail(c.call, 0);
+    int32_t out[2] = {7, 7};
+    EXPECT_EQ(C_parts_copypart(Dt.ep(), V.ep(), out), c.code);
+    EXPECT_EQ(out[1], 0);
+    EXPECT_EQ(parts_in_view().size(), before);
+    expect_store_ok(m_);
+    kq_inject_clear();
+    kq_inject_fail(c.call, 1);
+    pick(Dt);
+    keyed("F.1");
+    pick(L);
+    EXPECT_EQ(make(), 6);
+    EXPECT_EQ(kq_inject_hit(c.call), 0) << "the failure was met";
+    kq_inject_clear();
+    EXPECT_FALSE(traced("msg 7/35")) << "the command's own check passed";
+    EXPECT_FALSE(traced("msg 7/301"));
+    EXPECT_GE(kq_trace_find("msg 7/363", kq_trace_find("msg 7/363", 0) + 1), 0) << "asked again";
+    EXPECT_EQ(parts_in_view().size(), before);
+    EXPECT_TRUE(live(Dt));
+    EXPECT_EQ(shown(Dt), 1);
+    EXPECT_EQ(C_mgqry_getbrtb(Dt.ep()), 0);
+    expect_store_ok(m_);
+  }
+}
+
 // The information of a picked symbol reads its table entry by the number in its data
 // word 11: a number of 0, past the table or negative shows nothing (and reads nothing
 // outside the table); entry 1 shows its second and third words. Picking a placement
@@ -1150,6 +1190,73 @@ TEST_F(PartsEdit, ContourDefineAsksZFirstAndRefusesAtFifty) {
   EXPECT_EQ(C_parts_mndefine(2, 1, &kept), 11);
   EXPECT_TRUE(traced("msg 7/308"));
   EXPECT_FALSE(traced("msg 7/72"));
+  expect_store_ok(m_);
+}
+
+}  // namespace
+
+namespace {
+
+// Contour define's automatic method traces the loop around a point of the view: four
+// walls away from the fixture's lines, loops holding the point accepted. The tracer
+// walks the models of the traversal setting, which the start-up sets to the active
+// model (C_mltmi_miinit; this fixture has none until then). The search mask decides
+// what it sees: with no line style in it (the mask this fixture starts with) or with
+// "displayed only" (nothing is displayed here) no start element is found (24/12, the
+// automatic error shown, nothing stored); the line styles and classes without
+// "displayed only" trace the room, YES stores it (7/305) and a function key ends.
+// After each: no boundary copy, BOUND.active 0.
+TEST_F(PartsEdit, ContourDefineTracesTheLoopAroundAPoint) {
+  activate(A);
+  C_mecrt_ststoelm(V.ep());
+  make_line(100, 100, 120, 100);
+  make_line(120, 100, 120, 110);
+  make_line(120, 110, 100, 110);
+  make_line(100, 110, 100, 100);
+  C_mltmi_miinit();
+  IUEKQ.unattended = 1;
+  BOUND.accin = 1;
+  BOUND.accout = 1;
+  struct Case {
+    int32_t mask;
+    bool stored;
+  } cases[] = {{0, false}, {0x1F87, false}, {0x1F07, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    BOUND.mask = c.mask;
+    kq_attention a{};
+    a.kind = KQ_ATTN_KEYIN;
+    std::snprintf(a.text, sizeof a.text, "%s", "2");
+    if (C_meqry_gtcntptr(A.h.ep()) == 0) kq_attn_push(&a);  // the Z value before the first boundary
+    a = kq_attention{};
+    a.kind = KQ_ATTN_POINT;
+    a.x = 110, a.y = 105;
+    kq_attn_push(&a);
+    yes();
+    push(KQ_ATTN_FKEY);
+    DLM_menu_setid(12);
+    kq_menu_light(2, 1);  // the automatic method, lit in the define menu
+    uint32_t kept = 0;
+    kq_trace_clear();
+    EXPECT_EQ(C_parts_mndefine(2, 1, &kept), 6);
+    EXPECT_EQ(traced("msg 7/305"), c.stored);
+    EXPECT_EQ(traced("msg 24/12"), !c.stored) << "no start element";
+    EXPECT_EQ(traced("msg 7/351"), !c.stored) << "the automatic method's failure shown";
+    const El contour{m_, C_meqry_gtcntptr(A.h.ep())};
+    if (c.stored) {
+      ASSERT_NE(contour.p, 0);
+      int32_t w[2] = {0, 0};
+      C_mgqry_retrve_l(contour.ep(), 2, 0, w);
+      EXPECT_EQ(w[0], 1) << "one boundary";
+      EXPECT_EQ(w[1] >> 16, 4) << "the four walls";
+    } else {
+      EXPECT_EQ(contour.p, 0) << "nothing stored";
+    }
+    int32_t state = 0;
+    C_group_sbchktmp(&state);
+    EXPECT_EQ(state, 0) << "no boundary copy left";
+    EXPECT_EQ(BOUND.active, 0);
+  }
   expect_store_ok(m_);
 }
 

@@ -175,13 +175,17 @@ int32_t C_parts_mndefine(int32_t /*field*/, int32_t /*item*/, uint32_t* message)
       break;
     }
     int32_t n = ctx[2];
+    int32_t st = 0;
     if (n == 1) {
+      // One element that is not a line, circle, curve or polyline (a text, a symbol's
+      // outline) is stored as the lines and arcs it decomposes into; one that does not
+      // decompose is not stored as it is.
       const int32_t one[2] = {copies[0], copies[1]};
       const int32_t t = alive(one) ? C_mgqry_getgt(one) : 0;
-      if (t != 2 && t != 3 && t != 15 && t != 21) C_bnd_cvtbnd(1, &n, copies, directions);
+      if (t != 2 && t != 3 && t != 15 && t != 21) st = C_bnd_cvtbnd(1, &n, copies, directions);
     }
     int32_t stored = 0;
-    const int32_t st = C_parts_ctcont(header, n, sources, copies, directions, &stored);
+    if (st == 0) st = C_parts_ctcont(header, n, sources, copies, directions, &stored);
     if (st == 0) {
       count = stored;
       set_value10(count);

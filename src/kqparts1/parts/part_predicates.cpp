@@ -6,6 +6,7 @@
 
 #include "kq/blocks.h"
 #include "kq/kqmlt.h"
+#include "kq/kqut.h"
 #include "kq/kqut_cells.h"
 #include "src/kqparts1/parts/part_struct_internal.h"
 
@@ -123,7 +124,9 @@ KQ_EXPORT int32_t C_parts_ckpcurvd(const int32_t* part_element, int32_t* flag) {
   return kOk;
 }
 
+// Named injection point "C_parts_cknestpa": the nest is too deep (tests).
 KQ_EXPORT int32_t C_parts_cknestpa(const int32_t* container, int32_t levels) {
+  if (kq_inject_hit("C_parts_cknestpa")) return kTooDeep;
   const int32_t t = gt(container);
   int32_t depth = 0;
   if (t == kPartHeaderType) {
