@@ -33,7 +33,7 @@ std::vector<Point2> curve_points(const ContourPiece& p, int chords) {
   std::vector<double> xy(2 * static_cast<size_t>(spans + 1) * static_cast<size_t>(chords + 1));
   const int32_t n = kq_curve_range_points(p.sub, w.data(), static_cast<int32_t>(w.size()), chords, xy.data(),
                                           static_cast<int32_t>(xy.size() / 2));
-  for (int32_t i = 0; i < n; ++i) pts.push_back({xy[2 * static_cast<size_t>(i)], xy[2 * static_cast<size_t>(i) + 1]});
+  for (size_t i = 0; i < static_cast<size_t>(n > 0 ? n : 0); ++i) pts.push_back({xy[2 * i], xy[2 * i + 1]});
   return pts;
 }
 

@@ -30,7 +30,8 @@ KQ_EXPORT int32_t C_arf_bndsto(const int32_t* contour, int32_t* offset, const in
   record[0] = 5 + m;
   record[1] = i;
   record[2] = value;
-  record[3] = (C_mgqry_getgt(boundary) & 0xFFFF) | static_cast<int32_t>(static_cast<uint32_t>(C_mgqry_getsgt(boundary) & 0xFFFF) << 16);
+  const auto sub = static_cast<uint32_t>(C_mgqry_getsgt(boundary) & 0xFFFF);
+  record[3] = (C_mgqry_getgt(boundary) & 0xFFFF) | static_cast<int32_t>(sub << 16);
   record[4] = m;
   if (m > 0 && C_mgqry_retrve_l(boundary, m, 0, record.data() + 5) != 0) return 1;
   if (kq_inject_hit("C_arf_bndsto")) return 100;
