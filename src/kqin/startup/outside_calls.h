@@ -52,7 +52,7 @@ int32_t C_V2_mdlint(void) __attribute__((weak));
 // Dimension and text libraries
 int32_t C_utdim_dminit(int32_t a, int32_t b) __attribute__((weak));
 int32_t C_cptxt_txtprm(int32_t op, void* buffer) __attribute__((weak));
-// KQPARTS1, subsystem 3: the drawing-volume check, C_parts_ckdwgvol
+// KQPARTS1: the drawing-volume check, C_parts_ckdwgvol
 // (kq/kqparts_optional.h).
 }
 
