@@ -38,6 +38,20 @@ void target_off(const int32_t* target) {
   if (target[1] != 0 && live(target)) highlight(1, target);
 }
 
+// A menu pick or end key while the edit command asks for the new number (state 700) or
+// text (800): field 2 leads to 600, field 3 to 700 (item 1) or 800, another field to
+// 500; field -1 and an end key leave.
+void text_state_pick(const Attention& at, int32_t& state, bool& leave) {
+  if (at.kind == KQ_ATTN_MENU) {
+    if (at.field == -1) leave = true;
+    else if (at.field == 2) state = 600;
+    else if (at.field == 3) state = at.item == 1 ? 700 : 800;
+    else state = 500;
+  } else if (at.kind == KQ_ATTN_FKEY) {
+    leave = true;
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -194,13 +208,8 @@ int32_t C_fkgp4_attedt(void) {
             std::memcpy(ntext, cur.text, static_cast<std::size_t>(cur.length));
             state = 900;
           }
-        } else if (at.kind == KQ_ATTN_MENU) {
-          if (at.field == -1) leave = true;
-          else if (at.field == 2) state = 600;
-          else if (at.field == 3) state = at.item == 1 ? 700 : 800;
-          else state = 500;
-        } else if (at.kind == KQ_ATTN_FKEY) {
-          leave = true;
+        } else {
+          text_state_pick(at, state, leave);
         }
         break;
       }
@@ -224,13 +233,8 @@ int32_t C_fkgp4_attedt(void) {
             nnumber = cur.number;
             state = 900;
           }
-        } else if (at.kind == KQ_ATTN_MENU) {
-          if (at.field == -1) leave = true;
-          else if (at.field == 2) state = 600;
-          else if (at.field == 3) state = at.item == 1 ? 700 : 800;
-          else state = 500;
-        } else if (at.kind == KQ_ATTN_FKEY) {
-          leave = true;
+        } else {
+          text_state_pick(at, state, leave);
         }
         if (state != 800 || leave) {
           clear_field(122);
