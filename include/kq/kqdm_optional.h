@@ -3,10 +3,12 @@
  * in their optional form, for the utilities' stand-in, which runs with or without the
  * drawing manager (the volume table names a product path's drive; the parts mode decides
  * a text's part mode). Each caller asks whether a call is there before it makes it.
+ * The configured-system question's optional form is kq/kqdm_cfgsys_optional.h.
  */
 #ifndef KQ_KQDM_OPTIONAL_H
 #define KQ_KQDM_OPTIONAL_H
 
+#include "kq/kqdm_cfgsys_optional.h"
 #include "kq/kqidm.h"
 #include "kq/kqparts_mode.h"
 

@@ -5,8 +5,9 @@
  * or without the utilities' stand-in (platform/util): the dialogue's drawing areas, the
  * drawing manager's temporary drawings, cut and paste, the start-up, the block reset,
  * the transfer buffer. Each caller asks whether a call is there before it makes it. The
- * utilities' own declarations are in kq/kqut.h, kq/kqut_parts.h and kq/kqdim.h; the
- * calls at the end are of utilities no library of the set defines yet.
+ * utilities' own declarations are in kq/kqut.h, kq/kqut_parts.h and kq/kqdim.h; the path
+ * builder's optional form is kq/kqut_path_optional.h; the calls at the end are of
+ * utilities no library of the set defines yet.
  */
 #ifndef KQ_KQUT_OPTIONAL_H
 #define KQ_KQUT_OPTIONAL_H
@@ -16,13 +17,12 @@
 #include "kq/kqut.h"
 #include "kq/kqut_cells.h"
 #include "kq/kqut_parts.h"
+#include "kq/kqut_path_optional.h"
 #include "kq/md_slot.h"
 
 KQ_OPTIONAL int32_t C_fkflcm_gtcmpmod(void);
 KQ_OPTIONAL int32_t C_fkflcm_gtdtlary(int32_t op, int32_t* pair, int32_t* a, int32_t* b);
 KQ_OPTIONAL int32_t C_fkflcm_stdtlary(int32_t op, int32_t* pair, int32_t* entry, int32_t n);
-KQ_OPTIONAL int32_t C_func2_rvpath(char* out, int32_t volume, const char* folder, const char* file,
-                                   int32_t flag);
 KQ_OPTIONAL int32_t C_cel_gtcelcnt(void);
 KQ_OPTIONAL void C_cel_clcelinf(int32_t op, void* record);
 KQ_OPTIONAL int32_t C_cel_adcelinf(const void* record);

@@ -1,9 +1,10 @@
 /*
- * format_pending.cpp - placeholder rows of the format table for modules not yet built.
+ * format_pending.cpp - the row a format type of the table takes while it has no module.
  *
- * Each row answers "function not implemented" to all nine operations, so a file of that
- * type is recognised but refused cleanly. When a module is built, its own file defines
- * its row and the line here goes.
+ * Every format type has its module now, so no row is pending here. Such a row
+ * (RIO_PENDING_ROW) answers "function not implemented" to all nine operations, so a file
+ * of that type is recognised but refused cleanly; when the module is built, its own file
+ * defines its row and the line here goes.
  */
 #include "src/kq2r01/rio/rio_module.h"
 

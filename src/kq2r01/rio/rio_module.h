@@ -8,10 +8,10 @@
  * RCB is closed. readEOP is part of every row; the core never calls it.
  *
  * Adding a format module: define its row `const RioFormatOps rio_ops_<suffix>` in the
- * module's own file (with the nine rio_<operation>_<suffix> functions) and drop its
- * placeholder row from format_pending.cpp. The table itself (format_table.cpp) already
- * names every row, so nothing else changes. A placeholder row answers "function not
- * implemented" to everything.
+ * module's own file (with the nine rio_<operation>_<suffix> functions), dropping its
+ * placeholder row from format_pending.cpp if it had one. The table itself
+ * (format_table.cpp) names every row, so nothing else changes. An operation a module
+ * does not offer answers rio_not_implemented ("function not implemented").
  *
  * A module that keeps a writing state makes it an RnlWriteState (native_header.h), with
  * any encoder fields of its own behind its codec pointer: rio_set_reverse_bit_order

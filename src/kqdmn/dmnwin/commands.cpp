@@ -62,8 +62,8 @@ void run_symint(IDM_LIST*, const char*) {}
 void run_file_out(IDM_LIST*, const char*) {}
 void run_file_in(IDM_LIST*, const char*) {}
 
-// The command objects. A command whose call the manager does not offer yet has none:
-// its object gets no handler.
+// The command objects, each with the manager's call its handler makes (an entry
+// without a call would get no handler).
 const DmnCommand kCommands[] = {
     {4, DMN_LIST_DRAWINGS, 74, run_compress1},
     {5, DMN_LIST_DRAWINGS, 76, run_compress2},

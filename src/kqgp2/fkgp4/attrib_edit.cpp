@@ -33,6 +33,25 @@ bool pick_target(int32_t* target) {
   return true;
 }
 
+// The target shown normal again (brighten mode 1) while it still names an element.
+void target_off(const int32_t* target) {
+  if (target[1] != 0 && live(target)) highlight(1, target);
+}
+
+// A menu pick or end key while the edit command asks for the new number (state 700) or
+// text (800): field 2 leads to 600, field 3 to 700 (item 1) or 800, another field to
+// 500; field -1 and an end key leave.
+void text_state_pick(const Attention& at, int32_t& state, bool& leave) {
+  if (at.kind == KQ_ATTN_MENU) {
+    if (at.field == -1) leave = true;
+    else if (at.field == 2) state = 600;
+    else if (at.field == 3) state = at.item == 1 ? 700 : 800;
+    else state = 500;
+  } else if (at.kind == KQ_ATTN_FKEY) {
+    leave = true;
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -50,9 +69,6 @@ int32_t C_fkgp4_attedt(void) {
   Attention at;
   int32_t result = 0;
   bool leave = false;
-  auto target_off = [&]() {
-    if (target[1] != 0 && live(target)) highlight(1, target);
-  };
   while (!leave) {
     switch (state) {
       case 100:
@@ -67,7 +83,7 @@ int32_t C_fkgp4_attedt(void) {
           result = wait_table(0xB00000D, at);
         }
         clear_line(2);
-        target_off();
+        target_off(target);
         if (at.kind == KQ_ATTN_PICK) {
           if (pick_target(target)) {
             after400 = false;
@@ -142,7 +158,7 @@ int32_t C_fkgp4_attedt(void) {
         clear_line(2);
         if (at.kind == KQ_ATTN_PICK) {
           clear_line(3);
-          target_off();
+          target_off(target);
           if (pick_target(target)) {
             after400 = false;
             state = 300;
@@ -165,7 +181,7 @@ int32_t C_fkgp4_attedt(void) {
         if (i < C_meqry_attcnt(target)) {
           state = 500;
         } else {
-          target_off();
+          target_off(target);
           clear_line(3);
           state = 100;
         }
@@ -192,13 +208,8 @@ int32_t C_fkgp4_attedt(void) {
             std::memcpy(ntext, cur.text, static_cast<std::size_t>(cur.length));
             state = 900;
           }
-        } else if (at.kind == KQ_ATTN_MENU) {
-          if (at.field == -1) leave = true;
-          else if (at.field == 2) state = 600;
-          else if (at.field == 3) state = at.item == 1 ? 700 : 800;
-          else state = 500;
-        } else if (at.kind == KQ_ATTN_FKEY) {
-          leave = true;
+        } else {
+          text_state_pick(at, state, leave);
         }
         break;
       }
@@ -222,13 +233,8 @@ int32_t C_fkgp4_attedt(void) {
             nnumber = cur.number;
             state = 900;
           }
-        } else if (at.kind == KQ_ATTN_MENU) {
-          if (at.field == -1) leave = true;
-          else if (at.field == 2) state = 600;
-          else if (at.field == 3) state = at.item == 1 ? 700 : 800;
-          else state = 500;
-        } else if (at.kind == KQ_ATTN_FKEY) {
-          leave = true;
+        } else {
+          text_state_pick(at, state, leave);
         }
         if (state != 800 || leave) {
           clear_field(122);
@@ -254,7 +260,7 @@ int32_t C_fkgp4_attedt(void) {
         if (st == 0) C_merpl_addatt(att, 1, i + 1, target, &st);
         if (st != 0) {
           drop_if_uncarried(att, made);
-          target_off();
+          target_off(target);
           result = full_stop();
           leave = true;
           break;
@@ -272,7 +278,7 @@ int32_t C_fkgp4_attedt(void) {
   list_close_table();
   for (int32_t f = 1; f <= 3; ++f) DLM_menu_enabled(1, 14, f, -2);
   DLM_menu_change(14, 3, 0);
-  target_off();
+  target_off(target);
   return result;
 }
 
@@ -286,9 +292,6 @@ int32_t C_fkgp4_attdel(void) {
   Attention at;
   int32_t result = 0;
   bool leave = false;
-  auto target_off = [&]() {
-    if (target[1] != 0 && live(target)) highlight(1, target);
-  };
   while (!leave) {
     switch (state) {
       case 100:
@@ -307,7 +310,7 @@ int32_t C_fkgp4_attdel(void) {
           result = wait(0xB00000D, at);
         }
         clear_line(10);
-        target_off();
+        target_off(target);
         if (at.kind == KQ_ATTN_PICK) {
           if (pick_target(target)) state = 300;
         } else if (at.kind == KQ_ATTN_KEYIN) {
@@ -374,7 +377,7 @@ int32_t C_fkgp4_attdel(void) {
         clear_line(2);
         if (at.kind == KQ_ATTN_PICK) {
           clear_line(3);
-          target_off();
+          target_off(target);
           if (pick_target(target)) state = 300;
           else {
             target[0] = target[1] = 0;
@@ -387,7 +390,7 @@ int32_t C_fkgp4_attdel(void) {
           C_mgers_delatt(att, target, &st);
           if (i >= count) {
             clear_line(3);
-            target_off();
+            target_off(target);
             target[0] = target[1] = 0;
             if (C_fkgp4_attchk() == 1) {
               result = 0;
@@ -404,7 +407,7 @@ int32_t C_fkgp4_attdel(void) {
             if (i < count) ++i;
             else {
               clear_line(3);
-              target_off();
+              target_off(target);
               state = 100;
             }
           } else {
@@ -495,7 +498,7 @@ int32_t C_fkgp4_attdel(void) {
         leave = true;
     }
   }
-  target_off();
+  target_off(target);
   if (by_number) all_highlight_off();
   C_mgoper_rstrvs();
   return result;

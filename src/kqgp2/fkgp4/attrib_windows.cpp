@@ -272,6 +272,19 @@ int32_t C_fkgp4_qryatt(void) {
   auto target_off = [&]() {
     if (target[1] != 0) highlight(1, target);
   };
+  // A pick: an element of the current model becomes the target, queried at 300.
+  auto take_pick = [&]() {
+    target_off();
+    int32_t e[2] = {0, 0}, type_pair[2] = {0, 0};
+    int32_t& type = type_pair[0];  // the pick gives a type pair
+    DLM_attn_select(e, type_pair, nullptr, nullptr, nullptr);
+    if (type != 2000 && in_current_model(e)) {
+      target[0] = e[0];
+      target[1] = e[1];
+      after500 = false;
+      state = 300;
+    }
+  };
   auto list_window = [&](bool from600) {
     if (from600) target_off();
     else if (proposal[1] != 0) highlight(1, proposal);
@@ -308,16 +321,7 @@ int32_t C_fkgp4_qryatt(void) {
         }
         clear_line(10);
         if (at.kind == KQ_ATTN_PICK) {
-          target_off();
-          int32_t e[2] = {0, 0}, type_pair[2] = {0, 0};
-          int32_t& type = type_pair[0];  // the pick gives a type pair
-          DLM_attn_select(e, type_pair, nullptr, nullptr, nullptr);
-          if (type != 2000 && in_current_model(e)) {
-            target[0] = e[0];
-            target[1] = e[1];
-            after500 = false;
-            state = 300;
-          }
+          take_pick();
         } else if (at.kind == KQ_ATTN_KEYIN) {
           if (key_int(&number) != 0 || number < 0 || number > kMaxNumber) message(123);
           else state = 150;
@@ -391,16 +395,7 @@ int32_t C_fkgp4_qryatt(void) {
         clear_line(2);
         if (at.kind == KQ_ATTN_PICK) {
           clear_line(3);
-          target_off();
-          int32_t e[2] = {0, 0}, type_pair[2] = {0, 0};
-          int32_t& type = type_pair[0];  // the pick gives a type pair
-          DLM_attn_select(e, type_pair, nullptr, nullptr, nullptr);
-          if (type != 2000 && in_current_model(e)) {
-            target[0] = e[0];
-            target[1] = e[1];
-            after500 = false;
-            state = 300;
-          }
+          take_pick();
         } else if (at.kind == KQ_ATTN_KEYIN) {
           state = 400;
         } else if (at.kind == KQ_ATTN_YES) {

@@ -2,19 +2,22 @@
 //
 // Calls into stand-ins that this part of the system does not own yet (the drawing
 // utilities KQDRM1, the colour library KQCLM, the file functions KQFL1, the capture
-// files KQCAP, the converter KQCVT, the path builder of KQUT4, the dimension and text
-// libraries) are declared weak: KQIN runs whether or not that stand-in is present, and
-// kq::in::outside() traces each such call as "call NAME(ARGS)" where it is made, so
-// the order of the start-up can be checked in every build. An absent function answers
+// files KQCAP, the converter KQCVT, the dimension and text libraries) are declared weak,
+// and so are the path builder of KQUT4 and the drawing manager's configured-system
+// question (their layers' kq/kqut_path_optional.h, kq/kqdm_cfgsys_optional.h): KQIN
+// runs whether or not that stand-in is present, and kq::in::outside() traces each such
+// call as "call NAME(ARGS)" where it is made, so the order of the start-up can be
+// checked in every build. An absent function answers
 // 0. The outside colour table KQCOLTBL is a weak data block for the same reason.
 #ifndef KQ_SRC_KQIN_STARTUP_OUTSIDE_CALLS_H
 #define KQ_SRC_KQIN_STARTUP_OUTSIDE_CALLS_H
 
 #include <cstdint>
 
-#include "kq/kqparts_mode.h"
+#include "kq/kqdm_cfgsys_optional.h"
 #include "kq/kqparts_optional.h"
 #include "kq/kqut.h"
+#include "kq/kqut_path_optional.h"
 #include "platform/dialogue/trace.h"
 
 extern "C" {
@@ -23,9 +26,7 @@ int32_t CLM_mltcl_GetKQCOLORTBL(int32_t a, int32_t b) __attribute__((weak));
 int32_t CLM_mltcl_InitializeColor(int32_t a) __attribute__((weak));
 int32_t CLM_mltcl_SetOverlayColorMode(int32_t a) __attribute__((weak));
 extern int32_t KQCOLTBL[] __attribute__((weak));
-// KQDRM1 (C_drm_cfgsys is the drawing manager's, held to kq/kqparts_mode.h's signature;
-// its layer's optional header would make the start-up's volume-table calls optional too)
-int32_t C_drm_cfgsys(void) __attribute__((weak));
+// KQDRM1 (C_drm_cfgsys: kq/kqdm_cfgsys_optional.h)
 int32_t C_flut_chgmdtyp(int32_t type) __attribute__((weak));
 int32_t C_drmdf_dfinit(void) __attribute__((weak));
 int32_t C_uexit_uexitfl(void) __attribute__((weak));
@@ -46,14 +47,12 @@ int32_t C_fkpl1_sethcprm(int32_t mode) __attribute__((weak));
 int32_t CAPS_caps_FileDel(int32_t mode) __attribute__((weak));
 // KQCVT
 int32_t C_V2_mdlint(void) __attribute__((weak));
-// KQUT4: the product folder "<drive>:\<folder>" of a volume. (Its optional form is also
-// in kq/kqut_optional.h; that header would make every utility call of the start-up
-// optional, so this one stays here, held to kq/kqut.h's signature.)
-int32_t C_func2_rvpath(char* out, int32_t volume, const char* folder, const char* file, int32_t flag) __attribute__((weak));
+// KQUT4: the product folder "<drive>:\<folder>" of a volume, C_func2_rvpath
+// (kq/kqut_path_optional.h).
 // Dimension and text libraries
 int32_t C_utdim_dminit(int32_t a, int32_t b) __attribute__((weak));
 int32_t C_cptxt_txtprm(int32_t op, void* buffer) __attribute__((weak));
-// KQPARTS1, subsystem 3: the drawing-volume check, C_parts_ckdwgvol
+// KQPARTS1: the drawing-volume check, C_parts_ckdwgvol
 // (kq/kqparts_optional.h).
 }
 

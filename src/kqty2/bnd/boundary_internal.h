@@ -93,9 +93,6 @@ inline bool doubles(const int32_t* e, int32_t n, int32_t first, double* out) {
   return C_mgqry_retrve(e, n, first, out) == 0;
 }
 
-// The pick points of the dialogue's lists, two doubles an entry (dialogue.cpp).
-const double* pick_points();
-
 }  // namespace kq::bnd
 
 // The boundary dialogue's steps, shared between its parts (dialogue.cpp, automatic.cpp,
