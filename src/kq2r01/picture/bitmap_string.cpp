@@ -521,30 +521,17 @@ void tpMergeTPictureBitmapStrings(TPicture* picture, int count, const int* r0, c
       // go eight columns at a time.
       int covered = 0;
       for (int j = 0; j < n; ++j) covered += b[j] - a[j] + 1;
-      // Tile by tile over the slots that hold pixels: white slots add nothing, and a
-      // sparse sheet's tile rows are mostly white, so they are passed four at a time and
-      // only the others are listed (a block of columns at a time) and merged. A row
-      // listed in one block gives its count of busy slots from the list.
-      constexpr int kListed = 1024;
-      int listed[kListed];
-      const int width = c1 - c0 + 1;
-      int firstListed = -1;
-      bool wide = false;
-      if (wideMerge && covered >= 2) {
-        if (width <= kListed) {
-          firstListed = listNonWhiteSlots(slots, c0, c1, listed);
-          wide = firstListed * 2 > width;
-        } else {
-          wide = busyTileRow(slots, c0, c1);
-        }
-      }
-      if (wide) {
+      if (wideMerge && covered >= 2 && busyTileRow(slots, c0, c1)) {
         mergeTileRowWide(slots, c0, c1, n, g, a, b, out, outStride);
         continue;
       }
+      // Tile by tile over the slots that hold pixels: white slots add nothing, and a
+      // sparse sheet's tile rows are mostly white, so they are passed four at a time and
+      // only the others are listed (a block of columns at a time) and merged.
+      constexpr int kListed = 1024;
+      int listed[kListed];
       for (int cs = c0; cs <= c1; cs += kListed) {
-        const int m = cs == c0 && firstListed >= 0 ? firstListed
-                                                   : listNonWhiteSlots(slots, cs, std::min(c1, cs + kListed - 1), listed);
+        const int m = listNonWhiteSlots(slots, cs, std::min(c1, cs + kListed - 1), listed);
         for (int i = 0; i < m; ++i) {
           if (i + 4 < m && slotIsTile(slots[listed[i + 4]])) {
             __builtin_prefetch(slotTile(slots[listed[i + 4]]));
