@@ -35,6 +35,10 @@ struct Object {
   // bitmap
   int32_t width = 0, height = 0;
   std::vector<uint32_t> pixels;
+  // The pixels are still to be set to GDISTUB_SENTINEL: a new bitmap is filled when
+  // first drawn into or read, unless the first drawing covers it whole (the clear of a
+  // display), so that its 8 MB are written once rather than twice.
+  bool sentinelDue = false;
   HDC selectedInto = 0;
   int32_t selections = 0;  // pens, brushes, palettes: the contexts holding it
   // pen, brush
@@ -195,8 +199,18 @@ void fillPixels(uint32_t* p, size_t n, uint32_t c) {
   }
 }
 
+// The bitmap's pixels, set to the sentinel first where that is still due.
+uint32_t* settledPixels(Object* b) {
+  if (b->sentinelDue) {
+    b->sentinelDue = false;
+    fillPixels(b->pixels.data(), b->pixels.size(), GDISTUB_SENTINEL);
+  }
+  return b->pixels.data();
+}
+
 // Paints the rows y0 to y1 - 1 from x0 to x1 - 1, clipped; rows of the whole width are
-// one run of pixels.
+// one run of pixels. A run of a few pixels (most runs of a display) is stored pixel by
+// pixel: a call of the block moves costs more than the stores.
 void fillRows(Object* b, int32_t y0, int32_t y1, int32_t x0, int32_t x1, COLORREF c) {
   y0 = std::max(y0, 0);
   y1 = std::min(y1, b->height);
@@ -204,12 +218,18 @@ void fillRows(Object* b, int32_t y0, int32_t y1, int32_t x0, int32_t x1, COLORRE
   x1 = std::min(x1, b->width);
   if (y0 >= y1 || x0 >= x1) return;
   const size_t w = size_t(b->width);
-  uint32_t* base = b->pixels.data() + size_t(y0) * w;
+  if (x0 == 0 && x1 == b->width && y0 == 0 && y1 == b->height) b->sentinelDue = false;  // all overwritten
+  uint32_t* base = settledPixels(b) + size_t(y0) * w;
   if (x0 == 0 && x1 == b->width) {
     fillPixels(base, size_t(y1 - y0) * w, c);
     return;
   }
-  for (int32_t y = y0; y < y1; ++y, base += w) fillPixels(base + x0, size_t(x1 - x0), c);
+  const size_t n = size_t(x1 - x0);
+  if (y1 - y0 == 1 && n <= 16) {
+    for (size_t i = 0; i < n; ++i) base[size_t(x0) + i] = c;
+    return;
+  }
+  for (int32_t y = y0; y < y1; ++y, base += w) fillPixels(base + x0, n, c);
 }
 
 // Paints the row y from x0 to x1 - 1, clipped.
@@ -217,7 +237,7 @@ void fillRow(Object* b, int32_t y, int32_t x0, int32_t x1, COLORREF c) { fillRow
 
 void setPixel(Object* b, int32_t x, int32_t y, COLORREF c) {
   if (x < 0 || y < 0 || x >= b->width || y >= b->height) return;
-  b->pixels[size_t(y) * size_t(b->width) + size_t(x)] = c;
+  settledPixels(b)[size_t(y) * size_t(b->width) + size_t(x)] = c;
 }
 
 }  // namespace
@@ -271,7 +291,7 @@ KQ_EXPORT HBITMAP CreateCompatibleBitmap(HDC dc, int32_t width, int32_t height) 
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  fillPixels(o->pixels.data(), n, GDISTUB_SENTINEL);
+  o->sentinelDue = true;
   return make(std::move(o), false);
 }
 
@@ -446,12 +466,13 @@ KQ_EXPORT const uint32_t* gdistub_pixels(HBITMAP bitmap, int32_t* width, int32_t
   if (!b) return nullptr;
   if (width) *width = b->width;
   if (height) *height = b->height;
-  return b->pixels.data();
+  return settledPixels(b);
 }
 
 KQ_EXPORT int32_t gdistub_write_png(HBITMAP bitmap, const char* path) {
   Object* b = findKind(bitmap, OBJ_BITMAP);
   if (!b || !path) return 0;
+  settledPixels(b);
   return kq_png_write_rows(path, KQ_PNG_RGB8, b->width, b->height, rgbRow, b) == KQ_PNG_OK ? 1 : 0;
 }
 
@@ -481,7 +502,8 @@ void areaRow(void* area, int32_t y, uint8_t* row) {
 KQ_EXPORT int32_t gdistub_write_area_png(HBITMAP bitmap, int32_t width, int32_t height, int32_t x, int32_t y,
                                          const char* path) {
   if (!path || width <= 0 || height <= 0 || width > 32767 || height > 32767) return 0;
-  const Object* b = bitmap ? findKind(bitmap, OBJ_BITMAP) : nullptr;
+  Object* b = bitmap ? findKind(bitmap, OBJ_BITMAP) : nullptr;
+  if (b) settledPixels(b);
   const AreaRows area{b, width, x, height - y - (b ? b->height : 0)};
   return kq_png_write_rows(path, KQ_PNG_RGB8, width, height, areaRow, const_cast<AreaRows*>(&area)) == KQ_PNG_OK ? 1
                                                                                                               : 0;

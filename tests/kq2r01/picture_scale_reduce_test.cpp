@@ -411,22 +411,27 @@ TEST(PictureScaleReduce, WindowsAndDisplayMatchWithRowGroupsMergedOneByOne) {
 // The merge of several row groups eight tile columns at a time (busy tile rows) and
 // tile by tile gives, group by group, what merging each group alone gives, on busy
 // pictures with white, black and undo-marked slots of every kind, groups of display
-// size and of a row or two, and column ranges that end inside a block of eight.
+// size and of a row or two, and column ranges that end inside a block of eight. Mostly
+// white tile rows (every other one, `white` slots in 16 made white) take the tile-by-tile
+// route over the listed slots, also past 1024 tile columns, where the list goes a block
+// at a time and the busy count is taken apart.
 TEST(PictureScaleReduce, BusyRowGroupsMergedTogetherMatchOneByOneOnBothRoutes) {
   std::mt19937 rng(29);
   struct Case {
-    int rows, cols, first, last, span;
+    int rows, cols, first, last, span, white;
   };
-  const Case cases[] = {{700, 900, 0, 899, 17}, {333, 1000, 45, 880, 18}, {300, 2000, 33, 1999, 2},
-                        {130, 260, 0, 259, 1},  {640, 1500, 250, 1300, 40}};
+  const Case cases[] = {{700, 900, 0, 899, 17, 1},      {333, 1000, 45, 880, 18, 1},   {300, 2000, 33, 1999, 2, 1},
+                        {130, 260, 0, 259, 1, 1},       {640, 1500, 250, 1300, 40, 1}, {200, 3000, 0, 2999, 17, 14},
+                        {200, 3000, 40, 2000, 1, 15},   {96, 33000, 5, 32990, 17, 13}, {70, 34000, 0, 33999, 2, 6}};
   for (const Case& c : cases) {
     TPicture* p = randomPicture(c.rows, c.cols, rng, 0.5);
     for (uint32_t i = 0; i < p->tilecount; ++i) {
       TPictureSlot& s = tpSlots(p)[i];
       const uint32_t pick = rng() % 16;
-      if (pick < 2) {
+      const uint32_t white = (i / p->tilecols) % 2 ? 1 : uint32_t(c.white);
+      if (pick <= white) {
         tpSlotFreeTile(s);
-        s = pick ? kTPictureBlackSlot : kTPictureWhiteSlot;
+        s = pick == white ? kTPictureBlackSlot : kTPictureWhiteSlot;
       }
       if (rng() % 5 == 0) s |= kTPictureUndoMark;
     }

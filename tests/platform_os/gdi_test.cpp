@@ -98,6 +98,44 @@ TEST(GdiStandIn, FillRectExcludesRightAndBottomAndIsClipped) {
   EXPECT_TRUE(DeleteObject(brush));
 }
 
+// A new bitmap reads as the sentinel wherever its first drawing did not reach, also when
+// nothing was read before the drawing and when its pixel store is the one a released,
+// fully painted bitmap left; a fill of the whole bitmap leaves no sentinel.
+TEST(GdiStandIn, NewBitmapsKeepTheSentinelWhereTheFirstDrawingDidNotReach) {
+  const HBRUSH brush = CreateSolidBrush(kInk);
+  {  // a released bitmap of the same size, painted whole, lends its store to the next
+    Canvas old(40, 4);
+    const RECT all{0, 0, 40, 4};
+    FillRect(old.dc, &all, brush);
+  }
+  struct Case {
+    int kind;  // 0 short line, 1 long line, 2 part fill, 3 whole fill, 4 slanted line
+    const char* rows[4];
+  } cases[] = {
+      {0, {"........................................", "...###..................................",
+           "........................................", "........................................"}},
+      {1, {"........................................", "........................................",
+           ".........." "##############################", "........................................"}},
+      {2, {"........................................", ".#####################..................",
+           ".#####################..................", "........................................"}},
+      {3, {"########################################", "########################################",
+           "########################################", "########################################"}},
+      {4, {"#.......................................", ".#......................................",
+           "..#.....................................", "........................................"}},
+  };
+  for (const Case& k : cases) {
+    Canvas c(40, 4);
+    if (k.kind == 0) MoveToEx(c.dc, 3, 1, nullptr), LineTo(c.dc, 6, 1);
+    if (k.kind == 1) MoveToEx(c.dc, 10, 2, nullptr), LineTo(c.dc, 90, 2);  // clipped at the right edge
+    if (k.kind == 4) MoveToEx(c.dc, 0, 0, nullptr), LineTo(c.dc, 3, 3);
+    const RECT part{1, 1, 22, 3}, all{0, 0, 40, 4};
+    if (k.kind == 2) FillRect(c.dc, &part, brush);
+    if (k.kind == 3) FillRect(c.dc, &all, brush);
+    for (int y = 0; y < 4; ++y) EXPECT_EQ(c.row(y), k.rows[y]) << "case " << k.kind << " row " << y;
+  }
+  EXPECT_TRUE(DeleteObject(brush));
+}
+
 TEST(GdiStandIn, ObjectTableCountsLiveObjectsAndMisuse) {
   const int32_t live = gdistub_live_objects(), misuse = gdistub_misuse_count();
   kq_trace_clear();

@@ -436,6 +436,41 @@ bool haveWideMerge() { return false; }
 #endif
 bool wideMerge = haveWideMerge();
 
+// A slot holds pixels (a tile or black) when its value beyond the undo mark is not the
+// white slot's 0.
+inline bool holdsPixels(TPictureSlot s) { return (s & ~kTPictureUndoMark) != 0; }
+
+// True when more than half the slots c0..c1 hold pixels; white runs are passed four
+// slots at a time, and the count stops as soon as the answer is known.
+bool busyTileRow(const TPictureSlot* slots, int c0, int c1) {
+  const int width = c1 - c0 + 1;
+  int busy = 0, c = c0;
+  for (; c <= c1; ++c) {
+    if (c + 3 <= c1 && !holdsPixels(slots[c] | slots[c + 1] | slots[c + 2] | slots[c + 3])) {
+      c += 3;
+      continue;
+    }
+    busy += holdsPixels(slots[c]);
+    if (busy * 2 > width) return true;
+    if ((busy + (c1 - c)) * 2 <= width) return false;
+  }
+  return false;
+}
+
+// The columns c0..c1 (at most 1024) whose slots hold pixels, in order, into listed;
+// returns how many.
+int listNonWhiteSlots(const TPictureSlot* slots, int c0, int c1, int* listed) {
+  int m = 0;
+  for (int c = c0; c <= c1; ++c) {
+    if (c + 3 <= c1 && !holdsPixels(slots[c] | slots[c + 1] | slots[c + 2] | slots[c + 3])) {
+      c += 3;
+      continue;
+    }
+    if (holdsPixels(slots[c])) listed[m++] = c;
+  }
+  return m;
+}
+
 }  // namespace
 
 bool tpBitmapStringUseWideInstructions(bool allowed) {
@@ -486,19 +521,24 @@ void tpMergeTPictureBitmapStrings(TPicture* picture, int count, const int* r0, c
       // go eight columns at a time.
       int covered = 0;
       for (int j = 0; j < n; ++j) covered += b[j] - a[j] + 1;
-      int busy = 0;
-      if (wideMerge && covered >= 2)
-        for (int c = c0; c <= c1; ++c) busy += (slots[c] & ~kTPictureUndoMark) != 0;
-      if (busy * 2 > c1 - c0 + 1) {
+      if (wideMerge && covered >= 2 && busyTileRow(slots, c0, c1)) {
         mergeTileRowWide(slots, c0, c1, n, g, a, b, out, outStride);
         continue;
       }
-      for (int c = c0; c <= c1; ++c) {
-        if (c + 6 <= c1 && slotIsTile(slots[c + 6])) {
-          __builtin_prefetch(slotTile(slots[c + 6]));
-          __builtin_prefetch(slotTile(slots[c + 6]) + 16);
+      // Tile by tile over the slots that hold pixels: white slots add nothing, and a
+      // sparse sheet's tile rows are mostly white, so they are passed four at a time and
+      // only the others are listed (a block of columns at a time) and merged.
+      constexpr int kListed = 1024;
+      int listed[kListed];
+      for (int cs = c0; cs <= c1; cs += kListed) {
+        const int m = listNonWhiteSlots(slots, cs, std::min(c1, cs + kListed - 1), listed);
+        for (int i = 0; i < m; ++i) {
+          if (i + 4 < m && slotIsTile(slots[listed[i + 4]])) {
+            __builtin_prefetch(slotTile(slots[listed[i + 4]]));
+            __builtin_prefetch(slotTile(slots[listed[i + 4]]) + 16);
+          }
+          mergeTile(slots[listed[i]], n, g, a, b, out + size_t(listed[i] - c0), outStride);
         }
-        mergeTile(slots[c], n, g, a, b, out + size_t(c - c0), outStride);
       }
     }
   }
