@@ -575,7 +575,8 @@ KQ_EXPORT int32_t C_bnd_cvtbnd(int32_t /*flag*/, int32_t* count, int32_t* copies
 // that are not positive or run past their boundary or the data), or a creation status;
 // zero words after the last boundary end the walk;
 // on failure everything it made is taken out of the sub-group and the registry and
-// erased.
+// erased. A boundary whose first word after its length has an empty high half holds an
+// earlier build's records (rebuild_record) instead of segments.
 KQ_EXPORT int32_t C_bnd_makcont(const int32_t* contour) {
   std::vector<int32_t> w;
   if (type_of(contour) != 3130 || !read_words(contour, w)) return 1;
