@@ -563,6 +563,7 @@ TEST_F(Copies, ContourOffsetPieceRebuildsItsBase) {
   auto bw = read_words(base);
   ContourWriter cw;
   cw.begin();
+  const size_t segment_at = cw.w.size();
   cw.head(15, 2);
   int32_t L = static_cast<int32_t>(bw.size()) - 1;  // 3 offset words + 20 n + 12 base words
   cw.w.push_back(L);
@@ -572,6 +573,7 @@ TEST_F(Copies, ContourOffsetPieceRebuildsItsBase) {
   std::vector<int32_t> b(bw.begin(), bw.end() - 4);
   std::memcpy(b.data(), piece, sizeof piece);
   cw.w.insert(cw.w.end(), b.begin(), b.end());
+  const std::vector<int32_t> segment(cw.w.begin() + static_cast<long>(segment_at), cw.w.end());
   cw.end();
   El contour = cw.make();
   {
@@ -586,6 +588,13 @@ TEST_F(Copies, ContourOffsetPieceRebuildsItsBase) {
     auto od0 = read_all(o);
     EXPECT_EQ(std::vector<double>(od0.begin(), od0.begin() + 5), (std::vector<double>{1, 0, 2, 1, 1.5}));
     EXPECT_EQ(ow[10], base.p);
+    // The boundary store writes the offset element with that range as this segment.
+    ASSERT_EQ(C_mgrpl_replce(o.ep(), 4, 0, piece), 0);
+    std::vector<int32_t> stored(segment.size() + 4, -1);
+    ASSERT_EQ(kq_arf_segment(o.ep(), 0, stored.data(), static_cast<int32_t>(stored.size())),
+              static_cast<int32_t>(segment.size()));
+    stored.resize(segment.size());
+    EXPECT_EQ(stored, segment);
     C_fkof1_offutl(line_for_offset().ep(), 1.5, o.ep(), &st);
     EXPECT_EQ(st, 1);
     C_mgers_erasee(o.ep(), &st);
