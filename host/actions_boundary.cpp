@@ -29,6 +29,7 @@
 
 #include "host/session.h"
 #include "kq/blocks.h"
+#include "kq/kqarf.h"
 #include "kq/kqgroup.h"
 #include "kq/kqty2.h"
 #include "kq/kqvmi.h"
@@ -215,24 +216,10 @@ KQ_HOST_ACTION(bnd_decompose, "bnd-decompose", "decomposes the boundary list int
 KQ_HOST_ACTION(bnd_contour, "bnd-contour", "writes the boundary list as a contour element") {
   std::vector<int32_t> w = {1, 0};
   for (const Entry& x : g_list) {
-    int32_t gt = live(x.e) ? C_mgqry_getgt(x.e) : 0, sub = gt ? C_mgqry_getsgt(x.e) : 0;
-    int32_t len = gt ? C_mgqry_getdleng(x.e) : 0;
-    std::vector<int32_t> data(static_cast<size_t>(len > 0 ? len : 0));
-    if (len > 0) C_mgqry_retrve_l(x.e, len, 0, data.data());
-    w.push_back(static_cast<int32_t>((static_cast<uint32_t>(gt) << 16) | static_cast<uint32_t>(sub & 0xFFFF)));
-    if ((gt == 2 || gt == 3) && len >= 10) {
-      w.insert(w.end(), data.begin(), data.begin() + 10);
-      w.push_back(0);
-    } else if (gt == 15 && sub != 2 && len >= 2) {
-      w.push_back(len - 1);
-      w.insert(w.end(), data.begin(), data.end() - 2);
-      w.push_back(0);
-    } else if (gt == 21 && len >= 2) {
-      w.insert(w.end(), data.begin(), data.end());
-      w.push_back(0);
-    } else {
-      return ctx.fail("entry %d cannot be written into a contour", x.e[1]);
-    }
+    const int32_t n = live(x.e) ? kq_arf_segment(x.e, 0, nullptr, 0) : 0;
+    if (n == 0) return ctx.fail("entry %d cannot be written into a contour", x.e[1]);
+    w.resize(w.size() + static_cast<size_t>(n));
+    kq_arf_segment(x.e, 0, w.data() + w.size() - n, n);
   }
   w[1] = static_cast<int32_t>(w.size() - 1);
   if (w.size() % 2) w.push_back(0);

@@ -1,9 +1,13 @@
 // kqhost: a part's contour element read back into boundaries and pieces. The element
 // (3130) holds the boundary count in data word 0, then one entry a boundary: its first
 // word the words it uses (low 16 bits) and its piece count (high 16 bits), then the
-// piece records (length, index, value, type and sub type, data word count, data words).
+// pieces as the boundary store writes them (kq/kqarf.h: the sub type and type word, the
+// geometry, the value). Contours stored by earlier builds hold records (length, index,
+// value, type and sub type, data word count, data words); their first word has an empty
+// high half, where a segment's holds its type, so both are read.
 #include "host/contour_records.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -44,6 +48,65 @@ bool known(const ContourPiece& p) {
 
 }  // namespace
 
+namespace {
+
+void put_doubles(ContourPiece& p, const int32_t* w, size_t words) {
+  p.d.resize(words / 2);
+  if (!p.d.empty()) std::memcpy(p.d.data(), w, p.d.size() * 8);
+}
+
+// An earlier build's record at w[r] within [r, end): its words, 0 when it does not fit.
+int32_t old_record(const std::vector<int32_t>& w, int32_t r, int32_t end, ContourPiece* p) {
+  if (r + 5 > end) return 0;
+  const int32_t len = w[static_cast<size_t>(r)], m = w[static_cast<size_t>(r + 4)];
+  if (len < 5 || r + len > end || m < 0 || m > len - 5) return 0;
+  p->value = w[static_cast<size_t>(r + 2)];
+  p->type = w[static_cast<size_t>(r + 3)] & 0xFFFF;
+  p->sub = static_cast<int32_t>(static_cast<uint32_t>(w[static_cast<size_t>(r + 3)]) >> 16);
+  put_doubles(*p, &w[static_cast<size_t>(r + 5)], static_cast<size_t>(m));
+  return len;
+}
+
+// A segment at w[r] within [r, end): its words, 0 when it does not fit.
+int32_t segment(const std::vector<int32_t>& w, int32_t r, int32_t end, ContourPiece* p) {
+  const auto head = static_cast<uint32_t>(w[static_cast<size_t>(r)]);
+  p->sub = static_cast<int32_t>(head & 0xFFFF);
+  p->type = static_cast<int32_t>(head >> 16);
+  const int32_t room = end - r;
+  if (p->type == 2 || p->type == 3) {
+    if (room < 12) return 0;
+    put_doubles(*p, &w[static_cast<size_t>(r + 1)], 10);
+    p->value = w[static_cast<size_t>(r + 11)];
+    return 12;
+  }
+  if (p->type == 15 && room >= 3) {
+    const int32_t L = w[static_cast<size_t>(r + 1)];
+    if (L < 2 || L > room - 2) return 0;
+    if (p->sub == 2) {  // an offset piece: drawn by none of the readers here
+      p->value = w[static_cast<size_t>(r + 4)];
+      return L + 2;
+    }
+    std::vector<int32_t> data(w.begin() + r + 2, w.begin() + r + 1 + L);
+    data.insert(data.end(), 2, 0);
+    put_doubles(*p, data.data(), data.size());
+    p->value = w[static_cast<size_t>(r + L + 1)];
+    return L + 2;
+  }
+  if (p->type == 21 && room >= 4) {
+    double n = 0;
+    std::memcpy(&n, &w[static_cast<size_t>(r + 1)], sizeof n);
+    if (!(n >= 1.0) || n > room / 4.0) return 0;
+    const auto words = static_cast<int32_t>(4 * n + 2);
+    if (words + 2 > room) return 0;
+    put_doubles(*p, &w[static_cast<size_t>(r + 1)], static_cast<size_t>(words));
+    p->value = w[static_cast<size_t>(r + words + 1)];
+    return words + 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
 std::vector<std::vector<ContourPiece>> read_contours(int32_t model, int32_t header) {
   std::vector<std::vector<ContourPiece>> out;
   const int32_t h[2] = {model, header};
@@ -56,16 +119,13 @@ std::vector<std::vector<ContourPiece>> read_contours(int32_t model, int32_t head
   for (int32_t k = 0, at = 1; k < w[0] && at < words; ++k) {
     const int32_t used = w[static_cast<size_t>(at)] & 0xFFFF;
     if (used < 1) break;
+    const int32_t end = std::min(at + used, words);
+    const bool earlier = at + 1 < end && (static_cast<uint32_t>(w[static_cast<size_t>(at + 1)]) >> 16) == 0;
     std::vector<ContourPiece> boundary;
-    for (int32_t r = at + 1; r + 5 <= at + used && r + 5 <= words;) {
-      const int32_t len = w[static_cast<size_t>(r)], m = w[static_cast<size_t>(r + 4)];
-      if (len < 5 || r + len > words || m < 0 || m > len - 5) break;
+    for (int32_t r = at + 1; r < end;) {
       ContourPiece p;
-      p.value = w[static_cast<size_t>(r + 2)];
-      p.type = w[static_cast<size_t>(r + 3)] & 0xFFFF;
-      p.sub = static_cast<int32_t>(static_cast<uint32_t>(w[static_cast<size_t>(r + 3)]) >> 16);
-      p.d.resize(static_cast<size_t>(m / 2));
-      if (!p.d.empty()) std::memcpy(p.d.data(), &w[static_cast<size_t>(r + 5)], p.d.size() * 8);
+      const int32_t len = earlier ? old_record(w, r, end, &p) : segment(w, r, end, &p);
+      if (len < 1) break;
       boundary.push_back(std::move(p));
       r += len;
     }

@@ -15,8 +15,13 @@ extern "C" {
 // word *offset and advances *offset past it. For i = 0 the first word at *offset is
 // left for the caller (the contour entry's first word). 0, 1 bad element or offset,
 // 100 no room (nothing appended).
+// An element that cannot be held gives 1.
 KQ_EXPORT int32_t C_arf_bndsto(const int32_t* contour, int32_t* offset, const int32_t* boundary, int32_t i,
                                int32_t value, const int32_t* part_element);
+// The words of the segment C_arf_bndsto stores for `element` with `value`, written to
+// out when they fit in `room`; 0 for an element a contour cannot hold (not a line, arc,
+// curve or multi-line, or an offset curve without its base).
+KQ_EXPORT int32_t kq_arf_segment(const int32_t* element, int32_t value, int32_t* out, int32_t room);
 }
 
 // The hatch patterns of the area library, which no library of the set defines yet: in

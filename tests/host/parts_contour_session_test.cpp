@@ -130,7 +130,9 @@ TEST(HostSession, ThePartsContourExampleTracesTwoRooms) {
 // room of four walls: the Z value's write (before anything is traced), the boundary's
 // store after the trace, and the rebuild of the stored boundaries' copies. Each shows the
 // model-write-failure dialog (7/3001) and ends the command; nothing new is stored and no
-// boundary copy is left, BOUND.active back to 0.
+// boundary copy is left, BOUND.active back to 0. Between them, defining again on the part
+// that holds a contour rebuilds its copies (the four walls, shown while the command
+// runs), keeps the stored boundary and adds the new one (7/305, 2 boundaries).
 TEST(HostSession, ContourDefineWriteFailuresLeaveNothingBehind) {
   FreshRoot root(true);
   int status = -1;
@@ -145,8 +147,11 @@ TEST(HostSession, ContourDefineWriteFailuresLeaveNothingBehind) {
          "echo \"case good\"\n"
          "attn menu 1 1 1\nattn menu 6 1 2\nattn menu 1 2 11\nattn run menu-light 2 1\nattn key 2\n"
          "attn point 10 5\nattn yes\nattn fkey\nparts\nbound-state\ncontours 25\n"
+         "echo \"case again\"\n"
+         "menu-light 2 1\nattn menu 1 1 1\nattn menu 6 1 2\nattn menu 1 2 11\nattn run bound-state\n"
+         "attn point 10 5\nattn yes\nattn fkey\nparts\nbound-state\ncontours 25\n"
          "echo \"case store\"\n"
-         "attn menu 1 1 1\nattn menu 6 1 2\nattn menu 1 2 11\n"
+         "menu-light 2 1\nattn menu 1 1 1\nattn menu 6 1 2\nattn menu 1 2 11\n"
          "attn point 10 5\nattn run inject-fail C_arf_bndsto 0\nattn yes\nparts\nbound-state\ncontours 25\n"
          "echo \"case rebuild\"\n"
          "inject-fail C_mgcrt_stoelm_l 0\n"
@@ -159,9 +164,10 @@ TEST(HostSession, ContourDefineWriteFailuresLeaveNothingBehind) {
     bool failed;
     const char* contours;
   } cases[] = {{"case Z", "case good", true, "contours 25: 0 boundaries\n"},
-               {"case good", "case store", false, "contours 25: 1 boundaries\n"},
-               {"case store", "case rebuild", true, "contours 25: 1 boundaries\n"},
-               {"case rebuild", nullptr, true, "contours 25: 1 boundaries\n"}};
+               {"case good", "case again", false, "contours 25: 1 boundaries\n"},
+               {"case again", "case store", false, "contours 25: 2 boundaries\n"},
+               {"case store", "case rebuild", true, "contours 25: 2 boundaries\n"},
+               {"case rebuild", nullptr, true, "contours 25: 2 boundaries\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.from);
     const std::string s = section(out, c.from, c.to);
@@ -172,6 +178,7 @@ TEST(HostSession, ContourDefineWriteFailuresLeaveNothingBehind) {
     EXPECT_NE(s.find(c.contours), std::string::npos) << s;
   }
   EXPECT_NE(section(out, "case Z", "case good").find("part-z 49 -> 32 0\n"), std::string::npos) << "no Z record written";
+  EXPECT_NE(section(out, "case again", "case store").find("copies 4:"), std::string::npos) << "the stored walls rebuilt";
   EXPECT_NE(out.find("model 1 consistent\n"), std::string::npos);
 }
 

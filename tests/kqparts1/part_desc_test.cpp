@@ -351,14 +351,14 @@ TEST_F(ConvertedContour, LongOutlineFitsItsSizedBufferAndAFailedStoreIsNoSuccess
   int32_t b[2] = {boundary.m, boundary.p}, o[2] = {curve.m, curve.p}, value = 3, number = 0;
   ASSERT_EQ(C_parts_ctcont(p.h.ep(), 1, b, o, &value, &number), 0);
   El c = contour(p);
-  // entry word, then the record: length, index, value, type 21, data words, N
-  EXPECT_EQ(word(c, 5), 21);
+  // entry word, then the segment: sub type 0 and type 21, N, the points, the value
+  EXPECT_EQ(word(c, 2), 21 << 16);
   double count = 0;
-  int32_t w[2] = {word(c, 7), word(c, 8)};
+  int32_t w[2] = {word(c, 3), word(c, 4)};
   std::memcpy(&count, w, sizeof count);
   EXPECT_EQ(count, 600.0);
   auto x_at = [&](int32_t k) {  // x of converted point k (from 0)
-    int32_t xw[2] = {word(c, 9 + 4 * k), word(c, 10 + 4 * k)};
+    int32_t xw[2] = {word(c, 5 + 4 * k), word(c, 6 + 4 * k)};
     double x = 0;
     std::memcpy(&x, xw, sizeof x);
     return x;
@@ -366,6 +366,7 @@ TEST_F(ConvertedContour, LongOutlineFitsItsSizedBufferAndAFailedStoreIsNoSuccess
   EXPECT_EQ(x_at(0), 0.0);
   EXPECT_EQ(x_at(300), 300.0);
   EXPECT_EQ(x_at(599), 599.0);
+  EXPECT_EQ(word(c, 5 + 4 * 600), 3);  // the value after the points
   expect_store_ok(m_);
   // the converted boundary cannot be stored: 100, cut back, the first contour whole
   int32_t length = 0, after = 0;

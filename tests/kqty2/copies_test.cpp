@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 
+#include "kq/kqarf.h"
 #include "platform/dialogue/ssr.h"
 #include "tests/kqty2/copy_fixture.h"
 
@@ -501,6 +502,60 @@ TEST_F(Copies, ContourRoundTrip) {
   expect_store_ok(model_);
 }
 
+// What the boundary store writes is what the rebuild reads: one entry of a line, an
+// arc, a spline and a multi-line stored by C_arf_bndsto rebuilds the four elements (the
+// spline without its last two words); a point cannot be stored (1, nothing appended).
+// An entry of records as earlier builds stored them (length, index, value, type with
+// the sub type in the high half, data word count, data words) rebuilds too.
+TEST_F(Copies, ContourStoredByTheBoundaryStoreRebuilds) {
+  El line = make_line(0, 0, 10, 0), arc = make_circle(10, 5, 5, -kPi / 2, kPi / 2);
+  El spline = make_spline({10, 10, 5, 14, 0, 10});
+  El ml = make_doubles(21, {3, 0, 10, -2, 5, 0, 0});
+  const El sources[] = {line, arc, spline, ml};
+  struct Layout {
+    const char* what;
+    bool earlier;
+  } layouts[] = {{"segments", false}, {"earlier records", true}};
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.what);
+    El contour = make_words(3130, 0, {0, 0});
+    int32_t offset = 1;
+    if (!l.earlier) {
+      for (int32_t i = 0; i < 4; ++i) ASSERT_EQ(C_arf_bndsto(contour.ep(), &offset, sources[i].ep(), i, i % 2, nullptr), 0);
+      EXPECT_EQ(C_arf_bndsto(contour.ep(), &offset, make_doubles(1, {1, 1}).ep(), 4, 0, nullptr), 1);
+    } else {
+      std::vector<int32_t> w{0, 0};
+      for (int32_t i = 0; i < 4; ++i) {
+        auto d = read_words(sources[i]);
+        const int32_t gt = C_mgqry_getgt(sources[i].ep()), sub = C_mgqry_getsgt(sources[i].ep());
+        w.insert(w.end(), {static_cast<int32_t>(5 + d.size()), i, i % 2, gt | (sub << 16), static_cast<int32_t>(d.size())});
+        w.insert(w.end(), d.begin(), d.end());
+      }
+      offset = static_cast<int32_t>(w.size());
+      if (w.size() % 2) w.push_back(0);
+      contour = make_words(3130, 0, w);
+    }
+    int32_t entry = (offset - 1) | (4 << 16), count = 1;
+    ASSERT_EQ(C_mgrpl_replce_l(contour.ep(), 1, 1, &entry), 0);
+    ASSERT_EQ(C_mgrpl_replce_l(contour.ep(), 1, 0, &count), 0);
+    ASSERT_EQ(C_bnd_makcont(contour.ep()), 0);
+    auto p = pairs();
+    ASSERT_EQ(p.size(), 4u);
+    size_t k = 0;
+    for (const auto& [i, q] : p) {
+      El e{q[0], q[1]};
+      EXPECT_EQ(C_mgqry_getgt(e.ep()), C_mgqry_getgt(sources[k].ep())) << k;
+      EXPECT_EQ(C_mgqry_getsgt(e.ep()), C_mgqry_getsgt(sources[k].ep())) << k;
+      auto want = read_words(sources[k]);
+      if (k == 2) want[want.size() - 1] = want[want.size() - 2] = 0;
+      EXPECT_EQ(read_words(e), want) << k;
+      ++k;
+    }
+    C_bnd_bndbrtgp(1, 0);
+    expect_store_ok(model_);
+  }
+}
+
 El line_for_offset() { return make_line(0, 0, 1, 0); }
 
 TEST_F(Copies, ContourOffsetPieceRebuildsItsBase) {
@@ -508,6 +563,7 @@ TEST_F(Copies, ContourOffsetPieceRebuildsItsBase) {
   auto bw = read_words(base);
   ContourWriter cw;
   cw.begin();
+  const size_t segment_at = cw.w.size();
   cw.head(15, 2);
   int32_t L = static_cast<int32_t>(bw.size()) - 1;  // 3 offset words + 20 n + 12 base words
   cw.w.push_back(L);
@@ -517,6 +573,7 @@ TEST_F(Copies, ContourOffsetPieceRebuildsItsBase) {
   std::vector<int32_t> b(bw.begin(), bw.end() - 4);
   std::memcpy(b.data(), piece, sizeof piece);
   cw.w.insert(cw.w.end(), b.begin(), b.end());
+  const std::vector<int32_t> segment(cw.w.begin() + static_cast<long>(segment_at), cw.w.end());
   cw.end();
   El contour = cw.make();
   {
@@ -531,6 +588,13 @@ TEST_F(Copies, ContourOffsetPieceRebuildsItsBase) {
     auto od0 = read_all(o);
     EXPECT_EQ(std::vector<double>(od0.begin(), od0.begin() + 5), (std::vector<double>{1, 0, 2, 1, 1.5}));
     EXPECT_EQ(ow[10], base.p);
+    // The boundary store writes the offset element with that range as this segment.
+    ASSERT_EQ(C_mgrpl_replce(o.ep(), 4, 0, piece), 0);
+    std::vector<int32_t> stored(segment.size() + 4, -1);
+    ASSERT_EQ(kq_arf_segment(o.ep(), 0, stored.data(), static_cast<int32_t>(stored.size())),
+              static_cast<int32_t>(segment.size()));
+    stored.resize(segment.size());
+    EXPECT_EQ(stored, segment);
     C_fkof1_offutl(line_for_offset().ep(), 1.5, o.ep(), &st);
     EXPECT_EQ(st, 1);
     C_mgers_erasee(o.ep(), &st);

@@ -3,8 +3,9 @@
 // All contours of a part are one contour element (3130) named by header data word 28:
 // data word 0 the number of contours, then the entries. An entry's first word holds
 // the words it uses (low 16 bits, this word included) and its boundary count (high 16
-// bits); the boundary records of C_arf_bndsto follow (platform/util/CURVES.md,
-// "Boundary records"). The contour switch is record 5043.
+// bits); the segments C_arf_bndsto writes follow, one a boundary element, in the
+// layout the contour rebuild reads back (platform/util/CURVES.md, "Boundary records").
+// The contour switch is record 5043.
 #include <algorithm>
 #include <cstring>
 #include <vector>

@@ -299,6 +299,27 @@ int32_t rebuild_segment(Rebuild& rb, const std::vector<int32_t>& w, size_t k, si
   return 1;
 }
 
+// A record of a contour stored by an earlier build at word k of [k, end) (length,
+// index, value, type in the low and sub type in the high half, data word count m, the m
+// data words): the element rebuilt from its type and data; 1 when it does not fit or
+// is of a type a boundary does not hold.
+int32_t rebuild_record(Rebuild& rb, const std::vector<int32_t>& w, size_t k, size_t end,
+                       size_t* used) {
+  if (end - k < 5) return 1;
+  int64_t len = w[k], m = w[k + 4];
+  if (len < 5 || len > static_cast<int64_t>(end - k) || m < 0 || m > len - 5) return 1;
+  uint32_t ts = static_cast<uint32_t>(w[k + 3]);
+  int32_t type = static_cast<int32_t>(ts & 0xFFFFu), sub = static_cast<int32_t>(ts >> 16);
+  bool fits = ((type == 2 || type == 3) && m == 10) || (type == 21 && m >= 6) ||
+              (type == 15 && sub != 2 && kq_curve_spans(sub, static_cast<int32_t>(m)) >= 1);
+  if (!fits) return 1;
+  int32_t e[2] = {0, 0};
+  int32_t st = store_words(type, sub, &w[k + 5], static_cast<int32_t>(m), e);
+  if (st != 0) return st;
+  *used = static_cast<size_t>(len);
+  return rb.keep(e, 1);
+}
+
 }  // namespace
 
 // ---- making ----
@@ -554,7 +575,8 @@ KQ_EXPORT int32_t C_bnd_cvtbnd(int32_t /*flag*/, int32_t* count, int32_t* copies
 // that are not positive or run past their boundary or the data), or a creation status;
 // zero words after the last boundary end the walk;
 // on failure everything it made is taken out of the sub-group and the registry and
-// erased.
+// erased. A boundary whose first word after its length has an empty high half holds an
+// earlier build's records (rebuild_record) instead of segments.
 KQ_EXPORT int32_t C_bnd_makcont(const int32_t* contour) {
   std::vector<int32_t> w;
   if (type_of(contour) != 3130 || !read_words(contour, w)) return 1;
@@ -574,9 +596,12 @@ KQ_EXPORT int32_t C_bnd_makcont(const int32_t* contour) {
       break;
     }
     size_t end = k + length, s = k + 1;
+    // An earlier build's records start with their length, where a segment's first word
+    // holds its element type in the high half.
+    bool earlier = s < end && (static_cast<uint32_t>(w[s]) >> 16) == 0;
     while (s < end && result == 0) {
       size_t used = 0;
-      result = rebuild_segment(rb, w, s, end, &used);
+      result = earlier ? rebuild_record(rb, w, s, end, &used) : rebuild_segment(rb, w, s, end, &used);
       s += used;
     }
     k = end;
