@@ -71,6 +71,15 @@ class AnalysisTest : public GroupTest {
     C_adm_varini();
     GroupTest::TearDown();
   }
+  // The temporary elements left in the current model (class 8: the work bit).
+  int32_t temporaries() const {
+    int32_t n = 0;
+    for (int32_t p = 1; p <= MODEL.w[4]; p += 12) {
+      El e{m, p};
+      n += live(e) && C_mgqry_getwrkb(e.ep()) != 0;
+    }
+    return n;
+  }
   // A view with a two-character name and its own frame (data doubles 0-4).
   El make_view(const char* name, std::vector<double> frame = {0, 0, 1, 0, 1}) {
     frame.resize(10, 0.0);

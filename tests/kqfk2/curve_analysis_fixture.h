@@ -112,12 +112,6 @@ class CurveAnalysisTest : public AnalysisTest {
       if (m == n) return true;
     return false;
   }
-  // The temporary elements left in the model (class 8: the work bit).
-  int32_t temporaries() {
-    int32_t n = 0;
-    for (const El& e : elements_of(m)) n += C_mgqry_getwrkb(e.ep()) == 1;
-    return n;
-  }
   int32_t run(const El& curve, double px = 0, double py = 0, const std::vector<double>& axis = {0, 0, 1, 0, 1}) {
     pick_[0] = px, pick_[1] = py;
     return C_fkan1_anpspl(curve.ep(), pick_, second_.ep(), second_pick_, axis.data(), kPax, kPvu);

@@ -70,14 +70,6 @@ class MassCommand : public AnalysisTest {
       if (kq_mass_read_line(t.data(), int32_t(t.size()), v)) return true;
     return false;
   }
-  int32_t temporaries() const {
-    int32_t n = 0;
-    for (int32_t p = 1; p <= MODEL.w[4]; p += 12) {
-      El e{m, p};
-      n += live(e) && C_mgqry_getwrkb(e.ep()) != 0;
-    }
-    return n;
-  }
   // A view with its axis record and frame.
   El view(const char* name, const double* axis, const double* frame) {
     El v = make_view(name, {axis[0], axis[1], axis[2], axis[3], axis[4]});

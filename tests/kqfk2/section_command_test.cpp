@@ -101,14 +101,6 @@ class SectionCommand : public AnalysisTest {
     if (v.find('e') != std::string::npos || dot == std::string::npos) return 0.5 * std::fabs(std::strtod(v.c_str(), nullptr)) * 1e-3 + 0.5;
     return 0.5 * std::pow(10.0, -static_cast<double>(v.size() - dot - 1));
   }
-  int32_t temporaries() const {
-    int32_t n = 0;
-    for (int32_t p = 1; p <= MODEL.w[4]; p += 12) {
-      El e{m, p};
-      n += live(e) && C_mgqry_getwrkb(e.ep()) != 0;
-    }
-    return n;
-  }
   // What every way out leaves.
   void expect_clean() {
     EXPECT_EQ(temporaries(), 0) << "a copy, outline or mark left";
