@@ -71,9 +71,13 @@ bool near_elements(const Region& region, std::vector<int32_t>& out) {
     // The walk over the models of the setting takes each model in header order.
     if (!current_only) std::sort(found.begin(), found.begin() + count);
     const int32_t model = current_only ? MD.current : models[i];
+    // Only what the walk itself would meet: no boundary copies, no members of detail
+    // definitions (searched, the walk's own rule).
     for (int32_t k = 0; k < count; ++k) {
-      out.push_back(model);
-      out.push_back(found[static_cast<size_t>(k)]);
+      const int32_t e[2] = {model, found[static_cast<size_t>(k)]};
+      if (!searched(e)) continue;
+      out.push_back(e[0]);
+      out.push_back(e[1]);
     }
   }
   return true;
