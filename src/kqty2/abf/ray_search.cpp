@@ -168,26 +168,38 @@ int32_t C_abf_Srch1st(const double* p, void* table, int32_t mask) {
   Table t{static_cast<abf_st*>(table)};
   forget_marks();
   g_mask = mask;
-  std::vector<int32_t> near;
-  bool indexed = false;
-  try {
-    kq::abf::Region r;
-    r.kind = kq::abf::Region::kSegment;
-    r.v[0] = p[0], r.v[1] = p[1], r.v[2] = top[0], r.v[3] = top[1];
-    indexed = g_in_search && kq::abf::near_elements(r, near);
-  } catch (const std::bad_alloc&) {
-    indexed = false;
-  }
   C_mgoper_rstnexte(1);
   const int32_t active = MD.active;
-  if (indexed) {
-    // Only the elements near the ray can meet it: they alone are looked at and marked.
-    for (size_t i = 0; i < near.size(); i += 2) {
-      if (near[i] != MD.active) C_mltmi_miactv(near[i]);
-      const int32_t gt = kq::abf::mark(&near[i]);
-      if (gt != 0) hit_test(&near[i], gt, ray, p, t);
+  bool indexed = false;
+  if (g_in_search) {
+    // The ray's first stretch, doubled until the ten nearest hits lie inside it (no
+    // element outside it can give a nearer one) or it reaches the ray's end: the
+    // question costs what lies near the hits, not the drawing's height.
+    static std::vector<int32_t> near;  // the finder is not re-entrant: one list serves
+    const double first = 1000 * std::fabs(ltol());
+    for (double reach = std::isfinite(first) && first > 0 ? first : kFar;; reach *= 2) {
+      const double end = p[1] + reach < top[1] ? p[1] + reach : top[1];
+      try {
+        kq::abf::Region r;
+        r.kind = kq::abf::Region::kSegment;
+        r.v[0] = p[0], r.v[1] = p[1], r.v[2] = top[0], r.v[3] = end;
+        indexed = kq::abf::near_elements(r, near);
+      } catch (const std::bad_alloc&) {
+        indexed = false;
+      }
+      if (!indexed) break;
+      t = Table{static_cast<abf_st*>(table)};
+      for (size_t i = 0; i < near.size(); i += 2) {
+        if (near[i] != MD.active) C_mltmi_miactv(near[i]);
+        const int32_t gt = kq::abf::mark(&near[i]);
+        if (gt != 0) hit_test(&near[i], gt, ray, p, t);
+      }
+      if (end >= top[1] || !(p[1] + reach < top[1])) break;
+      if (t.count == kq::abf::kStartEntries && t.st[t.farthest].dist <= reach) break;
     }
-  } else {
+  }
+  if (!indexed) {
+    t = Table{static_cast<abf_st*>(table)};
     // The marking walk: every element the walk meets is looked at. Called on its own
     // (not by the finder) the ray search walks so whatever the index could answer, and
     // writes every walked element's work word (its type when it passes the mask, else
