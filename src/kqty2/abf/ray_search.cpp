@@ -43,6 +43,7 @@ abf_st g_table[kq::abf::kStartEntries];
 bool g_in_search = false;     // the finder's marks in use (inside C_abf_AutBndry)
 int32_t g_mask = 0;           // the mask of the last ray search
 kq::abf::MarkTable g_marks;   // what the last search looked at, with its marks
+uint64_t g_search = 0;        // the number of the last ray search
 
 // Filling of the table during one search.
 struct Table {
@@ -150,6 +151,7 @@ void forget_marks() {
 abf_st* kq::abf::start_table() { return g_table; }
 void kq::abf::use_marked_lists(bool on) { g_in_search = on; }
 bool kq::abf::marked_lists_in_use() { return g_in_search; }
+uint64_t kq::abf::search_number() { return g_search; }
 int32_t kq::abf::mark(const int32_t* e) {
   const int32_t known = g_marks.find(e);
   if (known >= 0) return known;
@@ -168,6 +170,7 @@ int32_t C_abf_Srch1st(const double* p, void* table, int32_t mask) {
   Table t{static_cast<abf_st*>(table)};
   forget_marks();
   g_mask = mask;
+  ++g_search;
   C_mgoper_rstnexte(1);
   const int32_t active = MD.active;
   bool indexed = false;

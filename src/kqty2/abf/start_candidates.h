@@ -50,6 +50,9 @@ bool marked_lists_in_use();
 // time a search looks at the element and written into its work word then; the next ray
 // search takes back the marks still standing and starts again.
 int32_t mark(const int32_t* element);
+// A number of the last ray search, new with each (never 0): answers kept during one
+// search are known stale by it.
+uint64_t search_number();
 
 }  // namespace kq::abf
 

@@ -54,12 +54,25 @@ void each_candidate(int32_t klass, const kq::abf::Region& region, F&& f) {
   const int32_t* types = kind_types[klass - 2];
   const bool in_search = kq::abf::marked_lists_in_use();
   if (in_search) {
+    // The three kinds of one step ask about the same region: one question of all three
+    // kinds' classes serves them (each kind's answers keep their order among the rest),
+    // asked again only for another region or another search.
     static std::vector<int32_t> near;  // the finder is not re-entrant: one list serves
-    bool indexed = false;
-    try {
-      indexed = kq::abf::near_elements(region, near);
-    } catch (const std::bad_alloc&) {
-      indexed = false;
+    static kq::abf::Region asked;
+    static uint64_t asked_in = 0;
+    static bool indexed = false;
+    const bool same = asked_in == kq::abf::search_number() && asked.kind == region.kind &&
+                      std::memcmp(asked.v, region.v, sizeof region.v) == 0;
+    if (!same) {
+      C_mgoper_sttrvs(2, 3, 4, 6, 0, 0, 0, 0, 0);
+      try {
+        indexed = kq::abf::near_elements(region, near);
+      } catch (const std::bad_alloc&) {
+        indexed = false;
+      }
+      C_mgoper_sttrvs(klass, 6, 0, 0, 0, 0, 0, 0, 0);
+      asked = region;
+      asked_in = indexed ? kq::abf::search_number() : 0;
     }
     if (indexed) {
       for (size_t i = 0; i < near.size(); i += 2) {
