@@ -3,7 +3,8 @@
 // objects and the clear, the view set-up, the display's runs into the graphics device
 // stand-in, and the release), sparse and dense, beside leptonica's OR reduction
 // cascade plus pixScaleToSize and beside a plain memcpy of the picture's tiles (and of
-// a whole sheet's worth of tiles, and of the bitmap's own bytes), in the same run. The clear, the set-up and the runs are also measured apart. See
+// a whole sheet's worth of tiles) and beside one pass over the bitmap's own bytes in
+// place, in the same run. The clear, the set-up and the runs are also measured apart. See
 // bench/README.md.
 #include <benchmark/benchmark.h>
 
@@ -120,13 +121,23 @@ void sheetMemcpy(benchmark::State& state) {
   }
 }
 
-// One memcpy of the bitmap's bytes (1920 x 1080 pixels of four bytes): the floor of any
-// path that writes the whole bitmap once.
-void bitmapMemcpy(benchmark::State& state) {
-  std::vector<uint32_t> in(size_t(kWidth) * kHeight, 0x00FFFFFFu), out(in.size());
+// One pass over the bitmap's bytes in place (1920 x 1080 pixels of four bytes, each
+// read and written back): the floor of any path that writes the whole bitmap once. In
+// place, so the peer pays no write-allocate traffic for a second buffer.
+void bitmapInPlace(benchmark::State& state) {
+  std::vector<uint32_t> px(size_t(kWidth) * kHeight, 0x00FFFFFFu);
   for (auto _ : state) {
-    std::memcpy(out.data(), in.data(), in.size() * sizeof(uint32_t));
-    benchmark::DoNotOptimize(out.data());
+    // 16 bytes a step (vector registers), so the loop runs at the memory's speed.
+    typedef uint32_t Four __attribute__((vector_size(16)));
+    const Four flip = {0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu};
+    uint8_t* p = reinterpret_cast<uint8_t*>(px.data());
+    for (size_t i = 0, n = px.size() * sizeof(uint32_t); i < n; i += sizeof(Four)) {
+      Four v;
+      std::memcpy(&v, p + i, sizeof v);
+      v ^= flip;
+      std::memcpy(p + i, &v, sizeof v);
+    }
+    benchmark::DoNotOptimize(p);
     benchmark::ClobberMemory();
   }
 }
@@ -159,7 +170,7 @@ BENCHMARK_CAPTURE(bitmapRuns, dense, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(tileMemcpy, sparse, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(tileMemcpy, dense, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(sheetMemcpy)->Unit(benchmark::kMillisecond);
-BENCHMARK(bitmapMemcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(bitmapInPlace)->Unit(benchmark::kMillisecond);
 #ifdef KQ_HAVE_LEPTONICA
 BENCHMARK_CAPTURE(leptDisplay, sparse, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(leptDisplay, dense, true)->Unit(benchmark::kMillisecond);
@@ -172,7 +183,7 @@ int main(int argc, char** argv) {
     pairs.push_back({"bitmap 1920 x 1080 vs leptonica, " + k, "leptDisplay/" + k, "rastBitmap/" + k});
     pairs.push_back({"bitmap 1920 x 1080 vs tile memcpy, " + k, "tileMemcpy/" + k, "rastBitmap/" + k});
     pairs.push_back({"bitmap 1920 x 1080 vs whole-sheet memcpy, " + k, "sheetMemcpy", "rastBitmap/" + k});
-    pairs.push_back({"bitmap 1920 x 1080 vs bitmap memcpy, " + k, "bitmapMemcpy", "rastBitmap/" + k});
+    pairs.push_back({"bitmap 1920 x 1080 vs bitmap pass in place, " + k, "bitmapInPlace", "rastBitmap/" + k});
   }
   return benchratios::run(argc, argv, std::move(pairs));
 }

@@ -35,10 +35,14 @@ struct Object {
   // bitmap
   int32_t width = 0, height = 0;
   std::vector<uint32_t> pixels;
-  // The pixels are still to be set to GDISTUB_SENTINEL: a new bitmap is filled when
-  // first drawn into or read, unless the first drawing covers it whole (the clear of a
-  // display), so that its 8 MB are written once rather than twice.
-  bool sentinelDue = false;
+  // Rows pendingFrom to height - 1 are still to be set to pendingColour. A new bitmap
+  // is all pending in GDISTUB_SENTINEL; a fill of whole rows down to the bottom (the
+  // clear of a display) only changes the pending colour; any other drawing first sets
+  // the pending rows down to its last row, and a read or GdiFlush sets them all. A
+  // display that clears the bitmap and then draws its rows from the top writes each row
+  // once, right before its runs, while the row is still in the cache.
+  int32_t pendingFrom = 0;
+  COLORREF pendingColour = GDISTUB_SENTINEL;
   HDC selectedInto = 0;
   int32_t selections = 0;  // pens, brushes, palettes: the contexts holding it
   // pen, brush
@@ -59,6 +63,8 @@ struct Table {
   // makes and releases a screen-sized bitmap each time, and fresh pages would cost more
   // than the drawing.
   std::vector<uint32_t> spare;
+  // The live bitmaps with pending rows, for GdiFlush.
+  std::vector<Object*> pending;
 };
 
 Table& table() {
@@ -127,7 +133,10 @@ void release(uint32_t handle) {
   if (t.trace) kq_trace("gdi", "delete %s %08x", kindName(handle >> 24), handle);
   if (Found& f = found[handle & (kFoundSlots - 1)]; f.handle == handle) f = {};
   std::unique_ptr<Object>& o = t.slots[handle & kSerialMask];
-  if (o->kind == OBJ_BITMAP && o->pixels.capacity() > t.spare.capacity()) t.spare.swap(o->pixels);
+  if (o->kind == OBJ_BITMAP) {
+    t.pending.erase(std::remove(t.pending.begin(), t.pending.end(), o.get()), t.pending.end());
+    if (o->pixels.capacity() > t.spare.capacity()) t.spare.swap(o->pixels);
+  }
   o.reset();
   --t.live;
 }
@@ -174,43 +183,53 @@ HGDIOBJ reselect(HGDIOBJ& field, HGDIOBJ object) {
 
 Object* selectedBitmap(Object* dc) { return findKind(dc->bitmap, OBJ_BITMAP); }
 
-// Sets n pixels from p to c with the library's block moves: memset where the four bytes
-// of c are one byte (black, white), else a block of c written once and copied forward in
-// doubling steps up to 16 kB (kept in the first-level cache), then 16 kB at a time. A
-// screen-sized bitmap is 8 MB, and a pixel at a time costs several times the moves.
+// Sets n pixels from p to c: memset where the four bytes of c are one byte (black,
+// white), else eight pixels per store of a 32-byte block of c (the compiler makes each
+// block one or two vector stores). A screen-sized bitmap is 8 MB.
 void fillPixels(uint32_t* p, size_t n, uint32_t c) {
   if (c == (c & 0xFFu) * 0x01010101u) {
     std::memset(p, int(c & 0xFFu), n * sizeof(uint32_t));
     return;
   }
-  constexpr size_t kFirst = 16, kBlock = 4096;
-  const size_t first = std::min(n, kFirst);
-  for (size_t i = 0; i < first; ++i) p[i] = c;
-  size_t done = first;
-  while (done < n && done < kBlock) {
-    const size_t k = std::min(done, n - done);
-    std::memcpy(p + done, p, k * sizeof(uint32_t));
-    done += k;
-  }
-  while (done < n) {
-    const size_t k = std::min(kBlock, n - done);
-    std::memcpy(p + done, p, k * sizeof(uint32_t));
-    done += k;
+  uint32_t block[8];
+  for (uint32_t& b : block) b = c;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) std::memcpy(p + i, block, sizeof block);
+  for (; i < n; ++i) p[i] = c;
+}
+
+// Sets the pending rows above row end (all pending rows for the bitmap's height).
+void settleRows(Object* b, int32_t end) {
+  end = std::min(end, b->height);
+  if (b->pendingFrom >= end) return;
+  const size_t w = size_t(b->width);
+  fillPixels(b->pixels.data() + size_t(b->pendingFrom) * w, size_t(end - b->pendingFrom) * w, b->pendingColour);
+  b->pendingFrom = end;
+  if (end == b->height) {
+    std::vector<Object*>& p = table().pending;
+    p.erase(std::remove(p.begin(), p.end(), b), p.end());
   }
 }
 
-// The bitmap's pixels, set to the sentinel first where that is still due.
+// Marks rows from to height - 1 as pending in colour c (the earlier pending rows above
+// from are set first).
+void pendRows(Object* b, int32_t from, COLORREF c) {
+  settleRows(b, from);
+  if (b->pendingFrom >= b->height) table().pending.push_back(b);
+  b->pendingFrom = from;
+  b->pendingColour = c;
+}
+
+// The bitmap's pixels, every pending row set.
 uint32_t* settledPixels(Object* b) {
-  if (b->sentinelDue) {
-    b->sentinelDue = false;
-    fillPixels(b->pixels.data(), b->pixels.size(), GDISTUB_SENTINEL);
-  }
+  settleRows(b, b->height);
   return b->pixels.data();
 }
 
-// Paints the rows y0 to y1 - 1 from x0 to x1 - 1, clipped; rows of the whole width are
-// one run of pixels. A run of a few pixels (most runs of a display) is stored pixel by
-// pixel: a call of the block moves costs more than the stores.
+// Paints the rows y0 to y1 - 1 from x0 to x1 - 1, clipped. Whole rows down to the
+// bottom only become pending; other rows are set first where pending. A run of a few
+// pixels (most runs of a display) is stored pixel by pixel: a call of the block moves
+// costs more than the stores.
 void fillRows(Object* b, int32_t y0, int32_t y1, int32_t x0, int32_t x1, COLORREF c) {
   y0 = std::max(y0, 0);
   y1 = std::min(y1, b->height);
@@ -218,8 +237,12 @@ void fillRows(Object* b, int32_t y0, int32_t y1, int32_t x0, int32_t x1, COLORRE
   x1 = std::min(x1, b->width);
   if (y0 >= y1 || x0 >= x1) return;
   const size_t w = size_t(b->width);
-  if (x0 == 0 && x1 == b->width && y0 == 0 && y1 == b->height) b->sentinelDue = false;  // all overwritten
-  uint32_t* base = settledPixels(b) + size_t(y0) * w;
+  if (x0 == 0 && x1 == b->width && y1 == b->height) {
+    pendRows(b, y0, c);
+    return;
+  }
+  settleRows(b, y1);
+  uint32_t* base = b->pixels.data() + size_t(y0) * w;
   if (x0 == 0 && x1 == b->width) {
     fillPixels(base, size_t(y1 - y0) * w, c);
     return;
@@ -237,7 +260,8 @@ void fillRow(Object* b, int32_t y, int32_t x0, int32_t x1, COLORREF c) { fillRow
 
 void setPixel(Object* b, int32_t x, int32_t y, COLORREF c) {
   if (x < 0 || y < 0 || x >= b->width || y >= b->height) return;
-  settledPixels(b)[size_t(y) * size_t(b->width) + size_t(x)] = c;
+  settleRows(b, y + 1);
+  b->pixels[size_t(y) * size_t(b->width) + size_t(x)] = c;
 }
 
 }  // namespace
@@ -291,8 +315,10 @@ KQ_EXPORT HBITMAP CreateCompatibleBitmap(HDC dc, int32_t width, int32_t height) 
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  o->sentinelDue = true;
-  return make(std::move(o), false);
+  Object* const bitmap = o.get();
+  const HBITMAP handle = make(std::move(o), false);
+  if (handle) t.pending.push_back(bitmap);
+  return handle;
 }
 
 KQ_EXPORT HPEN CreatePen(int32_t, int32_t, COLORREF colour) {
@@ -412,6 +438,12 @@ KQ_EXPORT int32_t FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   if (!b) return 1;
   fillRows(b, rect->top, rect->bottom, rect->left, rect->right, br->colour);
   return 1;
+}
+
+KQ_EXPORT BOOL GdiFlush(void) {
+  Table& t = table();
+  while (!t.pending.empty()) settleRows(t.pending.back(), t.pending.back()->height);
+  return TRUE;
 }
 
 KQ_EXPORT BOOL DeleteObject(HGDIOBJ object) {

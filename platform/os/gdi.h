@@ -94,6 +94,11 @@ KQ_EXPORT BOOL MoveToEx(HDC dc, int32_t x, int32_t y, POINT* previous);
 KQ_EXPORT BOOL LineTo(HDC dc, int32_t x, int32_t y);
 /* Fills the rectangle, right and bottom edges excluded, with the brush's colour. */
 KQ_EXPORT int32_t FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+/* Completes the drawing of every bitmap. The stand-in, like the device, may hold back
+ * part of a drawing (a fill of whole rows down to the bottom) until the pixels are
+ * needed: a later drawing into those rows, a read through the hooks below, or this
+ * call. TRUE. */
+KQ_EXPORT BOOL GdiFlush(void);
 /* Releases a pen, brush, bitmap or palette; FALSE (and a misuse) for a stock object or
  * one still selected into a context. */
 KQ_EXPORT BOOL DeleteObject(HGDIOBJ object);

@@ -266,6 +266,40 @@ TEST(CodecG4, PackedRowRoutesMatchTheSlineRoutesAndLibtiff) {
   }
 }
 
+// Lines that repeat the line above are coded as one V0 per changing element, and the
+// decoder takes such a stretch of V0 codes in one step: libtiff's strips of pictures
+// made of repeated lines (runs that reach the column limit, an all-black line, single
+// pixels at both ends, lines of more than 64 elements so that a stretch spans refills
+// of the bit buffer, and a repeated line with one element moved) decode to its rows.
+TEST(CodecG4, RepeatedLinesDecodeAsLibtiffCodesThem) {
+  for (int w : {1, 2, 7, 64, 65, 300, 1000}) {
+    std::vector<std::vector<uint16_t>> kinds = {
+        {},
+        {0, static_cast<uint16_t>(w)},
+        {static_cast<uint16_t>(w / 2), static_cast<uint16_t>(w)},
+        {0, 1},
+        {static_cast<uint16_t>(w - 1), static_cast<uint16_t>(w)},
+    };
+    std::vector<uint16_t> comb, moved;
+    for (int x = 0; x + 1 < w; x += 3) comb.insert(comb.end(), {static_cast<uint16_t>(x), static_cast<uint16_t>(x + 1)});
+    kinds.push_back(comb);
+    if (comb.size() > 4) {
+      moved = comb;
+      moved[comb.size() / 2] = static_cast<uint16_t>(moved[comb.size() / 2] + 1);  // one element moved right
+      kinds.push_back(moved);
+    }
+    Picture p;
+    for (const auto& a : kinds)
+      for (const auto& b : kinds)
+        for (int rep = 0; rep < 3; ++rep) p.push_back(rep < 2 ? a : b);
+    const int h = static_cast<int>(p.size());
+    std::vector<std::vector<uint8_t>> rows;
+    ASSERT_EQ(ourG4DecodeRows(tiffG4Strip(p, w), w, h, &rows), 0) << w;
+    for (int y = 0; y < h; ++y)
+      ASSERT_EQ(rows[static_cast<size_t>(y)], packRow(p[static_cast<size_t>(y)], w)) << w << " row " << y;
+  }
+}
+
 TEST(CodecG4, PackedRowDecodingReportsBadBodiesAndKeepsTheRow) {
   const std::vector<std::pair<std::vector<uint8_t>, int32_t>> cases = {
       {{}, kqrio::kFaxUnexpectedEof},

@@ -358,7 +358,8 @@ TEST(PictureScaleReduce, RowGroupsMergedTogetherMatchOneByOne) {
 }
 
 // Window resampling and the display give the same runs and bit strings with the output
-// rows of a tile row merged together as with each merged alone.
+// rows merged together in batches (a batch's groups spanning several tile rows, more
+// than one batch per window) as with each merged alone.
 TEST(PictureScaleReduce, WindowsAndDisplayMatchWithRowGroupsMergedOneByOne) {
   std::mt19937 rng(27);
   struct Case {

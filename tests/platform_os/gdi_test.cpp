@@ -136,6 +136,52 @@ TEST(GdiStandIn, NewBitmapsKeepTheSentinelWhereTheFirstDrawingDidNotReach) {
   EXPECT_TRUE(DeleteObject(brush));
 }
 
+// A fill of whole rows down to the bottom is held back and set row by row as later
+// drawings reach it: every read sees the same pixels as if each drawing had been done at
+// once, whatever the order of fills and runs (above the held rows, into them, a second
+// fill over part of them, a slanted line), and GdiFlush completes the bitmap.
+TEST(GdiStandIn, HeldBackFillsReadAsIfDoneAtOnce) {
+  constexpr COLORREF kPaper = RGB(200, 201, 202), kOther = RGB(1, 2, 3);
+  const HBRUSH paper = CreateSolidBrush(kPaper), other = CreateSolidBrush(kOther);
+  auto cell = [&](COLORREF c) { return c == kInk ? '#' : c == kPaper ? 'p' : c == kOther ? 'o' : c == GDISTUB_SENTINEL ? '.' : '?'; };
+  struct Case {
+    const char* name;
+    int flush;  // 1: GdiFlush before the read
+    const char* rows[5];
+  } cases[] = {
+      {"runs below a clear", 1, {"pppppppp", "pp###ppp", "pppppppp", "#ppppppp", "pppppppp"}},
+      {"a clear of the lower rows", 0, {"........", "..###...", "oooooooo", "#ooooooo", "oooooooo"}},
+      {"a clear over a clear", 1, {"pppppppp", "pp###ppp", "oooooooo", "#ooooooo", "oooooooo"}},
+      {"a slanted line into held rows", 0, {"#ppppppp", "p#pppppp", "pp#ppppp", "pppppppp", "pppppppp"}},
+  };
+  for (int k = 0; k < 4; ++k) {
+    Canvas c(8, 5);
+    const RECT all{0, 0, 8, 5}, lower{-2, 2, 20, 9};
+    if (k != 1) FillRect(c.dc, &all, paper);
+    if (k == 3) {
+      MoveToEx(c.dc, 0, 0, nullptr);
+      LineTo(c.dc, 3, 3);
+    } else {
+      MoveToEx(c.dc, 2, 1, nullptr);
+      LineTo(c.dc, 5, 1);
+      if (k >= 1) FillRect(c.dc, &lower, other);
+      MoveToEx(c.dc, 0, 3, nullptr);
+      LineTo(c.dc, 1, 3);
+    }
+    if (cases[k].flush) {
+      EXPECT_TRUE(GdiFlush());
+    }
+    const uint32_t* px = gdistub_pixels(c.bm, nullptr, nullptr);
+    for (int y = 0; y < 5; ++y) {
+      std::string row;
+      for (int x = 0; x < 8; ++x) row += cell(px[y * 8 + x]);
+      EXPECT_EQ(row, cases[k].rows[y]) << cases[k].name << " row " << y;
+    }
+  }
+  EXPECT_TRUE(DeleteObject(paper));
+  EXPECT_TRUE(DeleteObject(other));
+}
+
 TEST(GdiStandIn, ObjectTableCountsLiveObjectsAndMisuse) {
   const int32_t live = gdistub_live_objects(), misuse = gdistub_misuse_count();
   kq_trace_clear();

@@ -204,8 +204,8 @@ int scaleWindow(Window w, bool display) {
 
   double y1 = w.y1;
   if (static_cast<int>(y1) >= rows) y1 = rows - 1;
-  // The output rows that start in one tile row are merged together, so that each tile
-  // is read once for all of them rather than once per output row.
+  // Batches of output rows are merged together, so that each tile is read once for all
+  // of them rather than once per output row.
   constexpr int kGroups = 32;
   const size_t indexStride = srcWords + 2;
   const bool together = colf > 1 && mergeGroupsTogether;
@@ -227,8 +227,10 @@ int scaleWindow(Window w, bool display) {
     y = y + rowf;
     const int last = std::min(static_cast<int>(y), rows - 1);
     if (together && (nextGroup == groups || groupFirst[nextGroup] != first)) {
-      // This row and those after it that start in the same tile row, the positions
-      // stepped exactly as the loop steps them.
+      // This row and up to kGroups - 1 after it, the positions stepped exactly as the
+      // loop steps them. The merge passes each tile row once for all the groups of the
+      // batch that cover it, so a tile row shared by two groups (a group ending in the
+      // tile row where the next one starts) is read once, not once per batch.
       groups = 0;
       nextGroup = 0;
       groupFirst[groups] = first;
@@ -236,7 +238,6 @@ int scaleWindow(Window w, bool display) {
       double ahead = y;
       for (int m = n + 1; groups < kGroups && ahead <= y1 && m < w.outRows; ++m) {
         const int f = static_cast<int>(ahead);
-        if (f >> 5 != first >> 5) break;
         ahead = ahead + rowf;
         groupFirst[groups] = f;
         groupLast[groups++] = groupLastRow(f, ahead);

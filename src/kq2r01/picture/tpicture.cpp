@@ -8,6 +8,7 @@
  *   FindTileBoundsTPicture                           bounds of the non-white tiles
  *   PackWhiteTPicture, PackBlackTPicture             freeing uniform tiles
  *   TPictureIsAllWhite, TPictureIsAllBlack           whole-picture tests
+ *   tpPictureHoldsPixels                             the same without the pack
  *
  * The record and its row pointers are one allocation; the slot array is a second one,
  * zero-filled, so a new picture is white and a huge white picture costs only untouched
@@ -393,6 +394,19 @@ int TPictureIsAllWhite(TPicture* picture) {
     if (!slotIsWhite(s[i])) return 0;
   return 1;
 }
+
+}  // extern "C"
+
+int tpPictureHoldsPixels(const TPicture* picture) {
+  const TPictureSlot* s = tpSlots(const_cast<TPicture*>(picture));
+  for (uint32_t i = 0; i < picture->tilecount; ++i) {
+    if (slotIsWhite(s[i])) continue;
+    if (!slotIsTile(s[i]) || !tileWordsAre(slotTile(s[i]), 0u)) return 1;
+  }
+  return 0;
+}
+
+extern "C" {
 
 int TPictureIsAllBlack(TPicture* picture) {
   picture->blackpack = kTPicturePackThreshold + 1;

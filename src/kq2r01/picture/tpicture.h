@@ -166,6 +166,12 @@ int TPictureIsAllWhite(TPicture* picture);
 int TPictureIsAllBlack(TPicture* picture);
 }
 
+// 1 when some pixel of the picture is black, found slot by slot from the first and
+// ending at the first black slot or tile holding a black pixel; 0 for an all-white
+// picture. Unlike TPictureIsAllWhite it packs nothing, so a busy picture costs a few
+// slots instead of a read of every tile.
+int tpPictureHoldsPixels(const TPicture* picture);
+
 // Packing threshold: a counter above this value lets the next pack run.
 constexpr uint32_t kTPicturePackThreshold = 19;
 

@@ -74,12 +74,17 @@ bool fitWork(RasterSet& x) {
 
 TPicture* shifted(TPicture* p, double dx, double dy) { return rastTranslateImageData(p, dx, dy, 0); }
 
+// True when the pick left the image white. An image that still holds a pixel answers
+// at its first one; only a white image goes on to the whole test, whose pack leaves it
+// with white slots alone, as the steps for everything picked take it.
+bool everythingPicked(TPicture* m) { return (!m || !tpPictureHoldsPixels(m)) && rastImageIsAllWhite(m); }
+
 int EditErase(RasterSet& x) {
   if (!fitWork(x)) return stepFailure(x, false);
   rastPackWhiteImage(x.m);
   rastUndoEnableImage(x.m);
   rastUndoDisableImage(x.s);
-  if (rastImageIsAllWhite(x.m)) {
+  if (everythingPicked(x.m)) {
     // Everything was picked: the selection picture becomes the (empty) main image and
     // its undo record holds everything erased.
     RasterRedrawBackground(x.s);
@@ -108,7 +113,7 @@ int EditErase(RasterSet& x) {
 
 int EditMove(RasterSet& x, double dx, double dy) {
   if (!fitWork(x)) return stepFailure(x, false);
-  if (rastImageIsAllWhite(x.m)) {
+  if (everythingPicked(x.m)) {
     RSetEverythingPicked(1);
     RasterRedrawBackground(x.s);
     std::swap(x.m, x.s);

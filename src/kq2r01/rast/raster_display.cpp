@@ -444,7 +444,11 @@ void bmpDrawFunction(int first, int last, int row) {
   LineTo(bitmap_hdc, last + 1, row);
 }
 
-void bmpFlushFunction(void) {}
+// The end of a redraw: the bitmap is complete when it is handed out (the stand-in sets
+// the cleared rows no run reached only now).
+void bmpFlushFunction(void) {
+  if (BitmapSw) GdiFlush();
+}
 
 int RasterInitDrawable(int originOption, int angleOption, const char* tmpAreaPath) {
   RasterInit(originOption, angleOption, tmpAreaPath, bmpColorFunction, bmpDrawFunction, bmpFlushFunction);

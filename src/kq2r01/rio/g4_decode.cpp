@@ -23,10 +23,15 @@
  * reaches the column limit exactly; passing it is undecipherable data. A vertical-left
  * code whose b1 is 0 (nothing to step back from) takes the column limit as b1.
  *
- * An A0 drawing at 400 dpi (13243 x 18720, line work) decodes in about 23 ms, twice as
- * fast as libtiff's codec; a dense page is 1.4 times as fast (bench/README.md).
+ * A stretch of V0 codes (ones in the bit buffer, where the line repeats the one above)
+ * is taken in one step: the reference elements it lands on are copied in a block.
+ *
+ * An A0 drawing at 400 dpi (13243 x 18720, line work) decodes to packed rows in about
+ * 21 ms, about twice as fast as libtiff's codec; a dense page is also about twice as
+ * fast (bench/README.md).
  */
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -86,6 +91,10 @@ int32_t G4LineDecoder::decodeElements(int columns, size_t* count) {
     columns_ = columns;
   }
   int32_t* const r = ref_.data() + 1;
+  // The first reference element at the column limit: the line's last element when a
+  // black run reached the limit, else the sentinel behind the list.
+  ptrdiff_t refEnd = static_cast<ptrdiff_t>(refCount_);
+  while (refEnd > 0 && r[refEnd - 1] >= columns) --refEnd;
   r[-1] = -2;  // below every a0: lets the b1 scan step back in front of element 0
   r[refCount_] = r[refCount_ + 1] = r[refCount_ + 2] = columns;
   // Changing elements of the coding line go to e[0..n); e[-1] is a sentinel that no
@@ -100,7 +109,9 @@ int32_t G4LineDecoder::decodeElements(int columns, size_t* count) {
   FaxByteSource* const src = bits.source();
   uint64_t acc = bits.acc;
   int nbits = bits.nbits;
-  auto fill = [&]() {
+  // Inlined wherever it is used: a call would take the address of the locals and keep
+  // them in memory through the whole line.
+  auto fill = [&]() __attribute__((always_inline)) {
     if (nbits >= 56) return;
     if (src->end - src->cur >= 8) {
       src->cur += FaxBitReader::fillWord(src->cur, acc, nbits);
@@ -112,7 +123,7 @@ int32_t G4LineDecoder::decodeElements(int columns, size_t* count) {
     acc = bits.acc;
     nbits = bits.nbits;
   };
-  auto change = [&](int p) {
+  auto change = [&](int p) __attribute__((always_inline)) {
     // e[-1] is the sentinel when n is 0; index signed so the address is not wrapped.
     if (e[static_cast<ptrdiff_t>(n) - 1] == p) --n;  // an empty run, or a run meeting the one before
     else e[n++] = p;
@@ -154,13 +165,26 @@ int32_t G4LineDecoder::decodeElements(int columns, size_t* count) {
     if (nbits < 32) fill();
     if (static_cast<int64_t>(acc) < 0) {
       // The code 1, vertical 0, the commonest by far: no table, no dispatch. (Past
-      // the end of the input the buffer reads zero bits, so a 1 is a real bit.)
-      acc <<= 1;
-      nbits -= 1;
+      // the end of the input the buffer reads zero bits, so a 1 is a real bit.) A run
+      // of them (a stretch of the line that repeats the reference, most of a line
+      // drawing) is taken in one step: each V0 puts a1 on b1, and since the reference
+      // elements ascend strictly, the next b1 is the element after it; the run stops
+      // at the column limit.
+      const int ones = std::countl_one(acc);  // at most nbits: the bits below are zero
+      // Elements from b1 up to the first at the column limit (r[refEnd] and the
+      // sentinels after it are the limit).
+      const ptrdiff_t reach = j <= refEnd ? refEnd - j + 1 : 1;
+      const int taken = static_cast<int>(std::min<ptrdiff_t>(ones, reach));
+      // The first may meet the last element written; the others follow it strictly.
       change(b1);
-      ++j;
-      a0 = b1;
-      colour ^= 1;
+      std::memcpy(e + n, r + j + 1, static_cast<size_t>(taken - 1) * sizeof(int32_t));
+      n += static_cast<size_t>(taken - 1);
+      j += taken;
+      const int p = r[j - 1];
+      acc = taken >= 64 ? 0 : acc << taken;
+      nbits -= taken;
+      a0 = p;
+      colour ^= taken & 1;
       if (a0 >= columns) {
         if (a0 > columns) rc = kFaxBadData;
         break;
