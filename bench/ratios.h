@@ -15,6 +15,11 @@
 // A run with --benchmark_repetitions=N gives N figures per benchmark; medians and
 // spreads come from them, or from the median aggregate alone when only aggregates are
 // reported (the spread is then the coefficient of variation).
+//
+// A table line whose benchmark did not run (a name that no benchmark has, or one that
+// failed) is printed as missing, and the program then exits with status 1, so that no
+// figure drops out of a table unseen. A run narrowed with --benchmark_filter says which
+// lines it left out and keeps status 0.
 #ifndef BENCH_RATIOS_H
 #define BENCH_RATIOS_H
 
@@ -61,8 +66,11 @@ inline std::string processorName() {
 
 class Reporter : public benchmark::ConsoleReporter {
  public:
-  explicit Reporter(std::vector<Pair> pairs, std::vector<Growth> growths = {})
-      : pairs_(std::move(pairs)), growths_(std::move(growths)) {}
+  explicit Reporter(std::vector<Pair> pairs, std::vector<Growth> growths = {}, bool filtered = false)
+      : pairs_(std::move(pairs)), growths_(std::move(growths)), filtered_(filtered) {}
+
+  // Whether a table line lacked one of its benchmarks in a run that was not narrowed.
+  bool missing() const { return missing_ && !filtered_; }
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
@@ -95,12 +103,19 @@ class Reporter : public benchmark::ConsoleReporter {
 
  private:
   // One line of a table: the median of a over the median of b, with both spreads.
-  void line(const std::string& label, const std::string& a, const std::string& b) const {
+  void line(const std::string& label, const std::string& a, const std::string& b) {
     const auto fa = figures_.find(a);
     const auto fb = figures_.find(b);
-    if (fa == figures_.end() || fb == figures_.end()) return;
-    const double x = median(fa->second), y = median(fb->second);
-    if (x <= 0 || y <= 0) return;
+    const double x = fa == figures_.end() ? -1 : median(fa->second);
+    const double y = fb == figures_.end() ? -1 : median(fb->second);
+    if (x <= 0 || y <= 0) {
+      std::string names;
+      for (const auto& [name, t] : {std::pair{&a, x}, std::pair{&b, y}})
+        if (t <= 0) names += (names.empty() ? "" : ", ") + *name;
+      std::printf("  %-40s missing: %s%s\n", label.c_str(), names.c_str(), filtered_ ? " (filtered out)" : "");
+      missing_ = true;
+      return;
+    }
     std::printf("  %-40s %10.3f ms / %10.3f ms = %6.2f   (spread %s / %s)\n", label.c_str(), x * 1e3, y * 1e3, x / y,
                 spread(fa->second).c_str(), spread(fb->second).c_str());
   }
@@ -129,15 +144,29 @@ class Reporter : public benchmark::ConsoleReporter {
   std::vector<Pair> pairs_;
   std::vector<Growth> growths_;
   std::map<std::string, Figures> figures_;
+  bool filtered_ = false;
+  bool missing_ = false;
 };
 
+// Whether the command line narrows the run to some benchmarks.
+inline bool filtered(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--benchmark_filter", 0) == 0 && arg != "--benchmark_filter=" && arg != "--benchmark_filter=all" &&
+        arg != "--benchmark_filter=.")
+      return true;
+  }
+  return false;
+}
+
 inline int run(int argc, char** argv, std::vector<Pair> pairs, std::vector<Growth> growths = {}) {
+  const bool narrowed = filtered(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Reporter reporter(std::move(pairs), std::move(growths));
+  Reporter reporter(std::move(pairs), std::move(growths), narrowed);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  return 0;
+  return reporter.missing() ? 1 : 0;
 }
 
 }  // namespace benchratios
