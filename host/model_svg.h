@@ -1,6 +1,7 @@
 // kqhost: the picture model-svg draws (host/actions_model.cpp): the frame a part's
 // members are drawn through, the picture's items and extent, and the groups of the
-// parts with their contours (host/model_svg_parts.cpp).
+// parts with their contours (host/model_svg_parts.cpp), and the texts
+// (host/model_svg_text.cpp).
 #ifndef KQ_HOST_MODEL_SVG_H
 #define KQ_HOST_MODEL_SVG_H
 
@@ -10,6 +11,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "host/text_layout.h"
 
 namespace kq::host::svg {
 
@@ -51,8 +54,15 @@ struct Svg {
 };
 
 
-// The text escaped for the picture (markup characters, anything unprintable as "?").
-std::string esc(const std::string& s);
+// The text escaped for the picture (markup characters, anything unprintable as "?";
+// with utf8 the bytes of UTF-8 characters pass as they are).
+std::string esc(const std::string& s, bool utf8 = false);
+
+// A text drawn as its layout gives it (host/model_svg_text.cpp): a group of class "text"
+// whose data-box attribute is the box the text takes in the picture's coordinates
+// (left, top, right, bottom, y down), one glyph a character position drawn into its
+// cell at the text's height and angle.
+std::string text_item(const text::Layout& layout);
 
 // The placement elements (2000) of model m by the part header holding them.
 std::map<int32_t, int32_t> placement_elements(int32_t m);

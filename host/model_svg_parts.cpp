@@ -11,14 +11,15 @@
 
 namespace kq::host::svg {
 
-std::string esc(const std::string& s) {
+std::string esc(const std::string& s, bool utf8) {
   std::string o;
   for (char c : s) {
+    const auto u = static_cast<unsigned char>(c);
     if (c == '<') o += "&lt;";
     else if (c == '>') o += "&gt;";
     else if (c == '&') o += "&amp;";
     else if (c == '"') o += "&quot;";
-    else if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f) o += c;
+    else if ((u >= 0x20 && u < 0x7f) || (utf8 && u >= 0x80)) o += c;
     else o += '?';
   }
   return o;

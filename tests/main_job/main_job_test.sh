@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job as the README's first command runs it: examples/main.kqs on a fresh copy
 # of the product folder. Its pictures are kept in the build's test-output/main-job/
-# folder (CI keeps them); each must be a valid image that is not blank.
+# folder (CI keeps them); each must be a valid image that is not blank, and each SVG
+# picture is rendered to PNG by rsvg-convert beside it, as a person's viewer shows it.
 set -u
 src=$1 build=$2
 out="$build/test-output/main-job"
@@ -13,7 +14,11 @@ rm -rf "$out" && mkdir -p "$out" && cd "$out" || fail "cannot make $out"
 "$build/bin/kqhost" "$src/examples/main.kqs" "$root" > main-job.log 2>&1 || { tail -40 main-job.log; fail "the main job ended with a failure"; }
 for p in plan.svg room.svg section.svg part.svg imported.svg raster_sheet.png; do [ -s "$p" ] || fail "the main job wrote no $p"; done
 count=0
+for p in *.svg; do
+  rsvg-convert -o "${p%.svg}.svg.png" "$p" 2>/dev/null || fail "rsvg-convert cannot render $p"
+done
 for p in *.svg *.png; do
+  case "$p" in *.svg.png) continue ;; esac
   convert "$p" -background white -flatten png:- > /tmp/main-job-$$.png 2>/dev/null || fail "$p is no valid image"
   case "$p" in
     # A picture of the model draws elements on its background.
