@@ -156,6 +156,7 @@ KQ_HOST_ACTION(model_svg, "model-svg FILE [X Y]", "draws the current model as an
     const bool member = owner[1] != 0 && C_mgqry_getgt(owner) == kq::parts::kPartHeaderType;
     svg.frame = member ? kq::host::svg::part_frame(m, owner[1], frames, placements) : Frame();
     size_t before = svg.items.size();
+    svg.current = next[1];
     draw(svg, next, gt, C_mgqry_getsgt(next), C_mgqry_getdleng(next));
     shown += svg.items.size() > before ? 1 : 0;
     if (svg.items.size() > before && C_mgqry_getbrtb(next) == 1) {
@@ -168,8 +169,10 @@ KQ_HOST_ACTION(model_svg, "model-svg FILE [X Y]", "draws the current model as an
       svg.items.pop_back();
     }
     svg.frame = Frame();
+    svg.current = 0;
   }
   std::vector<std::string> groups = kq::host::svg::part_groups(svg, m, parts, frames, placements);
+  kq::host::svg::draw_annotations(svg, m);
   C_mgoper_rsttrv(2);
   double mark[2];
   bool marked = args.size() >= 3 && kq::host::parse_double(args[1], mark[0]) && kq::host::parse_double(args[2], mark[1]);

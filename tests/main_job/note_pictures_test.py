@@ -18,7 +18,7 @@ import subprocess
 import sys
 import tempfile
 
-BOX = re.compile(r'<g class="text" data-box="([-0-9.e+ ]+)"[^>]*><title>([^<]*)</title>(.*?)</g>')
+BOX = re.compile(r'<g class="text" data-box="([-0-9.e+ ]+)"[^>]*><desc>([^<]*)</desc>(.*?)</g>')
 GLYPH = re.compile(r'<text font-size="([-0-9.e+]+)" transform="matrix\(([-0-9.e+ ]+)\)">([^<]*)</text>')
 VIEW = re.compile(r'viewBox="([-0-9.e+ ]+)"')
 ZOOM = 8
