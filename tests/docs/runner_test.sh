@@ -70,4 +70,8 @@ out=$(python3 "$check" --build "$build_dir" "$t/twins.md") || fail "pictures the
 printf '# Broken picture\n```sh\ncd "$(bash scripts/scratch)"\necho "<svg" > bad.svg\n```\n' > "$t/bad-picture.md"
 out=$(python3 "$check" --build "$build_dir" "$t/bad-picture.md"); rc=$?
 [ "$rc" = 1 ] && grep -q "cannot render bad.svg" <<<"$out" || fail "an unrenderable picture passed: $out"
+# A link into the glossary must name a word it explains.
+printf '# Words\nA [model](glossary.md#model) and a [frob](glossary.md#frob).\n' > "$t/words.md"
+out=$(python3 "$check" --build "$build_dir" "$t/words.md"); rc=$?
+[ "$rc" = 1 ] && grep -q "words.md:2: the glossary explains no word 'frob'" <<<"$out" || fail "a link to no glossary word passed: $out"
 echo "runner test passed"
