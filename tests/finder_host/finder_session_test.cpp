@@ -134,8 +134,9 @@ TEST(FinderSession, ContourAroundADetailsOriginIsTheRectangle) {
   const size_t group = svg.find("<g class=\"detail\" transform=\"matrix(1 -0 -0 1 200 -0)\">\n<circle cx=\"0\" cy=\"-0\" r=\"5\"/></g>");
   EXPECT_NE(group, std::string::npos) << svg;
   EXPECT_EQ(svg.find("<circle cx=\"0\" cy=\"-0\" r=\"5\"/>"), svg.rfind("<circle cx=\"0\" cy=\"-0\" r=\"5\"/>")) << svg;
-  EXPECT_NE(svg.find("viewBox=\"-31.25 -21.25 247.5 42.5\""), std::string::npos) << "the placed circle in the extent\n"
-                                                                                  << svg;
+  // The extent holds the placed circle and the note of the part that shows nothing.
+  EXPECT_NE(svg.find("viewBox=\"-31.25 -21.25 247.5 48.75\""), std::string::npos) << "the placed circle in the extent\n"
+                                                                                   << svg;
   std::filesystem::remove_all(root);
 }
 
