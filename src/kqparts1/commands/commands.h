@@ -40,6 +40,9 @@ void activation_message(int32_t status, uint32_t* kept);
 int32_t menu_pick(int32_t* field, int32_t* item);
 // Writes a level's result as a debug line and gives it back.
 int32_t level_result(const char* level, int32_t result);
+// A choice a menu has no branch for: the field is un-lit, so that the next cycle asks
+// again instead of dispatching the lit item once more; 0.
+int32_t unknown_choice(int32_t menu, int32_t field, int32_t item);
 
 // The active part element (position 0 none) and whether a pointer names a live part
 // element (type 2003).
