@@ -18,7 +18,7 @@ TEST(HostSession, ThePreviewsExampleRuns) {
   const char* expected[] = {
       "pop draw-parms 71/3 centre 4 5 scale 40\n",  // 80 per cent of 780 x 500 over 8 x 10
       "preview 0x40002 -> 0\n",
-      "pop label 71/8 \"T8.359\"\n",
+      "pop label 71/8 \"The description cannot be shown.\"\n",
       "preview 0x40001 -> 3001\n",
       "preview 0x40002 -> 3003\n",
       "pop picture 127/1 8 marked\n",
@@ -30,7 +30,7 @@ TEST(HostSession, ThePreviewsExampleRuns) {
       "window 73 drawn to full_moved.svg\n",
       "pop draw-parms 73/5 centre 4 5 scale 48\n",  // framed over the whole part
       "window 73 drawn to full_framed.svg\n",
-      "pop label 73/2 \"T8.333\"\n",  // the box's second corner asked for
+      "pop label 73/2 \"Pick the second corner of the box.\"\n",  // the box's second corner asked for
       "call C_disp_bright(2, 1, 73)\n",  // the box over the bottom line takes it, highlighted
       "window 73 drawn to full_group.svg\n",
       "call C_disp_bright(1, 1, 73)\n",  // back to normal when the yes key ends the group

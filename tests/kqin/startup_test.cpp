@@ -68,7 +68,7 @@ TEST_F(Startup, BundledProductFolderStartsWithTheStepsInOrder) {
   EXPECT_EQ(MODEL.w[18], 512 * 1024);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(MDINF.b), 32), "VERSION 4.000 WNT KQ2D F97-02-21");
   EXPECT_EQ(ALT.b[144 + 11], 0x41) << "the code tables were loaded";
-  EXPECT_EQ(PARTSSYS.w[0], 0x21) << "the parts system file was read";
+  EXPECT_EQ(PARTSSYS.w[0], 0x20E0) << "the parts system file was read";
 }
 
 TEST_F(Startup, CurrentDirectoryIsCutAndLeavesNoTail) {

@@ -19,6 +19,7 @@
 #include "kq/kqgroup.h"
 
 #include "platform/dialogue/dialogue.h"
+#include "platform/dialogue/pop_state.h"
 #include "platform/dialogue/popup.h"
 #include "platform/dm/parts2.h"
 #include "platform/os/fail.h"
@@ -75,7 +76,7 @@ class FullPreviewOps : public ModelTest {
     return r;
   }
   static bool traced_text(int32_t n) {
-    const std::string want = "pop label 73/1 \"T8." + std::to_string(n) + "\"";
+    const std::string want = "pop label 73/1 \"" + kq::pop::catalogue().at({8, n}) + "\"";
     for (int32_t i = 0; i < kq_trace_count(); ++i)
       if (std::string(kq_trace_line(i)) == want) return true;
     return false;

@@ -159,6 +159,72 @@ TEST_F(GlobalImport, NestedGlobalPartsAreRefreshedFromTheirDrawings) {
   expect_store_ok(m1_);
 }
 
+// A part holding a nested global part imported while the store target is not the view:
+// at the top of the active model as the model was opened (0, 0) or as named (model, 0),
+// or left in another model. The refresh of the nested part works in the library
+// drawing; the copies still land in the active model, and the target the command found
+// is the one it leaves.
+TEST_F(GlobalImport, CopiesLandInTheActiveModelWhateverTheStoreTarget) {
+  library["LIBDWG1"] = [](GlobalPartsTest& t, const El& v) {
+    Part a = t.global(v, "A100", "01", kHome);
+    C_mecrt_ststoelm(a.h.ep());
+    make_line(0, 0, 3, 4);
+    const double at[5] = {5, 0, 1, 0, 1};
+    Part n = t.global(a.h, "N200", "01", at);
+    C_mecrt_ststoelm(n.h.ep());
+    make_point(0, 0);
+  };
+  catalogue("A100", "01", "LIBDWG1");
+  catalogue("N200", "01", "LIBDWG1");
+  const int32_t other = open_model();
+  C_mltmi_miactv(m1_);
+  struct Case {
+    const char* name;
+    int32_t target[2];
+    int32_t lands;      // the container of the active model the copies go into
+    int32_t left[2];    // the store target the command leaves
+  } cases[] = {
+      {"the model's top as opened", {0, 0}, 0, {m1_, 0}},
+      {"the model's top named", {m1_, 0}, 0, {m1_, 0}},
+      {"the view", {m1_, V.p}, V.p, {m1_, V.p}},
+      {"another model's top", {other, 0}, 0, {other, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    C_mecrt_ststoelm(c.target);
+    const int32_t before = static_cast<int32_t>(find(m1_, 2003).size());
+    opened = closed = 0;
+    calls.clear();
+    key("A100.01");
+    point(10, 0);
+    point(20, 0);
+    fkey();
+    EXPECT_EQ(C_parts_mnglobal(&kept), 6);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(C_mltmi_mifind(7001), 0);
+    // Two copies of A100.01, each with its nested N200.01: four part elements more.
+    EXPECT_EQ(static_cast<int32_t>(find(m1_, 2003).size()) - before, 4) << "the copies are in the active model";
+    EXPECT_TRUE(find(other, 2003).empty()) << "nothing went into the other model";
+    std::vector<El> tops;
+    for (const El& e : members(El{m1_, c.lands}))
+      if (C_mgqry_getgt(e.ep()) == 2003) tops.push_back(e);
+    int32_t a100 = 0;
+    for (const El& e : tops) {
+      PartsPartId id{};
+      C_parts_gtpartid(3, e.ep(), &id);
+      a100 += std::strncmp(id.number, "A100", 4) == 0;
+    }
+    EXPECT_GE(a100, 2) << "the copies are in the container the target named";
+    int32_t now[2] = {0, 0};
+    C_meqry_gtstoelm(now);
+    EXPECT_EQ(now[0], c.left[0]);
+    EXPECT_EQ(now[1], c.left[1]);
+    EXPECT_EQ(MD.active, m1_);
+    expect_store_ok(m1_);
+  }
+}
+
 TEST_F(GlobalImport, CatalogueRecordRulesAndRefusals) {
   struct Case {
     const char* name;

@@ -124,7 +124,10 @@ class GlobalPartsTest : public TransferTest {
     return "";
   }
   // A new model holding one view with the drawing's content (0 for an unknown id or
-  // no model); the active and current models and the store target are put back.
+  // no model); the active and current models and the store target are put back. A
+  // target at the top of the current model goes back as (0, 0), the current model's top
+  // whichever it is: a drawing loaded from its file leaves the target alone, and the
+  // target of a fresh session is (0, 0).
   int32_t build_drawing(const std::string& id, El* view = nullptr) {
     auto it = library.find(id);
     if (it == library.end()) return 0;
@@ -142,6 +145,7 @@ class GlobalPartsTest : public TransferTest {
     C_mgcrt_stodata(t.data(), 24, v.ep());
     it->second(*this, v);
     if (view != nullptr) *view = v;
+    if (target[1] == 0 && target[0] == current) target[0] = 0;
     C_mecrt_ststoelm(target);
     C_mltmi_miactv(active);
     C_mltmi_micrnt(current);

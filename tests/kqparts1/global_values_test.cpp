@@ -72,6 +72,11 @@ TEST(PartsSystemStart, PhaseOneResultsAndTheVolumeCheck) {
     EXPECT_EQ(C_parts_initsysr(1), c.result) << c.injected;
   }
   EXPECT_EQ(C_parts_initsysr(1), 0);
+  EXPECT_EQ(PARTSSYS.w[0], 0x20E0) << "the bundled file offers the parts functions";
+  EXPECT_GE(kq_trace_find("call C_parts_ckdwgvol(0x30001, 1)", 0), 0) << "the library volume checked";
+  kq_trace_clear();
+  root.write("c/KTOLVA/KQPARTS3.SYS", "SYSFLAG = 0x21\nLIBVOL = 1\n");
+  EXPECT_EQ(C_parts_initsysr(1), 0);
   EXPECT_EQ(PARTSSYS.w[0], 0x21);
   EXPECT_EQ(kq_trace_find("C_parts_ckdwgvol", 0), -1) << "flag 0x40 clear: no volume check";
   root.write("c/KTOLVA/KQPARTS3.SYS", "SYSFLAG = 0x40\nLIBVOL = 2\n");

@@ -59,8 +59,8 @@ TEST_F(PartsMessages, TextReaderOpensOnlyOtherBlocks) {
   char buf[513];
   kq_trace_clear();
   C_parts_gttxtdat(0x3000012Du, buf);  // block 0 means block 8, held open
-  EXPECT_STREQ(buf, "Choose a part from the tree.");
-  EXPECT_EQ(traced("text"), std::vector<std::string>{"text 8/301 \"Choose a part from the tree.\""});
+  EXPECT_STREQ(buf, "Choose an entry of the list.");
+  EXPECT_EQ(traced("text"), std::vector<std::string>{"text 8/301 \"Choose an entry of the list.\""});
   kq_trace_clear();
   C_parts_gttxtdat(0x3300012Du, buf);
   EXPECT_STREQ(buf, "T12.301");
@@ -113,7 +113,7 @@ TEST_F(PartsMessages, MessageLinesPassTheirInsertsAndBatchModeSilencesThem) {
   EXPECT_EQ(C_parts_dsptxt(0x3200012Du), 0);
   EXPECT_TRUE(traced("msg").empty());
   EXPECT_EQ(kq_trace_find("C_subcore_abort", 0), -1);
-  EXPECT_GE(kq_trace_find("pop label 67/0 \"Choose a part from the tree.\"", 0), 0) << "texts are shown in batch mode";
+  EXPECT_GE(kq_trace_find("pop label 67/0 \"Choose an entry of the list.\"", 0), 0) << "texts are shown in batch mode";
 }
 
 TEST_F(PartsMessages, TextsGoToTheirPlaceInTheRunningWindow) {

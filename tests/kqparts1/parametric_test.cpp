@@ -150,7 +150,7 @@ TEST_F(Parametric, AnAngleIsReadAsAnAngleAndARefusedValueIsTakenWithText315) {
   keyin("-5");
   kq_trace_clear();
   EXPECT_EQ(PARTS_POP_select_dim(74, 4, dim.ep(), length), 0);
-  EXPECT_GE(kq_trace_find("pop label 74/1 \"T8.315\"", 0), 0);
+  EXPECT_GE(kq_trace_find("pop label 74/1 \"The value lies outside its constraint; it is taken all the same.\"", 0), 0);
   EXPECT_DOUBLE_EQ(value_of(value), -5);
 }
 
@@ -162,7 +162,7 @@ TEST_F(Parametric, ProblemFlagsAreSteppedInCyclicOrder) {
   kind(KQ_ATTN_YES);
   kq_trace_clear();
   EXPECT_EQ(PARTS_POP_change_pdelem(74, 21, 0), 0);
-  EXPECT_EQ(shown(), (std::vector<std::string>{"4", "\"T8.329\"", "8", "\"T8.326\"", "4", "\"T8.324\""}));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"4", "\"Press YES to recompute the form.\"", "8", "\"The form cannot be solved: an element lies outside the form.\"", "4", "\"The form cannot be solved.\""}));
 }
 
 TEST_F(Parametric, ProblemsWithNoFlagSetStillEnd) {
@@ -172,7 +172,7 @@ TEST_F(Parametric, ProblemsWithNoFlagSetStillEnd) {
   kind(KQ_ATTN_YES);
   kq_trace_clear();
   EXPECT_EQ(PARTS_POP_change_pdelem(74, 21, 0), 0);
-  EXPECT_EQ(shown(), (std::vector<std::string>{"\"T8.330\""})) << "nothing but the form text";
+  EXPECT_EQ(shown(), (std::vector<std::string>{"\"The form has problems: press YES for the next one.\""})) << "nothing but the form text";
 }
 
 TEST_F(Parametric, ARefusalAtTheStartShows324Then329AndListensToEverything) {
@@ -183,7 +183,7 @@ TEST_F(Parametric, ARefusalAtTheStartShows324Then329AndListensToEverything) {
     kind(KQ_ATTN_PICK);  // only 0x200000 lets a pick through
     kq_trace_clear();
     EXPECT_EQ(PARTS_POP_change_pdelem(74, 21, 0), KQ_ATTN_PICK);
-    EXPECT_EQ(shown(), (std::vector<std::string>{"\"T8.324\"", "\"T8.329\""}));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"\"The form cannot be solved.\"", "\"Press YES to recompute the form.\""}));
     EXPECT_LT(kq_trace_find("C_pdu_newform", 0), 0);
     EXPECT_EQ(C_fkpd_uduse(), 0);
   }

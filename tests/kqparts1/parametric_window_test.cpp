@@ -178,7 +178,7 @@ TEST_F(ParametricWindow, KeyedParametersAreRecordedAsModeThreeAndUndone) {
   EXPECT_DOUBLE_EQ(h_seen, 6);
   EXPECT_EQ(entries, 2);
   int32_t e[2], idx = -1, len = 0;
-  EXPECT_GE(kq_trace_find("pop label 74/21 \"T8.317\"", 0), 0) << "H chosen";
+  EXPECT_GE(kq_trace_find("pop label 74/21 \"Key in the value of the chosen parameter.\"", 0), 0) << "H chosen";
   EXPECT_DOUBLE_EQ(kq_pd_value("W"), 10) << "undone at the end";
   EXPECT_DOUBLE_EQ(kq_pd_value("H"), 4);
   EXPECT_EQ(C_fkpd_udget(0, e, &idx, nullptr, nullptr, &len), -1);
@@ -225,7 +225,7 @@ TEST_F(ParametricWindow, UnclassifiedPicksSay306OrTheirClassInAnExtensionMode) {
     const int32_t want[] = {ext ? 311 : 306, ext ? 312 : 306, ext ? 313 : 306, ext ? 314 : 306, 306, 306};
     int32_t from = 0;
     for (int32_t t : want) {
-      const std::string line = "pop label 74/1 \"T8." + std::to_string(t) + "\"";
+      const std::string line = "pop label 74/1 \"" + kq::pop::catalogue().at({8, t}) + "\"";
       const int32_t at = kq_trace_find(line.c_str(), from);
       EXPECT_GE(at, 0) << line;
       if (at >= 0) from = at + 1;
@@ -244,7 +244,7 @@ TEST_F(ParametricWindow, AListWindowThatCannotOpenSays316AndThePreviewGoesOn) {
   kq_trace_clear();
   EXPECT_EQ(C_parts_winadmin(0x800002, 0, 0, 0, 0, &req), 3001);
   state(after);
-  EXPECT_GE(kq_trace_find("pop label 74/1 \"T8.316\"", 0), 0);
+  EXPECT_GE(kq_trace_find("pop label 74/1 \"The parameter list cannot be opened.\"", 0), 0);
   EXPECT_EQ(kq_fail_pending(), 0);
   EXPECT_EQ(kq::pop::window(118), nullptr);
   EXPECT_EQ(std::vector<int32_t>(before, before + 11), std::vector<int32_t>(after, after + 11));
@@ -274,7 +274,7 @@ TEST_F(ParametricWindow, TheViewControlWindowChecksItsNumbers) {
   EXPECT_DOUBLE_EQ(cx, 3);
   int32_t refused = 0;
   for (int32_t i = 0; i < kq_trace_count(); ++i)
-    if (std::string(kq_trace_line(i)) == "pop label 74/1 \"T8.306\"") ++refused;
+    if (std::string(kq_trace_line(i)) == "pop label 74/1 \"The key-in or pick cannot be used.\"") ++refused;
   EXPECT_EQ(refused, 2);
   EXPECT_EQ(kq::pop::window(117), nullptr);
 }

@@ -413,7 +413,7 @@ TEST_F(ListWindows, TheBlockButtonStepsByRowsAndWithoutArraysTheSortButtonAnswer
   press(65, 8);
   EXPECT_EQ(C_parts_dsplibs(1), 3001);
   EXPECT_EQ(PARTS_POP_is_sort_available(), 0);
-  EXPECT_EQ(kq::trace::lines_with_prefix("pop label 65/2 \"T8.305").size(), 1u);
+  EXPECT_EQ(kq::trace::lines_with_prefix("pop label 65/2 \"The list cannot be sorted.").size(), 1u);
   EXPECT_TRUE(kq::trace::lines_with_prefix("pop make 75").empty());
 }
 

@@ -4,10 +4,17 @@
 // suspension kept across the host's loop.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "kq/blocks.h"
 #include "kq/kqparts1.h"
@@ -25,7 +32,9 @@
 #include "platform/dm/parts_libraries.h"
 #include "platform/os/fail.h"
 #include "platform/os/trace.h"
+#include "platform/dialogue/popup.h"
 #include "src/kqparts1/commands/commands.h"
+#include "src/kqparts1/commands/global_parts.h"
 #include "tests/kqparts1/part_struct_fixture.h"
 
 using namespace kqtest;
@@ -665,6 +674,143 @@ TEST_F(PartsShell, RandomAttentionScriptsLeaveTheStateAsAtEntry) {
     EXPECT_EQ(std::memcmp(setting, &MIMG1.w[1], sizeof setting), 0) << "traversal setting popped";
     expect_store_ok(m_);
     C_parts_exitpmod();
+  }
+}
+
+// Ends the test program when a command has not returned within the limit: a menu that
+// dispatches the same choice for ever never waits for an attention, so only a clock
+// can tell it from a long script.
+class Watchdog {
+ public:
+  Watchdog(std::string what, std::chrono::seconds limit) : what_(std::move(what)) {
+    thread_ = std::thread([this, limit] {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (!cv_.wait_for(lock, limit, [this] { return done_; })) {
+        std::fprintf(stderr, "FATAL: %s did not end within %lld s\n", what_.c_str(),
+                     static_cast<long long>(limit.count()));
+        std::fflush(stderr);
+        std::_Exit(3);
+      }
+    });
+  }
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+ private:
+  std::string what_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// Random menu-attention scripts, every block, field and item in range and out (menus
+// -1 to 30, fields -1 to 30, items -2 to 30, beside picks of real and stale elements,
+// key-ins, points, YES, pop-up events and an occasional function key), against the
+// parts entry and every parts menu and command started directly: each ends with one of
+// its results within the limit, the blocks closed and the store sound. A choice a menu
+// has no branch for is asked again, never dispatched for ever.
+TEST_F(PartsShell, RandomMenuScriptsEndEveryCommandWithItsResult) {
+  using Command = int32_t (*)(uint32_t*);
+  struct Case {
+    const char* name;
+    Command run;
+    std::set<int32_t> results;  // empty: any status
+  } cases[] = {
+      {"parts menu", C_parts_mnparts, {5, 6}},
+      {"import menu", C_parts_mnimport, {5, 6}},
+      {"edit menu", C_parts_mnedit, {5, 6}},
+      {"active part", C_parts_mnactive, {5, 6, 15, 17, 28}},
+      {"create", C_parts_mncreate, {}},
+      {"modify", C_parts_mnmodify, {}},
+      {"contour", C_parts_mncntur, {}},
+      {"copy", C_parts_mncopy, {5, 6}},
+      {"global import", C_parts_mnglobal, {}},
+      {"local import", C_parts_mnlocal, {}},
+      {"export", C_parts_mnexport, {}},
+      {"rebuild", C_parts_mnrebuld, {5, 6, 28}},
+      {"reference parts", C_parts_mnrfprts, {}},
+      {"parts table", C_parts_mntable, {}},
+      {"hidden line", C_parts_mnhidden, {}},
+  };
+  std::mt19937 rng(79);
+  const char* keys[] = {"P1.A", "P1.B", "N.1", "1.5,10", ",5", "x", "", "0.0001", "3,45", "*", "A:B,C/D"};
+  const El stale{m_, 999991};
+  auto script = [&](int32_t length) {
+    for (int32_t i = 0; i < length; ++i) {
+      const int32_t roll = static_cast<int32_t>(rng() % 20);
+      if (roll < 9) {
+        // A menu pick: usually the current menu, else a menu of the block or none.
+        const int32_t m = rng() % 3 == 0 ? 0 : static_cast<int32_t>(rng() % 32) - 1;
+        const int32_t f = static_cast<int32_t>(rng() % 32) - 1, it = static_cast<int32_t>(rng() % 33) - 2;
+        if (rng() % 2 == 0) menu(m, 1 + static_cast<int32_t>(rng() % 4), 1 + static_cast<int32_t>(rng() % 8));
+        else menu(m, f, it);
+      } else if (roll < 11) {
+        const El* choice[] = {&A.e, &A1.e, &V, &stale};
+        pick(*choice[rng() % 4]);
+      } else if (roll < 13) {
+        key(keys[rng() % (sizeof keys / sizeof *keys)]);
+      } else if (roll < 15) {
+        yes();
+      } else if (roll < 17) {
+        point(static_cast<double>(rng() % 100) - 50, static_cast<double>(rng() % 100) - 50);
+      } else if (roll < 19) {
+        kq_attention a{};
+        a.kind = KQ_ATTN_POPUP;
+        a.number = static_cast<int32_t>(rng() % 80);
+        a.object = static_cast<int32_t>(rng() % 12);
+        a.detail = static_cast<int32_t>(rng() % 6);
+        a.line = static_cast<int32_t>(rng() % 4);
+        kq_attn_push(&a);
+      } else {
+        push(KQ_ATTN_FKEY);
+      }
+    }
+  };
+  for (int run = 0; run < 2400; ++run) {
+    const Case& c = cases[static_cast<size_t>(run) % (sizeof cases / sizeof *cases)];
+    SCOPED_TRACE(std::string(c.name) + " run " + std::to_string(run));
+    kq_dialogue_reset();
+    PARTSSYS.w[0] = rng() % 2 == 0 ? 0 : 0x20 | 0x40 | 0x80 | 0x2000;
+    if (rng() % 3 == 0) {
+      int32_t pe[2] = {A.e.m, A.e.p};
+      C_parts_stactive(1, pe);
+    }
+    script(10 + static_cast<int32_t>(rng() % 30));
+    if (run % 2 == 0) {
+      // Through the entry: the root menu and the blocks.
+      Watchdog dog(std::string("the parts entry before ") + c.name, std::chrono::seconds(30));
+      EXPECT_EQ(C_parts_mainpa(), 1);
+      EXPECT_EQ(kq_dlg_block_depth(0), 0);
+      EXPECT_EQ(kq_dlg_block_depth(1), 0);
+    } else {
+      DLM_menu_setblock(7);
+      DLM_msg_setblock(7);
+      DLM_text_setblock(8);
+      uint32_t kept = 0;
+      int32_t result = 0;
+      {
+        Watchdog dog(c.name, std::chrono::seconds(30));
+        result = c.run(&kept);
+      }
+      if (!c.results.empty()) {
+        EXPECT_TRUE(c.results.count(result) == 1) << c.name << " ended with " << result;
+      }
+      DLM_text_endblock(8);
+      DLM_msg_endblock(7);
+      DLM_menu_endblock(7);
+    }
+    expect_store_ok(m_);
+    C_parts_exitpmod();
+    kq_attn_clear();
   }
 }
 

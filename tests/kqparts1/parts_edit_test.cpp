@@ -929,6 +929,57 @@ namespace {
 
 // Association: a pick inside part A selects A with its nest; YES moves it into the
 // active part B, YES moves it back to the view, and leaving associated keeps it in B.
+// The nesting limit of the association is one rule whichever way the part is named: a
+// part brings its own level and those nested in it, so into a target d levels deep a
+// part with one nested part goes only while d + 2 stays within 100, by pick (the
+// make-or-associate command's check) and by key-in (the association's own) alike.
+TEST_F(PartsEdit, AssociationRefusesAtOneDepthByPickAndByKeyIn) {
+  struct Case {
+    int32_t depth;  // of the target part
+    bool child;     // the part to associate holds a part
+    bool keyed;
+    bool accepted;
+  } cases[] = {
+      {98, true, false, true},  {98, true, true, true},   {99, true, false, false}, {99, true, true, false},
+      {99, false, false, true}, {99, false, true, true},  {100, false, true, false}, {100, false, false, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.depth) + (c.child ? " with a child" : "") + (c.keyed ? " keyed" : " picked"));
+    C_parts_exitpmod();
+    Part target = part(10, V, 200 + n);
+    for (int32_t k = 1; k < c.depth; ++k) target = part(10, target.h, 1);
+    const Part p = part(10, V, 300 + n);
+    const std::string id = "Q" + std::to_string(n++);
+    set_id(p, id.c_str(), "");
+    C_mecrt_ststoelm(p.h.ep());
+    const El inside = make_line(0, 0, 1, 0);
+    if (c.child) {
+      const Part inner = part(10, p.h, 1);
+      C_mecrt_ststoelm(inner.h.ep());
+      make_line(0, 1, 1, 1);
+    }
+    activate(target);
+    ASSERT_EQ(C_parts_cknestpa(target.h.ep(), 0), 0);
+    if (c.keyed) {
+      kq_attention a{};
+      a.kind = KQ_ATTN_KEYIN;
+      std::snprintf(a.text, sizeof a.text, "%s", id.c_str());
+      kq_attn_push(&a);
+    } else {
+      pick(inside);
+    }
+    yes();
+    push(KQ_ATTN_FKEY);
+    uint32_t kept = 0;
+    kq_trace_clear();
+    EXPECT_EQ(C_parts_mnconst(2, 2, &kept), 6);
+    EXPECT_EQ(C_mgqry_getvwptr(p.e.ep()), c.accepted ? target.h.p : V.p);
+    EXPECT_EQ(traced("msg 7/35"), !c.accepted);
+    expect_store_ok(m_);
+  }
+}
+
 TEST_F(PartsEdit, AssociateMovesTheSelectionInAndBack) {
   const Part B = part(10, V, 6);
   set_id(B, "Q2", "");
@@ -958,17 +1009,19 @@ TEST_F(PartsEdit, AssociateMovesTheSelectionInAndBack) {
 
 namespace {
 
-// Random nests of parts and random picks of elements inside them, beside a set model of
-// the association's toggles: picking an unselected part selects it with every part
-// nested in it; picking a selected one takes out it, its nest and the selected parts
-// enclosing it (up to the first that is not selected). The sub-group holds the model's
-// set when the command is left.
+// Random nests of parts, some of them hidden, and random picks of elements inside them,
+// beside a set model of the association's toggles: a pick inside a part that is hidden
+// or lies in a hidden part is refused; picking an unselected part selects it with every
+// part nested in it; picking a selected one takes out it, the nests of its selected
+// direct children that are hidden, and the selected parts enclosing it (up to the first
+// that is not selected), as the tree window's toggle does: its shown children stay
+// selected. The sub-group holds the model's set when the command is left.
 TEST_F(PartsEdit, RandomNestTogglesFollowTheSetModel) {
   std::mt19937 rng(6122);
   const Part T = part(10, V, 60);
   activate(T);
   int selections = 0, partial = 0;  // rounds ending with a selection, and with part of a nest
-  for (int round = 0; round < 12; ++round) {
+  for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE(round);
     // parts 0..n-1: each in the view or in an earlier part, one line in each
     const int n = 3 + static_cast<int>(rng() % 5);
@@ -987,17 +1040,33 @@ TEST_F(PartsEdit, RandomNestTogglesFollowTheSetModel) {
         if (x == a) return true;
       return false;
     };
+    std::vector<bool> hidden(static_cast<size_t>(n), false);
+    for (int i = 0; i < n; ++i) {
+      hidden[static_cast<size_t>(i)] = rng() % 4 == 0;
+      if (hidden[static_cast<size_t>(i)]) C_mgrpl_setshob(0, parts[static_cast<size_t>(i)].e.ep());
+    }
+    const auto shown_chain = [&](int a) {  // a and every part enclosing it shown
+      for (int x = a; x >= 0; x = parent[static_cast<size_t>(x)])
+        if (hidden[static_cast<size_t>(x)]) return false;
+      return true;
+    };
     std::vector<bool> model(static_cast<size_t>(n), false);
-    const int picks = 1 + static_cast<int>(rng() % 8);
+    const int picks = 1 + static_cast<int>(rng() % 12);
     for (int k = 0; k < picks; ++k) {
       const int p = static_cast<int>(rng() % n);
       pick(inside[static_cast<size_t>(p)]);
+      if (!shown_chain(p)) continue;  // refused
       if (!model[static_cast<size_t>(p)]) {
         for (int q = 0; q < n; ++q)
           if (below(p, q)) model[static_cast<size_t>(q)] = true;
       } else {
-        for (int q = 0; q < n; ++q)
-          if (below(p, q)) model[static_cast<size_t>(q)] = false;
+        model[static_cast<size_t>(p)] = false;
+        for (int c = 0; c < n; ++c) {
+          if (parent[static_cast<size_t>(c)] != p || !model[static_cast<size_t>(c)] || !hidden[static_cast<size_t>(c)])
+            continue;
+          for (int q = 0; q < n; ++q)
+            if (below(c, q)) model[static_cast<size_t>(q)] = false;
+        }
         for (int x = parent[static_cast<size_t>(p)]; x >= 0 && model[static_cast<size_t>(x)];
              x = parent[static_cast<size_t>(x)])
           model[static_cast<size_t>(x)] = false;

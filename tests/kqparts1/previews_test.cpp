@@ -267,7 +267,7 @@ TEST_F(Previews, TheGroupSelectionWarnsOfParametricElementsInTheView) {
     PARTS_POP_REQUEST req = request_for(V, m);
     kq_trace_clear();
     EXPECT_EQ(C_parts_winadmin(0x40008, 0, 0, 0, 0, &req), 0);
-    EXPECT_EQ(kq_trace_find("pop label 73/1 \"T8.331\"", 0) >= 0, marked == 1);
+    EXPECT_EQ(kq_trace_find("pop label 73/1 \"The view holds parametric parts.\"", 0) >= 0, marked == 1);
   }
   kq_pdu_mark(A.e.ep(), 0, 0);
 }

@@ -433,6 +433,63 @@ TEST_F(Registration, RefusalsChangeNothing) {
   EXPECT_EQ(committed(), before);
 }
 
+// The replace stage of a local part re-registered in mode 2 writes, beside the parked
+// copies (0xF7) of the committed entries of its part number, a rewrite (op 3) only of an
+// entry with its exact id that another drawing holds (0xFE, under this filing's drawing
+// id) and only while no entry of this drawing has been met: an entry of this drawing is
+// parked and replaced by the part's own record (0xE1), never written again as 0xFF.
+// The catalogue's entries of the number after the replace pass, by tag and drawing id.
+TEST_F(Registration, TheReplaceStageOfALocalPartRewritesOnlyWhatItStandsFor) {
+  struct Case {
+    const char* what;
+    // The committed entries of number P1 (drawing, sub number) in catalogue order; the
+    // catalogue holds an id once, so one drawing at most holds P1.A.
+    std::vector<std::pair<const char*, const char*>> held;
+    std::multiset<std::string> want;  // tag:drawing id of the tagged entries of P1
+  } cases[] = {
+      {"this drawing's own entry", {{kDwg, "A"}}, {"F7:LIBDWG01", "E1:LIBDWG01"}},
+      {"another drawing's entry", {{"OTHERDWG", "A"}}, {"F7:OTHERDWG", "FE:LIBDWG01", "E1:LIBDWG01"}},
+      {"another drawing's, then this drawing's under another sub number",
+       {{"OTHERDWG", "A"}, {kDwg, "B"}},
+       {"F7:OTHERDWG", "FE:LIBDWG01", "F7:LIBDWG01", "E1:LIBDWG01"}},
+      {"this drawing's under another sub number, then another drawing's",
+       {{kDwg, "B"}, {"OTHERDWG", "A"}},
+       {"F7:LIBDWG01", "F7:OTHERDWG", "E1:LIBDWG01"}},
+      {"the number under another sub number too",
+       {{kDwg, "B"}, {"OTHERDWG", "C"}, {kDwg, "A"}},
+       {"F7:LIBDWG01", "F7:OTHERDWG", "F7:LIBDWG01", "E1:LIBDWG01"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kq_parts2_libraries_reset();
+    kq_parts_catalogue_passes_reset();
+    ASSERT_EQ(kq_parts2_add_library(reinterpret_cast<const unsigned char*>(&lib_)), 1);
+    for (const auto& [dwg, sub] : c.held) seed(dwg, "P1", sub);
+    const std::vector<Part> parts = locals(1);
+    ASSERT_EQ(step(21, 2), 5001);
+    ASSERT_EQ(step(22, 2), 0);
+    std::multiset<std::string> got;
+    const char key[21] = "P1              ****";
+    for (int32_t from = 1;; from += 10) {
+      std::vector<unsigned char> page(KQ_PAR_CATALOGUE * 10);
+      int32_t n = 0;
+      ASSERT_EQ(C_par_gfndpid("", "LIBA", "", "", "", from, from + 9, '*', key, &n, page.data()), 0);
+      for (int32_t i = 0; i < n; ++i) {
+        const unsigned char* r = page.data() + KQ_PAR_CATALOGUE * i;
+        if (r[12] < 0xE0) continue;
+        char tag[4];
+        std::snprintf(tag, sizeof tag, "%02X", r[12]);
+        got.insert(std::string(tag) + ":" +
+                   std::string(reinterpret_cast<const char*>(r) + 32, strnlen(reinterpret_cast<const char*>(r) + 32, 20)));
+      }
+      if (n < 10) break;
+    }
+    EXPECT_EQ(got, c.want);
+    ASSERT_EQ(step(92, 2), 0);
+    for (const Part& p : parts) kq::parts::cmd::erase_part(p.e.ep());
+  }
+}
+
 // The element delete before filing: the model check, the pack the filing may ask for,
 // the compatibility delete when something may need it; a failure is 600 and the
 // cancel then gives back the catalogue and the model.

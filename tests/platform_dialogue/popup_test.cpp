@@ -284,7 +284,7 @@ TEST_F(Popup, TextBlocksAreAStackAndMissingTextsNameThemselves) {
   EXPECT_STREQ(buf, "");
   ASSERT_EQ(DLM_text_setblock(8), 0);
   ASSERT_EQ(DLM_text_gettext(301, 512, buf), 0);
-  EXPECT_STREQ(buf, "Choose a part from the tree.");
+  EXPECT_STREQ(buf, "Choose an entry of the list.");
   ASSERT_EQ(DLM_text_setblock(12), 0);
   EXPECT_EQ(DLM_text_endblock(8), 1) << "block 8 is not the innermost";
   ASSERT_EQ(DLM_text_gettext(301, 512, buf), 0);

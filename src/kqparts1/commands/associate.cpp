@@ -30,7 +30,7 @@ namespace {
 using namespace kq::parts::cmd;
 using kq::parts::detail::ContextSave;
 
-constexpr int32_t kGtHeader = 3410, kGtPart = 2003, kSelectionEmpty = 28, kPickedAgain = 1;
+constexpr int32_t kGtHeader = 3410, kGtDitto = 2001, kGtPart = 2003, kSelectionEmpty = 28, kPickedAgain = 1;
 
 int32_t header_of(const int32_t* pe, int32_t* h) {
   h[0] = pe[0];
@@ -77,6 +77,31 @@ int32_t set_nest(const int32_t* pe, bool on) {
   return 0;
 }
 
+// Takes out of the selection the direct children of a part that are selected but not
+// shown with their enclosing parts, each with its nest: 0 or 212.
+int32_t hidden_children_out(const int32_t* pe) {
+  int32_t h[2];
+  if (header_of(pe, h) != 0) return 212;
+  if (C_parts_gtnestpa(4, 1, h, 0) != 0) return 212;
+  std::vector<int32_t> hidden;
+  for (int32_t r = C_parts_gethead(1); r != 0;) {
+    const PartsAreaRecord* rec = kq_parts_rec(r);
+    if (rec == nullptr || rec->pos == 0 || rec->level >= 2) break;
+    if (rec->level == 1) {
+      const int32_t hh[2] = {pe[0], rec->pos};
+      const int32_t child[2] = {pe[0], C_meqry_getpaptr(hh)};
+      if (child[1] != 0 && C_group_sbinqtmp(child) == 1 && C_parts_chkshopa(child) == 0) hidden.push_back(child[1]);
+    }
+    r = rec->next;
+  }
+  C_parts_clrarea(1 << 1);
+  for (int32_t p : hidden) {
+    const int32_t child[2] = {pe[0], p};
+    if (set_nest(child, false) != 0) return 212;
+  }
+  return 0;
+}
+
 // The enclosing part element of a part (false at the top).
 bool enclosing(const int32_t* pe, int32_t* up) {
   int32_t h[2], uh[2] = {0, 0};
@@ -91,12 +116,21 @@ int32_t reg(const int32_t* pe) {
     if (C_group_sbinqtmp(pe) != 1) {
       if (set_nest(pe, true) != 0) return 212;
     } else {
+      // A shared part goes out with the highest shared part holding it, a global one
+      // with its outermost non-local holder, each with its whole nest; then the part
+      // reached loses its hidden direct children with their nests (its shown ones stay
+      // selected), and it and its selected enclosing parts go out.
       int32_t top[2] = {pe[0], pe[1]}, up[2] = {0, 0};
-      if (C_parts_ckshared(pe) != 0)
+      if (C_parts_ckshared(pe) != 0) {
         while (enclosing(top, up) && C_parts_ckshared(up) != 0) top[0] = up[0], top[1] = up[1];
-      if (C_parts_ckpaclas(top) == 2) search_top(top);
-      if (set_nest(top, false) != 0 || set_nest(pe, false) != 0) return 212;
-      int32_t cur[2] = {pe[0], pe[1]};
+        if (set_nest(top, false) != 0) return 212;
+      } else if (C_parts_ckpaclas(pe) == 2) {
+        search_top(top);
+        if (set_nest(top, false) != 0) return 212;
+      }
+      if (hidden_children_out(top) != 0) return 212;
+      if (C_group_sbinqtmp(top) == 1) select_one(top, false);
+      int32_t cur[2] = {top[0], top[1]};
       while (enclosing(cur, up) && C_group_sbinqtmp(up) == 1) {
         select_one(up, false);
         cur[0] = up[0], cur[1] = up[1];
@@ -104,16 +138,6 @@ int32_t reg(const int32_t* pe) {
     }
   }
   return subgroup_empty() ? 1 : 0;
-}
-
-// The 100-level check for putting a part into the target.
-int32_t cknest(const int32_t* target, const int32_t* pe) {
-  int32_t h[2];
-  if (header_of(pe, h) != 0) return 0;
-  ContextSave context;
-  int32_t count = 0, depth = 0;
-  if (C_meqry_dtpchk(3, 1, h, &count, nullptr, &depth) != 0) return kq::parts::kTooDeep;
-  return C_parts_cknestpa(target, depth);
 }
 
 // The checks of one part: 0, or 12 with the message that tells why (when kept given).
@@ -134,7 +158,7 @@ int32_t check(int32_t* pe, const int32_t* target, uint32_t* kept) {
     if (kept != nullptr) show_kept(line7(314), kept);
     return 12;
   }
-  if (cknest(target, pe) != 0) {
+  if (nest_check(target, pe) != 0) {
     if (kept != nullptr) show_kept(line7(35), kept);
     return 12;
   }
@@ -189,6 +213,19 @@ int32_t ynassoc(int32_t* associated, const int32_t* container, const int32_t* ta
 }  // namespace
 
 namespace kq::parts::cmd {
+
+int32_t nest_levels(const int32_t* e) {
+  const int32_t t = C_mgqry_getgt(e);
+  if (t != kGtDitto && t != kGtPart) return 1;
+  const int32_t inner[2] = {e[0], t == kGtDitto ? C_meqry_getdthdr(e) : C_meqry_getpahdr(e)};
+  if (!alive(inner)) return 1;
+  ContextSave context;
+  int32_t count = 0, depth = 0;
+  if (C_meqry_dtpchk(3, 1, inner, &count, nullptr, &depth) != 0) return kq::parts::kMaxNestLevel + 1;
+  return depth + 1;
+}
+
+int32_t nest_check(const int32_t* target, const int32_t* e) { return C_parts_cknestpa(target, nest_levels(e)); }
 
 // The outermost part of the chain of non-local parts holding a part element.
 void search_top(int32_t* pe) {

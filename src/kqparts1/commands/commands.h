@@ -40,6 +40,9 @@ void activation_message(int32_t status, uint32_t* kept);
 int32_t menu_pick(int32_t* field, int32_t* item);
 // Writes a level's result as a debug line and gives it back.
 int32_t level_result(const char* level, int32_t result);
+// A choice a menu has no branch for: the field is un-lit, so that the next cycle asks
+// again instead of dispatching the lit item once more; 0.
+int32_t unknown_choice(int32_t menu, int32_t field, int32_t item);
 
 // The active part element (position 0 none) and whether a pointer names a live part
 // element (type 2003).
@@ -50,6 +53,14 @@ bool alive(const int32_t* e);
 // The outermost part of the chain of non-local parts holding a part element (the part
 // element is replaced; a local part stays).
 void search_top(int32_t* pe);
+// The nest levels an element brings into the container it is put into: a part element
+// or a ditto counts its own level and the deepest level of the parts and details below
+// its header or detail (the store's depth counts the header or detail itself as 0), any
+// other element 1; past the limit when the nest cannot be walked. The one rule of the
+// make-part, associate and move commands.
+int32_t nest_levels(const int32_t* element);
+// The 100-level check of putting the element into the target: C_parts_cknestpa's 0 or 11.
+int32_t nest_check(const int32_t* target, const int32_t* element);
 
 // The prompt of a menu with the leave-part-mode request (root and parts menu): the
 // active part's id line, the prompt by state, one wait; the attention kind.

@@ -64,7 +64,7 @@ int32_t run_step(int32_t menu, int32_t field, int32_t item, int32_t* pe, int32_t
   if (field == 2 && item == 1) r = C_parts_mnid(2, 1, pe, message);
   else if (field == 2 && item == 2) r = C_parts_mnpivot(menu, 2, 2, pe, bpset, message);
   else if (field == 3 && item == 1) return C_parts_mndesc(3, 1, pe, message);
-  else return 0;
+  else return field == 2 ? unknown_choice(menu, 2, item) : kDone;
   if (r == kEnd) DLM_menu_change(menu, field, 0);
   return r;
 }

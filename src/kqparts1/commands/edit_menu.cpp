@@ -25,7 +25,7 @@ int32_t edit_atnmnu(int32_t field, int32_t item, uint32_t* message) {
     case 1: r = C_parts_mnmvelm(2, 1, message); break;
     case 2: r = C_parts_mnconst(2, 2, message); break;
     case 4: r = C_parts_mnunshar(2, 4, message); break;
-    default: return kDone;
+    default: return unknown_choice(6, 2, item);
   }
   if (r == kOtherMenu || r == kEnd) return r;
   DLM_menu_change(6, 2, 0);

@@ -3,6 +3,12 @@
 // library drawing is called once, the part found there has its nested global parts
 // refreshed, and copies are placed one after another, each carried in by the part
 // transfer under its own backup 7001. The library drawing is closed on every way out.
+//
+// The copies go into the store target the import found when it began, read while the
+// active model was current; a target in another model (left there by whatever ran
+// before) gives the active model's top level. The refresh of the nested parts works in
+// the library drawing and may leave the target there, so the target is never read again
+// after the drawing is called, and every way out puts back the one found at the start.
 #include <cmath>
 #include <cstring>
 
@@ -25,6 +31,7 @@
 #include "src/kqparts1/commands/global_parts.h"
 #include "src/kqparts1/lists/entry_points.h"
 #include "src/kqparts1/parts/messages.h"
+#include "src/kqparts1/parts/part_struct_internal.h"
 #include "src/kqparts1/parts/status_lines.h"
 
 namespace kq::parts::cmd {
@@ -137,6 +144,13 @@ int32_t end_import(int32_t model, int32_t status, uint32_t* message) {
 
 bool preview_on() { return DLM_menu_query(5) == 1; }
 
+// The container the copies of an import go into, read with the active model current:
+// the store target when it lies in the active model, else the active model's top.
+void import_container(int32_t* container) {
+  const int32_t st = C_meqry_gtstoelm(container);
+  if (st != 0 || container[0] != MD.active) container[0] = MD.active, container[1] = 0;
+}
+
 }  // namespace
 
 int32_t C_parts_mnglobal_check_id(int32_t volume, PartsPartId id, char drawing_id[41], uint32_t* message) {
@@ -207,6 +221,10 @@ int32_t C_parts_mnlib(int32_t field, int32_t item, uint32_t* message) {
 int32_t C_parts_mnglobal_import(int32_t volume, PartsPartId id, uint32_t* message) {
   bool preview = preview_on();
   const ImportPartOn import_part;
+  C_mltmi_micrnt(MD.active);
+  const detail::TargetSave store_target;
+  int32_t container[2] = {0, 0};
+  import_container(container);
   show_library();
   C_parts_mnglobal_target_id(21, id);
   const LibraryTexts t = library_texts();
@@ -260,7 +278,7 @@ int32_t C_parts_mnglobal_import(int32_t volume, PartsPartId id, uint32_t* messag
     return C_parts_dsperror(1);
   }
   double placement[5] = {0, 0, 1, 0, 1}, z = 0;
-  int32_t csw = 0, zgiven = 0, placed[2] = {0, 0}, container[2] = {0, 0};
+  int32_t csw = 0, zgiven = 0, placed[2] = {0, 0};
   bool show_preview = true;
   for (;;) {
     if (show_preview) {
@@ -306,12 +324,8 @@ int32_t C_parts_mnglobal_import(int32_t volume, PartsPartId id, uint32_t* messag
                                  &zgiven);
     if (r == kDone) {
       C_mltmi_micrnt(MD.active);
-      // Every copy goes where the first went: the transfer leaves the store target in
-      // the part it made.
-      if (container[1] == 0 && container[0] == 0) C_meqry_gtstoelm(container);
       int32_t made[2] = {0, 0};
       const int32_t moved = C_parts_transfer(1, 1, header, container, made);
-      C_mecrt_ststoelm(container);
       if (moved != 0) return end_import(model, moved, message);
       C_mgqry_update(1);
       double from[5] = {0, 0, 1, 0, 1};

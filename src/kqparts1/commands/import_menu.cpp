@@ -43,7 +43,7 @@ int32_t C_parts_mnimport_atnmnu(int32_t field, int32_t item, uint32_t* message) 
     case 2: r = C_parts_mncopy(message); break;
     case 3: r = C_parts_mnglobal(message); break;
     case 4: r = C_parts_mnlocal(message); break;
-    default: return kDone;
+    default: return unknown_choice(7, 2, item);
   }
   if (r == kOtherMenu || r == kEnd) return r;
   DLM_menu_change(7, 2, 0);

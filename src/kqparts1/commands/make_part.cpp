@@ -60,23 +60,6 @@ struct Make {
   PartsPartId id{};
 };
 
-// The 100-level check for putting the element (or the part it becomes) into the target.
-int32_t cknestpa(const int32_t* target, const int32_t* e) {
-  int32_t levels = 1;
-  const int32_t t = C_mgqry_getgt(e);
-  if (t == kGtDitto || t == kGtPart) {
-    int32_t c[2] = {e[0], 0};
-    if (t == kGtDitto) C_mgqry_retrve_l(e, 1, 11, &c[1]);
-    else c[1] = C_meqry_getpahdr(e);
-    if (!alive(c)) return 0;
-    ContextSave context;
-    int32_t count = 0, depth = 0;
-    if (C_meqry_dtpchk(3, 1, c, &count, nullptr, &depth) != 0) return kq::parts::kTooDeep;
-    levels = depth + 1;
-  }
-  return C_parts_cknestpa(target, levels);
-}
-
 // The detail name of a ditto (empty for the others), blanks cut; its length.
 int32_t elminfo(const Make& mk, char* text) {
   text[0] = '\0';
@@ -326,7 +309,7 @@ int32_t selelm(Make& mk, bool* convert, bool* associate, uint32_t* kept) {
   if (!convertible(type, sub)) {
     if (!in_part) return 25;
     if (C_parts_ckpaclas(pe) == 2) search_top(pe);
-    if (cknestpa(mk.target, pe) != 0) {
+    if (nest_check(mk.target, pe) != 0) {
       show_kept(line7(35), kept);
       return 12;
     }
@@ -341,7 +324,7 @@ int32_t selelm(Make& mk, bool* convert, bool* associate, uint32_t* kept) {
     show_kept(line7(323), kept);
     return 52;
   }
-  if (cknestpa(mk.target, e) != 0) {
+  if (nest_check(mk.target, e) != 0) {
     show_kept(line7(35), kept);
     return 12;
   }

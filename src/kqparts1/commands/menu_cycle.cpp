@@ -75,6 +75,12 @@ int32_t level_result(const char* level, int32_t result) {
   return result;
 }
 
+int32_t unknown_choice(int32_t menu, int32_t field, int32_t item) {
+  DLM_menu_change(menu, field, 0);
+  DLM_debug_printf(1, "parts menu %d: no item %d/%d", menu, field, item);
+  return kDone;
+}
+
 void active_part(int32_t* element) {
   element[0] = element[1] = 0;
   C_parts_gtactpa(element);

@@ -186,7 +186,8 @@ int32_t chktmp(int32_t pm, int32_t* pd_found, int32_t* pd_source) {
   return taken;
 }
 
-// The levels an element adds to a part: a ditto the depth of its detail, a symbol 1.
+// The levels an element adds to a part: a ditto those of its detail's nest, a symbol 1,
+// other elements none (they are not checked).
 int32_t added_levels(const int32_t* e) {
   const int32_t t = C_mgqry_getgt(e);
   if (t == kGtSymbol) {
@@ -194,13 +195,8 @@ int32_t added_levels(const int32_t* e) {
     return s == 0 || s == 1 ? 1 : 0;
   }
   if (t != kGtDitto) return 0;
-  int32_t detail[2] = {e[0], 0};
-  C_mgqry_retrve_l(e, 1, 11, &detail[1]);
-  if (!alive(detail)) return 0;
-  ContextSave context;
-  int32_t count = 0, depth = 0;
-  if (C_meqry_dtpchk(3, 1, detail, &count, nullptr, &depth) != 0) return kq::parts::kMaxNestLevel + 1;
-  return depth + 1;
+  const int32_t detail[2] = {e[0], C_meqry_getdthdr(e)};
+  return alive(detail) ? nest_levels(e) : 0;
 }
 
 // Performs the move: 0, 11 (some elements refused by the nesting limit), 100, 212 or

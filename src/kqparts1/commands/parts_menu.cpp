@@ -49,7 +49,7 @@ int32_t parts_atnmnu(int32_t field, int32_t item, uint32_t* message, int32_t* le
       r = C_parts_mncntur(message);
       if (r != kOtherMenu && r != kEnd) DLM_menu_change(2, 1, 0);
       break;
-    default: return kDone;
+    default: return unknown_choice(2, 1, item);
   }
   return r == kEnd || r == kOtherMenu ? r : kDone;
 }

@@ -38,7 +38,7 @@ int32_t atnmnu(int32_t field, int32_t item, uint32_t* message, int32_t* leave) {
       case 4: return settled(C_parts_mntable(message));
       case 5: return C_parts_mnhidden(message);
       case 6: return C_parts_mnrfprts(message);
-      default: return kDone;
+      default: return unknown_choice(1, 1, item);
     }
   }
   if (field == 2) {

@@ -145,7 +145,10 @@ int32_t repidloc(const Pass& p, const unsigned char* rec) {
       own = true;
       set_key(e.data(), 0xFF, p.stamp, id);
     }
-    if (std::memcmp(e.data() + 52, rec + 52, 20) == 0 && (other ? !own : true))
+    // Only an entry of the exact id that another drawing holds is written again, and
+    // only while no entry of this drawing has been met (this one included): this
+    // drawing's own entry is replaced by the part's record (0xE1), not kept as 0xFF.
+    if (std::memcmp(e.data() + 52, rec + 52, 20) == 0 && !own)
       if (const int32_t rc = send1(p, 3, e.data()); rc != 0) return rc;
   }
   return 0;
