@@ -548,7 +548,6 @@ TEST_F(SectionAddSubtract, RandomSectionsAgainstShapely) {
   };
   std::vector<Trial> trials;
   std::string cases;
-  char buf[64];
   for (int t = 0; t < 40; ++t) {
     const double ox = 2e5 * (u(rng) - 0.5), oy = 2e5 * (u(rng) - 0.5);
     const int n = 3 + t % 7;
@@ -570,53 +569,22 @@ TEST_F(SectionAddSubtract, RandomSectionsAgainstShapely) {
     const Loop b = {{s0, s1}, {s0 + bl * dx, s1 + bl * dy}, {s0 + bl * dx - bh * dy, s1 + bl * dy + bh * dx},
                     {s0 - bh * dy, s1 + bh * dx}};
     trials.push_back({a, b});
-    for (const auto& v : a) {
-      std::snprintf(buf, sizeof buf, "%.17g %.17g ", v[0], v[1]);
-      cases += buf;
-    }
-    cases += "\n";
+    cases += kqtest::polygon_case(a);
   }
   bool ok = false;
   std::string error;
-  const auto want = kqtest::shapely_answers(
-      "import sys, math\n"
-      "from shapely.geometry import Polygon\n"
-      "for line in open(sys.argv[1]):\n"
-      "    v = [float(x) for x in line.split()]\n"
-      "    pts = list(zip(v[0::2], v[1::2]))\n"
-      "    poly = Polygon(pts)\n"
-      "    a = poly.area; cx = poly.centroid.x; cy = poly.centroid.y\n"
-      "    q = [(x - cx, y - cy) for x, y in pts]\n"
-      "    ixx = iyy = ixy = 0.0\n"
-      "    for i in range(len(q)):\n"
-      "        x0, y0 = q[i]; x1, y1 = q[(i + 1) % len(q)]\n"
-      "        c = x0 * y1 - x1 * y0\n"
-      "        ixx += (y0 * y0 + y0 * y1 + y1 * y1) * c / 12\n"
-      "        iyy += (x0 * x0 + x0 * x1 + x1 * x1) * c / 12\n"
-      "        ixy += (x0 * y1 + 2 * x0 * y0 + 2 * x1 * y1 + x1 * y0) * c / 24\n"
-      "    gap = abs(abs(ixx) - abs(iyy)) / abs(ixx)\n"
-      "    if 0.0005 < gap < 0.002: print('nan'); continue\n"
-      "    th = math.pi / 4 if abs(ixx - iyy) <= 1e-5 or gap <= 0.001 else math.atan(2 * ixy / (iyy - ixx)) / 2\n"
-      "    c, s = math.cos(th), math.sin(th)\n"
-      "    ipx = c * c * ixx + s * s * iyy - math.sin(2 * th) * ixy\n"
-      "    ipy = s * s * ixx + c * c * iyy + math.sin(2 * th) * ixy\n"
-      "    def far(vals, m):\n"
-      "        d = sorted([abs(max(vals) - m), abs(m - min(vals))], reverse=True)\n"
-      "        return d\n"
-      "    dx = far([x for x, y in pts], cx); dy = far([y for x, y in pts], cy)\n"
-      "    du = far([c * x + s * y for x, y in pts], c * cx + s * cy)\n"
-      "    dv = far([c * y - s * x for x, y in pts], c * cy - s * cx)\n"
-      "    print(' '.join(repr(w) for w in [ixx / dy[0], ixx / dy[1], iyy / dx[0], iyy / dx[1],\n"
-      "                                     ipx / dv[0], ipx / dv[1], ipy / du[0], ipy / du[1]]))\n",
-      cases, &ok, &error);
+  const auto want = kqtest::shapely_answers(kqtest::kSectionPropertiesScript, cases, &ok, &error);
   ASSERT_TRUE(ok) << error;
   ASSERT_EQ(want.size(), trials.size());
   int compared = 0;
+  using namespace kqtest;
   for (size_t t = 0; t < trials.size(); ++t) {
-    if (want[t].size() != 8) continue;  // too near the rule's 45-degree threshold
+    const std::vector<double>& w = want[t];
+    if (w.size() != kOrValues) continue;  // too near the rule's 45-degree threshold
     const auto d = moduli(polygon_copies(trials[t].a, 0), [&](int32_t work) { return polygon_copies(trials[t].b, work); });
-    for (int i = 0; i < 8; ++i)
-      EXPECT_NEAR(d[size_t(i)], want[t][size_t(i)], 1e-6 * std::fabs(want[t][size_t(i)])) << "trial " << t << ", modulus " << i;
+    const double md[8] = {w[kOrIxx] / w[kOrDy1], w[kOrIxx] / w[kOrDy2], w[kOrIyy] / w[kOrDx1], w[kOrIyy] / w[kOrDx2],
+                          w[kOrIpx] / w[kOrDv1], w[kOrIpx] / w[kOrDv2], w[kOrIpy] / w[kOrDu1], w[kOrIpy] / w[kOrDu2]};
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(d[size_t(i)], md[i], 1e-6 * std::fabs(md[i])) << "trial " << t << ", modulus " << i;
     ++compared;
   }
   EXPECT_GT(compared, 30);
