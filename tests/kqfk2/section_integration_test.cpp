@@ -192,7 +192,6 @@ TEST_F(Section, RandomSmallSectionsAgainstShapely) {
   std::mt19937 rng(143);
   std::uniform_real_distribution<double> u(0.0, 1.0);
   std::vector<Pts> loops;
-  std::string cases;
   for (int t = 0; t < 40; ++t) {
     const double ox = 2e3 * (u(rng) - 0.5), oy = 2e3 * (u(rng) - 0.5), size = 0.05 + 0.45 * u(rng);
     Pts p;
@@ -202,13 +201,10 @@ TEST_F(Section, RandomSmallSectionsAgainstShapely) {
       p.push_back({ox + rr * std::cos(a), oy + rr * std::sin(a)});
     }
     loops.push_back(p);
-    cases += kqtest::polygon_case(p);
   }
-  bool ok = false;
   std::string error;
-  const auto want = kqtest::shapely_answers(kqtest::kSectionPropertiesScript, cases, &ok, &error);
-  ASSERT_TRUE(ok) << error;
-  ASSERT_EQ(want.size(), loops.size());
+  const auto want = kqtest::section_properties(loops, &error);
+  ASSERT_EQ(want.size(), loops.size()) << error;
   using namespace kqtest;
   int compared = 0;
   for (size_t t = 0; t < loops.size(); ++t) {

@@ -547,7 +547,6 @@ TEST_F(SectionAddSubtract, RandomSectionsAgainstShapely) {
     Loop a, b;
   };
   std::vector<Trial> trials;
-  std::string cases;
   for (int t = 0; t < 40; ++t) {
     const double ox = 2e5 * (u(rng) - 0.5), oy = 2e5 * (u(rng) - 0.5);
     const int n = 3 + t % 7;
@@ -569,13 +568,12 @@ TEST_F(SectionAddSubtract, RandomSectionsAgainstShapely) {
     const Loop b = {{s0, s1}, {s0 + bl * dx, s1 + bl * dy}, {s0 + bl * dx - bh * dy, s1 + bl * dy + bh * dx},
                     {s0 - bh * dy, s1 + bh * dx}};
     trials.push_back({a, b});
-    cases += kqtest::polygon_case(a);
   }
-  bool ok = false;
+  std::vector<Loop> loops;
+  for (const Trial& t : trials) loops.push_back(t.a);
   std::string error;
-  const auto want = kqtest::shapely_answers(kqtest::kSectionPropertiesScript, cases, &ok, &error);
-  ASSERT_TRUE(ok) << error;
-  ASSERT_EQ(want.size(), trials.size());
+  const auto want = kqtest::section_properties(loops, &error);
+  ASSERT_EQ(want.size(), trials.size()) << error;
   int compared = 0;
   using namespace kqtest;
   for (size_t t = 0; t < trials.size(); ++t) {

@@ -104,6 +104,18 @@ inline std::string polygon_case(const std::vector<std::array<double, 2>>& loop) 
   return line + "\n";
 }
 
+// Each polygon's line of kSectionPropertiesScript; empty (the script's output in *error)
+// when the script failed.
+inline std::vector<std::vector<double>> section_properties(const std::vector<std::vector<std::array<double, 2>>>& loops,
+                                                           std::string* error) {
+  std::string cases;
+  for (const auto& loop : loops) cases += polygon_case(loop);
+  bool ok = false;
+  auto rows = shapely_answers(kSectionPropertiesScript, cases, &ok, error);
+  if (!ok) rows.clear();
+  return rows;
+}
+
 }  // namespace kqtest
 
 #endif
