@@ -188,7 +188,7 @@ TEST_F(Section, SmallSectionsKeepTheirComputedMoments) {
 // the moments, principal moments and radii of gyration against Shapely's area and
 // centroid with the polygon's vertex formulas.
 TEST_F(Section, RandomSmallSectionsAgainstShapely) {
-  if (!kqtest::have_shapely()) GTEST_SKIP() << "python3-shapely is not installed for /usr/bin/python3";
+  KQTEST_NEED_SHAPELY();
   std::mt19937 rng(143);
   std::uniform_real_distribution<double> u(0.0, 1.0);
   std::vector<Pts> loops;

@@ -540,7 +540,7 @@ TEST_F(SectionAddSubtract, AnArcOfTheSameCircleIsAnotherEdge) {
 // moments of the polygon by the vertex formulas and the principal axes by the section's
 // rule (the angle 45 degrees where the two moments are within 0.1 %).
 TEST_F(SectionAddSubtract, RandomSectionsAgainstShapely) {
-  if (!kqtest::have_shapely()) GTEST_SKIP() << "python3-shapely is not installed for /usr/bin/python3";
+  KQTEST_NEED_SHAPELY();
   std::mt19937 rng(144);
   std::uniform_real_distribution<double> u(0.0, 1.0);
   struct Trial {

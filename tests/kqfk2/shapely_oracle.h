@@ -118,4 +118,8 @@ inline std::vector<std::vector<double>> section_properties(const std::vector<std
 
 }  // namespace kqtest
 
+// Skips the running test where python3 has no Shapely.
+#define KQTEST_NEED_SHAPELY() \
+  if (!kqtest::have_shapely()) GTEST_SKIP() << "python3-shapely is not installed for /usr/bin/python3"
+
 #endif
