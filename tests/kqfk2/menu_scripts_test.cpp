@@ -155,7 +155,7 @@ TEST_F(MenuScripts, EveryShowAndEraseScriptEnds) {
   for (int32_t item = 0; item <= 9; ++item) firsts.push_back({3, item});
   firsts.push_back({4, 1});
   firsts.push_back({-1, -1});
-  every_script_ends(C_fksh1_mainsh, firsts, 1200, 170);
+  every_script_ends(C_fksh1_mainsh, firsts, 800, 170);
 }
 
 TEST_F(MenuScripts, EveryAnalysisScriptEnds) {
@@ -164,7 +164,7 @@ TEST_F(MenuScripts, EveryAnalysisScriptEnds) {
   for (int32_t item = 0; item <= 7; ++item) firsts.push_back({1, item});
   firsts.push_back({2, 1});
   firsts.push_back({-1, -1});
-  every_script_ends(C_fkan1_mainan, firsts, 1200, 101);
+  every_script_ends(C_fkan1_mainan, firsts, 800, 101);
 }
 
 // The loop the hardening round found: an item of field 1 the command has no branch for,
