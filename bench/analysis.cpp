@@ -2,8 +2,9 @@
 // from an element near the end of a model of 100,000 and 1,000,000 elements, beside a
 // plain pass over the same header area reading each record's type; and the
 // user-variable reader over files of 1,000 and 10,000 definitions (each referring to
-// the one before), beside a plain read of the same lines. Both must grow linearly:
-// ten times the input costs at most eleven times the time.
+// the one before), without a window and into the variable command's list window,
+// beside a plain read of the same lines. All must grow linearly: ten times the input
+// costs at most eleven times the time.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -23,7 +24,9 @@
 #include "kq/kqut_analysis.h"
 #include "kq/kqvmi.h"
 #include "kq/md_slot.h"
+#include "platform/dialogue/popup.h"
 #include "platform/os/sys.h"
+#include "platform/os/trace.h"
 #include "src/kqfk2/fkan1/analysis.h"
 
 namespace {
@@ -109,6 +112,33 @@ void BM_ReadDefinitions(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+// The same file read into the list window (104), as the variable command's yes key
+// reads it: every variable's line shown. The trace of the list lines is emptied
+// outside the timing.
+void BM_ReadDefinitionsIntoTheWindow(benchmark::State& state) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  definitions_file(n);
+  static const bool loaded = kq_pop_load(KQ_SOURCE_DIR "/share/dlg") == 0;
+  const int32_t window = loaded ? C_fkan1_varpop_dsp() : 0;
+  if (window == 0) {
+    state.SkipWithError("no list window");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    C_adm_varini();
+    kq_trace_clear();
+    state.ResumeTiming();
+    if (C_fkan1_varfile(window) != 0) state.SkipWithError("file not read");
+  }
+  double v = 0;
+  C_adm_varget(n - 1, nullptr, nullptr, &v, nullptr);
+  if (v != n) state.SkipWithError("wrong value of the last definition");
+  DLM_pop_CloseWindow(window);
+  kq_trace_clear();
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
 void BM_PlainReadLines(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(0));
   const std::string path = definitions_file(n);
@@ -127,6 +157,7 @@ void BM_PlainReadLines(benchmark::State& state) {
 BENCHMARK(BM_ChainStepNearTheEnd)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainHeaderPass)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDefinitions)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDefinitionsIntoTheWindow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadLines)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -136,5 +167,10 @@ int main(int argc, char** argv) {
                            {"chain 10x growth", "BM_ChainStepNearTheEnd/100000", "BM_ChainStepNearTheEnd/1000000"},
                            {"definitions, 1,000", "BM_PlainReadLines/1000", "BM_ReadDefinitions/1000"},
                            {"definitions, 10,000", "BM_PlainReadLines/10000", "BM_ReadDefinitions/10000"},
-                           {"definitions 10x growth", "BM_ReadDefinitions/1000", "BM_ReadDefinitions/10000"}});
+                           {"definitions 10x growth", "BM_ReadDefinitions/1000", "BM_ReadDefinitions/10000"},
+                           {"into the window, 1,000", "BM_PlainReadLines/1000", "BM_ReadDefinitionsIntoTheWindow/1000"},
+                           {"into the window, 10,000", "BM_PlainReadLines/10000",
+                            "BM_ReadDefinitionsIntoTheWindow/10000"},
+                           {"into the window 10x growth", "BM_ReadDefinitionsIntoTheWindow/1000",
+                            "BM_ReadDefinitionsIntoTheWindow/10000"}});
 }

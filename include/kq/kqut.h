@@ -170,11 +170,16 @@ KQ_EXPORT void C_fkof1_offutl(const int32_t* base, double distance, int32_t* off
 // makes the next call give code.
 // The area fence (KQGP1): C_fkgp2_initrp starts it; C_fkgp2_closbx closes it on the
 // fence polygon held in GPCOM (count at byte 308, points from byte 352) and adds the
-// elements of the current model lying inside it to the temporary group (0, or 1 for a
-// fence of fewer than 3 or more than 198 points).
+// elements of the current model lying wholly inside it (GPCOM word 74 = 1) or wholly
+// outside it (0) to the temporary group (0, or 1 for a fence of fewer than 3 or more
+// than 198 points). Inside and outside are decided on the element's geometry: lines,
+// arcs, circles and the pieces of polylines and multi-lines are cut at the fence's
+// edges; inside, no piece lies outside (touching the fence from within is inside);
+// outside, the element meets no edge. Spanned curves are judged by 32 chords a span.
 KQ_EXPORT void C_fkgp2_initrp(void);
 KQ_EXPORT int32_t C_fkgp2_closbx(void);
-// 1 when every sample point of e lies inside the fence polygon held in GPCOM, else 0.
+// 1 when e lies wholly inside the fence polygon held in GPCOM (as C_fkgp2_closbx
+// decides it), else 0.
 KQ_EXPORT int32_t C_fkgp2_trpchk(const int32_t* e);
 // The box (x1, y1, x2, y2) of the fence polygon held in GPCOM: 0, or 1 when there is no
 // fence of 3 to 198 finite points. Only elements whose extent boxes meet it

@@ -1,17 +1,23 @@
 // The area fence of the group library (KQGP1) and the temporary-highlight restore of
-// the display utilities (KQUT3), as far as the boundary library's island search uses
-// them.
+// the display utilities (KQUT3), as far as the boundary library's island search and the
+// show and erase command use them.
 //
 // C_fkgp2_closbx reads the fence polygon from GPCOM (point count at byte 308, points
 // (x, y) from double 4 of the fence data at byte 320) and adds to the temporary group
-// every element of the current model whose sample points all lie inside the polygon
-// (even-odd rule; with GPCOM word 74 = 0 all outside it): a point itself, a line's two
-// ends, sixteen points along an arc, the ends and mid points of each bay of a curve,
-// the points of a polyline or a multi-line, a text's position. Elements of other kinds
-// are never taken. The fence element (GPCOM words 78-79) is never taken. For the inside
-// the candidates are the elements whose extent boxes (the store's index) meet the
-// polygon's box, so a fence costs what lies near it, not the whole model; the outside
-// needs every element of the walk.
+// every element of the current model that lies wholly inside the polygon (with GPCOM
+// word 74 = 0: wholly outside it). The decision is made on the element's own geometry,
+// not on points sampled along it: a line, each piece of a polyline or a multi-line, and
+// an arc or a circle are cut where they meet the fence's edges (a segment against each
+// edge, a circle's two crossings of each edge within the arc's angles), and every piece
+// between two cuts lies wholly on one side, decided at its middle by the even-odd rule.
+// An element is inside when no piece lies outside and one lies inside (it may touch the
+// fence from within); it is outside when it meets no edge and its pieces lie outside.
+// A point and a text (its position) are taken by the even-odd rule. A spanned curve is
+// judged by 32 chords on each span. Elements of other kinds are never taken, nor the
+// fence element itself (GPCOM words 78-79). For the inside the candidates are the
+// elements whose extent boxes (the store's index) meet the polygon's box, so a fence
+// costs what lies near it, not the whole model; the outside needs every element of the
+// walk.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -92,6 +98,189 @@ void samples_into(const int32_t* e, std::vector<double>& p) {
   }
 }
 
+// ---- an element against the fence ----
+
+// Where the pieces of an element lie: strictly inside, strictly outside, on an edge
+// (within the fence's rounding), and whether it meets an edge at all.
+struct Sides {
+  bool in = false, out = false, on = false, meets = false;
+};
+
+// The fence polygon and the rounding of its coordinates.
+struct Fence {
+  const double* p;
+  size_t n;
+  double eps;
+};
+
+double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
+double edge_distance(const Fence& f, double x, double y) {
+  double best = HUGE_VAL;
+  for (size_t i = 0, j = f.n - 1; i < f.n; j = i++) {
+    const double ax = f.p[2 * j], ay = f.p[2 * j + 1], bx = f.p[2 * i], by = f.p[2 * i + 1];
+    const double dx = bx - ax, dy = by - ay, dd = dx * dx + dy * dy;
+    double t = dd > 0 ? ((x - ax) * dx + (y - ay) * dy) / dd : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    best = std::min(best, std::hypot(x - ax - t * dx, y - ay - t * dy));
+  }
+  return best;
+}
+
+void classify(const Fence& f, double x, double y, Sides& s) {
+  if (edge_distance(f, x, y) <= f.eps) s.on = true;
+  else if (inside(f.p, f.n, x, y)) s.in = true;
+  else s.out = true;
+}
+
+// The fence edges' rounding: a millionth of a millionth of the fence's size and place.
+double fence_eps(const double* poly, size_t n) {
+  double m = 0;
+  for (size_t i = 0; i < 2 * n; ++i) m = std::max(m, std::fabs(poly[i]));
+  return 1e-12 * std::max(m, 1.0);
+}
+
+// A segment p -> q: the parameters (0 to 1) where it meets the fence's edges, then each
+// piece between two of them judged at its middle.
+void segment_sides(const Fence& f, double px, double py, double qx, double qy, Sides& s) {
+  const double dx = qx - px, dy = qy - py, len = std::hypot(dx, dy);
+  double cuts[2 * 2 * kFenceRoom + 2];
+  size_t n = 0;
+  cuts[n++] = 0.0;
+  cuts[n++] = 1.0;
+  for (size_t i = 0, j = f.n - 1; i < f.n; j = i++) {
+    const double ax = f.p[2 * j], ay = f.p[2 * j + 1], ex = f.p[2 * i] - ax, ey = f.p[2 * i + 1] - ay;
+    const double elen = std::hypot(ex, ey);
+    if (!(elen > 0)) continue;
+    const double d = cross(dx, dy, ex, ey);
+    const double wx = ax - px, wy = ay - py;
+    if (std::fabs(d) > 1e-12 * len * elen) {
+      const double t = cross(wx, wy, ex, ey) / d, u = cross(wx, wy, dx, dy) / d;
+      const double tt = f.eps / std::max(len, f.eps), tu = f.eps / elen;
+      if (t >= -tt && t <= 1 + tt && u >= -tu && u <= 1 + tu) {
+        s.meets = true;
+        cuts[n++] = std::clamp(t, 0.0, 1.0);
+      }
+    } else if (std::fabs(cross(wx, wy, dx, dy)) <= f.eps * std::max(len, f.eps)) {
+      // Along the edge's line: the edge's ends cut the segment where they lie on it.
+      if (!(len > 0)) continue;
+      for (double k : {0.0, 1.0}) {
+        const double t = ((ax + k * ex - px) * dx + (ay + k * ey - py) * dy) / (len * len);
+        if (t >= 0 && t <= 1) cuts[n++] = t;
+      }
+      const double t0 = ((ax - px) * dx + (ay - py) * dy) / (len * len), t1 = t0 + (ex * dx + ey * dy) / (len * len);
+      if (std::max(t0, t1) >= 0 && std::min(t0, t1) <= 1) s.meets = true;
+    }
+  }
+  std::sort(cuts, cuts + n);
+  if (!(len > 0)) {
+    classify(f, px, py, s);
+    return;
+  }
+  for (size_t k = 0; k + 1 < n; ++k) {
+    if (cuts[k + 1] - cuts[k] <= 0) continue;
+    const double t = (cuts[k] + cuts[k + 1]) / 2;
+    classify(f, px + t * dx, py + t * dy, s);
+  }
+}
+
+// An arc (centre, radius, angles a1 to a2 anticlockwise; a whole circle from a1 round):
+// the angles where it crosses the fence's edges, then each piece judged at its middle.
+void arc_sides(const Fence& f, const double* c, Sides& s) {
+  const double cx = c[0], cy = c[1], r = c[2], a1 = c[3];
+  double sweep = c[4] - a1;
+  while (sweep <= 0) sweep += 2 * M_PI;
+  if (sweep > 2 * M_PI) sweep = 2 * M_PI;
+  std::vector<double> cuts = {0.0, sweep};
+  for (size_t i = 0, j = f.n - 1; i < f.n; j = i++) {
+    const double ax = f.p[2 * j] - cx, ay = f.p[2 * j + 1] - cy, ex = f.p[2 * i] - f.p[2 * j], ey = f.p[2 * i + 1] - f.p[2 * j + 1];
+    const double qa = ex * ex + ey * ey;
+    if (!(qa > 0)) continue;
+    const double qb = 2 * (ax * ex + ay * ey), qc = ax * ax + ay * ay - r * r;
+    const double disc = qb * qb - 4 * qa * qc;
+    // A tangent within the rounding meets the circle once.
+    const double slack = 4 * qa * f.eps * (2 * r + f.eps);
+    if (disc < -slack) continue;
+    const double root = std::sqrt(std::max(disc, 0.0));
+    const double tu = f.eps / std::sqrt(qa);
+    for (double u : {(-qb - root) / (2 * qa), (-qb + root) / (2 * qa)}) {
+      if (u < -tu || u > 1 + tu) continue;
+      double a = std::atan2(ay + u * ey, ax + u * ex) - a1;
+      a = std::fmod(a, 2 * M_PI);
+      if (a < 0) a += 2 * M_PI;
+      const double ta = f.eps / std::max(r, f.eps);
+      if (a > 2 * M_PI - ta) a = sweep >= 2 * M_PI - ta ? a : 0.0;  // just before a1: at its start
+      if (a > sweep + ta) continue;
+      s.meets = true;
+      cuts.push_back(std::min(a, sweep));
+    }
+  }
+  std::sort(cuts.begin(), cuts.end());
+  for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+    if (cuts[k + 1] - cuts[k] <= 0) continue;
+    const double a = a1 + (cuts[k] + cuts[k + 1]) / 2;
+    classify(f, cx + r * std::cos(a), cy + r * std::sin(a), s);
+  }
+}
+
+// A chain of points (x, y pairs) as its segments.
+void chain_sides(const Fence& f, const std::vector<double>& p, Sides& s) {
+  if (p.size() == 2) classify(f, p[0], p[1], s);
+  for (size_t i = 0; i + 3 < p.size(); i += 2) segment_sides(f, p[i], p[i + 1], p[i + 2], p[i + 3], s);
+}
+
+// Where element e lies against the fence; false for a kind the fence never takes (or
+// data that cannot be read). chain: a buffer kept from call to call.
+bool element_sides(const int32_t* e, const Fence& f, std::vector<double>& chain, Sides& s) {
+  s = Sides{};
+  const int32_t gt = C_mgqry_getgt(e);
+  double d[5];
+  if (gt == 2 && data(e, 5, 0, d)) {
+    const double p[4] = {d[2] * d[0] + d[3] * d[1], d[2] * d[1] - d[3] * d[0], d[2] * d[0] + d[4] * d[1],
+                         d[2] * d[1] - d[4] * d[0]};
+    for (double v : p)
+      if (!std::isfinite(v)) return false;
+    segment_sides(f, p[0], p[1], p[2], p[3], s);
+    return true;
+  }
+  if (gt == 3 && data(e, 5, 0, d)) {
+    for (double v : d)
+      if (!std::isfinite(v)) return false;
+    if (!(d[2] > 0)) {
+      classify(f, d[0], d[1], s);
+      return true;
+    }
+    arc_sides(f, d, s);
+    return true;
+  }
+  if (gt == 15 && C_mgqry_getsgt(e) != 3) {
+    // A spanned curve as 32 chords on each span.
+    int32_t n = 0, sb = 0, eb = 0;
+    double st = 0, et = 0, form = 0;
+    if (C_splin_spinfo(e, &n, &sb, &st, &eb, &et, &form) != 0) return false;
+    chain.clear();
+    for (int32_t b = 1; b <= n && b <= 4096; ++b) {
+      double rec[KQ_SPAN_RECORD], sf[KQ_SPAN_FORM], q[2], dd[2];
+      if (C_splin_getbay(e, b, rec) != 0) continue;
+      C_splin_blnbay(rec, sf);
+      for (int k = chain.empty() ? 0 : 1; k <= 32; ++k) {
+        C_splin_baypt(k / 32.0, sf, form, q, dd);
+        chain.insert(chain.end(), {q[0], q[1]});
+      }
+    }
+  } else {
+    samples_into(e, chain);
+  }
+  if (chain.empty()) return false;
+  for (double v : chain)
+    if (!std::isfinite(v)) return false;
+  chain_sides(f, chain, s);
+  return true;
+}
+
+// 1 when the element lies wholly on the chosen side of the fence.
+bool on_side(const Sides& s, bool want_inside) { return want_inside ? s.in && !s.out : s.out && !s.in && !s.on && !s.meets; }
+
 std::vector<double> samples(const int32_t* e) {
   std::vector<double> p;
   samples_into(e, p);
@@ -111,12 +300,10 @@ KQ_EXPORT int32_t C_fkgp2_trpchk(const int32_t* e) {
   if (e == nullptr || n < 3 || n > kFenceRoom) return 0;
   double poly[2 * kFenceRoom];
   std::memcpy(poly, GPCOM.b + kFenceData + 32, static_cast<size_t>(2 * n) * 8);
-  thread_local std::vector<double> s;
-  samples_into(e, s);
-  if (s.empty()) return 0;
-  for (size_t i = 0; i + 1 < s.size(); i += 2)
-    if (!inside(poly, static_cast<size_t>(n), s[i], s[i + 1])) return 0;
-  return 1;
+  const Fence f{poly, static_cast<size_t>(n), fence_eps(poly, static_cast<size_t>(n))};
+  thread_local std::vector<double> chain;
+  Sides s;
+  return element_sides(e, f, chain, s) && on_side(s, true) ? 1 : 0;
 }
 
 KQ_EXPORT int32_t kq_fence_box(double* box) {
@@ -159,7 +346,8 @@ KQ_EXPORT int32_t C_fkgp2_closbx(void) {
   }
   std::vector<double> poly(static_cast<size_t>(2 * n));
   std::memcpy(poly.data(), GPCOM.b + kFenceData + 32, poly.size() * 8);
-  std::vector<double> s;
+  const Fence f{poly.data(), poly.size() / 2, fence_eps(poly.data(), poly.size() / 2)};
+  std::vector<double> chain;
   int32_t taken = 0;
   // GPCOM word 74: 1 takes what lies wholly inside, 0 what lies wholly outside. The
   // fence element itself (words 78-79) is never taken.
@@ -183,12 +371,8 @@ KQ_EXPORT int32_t C_fkgp2_closbx(void) {
   for (int32_t p : candidates) {
     const int32_t e[2] = {m, p};
     if (fence[1] != 0 && e[0] == fence[0] && e[1] == fence[1]) continue;
-    samples_into(e, s);
-    if (s.empty()) continue;
-    bool all = true;
-    for (size_t i = 0; i + 1 < s.size() && all; i += 2)
-      all = inside(poly.data(), poly.size() / 2, s[i], s[i + 1]) == want_inside;
-    if (all && C_group_addtmp(e) == 0) ++taken;
+    Sides sides;
+    if (element_sides(e, f, chain, sides) && on_side(sides, want_inside) && C_group_addtmp(e) == 0) ++taken;
   }
   C_mgoper_rsttrv(2);
   kq_trace("fence", "closed with %d points: %d %s", n, taken, want_inside ? "inside" : "outside");

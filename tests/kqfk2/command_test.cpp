@@ -331,6 +331,88 @@ TEST_F(Area, DisplayModeLeavesShowAndBright) {
   }
 }
 
+// The window (item 3): the drafting window here shows the whole model, so the window
+// takes every element shown. The choice after it acts on that collection: inside as it
+// is, outside reversed (the elements not shown).
+TEST_F(Area, WindowThenInsideOrOutside) {
+  for (int32_t side : {1, 2}) {
+    SCOPED_TRACE(side);
+    std::vector<El> shown_es, blanked;
+    for (int i = 0; i < 4; ++i) shown_es.push_back(i % 2 ? make_point(10 * i, 3) : make_line(0, i, 50, i + 7));
+    for (int i = 0; i < 2; ++i) blanked.push_back(make_point(5 + i, 40));
+    for (const El& e : blanked) C_mgrpl_setshob(0, e.ep());
+    menu(5, 3);
+    menu(1, 2, 2);     // act on the collection
+    menu(1, 3, 2);     // erase mode
+    menu(3, 1, 2);     // the window
+    menu(2, 2, 2);     // a field-2 choice waits again (search duplicates, then act again)
+    menu(1, 2, 2);
+    menu(side, 1, 2);  // inside or outside
+    yes();
+    fkey();  // confirms the erase at message 41
+    run();
+    EXPECT_TRUE(msg(37));
+    EXPECT_EQ(times("fence window:"), 3);  // after each of the three waits
+    for (const El& e : shown_es) EXPECT_EQ(live(e), side == 2);
+    for (const El& e : blanked) EXPECT_EQ(live(e), side == 1);
+    EXPECT_TRUE(kq_menu_item_enabled(2, 1, 4)) << "item 4 enabled again";
+    int32_t st = 0;
+    for (const auto* list : {&shown_es, &blanked})
+      for (const El& e : *list)
+        if (live(e)) C_mgers_erasee(e.ep(), &st);
+    kq_trace_clear();
+  }
+}
+
+// Picking one by one (item 4): a pick adds, a second pick of the same element takes it
+// back; special points are passed over in erase mode; the yes key acts.
+TEST_F(Area, PickOneByOneTogglesThenErases) {
+  const El a = make_point(1, 1), b = make_line(0, 0, 5, 5), c = make_circle(20, 20, 3);
+  const El special = make_doubles(1, {7, 7}, 2);
+  menu(5, 3);
+  menu(1, 2, 2);
+  menu(1, 3, 2);  // erase mode
+  menu(4, 1, 2);  // pick one by one
+  pick(a);
+  pick(b);
+  pick(special);
+  pick(a);        // taken back
+  pick(c);
+  yes();
+  fkey();         // confirms the erase at message 41
+  run();
+  EXPECT_TRUE(msg(43));  // the first prompt, nothing collected yet
+  EXPECT_TRUE(msg(38));  // the prompt with a collection, erase mode
+  EXPECT_TRUE(live(a));
+  EXPECT_FALSE(live(b));
+  EXPECT_FALSE(live(c));
+  EXPECT_TRUE(live(special));
+  EXPECT_EQ(bright(a), 0);
+}
+
+// The same in display mode: the picked elements are only displayed, nothing is erased,
+// and an element picked in and out again leaves the group empty (message 42).
+TEST_F(Area, PickOneByOneInDisplayMode) {
+  const El a = make_point(1, 1), b = make_point(2, 2);
+  menu(5, 3);
+  menu(1, 2, 2);
+  menu(2, 3, 2);  // display mode
+  menu(4, 1, 2);
+  pick(a);
+  pick(a);  // out again: the group is empty
+  pick(b);
+  yes();
+  fkey();
+  run();
+  EXPECT_TRUE(msg(42));
+  EXPECT_TRUE(msg(48));
+  for (const El& e : {a, b}) {
+    EXPECT_TRUE(live(e));
+    EXPECT_EQ(shown(e), 1);
+    EXPECT_EQ(bright(e), 0);
+  }
+}
+
 TEST_F(Area, ModelFullAtTheFence) {
   make_point(0, 0);
   MODEL.w[19] = MODEL.w[5];  // no data word left: the fence cannot be made

@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "kq/blocks.h"
 #include "kq/kqvmi.h"
 #include "src/kqfk2/fkan1/mass.h"
 #include "src/kqfk2/fkan1/section.h"
+#include "tests/kqfk2/shapely_oracle.h"
 #include "tests/kqmlt/model_fixture.h"
 #include "tests/platform_curves/curve_fixture.h"
 
@@ -388,6 +390,160 @@ TEST_F(MassIntegrals, RandomSolidsAgainstADirectIntegration) {
     d.subtract(integrate_ring(hole, centre, col, f, par));
     const double leng = (cw ? -1 : 1) * perimeter(outer) - (trial % 4 == 0 ? -1 : 1) * perimeter(hole);
     expect_values(final_values(), d.final_values(0, leng), 30.0, body ? "revolution" : "prism");
+  }
+}
+
+// ---- far from the origin ----
+
+// A unit cube of density 1 placed by its profile coordinates at (o, o): every moment
+// about its centroid is m (1 + 1) / 12 = 1/6, whatever o is.
+TEST_F(MassIntegrals, UnitCubeKeepsItsMomentsFarFromTheOrigin) {
+  for (const double o : {0.0, 1e3, 1e5, -3e5, 1e6}) {
+    SetUp();
+    kq_mass_work().density = 1.0;
+    prism(0, 0, 0, 1);
+    loop(rect(o, o, o + 1, o + 1), 1.0);
+    const Values v = final_values();
+    EXPECT_NEAR(v[kMassWt], 1, 1e-9) << o;
+    EXPECT_NEAR(v[kMassXbar], o + 0.5, 1e-9 * std::max(1.0, std::fabs(o))) << o;
+    EXPECT_NEAR(v[kMassZbar], 0.5, 1e-9) << o;
+    for (int i : {kMassIxx, kMassIyy, kMassIzz}) EXPECT_NEAR(v[i], 1 / 6.0, 1e-9) << o << " value " << i;
+    for (int i : {kMassPxy, kMassPxz, kMassPyz}) EXPECT_NEAR(v[i], 0, 1e-9) << o << " value " << i;
+  }
+}
+
+// The values of a body, computed where it is given and again moved by t (profile
+// coordinates, with its planes or its axis moved along): the same weight, volume,
+// moments and products, the centroid moved by t as the frame carries it.
+struct Body {
+  bool revolution;
+  double par[6];  // prism: hx hy s1 z1 s2 z2; revolution: a b c theta phi
+  Pts outer, hole;
+};
+
+Values body_values(const Body& b, const Frame& f, double tx, double ty) {
+  std::memset(&SCTON, 0, sizeof SCTON);
+  kq_mass_reset();
+  C_fkan1_mp_segc_init();
+  MassWork& w = kq_mass_work();
+  std::memcpy(w.profdata, f.data(), sizeof f);
+  const double* p = b.par;
+  if (!b.revolution) {
+    const double v = -p[1] * tx + p[0] * ty;  // the move across the hinge
+    w.isbodyrev = 0;
+    w.mp_axis[0] = p[0], w.mp_axis[1] = p[1];
+    w.mp_s1 = p[2], w.mp_z1 = p[3] - p[2] * v, w.mp_s2 = p[4], w.mp_z2 = p[5] - p[4] * v;
+  } else {
+    w.isbodyrev = 1;
+    w.mp_axis[0] = p[0], w.mp_axis[1] = p[1], w.mp_axis[2] = p[2] + p[0] * tx + p[1] * ty;
+    w.mp_theta = p[3], w.mp_phi = p[4];
+  }
+  auto moved = [&](Pts q) {
+    for (auto& v : q) v = {v[0] + tx, v[1] + ty};
+    return q;
+  };
+  loop(moved(b.outer), 1.0);
+  loop(moved(b.hole), -1.0);
+  return final_values();
+}
+
+TEST_F(MassIntegrals, RandomBodiesFarFromTheOriginAreTheSameBodies) {
+  std::mt19937 rng(158);
+  std::uniform_real_distribution<double> u(0, 1);
+  int negative = 0;
+  for (int trial = 0; trial < 150; ++trial) {
+    const Frame f = random_frame(rng, trial % 10);
+    Body b{};
+    b.revolution = trial % 2 == 1;
+    const double h = u(rng) * 2 * kPi, R = 5 + 20 * u(rng);
+    const std::array<double, 2> centre{u(rng) * 40 - 20, u(rng) * 40 - 20};
+    b.par[0] = std::cos(h), b.par[1] = std::sin(h);
+    if (!b.revolution) {
+      b.par[2] = u(rng) * 0.2 - 0.1, b.par[3] = u(rng) * 5 - 5, b.par[4] = u(rng) * 0.2 - 0.1, b.par[5] = 15 + u(rng) * 5;
+    } else {
+      const double side = u(rng) < 0.5 ? 1.0 : -1.0;
+      b.par[2] = b.par[0] * centre[0] + b.par[1] * centre[1] + side * (1.5 * R + 2 * R * u(rng));
+      b.par[3] = 0.1 + u(rng) * (2 * kPi - 0.1), b.par[4] = u(rng) * 2 * kPi - kPi;
+    }
+    b.outer = star(rng, centre, 0.6 * R, R);
+    b.hole = star(rng, centre, 0.2 * R, 0.35 * R);
+    const Values near = body_values(b, f, 0, 0);
+    const double far = trial % 3 == 0 ? 1e4 : trial % 3 == 1 ? 1e5 : 1e6;
+    const double tx = far * (2 * u(rng) - 1), ty = far * (2 * u(rng) - 1);
+    const Values got = body_values(b, f, tx, ty);
+    const double m = near[kMassWt], l2 = 4 * R * R;
+    SCOPED_TRACE(testing::Message() << "trial " << trial << (b.revolution ? " revolution" : " prism") << " at " << far);
+    EXPECT_NEAR(got[kMassWt] / m, 1, 1e-9);
+    EXPECT_NEAR(got[kMassVol] / near[kMassVol], 1, 1e-9);
+    const double t3[3] = {tx * f[0] + ty * f[3], tx * f[1] + ty * f[4], tx * f[2] + ty * f[5]};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[kMassXbar + i], near[kMassXbar + i] + t3[i], 1e-9 * far);
+    for (int i = kMassIxx; i <= kMassPyz; ++i) EXPECT_NEAR(got[i], near[i], 1e-7 * m * l2) << "value " << i;
+    // An inertia tensor about the centroid: each moment positive and at most the sum of
+    // the other two.
+    const double ixx = got[kMassIxx], iyy = got[kMassIyy], izz = got[kMassIzz];
+    negative += ixx <= 0 || iyy <= 0 || izz <= 0 ? 1 : 0;
+    EXPECT_LE(ixx, (iyy + izz) * (1 + 1e-9));
+    EXPECT_LE(iyy, (ixx + izz) * (1 + 1e-9));
+    EXPECT_LE(izz, (ixx + iyy) * (1 + 1e-9));
+  }
+  EXPECT_EQ(negative, 0);
+}
+
+// Flat prisms of random polygons and full turns of them about an axis line, far from
+// the origin, against Shapely's area and centroid with the polygon's second moments:
+// the prism's moments by the parallel-axis theorem over its depth, the turned body's
+// volume by Pappus (2 pi d A) with its centroid on the axis.
+TEST_F(MassIntegrals, RandomBodiesFarAwayAgainstShapely) {
+  KQTEST_NEED_SHAPELY();
+  std::mt19937 rng(8158);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::vector<Pts> loops;
+  for (int t = 0; t < 60; ++t) {
+    const std::array<double, 2> c{2e5 * (u(rng) - 0.5), 2e5 * (u(rng) - 0.5)};
+    loops.push_back(star(rng, c, 3 + 5 * u(rng), 10 + 20 * u(rng)));
+  }
+  std::string error;
+  const auto want = kqtest::section_properties(loops, &error);
+  ASSERT_EQ(want.size(), loops.size()) << error;
+  using namespace kqtest;
+  for (size_t t = 0; t < loops.size(); ++t) {
+    const std::vector<double>& w = want[t];
+    if (w.size() < kOrIxy + 1) continue;
+    SetUp();
+    const double a = w[kOrArea], cx = w[kOrCx], cy = w[kOrCy], rho = 0.1;
+    const double r2 = (w[kOrIxx] + w[kOrIyy]) / a;  // a squared length of the polygon's size
+    if (t % 2 == 0) {
+      const double z1 = 3 * u(rng) - 1, z2 = z1 + 1 + 9 * u(rng), dz = z2 - z1, m = rho * a * dz;
+      prism(0, z1, 0, z2);
+      loop(loops[t], 1.0);
+      const Values v = final_values();
+      const double i2 = m * (r2 + dz * dz);
+      EXPECT_NEAR(v[kMassWt] / m, 1, 1e-9) << t;
+      EXPECT_NEAR(v[kMassXbar], cx, 1e-9 * std::fabs(cx)) << t;
+      EXPECT_NEAR(v[kMassYbar], cy, 1e-9 * std::fabs(cy)) << t;
+      EXPECT_NEAR(v[kMassZbar], (z1 + z2) / 2, 1e-9 * dz) << t;
+      EXPECT_NEAR(v[kMassIxx], rho * dz * (w[kOrIxx] + a * dz * dz / 12), 1e-8 * i2) << t;
+      EXPECT_NEAR(v[kMassIyy], rho * dz * (w[kOrIyy] + a * dz * dz / 12), 1e-8 * i2) << t;
+      EXPECT_NEAR(v[kMassIzz], rho * dz * (w[kOrIxx] + w[kOrIyy]), 1e-8 * i2) << t;
+      EXPECT_NEAR(v[kMassPxy], rho * dz * w[kOrIxy], 1e-8 * i2) << t;
+      EXPECT_NEAR(v[kMassPxz], 0, 1e-8 * i2) << t;
+      EXPECT_NEAR(v[kMassPyz], 0, 1e-8 * i2) << t;
+    } else {
+      // The axis y = cy - d below the polygon's lowest point.
+      double ymin = 1e300;
+      for (const auto& p : loops[t]) ymin = std::min(ymin, p[1]);
+      const double y0 = ymin - 1 - 20 * u(rng), d = cy - y0;
+      revolution(0, 1, y0, 2 * kPi, 0);
+      loop(loops[t], 1.0);
+      const Values v = final_values();
+      const double m = rho * 2 * kPi * d * a, i2 = m * (r2 + d * d);
+      EXPECT_NEAR(v[kMassVol] / (2 * kPi * d * a), 1, 1e-9) << t;
+      EXPECT_NEAR(v[kMassYbar], y0, 1e-9 * std::fabs(y0)) << t;
+      EXPECT_NEAR(v[kMassZbar], 0, 1e-9 * std::fabs(y0)) << t;
+      EXPECT_NEAR(v[kMassIyy], v[kMassIzz], 1e-9 * i2) << t;
+      EXPECT_GT(v[kMassIxx], 0) << t;
+      EXPECT_GT(v[kMassIyy], 0) << t;
+    }
   }
 }
 

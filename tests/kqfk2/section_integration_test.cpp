@@ -9,10 +9,12 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "kq/blocks.h"
 #include "src/kqfk2/fkan1/section.h"
+#include "tests/kqfk2/shapely_oracle.h"
 
 namespace {
 
@@ -145,12 +147,86 @@ TEST_F(Section, ThinWallAndTinyMoments) {
   expect_rel(r(AREA), 10, 1e-12, "area");
   expect_rel(r(XBAR), 5, 1e-12, "xbar");
   expect_rel(r(IYY), 1000.0 / 12, 1e-12, "iyy");
-  EXPECT_DOUBLE_EQ(r(IXX), 0.001);  // raised to the length tolerance
+  EXPECT_DOUBLE_EQ(r(IXX), 0.0);  // a wall along x has no moment about it
+  EXPECT_DOUBLE_EQ(r(RXX), 0.0);
   // A zero-area loop adds nothing and says so.
   SetUp();
   region(Pts{{0, 0}, {10, 0}, {20, 0}}, 1.0);
   EXPECT_EQ(SCTON.segmode, -1);
   EXPECT_EQ(SCTON.totstart, 0);
+}
+
+// Sections drawn in metres: their moments are far below the length tolerance and are
+// reported as computed (a moment is a fourth power of a length).
+TEST_F(Section, SmallSectionsKeepTheirComputedMoments) {
+  struct Small {
+    const char* name;
+    Pts loop;
+    double area, ixx, iyy;
+  };
+  const Small cases[] = {
+      {"0.3 x 0.3", rect(0, 0, 0.3, 0.3), 0.09, 6.75e-4, 6.75e-4},
+      {"0.3 x 0.3 at (1e4, -2e4)", rect(1e4, -2e4, 0.3, 0.3), 0.09, 6.75e-4, 6.75e-4},
+      {"0.1 x 0.02", rect(5, 5, 0.1, 0.02), 0.002, 0.1 * 8e-6 / 12, 0.02 * 1e-3 / 12},
+      {"0.02 x 0.1 clockwise", Pts{{0, 0}, {0, 0.1}, {0.02, 0.1}, {0.02, 0}}, 0.002, 0.02 * 1e-3 / 12, 0.1 * 8e-6 / 12},
+  };
+  for (const Small& c : cases) {
+    SetUp();
+    region(c.loop, 1.0);
+    EXPECT_NEAR(r(AREA), c.area, 1e-10 * c.area) << c.name;  // 1e4 + 0.3 is itself rounded
+    EXPECT_NEAR(r(IXX), c.ixx, 1e-9 * c.ixx) << c.name;
+    EXPECT_NEAR(r(IYY), c.iyy, 1e-9 * c.iyy) << c.name;
+    // Rectangles: the principal axes are the centroidal ones (or, for the square, any).
+    EXPECT_NEAR(r(IPXX), c.ixx, 1e-9 * c.ixx) << c.name;
+    EXPECT_NEAR(r(IPYY), c.iyy, 1e-9 * c.iyy) << c.name;
+    EXPECT_NEAR(r(RXX), std::sqrt(c.ixx / c.area), 1e-9) << c.name;
+    EXPECT_NEAR(r(RYY), std::sqrt(c.iyy / c.area), 1e-9) << c.name;
+  }
+}
+
+// Random star sections of 5 to 50 cm drawn in metres up to a kilometre from the origin:
+// the moments, principal moments and radii of gyration against Shapely's area and
+// centroid with the polygon's vertex formulas.
+TEST_F(Section, RandomSmallSectionsAgainstShapely) {
+  KQTEST_NEED_SHAPELY();
+  std::mt19937 rng(143);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  std::vector<Pts> loops;
+  for (int t = 0; t < 40; ++t) {
+    const double ox = 2e3 * (u(rng) - 0.5), oy = 2e3 * (u(rng) - 0.5), size = 0.05 + 0.45 * u(rng);
+    Pts p;
+    const int n = 3 + t % 9;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * M_PI * (i + 0.4 * u(rng)) / n, rr = size * (0.5 + 0.5 * u(rng));
+      p.push_back({ox + rr * std::cos(a), oy + rr * std::sin(a)});
+    }
+    loops.push_back(p);
+  }
+  std::string error;
+  const auto want = kqtest::section_properties(loops, &error);
+  ASSERT_EQ(want.size(), loops.size()) << error;
+  using namespace kqtest;
+  int compared = 0;
+  for (size_t t = 0; t < loops.size(); ++t) {
+    const std::vector<double>& w = want[t];
+    if (w.size() != kOrValues) continue;
+    SetUp();
+    region(loops[t], 1.0);
+    const double scale = w[kOrIxx] + w[kOrIyy];
+    EXPECT_NEAR(r(AREA), w[kOrArea], 1e-9 * w[kOrArea]) << t;
+    EXPECT_NEAR(r(IXX), w[kOrIxx], 1e-8 * scale) << t;
+    EXPECT_NEAR(r(IYY), w[kOrIyy], 1e-8 * scale) << t;
+    if (std::fabs(w[kOrIxy]) > 1e-4 * w[kOrArea]) {
+      EXPECT_NEAR(r(IXY), w[kOrIxy], 1e-8 * scale) << t;
+    }
+    EXPECT_NEAR(r(ZETA), w[kOrZeta], 1e-5) << t;
+    EXPECT_NEAR(r(IPXX), w[kOrIpx], 1e-8 * scale) << t;
+    EXPECT_NEAR(r(IPYY), w[kOrIpy], 1e-8 * scale) << t;
+    EXPECT_NEAR(r(RXX), std::sqrt(w[kOrIxx] / w[kOrArea]), 1e-7 * std::sqrt(scale / w[kOrArea])) << t;
+    EXPECT_NEAR(r(RPYY), std::sqrt(w[kOrIpy] / w[kOrArea]), 1e-7 * std::sqrt(scale / w[kOrArea])) << t;
+    ++compared;
+  }
+  EXPECT_GT(compared, 30);
 }
 
 // Polygon integrals about the origin by the textbook vertex formulas, then moved to the

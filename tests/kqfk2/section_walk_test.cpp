@@ -3,15 +3,20 @@
 // scaled one; a failed walk leaves nothing for the next region.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "kq/blocks.h"
 #include "kq/kqty2.h"
 #include "src/kqfk2/fkan1/section.h"
+#include "tests/kqfk2/shapely_oracle.h"
 #include "tests/platform_curves/curve_fixture.h"
 
 namespace {
@@ -438,6 +443,149 @@ TEST_F(SectionWalk, CoincidingCopiesAsThePlainSearchFindsThem) {
     erased += gone[i] ? 1 : 0;
   }
   EXPECT_GT(erased, 20);
+}
+
+// ---- A + B - B: the moduli are those of A alone ----
+
+using Loop = std::vector<std::array<double, 2>>;
+
+// The hidden line copies of a closed polygon (anticlockwise), as the region walk takes
+// them: the edges in loop order, each from its vertex to the next.
+std::vector<El> polygon_copies(const Loop& p, int32_t work) {
+  std::vector<El> out;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const auto& a = p[i];
+    const auto& b = p[(i + 1) % p.size()];
+    out.push_back(hidden(kqtest::make_line(a[0], a[1], b[0], b[1]), work));
+  }
+  return out;
+}
+
+Loop box(double x, double y, double w, double h) { return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}; }
+
+class SectionAddSubtract : public SectionWalk {
+ protected:
+  // Regions 0 (A, added), 1 (B, added) and 2 (B again, subtracted), each walked from
+  // the start of its first copy, then the output step: the eight moduli.
+  std::array<double, 8> moduli(const std::vector<El>& a, const std::function<std::vector<El>(int32_t)>& b) {
+    kq_section_reset();
+    kq_section_region_start();
+    EXPECT_EQ(region(a, 0, 1.0, kIdentity), 0);
+    SCTON.regno = 1;
+    kq_section_region_start();
+    EXPECT_EQ(region(b(1), 0, 1.0, kIdentity), 0);
+    SCTON.regno = 2;
+    kq_section_region_start();
+    EXPECT_EQ(region(b(-2), 0, -1.0, kIdentity), 0);
+    EXPECT_EQ(kq_section_output(kIdentity), 0);
+    std::array<double, 8> out;
+    std::copy(SCTON.moduli, SCTON.moduli + 8, out.begin());
+    C_mgers_tmpers();
+    return out;
+  }
+};
+
+// B shares the line of one of A's edges, on A's side of it and beyond A's edge, so that
+// its edge runs the same way: the same normal form, another piece of the line. A is 8
+// wide and 10 high: MD_X = 8 x 10^2 / 6, MD_Y = 10 x 8^2 / 6, and the principal axes
+// are the centroidal ones.
+TEST_F(SectionAddSubtract, ACollinearEdgeOfTheRemovedRegionLeavesNoPoint) {
+  struct Case {
+    const char* name;
+    double ox, oy;    // A's lower left corner
+    double bx, by;    // B's lower left corner, from A's
+    double bw, bh;
+  };
+  const Case cases[] = {
+      {"bottom line, B to the right", 0, 0, 12, 0, 4, 3},
+      {"bottom line, B to the left, far away", 1e5, 1e5, -10, 0, 4, 3},
+      {"top line, B to the right", -3e4, 2e4, 12, 7, 4, 3},
+      {"top line, B to the left", 0, 0, -9, 7, 4, 3},
+      {"left line, B above", 5e4, -5e4, 0, 14, 3, 4},
+      {"left line, B below", 0, 0, 0, -9, 3, 4},
+      {"right line, B above", 7, -2, 5, 14, 3, 4},
+      {"right line, B below, far away", -1e5, 1e5, 5, -9, 3, 4},
+  };
+  const double want[8] = {800.0 / 6, 800.0 / 6, 640.0 / 6, 640.0 / 6, 800.0 / 6, 800.0 / 6, 640.0 / 6, 640.0 / 6};
+  for (const Case& c : cases) {
+    const std::vector<El> a = polygon_copies(box(c.ox, c.oy, 8, 10), 0);
+    const auto d = moduli(a, [&](int32_t work) { return polygon_copies(box(c.ox + c.bx, c.oy + c.by, c.bw, c.bh), work); });
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(d[size_t(i)], want[i], 1e-6 * want[i]) << c.name << ", modulus " << i;
+  }
+}
+
+// The same with arcs: A the upper half of a disc, B a quarter of the same circle below
+// its diameter (another arc of the one circle). Closed forms of the half disc: centroid
+// 4 r / (3 pi) above the diameter, IX-X = (pi / 8 - 8 / (9 pi)) r^4, IY-Y = pi r^4 / 8;
+// the stepped arcs give the moments to a few parts in 10^4.
+TEST_F(SectionAddSubtract, AnArcOfTheSameCircleIsAnotherEdge) {
+  const double r = 10;
+  for (const double o : {0.0, 7e4}) {
+    const double cx = o, cy = -o / 2;
+    const std::vector<El> a = {hidden(kqtest::make_line(cx - r, cy, cx + r, cy), 0),
+                               hidden(kqtest::make_circle(cx, cy, r, 0, M_PI), 0)};
+    const auto d = moduli(a, [&](int32_t work) {
+      return std::vector<El>{hidden(kqtest::make_line(cx, cy, cx - r, cy), work),
+                             hidden(kqtest::make_circle(cx, cy, r, M_PI, 1.5 * M_PI), work),
+                             hidden(kqtest::make_line(cx, cy - r, cx, cy), work)};
+    });
+    const double yc = 4 * r / (3 * M_PI), ixx = (M_PI / 8 - 8 / (9 * M_PI)) * std::pow(r, 4), iyy = M_PI * std::pow(r, 4) / 8;
+    const double want[8] = {ixx / (r - yc), ixx / yc, iyy / r, iyy / r, ixx / (r - yc), ixx / yc, iyy / r, iyy / r};
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(d[size_t(i)], want[i], 2e-3 * want[i]) << "at " << o << ", modulus " << i;
+  }
+}
+
+// Random convex sections far from the origin, each with a B along the line of one of its
+// edges: the eight moduli against Shapely's area, centroid and vertices, with the second
+// moments of the polygon by the vertex formulas and the principal axes by the section's
+// rule (the angle 45 degrees where the two moments are within 0.1 %).
+TEST_F(SectionAddSubtract, RandomSectionsAgainstShapely) {
+  KQTEST_NEED_SHAPELY();
+  std::mt19937 rng(144);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  struct Trial {
+    Loop a, b;
+  };
+  std::vector<Trial> trials;
+  for (int t = 0; t < 40; ++t) {
+    const double ox = 2e5 * (u(rng) - 0.5), oy = 2e5 * (u(rng) - 0.5);
+    const int n = 3 + t % 7;
+    std::vector<double> angles;
+    for (int i = 0; i < n; ++i) angles.push_back(2 * M_PI * u(rng));
+    std::sort(angles.begin(), angles.end());
+    Loop a;
+    const double rr = 20 + 60 * u(rng), sx = 0.5 + u(rng);
+    for (double ang : angles) a.push_back({ox + sx * rr * std::cos(ang), oy + rr * std::sin(ang)});
+    // B: a rectangle on the line of edge k, beyond its far end, on the polygon's side.
+    const size_t k = size_t(t) % a.size();
+    const auto& p = a[k];
+    const auto& q = a[(k + 1) % a.size()];
+    const double len = std::hypot(q[0] - p[0], q[1] - p[1]);
+    if (len < 1) continue;
+    const double dx = (q[0] - p[0]) / len, dy = (q[1] - p[1]) / len;
+    const double gap = 2 + 10 * u(rng), bl = 3 + 10 * u(rng), bh = 2 + 5 * u(rng);
+    const double s0 = q[0] + gap * dx, s1 = q[1] + gap * dy;
+    const Loop b = {{s0, s1}, {s0 + bl * dx, s1 + bl * dy}, {s0 + bl * dx - bh * dy, s1 + bl * dy + bh * dx},
+                    {s0 - bh * dy, s1 + bh * dx}};
+    trials.push_back({a, b});
+  }
+  std::vector<Loop> loops;
+  for (const Trial& t : trials) loops.push_back(t.a);
+  std::string error;
+  const auto want = kqtest::section_properties(loops, &error);
+  ASSERT_EQ(want.size(), trials.size()) << error;
+  int compared = 0;
+  using namespace kqtest;
+  for (size_t t = 0; t < trials.size(); ++t) {
+    const std::vector<double>& w = want[t];
+    if (w.size() != kOrValues) continue;  // too near the rule's 45-degree threshold
+    const auto d = moduli(polygon_copies(trials[t].a, 0), [&](int32_t work) { return polygon_copies(trials[t].b, work); });
+    const double md[8] = {w[kOrIxx] / w[kOrDy1], w[kOrIxx] / w[kOrDy2], w[kOrIyy] / w[kOrDx1], w[kOrIyy] / w[kOrDx2],
+                          w[kOrIpx] / w[kOrDv1], w[kOrIpx] / w[kOrDv2], w[kOrIpy] / w[kOrDu1], w[kOrIpy] / w[kOrDu2]};
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(d[size_t(i)], md[i], 1e-6 * std::fabs(md[i])) << "trial " << t << ", modulus " << i;
+    ++compared;
+  }
+  EXPECT_GT(compared, 30);
 }
 
 void collect(void* c, double x, double y) { static_cast<std::vector<std::array<double, 2>>*>(c)->push_back({x, y}); }

@@ -163,6 +163,30 @@ TEST_F(VariableFileTest, YesKeyReadsIntoTheWindowAndReportsFailures) {
   }
 }
 
+// A file read into the list window: each variable is shown once, after the file, with
+// the values the definitions give in index order (a name redefined later in the file
+// keeps its index and reaches every variable that names it). Re-evaluating and showing
+// every other variable after each line made the reading grow with the square of its
+// lines.
+TEST_F(VariableFileTest, AFileIntoTheWindowShowsEachVariableOnce) {
+  std::string text = "V0=1\r\n";
+  for (int i = 1; i < 300; ++i) text += "V" + std::to_string(i) + "=V" + std::to_string(i - 1) + "+1\r\n";
+  text += "V0=10\r\nW=V299*2\r\n1X=3\r\n";
+  write(text);
+  const int32_t window = C_fkan1_varpop_dsp();
+  ASSERT_NE(window, 0);
+  kq_trace_clear();
+  EXPECT_EQ(C_fkan1_varfile(window), 0);
+  EXPECT_EQ(trace_count("pop list-add 104/1 "), 301);
+  EXPECT_EQ(stored(0).name, "V0");
+  EXPECT_DOUBLE_EQ(stored(0).value, 10);
+  EXPECT_DOUBLE_EQ(stored(299).value, 309);
+  EXPECT_EQ(stored(300).name, "W");
+  EXPECT_DOUBLE_EQ(stored(300).value, 618);
+  EXPECT_EQ(trace_count("pop list-add 104/1 301.1 \"[301] W      =      618.000  V299*2 "), 1);
+  DLM_pop_CloseWindow(window);
+}
+
 TEST_F(VariableFileTest, StoreRefusalStopsTheRead) {
   for (int32_t i = 0; i < KQ_ADM_VAR_MAX - 1; ++i) C_adm_varadd(("V" + std::to_string(i)).c_str(), "1", "", 1);
   write("FIRST=1\r\nSECOND=2\r\nTHIRD=3\r\n");

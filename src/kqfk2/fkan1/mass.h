@@ -24,7 +24,12 @@ struct MassWork {
   double mp_axis[5];        // prism: hinge direction; revolution: a x + b y = c
   double mp_s1, mp_z1, mp_s2, mp_z2;  // bottom and top plane z = z + s v
   double mp_theta, mp_phi;  // sweep angle and its middle, radians
-  double massproptotdata[14];  // running totals (first moments and moments about the origin)
+  // Running totals: first moments, moments and products about totref (model
+  // coordinates), the first region's point; totals about the model origin (the note
+  // summation's) have totref 0.
+  double massproptotdata[14];
+  double totref[3];
+  int32_t totref_set;  // 0 until the first region sets totref
 };
 MassWork& kq_mass_work();
 // The record as a fresh library has it (tests): identity profile frame, density 0.1,
@@ -32,15 +37,16 @@ MassWork& kq_mass_work();
 void kq_mass_reset();
 
 // ---- segment mass integrals ----
-// A new computation: no totals, no open loop, the next vertex starts a loop.
+// A new computation: no totals (about the model origin until a region closes), no open
+// loop, the next vertex starts a loop.
 void C_fkan1_mp_segc_init();
 // One vertex (SCTON.results[0..1], absolute axis coordinates) under SCTON.segmode: 0 a
 // chord to it, 3 the last chord of the loop (the region is then added to or subtracted
 // from the totals by the sign of SCTON.wtfact); the first vertex of a loop only places
 // the pen. A subtraction that leaves a total WT or VOL below 0.001 sets segmode -1.
 void C_fkan1_mp_segc_prop();
-// Turns the totals into the final values (density, centroid, moments about the
-// centroid) in place and copies the 14 values to result. Totals of zero weight or
+// Turns the totals into the final values (density, centroid in model coordinates,
+// moments about the centroid) in place and copies the 14 values to result. Totals of zero weight or
 // volume give zeros in place of the quotients.
 void C_fkan1_mp_segc_compute(double* result);
 // Drops the open loop (its chords so far) so that the next vertex starts a new loop;

@@ -18,8 +18,17 @@
 //
 // Profile integrals (11 doubles): A, x, y, y^2, x^2, x y, y^3, x^3, x y^2, x^2 y, L.
 // Mass values (14 doubles, see mass.h); while accumulating XBAR..ZBAR are first moments
-// of mass and IXX..PYZ moments and products about the model origin (PXY = integral of
-// x y dm). The inertia tensor is [[IXX, -PXY, -PXZ], [-PXY, IYY, -PYZ], [-PXZ, -PYZ, IZZ]].
+// of mass and IXX..PYZ moments and products about the totals' reference point (PXY =
+// integral of x y dm). The inertia tensor is [[IXX, -PXY, -PXZ], [-PXY, IYY, -PYZ],
+// [-PXZ, -PYZ, IZZ]].
+//
+// Precision far from the origin: a loop is integrated about its own first vertex (the
+// chords' triangles reach that vertex, not the model origin), a region's solid about a
+// point of it (the prism at that vertex, half-way between its planes; the body of
+// revolution at the foot of that vertex on the axis), and the totals about the first
+// region's point, which the final step adds to the centroid once. Every product the
+// integrals form is then of the body's own size, so a unit-square prism at (1e5, 1e5)
+// keeps IZZ = 1/6 to the last digits; integrated from the origin it lost five of them.
 //
 // The work per chord is constant (a few dozen multiplications); a region costs one
 // translation, two rotations and one frame change when it closes. Nothing is kept per
@@ -43,10 +52,12 @@ constexpr double kBodyDegenerate = 0.001;   // volume of a body of revolution le
 constexpr double kTotalsLeft = 0.001;       // weight or volume a subtraction must leave
 constexpr double kAxisAlongY = 0.0001;      // |a| below this: the axis line meets x = 0
 
-// The accumulator between calls.
+// The accumulator between calls: the pen (x1, y1) and the loop's integrals, taken about
+// the loop's first vertex (rx, ry), all in absolute axis coordinates of the profile.
 struct Accumulator {
   bool newseg = true;
   double x1 = 0.0, y1 = 0.0;
+  double rx = 0.0, ry = 0.0;
   double segsubtotdata[kIntegrals] = {};
 };
 
@@ -232,15 +243,22 @@ void MassPropBodRev(const double* g, double rho, double theta, double phi, doubl
 }
 
 // The profile frame into model coordinates: M's columns are the profile axes and normal.
-void mp_prof_to_pv(double* v, const MassWork& w, double mass) {
+// The values keep the point they are taken about; that point, given in the profile
+// frame (x, y, depth), comes back in model coordinates.
+void mp_prof_to_pv(double* v, const MassWork& w, double* about) {
   const double* p = w.profdata;
   const double m[9] = {p[0], p[3], p[6], p[1], p[4], p[7], p[2], p[5], p[8]};
   transform(v, m);
-  shift(v, p + 9, mass);
+  double q[3];
+  for (int i = 0; i < 3; ++i) q[i] = p[9 + i] + m[3 * i] * about[0] + m[3 * i + 1] * about[1] + m[3 * i + 2] * about[2];
+  std::memcpy(about, q, sizeof q);
 }
 
-// One closed region into mass values: 0, or 1 for a degenerate region.
-int32_t compute_mp_subtot(const double* segtotdata, const MassWork& w, double* out) {
+// One closed region into mass values: 0, or 1 for a degenerate region. The integrals
+// are taken about the profile point ref; the values come out about the model point
+// `about` (a point of the region's solid), so that no product of the integration is
+// larger than the body itself makes it.
+int32_t compute_mp_subtot(const double* segtotdata, const double* ref, const MassWork& w, double* out, double* about) {
   double g[kIntegrals];
   std::memcpy(g, segtotdata, sizeof g);
   const double rho = w.density;
@@ -249,17 +267,24 @@ int32_t compute_mp_subtot(const double* segtotdata, const MassWork& w, double* o
   if (w.isbodyrev == 0) {
     const double angle = std::atan2(w.mp_axis[1], w.mp_axis[0]);
     seg_rotate(g, g, angle);
-    MassPropPrism(g, rho, w.mp_s1, w.mp_s2, w.mp_z1, w.mp_z2, out);
+    // The planes z = z + s y, y across the hinge from the profile origin, seen from the
+    // reference point, whose depth is taken half-way between the planes there.
+    const double ry = -std::sin(angle) * ref[0] + std::cos(angle) * ref[1];
+    const double z1 = w.mp_z1 + w.mp_s1 * ry, z2 = w.mp_z2 + w.mp_s2 * ry, zr = (z1 + z2) / 2.0;
+    MassPropPrism(g, rho, w.mp_s1, w.mp_s2, z1 - zr, z2 - zr, out);
     volume = out[kMassWt];
     if (!(std::fabs(volume) >= kPrismDegenerate)) return 1;
     turn_back(out, angle);
+    about[0] = ref[0], about[1] = ref[1], about[2] = zr;
   } else {
     const double a = w.mp_axis[0], b = w.mp_axis[1], c = w.mp_axis[2];
     const double angle = std::atan2(a, -b);
     const bool along_y = std::fabs(a) < kAxisAlongY;
     if (along_y && b == 0.0) return 1;  // no axis line
-    const double tx = along_y ? 0.0 : c / a, ty = along_y ? c / b : 0.0;
-    seg_translate(g, g, tx, ty);
+    // The origin onto the axis line: the foot of the reference point on it.
+    const double off = (a * ref[0] + b * ref[1] - c) / (a * a + b * b);
+    const double fx = ref[0] - off * a, fy = ref[1] - off * b;
+    seg_translate(g, g, fx - ref[0], fy - ref[1]);
     seg_rotate(g, g, angle);
     double phi = w.mp_phi;
     if (g[kY] < 0.0) {  // the profile lies on the negative side of the axis
@@ -270,10 +295,9 @@ int32_t compute_mp_subtot(const double* segtotdata, const MassWork& w, double* o
     volume = out[kMassWt];
     if (!(std::fabs(volume) >= kBodyDegenerate)) return 1;
     turn_back(out, angle);
-    const double o[3] = {tx, ty, 0.0};
-    shift(out, o, volume * rho);
+    about[0] = fx, about[1] = fy, about[2] = 0.0;
   }
-  mp_prof_to_pv(out, w, volume * rho);
+  mp_prof_to_pv(out, w, about);
   out[kMassLeng] = segtotdata[kL];
   out[kMassVol] = volume;
   out[kMassDens] = rho;
@@ -300,6 +324,8 @@ void C_fkan1_mp_segc_init() {
   State& s = state();
   s.acc = Accumulator{};
   for (double& v : s.work.massproptotdata) v = 0.0;
+  for (double& v : s.work.totref) v = 0.0;
+  s.work.totref_set = 0;
 }
 
 void kq_mass_drop_loop() { state().acc = Accumulator{}; }
@@ -317,12 +343,13 @@ void C_fkan1_mp_segc_prop() {
     for (double& v : acc.segsubtotdata) v = 0.0;
     acc.newseg = false;
     acc.x1 = x2, acc.y1 = y2;
+    acc.rx = x2, acc.ry = y2;
     return;
   }
   const int32_t mode = SCTON.segmode;
   if (mode == 0 || mode == 3) {
     double segdata[kIntegrals];
-    kq_mass_chord(acc.x1, acc.y1, x2, y2, s.work.thickness, segdata);
+    kq_mass_chord(acc.x1 - acc.rx, acc.y1 - acc.ry, x2 - acc.rx, y2 - acc.ry, s.work.thickness, segdata);
     for (int i = 0; i < kIntegrals; ++i) acc.segsubtotdata[i] += segdata[i];
   }
   if (mode == 3) {
@@ -331,7 +358,17 @@ void C_fkan1_mp_segc_prop() {
     const double sign = acc.segsubtotdata[kA] < 0.0 ? -1.0 : 1.0;  // a clockwise loop turns positive
     for (int i = 0; i < kIntegrals; ++i) segtotdata[i] = sign * acc.segsubtotdata[i];
     double masspropdata[kMassValues];
-    if (compute_mp_subtot(segtotdata, s.work, masspropdata) == 0) {
+    const double ref[2] = {acc.rx, acc.ry};
+    double about[3];
+    if (compute_mp_subtot(segtotdata, ref, s.work, masspropdata, about) == 0) {
+      // The totals are taken about the first region's point; a later region moves there.
+      MassWork& w = s.work;
+      if (w.totref_set == 0) {
+        std::memcpy(w.totref, about, sizeof about);
+        w.totref_set = 1;
+      }
+      const double o[3] = {about[0] - w.totref[0], about[1] - w.totref[1], about[2] - w.totref[2]};
+      shift(masspropdata, o, masspropdata[kMassWt]);
       double* tot = s.work.massproptotdata;
       if (SCTON.wtfact >= 0.0) {
         for (int i = 0; i < kMassValues; ++i) tot[i] += masspropdata[i];
@@ -348,12 +385,15 @@ void C_fkan1_mp_segc_prop() {
 }
 
 void C_fkan1_mp_segc_compute(double* result) {
-  double* v = state().work.massproptotdata;
+  MassWork& w = state().work;
+  double* v = w.massproptotdata;
   const double wt = v[kMassWt], vol = v[kMassVol];
   // Totals of zero weight or volume (every region degenerate, or all material taken
   // away) have no density or centroid: those values are 0 and the moments stay.
   v[kMassDens] = vol != 0.0 ? wt / vol : 0.0;
   if (wt != 0.0) {
+    // The moments move from the reference point to the centroid, then the centroid
+    // takes the reference point's place in the model.
     for (int i = kMassXbar; i <= kMassZbar; ++i) v[i] /= wt;
     const double x = v[kMassXbar], y = v[kMassYbar], z = v[kMassZbar];
     v[kMassIxx] -= (y * y + z * z) * wt;
@@ -362,6 +402,7 @@ void C_fkan1_mp_segc_compute(double* result) {
     v[kMassPxy] -= x * y * wt;
     v[kMassPxz] -= x * z * wt;
     v[kMassPyz] -= y * z * wt;
+    for (int i = 0; i < 3; ++i) v[kMassXbar + i] += w.totref[i];
   } else {
     for (int i = kMassXbar; i <= kMassZbar; ++i) v[i] = 0.0;
   }

@@ -64,6 +64,8 @@ int32_t mass_total(double* sums, double* work, double* totals) {
     } else {
       continue;
     }
+    // The sums are a computation of their own, taken about the model origin.
+    C_fkan1_mp_segc_init();
     std::memcpy(totals, sums, 14 * sizeof(double));
     C_fkan1_mp_segc_compute(work);
     int32_t header[2], data[2];

@@ -113,8 +113,10 @@ std::vector<bool> kq_section_near_points(const double* points, int32_t n, double
 int32_t kq_section_outline_add(const int32_t* e, const double* axis, std::vector<double>& points);
 
 // ---- outline of the hidden region copies ----
-// 0 when the two elements coincide (type, sub type, show word, length, and the line's
-// form, the circle, or the curve's data within the comparison tolerance), else 1.
+// 0 when the two elements coincide (type, sub type, show word, length, and within the
+// comparison tolerance the line's normal form and parameter range, the circle and its
+// angles, or the curve's data), else 1: two pieces of one line or one circle are two
+// elements.
 int32_t C_comp_element(const int32_t* a, const int32_t* b);
 // Erases each subtracted region's copy together with a coinciding copy of a region of
 // lower or equal number.

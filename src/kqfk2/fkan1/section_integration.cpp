@@ -69,18 +69,26 @@ void finish_region() {
   r[3] = sxx - sx * r[1];
   r[4] = sxy - r[2] * sx;
   r[5] = syy - r[2] * sy;
-  const double ltol = UNITS.lentol;
-  if (r[3] < ltol) r[3] = ltol;
-  if (r[5] < ltol) r[5] = ltol;
-  if (std::fabs(r[4]) <= s0 * 0.0001) r[4] = 0.0;
+  // The moments stay as computed: a moment is a fourth power of a length, so no length
+  // tolerance bounds it (a section of 0.3 x 0.3 drawn in metres has 6.75e-4). Only a
+  // product that is rounding beside the two moments (a billionth of their sum) is 0, so
+  // that a symmetric section keeps its axes exactly at any scale.
+  if (std::fabs(r[4]) <= 1e-9 * (std::fabs(r[3]) + std::fabs(r[5]))) r[4] = 0.0;
   clear_sums();
 }
+
+// The radius of gyration of a moment over an area of at least 1e-05: a moment that
+// rounding left below 0 (a wall along the axis) gives 0, the moment itself unchanged.
+double gyration(double moment, double area) { return moment > 0.0 ? std::sqrt(moment / area) : 0.0; }
 
 // Principal angle, principal moments and radii of gyration of the totals.
 void principal_axes() {
   const double ix = SCTON.totixx, iy = SCTON.totiyy, p = SCTON.totixy;
   double theta;
-  if (std::fabs(ix - iy) <= 1e-05 || std::fabs(std::fabs(ix) - std::fabs(iy)) <= 0.001 * std::fabs(ix))
+  // Moments within 0.1 % of each other count as equal: every direction is principal and
+  // the angle is 45 degrees. The test is relative only: an absolute bound on moments
+  // (fourth powers of a length) would turn the axes of every section drawn in metres.
+  if (std::fabs(std::fabs(ix) - std::fabs(iy)) <= 0.001 * std::fabs(ix))
     theta = std::atan(1.0);
   else
     theta = std::atan(2.0 * p / (iy - ix)) / 2.0;
@@ -93,13 +101,10 @@ void principal_axes() {
     SCTON.totrx = SCTON.totry = SCTON.totrpy = SCTON.totrpx = 0.0;
     return;
   }
-  const double ltol = UNITS.lentol;
-  for (double* m : {&SCTON.totixx, &SCTON.totiyy, &SCTON.totipy, &SCTON.totipx})
-    if (*m <= ltol) *m = ltol;
-  SCTON.totrx = std::sqrt(SCTON.totixx / a);
-  SCTON.totry = std::sqrt(SCTON.totiyy / a);
-  SCTON.totrpy = std::sqrt(SCTON.totipy / a);
-  SCTON.totrpx = std::sqrt(SCTON.totipx / a);
+  SCTON.totrx = gyration(SCTON.totixx, a);
+  SCTON.totry = gyration(SCTON.totiyy, a);
+  SCTON.totrpy = gyration(SCTON.totipy, a);
+  SCTON.totrpx = gyration(SCTON.totipx, a);
 }
 
 void clear_totals() {

@@ -50,6 +50,22 @@ double compare_tolerance() {
   return UNITS.d24 / 5.0 * upi / 25.4;
 }
 
+// Whether two extents along one carrier agree within tol: a line's parameter range
+// (u1, u2, in either order), or an arc's start and end angle (radians, compared round
+// the circle, so that 0 and 2 pi are one angle).
+bool same_extent(int32_t gt, const double* ea, const double* eb, double tol) {
+  if (gt == 2) {
+    const double a0 = std::min(ea[0], ea[1]), a1 = std::max(ea[0], ea[1]);
+    const double b0 = std::min(eb[0], eb[1]), b1 = std::max(eb[0], eb[1]);
+    return std::fabs(a0 - b0) <= tol && std::fabs(a1 - b1) <= tol;
+  }
+  for (int i = 0; i < 2; ++i) {
+    const double d = std::remainder(ea[i] - eb[i], 2.0 * M_PI);
+    if (!(std::fabs(d) <= tol)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int32_t C_comp_element(const int32_t* a, const int32_t* b) {
@@ -60,7 +76,7 @@ int32_t C_comp_element(const int32_t* a, const int32_t* b) {
     if (ha[i] != hb[i]) return 1;
   int32_t first = 0, count = 0;
   if (ha[0] == 2 || ha[0] == 3) {
-    count = 3;  // the line's normal form, or centre and radius
+    count = 5;  // the line's normal form and range, or centre, radius and angles
   } else if (ha[0] == 15) {
     first = 3, count = ha[3] / 2 - 1 - first;  // doubles 3 up to one below the length
   } else {
@@ -71,6 +87,14 @@ int32_t C_comp_element(const int32_t* a, const int32_t* b) {
   if (C_mgqry_retrve(a, first + count, 0, da.data()) != 0 || C_mgqry_retrve(b, first + count, 0, db.data()) != 0)
     return 1;
   const double tol = compare_tolerance();
+  if (ha[0] == 2 || ha[0] == 3) {
+    // The carrier line or circle first, then the extent along it: collinear edges of two
+    // regions that only share their line, or arcs of one circle that cover other angles,
+    // are separate edges and both stay in the outline.
+    for (int32_t i = 0; i < 3; ++i)
+      if (!(std::fabs(da[size_t(i)] - db[size_t(i)]) <= tol)) return 1;
+    return same_extent(ha[0], da.data() + 3, db.data() + 3, tol) ? 0 : 1;
+  }
   for (int32_t i = first; i < first + count; ++i)
     if (!(std::fabs(da[size_t(i)] - db[size_t(i)]) <= tol)) return 1;
   return 0;

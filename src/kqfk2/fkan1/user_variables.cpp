@@ -16,6 +16,13 @@
 // empty lines and lines beginning with '*' are skipped, lines are cut to 80 characters,
 // and a line with a double-byte lead byte in its first 80 bytes is skipped whole.
 // Expressions reach only the store's arithmetic evaluator.
+//
+// Reading a file into the list window costs what the file holds: each definition is
+// stored (and a redefined name keeps its index, stored with value 0 before its new
+// expression is evaluated), and after the file one pass re-evaluates every variable in
+// index order and shows its line once. A typed definition re-evaluates the others at
+// once, as it comes. Re-evaluating all others after every line of a file made the
+// reading grow with the square of its lines (4,000 lines: 69 s).
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +68,16 @@ void show_line(int32_t window, int32_t i) {
   const std::string line = get_str(i, name, expression, comment, value);
   const int32_t position[2] = {i + 1, 1};
   DLM_pop_AddListItem(window, kList, 1, line.c_str(), 3, position);
+}
+
+// Every variable but `except` (-1: none) re-evaluated in index order and its line shown.
+void refresh_list(int32_t window, int32_t except) {
+  char name[8] = {};
+  for (int32_t i = 0; C_adm_varget(i, name, nullptr, nullptr, nullptr) == 0; ++i) {
+    if (i == except) continue;
+    reevaluate(i);
+    show_line(window, i);
+  }
 }
 
 }  // namespace
@@ -135,6 +152,7 @@ KQ_EXPORT int32_t C_fkan1_varfile(int32_t window) {
     if (h == 0) return 1;
     char buffer[513];
     int32_t result = 0;
+    bool stored = false;
     while (SYS_file_getln(h, buffer, 512) == 0) {
       std::string line(buffer, strnlen(buffer, 512));
       while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
@@ -148,9 +166,12 @@ KQ_EXPORT int32_t C_fkan1_varfile(int32_t window) {
         result = 2;
         break;
       }
-      if (window != 0 && r >= 0) C_fkan1_varpop_add(window, r);
+      stored = stored || r >= 0;
     }
     SYS_file_close(h);
+    // The list after the file: a definition later in the file reaches every variable
+    // that names it, each line shown once.
+    if (window != 0 && stored) refresh_list(window, -1);
     return result;
   } catch (...) {
     return 1;
@@ -167,11 +188,7 @@ int32_t C_fkan1_varpop_add(int32_t window, int32_t index) {
   char name[8] = {};
   if (C_adm_varget(index, name, nullptr, nullptr, nullptr) != 0) return -1;
   show_line(window, index);
-  for (int32_t i = 0; C_adm_varget(i, name, nullptr, nullptr, nullptr) == 0; ++i) {
-    if (i == index) continue;
-    reevaluate(i);
-    show_line(window, i);
-  }
+  refresh_list(window, index);
   return 0;
 }
 

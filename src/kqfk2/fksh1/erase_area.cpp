@@ -390,25 +390,29 @@ void ersbox(int32_t* attention) {
       }
       kind = area.confirm();
     } else if (item == 3) {
+      // The window: the wait (mask 0: a menu choice or the function key) ends once the
+      // user has taken the window, whose elements are then collected. A field-2 or
+      // field-3 choice waits again; any other choice runs with the window's collection
+      // kept (inside takes it as it is, outside reverses it).
       DLM_menu_enabled(0, 2, 1, 4);
       if (!area.keep) C_group_cltmplst();
       area.window = true;
       DLM_msg_pcmsg(37);
+      int32_t f = 0, i = 0;
       for (;;) {
         kind = wait(0, attention);
         if (kind != kMenu) break;
-        int32_t f = 0, i = 0;
+        C_fkgp2_twndo();
         DLM_attn_mnuslt(&f, &i);
         if (!mnudup(f, i, &area.choice) && !mode_check(f, &area.erasemode)) break;
       }
-      if (kind != kMenu && kind != kEnd) C_fkgp2_twndo();
       DLM_menu_enabled(1, 2, 1, 4);
       if (kind == kMenu) {
-        DLM_attn_mnuslt(&field, &item);
+        if (area.collected()) area.keep = true;
+        field = f, item = i;
         run_menu = true;
         continue;
       }
-      if (kind != kEnd) kind = area.collected() ? area.confirm() : 0;
     } else if (item == 4) {
       kind = area.pick_loop();
       if (kind == 0) continue;

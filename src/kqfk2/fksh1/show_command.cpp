@@ -6,7 +6,9 @@
  * The temporary group survives between sub-commands; GPCOM2 word 23 is 1 for the whole
  * command (0 only around each re-initialisation of the group's copy). A choice in
  * another owner's menu at any of the command's prompts ends the command as the
- * function key does.
+ * function key does. A choice menu 1 has no item for (field 1 beyond item 3, field 3
+ * beyond item 7, another field) runs nothing: the command asks again (message 5), so
+ * every turn of its loop waits for an attention.
  */
 #include "kq/blocks.h"
 #include "kq/kqfk2.h"
@@ -117,6 +119,12 @@ void shortn(int32_t* field, int32_t* item, int32_t* attention, int32_t status) {
   DLM_msg_clrlin(10);
 }
 
+// Whether menu 1 has the item: field 1 items 1 to 3 (show, no-show, erase), field 2 any
+// item (the pack), field 3 items 1 to 7.
+bool known(int32_t field, int32_t item) {
+  return (field == 1 && item >= 1 && item <= 3) || field == 2 || (field == 3 && item >= 1 && item <= 7);
+}
+
 // Runs one item; false when the cycle must start again at once (an area erase that
 // ended with a menu choice).
 bool execute(int32_t field, int32_t item, int32_t* grpflag, int32_t* attention, int32_t* status) {
@@ -200,6 +208,12 @@ KQ_EXPORT int32_t C_fksh1_mainsh(void) {
     // Field and item stay 0 after an end key: the cycle below ends at once.
     for (;;) {
       if (attention[0] == kEnd) break;
+      if (!known(field, item)) {
+        // Nothing to run (no choice, or one menu 1 does not have): ask again.
+        prompt(&field, &item, attention);
+        DLM_msg_clrlin(10);
+        continue;
+      }
       if (!execute(field, item, &grpflag, attention, &status)) break;
       shortn(&field, &item, attention, status);
       if (attention[0] == kEnd) break;
