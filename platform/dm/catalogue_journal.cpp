@@ -22,6 +22,7 @@
 #include "platform/dm/drawing_calls.h"
 #include "platform/dm/parts_libraries.h"
 #include "platform/dm/parts_store.h"
+#include "platform/os/fail.h"
 #include "platform/os/trace.h"
 
 namespace kqdm::catalogue {
@@ -270,7 +271,9 @@ namespace kqdm {
 
 using namespace catalogue;
 
-// The drawing filing's row commit: this process's pending registrations are filed.
+// The drawing filing's row commit: this process's pending registrations are filed. A
+// registration filed before (its commit left to the journal under a retired stamp)
+// keeps the drawing id it was filed by.
 // A drawing filed by its id (id20, NUL padded from its first NUL) is noted as the
 // registration's drawing: a registration keyed in under another id has its entries
 // renamed to the filed id only after the filing (the id pair's rename), and a process
@@ -291,7 +294,8 @@ int32_t catalogue_journal_filed(sqlite3* db, const char* id20) {
       if (drawing_held_elsewhere(db, library, drawing, std::string())) return 1;
   }
   Stmt w(db, id20 != nullptr
-                 ? "UPDATE catalogue_journal SET filed = 1, drawing = ?4 WHERE host = ?1 AND pid = ?2 AND started = ?3"
+                 ? "UPDATE catalogue_journal SET filed = 1, drawing = ?4 "
+                   "WHERE host = ?1 AND pid = ?2 AND started = ?3 AND filed = 0"
                  : "UPDATE catalogue_journal SET filed = 1 WHERE host = ?1 AND pid = ?2 AND started = ?3");
   w.blob(1, host_name()).integer(2, static_cast<int64_t>(::getpid()));
   w.integer(3, started_at(static_cast<long>(::getpid())));
@@ -321,6 +325,18 @@ KQ_EXPORT int32_t kq_par_recover(const char* stamp) {
   if (rc != 0) return rc;
   if (!found) return 1;
   return alive ? 2 : 0;
+}
+
+KQ_EXPORT int32_t kq_par_commit_filed(const char* stamp) {
+  if (stamp == nullptr || strnlen(stamp, 20) != 19) return 1;
+  if (!kqdm::parts_store::connected()) return 1;
+  int32_t code = 0;
+  if (kq_fail_take("kq_par_commit_filed", &code) != 0) return code != 0 ? code : KQ_PARTS2_STORE_FAILED;
+  const std::string want(stamp, 19);
+  int32_t n = 0;
+  const int32_t rc = resolve_where([&](const Pending& p) { return p.stamp == want && p.filed; }, &n);
+  if (rc != 0) return rc;
+  return n == 1 ? 0 : 1;
 }
 
 KQ_EXPORT int32_t kq_par_journal_count(void) {

@@ -217,6 +217,8 @@ bool names(const unsigned char* key, const Rec& r) {
   return std::memcmp(r.data() + kKey, key, n) == 0;
 }
 bool same_id(const Rec& a, const Rec& b) { return std::memcmp(a.data() + kId, b.data() + kId, kIdLen) == 0; }
+// The tags of the parked copies (tmp family, pending and set aside).
+bool parks(unsigned char tag) { return tag == 0xE7 || tag == 0xF7; }
 
 bool armed(const char* name, int32_t* code) { return kq_fail_take(name, code) != 0; }
 
@@ -323,6 +325,21 @@ KQ_EXPORT int32_t C_par_gaddinf(const char* /*vcr1*/, const char* name, const ch
       Row add;
       add.what = Row::kAdded;
       std::memcpy(add.rec.data(), records + KQ_PAR_CATALOGUE * static_cast<std::size_t>(i), KQ_PAR_CATALOGUE);
+      // op 2 of a tmp entry parks the committed entry it copies: the entry itself
+      // moves into the tmp family, in its position and with its bytes, so the commit
+      // deletes it and a cancel brings it back where it was.
+      if (op == 2 && parks(add.rec[kKey])) {
+        Row* held = nullptr;
+        for (Row& r : rows)
+          if (held == nullptr && live(r) && committed(r.rec) && same_id(r.rec, add.rec) &&
+              std::memcmp(r.rec.data() + kKey, add.rec.data() + kKey + 20, 20) == 0 && zero(r.rec.data() + kKey + 20, 20))
+            held = &r;
+        if (held != nullptr) {
+          std::memcpy(held->rec.data() + kKey, add.rec.data() + kKey, kKeyLen);
+          if (held->what == Row::kKept) held->what = Row::kChanged;
+          continue;
+        }
+      }
       // op 1 asks for every new id; ops 2 and 3 only for an entry given committed.
       if (op == 1 || committed(add.rec)) {
         bool present = false;

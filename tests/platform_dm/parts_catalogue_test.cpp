@@ -99,14 +99,16 @@ void run_registration(bool commit) {
                 &st),
             0);
   EXPECT_EQ(st, (std::vector<int32_t>{0, KQ_PAR_PRESENT, 0}));
-  // The replace stage parks a copy of the other drawing's entry and writes its own.
+  // The replace stage parks the other drawing's entry (the park moves it into the tmp
+  // family, in its place) and writes its own.
   Rec park = other;
   const Key parked = key(0xF7, "OTHERDWG");
   std::memcpy(park.data() + 12, parked.data(), 40);
   ASSERT_EQ(add(2, {park}, &st), 0);
   ASSERT_EQ(add(3, {record(11, key(0xE1, "LIBDWG01"), "P9", "A", "new")}, &st), 0);
   EXPECT_EQ(st, std::vector<int32_t>{0});
-  EXPECT_EQ(entries().size(), 6u);
+  EXPECT_EQ(entries().size(), 5u);
+  EXPECT_EQ(entries()[0], park) << "the parked entry keeps its place";
 
   int32_t count = -1;
   // Set aside every pending family (the commit's and the cancel's first act).
@@ -128,10 +130,10 @@ void run_registration(bool commit) {
     std::map<std::string, std::string> got;  // number and sub -> key
     for (const Rec& r : entries()) got[text(r, 52, 20)] += text(r, 12, 40);
     const std::string own = std::string("LIBDWG01") + std::string(32, '\0');
-    const std::string oth = std::string("OTHERDWG") + std::string(32, '\0');
     EXPECT_EQ(got, (std::map<std::string, std::string>{{"P1              A   ", own},
                                                         {"P3                  ", own},
-                                                        {"P9              A   ", oth + own}}));
+                                                        {"P9              A   ", own}}))
+        << "the replaced id once, under the drawing that registered it";
   } else {
     ASSERT_EQ(ren(key(0xF7, "OTHERDWG"), Key{}, &count), 0);
     EXPECT_EQ(count, 1);
@@ -225,6 +227,9 @@ TEST_F(CatalogueStore, AProcessKilledInARegistrationIsRecoveredByTheNext) {
       Key k{};
       std::memcpy(k.data(), r.data() + 12, 20);
       if (text(r, 12, 8) == "LIBDWG01") del(k, &n);
+    }
+    if (entries().empty()) {
+      ASSERT_EQ(add(2, {other}, &st), 0);  // replaced by the registration
     }
     ASSERT_EQ(add(2, {record(11, key(0, "LIBDWG01"), "P2", "", "old")}, &st), 0);
     ASSERT_EQ(entries().size(), 2u);

@@ -8,10 +8,12 @@
 // A pass lists the parts of the current model (nest list, then the hunt with mask
 // 0x2b), puts the global parts first, and sends one record per part in batches of at
 // most 10 with operation 1; each local part the catalogue accepts becomes a global
-// part of the library. The replace stage parks copies of the committed entries that a
-// re-registration stands for (tag 0xF7) and writes this filing's entries beside them;
-// the catalogue never changes a committed entry there, so a cancel finds them as they
-// were. A failing call of the replace stage fails the pass (the filing then cancels). The resume state (add_1st_flg, add_2nd_ptr) lives from an add pass to the next.
+// part of the library. The replace stage parks the committed entries that a
+// re-registration replaces (tag 0xF7: the catalogue moves each into the tmp family, so
+// the commit deletes it and a cancel brings it back in place) and writes this filing's
+// entries beside them. A failing call of the replace stage fails the pass (the filing
+// then cancels). The resume state (add_1st_flg, add_2nd_ptr) lives from an add pass to
+// the next.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -129,43 +131,56 @@ std::vector<std::vector<unsigned char>> committed_of(const Pass& p, const unsign
 }
 
 // Each returns 0 or the code of a catalogue call that failed: a re-registration whose
-// parked copy or rewrite is missing must not reach the commit, which deletes the
-// drawing's committed entries.
+// park or rewrite is missing must not reach the commit, which deletes the drawing's
+// committed entries.
+//
+// A local part re-registered: the committed entries it replaces are parked (the
+// catalogue moves them into the tmp family: deleted at commit, back in place on a
+// cancel): every entry of this drawing with the part's number, and another drawing's
+// entry with the part's number and sub number, so that after the commit the id is in
+// the catalogue once, under this drawing. Another drawing's entry of another sub number
+// is not replaced and is left alone.
 int32_t repidloc(const Pass& p, const unsigned char* rec) {
   bool own = false;
   for (auto& e : committed_of(p, rec)) {
     unsigned char id[20];
     std::memcpy(id, e.data() + 12, 20);  // a committed key is the drawing id
+    const bool other = std::memcmp(id, rec + 32, 20) != 0;
+    const bool exact = std::memcmp(e.data() + 52, rec + 52, 20) == 0;
+    if (other && !exact) continue;
     set_key(e.data(), 0xF7, p.stamp, id);
     if (const int32_t rc = send1(p, 2, e.data()); rc != 0) return rc;
-    const bool other = std::memcmp(id, rec + 32, 20) != 0;
     if (other) {
       set_key(e.data(), 0xFE, p.stamp, rec + 32);
     } else {
       own = true;
       set_key(e.data(), 0xFF, p.stamp, id);
     }
-    if (std::memcmp(e.data() + 52, rec + 52, 20) == 0 && (other ? !own : true))
+    if (exact && (other ? !own : true))
       if (const int32_t rc = send1(p, 3, e.data()); rc != 0) return rc;
   }
   return 0;
 }
 
-// held: 1 and the other drawing's id when another drawing held the record's id.
+// A global part of this library whose id the catalogue holds. This drawing's entry is
+// parked and rewritten with the record (0xFF, committed by the commit). Another
+// drawing's entry of the id is the library drawing the part came from: it is left as
+// it is (held: 1 and that drawing's id).
 int32_t repidglo(const Pass& p, const unsigned char* rec, unsigned char other_id[20], int32_t* held) {
   *held = 0;
   for (auto& e : committed_of(p, rec)) {
     if (std::memcmp(e.data() + 52, rec + 52, 20) != 0) continue;
     unsigned char id[20];
     std::memcpy(id, e.data() + 12, 20);
+    if (std::memcmp(id, rec + 32, 20) != 0) {
+      std::memcpy(other_id, id, 20);
+      *held = 1;
+      continue;
+    }
     set_key(e.data(), 0xF7, p.stamp, id);
     if (const int32_t rc = send1(p, 2, e.data()); rc != 0) return rc;
     std::vector<unsigned char> mine(rec, rec + KQ_PAR_CATALOGUE);
     set_key(mine.data(), 0xFF, p.stamp, id);
-    if (std::memcmp(id, rec + 32, 20) != 0) {
-      std::memcpy(other_id, id, 20);
-      *held = 1;
-    }
     if (const int32_t rc = send1(p, 3, mine.data()); rc != 0) return rc;
   }
   return 0;
