@@ -29,6 +29,7 @@
 #include "platform/os/fail.h"
 #include "platform/os/trace.h"
 #include "src/kqparts1/commands/commands.h"
+#include "src/kqparts1/commands/global_parts.h"
 #include "src/kqparts1/parts/catalogue_passes.h"
 #include "tests/kqparts1/part_struct_fixture.h"
 #include "tests/platform_os/fresh_root.h"
@@ -329,6 +330,10 @@ TEST_F(Registration, RandomRegistrationsKeepTheCatalogueConsistent) {
       took_from_other = took_from_other || (held != before.end() && held->second.find("OTHERDWG;") != std::string::npos);
       want[k] = std::string(kDwg) + ";";
       EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11);
+      // The global import reads the part from the drawing its lookup names: this one.
+      char key40[40] = {};
+      ASSERT_EQ(kq::parts::cmd::catalogue_drawing(1, "LIBA    ", "G1  ", "U1    ", pid, false, key40), 0);
+      EXPECT_EQ(std::string(key40, strnlen(key40, 20)), kDwg);
     }
     EXPECT_EQ(after, want);
   }
