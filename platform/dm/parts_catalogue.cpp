@@ -56,7 +56,7 @@ const char* const kIndexes =
     "WHERE length(record) <> 340 OR kind NOT IN (11, 21)";
 const char* const kColumns = "SELECT seq, record, kind, level FROM catalogue_parts WHERE library = ?1 AND ";
 
-sqlite3* g_indexed = nullptr;
+int64_t g_indexed = -1;  // the connection the indexes were made on
 
 // Reads the rows of one query not in have yet.
 int32_t read_rows(Stmt& q, bool write, std::set<int64_t>& have, std::vector<Row>& rows) {
@@ -78,10 +78,19 @@ int32_t read_rows(Stmt& q, bool write, std::set<int64_t>& have, std::vector<Row>
 
 }  // namespace
 
+void forget_indexes() { g_indexed = -1; }
+
+namespace {
+int64_t g_pass = -1;  // the connection whose pass transaction is open
+}  // namespace
+
+bool pass_open() { return kqdm::parts_store::connected() && g_pass == kqdm::state().connection; }
+
 int32_t ensure_indexes(sqlite3* db) {
-  if (g_indexed == db) return 0;
+  const int64_t connection = db == kqdm::state().db ? kqdm::state().connection : -1;
+  if (connection >= 0 && g_indexed == connection) return 0;
   if (exec(db, kIndexes) != 0) return KQ_PARTS2_STORE_FAILED;
-  g_indexed = db;
+  g_indexed = connection;
   return 0;
 }
 
@@ -95,18 +104,18 @@ int32_t load_rows(sqlite3* db, const std::string& library, bool write, const Sco
   auto run = [&](const std::string& expression, const std::vector<std::string>& values) {
     std::string where = expression + " IN (";
     for (std::size_t i = 0; i < values.size(); ++i) where += (i == 0 ? "?" : ", ?") + std::to_string(i + 2);
-    Stmt q(db, (kColumns + where + ")").c_str());
+    Stmt q(db, (kColumns + where + ")").c_str(), Stmt::kept);
     q.blob(1, library);
     for (std::size_t i = 0; i < values.size(); ++i) q.blob(static_cast<int>(i + 2), values[i]);
     return read_rows(q, write, have, rows);
   };
   int32_t rc = 0;
   if (scope.all) {
-    Stmt q(db, (std::string(kColumns) + "1 ORDER BY seq").c_str());
+    Stmt q(db, (std::string(kColumns) + "1 ORDER BY seq").c_str(), Stmt::kept);
     q.blob(1, library);
     rc = read_rows(q, write, have, rows);
   } else {
-    Stmt q(db, (std::string(kColumns) + "(length(record) <> 340 OR kind NOT IN (11, 21))").c_str());
+    Stmt q(db, (std::string(kColumns) + "(length(record) <> 340 OR kind NOT IN (11, 21))").c_str(), Stmt::kept);
     q.blob(1, library);
     rc = read_rows(q, write, have, rows);
     if (rc == 0 && !scope.keys.empty()) rc = run("substr(record, 13, 20)", scope.keys);
@@ -118,7 +127,7 @@ int32_t load_rows(sqlite3* db, const std::string& library, bool write, const Sco
       // Rows this call adds (seq 0) stay after the stored ones.
       return (a.seq == 0 ? INT64_MAX : a.seq) < (b.seq == 0 ? INT64_MAX : b.seq);
     });
-  Stmt m(db, "SELECT coalesce(max(seq), 0) FROM catalogue_parts WHERE library = ?");
+  Stmt m(db, "SELECT coalesce(max(seq), 0) FROM catalogue_parts WHERE library = ?", Stmt::kept);
   m.blob(1, library);
   *last = m.row() ? m.col_int(0) : 0;
   return 0;
@@ -130,16 +139,17 @@ int32_t write_rows(sqlite3* db, const std::string& library, const std::vector<Ro
     const std::string rec(reinterpret_cast<const char*>(r.rec.data()), r.rec.size());
     if (r.what == Row::kErased) {
       if (r.seq == 0) continue;  // added and taken again by the same call
-      Stmt s(db, "DELETE FROM catalogue_parts WHERE library = ? AND seq = ?");
+      Stmt s(db, "DELETE FROM catalogue_parts WHERE library = ? AND seq = ?", Stmt::kept);
       s.blob(1, library).integer(2, r.seq);
       if (s.step() != SQLITE_DONE) return KQ_PARTS2_STORE_FAILED;
     } else if (r.what == Row::kChanged) {
-      Stmt s(db, "UPDATE catalogue_parts SET record = ?, kind = ?, level = ? WHERE library = ? AND seq = ?");
+      Stmt s(db, "UPDATE catalogue_parts SET record = ?, kind = ?, level = ? WHERE library = ? AND seq = ?",
+             Stmt::kept);
       s.blob(1, rec).integer(2, get_be(r.rec.data())).integer(3, get_be(r.rec.data() + 8)).blob(4, library);
       s.integer(5, r.seq);
       if (s.step() != SQLITE_DONE) return KQ_PARTS2_STORE_FAILED;
     } else {
-      Stmt s(db, "INSERT INTO catalogue_parts(library, seq, kind, level, record) VALUES(?, ?, ?, ?, ?)");
+      Stmt s(db, "INSERT INTO catalogue_parts(library, seq, kind, level, record) VALUES(?, ?, ?, ?, ?)", Stmt::kept);
       s.blob(1, library).integer(2, ++last).integer(3, get_be(r.rec.data())).integer(4, get_be(r.rec.data() + 8));
       s.blob(5, rec);
       if (s.step() != SQLITE_DONE) return KQ_PARTS2_STORE_FAILED;
@@ -265,16 +275,26 @@ int32_t with_catalogue(const std::string& library, bool write, const Scope& scop
   sqlite3* db = state().db;
   int32_t known = 0;
   {
-    Stmt q(db, "SELECT count(*) FROM parts_libraries WHERE name = ?");
+    Stmt q(db, "SELECT count(*) FROM parts_libraries WHERE name = ?", Stmt::kept);
     q.blob(1, library);
     known = q.row() ? static_cast<int32_t>(q.col_int(0)) : 0;
   }
   if (call.failed()) return KQ_PARTS2_STORE_FAILED;
   if (known == 0) return 1;
   if (catalogue_unreachable(library)) return KQ_PAR_UNREACHABLE;
-  if (exec(db, write ? "BEGIN IMMEDIATE" : "BEGIN") != 0) return KQ_PARTS2_STORE_FAILED;
+  // Inside a pass's transaction the call is a savepoint of it: done whole or not at all,
+  // kept when the pass commits.
+  const bool in_pass = pass_open();
+  if (exec_kept(db, in_pass ? "SAVEPOINT catalogue_call" : write ? "BEGIN IMMEDIATE" : "BEGIN") != 0)
+    return KQ_PARTS2_STORE_FAILED;
   auto fail = [&](int32_t rc) {
-    exec(db, "ROLLBACK");
+    if (in_pass) {
+      exec_kept(db, "ROLLBACK TO catalogue_call");
+      exec_kept(db, "RELEASE catalogue_call");
+    } else {
+      exec_kept(db, "ROLLBACK");
+      forget_indexes();  // made in the transaction just rolled back, perhaps
+    }
     return rc;
   };
   // The indexes are made by the first writer (a reader's transaction may not write).
@@ -286,8 +306,9 @@ int32_t with_catalogue(const std::string& library, bool write, const Scope& scop
   if (const int32_t rc = work(rows, Loader{db, &library}); rc != 0 || !write) return rc != 0 ? fail(rc) : fail(0);
   if (call.failed()) return fail(KQ_PARTS2_STORE_FAILED);
   if (const int32_t rc = write_rows(db, library, rows, last); rc != 0) return fail(rc);
-  if (const int32_t rc = journal_note(db, library, journal); rc != 0) return fail(rc);
-  if (call.failed() || exec(db, "COMMIT") != 0) return fail(KQ_PARTS2_STORE_FAILED);
+  if (const int32_t rc = journal_note(db, library, journal, rows); rc != 0) return fail(rc);
+  if (call.failed() || exec_kept(db, in_pass ? "RELEASE catalogue_call" : "COMMIT") != 0)
+    return fail(KQ_PARTS2_STORE_FAILED);
   return 0;
 }
 
@@ -421,6 +442,31 @@ KQ_EXPORT int32_t C_par_gdeldwg(const char* /*vcr1*/, const char* name, const ch
   }, Journal{key, nullptr, false});
   if (rc == 0) *count = touched;
   return rc;
+}
+
+KQ_EXPORT int32_t kq_par_pass_begin(void) {
+  if (!kqdm::parts_store::connected() || pass_open()) return 0;
+  recover_dead_once();  // in its own transaction, before the pass's
+  kqdm::StoreCall call;
+  if (kqdm::exec_kept(kqdm::state().db, "BEGIN IMMEDIATE") != 0 || call.failed()) {
+    kqdm::exec_kept(kqdm::state().db, "ROLLBACK");
+    return KQ_PARTS2_STORE_FAILED;
+  }
+  g_pass = kqdm::state().connection;
+  return 0;
+}
+
+KQ_EXPORT int32_t kq_par_pass_end(int32_t keep) {
+  if (!pass_open()) return 0;
+  g_pass = -1;
+  sqlite3* db = kqdm::state().db;
+  int32_t code = 0;
+  const bool armed_fail = kq_fail_take("kq_par_pass_end", &code) != 0;
+  kqdm::StoreCall call;
+  if (keep != 0 && !armed_fail && kqdm::exec_kept(db, "COMMIT") == 0 && !call.failed()) return 0;
+  kqdm::exec_kept(db, "ROLLBACK");
+  forget_indexes();
+  return keep != 0 ? (armed_fail && code != 0 ? code : KQ_PARTS2_STORE_FAILED) : 0;
 }
 
 namespace kqdm {

@@ -194,6 +194,14 @@ KQ_EXPORT int32_t C_par_gdeldwg(const char* vcr1, const char* name, const char* 
  * else back as the cancel). kq_par_recover resolves one stamp whatever its host: 0
  * done, 1 no such stamp, 2 its process is alive here, else the store's failure. */
 KQ_EXPORT int32_t kq_par_recover(const char* stamp19);
+/* A catalogue pass in one transaction of the store: between kq_par_pass_begin and
+ * kq_par_pass_end every catalogue call (writers and searches) is a savepoint of it,
+ * done whole or not at all, and what the pass did is committed by kq_par_pass_end(1)
+ * (0, or the store's failure with nothing of the pass kept) or dropped by
+ * kq_par_pass_end(0). A process killed inside the pass leaves none of it. Without a
+ * store both do nothing and answer 0. */
+KQ_EXPORT int32_t kq_par_pass_begin(void);
+KQ_EXPORT int32_t kq_par_pass_end(int32_t keep);
 /* Finishes the commit of this process's filed registration of stamp19 now, as the
  * journal's forward recovery would (one transaction): 0 done, 1 no filed registration of
  * that stamp is known (or no store), else the store's failure and nothing changed. */

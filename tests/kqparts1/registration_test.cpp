@@ -2,6 +2,7 @@
 // the catalogue record's bytes, the add pass in batches, the commit steps, the cancel
 // (also with the library volume gone), and a part id the library already holds.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -536,6 +537,40 @@ TEST_F(Registration, ADrawingIdACommittedKeyCannotStartWithIsRefused) {
   std::memcpy(pair + 20, "\x88\x9f", 2);
   EXPECT_EQ(step(51, 1, pair), 2005);
   EXPECT_EQ(step(41, 1, pair + 20), 2005);
+}
+
+// The add pass's catalogue calls are one transaction of the store: a pass whose
+// transaction cannot be committed keeps nothing of it (the filing cancels: the parts
+// local again), and a process killed in the middle of the pass (after its first batch
+// was sent) leaves the catalogue as it was, with nothing for the journal to resolve.
+TEST_F(RegistrationInStore, TheAddPassIsOneTransaction) {
+  seed("OTHERDWG", "Q1", "");
+  const auto before = committed();
+  const std::vector<Part> parts = locals(12);
+  kq_fail_next("kq_par_pass_end", 0);
+  EXPECT_EQ(step(21), 5003);
+  int32_t tagged = -1;
+  EXPECT_EQ(committed(&tagged), before);
+  EXPECT_EQ(tagged, 0);
+  EXPECT_EQ(kq_par_journal_count(), 0);
+  for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 10);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    IDM_idm_system_kqsocket(2);
+    IDM_idm_system_kqsocket(1);
+    kq_crash_at("C_par_gaddinf", 2);  // the second batch of ten
+    step(21);
+    ::_exit(3);  // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(kq_par_journal_count(), 0) << "nothing of the pass was committed";
+  kq_par_journal_reset();
+  EXPECT_EQ(committed(&tagged), before);
+  EXPECT_EQ(tagged, 0);
 }
 
 // Registering again a drawing whose global parts the library holds: when the replace

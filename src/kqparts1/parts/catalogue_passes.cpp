@@ -8,7 +8,9 @@
 // A pass lists the parts of the current model (nest list, then the hunt with mask
 // 0x2b), puts the global parts first, and sends one record per part in batches of at
 // most 10 with operation 1; each local part the catalogue accepts becomes a global
-// part of the library. The replace stage parks the committed entries that a
+// part of the library; the add and replace passes run their catalogue calls in one
+// transaction of the store (kq_par_pass_begin/end). The replace stage parks the
+// committed entries that a
 // re-registration replaces (tag 0xF7: the catalogue moves each into the tmp family, so
 // the commit deletes it and a cancel brings it back in place) and writes this filing's
 // entries beside them. A failing call of the replace stage fails the pass (the filing
@@ -341,6 +343,10 @@ KQ_EXPORT int32_t C_parts_adid2lib(int32_t whole, int32_t pass, int32_t mode, co
   C_parts_clrarea(3);
   globals.insert(globals.end(), locals.begin(), locals.end());
 
+  // The pass's look-ups and sends in one transaction of the catalogue's store: kept when
+  // the pass ends with 0 or 5001 (the entries stay pending), dropped on any failure,
+  // which the filing cancels.
+  if (kq_par_pass_begin() != 0) return KQ_PARTS2_STORE_FAILED;
   Batch b;
   int32_t result = 0;
   auto send = [&]() {
@@ -408,6 +414,8 @@ KQ_EXPORT int32_t C_parts_adid2lib(int32_t whole, int32_t pass, int32_t mode, co
     }
   }
   if (result == 0 && b.n() > 0) result = send();
+  const bool keep = result == 0 || result == KQ_PAR_PRESENT;
+  if (const int32_t rc = kq_par_pass_end(keep ? 1 : 0); rc != 0 && keep) result = rc;
   if (result == KQ_PAR_PRESENT) {
     add_2nd_ptr[0] = element[0];
     add_2nd_ptr[1] = element[1];
