@@ -66,11 +66,16 @@ struct KeptStatement {
   sqlite3_stmt* s = nullptr;
   bool in_use = false;
 };
-std::unordered_map<std::string, KeptStatement> g_kept;
+// Never destroyed: a program that ends with the connection open (kqdmadmin) leaves the
+// statements with the connection, both reachable.
+std::unordered_map<std::string, KeptStatement>& kept_statements() {
+  static auto* kept = new std::unordered_map<std::string, KeptStatement>;
+  return *kept;
+}
 
 void finalize_kept() {
-  for (auto& [sql, k] : g_kept) sqlite3_finalize(k.s);
-  g_kept.clear();
+  for (auto& [sql, k] : kept_statements()) sqlite3_finalize(k.s);
+  kept_statements().clear();
 }
 }  // namespace
 
@@ -80,7 +85,7 @@ Stmt::Stmt(sqlite3* db, const char* sql) {
 Stmt::Stmt(sqlite3* db, const char* sql, Kept) {
   if (db == nullptr) return;
   if (db == state().db) {
-    KeptStatement& k = g_kept[sql];
+    KeptStatement& k = kept_statements()[sql];
     if (k.s == nullptr) note_sqlite(sqlite3_prepare_v2(db, sql, -1, &k.s, nullptr));
     if (k.s != nullptr && !k.in_use) {
       k.in_use = true;
