@@ -1,7 +1,8 @@
 // The parts catalogue's writers on the drawing manager's store: parts registered into
 // a library whose catalogue holds ten times as many committed entries of other
 // drawings (1,000 parts into 10,000 entries, 10,000 into 100,000), as the add pass
-// sends them (C_par_gaddinf in batches of ten, one transaction a call), and the commit
+// sends them (C_par_gaddinf in batches of ten, each call a savepoint of the pass's one
+// transaction, kq_par_pass_begin/end), and the commit
 // of the registered entries (set aside, the drawing's old entries deleted, brought to
 // committed form). Beside them, in the same run, the same records put into the same
 // catalogue by plain SQLite inserts in one transaction, and in one transaction a batch
@@ -10,11 +11,13 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -137,6 +140,7 @@ std::vector<Rec> parts(int64_t n, unsigned char tag) {
 }
 
 void add_pass(const std::vector<Rec>& recs) {
+  if (kq_par_pass_begin() != 0) std::abort();
   for (std::size_t i = 0; i < recs.size(); i += KQ_PAR_BATCH) {
     unsigned char buf[KQ_PAR_CATALOGUE * KQ_PAR_BATCH];
     int32_t status[KQ_PAR_BATCH];
@@ -144,6 +148,7 @@ void add_pass(const std::vector<Rec>& recs) {
     for (std::size_t k = 0; k < n; ++k) std::memcpy(buf + KQ_PAR_CATALOGUE * k, recs[i + k].data(), KQ_PAR_CATALOGUE);
     if (C_par_gaddinf("", "LIBA", "", "LG", "LU", 1, static_cast<int32_t>(n), buf, status) != 0) std::abort();
   }
+  if (kq_par_pass_end(1) != 0) std::abort();
 }
 
 void commit(const std::vector<Rec>& recs) {
@@ -207,18 +212,61 @@ BENCHMARK(BM_PlainBatches)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
+// The ratio table of CPU time (bench/ratios.h) and, beside it, the same pairs by wall
+// time: the store's syncs and writes are wall time that CPU time does not show.
+class WallReporter : public benchratios::Reporter {
+ public:
+  WallReporter(std::vector<benchratios::Pair> pairs, std::vector<benchratios::Growth> growths)
+      : Reporter(pairs, growths), pairs_(std::move(pairs)), growths_(std::move(growths)) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+        wall_[r.run_name.str()].push_back(r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit));
+    Reporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    Reporter::Finalize();
+    std::printf("Wall time (the same pairs, medians of real time):\n");
+    for (const auto& p : pairs_) line(p.label, p.peer, p.ours);
+    for (const auto& g : growths_) line(g.label + " (growth)", g.large, g.small);
+    std::fflush(stdout);
+  }
+
+ private:
+  static double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? -1 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  void line(const std::string& label, const std::string& a, const std::string& b) const {
+    const auto fa = wall_.find(a), fb = wall_.find(b);
+    if (fa == wall_.end() || fb == wall_.end()) return;
+    const double x = median(fa->second), y = median(fb->second);
+    if (x <= 0 || y <= 0) return;
+    std::printf("  %-48s %10.3f ms / %10.3f ms = %6.2f\n", label.c_str(), x * 1e3, y * 1e3, x / y);
+  }
+  std::vector<benchratios::Pair> pairs_;
+  std::vector<benchratios::Growth> growths_;
+  std::map<std::string, std::vector<double>> wall_;
+};
+
 int main(int argc, char** argv) {
-  return benchratios::run(argc, argv,
-                          {{"register 1,000 into 10,000 (plain / ours)", "BM_PlainInsert/1000/iterations:1",
-                            "BM_Register/1000/iterations:1"},
-                           {"register 10,000 into 100,000 (plain / ours)", "BM_PlainInsert/10000/iterations:1",
-                            "BM_Register/10000/iterations:1"},
-                           {"register 1,000, plain in batches of ten / ours", "BM_PlainBatches/1000/iterations:1",
-                            "BM_Register/1000/iterations:1"},
-                           {"register 10,000, plain in batches of ten / ours", "BM_PlainBatches/10000/iterations:1",
-                            "BM_Register/10000/iterations:1"}},
-                          {{"register, 10x parts and catalogue", "BM_Register/1000/iterations:1",
-                            "BM_Register/10000/iterations:1"},
-                           {"commit, 10x entries touched", "BM_Commit/1000/iterations:1", "BM_Commit/10000/iterations:1"},
-                           {"plain inserts", "BM_PlainInsert/1000/iterations:1", "BM_PlainInsert/10000/iterations:1"}});
+  std::vector<benchratios::Pair> pairs = {
+      {"register 1,000 into 10,000 (plain / ours)", "BM_PlainInsert/1000/iterations:1", "BM_Register/1000/iterations:1"},
+      {"register 10,000 into 100,000 (plain / ours)", "BM_PlainInsert/10000/iterations:1",
+       "BM_Register/10000/iterations:1"},
+      {"register 1,000, plain in batches of ten / ours", "BM_PlainBatches/1000/iterations:1",
+       "BM_Register/1000/iterations:1"},
+      {"register 10,000, plain in batches of ten / ours", "BM_PlainBatches/10000/iterations:1",
+       "BM_Register/10000/iterations:1"}};
+  std::vector<benchratios::Growth> growths = {
+      {"register, 10x parts and catalogue", "BM_Register/1000/iterations:1", "BM_Register/10000/iterations:1"},
+      {"commit, 10x entries touched", "BM_Commit/1000/iterations:1", "BM_Commit/10000/iterations:1"},
+      {"plain inserts", "BM_PlainInsert/1000/iterations:1", "BM_PlainInsert/10000/iterations:1"}};
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  WallReporter reporter(std::move(pairs), std::move(growths));
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
 }

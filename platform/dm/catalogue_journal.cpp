@@ -22,6 +22,7 @@
 #include "platform/dm/drawing_calls.h"
 #include "platform/dm/parts_libraries.h"
 #include "platform/dm/parts_store.h"
+#include "platform/os/fail.h"
 #include "platform/os/trace.h"
 
 namespace kqdm::catalogue {
@@ -60,6 +61,17 @@ int64_t started_at(long pid) {
   return v;
 }
 
+// The journal's table, made by the first writer that needs it (inside its transaction):
+// asked of the schema through a kept statement, so a rolled-back one is made again.
+int32_t journal_table(sqlite3* db) {
+  {
+    kqdm::Stmt q(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'catalogue_journal'",
+                 kqdm::Stmt::kept);
+    if (q.row()) return 0;
+  }
+  return kqdm::exec(db, kJournalTable) != 0 ? 1 : 0;
+}
+
 bool stamp_of(const Row& r, const std::string& stamp) {
   return live(r) && tagged(r.rec[kKey]) && std::memcmp(r.rec.data() + kKey + 1, stamp.data(), 19) == 0;
 }
@@ -84,7 +96,8 @@ bool g_recovered = false;
 bool drawing_held_elsewhere(sqlite3* db, const std::string& library, const std::string& drawing,
                             const std::string& stamp) {
   using namespace kqdm;
-  Stmt q(db, "SELECT host, pid, started FROM catalogue_journal WHERE library = ?1 AND drawing = ?2 AND stamp <> ?3");
+  Stmt q(db, "SELECT host, pid, started FROM catalogue_journal WHERE library = ?1 AND drawing = ?2 AND stamp <> ?3",
+         Stmt::kept);
   q.blob(1, library).blob(2, drawing).blob(3, stamp);
   const std::string host = host_name();
   const int64_t pid = ::getpid(), started = started_at(static_cast<long>(pid));
@@ -112,7 +125,7 @@ std::string first_row_of(sqlite3* db, const std::string& library, const std::str
     if ((tag == 0xE7 || tag == 0xF7) != own) keys.push_back(std::string(1, static_cast<char>(tag)) + stamp);
   for (std::size_t i = 0; i < keys.size(); ++i) sql += (i == 0 ? "?" : ", ?") + std::to_string(i + 2);
   sql += ") LIMIT 1";
-  Stmt q(db, sql.c_str());
+  Stmt q(db, sql.c_str(), Stmt::kept);
   q.blob(1, library);
   for (std::size_t i = 0; i < keys.size(); ++i) q.blob(static_cast<int>(i + 2), keys[i]);
   return q.row() ? q.col_blob(0) : std::string();
@@ -120,15 +133,23 @@ std::string first_row_of(sqlite3* db, const std::string& library, const std::str
 
 }  // namespace
 
-int32_t journal_note(sqlite3* db, const std::string& library, const Journal& j) {
+int32_t journal_note(sqlite3* db, const std::string& library, const Journal& j, const std::vector<Row>& rows) {
   using namespace kqdm;
   if (j.stamp_key == nullptr || !tagged(j.stamp_key[0])) return 0;
-  if (exec(db, kJournalTable) != 0) return KQ_PARTS2_STORE_FAILED;
+  if (journal_table(db) != 0) return KQ_PARTS2_STORE_FAILED;
   const std::string stamp(reinterpret_cast<const char*>(j.stamp_key) + 1, 19);
-  std::string any = first_row_of(db, library, stamp, true);
+  // A record of the stamp the call leaves (one of the filing's own first), from the
+  // call's rows when they hold one, else asked of the store.
+  std::string any;
+  for (const Row& r : rows)
+    if (stamp_of(r, stamp) && r.rec[kKey] != 0xE7 && r.rec[kKey] != 0xF7) {
+      any.assign(reinterpret_cast<const char*>(r.rec.data()), r.rec.size());
+      break;
+    }
+  if (any.empty()) any = first_row_of(db, library, stamp, true);
   if (any.empty()) any = first_row_of(db, library, stamp, false);
   if (any.size() != KQ_PAR_CATALOGUE) {
-    Stmt d(db, "DELETE FROM catalogue_journal WHERE stamp = ?");
+    Stmt d(db, "DELETE FROM catalogue_journal WHERE stamp = ?", Stmt::kept);
     d.blob(1, stamp);
     return d.step() == SQLITE_DONE ? 0 : KQ_PARTS2_STORE_FAILED;
   }
@@ -137,7 +158,7 @@ int32_t journal_note(sqlite3* db, const std::string& library, const Journal& j) 
   const std::string drawing = id != nullptr ? std::string(reinterpret_cast<const char*>(id), 20) : any.substr(kKey + 20, 20);
   bool known = false;
   {
-    Stmt q(db, "SELECT 1 FROM catalogue_journal WHERE stamp = ?");
+    Stmt q(db, "SELECT 1 FROM catalogue_journal WHERE stamp = ?", Stmt::kept);
     q.blob(1, stamp);
     known = q.row();
   }
@@ -145,7 +166,8 @@ int32_t journal_note(sqlite3* db, const std::string& library, const Journal& j) 
   Stmt w(db,
          "INSERT INTO catalogue_journal(stamp, library, drawing, host, pid, started) VALUES(?1, ?2, ?3, ?4, ?5, ?6) "
          "ON CONFLICT(stamp) DO UPDATE SET drawing = CASE WHEN ?7 THEN ?3 ELSE drawing END, "
-         "restored = CASE WHEN filed <> 0 AND ?8 THEN 1 ELSE restored END");
+         "restored = CASE WHEN filed <> 0 AND ?8 THEN 1 ELSE restored END",
+         Stmt::kept);
   w.blob(1, stamp).blob(2, library).blob(3, drawing).blob(4, host_name());
   w.integer(5, static_cast<int64_t>(::getpid())).integer(6, started_at(static_cast<long>(::getpid())));
   w.integer(7, id != nullptr ? 1 : 0).integer(8, j.restores ? 1 : 0);
@@ -257,7 +279,7 @@ int32_t resolve_where(Choose choose, int32_t* resolved) {
 // A process's first catalogue call resolves the registrations its host's dead
 // processes left.
 void recover_dead_once() {
-  if (g_recovered || !kqdm::parts_store::connected()) return;
+  if (g_recovered || !kqdm::parts_store::connected() || pass_open()) return;
   g_recovered = true;
   resolve_where([](const Pending& p) { return !process_alive(p); }, nullptr);
 }
@@ -270,7 +292,9 @@ namespace kqdm {
 
 using namespace catalogue;
 
-// The drawing filing's row commit: this process's pending registrations are filed.
+// The drawing filing's row commit: this process's pending registrations are filed. A
+// registration filed before (its commit left to the journal under a retired stamp)
+// keeps the drawing id it was filed by.
 // A drawing filed by its id (id20, NUL padded from its first NUL) is noted as the
 // registration's drawing: a registration keyed in under another id has its entries
 // renamed to the filed id only after the filing (the id pair's rename), and a process
@@ -291,7 +315,8 @@ int32_t catalogue_journal_filed(sqlite3* db, const char* id20) {
       if (drawing_held_elsewhere(db, library, drawing, std::string())) return 1;
   }
   Stmt w(db, id20 != nullptr
-                 ? "UPDATE catalogue_journal SET filed = 1, drawing = ?4 WHERE host = ?1 AND pid = ?2 AND started = ?3"
+                 ? "UPDATE catalogue_journal SET filed = 1, drawing = ?4 "
+                   "WHERE host = ?1 AND pid = ?2 AND started = ?3 AND filed = 0"
                  : "UPDATE catalogue_journal SET filed = 1 WHERE host = ?1 AND pid = ?2 AND started = ?3");
   w.blob(1, host_name()).integer(2, static_cast<int64_t>(::getpid()));
   w.integer(3, started_at(static_cast<long>(::getpid())));
@@ -321,6 +346,18 @@ KQ_EXPORT int32_t kq_par_recover(const char* stamp) {
   if (rc != 0) return rc;
   if (!found) return 1;
   return alive ? 2 : 0;
+}
+
+KQ_EXPORT int32_t kq_par_commit_filed(const char* stamp) {
+  if (stamp == nullptr || strnlen(stamp, 20) != 19) return 1;
+  if (!kqdm::parts_store::connected()) return 1;
+  int32_t code = 0;
+  if (kq_fail_take("kq_par_commit_filed", &code) != 0) return code != 0 ? code : KQ_PARTS2_STORE_FAILED;
+  const std::string want(stamp, 19);
+  int32_t n = 0;
+  const int32_t rc = resolve_where([&](const Pending& p) { return p.stamp == want && p.filed; }, &n);
+  if (rc != 0) return rc;
+  return n == 1 ? 0 : 1;
 }
 
 KQ_EXPORT int32_t kq_par_journal_count(void) {

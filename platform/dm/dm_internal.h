@@ -81,6 +81,7 @@ struct State {
   int32_t store_rc = 0;   // the first SQLite failure of the running call (see StoreCall)
   std::string damage;     // what the last damaged row held, for kqdmadmin (see note_damage)
   std::string start_reason;  // why IDMINI_idm_initial last failed ("" after a success)
+  int64_t connection = 0;    // counts the connections opened, so a cache never outlives one
 };
 
 State& state();
@@ -100,6 +101,13 @@ int32_t create_store(const std::string& path, const std::string& root,
 struct Stmt {
   sqlite3_stmt* s = nullptr;
   Stmt(sqlite3* db, const char* sql);
+  // The statement of sql prepared once for the store's connection and kept until the
+  // connection closes (reset, its bindings cleared, when this ends): for the calls that
+  // run on every catalogue call. On another connection, or while another Stmt holds the
+  // same text, it is prepared as by the plain constructor.
+  struct Kept {};
+  static constexpr Kept kept{};
+  Stmt(sqlite3* db, const char* sql, Kept);
   ~Stmt();
   Stmt(const Stmt&) = delete;
   Stmt& operator=(const Stmt&) = delete;
@@ -110,8 +118,14 @@ struct Stmt {
   bool row() { return step() == SQLITE_ROW; }
   std::string col_blob(int i);
   int64_t col_int(int i);
+
+ private:
+  bool* held_ = nullptr;  // the kept statement's in-use flag
 };
 int32_t exec(sqlite3* db, const char* sql);     // 0 or an SQLite code
+// One statement of sql run as a kept statement (BEGIN, COMMIT and the like): 0 or an
+// SQLite code.
+int32_t exec_kept(sqlite3* db, const char* sql);
 int32_t sqlite_to_code(int rc);
 
 // A damaged, unreadable or read-only store is the store's own failure, never "not

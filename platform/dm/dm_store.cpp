@@ -4,8 +4,13 @@
 // file KQ_DM_DATABASE names). When the product folder has no database yet but holds the
 // bundled description dm/example.kqdm, the database is built from it first, into a
 // private file that is then linked into place, so two processes starting together never
-// see a half-built store. The connection runs in WAL mode with full syncs and a busy
-// timeout, so batch runs and the front end may work on one store at once.
+// see a half-built store. The connection runs in WAL mode with a busy timeout, so batch
+// runs and the front end may work on one store at once, and with synchronous=NORMAL: a
+// commit is durable against a killed process (what the catalogue's journal and the
+// filing's order rely on) and is not synced itself; an operating-system crash may lose
+// the last transactions, never leaves the store inconsistent. The statements the
+// catalogue runs on every call are prepared once per connection (Stmt::kept) and
+// finalised when it closes.
 //
 // The volume table is read once per connection: volume numbers are 1-254 (one byte of
 // the drawing record; 0 means "not in the table").
@@ -22,6 +27,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <unordered_map>
 
 #include "platform/dm/dm_admin.h"
 #include "platform/dm/dm_internal.h"
@@ -52,10 +59,52 @@ void note_damage(const std::string& what) {
   state().damage = "the store is damaged: " + what;
 }
 
+namespace {
+// The kept statements of the store's connection, by SQL text (nodes stay put, so the
+// in-use flags a Stmt points at stay valid while others are added).
+struct KeptStatement {
+  sqlite3_stmt* s = nullptr;
+  bool in_use = false;
+};
+// Never destroyed: a program that ends with the connection open (kqdmadmin) leaves the
+// statements with the connection, both reachable.
+std::unordered_map<std::string, KeptStatement>& kept_statements() {
+  static auto* kept = new std::unordered_map<std::string, KeptStatement>;
+  return *kept;
+}
+
+void finalize_kept() {
+  for (auto& [sql, k] : kept_statements()) sqlite3_finalize(k.s);
+  kept_statements().clear();
+}
+}  // namespace
+
 Stmt::Stmt(sqlite3* db, const char* sql) {
   if (db) note_sqlite(sqlite3_prepare_v2(db, sql, -1, &s, nullptr));
 }
-Stmt::~Stmt() { sqlite3_finalize(s); }
+Stmt::Stmt(sqlite3* db, const char* sql, Kept) {
+  if (db == nullptr) return;
+  if (db == state().db) {
+    KeptStatement& k = kept_statements()[sql];
+    if (k.s == nullptr) note_sqlite(sqlite3_prepare_v2(db, sql, -1, &k.s, nullptr));
+    if (k.s != nullptr && !k.in_use) {
+      k.in_use = true;
+      s = k.s;
+      held_ = &k.in_use;
+      return;
+    }
+  }
+  note_sqlite(sqlite3_prepare_v2(db, sql, -1, &s, nullptr));
+}
+Stmt::~Stmt() {
+  if (held_ == nullptr) {
+    sqlite3_finalize(s);
+    return;
+  }
+  sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
+  *held_ = false;
+}
 Stmt& Stmt::blob(int i, std::string_view v) {
   // an empty text is a zero-length blob, never NULL (which no comparison matches)
   sqlite3_bind_blob(s, i, v.data() != nullptr ? v.data() : "", static_cast<int>(v.size()), SQLITE_TRANSIENT);
@@ -88,6 +137,13 @@ int32_t exec(sqlite3* db, const char* sql) {
   return rc;
 }
 
+int32_t exec_kept(sqlite3* db, const char* sql) {
+  Stmt q(db, sql, Stmt::kept);
+  if (q.s == nullptr) return SQLITE_MISUSE;
+  const int rc = q.step();
+  return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
 int32_t sqlite_to_code(int rc) {
   switch (rc & 0xFF) {
     case SQLITE_OK: case SQLITE_DONE: case SQLITE_ROW: return 0;
@@ -114,7 +170,7 @@ int32_t open_store(const std::string& path) {
     return kStoreUnusable;
   }
   sqlite3_busy_timeout(db, 5000);
-  exec(db, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+  exec(db, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
   bool store = false;
   int version = 0;
   int rc = SQLITE_OK;
@@ -136,6 +192,7 @@ int32_t open_store(const std::string& path) {
   }
   st.db = db;
   st.db_path = path;
+  ++st.connection;
   if (!load_volumes()) {  // unreadable or damaged: the store's own failure
     close_store();
     return kServerError;
@@ -145,6 +202,7 @@ int32_t open_store(const std::string& path) {
 
 void close_store() {
   State& st = state();
+  finalize_kept();
   if (st.db) sqlite3_close(st.db);
   st.db = nullptr;
   st.volumes.clear();

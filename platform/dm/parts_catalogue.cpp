@@ -11,6 +11,7 @@
 // kept in host order there).
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,7 +57,7 @@ const char* const kIndexes =
     "WHERE length(record) <> 340 OR kind NOT IN (11, 21)";
 const char* const kColumns = "SELECT seq, record, kind, level FROM catalogue_parts WHERE library = ?1 AND ";
 
-sqlite3* g_indexed = nullptr;
+int64_t g_indexed = -1;  // the connection the indexes were made on
 
 // Reads the rows of one query not in have yet.
 int32_t read_rows(Stmt& q, bool write, std::set<int64_t>& have, std::vector<Row>& rows) {
@@ -78,10 +79,19 @@ int32_t read_rows(Stmt& q, bool write, std::set<int64_t>& have, std::vector<Row>
 
 }  // namespace
 
+void forget_indexes() { g_indexed = -1; }
+
+namespace {
+int64_t g_pass = -1;  // the connection whose pass transaction is open
+}  // namespace
+
+bool pass_open() { return kqdm::parts_store::connected() && g_pass == kqdm::state().connection; }
+
 int32_t ensure_indexes(sqlite3* db) {
-  if (g_indexed == db) return 0;
+  const int64_t connection = db == kqdm::state().db ? kqdm::state().connection : -1;
+  if (connection >= 0 && g_indexed == connection) return 0;
   if (exec(db, kIndexes) != 0) return KQ_PARTS2_STORE_FAILED;
-  g_indexed = db;
+  g_indexed = connection;
   return 0;
 }
 
@@ -95,18 +105,18 @@ int32_t load_rows(sqlite3* db, const std::string& library, bool write, const Sco
   auto run = [&](const std::string& expression, const std::vector<std::string>& values) {
     std::string where = expression + " IN (";
     for (std::size_t i = 0; i < values.size(); ++i) where += (i == 0 ? "?" : ", ?") + std::to_string(i + 2);
-    Stmt q(db, (kColumns + where + ")").c_str());
+    Stmt q(db, (kColumns + where + ")").c_str(), Stmt::kept);
     q.blob(1, library);
     for (std::size_t i = 0; i < values.size(); ++i) q.blob(static_cast<int>(i + 2), values[i]);
     return read_rows(q, write, have, rows);
   };
   int32_t rc = 0;
   if (scope.all) {
-    Stmt q(db, (std::string(kColumns) + "1 ORDER BY seq").c_str());
+    Stmt q(db, (std::string(kColumns) + "1 ORDER BY seq").c_str(), Stmt::kept);
     q.blob(1, library);
     rc = read_rows(q, write, have, rows);
   } else {
-    Stmt q(db, (std::string(kColumns) + "(length(record) <> 340 OR kind NOT IN (11, 21))").c_str());
+    Stmt q(db, (std::string(kColumns) + "(length(record) <> 340 OR kind NOT IN (11, 21))").c_str(), Stmt::kept);
     q.blob(1, library);
     rc = read_rows(q, write, have, rows);
     if (rc == 0 && !scope.keys.empty()) rc = run("substr(record, 13, 20)", scope.keys);
@@ -118,7 +128,7 @@ int32_t load_rows(sqlite3* db, const std::string& library, bool write, const Sco
       // Rows this call adds (seq 0) stay after the stored ones.
       return (a.seq == 0 ? INT64_MAX : a.seq) < (b.seq == 0 ? INT64_MAX : b.seq);
     });
-  Stmt m(db, "SELECT coalesce(max(seq), 0) FROM catalogue_parts WHERE library = ?");
+  Stmt m(db, "SELECT coalesce(max(seq), 0) FROM catalogue_parts WHERE library = ?", Stmt::kept);
   m.blob(1, library);
   *last = m.row() ? m.col_int(0) : 0;
   return 0;
@@ -130,16 +140,17 @@ int32_t write_rows(sqlite3* db, const std::string& library, const std::vector<Ro
     const std::string rec(reinterpret_cast<const char*>(r.rec.data()), r.rec.size());
     if (r.what == Row::kErased) {
       if (r.seq == 0) continue;  // added and taken again by the same call
-      Stmt s(db, "DELETE FROM catalogue_parts WHERE library = ? AND seq = ?");
+      Stmt s(db, "DELETE FROM catalogue_parts WHERE library = ? AND seq = ?", Stmt::kept);
       s.blob(1, library).integer(2, r.seq);
       if (s.step() != SQLITE_DONE) return KQ_PARTS2_STORE_FAILED;
     } else if (r.what == Row::kChanged) {
-      Stmt s(db, "UPDATE catalogue_parts SET record = ?, kind = ?, level = ? WHERE library = ? AND seq = ?");
+      Stmt s(db, "UPDATE catalogue_parts SET record = ?, kind = ?, level = ? WHERE library = ? AND seq = ?",
+             Stmt::kept);
       s.blob(1, rec).integer(2, get_be(r.rec.data())).integer(3, get_be(r.rec.data() + 8)).blob(4, library);
       s.integer(5, r.seq);
       if (s.step() != SQLITE_DONE) return KQ_PARTS2_STORE_FAILED;
     } else {
-      Stmt s(db, "INSERT INTO catalogue_parts(library, seq, kind, level, record) VALUES(?, ?, ?, ?, ?)");
+      Stmt s(db, "INSERT INTO catalogue_parts(library, seq, kind, level, record) VALUES(?, ?, ?, ?, ?)", Stmt::kept);
       s.blob(1, library).integer(2, ++last).integer(3, get_be(r.rec.data())).integer(4, get_be(r.rec.data() + 8));
       s.blob(5, rec);
       if (s.step() != SQLITE_DONE) return KQ_PARTS2_STORE_FAILED;
@@ -217,6 +228,8 @@ bool names(const unsigned char* key, const Rec& r) {
   return std::memcmp(r.data() + kKey, key, n) == 0;
 }
 bool same_id(const Rec& a, const Rec& b) { return std::memcmp(a.data() + kId, b.data() + kId, kIdLen) == 0; }
+// The tags of the parked copies (tmp family, pending and set aside).
+bool parks(unsigned char tag) { return tag == 0xE7 || tag == 0xF7; }
 
 bool armed(const char* name, int32_t* code) { return kq_fail_take(name, code) != 0; }
 
@@ -263,16 +276,26 @@ int32_t with_catalogue(const std::string& library, bool write, const Scope& scop
   sqlite3* db = state().db;
   int32_t known = 0;
   {
-    Stmt q(db, "SELECT count(*) FROM parts_libraries WHERE name = ?");
+    Stmt q(db, "SELECT count(*) FROM parts_libraries WHERE name = ?", Stmt::kept);
     q.blob(1, library);
     known = q.row() ? static_cast<int32_t>(q.col_int(0)) : 0;
   }
   if (call.failed()) return KQ_PARTS2_STORE_FAILED;
   if (known == 0) return 1;
   if (catalogue_unreachable(library)) return KQ_PAR_UNREACHABLE;
-  if (exec(db, write ? "BEGIN IMMEDIATE" : "BEGIN") != 0) return KQ_PARTS2_STORE_FAILED;
+  // Inside a pass's transaction the call is a savepoint of it: done whole or not at all,
+  // kept when the pass commits.
+  const bool in_pass = pass_open();
+  if (exec_kept(db, in_pass ? "SAVEPOINT catalogue_call" : write ? "BEGIN IMMEDIATE" : "BEGIN") != 0)
+    return KQ_PARTS2_STORE_FAILED;
   auto fail = [&](int32_t rc) {
-    exec(db, "ROLLBACK");
+    if (in_pass) {
+      exec_kept(db, "ROLLBACK TO catalogue_call");
+      exec_kept(db, "RELEASE catalogue_call");
+    } else {
+      exec_kept(db, "ROLLBACK");
+      forget_indexes();  // made in the transaction just rolled back, perhaps
+    }
     return rc;
   };
   // The indexes are made by the first writer (a reader's transaction may not write).
@@ -284,8 +307,9 @@ int32_t with_catalogue(const std::string& library, bool write, const Scope& scop
   if (const int32_t rc = work(rows, Loader{db, &library}); rc != 0 || !write) return rc != 0 ? fail(rc) : fail(0);
   if (call.failed()) return fail(KQ_PARTS2_STORE_FAILED);
   if (const int32_t rc = write_rows(db, library, rows, last); rc != 0) return fail(rc);
-  if (const int32_t rc = journal_note(db, library, journal); rc != 0) return fail(rc);
-  if (call.failed() || exec(db, "COMMIT") != 0) return fail(KQ_PARTS2_STORE_FAILED);
+  if (const int32_t rc = journal_note(db, library, journal, rows); rc != 0) return fail(rc);
+  if (call.failed() || exec_kept(db, in_pass ? "RELEASE catalogue_call" : "COMMIT") != 0)
+    return fail(KQ_PARTS2_STORE_FAILED);
   return 0;
 }
 
@@ -323,6 +347,21 @@ KQ_EXPORT int32_t C_par_gaddinf(const char* /*vcr1*/, const char* name, const ch
       Row add;
       add.what = Row::kAdded;
       std::memcpy(add.rec.data(), records + KQ_PAR_CATALOGUE * static_cast<std::size_t>(i), KQ_PAR_CATALOGUE);
+      // op 2 of a tmp entry parks the committed entry it copies: the entry itself
+      // moves into the tmp family, in its position and with its bytes, so the commit
+      // deletes it and a cancel brings it back where it was.
+      if (op == 2 && parks(add.rec[kKey])) {
+        Row* held = nullptr;
+        for (Row& r : rows)
+          if (held == nullptr && live(r) && committed(r.rec) && same_id(r.rec, add.rec) &&
+              std::memcmp(r.rec.data() + kKey, add.rec.data() + kKey + 20, 20) == 0 && zero(r.rec.data() + kKey + 20, 20))
+            held = &r;
+        if (held != nullptr) {
+          std::memcpy(held->rec.data() + kKey, add.rec.data() + kKey, kKeyLen);
+          if (held->what == Row::kKept) held->what = Row::kChanged;
+          continue;
+        }
+      }
       // op 1 asks for every new id; ops 2 and 3 only for an entry given committed.
       if (op == 1 || committed(add.rec)) {
         bool present = false;
@@ -406,26 +445,245 @@ KQ_EXPORT int32_t C_par_gdeldwg(const char* /*vcr1*/, const char* name, const ch
   return rc;
 }
 
+KQ_EXPORT int32_t kq_par_pass_begin(void) {
+  if (!kqdm::parts_store::connected() || pass_open()) return 0;
+  recover_dead_once();  // in its own transaction, before the pass's
+  kqdm::StoreCall call;
+  if (kqdm::exec_kept(kqdm::state().db, "BEGIN IMMEDIATE") != 0 || call.failed()) {
+    kqdm::exec_kept(kqdm::state().db, "ROLLBACK");
+    return KQ_PARTS2_STORE_FAILED;
+  }
+  g_pass = kqdm::state().connection;
+  return 0;
+}
+
+KQ_EXPORT int32_t kq_par_pass_end(int32_t keep) {
+  if (!pass_open()) return 0;
+  g_pass = -1;
+  sqlite3* db = kqdm::state().db;
+  int32_t code = 0;
+  const bool armed_fail = kq_fail_take("kq_par_pass_end", &code) != 0;
+  kqdm::StoreCall call;
+  if (keep != 0 && !armed_fail && kqdm::exec_kept(db, "COMMIT") == 0 && !call.failed()) return 0;
+  kqdm::exec_kept(db, "ROLLBACK");
+  forget_indexes();
+  return keep != 0 ? (armed_fail && code != 0 ? code : KQ_PARTS2_STORE_FAILED) : 0;
+}
+
+namespace {
+
+// ---- the listings (C_par_gfndpid's pages, C_par_gqrypcnt's count) ----
+//
+// A listing reads a library's entries page by page (ten a call) in catalogue order, the
+// library window from the first page to the last. So that a page costs what it holds,
+// not the catalogue's size, the positions of the last listing read (the seqs of the
+// entries its key matches, in order) are kept and a page reads just its rows by seq
+// through the primary key. They are begun again when the store changed since: another
+// connection's commit (PRAGMA data_version) or any change made on this one
+// (sqlite3_total_changes), or a new connection. Every entry matches an empty key or a
+// key of wildcards only: its positions are the primary key's seqs, read from the index
+// alone and only as far as a page needs them (the first page of a listing costs the
+// same in any catalogue); the count is one count of the index while the store stays as
+// it is. A key whose number holds a wildcard reads every row once to match it. A key
+// naming one part number stays with the number index (with_catalogue).
+
+struct Listing {
+  int64_t connection = -1, data_version = -1, changes = -1;
+  std::string library, key;   // key: "" for every entry, else the wildcard and 20 bytes
+  std::vector<int64_t> seqs;  // matching entries (unreadable ones too), catalogue order
+  bool complete = false;      // seqs holds them all (else a prefix: every entry only)
+  int64_t count = -1;         // every entry: their number, once asked
+};
+Listing g_listing;
+
+bool matches_all(char wild, const char* key20) {
+  if (key20[0] == '\0') return true;
+  for (std::size_t i = 0; i < kIdLen; ++i)
+    if (key20[i] != wild) return false;
+  return true;
+}
+
+// Whether the record (a row that could be read) matches key20 position by position.
+bool matches(char wild, const char* key20, const Rec& r) {
+  if (key20[0] == '\0') return true;
+  for (std::size_t i = 0; i < kIdLen; ++i)
+    if (key20[i] != wild && static_cast<unsigned char>(key20[i]) != r[kId + i]) return false;
+  return true;
+}
+
+// The kept listing of library and key, begun again (empty) when the store changed since
+// it was read or it is another listing.
+Listing& listing_of(sqlite3* db, const std::string& library, const std::string& key) {
+  using namespace kqdm;
+  int64_t version = -1;
+  {
+    Stmt v(db, "PRAGMA data_version", Stmt::kept);
+    if (v.row()) version = v.col_int(0);
+  }
+  const int64_t changes = sqlite3_total_changes64(db);
+  Listing& l = g_listing;
+  if (l.connection != state().connection || l.data_version != version || l.changes != changes ||
+      l.library != library || l.key != key) {
+    l = Listing{};
+    l.connection = state().connection;
+    l.data_version = version;
+    l.changes = changes;
+    l.library = library;
+    l.key = key;
+  }
+  return l;
+}
+
+// The listing's positions up to want (all of them for a key that is matched row by
+// row); 0 or the store's failure (the listing then forgotten).
+int32_t listing_positions(sqlite3* db, Listing& l, std::size_t want, char wild, const char* key20) {
+  using namespace kqdm;
+  if (l.complete || l.seqs.size() >= want) return 0;
+  if (l.key.empty()) {
+    // Every entry: the primary key's seqs after the last one known, in runs that grow
+    // with the listing, from the index alone.
+    while (!l.complete && l.seqs.size() < want) {
+      const std::size_t run = std::max<std::size_t>({want - l.seqs.size(), l.seqs.size() / 2, 64});
+      Stmt q(db, "SELECT seq FROM catalogue_parts WHERE library = ?1 AND seq > ?2 ORDER BY seq LIMIT ?3",
+             Stmt::kept);
+      q.blob(1, l.library).integer(2, l.seqs.empty() ? INT64_MIN : l.seqs.back()).integer(3, static_cast<int64_t>(run));
+      std::size_t got = 0;
+      while (q.row()) {
+        l.seqs.push_back(q.col_int(0));
+        ++got;
+      }
+      if (got < run) l.complete = true;
+      if (state().store_rc != 0) break;
+    }
+  } else {
+    std::vector<Row> rows;
+    std::set<int64_t> have;
+    Stmt q(db, (std::string(kColumns) + "1 ORDER BY seq").c_str(), Stmt::kept);
+    q.blob(1, l.library);
+    if (const int32_t rc = read_rows(q, false, have, rows); rc != 0) return rc;
+    for (const Row& r : rows)
+      if (r.bad || matches(wild, key20, r.rec)) l.seqs.push_back(r.seq);  // an unreadable row counts as a match
+    l.complete = true;
+  }
+  if (state().store_rc != 0) {
+    g_listing = Listing{};
+    return KQ_PARTS2_STORE_FAILED;
+  }
+  return 0;
+}
+
+// The page from..to of a listing of the store's catalogue, inside a read transaction.
+int32_t store_listing(const std::string& library, char wild, const char* key20, int32_t from, int32_t to,
+                      std::string* out, int32_t* size) {
+  using namespace kqdm;
+  StoreCall call;
+  sqlite3* db = state().db;
+  {
+    Stmt q(db, "SELECT count(*) FROM parts_libraries WHERE name = ?", Stmt::kept);
+    q.blob(1, library);
+    if (!q.row() || q.col_int(0) == 0) return call.failed() ? KQ_PARTS2_STORE_FAILED : 1;
+  }
+  if (catalogue_unreachable(library)) return KQ_PAR_UNREACHABLE;
+  const bool own = !pass_open();  // inside a pass the pass's transaction holds the reads
+  if (own && exec_kept(db, "BEGIN") != 0) return KQ_PARTS2_STORE_FAILED;
+  auto done = [&](int32_t rc) {
+    if (own) exec_kept(db, "COMMIT");
+    return rc != 0 ? rc : call.failed() ? KQ_PARTS2_STORE_FAILED : 0;
+  };
+  const std::string key = matches_all(wild, key20) ? std::string() : std::string(1, wild) + std::string(key20, kIdLen);
+  Listing& l = listing_of(db, library, key);
+  if (size != nullptr) {
+    // Every entry's number, asked once of the primary key while the store stays as it is.
+    if (l.count < 0 && l.complete) l.count = static_cast<int64_t>(l.seqs.size());
+    if (l.count < 0) {
+      Stmt q(db, "SELECT count(*) FROM catalogue_parts WHERE library = ?", Stmt::kept);
+      q.blob(1, library);
+      if (!q.row()) return done(KQ_PARTS2_STORE_FAILED);
+      l.count = q.col_int(0);
+    }
+    *size = static_cast<int32_t>(std::min<int64_t>(l.count, INT32_MAX));
+  }
+  if (out == nullptr || from < 1) return done(0);
+  const std::size_t want = static_cast<std::size_t>(from) - 1 + KQ_PAR_BATCH;
+  if (const int32_t rc = listing_positions(db, l, want, wild, key20); rc != 0) return done(rc);
+  const std::vector<int64_t>& seqs = l.seqs;
+  if (static_cast<std::size_t>(from) > seqs.size()) return done(0);
+  const std::size_t first = static_cast<std::size_t>(from) - 1;
+  const std::size_t n = std::min<std::size_t>({static_cast<std::size_t>(to) - first, KQ_PAR_BATCH, seqs.size() - first});
+  // The page's rows by seq, through the primary key.
+  std::string sql = std::string(kColumns) + "seq IN (";
+  for (std::size_t i = 0; i < n; ++i) sql += (i == 0 ? "?" : ", ?") + std::to_string(i + 2);
+  sql += ") ORDER BY seq";
+  Stmt q(db, sql.c_str(), Stmt::kept);
+  q.blob(1, library);
+  for (std::size_t i = 0; i < n; ++i) q.integer(static_cast<int>(i + 2), seqs[first + i]);
+  std::vector<Row> rows;
+  std::set<int64_t> have;
+  if (const int32_t rc = read_rows(q, false, have, rows); rc != 0) return done(rc);
+  if (call.failed()) return done(KQ_PARTS2_STORE_FAILED);
+  if (rows.size() != n) {  // the store changed under the kept positions: read them again
+    g_listing = Listing{};
+    return done(KQ_PARTS2_STORE_FAILED);
+  }
+  for (const Row& r : rows) {
+    if (r.bad) return done(KQ_PARTS2_BAD_ROW);
+    out->append(reinterpret_cast<const char*>(r.rec.data()), r.rec.size());
+  }
+  return done(0);
+}
+
+// The page from..to of a listing of a library kept in memory (no store).
+int32_t memory_listing(const std::string& library, char wild, const char* key20, int32_t from, int32_t to,
+                       std::string* out) {
+  auto* parts = kqdm::memory_catalogue(library);
+  if (parts == nullptr) return 1;
+  if (kqdm::catalogue_unreachable(library)) return KQ_PAR_UNREACHABLE;
+  const bool all = matches_all(wild, key20);
+  int32_t k = 0, n = 0;
+  for (std::size_t i = all ? static_cast<std::size_t>(from) - 1 : 0; i < parts->size() && n < KQ_PAR_BATCH; ++i) {
+    Rec r = (*parts)[i];
+    host_words(r, false);
+    if (all) {
+      k = static_cast<int32_t>(i) + 1;
+    } else {
+      if (!matches(wild, key20, r)) continue;
+      ++k;
+    }
+    if (k < from) continue;
+    if (k > to) break;
+    out->append(reinterpret_cast<const char*>(r.data()), r.size());
+    ++n;
+  }
+  return 0;
+}
+
+}  // namespace
+
 namespace kqdm {
 
 // The records number from..to (at most KQ_PAR_BATCH) of those whose number and sub
 // number match key20 position by position, wild matching any character (an empty key
 // matching every entry); appended to out as big-endian records. Tagged entries are
-// returned too. A key whose number has no wildcard reads only that number's rows.
+// returned too. A key whose number has no wildcard reads only that number's rows; every
+// other key is a listing (above).
 int32_t catalogue_matching(const std::string& library, char wild, const char* key20, int32_t from, int32_t to,
                            std::string* out) {
   recover_dead_once();
+  const bool listing = key20[0] == '\0' || std::memchr(key20, wild, kNumberLen) != nullptr;
+  if (listing) {
+    if (!parts_store::connected()) return memory_listing(library, wild, key20, from, to, out);
+    return store_listing(library, wild, key20, from, to, out, nullptr);
+  }
   Scope scope;
-  scope.all = key20[0] == '\0' || std::memchr(key20, wild, kNumberLen) != nullptr;
-  if (!scope.all) scope.numbers.push_back(std::string(key20, kNumberLen));
+  scope.numbers.push_back(std::string(key20, kNumberLen));
   return with_catalogue(library, false, scope, [&](std::vector<Row>& rows, const Loader&) {
     int32_t k = 0;
     int32_t n = 0;
     for (const Row& r : rows) {
-      // An empty key lists every entry; an unreadable row counts as a match, so a page
-      // that would hold it fails and the pages before it still read.
+      // An unreadable row counts as a match, so a page that would hold it fails and the
+      // pages before it still read.
       bool match = true;
-      for (std::size_t i = 0; key20[0] != '\0' && !r.bad && i < kIdLen && match; ++i)
+      for (std::size_t i = 0; !r.bad && i < kIdLen && match; ++i)
         match = key20[i] == wild || static_cast<unsigned char>(key20[i]) == r.rec[kId + i];
       if (!match) continue;
       ++k;
@@ -436,6 +694,11 @@ int32_t catalogue_matching(const std::string& library, char wild, const char* ke
     }
     return 0;
   });
+}
+
+int32_t catalogue_size(const std::string& library, int32_t* count) {
+  *count = 0;
+  return store_listing(library, ' ', "", 1, 0, nullptr, count);
 }
 
 }  // namespace kqdm

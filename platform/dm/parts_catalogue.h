@@ -28,6 +28,10 @@ void put_word_be(unsigned char* at, int32_t v);
 // registration journal.
 int32_t catalogue_matching(const std::string& library, char wild, const char* key20, int32_t from, int32_t to,
                            std::string* out);
+// The number of entries of the store's library (C_par_gqrypcnt), from the kept listing
+// of every entry when the store has not changed since it was read: 0, 1 for a library
+// the store does not know, KQ_PAR_UNREACHABLE, or the store's failure.
+int32_t catalogue_size(const std::string& library, int32_t* count);
 int32_t catalogue_journal_filed(sqlite3* db, const char* id20);
 }  // namespace kqdm
 

@@ -160,15 +160,19 @@ KQ_EXPORT void kq_parts2_libraries_reset(void);
  * KQ_PARTS2_NO_RIGHT without it, 1 for a library the catalogue does not know or bad
  * arguments, KQ_PARTS2_BAD_ROW for a record of another kind than 11 or 21, and writes
  * nothing then. Only tagged entries are ever renamed; no call changes a committed
- * entry but the rename to the committed form (below) and the deletion by a committed
- * key. */
+ * entry but the park (op 2, below), the rename to the committed form (below) and the
+ * deletion by a committed key. */
 #define KQ_PAR_WRITE 1
 #define KQ_PAR_PRESENT 5001 /* status: the part id is already in the library */
 #define KQ_PAR_BUSY 68      /* another pending registration holds the library drawing */
 /* op 1: adds n (1..KQ_PAR_BATCH) records; status[i] 0 added, KQ_PAR_PRESENT when a
  * committed entry with the record's number and sub number (bytes 52-71) is there (not
  * added). ops 2 and 3: adds the records as given (status 0); a record in the committed
- * form is refused with KQ_PAR_PRESENT when that id is committed already. */
+ * form is refused with KQ_PAR_PRESENT when that id is committed already. The park: op 2
+ * of a tmp record (tag 0xE7 or 0xF7) whose drawing id (key bytes 20-39), number and sub
+ * number name a committed entry moves that entry into the record's key instead (its
+ * position and its other bytes kept): the commit deletes it, a cancel commits it again
+ * in place. */
 KQ_EXPORT int32_t C_par_gaddinf(const char* vcr1, const char* name, const char* vcr2, const char* group,
                                 const char* user, int32_t op, int32_t n, const unsigned char* records,
                                 int32_t* status);
@@ -190,6 +194,18 @@ KQ_EXPORT int32_t C_par_gdeldwg(const char* vcr1, const char* name, const char* 
  * else back as the cancel). kq_par_recover resolves one stamp whatever its host: 0
  * done, 1 no such stamp, 2 its process is alive here, else the store's failure. */
 KQ_EXPORT int32_t kq_par_recover(const char* stamp19);
+/* A catalogue pass in one transaction of the store: between kq_par_pass_begin and
+ * kq_par_pass_end every catalogue call (writers and searches) is a savepoint of it,
+ * done whole or not at all, and what the pass did is committed by kq_par_pass_end(1)
+ * (0, or the store's failure with nothing of the pass kept) or dropped by
+ * kq_par_pass_end(0). A process killed inside the pass leaves none of it. Without a
+ * store both do nothing and answer 0. */
+KQ_EXPORT int32_t kq_par_pass_begin(void);
+KQ_EXPORT int32_t kq_par_pass_end(int32_t keep);
+/* Finishes the commit of this process's filed registration of stamp19 now, as the
+ * journal's forward recovery would (one transaction): 0 done, 1 no filed registration of
+ * that stamp is known (or no store), else the store's failure and nothing changed. */
+KQ_EXPORT int32_t kq_par_commit_filed(const char* stamp19);
 KQ_EXPORT int32_t kq_par_journal_count(void);  /* pending registrations, -1 unreadable */
 KQ_EXPORT void kq_par_journal_reset(void);     /* the next catalogue call resolves again */
 /* This process's pending registrations filed, in a transaction of its own (the drawing

@@ -9,6 +9,7 @@
 
 #include "platform/dm/dm_internal.h"
 #include "platform/dm/parts_bom.h"
+#include "platform/dm/parts_catalogue.h"
 #include "platform/dm/parts_libraries.h"
 
 namespace kqdm::parts_store {
@@ -77,7 +78,9 @@ int32_t catalogue_count(const std::string& library, int32_t* count) {
   if (const int32_t rc = count_of("SELECT count(*) FROM parts_libraries WHERE name = ?", &library, &known); rc != 0)
     return rc;
   if (known == 0) return 1;
-  return count_of("SELECT count(*) FROM catalogue_parts WHERE library = ?", &library, count);
+  // The count of the kept listing of every entry (a listing asks it every page).
+  const int32_t rc = catalogue_size(library, count);
+  return rc == KQ_PAR_UNREACHABLE ? 0 : rc;
 }
 
 int32_t catalogue_records(const std::string& library, int32_t from, int32_t to, int32_t max, std::string* out) {

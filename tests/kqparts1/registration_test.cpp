@@ -2,12 +2,17 @@
 // the catalogue record's bytes, the add pass in batches, the commit steps, the cancel
 // (also with the library volume gone), and a part id the library already holds.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kq/blocks.h"
@@ -25,8 +30,10 @@
 #include "platform/os/fail.h"
 #include "platform/os/trace.h"
 #include "src/kqparts1/commands/commands.h"
+#include "src/kqparts1/commands/global_parts.h"
 #include "src/kqparts1/parts/catalogue_passes.h"
 #include "tests/kqparts1/part_struct_fixture.h"
+#include "tests/platform_os/fresh_root.h"
 
 namespace kqtest {
 namespace {
@@ -39,12 +46,13 @@ class Registration : public PartStructTest {
     PartStructTest::SetUp();
     kq_parts2_libraries_reset();
     kq_parts_catalogue_passes_reset();
+    kq_parts_filing_reset();
     std::memset(&lib_, ' ', sizeof lib_);
     std::memcpy(lib_.name, "LIBA", 4);
     std::memcpy(lib_.group, "G1", 2);
     std::memcpy(lib_.user, "U1", 2);
     lib_.count = 0;
-    ASSERT_EQ(kq_parts2_add_library(reinterpret_cast<const unsigned char*>(&lib_)), 1);
+    ASSERT_EQ(kq_parts2_add_library(reinterpret_cast<const unsigned char*>(&lib_)), libraries_before_ + 1);
     std::vector<int32_t> all;
     for (int32_t p = 0; p <= 14; ++p) all.push_back(p);
     kq_drm_logon(all.data(), static_cast<int32_t>(all.size()));
@@ -120,6 +128,7 @@ class Registration : public PartStructTest {
   }
 
   PartsLibrary lib_{};
+  int32_t libraries_before_ = 0;  // the libraries of the product folder's store
   El v_;
   int32_t raw_ = 0, count_ = 0, e1_[2] = {0, 0}, e2_[2] = {0, 0};
   PartsPartId pid_{};
@@ -241,10 +250,11 @@ TEST_F(Registration, AnIdTheLibraryHoldsStopsTheAddPassAndIsReplacedInModeTwo) {
 
 // Random registrations into one library: new local parts with ids from a small pool
 // (some held by another drawing), the globals of earlier rounds carried along, then a
-// commit, a cancel or a failed add. A commit gives the entries before less this
-// drawing's plus one per part id of the drawing; a cancel and a failure give the
-// catalogue back byte for byte; nothing stays tagged; the parts are global just when
-// committed.
+// commit, a cancel or a failed add; a part whose number the library holds takes the
+// replace pass (mode 2). The plain map: a commit gives the entries before less this
+// drawing's, and each part id of the drawing then held by this drawing alone (a
+// replace takes the id from every holder); a cancel and a failure give the catalogue
+// back byte for byte; nothing stays tagged; the parts are global just when committed.
 TEST_F(Registration, RandomRegistrationsKeepTheCatalogueConsistent) {
   std::mt19937 rng(62);
   seed("OTHERDWG", "R1", "A");
@@ -261,6 +271,7 @@ TEST_F(Registration, RandomRegistrationsKeepTheCatalogueConsistent) {
       if (n < 10) return out;
     }
   };
+  bool took_from_other = false;
   for (int round = 0; round < 25; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const auto before = committed();
@@ -316,12 +327,18 @@ TEST_F(Registration, RandomRegistrationsKeepTheCatalogueConsistent) {
       std::string k(20, ' ');
       std::memcpy(k.data(), pid.number, static_cast<std::size_t>(pid.number_length));
       std::memcpy(k.data() + 16, pid.sub, static_cast<std::size_t>(pid.sub_length));
-      std::string& d = want[k];
-      if (d.find(std::string(kDwg) + ";") == std::string::npos) d += std::string(kDwg) + ";";
+      const auto held = before.find(k);
+      took_from_other = took_from_other || (held != before.end() && held->second.find("OTHERDWG;") != std::string::npos);
+      want[k] = std::string(kDwg) + ";";
       EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11);
+      // The global import reads the part from the drawing its lookup names: this one.
+      char key40[40] = {};
+      ASSERT_EQ(kq::parts::cmd::catalogue_drawing(1, "LIBA    ", "G1  ", "U1    ", pid, false, key40), 0);
+      EXPECT_EQ(std::string(key40, strnlen(key40, 20)), kDwg);
     }
     EXPECT_EQ(after, want);
   }
+  EXPECT_TRUE(took_from_other) << "no round replaced an id another drawing held";
 }
 
 // A commit step whose catalogue call fails says so and leaves its entries tagged; run
@@ -339,6 +356,220 @@ TEST_F(Registration, AFailedCommitStepIsReportedAndCanBeRunAgain) {
   EXPECT_EQ(count_, 2);
   for (const int32_t s : {91, 81}) ASSERT_EQ(step(s), 0);
   EXPECT_EQ(committed(&tagged).size(), 2u);
+  EXPECT_EQ(tagged, 0);
+}
+
+// The calls of the whole filing's commit (mode 2, after the pass's five leftover
+// deletions): renames 1-5 set aside (41), deletions 6 and 7 the drawing's old entries
+// and the dif family (73, 75), rename 6 the dup family (64), deletion 8 the parked
+// entries (72), renames 7 and 8 the rep and new families (66, 67), deletions 9 and 10
+// the completion (91), which only deletes again what 72 and 75 deleted: a failure
+// there leaves the commit done.
+const struct CommitCall {
+  const char* fn;
+  int n;
+  bool left;  // the commit is not done when this call fails
+} kCommitCalls[] = {{"C_par_grepdwg", 1, true}, {"C_par_grepdwg", 2, true},  {"C_par_grepdwg", 3, true},
+                    {"C_par_grepdwg", 4, true}, {"C_par_grepdwg", 5, true},  {"C_par_gdeldwg", 6, true},
+                    {"C_par_gdeldwg", 7, true}, {"C_par_grepdwg", 6, true},  {"C_par_gdeldwg", 8, true},
+                    {"C_par_grepdwg", 7, true}, {"C_par_grepdwg", 8, true},  {"C_par_gdeldwg", 9, false},
+                    {"C_par_gdeldwg", 10, false}};
+
+// A failure at each catalogue call of the whole filing's commit, after the library
+// drawing is filed: without a journal the rest of the commit is kept under the stamp
+// it ran with, which the process then retires; the next add step (of another
+// registration, here cancelled) finishes it first instead of deleting those entries as
+// its own leftovers. Every part of the filed drawing is then named by its entry: P1.A
+// and P2.A new, Q1.A replaced (the other drawing's entry of the id gone), Q1.B of the
+// other drawing left alone, the drawing's entry OLD of an earlier filing gone.
+TEST_F(Registration, ACommitThatFailsIsFinishedByTheNextAddStep) {
+  for (const auto& [fn, n, left] : kCommitCalls) {
+    SCOPED_TRACE(std::string(fn) + " " + std::to_string(n));
+    kq_parts2_libraries_reset();
+    ASSERT_EQ(kq_parts2_add_library(reinterpret_cast<const unsigned char*>(&lib_)), 1);
+    seed("OTHERDWG", "Q1", "A");
+    seed("OTHERDWG", "Q1", "B");
+    seed(kDwg, "OLD", "");
+    std::vector<Part> parts = locals(2);
+    parts.push_back(part(10, v_, 9));
+    set_id(parts.back(), "Q1", "A");
+    char stamp[20], later[20];
+    C_parts_unique(1, stamp);
+    kq_fail_next("C_drm_flfilen", 0);
+    kq_fail_nth(fn, n, 60);
+    EXPECT_EQ(step(0, 2), left ? 5003 : 0) << "the commit is left for later";
+    C_parts_unique(1, later);
+    EXPECT_EQ(std::string(stamp) != std::string(later), left) << "the stamp of the kept entries is retired";
+    kq_fail_clear();
+    // Another registration: its add step finishes the kept commit first.
+    const Part next = part(10, v_, 20);
+    set_id(next, "N1", "A");
+    ASSERT_EQ(step(21), 0);
+    ASSERT_EQ(step(92), 0);
+    int32_t tagged = -1;
+    EXPECT_EQ(committed(&tagged), (std::map<std::string, std::string>{{id("P1", "A"), "LIBDWG01;"},
+                                                                      {id("P2", "A"), "LIBDWG01;"},
+                                                                      {id("Q1", "A"), "LIBDWG01;"},
+                                                                      {id("Q1", "B"), "OTHERDWG;"}}));
+    EXPECT_EQ(tagged, 0);
+    for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11);
+    EXPECT_EQ(C_mgqry_getsgt(next.e.ep()), 10);
+    for (const Part& p : parts) kq::parts::cmd::erase_part(p.e.ep());
+    kq::parts::cmd::erase_part(next.e.ep());
+  }
+}
+
+// The same on the drawing manager's store, where the journal holds the registration:
+// a failing commit call hands the rest to the journal's forward recovery at once (the
+// filing then answers 0); when that fails too and the process ends before a later add
+// step, the next process's first catalogue call carries it forward. Either way the
+// entries are those of the commit done whole.
+class RegistrationInStore : public Registration {
+ protected:
+  void SetUp() override {
+    root_ = std::make_unique<FreshRoot>(true);
+    ASSERT_TRUE(root_->dm_open());
+    libraries_before_ = 3;  // STD, ELEC and MECH
+    Registration::SetUp();
+  }
+  void TearDown() override {
+    Registration::TearDown();
+    root_.reset();
+  }
+  std::unique_ptr<FreshRoot> root_;
+};
+
+TEST_F(RegistrationInStore, ACommitThatFailsIsFinishedByTheJournal) {
+  int round = 0;
+  for (const bool process_ends : {false, true})
+    for (const auto& [fn, n, left] : kCommitCalls) {
+      SCOPED_TRACE(std::string(fn) + " " + std::to_string(n) + (process_ends ? ", the process ends" : ""));
+      const std::string r = "R" + std::to_string(round++) + "-";
+      const std::string dwg = "LIBD" + r;
+      seed("OTHERDWG", (r + "Q1").c_str(), "A");
+      seed("OTHERDWG", (r + "Q1").c_str(), "B");
+      seed(dwg.c_str(), (r + "OLD").c_str(), "");
+      std::vector<Part> parts = locals(2, (r + "P").c_str());
+      parts.push_back(part(10, v_, 9));
+      set_id(parts.back(), (r + "Q1").c_str(), "A");
+      if (!process_ends) {
+        kq_fail_nth(fn, n, 60);
+        EXPECT_EQ(step(0, 2, dwg.c_str()), 0) << "the journal finished the commit";
+        kq_fail_clear();
+      } else {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          IDM_idm_system_kqsocket(2);  // a connection of its own to the store
+          IDM_idm_system_kqsocket(1);
+          kq_fail_nth(fn, n, 60);
+          kq_fail_nth("kq_par_commit_filed", 2, 0);  // the first is the add step's look
+          ::_exit(step(0, 2, dwg.c_str()) == (left ? 5003 : 0) ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the commit was left to the journal";
+        EXPECT_EQ(kq_par_journal_count(), left ? 1 : 0);
+        kq_par_journal_reset();
+      }
+      int32_t tagged = -1;
+      std::map<std::string, std::string> got;
+      for (const auto& [k, d] : committed(&tagged))
+        if (k.compare(0, r.size(), r) == 0) got[k] = d;
+      const std::string d = dwg + ";";
+      EXPECT_EQ(got, (std::map<std::string, std::string>{{id((r + "P1").c_str(), "A"), d},
+                                                         {id((r + "P2").c_str(), "A"), d},
+                                                         {id((r + "Q1").c_str(), "A"), d},
+                                                         {id((r + "Q1").c_str(), "B"), "OTHERDWG;"}}));
+      EXPECT_EQ(tagged, 0);
+      EXPECT_EQ(kq_par_journal_count(), 0);
+      for (const Part& p : parts) kq::parts::cmd::erase_part(p.e.ep());
+    }
+}
+
+// A committed key starts with the library drawing's id, and its first byte must be one
+// a plain name starts with (printable ASCII or half-width kana): an id starting with a
+// Shift-JIS lead byte, a control byte, 127-160 or 224-255 would leave every entry
+// tagged, the parts global in a drawing no entry names. The whole filing refuses such
+// an id with the drawing-id error before anything is written, as do the rename to the
+// id filed by (51) and the set-aside before the commit (41); an id of half-width kana
+// or any printable first byte is registered.
+TEST_F(Registration, ADrawingIdACommittedKeyCannotStartWithIsRefused) {
+  const struct {
+    const char* id;
+    bool refused;
+  } cases[] = {{"\x88\x9f" "DWG", true}, {"\x81\x40", true}, {"\x9f\xfc", true}, {"\xe0\x40X", true},
+               {"\xfc\x40", true},       {"\x80" "A", true},  {"\xa0" "A", true},  {"\xfd" "A", true},
+               {"\x7f" "A", true},        {"\x1f" "A", true},  {"", true},         {"\xb1\xb2" "DWG", false},
+               {"~DWG", false},           {" DWG", false}};
+  seed("OTHERDWG", "Q1", "");
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("first byte ") + std::to_string(static_cast<unsigned char>(c.id[0])));
+    const auto before = committed();
+    const std::string prefix = "K" + std::to_string(round++) + "-";
+    const std::vector<Part> parts = locals(2, prefix.c_str());
+    if (!c.refused) kq_fail_next("C_drm_flfilen", 0);
+    kq_trace_clear();
+    EXPECT_EQ(step(0, 1, c.id), c.refused ? 2005 : 0);
+    kq_fail_clear();
+    if (c.refused) {
+      EXPECT_LT(kq_trace_find("C_par_", 0), 0) << "no catalogue call";
+      EXPECT_LT(kq_trace_find("C_drm_flfilen(", 0), 0) << "nothing filed";
+    }
+    int32_t tagged = -1;
+    const auto after = committed(&tagged);
+    EXPECT_EQ(tagged, 0);
+    EXPECT_EQ(C_mltmi_mifind(7001), 0);
+    if (c.refused) {
+      EXPECT_EQ(after, before);
+      for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 10);
+    } else {
+      for (int i = 1; i <= 2; ++i)
+        EXPECT_EQ(after.at(id((prefix + std::to_string(i)).c_str(), "A")), std::string(c.id) + ";");
+      for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11);
+    }
+    for (const Part& p : parts) kq::parts::cmd::erase_part(p.e.ep());
+  }
+  // The single steps where the id becomes the drawing's.
+  char pair[41] = {};
+  std::memcpy(pair, kDwg, std::strlen(kDwg));
+  std::memcpy(pair + 20, "\x88\x9f", 2);
+  EXPECT_EQ(step(51, 1, pair), 2005);
+  EXPECT_EQ(step(41, 1, pair + 20), 2005);
+}
+
+// The add pass's catalogue calls are one transaction of the store: a pass whose
+// transaction cannot be committed keeps nothing of it (the filing cancels: the parts
+// local again), and a process killed in the middle of the pass (after its first batch
+// was sent) leaves the catalogue as it was, with nothing for the journal to resolve.
+TEST_F(RegistrationInStore, TheAddPassIsOneTransaction) {
+  seed("OTHERDWG", "Q1", "");
+  const auto before = committed();
+  const std::vector<Part> parts = locals(12);
+  kq_fail_next("kq_par_pass_end", 0);
+  EXPECT_EQ(step(21), 5003);
+  int32_t tagged = -1;
+  EXPECT_EQ(committed(&tagged), before);
+  EXPECT_EQ(tagged, 0);
+  EXPECT_EQ(kq_par_journal_count(), 0);
+  for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 10);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    IDM_idm_system_kqsocket(2);
+    IDM_idm_system_kqsocket(1);
+    kq_crash_at("C_par_gaddinf", 2);  // the second batch of ten
+    step(21);
+    ::_exit(3);  // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(kq_par_journal_count(), 0) << "nothing of the pass was committed";
+  kq_par_journal_reset();
+  EXPECT_EQ(committed(&tagged), before);
   EXPECT_EQ(tagged, 0);
 }
 
@@ -685,6 +916,37 @@ TEST_F(RegistrationCommand, AnIdAlreadyThereAndANewDrawingId) {
   for (const char* n : {"P1", "P2", "P3"}) EXPECT_EQ(got.at(id(n, "A")).substr(0, 8), "LIBDWG02") << n;
   for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11);
   expect_source_values_back();
+}
+
+// The drawing id as the key-in leaves it, seeded or keyed, must be one the entries can
+// be committed under: a first byte that is a Shift-JIS lead byte is refused with the
+// drawing-id error (2005, message 25/430) before the drawing is filed, and the
+// registration is cancelled; a keyed id that is refused can be keyed again.
+TEST_F(RegistrationCommand, ADrawingIdStartingWithALeadByteIsRefusedAtTheKeyIn) {
+  const std::vector<Part> parts = locals(2);
+  char seeded[20] = {};
+  std::memcpy(seeded, "\x88\x9f" "DWG", 5);
+  C_parts_paglval(21, 4, seeded);
+  push(KQ_ATTN_YES);
+  uint32_t message = 0;
+  kq_trace_clear();
+  EXPECT_EQ(C_parts_regparts(0, &message), 2005);
+  EXPECT_GE(kq_trace_find("430", 0), 0);
+  EXPECT_EQ(message, kFailed);
+  EXPECT_EQ(g_files, 0) << "nothing filed";
+  int32_t tagged = -1;
+  EXPECT_TRUE(committed(&tagged).empty());
+  EXPECT_EQ(tagged, 0);
+  for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 10);
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+
+  push(KQ_ATTN_KEYIN, "\xe0\x40" "DWG");
+  push(KQ_ATTN_KEYIN, "libdwg03");
+  EXPECT_EQ(C_parts_regparts(0, &message), 0);
+  EXPECT_EQ(message, kDone);
+  EXPECT_EQ(g_filed.substr(0, 8), "LIBDWG03");
+  EXPECT_EQ(g_files, 1);
+  for (const char* n : {"P1", "P2"}) EXPECT_EQ(committed().at(id(n, "A")).substr(0, 8), "LIBDWG03") << n;
 }
 
 // A commit rename that fails is a failed registration, not a success: the status and

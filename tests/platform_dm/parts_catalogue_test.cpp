@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -99,14 +101,16 @@ void run_registration(bool commit) {
                 &st),
             0);
   EXPECT_EQ(st, (std::vector<int32_t>{0, KQ_PAR_PRESENT, 0}));
-  // The replace stage parks a copy of the other drawing's entry and writes its own.
+  // The replace stage parks the other drawing's entry (the park moves it into the tmp
+  // family, in its place) and writes its own.
   Rec park = other;
   const Key parked = key(0xF7, "OTHERDWG");
   std::memcpy(park.data() + 12, parked.data(), 40);
   ASSERT_EQ(add(2, {park}, &st), 0);
   ASSERT_EQ(add(3, {record(11, key(0xE1, "LIBDWG01"), "P9", "A", "new")}, &st), 0);
   EXPECT_EQ(st, std::vector<int32_t>{0});
-  EXPECT_EQ(entries().size(), 6u);
+  EXPECT_EQ(entries().size(), 5u);
+  EXPECT_EQ(entries()[0], park) << "the parked entry keeps its place";
 
   int32_t count = -1;
   // Set aside every pending family (the commit's and the cancel's first act).
@@ -128,10 +132,10 @@ void run_registration(bool commit) {
     std::map<std::string, std::string> got;  // number and sub -> key
     for (const Rec& r : entries()) got[text(r, 52, 20)] += text(r, 12, 40);
     const std::string own = std::string("LIBDWG01") + std::string(32, '\0');
-    const std::string oth = std::string("OTHERDWG") + std::string(32, '\0');
     EXPECT_EQ(got, (std::map<std::string, std::string>{{"P1              A   ", own},
                                                         {"P3                  ", own},
-                                                        {"P9              A   ", oth + own}}));
+                                                        {"P9              A   ", own}}))
+        << "the replaced id once, under the drawing that registered it";
   } else {
     ASSERT_EQ(ren(key(0xF7, "OTHERDWG"), Key{}, &count), 0);
     EXPECT_EQ(count, 1);
@@ -225,6 +229,9 @@ TEST_F(CatalogueStore, AProcessKilledInARegistrationIsRecoveredByTheNext) {
       Key k{};
       std::memcpy(k.data(), r.data() + 12, 20);
       if (text(r, 12, 8) == "LIBDWG01") del(k, &n);
+    }
+    if (entries().empty()) {
+      ASSERT_EQ(add(2, {other}, &st), 0);  // replaced by the registration
     }
     ASSERT_EQ(add(2, {record(11, key(0, "LIBDWG01"), "P2", "", "old")}, &st), 0);
     ASSERT_EQ(entries().size(), 2u);
@@ -324,6 +331,128 @@ TEST_F(CatalogueStore, TwoLiveRegistrationsIntoOneLibrary) {
   EXPECT_EQ(got, (std::map<std::string, std::string>{{"P2", "LIBDWG02"}, {"P4", "LIBDWG01"}}))
       << "the library drawing's entries are the last registration's";
   EXPECT_EQ(kq_par_journal_count(), 0);
+}
+
+// The entries of LIBA as the store holds them, in catalogue order (seq), read by a
+// connection of the test's own: the order every listing must keep.
+std::vector<Rec> stored_entries(const std::string& db) {
+  std::vector<Rec> out;
+  sqlite3* c = nullptr;
+  sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(c, "SELECT record, kind, level FROM catalogue_parts WHERE library = CAST('LIBA' AS BLOB) ORDER BY seq",
+                     -1, &q, nullptr);
+  while (sqlite3_step(q) == SQLITE_ROW) {
+    Rec r{};
+    std::memcpy(r.data(), sqlite3_column_blob(q, 0), std::min<int>(sqlite3_column_bytes(q, 0), KQ_PAR_CATALOGUE));
+    for (const int at : {0, 8}) {
+      const auto v = static_cast<uint32_t>(sqlite3_column_int64(q, at == 0 ? 1 : 2));
+      for (int b = 0; b < 4; ++b) r[at + b] = static_cast<unsigned char>(v >> (24 - 8 * b));
+    }
+    out.push_back(r);
+  }
+  sqlite3_finalize(q);
+  sqlite3_close(c);
+  return out;
+}
+
+// One page of a listing: records from..to of those key20 matches.
+std::vector<Rec> page(int32_t from, int32_t to, char wild, const char* key20, int32_t* rc) {
+  std::vector<unsigned char> buf(KQ_PAR_CATALOGUE * KQ_PAR_BATCH);
+  int32_t n = -1;
+  *rc = C_par_gfndpid("", "LIBA", "", "LG", "LU", from, to, wild, key20, &n, buf.data());
+  std::vector<Rec> out(static_cast<std::size_t>(std::max(n, 0)));
+  for (std::size_t i = 0; i < out.size(); ++i) std::memcpy(out[i].data(), buf.data() + KQ_PAR_CATALOGUE * i, KQ_PAR_CATALOGUE);
+  return out;
+}
+
+// Listings page by page (and windows at random places) on random catalogues, against
+// the store's rows in catalogue order read directly: every entry for a blank or empty
+// key, the matching ones for a key with wildcards, the count; and after the catalogue
+// changes between two pages (this process's writers, another connection), the pages
+// read what the store holds then.
+TEST_F(CatalogueStore, ListingsKeepTheCatalogueOrderOnRandomCatalogues) {
+  std::mt19937 rng(88);
+  const char blanks[21] = "                    ";
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const int entries = 5 + static_cast<int>(rng() % 120);
+    for (int i = 0; i < entries; ++i) {
+      const std::string num = "P" + std::to_string(rng() % 40);
+      const std::string sub(1, static_cast<char>('A' + rng() % 3));
+      std::vector<int32_t> st;
+      const Key k = rng() % 4 == 0 ? key(0xE0, "LIBDWG01") : key(0, ("D" + std::to_string(rng() % 5)).c_str());
+      add(2, {record(rng() % 2 ? 11 : 21, k, num.c_str(), sub.c_str())}, &st);
+    }
+    int32_t count = 0;
+    for (int i = 0; i < 3; ++i)  // gaps in the catalogue's positions
+      del(key(0, ("D" + std::to_string(rng() % 5)).c_str()), &count);
+    const auto plain = [&](const char* k20, char wild) {
+      std::vector<Rec> want;
+      for (const Rec& r : stored_entries(db)) {
+        bool match = true;
+        for (int i = 0; k20[0] != '\0' && i < 20; ++i) match = match && (k20[i] == wild || k20[i] == static_cast<char>(r[52 + i]));
+        if (match) want.push_back(r);
+      }
+      return want;
+    };
+    struct Listing {
+      const char* key20;
+      char wild;
+    } listings[] = {{blanks, ' '}, {"", '*'}, {"P1**************A   ", '*'}, {"****************B   ", '*'}};
+    for (const Listing& l : listings) {
+      SCOPED_TRACE(std::string("key '") + l.key20 + "'");
+      const std::vector<Rec> want = plain(l.key20, l.wild);
+      std::vector<Rec> got;
+      int32_t rc = 0;
+      for (int32_t from = 1;; from += KQ_PAR_BATCH) {
+        const std::vector<Rec> p = page(from, from + KQ_PAR_BATCH - 1, l.wild, l.key20, &rc);
+        ASSERT_EQ(rc, 0);
+        got.insert(got.end(), p.begin(), p.end());
+        if (p.size() < KQ_PAR_BATCH) break;
+      }
+      EXPECT_EQ(got, want);
+      for (int w = 0; w < 8; ++w) {
+        const int32_t from = 1 + static_cast<int32_t>(rng() % (want.size() + 3));
+        const int32_t to = from + static_cast<int32_t>(rng() % 14);
+        const std::vector<Rec> p = page(from, to, l.wild, l.key20, &rc);
+        ASSERT_EQ(rc, 0);
+        std::vector<Rec> expect;
+        for (int32_t i = from; i <= to && i <= static_cast<int32_t>(want.size()) && expect.size() < KQ_PAR_BATCH; ++i)
+          expect.push_back(want[static_cast<std::size_t>(i) - 1]);
+        EXPECT_EQ(p, expect) << from << ".." << to;
+      }
+    }
+    int32_t n = -1;
+    ASSERT_EQ(C_par_gqrypcnt("", "LIBA", "", "LG", "LU", &n), 0);
+    EXPECT_EQ(n, static_cast<int32_t>(stored_entries(db).size()));
+    // A change between two pages: a writer of this process, then another connection.
+    int32_t rc = 0;
+    page(1, 10, ' ', blanks, &rc);
+    std::vector<int32_t> st;
+    add(2, {record(11, key(0, "D9"), "Z1", "A")}, &st);
+    const std::vector<Rec> added = plain(blanks, ' ');
+    EXPECT_EQ(page(1, 10, ' ', blanks, &rc),
+              std::vector<Rec>(added.begin(), added.begin() + std::min<std::size_t>(10, added.size())));
+    EXPECT_EQ(page(static_cast<int32_t>(added.size()), static_cast<int32_t>(added.size()), ' ', blanks, &rc),
+              std::vector<Rec>(added.end() - 1, added.end()))
+        << "the entry added last";
+    sqlite3* c = nullptr;
+    sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READWRITE, nullptr);
+    ASSERT_EQ(sqlite3_exec(c, "DELETE FROM catalogue_parts WHERE seq = (SELECT min(seq) FROM catalogue_parts)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(c);
+    const std::vector<Rec> now = plain(blanks, ' ');
+    EXPECT_EQ(page(1, 10, ' ', blanks, &rc), std::vector<Rec>(now.begin(), now.begin() + std::min<std::size_t>(10, now.size())));
+    ASSERT_EQ(C_par_gqrypcnt("", "LIBA", "", "LG", "LU", &n), 0);
+    EXPECT_EQ(n, static_cast<int32_t>(now.size()));
+    for (const Rec& r : now) {  // empty the catalogue for the next round
+      Key k{};
+      std::memcpy(k.data(), r.data() + 12, 20);
+      del(k, &count);
+    }
+  }
 }
 
 TEST(CatalogueMemory, CommitAndCancelWithoutAStore) {

@@ -6,13 +6,19 @@
 // first catalogue write runs the filing's cancel step.
 //
 // Beyond the bare step order:
-// - The results of the commit steps are examined: a failed commit step is reported as
-//   a failed registration (message 7/91, the step's status returned) instead of the
-//   success message, its entries keep their tags.
+// - The commit after the filing is the staged filing's kq_parts_filepa_commit (the steps
+//   51, 41, 73, 75, 64, 72, 66, 67 and 91 in that order): a catalogue call of it that
+//   fails hands the rest to the journal, or keeps it for this process's next
+//   registration; the command then reports a failed registration (message 7/91, 5003)
+//   instead of the success message, and no entry of the filed drawing is lost.
 // - The overwrite question of the filing is asked of the file utilities about the
 //   library drawing being filed (its volume, group, user and id, kept while the
 //   filer runs): a drawing to be brought in first is filed over once it is, any other
 //   after the notice when the duplicate-save check allows it; else it is kept.
+// - The drawing-id key-in refuses (2005, message 25/430) an id whose first byte cannot
+//   start a committed catalogue key (kq_parts_dwgid_registrable: empty, control bytes,
+//   127-160 and 224-255, the Shift-JIS lead bytes among them), keyed or seeded, before
+//   the drawing is filed: the parts would be global in a drawing no entry names.
 // - The drawing is filed through a filer that tests and the host may replace; the
 //   default files the active model by the library drawing's name (C_parts_dwgfilen).
 #include <cstdio>
@@ -41,7 +47,7 @@ constexpr uint32_t msg25(uint32_t n) { return 0x16400000u | n; }
 constexpr uint32_t dlg7(uint32_t n) { return 0x21C44000u | n; }
 constexpr uint32_t txt8(uint32_t n) { return 0x32000000u | n; }
 
-enum : int32_t { kClash = 2032, kLibClash = 57, kDeleteFailed = 600 };
+enum : int32_t { kClash = 2032, kLibClash = 57, kDeleteFailed = 600, kBadDrawingId = 2005 };
 
 RegistrationHooks g_hooks;
 
@@ -210,7 +216,15 @@ int32_t C_parts_regparts_dwgkeyin(uint32_t* message, int32_t volume, const char*
     DLM_attn_edttxt(static_cast<int32_t>(std::strlen(text)), text);
     C_parts_dspmsg(msg7(381));
     const int32_t kind = wait(0xC, message);
-    if (kind == KQ_ATTN_YES) return result;
+    if (kind == KQ_ATTN_YES) {
+      // The id as it stands (seeded or keyed) must be one its entries can be committed
+      // under.
+      if (result == 0 && !kq_parts_dwgid_registrable(dwgid)) {
+        show_kept(msg25(430), message);
+        return kBadDrawingId;
+      }
+      return result;
+    }
     if (kind != KQ_ATTN_KEYIN) return kind;
     char typed[81] = {};
     int32_t length = 0;
@@ -232,7 +246,11 @@ int32_t C_parts_regparts_dwgkeyin(uint32_t* message, int32_t volume, const char*
     }
     if (length == 0) continue;
     char id[21] = {};
-    const int32_t rc = C_parts_cvtdwid(2, typed, id);
+    int32_t rc = C_parts_cvtdwid(2, typed, id);
+    if (rc == 0 && !kq_parts_dwgid_registrable(id)) {
+      rc = kBadDrawingId;
+      show_kept(msg25(430), message);
+    }
     if (rc == 0) {
       std::memcpy(dwgid, id, 20);
       dwgid[20] = '\0';
@@ -434,18 +452,9 @@ int32_t C_parts_regparts(int32_t selected, uint32_t* message) {
     s.run(92, pair);
     show_kept(msg7(91), message);
   } else {
-    int32_t failed = 0;
-    auto commit = [&](int32_t step, const char* id) {
-      const int32_t r = s.run(step, id);
-      if (r != 0 && failed == 0) failed = r;
-    };
-    if (std::memcmp(before, dwgid, 20) != 0) {
-      commit(51, pair);
-      commit(41, dwgid);
-    } else {
-      commit(41, pair);
-    }
-    for (const int32_t step : {73, 75, 64, 72, 66, 67, 91}) commit(step, dwgid);
+    // The commit of steps 51 (filed under another id), 41, 73, 75, 64, 72, 66, 67 and
+    // 91, finished now or kept for later by the staged filing, never given up.
+    const int32_t failed = kq_parts_filepa_commit(volume, &library, pair);
     if (failed != 0) {
       show_kept(msg7(91), message);
       status = failed;

@@ -8,10 +8,14 @@
 // A pass lists the parts of the current model (nest list, then the hunt with mask
 // 0x2b), puts the global parts first, and sends one record per part in batches of at
 // most 10 with operation 1; each local part the catalogue accepts becomes a global
-// part of the library. The replace stage parks copies of the committed entries that a
-// re-registration stands for (tag 0xF7) and writes this filing's entries beside them;
-// the catalogue never changes a committed entry there, so a cancel finds them as they
-// were. A failing call of the replace stage fails the pass (the filing then cancels). The resume state (add_1st_flg, add_2nd_ptr) lives from an add pass to the next.
+// part of the library; the add and replace passes run their catalogue calls in one
+// transaction of the store (kq_par_pass_begin/end). The replace stage parks the
+// committed entries that a
+// re-registration replaces (tag 0xF7: the catalogue moves each into the tmp family, so
+// the commit deletes it and a cancel brings it back in place) and writes this filing's
+// entries beside them. A failing call of the replace stage fails the pass (the filing
+// then cancels). The resume state (add_1st_flg, add_2nd_ptr) lives from an add pass to
+// the next.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -129,16 +133,25 @@ std::vector<std::vector<unsigned char>> committed_of(const Pass& p, const unsign
 }
 
 // Each returns 0 or the code of a catalogue call that failed: a re-registration whose
-// parked copy or rewrite is missing must not reach the commit, which deletes the
-// drawing's committed entries.
+// park or rewrite is missing must not reach the commit, which deletes the drawing's
+// committed entries.
+//
+// A local part re-registered: the committed entries it replaces are parked (the
+// catalogue moves them into the tmp family: deleted at commit, back in place on a
+// cancel): every entry of this drawing with the part's number, and another drawing's
+// entry with the part's number and sub number, so that after the commit the id is in
+// the catalogue once, under this drawing. Another drawing's entry of another sub number
+// is not replaced and is left alone.
 int32_t repidloc(const Pass& p, const unsigned char* rec) {
   bool own = false;
   for (auto& e : committed_of(p, rec)) {
     unsigned char id[20];
     std::memcpy(id, e.data() + 12, 20);  // a committed key is the drawing id
+    const bool other = std::memcmp(id, rec + 32, 20) != 0;
+    const bool exact = std::memcmp(e.data() + 52, rec + 52, 20) == 0;
+    if (other && !exact) continue;
     set_key(e.data(), 0xF7, p.stamp, id);
     if (const int32_t rc = send1(p, 2, e.data()); rc != 0) return rc;
-    const bool other = std::memcmp(id, rec + 32, 20) != 0;
     if (other) {
       set_key(e.data(), 0xFE, p.stamp, rec + 32);
     } else {
@@ -148,27 +161,31 @@ int32_t repidloc(const Pass& p, const unsigned char* rec) {
     // Only an entry of the exact id that another drawing holds is written again, and
     // only while no entry of this drawing has been met (this one included): this
     // drawing's own entry is replaced by the part's record (0xE1), not kept as 0xFF.
-    if (std::memcmp(e.data() + 52, rec + 52, 20) == 0 && !own)
+    if (exact && !own)
       if (const int32_t rc = send1(p, 3, e.data()); rc != 0) return rc;
   }
   return 0;
 }
 
-// held: 1 and the other drawing's id when another drawing held the record's id.
+// A global part of this library whose id the catalogue holds. This drawing's entry is
+// parked and rewritten with the record (0xFF, committed by the commit). Another
+// drawing's entry of the id is the library drawing the part came from: it is left as
+// it is (held: 1 and that drawing's id).
 int32_t repidglo(const Pass& p, const unsigned char* rec, unsigned char other_id[20], int32_t* held) {
   *held = 0;
   for (auto& e : committed_of(p, rec)) {
     if (std::memcmp(e.data() + 52, rec + 52, 20) != 0) continue;
     unsigned char id[20];
     std::memcpy(id, e.data() + 12, 20);
+    if (std::memcmp(id, rec + 32, 20) != 0) {
+      std::memcpy(other_id, id, 20);
+      *held = 1;
+      continue;
+    }
     set_key(e.data(), 0xF7, p.stamp, id);
     if (const int32_t rc = send1(p, 2, e.data()); rc != 0) return rc;
     std::vector<unsigned char> mine(rec, rec + KQ_PAR_CATALOGUE);
     set_key(mine.data(), 0xFF, p.stamp, id);
-    if (std::memcmp(id, rec + 32, 20) != 0) {
-      std::memcpy(other_id, id, 20);
-      *held = 1;
-    }
     if (const int32_t rc = send1(p, 3, mine.data()); rc != 0) return rc;
   }
   return 0;
@@ -329,6 +346,10 @@ KQ_EXPORT int32_t C_parts_adid2lib(int32_t whole, int32_t pass, int32_t mode, co
   C_parts_clrarea(3);
   globals.insert(globals.end(), locals.begin(), locals.end());
 
+  // The pass's look-ups and sends in one transaction of the catalogue's store: kept when
+  // the pass ends with 0 or 5001 (the entries stay pending), dropped on any failure,
+  // which the filing cancels.
+  if (kq_par_pass_begin() != 0) return KQ_PARTS2_STORE_FAILED;
   Batch b;
   int32_t result = 0;
   auto send = [&]() {
@@ -396,6 +417,8 @@ KQ_EXPORT int32_t C_parts_adid2lib(int32_t whole, int32_t pass, int32_t mode, co
     }
   }
   if (result == 0 && b.n() > 0) result = send();
+  const bool keep = result == 0 || result == KQ_PAR_PRESENT;
+  if (const int32_t rc = kq_par_pass_end(keep ? 1 : 0); rc != 0 && keep) result = rc;
   if (result == KQ_PAR_PRESENT) {
     add_2nd_ptr[0] = element[0];
     add_2nd_ptr[1] = element[1];

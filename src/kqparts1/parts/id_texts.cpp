@@ -396,46 +396,67 @@ KQ_EXPORT void C_parts_descdata(const PartsLibrary* lib, const PartsDescription*
   }
 }
 
-// The stamp is 19 characters: the host name cut or padded to 14 and the process id
-// in 5 digits (the low five decimal digits of a longer id), for the catalogue keys.
 // The 19-byte process stamp of host and pid: the host name cut or blank padded to 14
 // characters, then the pid. A host name longer than 14 characters ends in 4 characters
 // of a hash of the whole name, so hosts that share a prefix still differ; a pid from
 // 100000 on is "x" and 4 base-62 digits (never all digits), so no two live processes
-// of one host share a stamp (pids stay below 62^4).
-void kq_parts_stamp(const char* host, long pid, char out[20]) {
-  static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+// of one host share a stamp (pids stay below 62^4). A later stamp of the same process
+// (generation 1 on, after a commit was left to the journal under the one before) is a
+// letter other than "x" for its generation and the pid in 4 base-62 digits.
+namespace {
+const char kStampDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+// The lead characters of the later stamps of one process: neither a digit nor "x", so
+// they never meet a first stamp, and one a generation.
+const char kStampLeads[] = "yzabcdefghijklmnopqrstuvwABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr int kStampGenerations = static_cast<int>(sizeof kStampLeads) - 1;
+int g_stamp_generation = 0;
+}  // namespace
+
+void kq_parts_stamp_of(const char* host, long pid, int generation, char out[20]) {
   const std::size_t len = std::strlen(host);
   char name[15];
   std::snprintf(name, sizeof name, "%-14.14s", host);
   if (len > 14) {
     uint32_t h = 2166136261u;
     for (std::size_t i = 0; i < len; ++i) h = (h ^ static_cast<unsigned char>(host[i])) * 16777619u;
-    for (int i = 13; i >= 10; --i, h /= 62) name[i] = kDigits[h % 62];
+    for (int i = 13; i >= 10; --i, h /= 62) name[i] = kStampDigits[h % 62];
   }
   if (pid < 0) pid = -pid;
-  if (pid < 100000L) {
+  if (generation <= 0 && pid < 100000L) {
     std::snprintf(out, 20, "%s%05ld", name, pid);
     return;
   }
   char tail[6] = "x0000";
+  if (generation > 0) tail[0] = kStampLeads[std::min(generation, kStampGenerations) - 1];
   unsigned long v = static_cast<unsigned long>(pid);
-  for (int i = 4; i >= 1; --i, v /= 62) tail[i] = kDigits[v % 62];
+  for (int i = 4; i >= 1; --i, v /= 62) tail[i] = kStampDigits[v % 62];
   std::snprintf(out, 20, "%s%s", name, tail);
 }
 
+void kq_parts_stamp(const char* host, long pid, char out[20]) { kq_parts_stamp_of(host, pid, 0, out); }
+
+namespace {
+char g_host_pid[20];
+}  // namespace
+
+int32_t kq_parts_stamp_retire() {
+  if (g_stamp_generation >= kStampGenerations) return 1;
+  ++g_stamp_generation;
+  g_host_pid[0] = '\0';
+  return 0;
+}
+
 KQ_EXPORT void C_parts_unique(int32_t mode, char* text) {
-  static char host_pid[20];
   if (text == nullptr) return;
   text[0] = '\0';
   if (mode != 1) return;
-  if (host_pid[0] == '\0') {
+  if (g_host_pid[0] == '\0') {
     char host[256] = {};
     if (SYS_env_gethost(host, sizeof host) != 0) host[0] = '\0';
     host[sizeof host - 1] = '\0';
-    kq_parts_stamp(host, static_cast<long>(SYS_proc_getpid()), host_pid);
+    kq_parts_stamp_of(host, static_cast<long>(SYS_proc_getpid()), g_stamp_generation, g_host_pid);
   }
-  std::memcpy(text, host_pid, 20);
+  std::memcpy(text, g_host_pid, 20);
 }
 
 KQ_EXPORT char C_parts_fnwilchr(const char* text) {
@@ -447,6 +468,10 @@ KQ_EXPORT char C_parts_fnwilchr(const char* text) {
   for (int c = ' '; c <= '~'; ++c)
     if (!used[c]) return static_cast<char>(c);
   return 0;
+}
+
+bool kq_parts_dwgid_registrable(const char* id20) {
+  return id20 != nullptr && id20[0] != '\0' && C_parts_chkdwgid(id20) == 0;
 }
 
 KQ_EXPORT int32_t C_parts_chkdwgid(const char* name) {

@@ -14,14 +14,31 @@
 //   its catalogue calls need the volume (2001 is still returned then).
 // - A catalogue call of a single commit or restore step that fails is reported (5003)
 //   and its entries keep their tags, so the step can be run again.
-// - The cancel and the completion end by deleting every set-aside entry of this
-//   process, whatever drawing id it names (the parked copies and rewrites of other
-//   drawings' entries that the renames by drawing id do not reach).
+// - Once the library drawing is filed its commit is finished, never given up: the
+//   whole filing (step 0) and the registration command run it through
+//   kq_parts_filepa_commit. A catalogue call of it that fails hands the rest to the
+//   journal's forward recovery at once (kq_par_commit_filed); when that cannot finish
+//   either (no store, or the store still refuses), the rest is kept, with the entries
+//   under the stamp they have, and that stamp is retired: this process's later
+//   registrations take a new one, so their add step never deletes those entries as
+//   its own leftovers. Every later add step first runs the kept commits again; a
+//   process that ends first leaves them to the journal (forward, as filed).
+// - The parked copies are moves (the catalogue's park): the committed entries a
+//   re-registration replaces, another drawing's entry of the same part id included,
+//   are deleted at commit and come back in place on a cancel, which restores the tmp
+//   family whatever drawing id it names.
+// - The cancel ends by deleting every set-aside entry of this process, whatever drawing
+//   id it names; the completion (step 91) only the tmp and dif families, which every
+//   commit deletes, so that it never takes entries a failed commit step left set aside.
 // - The replace step checks the write and read privileges as the add step does.
+// - A drawing id whose first byte cannot start a committed key (kq_parts_dwgid_
+//   registrable) is refused with 2005 by steps 0, 41 and 51 before anything is
+//   written: the entries of such a drawing could never be committed.
 // - The whole-drawing flag follows the model argument (model 0: the chosen parts), the
 //   same source the backup model and the check pass take.
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "kq/blocks.h"
 #include "kq/kqgroup.h"
@@ -50,6 +67,7 @@ enum : int32_t {
   kPassFailed = 5003,
   kDeleteFailed = 600,
   kFilingFailed = 2060,
+  kBadDrawingId = 2005,
 };
 
 struct Filing {
@@ -182,11 +200,19 @@ void close_model() {
   if (C_mltmi_mifind(kBackupKey) == m) C_mltmi_miclos(m);  // a saved model, not a called drawing
 }
 
+// The parked entries back to committed form, whatever drawing id they name (a replaced
+// entry of another drawing is parked under its own id).
+int32_t restore_parked(const Filing& f) {
+  Key from, to = {};
+  tagged_key(from, 0xF7, f.stamp, nullptr);
+  return dwgid_ren(f, from, to, nullptr);
+}
+
 void cancel(const Filing& f) {
   restore_elem();
   if (f.volume_ok) {
     change_all(f, nullptr);
-    restore(f, 0xF7, nullptr);
+    restore_parked(f);
     for (const unsigned char tag : {0xFF, 0xFE, 0xF1, 0xF0}) erase(f, tag, nullptr);
     delete_leftovers(f);
   }
@@ -216,7 +242,118 @@ void take_id(const unsigned char* rec, PartsPartId* id) {
   id->sub_length = 4;
 }
 
+// ---- the commit of a filed registration ----
+
+enum class Commit { kRenameAll, kChangeAll, kDeleteOrg, kEraseDif, kRestoreDup, kEraseTmp, kRestoreRep, kRestoreNew,
+                    kComplete };
+
+// One commit act on f's drawing id (after the rename to the filed id, the filed one).
+int32_t commit_act(Filing& f, Commit act) {
+  switch (act) {
+    case Commit::kRenameAll: {
+      const int32_t rc = rename_all(f, nullptr);
+      if (rc == 0) std::memcpy(f.id, f.newid, 20);
+      return rc;
+    }
+    case Commit::kChangeAll: return change_all(f, nullptr);
+    case Commit::kDeleteOrg: return delete_org(f, nullptr);
+    case Commit::kEraseDif: return erase(f, 0xFE, nullptr);
+    case Commit::kRestoreDup: return restore(f, 0xFF, nullptr);
+    case Commit::kEraseTmp: return erase(f, 0xF7, nullptr);
+    case Commit::kRestoreRep: return restore(f, 0xF1, nullptr);
+    case Commit::kRestoreNew: return restore(f, 0xF0, nullptr);
+    case Commit::kComplete:
+      // What it deletes the commit has deleted already (72, 75): a failure here leaves
+      // nothing a filed drawing needs, and the next add step deletes it.
+      erase(f, 0xF7, nullptr);
+      erase(f, 0xFE, nullptr);
+      return 0;
+  }
+  return 0;
+}
+
+// A commit this process could not finish: its filing (stamp, library, the filed
+// drawing id) and the acts still to run.
+struct LeftCommit {
+  Filing f;
+  std::vector<Commit> acts;
+};
+std::vector<LeftCommit> g_left;
+
+// Runs the acts in order; the first that fails hands the rest to the journal, and when
+// the journal cannot finish them the rest is kept (0 done, else the failing code).
+int32_t run_commit(Filing f, const std::vector<Commit>& acts) {
+  for (std::size_t i = 0; i < acts.size(); ++i) {
+    if (commit_act(f, acts[i]) == 0) continue;
+    if (kq_par_commit_filed(f.stamp) == 0) return 0;
+    LeftCommit left{f, std::vector<Commit>(acts.begin() + static_cast<std::ptrdiff_t>(i), acts.end())};
+    g_left.push_back(left);
+    kq_parts_stamp_retire();
+    return kPassFailed;
+  }
+  return 0;
+}
+
+// The kept commits run again (the journal first, then the acts); 0 when none is left.
+int32_t settle_left() {
+  for (std::size_t i = 0; i < g_left.size();) {
+    LeftCommit& l = g_left[i];
+    bool done = kq_par_commit_filed(l.f.stamp) == 0;
+    while (!done && !l.acts.empty() && commit_act(l.f, l.acts.front()) == 0) l.acts.erase(l.acts.begin());
+    done = done || l.acts.empty();
+    if (done)
+      g_left.erase(g_left.begin() + static_cast<std::ptrdiff_t>(i));
+    else
+      ++i;
+  }
+  return g_left.empty() ? 0 : kPassFailed;
+}
+
+// What a registration does before its first write: the kept commits run again, a filed
+// registration of this stamp that a step-by-step caller left uncommitted is finished by
+// the journal, and only then are this stamp's leftovers deleted. A kept commit under
+// the present stamp (the stamps ran out) or a filed one the journal cannot finish stops
+// the registration (5003) before anything of it is written.
+int32_t start_writing(const Filing& f) {
+  settle_left();
+  for (const LeftCommit& l : g_left)
+    if (std::memcmp(l.f.stamp, f.stamp, 19) == 0) return kPassFailed;
+  if (const int32_t rc = kq_par_commit_filed(f.stamp); rc != 0 && rc != 1) return kPassFailed;
+  delete_leftovers(f);
+  return 0;
+}
+
+// A registration that may not start writing: the model back from the backup model,
+// nothing of the catalogue touched (the entries there are a filed drawing's).
+int32_t refuse_start(const Filing& f) {
+  if (C_mltmi_mifind(kBackupKey) != 0) C_mdlut_mdlrstr(f.source, kBackupKey);
+  close_model();
+  if (f.chosen) C_group_sbclrtmp();
+  return kPassFailed;
+}
+
 }  // namespace
+
+int32_t kq_parts_filepa_commit(int32_t volume, const PartsLibrary* library, const char pair[40]) {
+  if (library == nullptr || pair == nullptr) return kSystem;
+  Filing f;
+  std::memcpy(f.name, library->name, 8);
+  std::memcpy(f.group, library->group, 4);
+  std::memcpy(f.user, library->user, 6);
+  std::memcpy(f.id, pair, strnlen(pair, 20));
+  std::memcpy(f.newid, pair + 20, strnlen(pair + 20, 20));
+  C_parts_unique(1, f.stamp);
+  if (!kq_parts_dwgid_registrable(reinterpret_cast<const char*>(f.newid))) return kBadDrawingId;
+  if (C_parts_dwghtvol(0x10001, volume & 0xff, f.vcr1, f.vcr2) != 0) return kVolume;
+  std::vector<Commit> acts;
+  if (std::memcmp(f.id, f.newid, 20) != 0) acts.push_back(Commit::kRenameAll);
+  for (const Commit c : {Commit::kChangeAll, Commit::kDeleteOrg, Commit::kEraseDif, Commit::kRestoreDup,
+                         Commit::kEraseTmp, Commit::kRestoreRep, Commit::kRestoreNew, Commit::kComplete})
+    acts.push_back(c);
+  return run_commit(f, acts);
+}
+
+void kq_parts_filing_reset() { g_left.clear(); }
 
 KQ_EXPORT int32_t C_parts_filepa(int32_t step, int32_t model, int32_t volume, const PartsLibrary* library,
                                  int32_t mode, int32_t filing_mode, const char* dwgid, int32_t* raw,
@@ -242,6 +379,12 @@ KQ_EXPORT int32_t C_parts_filepa(int32_t step, int32_t model, int32_t volume, co
   C_parts_unique(1, f.stamp);
   const int32_t vol = volume & 0xff;
 
+  // A drawing id whose first byte cannot start a committed catalogue key is refused
+  // where it becomes the library drawing's: the whole filing, the rename to the id
+  // filed by (51) and the set-aside before the commit (41); nothing is written.
+  const bool final_id = step == 0 || step == 41 || step == 51;
+  if (final_id && !kq_parts_dwgid_registrable(reinterpret_cast<const char*>(step == 51 ? f.newid : f.id)))
+    return kBadDrawingId;
   int32_t found = 0;
   switch (step) {
     case 11: {
@@ -296,7 +439,7 @@ KQ_EXPORT int32_t C_parts_filepa(int32_t step, int32_t model, int32_t volume, co
         }
       }
       if (C_mdlut_mdlsave(f.source, kBackupKey) != 0) return kSystem;
-      delete_leftovers(f);
+      if (start_writing(f) != 0) return refuse_start(f);
       int32_t status = 0;
       unsigned char rec[KQ_PAR_CATALOGUE];
       const int32_t rc = C_parts_adid2lib(f.chosen ? 0 : 1, 1, mode, f.vcr1, f.vcr2, library,
@@ -362,7 +505,7 @@ KQ_EXPORT int32_t C_parts_filepa(int32_t step, int32_t model, int32_t volume, co
       close_model();
       return 0;
     case 91:
-      delete_leftovers(f);
+      commit_act(f, Commit::kComplete);
       return 0;
     case 92:
       cancel(f);
@@ -382,7 +525,7 @@ KQ_EXPORT int32_t C_parts_filepa(int32_t step, int32_t model, int32_t volume, co
         // clearing as the add pass, so that a cancel can undo it.
         if (const int32_t rc = privileges(vol, f); rc != 0) return rc;
         if (C_mdlut_mdlsave(f.source, kBackupKey) != 0) return kSystem;
-        delete_leftovers(f);
+        if (start_writing(f) != 0) return refuse_start(f);
       }
       if (const int32_t rc = step_of(mode == 2 ? 22 : 21, id); rc != 0) {
         if (rc == KQ_PAR_PRESENT) cancel(f);
@@ -406,12 +549,11 @@ KQ_EXPORT int32_t C_parts_filepa(int32_t step, int32_t model, int32_t volume, co
         return kFilingFailed;
       }
       step_of(24, id);
-      // A failing commit step is reported (its entries keep their tags for a retry).
-      for (const int32_t commit : {41, 73, 75, 64, 72, 66, 67, 91, 81})
-        if (step_of(commit, id) != 0) {
-          step_of(81, id);
-          return kPassFailed;
-        }
+      // The drawing is filed: its commit is finished now or kept for later, never
+      // given up (5003 when kept).
+      const int32_t committed = kq_parts_filepa_commit(volume, library, pair);
+      step_of(81, id);
+      if (committed != 0) return kPassFailed;
       *n = registered;
       return 0;
     }
