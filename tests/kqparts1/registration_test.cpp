@@ -686,9 +686,11 @@ TEST_F(Registration, TheReplaceStageOfALocalPartRewritesOnlyWhatItStandsFor) {
       {"this drawing's under another sub number, then another drawing's",
        {{kDwg, "B"}, {"OTHERDWG", "A"}},
        {"F7:LIBDWG01", "F7:OTHERDWG", "E1:LIBDWG01"}},
+      // Another drawing's entry of another sub number is another part: a park would
+      // delete it at the commit, so it is left alone.
       {"the number under another sub number too",
        {{kDwg, "B"}, {"OTHERDWG", "C"}, {kDwg, "A"}},
-       {"F7:LIBDWG01", "F7:OTHERDWG", "F7:LIBDWG01", "E1:LIBDWG01"}},
+       {"F7:LIBDWG01", "F7:LIBDWG01", "E1:LIBDWG01"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
