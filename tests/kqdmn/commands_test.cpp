@@ -333,13 +333,18 @@ TEST_F(FrontEnd, ADrawingPasswordIsKeptOnlyAsAHashAndProtectsTheDrawing) {
     EXPECT_EQ(hashes.find("SECRET"), std::string::npos);
     EXPECT_EQ(hashes.rfind("$y$", 0), 0u);
     for (int32_t i = 0; i < kq_trace_count(); ++i) EXPECT_EQ(std::strstr(kq_trace_line(i), "SECRET"), nullptr);
-    // A drawing with a password is not deleted.
+    // A drawing with a password is not deleted unless its password is given: asked in
+    // mkqd.res window 11 (1 the password, 2 OK, 3 pass over, 4 cancel), passed over here.
     set_targets({{"V1", "G1", "U1", "A1"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 24), 0);
     EXPECT_EQ(report(), "V1  :G1  ,U1    :A1  not done: the drawing has a password");
-    // Removed again: the dialog's choice stays in the block for the next use.
+    // Removed again, with the drawing's password: the dialog's choice stays in the block
+    // for the next use.
     uiloom_hook_answer(UI_ANSWER_WINDOW, 6, nullptr);
     uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "SECRET");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 35), 0);
     EXPECT_EQ(dmnwin_command_blocks()->password.mode, 2);
     EXPECT_EQ(sql(db, "SELECT count(*) FROM drawings WHERE pw_hash IS NOT NULL"), "1\n");  // B1 keeps its own
@@ -620,4 +625,88 @@ TEST_F(FrontEnd, SearchRunsOnTheDaysThePersonSetsInItsCriteriaDialog) {
     EXPECT_EQ(dmnwin_command_blocks()->criteria.date_from, 2025354);
   });
   ::unsetenv("KQ_DM_NOW");
+}
+
+// A new name with "*" or "?" is refused at the name by the manager's own check, before
+// anything is stored: the store stays byte for byte as it was (read with sqlite3), and
+// kqdmadmin refuses such a name as well. The refusal is pictured in build/test-output/.
+TEST_F(FrontEnd, RenameRefusesAWildcardAtTheNameBeforeAnythingIsStored) {
+  answer_logon();
+  run([&] {
+    const fs::path db = root / "kqdm.db";
+    const std::string all = "SELECT dwg_id, hex(name), protect, quote(pw_hash) FROM drawings ORDER BY dwg_id";
+    const std::string before = sql(db, all);
+    fs::create_directories(fs::path(KQ_BINARY_DIR) / "test-output");
+    const std::string picture = (fs::path(KQ_BINARY_DIR) / "test-output" / "kqdmn_rename_refused.png").string();
+    set_targets({{"V1", "G1", "U1", "A1"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "A*");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, -1, picture.c_str());
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "A?");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 4, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 26), 0);
+    EXPECT_EQ(uiloom_hook_answers_left(), 0);
+    int refusals = 0;
+    for (int32_t at = 0; (at = kq_trace_find("VaSetValues(object 5, 520, \"A drawing's name may not hold * or ?", at)) >= 0; ++at)
+      ++refusals;
+    EXPECT_EQ(refusals, 2);
+    EXPECT_EQ(report(), "");
+    EXPECT_EQ(sql(db, all), before);
+    EXPECT_TRUE(fs::exists(picture));
+    // kqdmadmin makes no drawing of such a name either.
+    const std::string cmd = "KQ_ROOT='" + root.string() + "' " + KQ_BINARY_DIR + "/bin/kqdmadmin '" + root.string() +
+                            "' drawing V1 G1 U1 'Q*' 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string said;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) said += buf;
+    EXPECT_NE(::pclose(p), 0) << said;
+    EXPECT_NE(said.find("may not hold * or ?"), std::string::npos) << said;
+    EXPECT_EQ(sql(db, all), before);
+  });
+}
+
+// What stops a drawing's rename whatever its new name is looked at before the name is
+// asked: a locked drawing is reported at once and asked nothing; a drawing with a
+// password asks for it (a wrong one keeps the dialog), then its new name. Its password
+// also opens it for delete; without the password nothing changes.
+TEST_F(FrontEnd, RenameAndDeleteAskADrawingsPasswordAndNothingOfADrawingThatCannotChange) {
+  answer_logon();
+  const std::string hash = "$y$j9T$ZGndsyzQck32BmvvbQqUJ1$1VVhdmgzUCEM16ofbzHuR3hVCAORzDWfnB7WkcAmI13";  // KQADMIN
+  description += "drawing V1 G1 U1 PW1 password=" + hash + "\n";
+  run([&] {
+    const fs::path db = root / "kqdm.db";
+    set_targets({{"V1", "G1", "U1", "SAFE1"}, {"V1", "G1", "U1", "PW1"}, {"V1", "G1", "U1", "A1"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "WRONG");  // PW1's password
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "kqadmin");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "PW2");  // PW1's new name
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "A5");  // A1's new name
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 26), 0);
+    EXPECT_EQ(uiloom_hook_answers_left(), 0);
+    EXPECT_TRUE(traced("VaSetValues(object 5, 520, \"This is not the drawing's password."));
+    EXPECT_EQ(report(),
+              "V1  :G1  ,U1    :SAFE1  not done: the drawing is locked\n"
+              "V1  :G1  ,U1    :PW1  done\n"
+              "V1  :G1  ,U1    :A1  done");
+    EXPECT_EQ(sql(db, "SELECT count(*) FROM drawings WHERE CAST(name AS TEXT) LIKE 'PW2 %' AND pw_hash IS NOT NULL"),
+              "1\n");
+    for (int32_t i = 0; i < kq_trace_count(); ++i) EXPECT_EQ(std::strstr(kq_trace_line(i), "kqadmin"), nullptr);
+    // The password is given for one command only: the delete asks again; passed over,
+    // the drawing stays; given, it goes.
+    set_targets({{"V1", "G1", "U1", "PW2"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 24), 0);
+    EXPECT_EQ(report(), "V1  :G1  ,U1    :PW2  not done: the drawing has a password");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "KQADMIN");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 24), 0);
+    EXPECT_EQ(report(), "V1  :G1  ,U1    :PW2  done");
+    EXPECT_EQ(sql(db, "SELECT count(*) FROM drawings WHERE CAST(name AS TEXT) LIKE 'PW%'"), "0\n");
+  });
 }
