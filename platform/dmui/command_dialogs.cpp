@@ -326,19 +326,7 @@ int32_t ask_text(char* out) {
   });
 }
 
-namespace {
-
-// The search criteria dialog (mkqd.res window 10): 1 the first day, 2 the last day
-// (year-month-day), 3 OK, 4 cancel, 5 the reason. Preset from the block; OK writes the
-// days back into it (words 46 and 48) only when both are days of the calendar and the
-// first is not after the second, else the reason shows and the dialog stays.
-struct CriteriaDialog {
-  UI_HANDLE win = 0;
-  MKQD_CRITERIA* criteria = nullptr;
-  int32_t result = 0;
-};
-CriteriaDialog* g_crit = nullptr;
-
+// A stored day (year x 1000 + day of the year) as year-month-day; "" when it is no day.
 std::string day_text(int32_t code) {
   IDM_DATE d{};
   const int32_t year = code / 1000, yday = code % 1000;
@@ -351,6 +339,19 @@ std::string day_text(int32_t code) {
   std::snprintf(out, sizeof out, "%04d-%02d-%02d", d.year, d.month, d.day);
   return out;
 }
+
+namespace {
+
+// The search criteria dialog (mkqd.res window 10): 1 the first day, 2 the last day
+// (year-month-day), 3 OK, 4 cancel, 5 the reason. Preset from the block; OK writes the
+// days back into it (words 46 and 48) only when both are days of the calendar and the
+// first is not after the second, else the reason shows and the dialog stays.
+struct CriteriaDialog {
+  UI_HANDLE win = 0;
+  MKQD_CRITERIA* criteria = nullptr;
+  int32_t result = 0;
+};
+CriteriaDialog* g_crit = nullptr;
 
 // "YYYY-MM-DD" as year x 1000 + day of the year; 0 when it is not a day.
 int32_t day_code(const char* text) {

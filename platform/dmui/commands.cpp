@@ -150,8 +150,14 @@ void report_drawing(const IDM_DWGREC* rec) {
     char text[61] = {};
     const int32_t code = IDM_idm_model_stored(rec, &date, text);
     if (code != 0) std::fprintf(g_report, "%s  %s\n", identification(rec).c_str(), text_of(reason_of(code)));
-    else if (date >= c->date_from && date <= c->date_to)
-      std::fprintf(g_report, "%s  %s %d%s%s\n", identification(rec).c_str(), text_of(71), date, *text ? "  " : "", text);
+    else if (date >= c->date_from && date <= c->date_to) {
+      // The day as the criteria dialog asks it; a code that is no day (a store's damage)
+      // is shown as it stands rather than dropped.
+      std::string day = day_text(date);
+      if (day.empty()) day = std::to_string(date);
+      std::fprintf(g_report, "%s  %s %s%s%s\n", identification(rec).c_str(), text_of(71), day.c_str(), *text ? "  " : "",
+                   text);
+    }
     return;
   }
   if (!g_total) {

@@ -63,6 +63,9 @@ int32_t ask_drawing_password(const IDM_DWGREC* rec);
 // protected 253 when unlocked is asked for; 246 for a password passed over; or why the
 // drawing cannot be read).
 int32_t ready_for_change(const IDM_DWGREC* rec, bool unlocked);
+// A stored day (year x 1000 + day of the year) as "YYYY-MM-DD", the form the criteria
+// dialog asks it in; "" when the code is no day (command_dialogs.cpp).
+std::string day_text(int32_t code);
 // The search's dates while the search command runs (null: the list and size commands).
 extern const MKQD_CRITERIA* g_criteria;
 const MKQD_CRITERIA* search_criteria();

@@ -452,7 +452,7 @@ TEST_F(FrontEnd, SearchReportsTheDrawingsStoredBetweenTheDatesAndTextIsKeptInThe
     uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);  // the criteria as preset
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
     const std::string today = report();
-    EXPECT_NE(today.find("V1  :G1  ,U1    :A1  stored 2026001"), std::string::npos) << today;
+    EXPECT_NE(today.find("V1  :G1  ,U1    :A1  stored 2026-01-01"), std::string::npos) << today;
     EXPECT_EQ(today.find(":A2"), std::string::npos) << today;
     EXPECT_EQ(today.find(":B1"), std::string::npos) << today;
     // Both days of the range count; the year boundary is crossed by the date code.
@@ -460,7 +460,7 @@ TEST_F(FrontEnd, SearchReportsTheDrawingsStoredBetweenTheDatesAndTextIsKeptInThe
     dmnwin_command_blocks()->criteria.date_to = 2025365;
     uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);  // the criteria as preset
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
-    EXPECT_EQ(report(), "V1  :G1  ,U1    :A2  stored 2025360");
+    EXPECT_EQ(report(), "V1  :G1  ,U1    :A2  stored 2025-12-26");
     // Text (mkqd.res window 9: 1 the line, 2 OK, 3 cancel): a line too long keeps the
     // dialog; the text reaches the store and the search shows it.
     set_targets({{"V1", "G1", "U1", "A2"}, {"V1", "G1", "U1", "B1"}});
@@ -476,7 +476,7 @@ TEST_F(FrontEnd, SearchReportsTheDrawingsStoredBetweenTheDatesAndTextIsKeptInThe
     set_targets({{"V1", "G1", "U1", "B*"}});
     uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);  // the criteria as preset
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
-    EXPECT_EQ(report(), "V1  :G1  ,U1    :B1  stored 2025300  Outer wall, rev. 3");
+    EXPECT_EQ(report(), "V1  :G1  ,U1    :B1  stored 2025-10-27  Outer wall, rev. 3");
     // A cancelled text dialog changes nothing.
     set_targets({{"V1", "G1", "U1", "A1"}});
     uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
@@ -612,7 +612,7 @@ TEST_F(FrontEnd, SearchRunsOnTheDaysThePersonSetsInItsCriteriaDialog) {
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
     EXPECT_TRUE(traced("VaSetValues(object 1, 1793, \"2026-01-01\")"));  // preset: today
     EXPECT_TRUE(traced("VaSetValues(object 5, 520, \"A date is not a day"));
-    EXPECT_EQ(report(), "V1  :G1  ,U1    :A2  stored 2025360");
+    EXPECT_EQ(report(), "V1  :G1  ,U1    :A2  stored 2025-12-26");
     EXPECT_EQ(dmnwin_command_blocks()->criteria.date_from, 2025354);
     EXPECT_EQ(dmnwin_command_blocks()->criteria.date_to, 2025365);
     EXPECT_TRUE(fs::exists(shot));
@@ -708,5 +708,46 @@ TEST_F(FrontEnd, RenameAndDeleteAskADrawingsPasswordAndNothingOfADrawingThatCann
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 24), 0);
     EXPECT_EQ(report(), "V1  :G1  ,U1    :PW2  done");
     EXPECT_EQ(sql(db, "SELECT count(*) FROM drawings WHERE CAST(name AS TEXT) LIKE 'PW%'"), "0\n");
+  });
+}
+
+// The search shows the stored day as the criteria dialog asks it, year-month-day, in
+// the list the result window shows, and so in what is printed and saved from it. The
+// days are checked against the date program's calendar.
+TEST_F(FrontEnd, SearchShowsTheStoredDayAsYearMonthDayInTheListAndTheSavedFile) {
+  answer_logon();
+  run([&] {
+    const fs::path db = root / "kqdm.db";
+    // A first search, cancelled at its criteria, sets the command blocks up.
+    set_targets({{"V1", "G1", "U1", "A2"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 4, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
+    const int32_t codes[] = {2024060, 2024366, 2025059, 2025060, 2026352, 2000001};
+    for (int32_t code : codes) {
+      SCOPED_TRACE(code);
+      const std::string want_cmd = "date -u -d '" + std::to_string(code / 1000) + "-01-01 +" +
+                                   std::to_string(code % 1000 - 1) + " days' +%F";
+      FILE* p = ::popen(want_cmd.c_str(), "r");
+      ASSERT_NE(p, nullptr);
+      char day[32] = {};
+      ASSERT_NE(std::fgets(day, sizeof day, p), nullptr);
+      ::pclose(p);
+      day[std::strcspn(day, "\n")] = 0;
+      sql(db, "UPDATE drawings SET stored = " + std::to_string(code) + " WHERE rtrim(CAST(name AS TEXT)) = 'A2'");
+      dmnwin_command_blocks()->criteria.date_from = code;
+      dmnwin_command_blocks()->criteria.date_to = code;
+      set_targets({{"V1", "G1", "U1", "A2"}});
+      uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
+      ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
+      EXPECT_EQ(report(), std::string("V1  :G1  ,U1    :A2  stored ") + day);
+    }
+    // Saved from the result window: the same text.
+    const fs::path saved = root / "search.txt";
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, saved.c_str());
+    ASSERT_EQ(uiloom_hook_activate(ctx().result, 3), 0);
+    std::ifstream in(saved);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "V1  :G1  ,U1    :A2  stored 2000-01-01");
   });
 }

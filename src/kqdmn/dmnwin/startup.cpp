@@ -63,6 +63,7 @@ void register_handlers(DmnContext& ctx) {
   UI_uiapi_RegisterEventHandler(ctx.main, UI_EV_HELP, dmnwin_help, kHelpKeyDatum);
   for (int32_t n : {47, 48, 56}) on(ctx.main, n, dmnwin_arrange, &ctx);
   on(ctx.main, 27, dmnwin_logon, &ctx);
+  on(ctx.main, 10, dmnwin_targets_clear, &ctx);  // Window > Clear targets: the target window's Clear
   on(ctx.main, 21, dmnwin_print_setup, &ctx);
   on(ctx.main, 9, dmnwin_request_load, &ctx);
   on(ctx.main, 11, dmnwin_request_save, &ctx);
