@@ -152,6 +152,10 @@ void free_line_data(Object& list);
 void end_loop(Window& w);
 // Builds and syncs widgets of an object of an initialised window.
 void sync_object(Object& o);
+// True when the text shows whole in the built widget: a label's broken between words
+// at its width within its height, a button's or a radio's on one line beside its frame
+// or indicator.
+bool shows_whole(const QWidget* widget, const QString& text);
 void sync_list(Object& o);
 // A list is shown by a view over its lines (LinesModel): each change of the lines is
 // told to the view as it happens (one line added or removed, or all), so the view

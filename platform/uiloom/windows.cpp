@@ -204,6 +204,17 @@ void end_loop(Window& w) {
   w.loop = nullptr;  // the loop ends; its answers stop
 }
 
+bool shows_whole(const QWidget* widget, const QString& text) {
+  const QFontMetrics fm = widget->fontMetrics();
+  if (qobject_cast<const QLabel*>(widget)) {
+    const QRect r = fm.boundingRect(QRect(0, 0, widget->width(), 100000), Qt::TextWordWrap, text);
+    return r.width() <= widget->width() && r.height() <= widget->height();
+  }
+  // A button's frame and a radio's indicator take about the width of two wide characters.
+  const int beside = 2 * fm.horizontalAdvance(QLatin1Char('M'));
+  return fm.horizontalAdvance(text) + beside <= widget->width() && fm.height() <= widget->height();
+}
+
 void sync_object(Object& o) {
   if (!o.widget && !o.action && !o.qmenu) return;
   if (o.widget) o.widget->setEnabled(o.sensitive);
@@ -213,11 +224,10 @@ void sync_object(Object& o) {
     case Kind::Label: {
       auto* l = static_cast<QLabel*>(o.widget.data());
       l->setText(screen_text(o.text));
-      // A text wider than its label is cut off on the screen: the call log says so.
-      const QFontMetrics fm = l->fontMetrics();
-      const int wide = fm.maxWidth() * static_cast<int>(l->text().size()) <= l->width() ? 0 : fm.horizontalAdvance(l->text());
-      if (wide > l->width())
-        log_call("object %d: text cut off (%d pixels in %d)", o.number, wide, l->width());
+      // A text its label cannot hold is cut off on the screen: the call log says so.
+      if (!shows_whole(l, l->text()))
+        log_call("object %d: text cut off (%d pixels in %d)", o.number, l->fontMetrics().horizontalAdvance(l->text()),
+                 l->width());
       break;
     }
     case Kind::Field:

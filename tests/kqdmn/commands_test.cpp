@@ -462,9 +462,12 @@ TEST_F(FrontEnd, SearchReportsTheDrawingsStoredBetweenTheDatesAndTextIsKeptInThe
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
     EXPECT_EQ(report(), "V1  :G1  ,U1    :A2  stored 2025-12-26");
     // Text (mkqd.res window 9: 1 the line, 2 OK, 3 cancel): a line too long keeps the
-    // dialog; the text reaches the store and the search shows it.
+    // dialog (the field takes 60 characters: 31 double-byte ones are 62 bytes); the text
+    // reaches the store and the search shows it.
     set_targets({{"V1", "G1", "U1", "A2"}, {"V1", "G1", "U1", "B1"}});
-    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, std::string(61, 'x').c_str());
+    std::string wide;
+    for (int i = 0; i < 31; ++i) wide += "\xE5\x9B\xB3";  // 図
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, wide.c_str());
     uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
     uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "Outer wall, rev. 3");
     uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
