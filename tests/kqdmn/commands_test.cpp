@@ -109,6 +109,7 @@ TEST_F(FrontEnd, FlagsDeleteAndListWorkOnTheStoreAndReportEachDrawing) {
     EXPECT_EQ(sql(db, "SELECT count(*) FROM drawings WHERE protect = 3"), "4\n");  // A1, A2, B1 and C2
     // Delete: C1 goes, read-only C2 and B1 and locked SAFE1 stay.
     set_targets({{"V1", "G2", "U3", ""}, {"V1", "G1", "U1", "SAFE1"}, {"V1", "G1", "U1", "B1"}});
+    uiloom_hook_answer(UI_ANSWER_MESSAGE, UI_BTN_YES, nullptr);  // delete's question
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 24), 0);
     EXPECT_EQ(report(),
               "V1  :G2  ,U3    :C1  done\n"
@@ -145,6 +146,7 @@ TEST_F(FrontEnd, AnAccountWithoutTheRightIsRefusedAndNothingChanges) {
     EXPECT_EQ(report(),
               "V1  :G1  ,U1    :A1  not done: the account has no right to it\n"
               "V1  :G2  ,U3    :C1  not done: the account has no right to it");
+    uiloom_hook_answer(UI_ANSWER_MESSAGE, UI_BTN_YES, nullptr);  // delete's question
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 24), 0);
     EXPECT_NE(report().find("C1  not done: the account has no right to it"), std::string::npos) << report();
     EXPECT_EQ(sql(db, "SELECT * FROM drawings ORDER BY dwg_id"), before);
@@ -337,6 +339,7 @@ TEST_F(FrontEnd, ADrawingPasswordIsKeptOnlyAsAHashAndProtectsTheDrawing) {
     // mkqd.res window 11 (1 the password, 2 OK, 3 pass over, 4 cancel), passed over here.
     set_targets({{"V1", "G1", "U1", "A1"}});
     uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
+    uiloom_hook_answer(UI_ANSWER_MESSAGE, UI_BTN_YES, nullptr);  // delete's question
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 24), 0);
     EXPECT_EQ(report(), "V1  :G1  ,U1    :A1  not done: the drawing has a password");
     // Removed again, with the drawing's password: the dialog's choice stays in the block
@@ -704,10 +707,12 @@ TEST_F(FrontEnd, RenameAndDeleteAskADrawingsPasswordAndNothingOfADrawingThatCann
     // the drawing stays; given, it goes.
     set_targets({{"V1", "G1", "U1", "PW2"}});
     uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
+    uiloom_hook_answer(UI_ANSWER_MESSAGE, UI_BTN_YES, nullptr);  // delete's question
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 24), 0);
     EXPECT_EQ(report(), "V1  :G1  ,U1    :PW2  not done: the drawing has a password");
     uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "KQADMIN");
     uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    uiloom_hook_answer(UI_ANSWER_MESSAGE, UI_BTN_YES, nullptr);  // delete's question
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 24), 0);
     EXPECT_EQ(report(), "V1  :G1  ,U1    :PW2  done");
     EXPECT_EQ(sql(db, "SELECT count(*) FROM drawings WHERE CAST(name AS TEXT) LIKE 'PW%'"), "0\n");
@@ -752,5 +757,38 @@ TEST_F(FrontEnd, SearchShowsTheStoredDayAsYearMonthDayInTheListAndTheSavedFile) 
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "V1  :G1  ,U1    :A2  stored 2000-01-01");
+  });
+}
+
+// Delete asks before it deletes (no deletes nothing, and no result window is left), and
+// a result window's heading says which command it shows and how many drawings its
+// report lists.
+TEST_F(FrontEnd, DeleteAsksFirstAndAResultSaysItsCommandAndHowManyDrawingsItLists) {
+  answer_logon();
+  run([&] {
+    const fs::path db = root / "kqdm.db";
+    const std::string before = sql(db, "SELECT dwg_id, hex(name) FROM drawings ORDER BY dwg_id");
+    set_targets({{"V1", "G2", "U3", ""}});
+    uiloom_hook_answer(UI_ANSWER_MESSAGE, UI_BTN_NO, nullptr);
+    kq_trace_clear();
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 24), 0);
+    EXPECT_TRUE(traced("Delete the drawings the targets stand for? Drawings: 2"));
+    EXPECT_EQ(report(), "");
+    EXPECT_EQ(sql(db, "SELECT dwg_id, hex(name) FROM drawings ORDER BY dwg_id"), before);
+    auto heading = [] { return std::string(uiloom_hook_screen_text(UI_uiapi_FindObjectByWin(ctx().result, 5))); };
+    struct Case {
+      int32_t object;
+      Ids target;
+      const char* shown;
+    } const cases[] = {
+        {29, {"V1", "G1", "U1", ""}, "List - drawings listed: 6"},
+        {29, {"V1", "G2", "", ""}, "List - drawings listed: 2"},
+        {30, {"V1", "G2", "U3", "C1"}, "Size - drawings listed: 1"},  // the total line names none
+    };
+    for (const Case& c : cases) {
+      set_targets({c.target});
+      ASSERT_EQ(uiloom_hook_activate(ctx().main, c.object), 0);
+      EXPECT_EQ(heading(), c.shown) << report();
+    }
   });
 }

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <string>
 
 #include "kq/kqidm.h"
 #include "platform/os/sys.h"
@@ -27,7 +28,15 @@ DmnBlocks& blocks() {
 void run_compress1(IDM_LIST* list, const char* output) { MKQD_mkqd_compress(1, list, output); }
 void run_compress2(IDM_LIST* list, const char* output) { MKQD_mkqd_compress(2, list, output); }
 void run_flags(IDM_LIST* list, const char* output) { MKQD_mkqd_flags(&blocks().flags, list, output); }
-void run_delete(IDM_LIST* list, const char* output) { MKQD_mkqd_delete(list, output); }
+// Delete asks first, saying how many drawings the targets stand for; only yes deletes.
+void run_delete(IDM_LIST* list, const char* output) {
+  DmnContext& ctx = dmnwin_context();
+  const char* ask = UI_uiapi_FindStringById(ctx.resource, 447);
+  const std::string question = std::string(ask ? ask : "") + " " + std::to_string(list->count);
+  int32_t answer = 0;
+  dmnwin_message(ctx.resource, 1, question.c_str(), DMN_MSG_YESNO, &answer);
+  if (answer == DMN_ANSWER_YES) MKQD_mkqd_delete(list, output);
+}
 void run_list(IDM_LIST* list, const char* output) { MKQD_mkqd_list(&blocks().list, list, output); }
 void run_rename(IDM_LIST* list, const char* output) { MKQD_mkqd_rename(list, output); }
 void run_size(IDM_LIST* list, const char* output) { MKQD_mkqd_size(&blocks().size, list, output); }

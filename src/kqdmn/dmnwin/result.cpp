@@ -34,6 +34,8 @@ struct Results {
   bool cleanup_armed = false;
   bool has_text = false;
   std::string text;
+  std::string title;  // the command's title, said again in the window's heading line
+  int32_t resource = 0;
   UI_PRINTSETTINGS print{};
   int32_t pair[2] = {0, 0};  // {resource, main window number} of the print handlers
   bool destroying = false;
@@ -45,7 +47,21 @@ Results& results() {
   return r;
 }
 
-enum { kTemplate = 6, kText = 1, kPrint = 2, kSave = 3, kClose = 4 };
+enum { kTemplate = 6, kText = 1, kPrint = 2, kSave = 3, kClose = 4, kHeading = 5 };
+
+// The lines of a report that name a drawing: they begin with its identification
+// "VVVV:GGGG,UUUUUU:name" (a line about a whole user, whose name is empty, is not one).
+int32_t drawing_lines(const std::string& text) {
+  int32_t n = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + at, end - at);
+    if (line.size() > 17 && line[4] == ':' && line[9] == ',' && line[16] == ':' && line[17] != ' ') ++n;
+    at = end + 1;
+  }
+  return n;
+}
 
 void* const kHelpKeyDatum = reinterpret_cast<void*>(static_cast<intptr_t>(10));
 
@@ -172,6 +188,8 @@ void dmnwin_result_open(DmnContext* ctx, int32_t title) {
   r.pair[1] = 1;
   const char* t = UI_uiapi_FindStringById(ctx->resource, title);
   UI_uiapi_VaSetValues(win, UI_AT_TEXT, reinterpret_cast<intptr_t>(t ? t : ""), 0);
+  r.title = t ? t : "";
+  r.resource = ctx->resource;
   auto on = [&](int32_t n, UI_HANDLER fn, void* datum) {
     UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(win, n), UI_EV_ACTIVATE, fn, datum);
   };
@@ -215,6 +233,13 @@ void dmnwin_result_show(UI_HANDLE window) {
   Results& r = results();
   UI_HANDLE text = UI_uiapi_FindObjectByWin(window, kText);
   if (text && !r.text.empty()) {
+    // The heading says which command this is and how many drawings its report lists,
+    // also where no window manager shows the title.
+    if (UI_HANDLE heading = UI_uiapi_FindObjectByWin(window, kHeading)) {
+      const char* listed = UI_uiapi_FindStringById(r.resource, 446);
+      const std::string line = r.title + " - " + (listed ? listed : "") + " " + std::to_string(drawing_lines(r.text));
+      UI_uiapi_VaSetValues(heading, UI_AT_TEXT, reinterpret_cast<intptr_t>(line.c_str()), 0);
+    }
     UI_uiapi_VaSetValues(text, UI_AT_FIELD_REPLACE, 1, 0);
     UI_uiapi_VaSetValues(text, UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(r.text.c_str()), 0);
     UI_uiapi_MapObject(window);
