@@ -185,7 +185,22 @@ void list_user(const IDM_DWGREC& owner, const char* name) {
   if (IDM_idm_model_listm(&owner, &sel, &total) != 1) {
     IDM_idm_idmerr_get_error(&code);
     IDM_idm_model_listc();
-    if (code == 212) return;  // nothing of that name: no line
+    if (code == 212) {
+      // A pattern that matches nothing gives no line; a drawing named by its name that
+      // is not there (renamed or deleted since it became a target) is said, as every
+      // command that works on the drawings themselves says it.
+      if (name && *name && IDM_idm_system_pnnewck(name) == 1) {
+        IDM_DWGREC named = owner;
+        IDM_PNFIELDS fields{};
+        char fixed[51];
+        if (IDM_idm_system_pnfields(&owner, &fields) == 1 && IDM_idm1_idmstr_filldwgname(name, &fields, fixed) == 1)
+          IDM_idm_idmmodel_putModelname(1, &named, fixed);
+        else
+          IDM_idm_idmmodel_putModelname(1, &named, name);
+        std::fprintf(g_report, "%s  %s\n", identification(&named).c_str(), text_of(reason_of(code)));
+      }
+      return;
+    }
     std::fprintf(g_report, "%s  %s (%d)\n", identification(&owner).c_str(), text_of(46), code);
     return;
   }

@@ -792,3 +792,33 @@ TEST_F(FrontEnd, DeleteAsksFirstAndAResultSaysItsCommandAndHowManyDrawingsItList
     }
   });
 }
+
+// A target made stale by a rename (its drawing is no longer there under that name) is
+// handled one way by every command: its line says there is no such drawing, whether
+// the command works on the drawings (flags, text, rename, delete) or on the patterns
+// (list, size, search).
+TEST_F(FrontEnd, ATargetMadeStaleByARenameIsSaidByEveryCommand) {
+  answer_logon();
+  run([&] {
+    set_targets({{"V1", "G1", "U1", "A1"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "A7");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 26), 0);
+    ASSERT_EQ(report(), "V1  :G1  ,U1    :A1  done");
+    const std::string stale = "V1  :G1  ,U1    :A1  not done: no such drawing";
+    struct Case {
+      int32_t object;
+      int32_t window_answer;  // the command's own dialog, answered with this object (0: none)
+      int32_t message_answer;
+    } const cases[] = {{29, 0, 0}, {30, 0, 0}, {31, 3, 0}, {32, 4, 0}, {34, 2, 0}, {26, 0, 0}, {24, 0, UI_BTN_YES}};
+    for (const Case& c : cases) {
+      set_targets({{"V1", "G1", "U1", "A1"}});
+      if (c.window_answer) uiloom_hook_answer(UI_ANSWER_WINDOW, c.window_answer, nullptr);
+      if (c.message_answer) uiloom_hook_answer(UI_ANSWER_MESSAGE, c.message_answer, nullptr);
+      ASSERT_EQ(uiloom_hook_activate(ctx().main, c.object), 0);
+      const std::string r = report();
+      EXPECT_EQ(r.substr(0, r.find('\n')), stale) << "object " << c.object << ": " << r;
+      EXPECT_EQ(uiloom_hook_answers_left(), 0) << c.object;
+    }
+  });
+}
