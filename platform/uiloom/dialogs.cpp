@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPdfWriter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -221,17 +224,28 @@ KQ_EXPORT int32_t UI_uiapi_HelpControl(UI_HANDLE window, const char* file, int32
   }
   t.help_shown = path + "#" + anchor;
   if (!t.scripted) {
-    auto* b = qobject_cast<QTextBrowser*>(t.help_viewer);
-    if (!b) {
-      b = new QTextBrowser;
-      b->resize(600, 500);
-      t.help_viewer = b;
+    // The help window: the page, and a Close button (a window manager's close is not
+    // always there to be had).
+    if (!t.help_viewer) {
+      auto* win = new QWidget;
+      win->setWindowTitle(QStringLiteral("Help"));
+      win->resize(600, 500);
+      auto* layout = new QVBoxLayout(win);
+      auto* browser = new QTextBrowser(win);
+      browser->setObjectName(QStringLiteral("help-page"));
+      auto* close = new QPushButton(QStringLiteral("Close"), win);
+      close->setObjectName(QStringLiteral("help-close"));
+      QObject::connect(close, &QPushButton::clicked, win, &QWidget::hide);
+      layout->addWidget(browser);
+      layout->addWidget(close, 0, Qt::AlignRight);
+      t.help_viewer = win;
     }
+    auto* b = t.help_viewer->findChild<QTextBrowser*>(QStringLiteral("help-page"));
     QUrl url = QUrl::fromLocalFile(QString::fromUtf8(path.c_str()));
     url.setFragment(QString::fromStdString(anchor));
     b->setSource(url);
-    b->show();
-    b->raise();
+    t.help_viewer->show();
+    t.help_viewer->raise();
   }
   return 0;
 }

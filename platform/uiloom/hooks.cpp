@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QListWidget>
 #include <QPixmap>
 #include <QScreen>
@@ -270,6 +271,14 @@ KQ_EXPORT int32_t uiloom_hook_list_selected(UI_HANDLE list, int32_t position) {
   Object* o = find_object(list);
   if (!o || position < 0 || position >= static_cast<int32_t>(o->lines.size())) return -1;
   return o->lines[position].selected ? 1 : 0;
+}
+
+KQ_EXPORT int32_t uiloom_hook_help_close(void) {
+  QWidget* w = tk().help_viewer;
+  auto* close = w && w->isVisible() ? w->findChild<QPushButton*>(QStringLiteral("help-close")) : nullptr;
+  if (!close) return -1;
+  close->click();
+  return w->isVisible() ? -1 : 0;
 }
 
 KQ_EXPORT int32_t uiloom_hook_text_fits(UI_HANDLE object, const char* text) {

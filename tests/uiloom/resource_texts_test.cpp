@@ -124,3 +124,21 @@ TEST_F(ResourceTexts, AFieldTakesNoMoreCharactersThanItAccepts) {
     UI_uiapi_UninitWindow(w);
   }
 }
+
+// Help on a window shows that window's page, in a help window with a Close button.
+TEST_F(ResourceTexts, HelpShowsTheWindowsOwnPageInAWindowWithAClose) {
+  const int32_t res = UI_uiapi_LoadResourceFile("kqdmn");
+  ASSERT_GT(res, 0);
+  for (int n : {1, 2, 6}) {
+    UI_HANDLE w = UI_uiapi_FindWinById(res, n);
+    ASSERT_EQ(UI_uiapi_HelpControl(w, "kqdmn.hlp", 2, 0), 0);
+    const std::string shown = uiloom_hook_help_shown();
+    EXPECT_EQ(shown.substr(shown.find('#')), "#w" + std::to_string(n));
+  }
+  EXPECT_EQ(uiloom_hook_help_close(), -1);  // scripted: nothing shown
+  uiloom_hook_scripted(0);
+  ASSERT_EQ(UI_uiapi_HelpControl(UI_uiapi_FindWinById(res, 2), "kqdmn.hlp", 2, 0), 0);
+  EXPECT_EQ(uiloom_hook_help_close(), 0);
+  EXPECT_EQ(uiloom_hook_help_close(), -1);  // gone
+  uiloom_hook_scripted(1);
+}
