@@ -142,6 +142,7 @@ KQ_EXPORT int32_t UI_uiapi_FileDialog(UI_FILEREC* rec) {
   if (chosen) rec->chosen = t.file_chosen.c_str();
   log_call("FileDialog(title \"%s\", folder \"%s\", any name %d) -> %s", rec->title ? rec->title : "",
            rec->folder ? rec->folder : "", rec->any_name, chosen ? t.file_chosen.c_str() : "cancelled");
+  log_call("FileDialog filter \"%s\"", rec->filter ? rec->filter : "");
   return 0;
 }
 

@@ -822,3 +822,26 @@ TEST_F(FrontEnd, ATargetMadeStaleByARenameIsSaidByEveryCommand) {
     }
   });
 }
+
+// The file dialog of each transfer through one operating-system file is titled for what
+// it does, and the one that takes drawings in offers the files of drawings.
+TEST_F(FrontEnd, TheOneFileTransfersAskWithTheirOwnTitleAndFilter) {
+  answer_logon();
+  run([&] {
+    set_targets({{"V1", "G1", "U1", "A1"}});
+    const struct {
+      int32_t object;
+      const char* title;
+      const char* filter;
+    } cases[] = {{54, "Drawings into one file", "Drawing files (*.dwg)"},
+                 {55, "Drawings from one file", "Files of drawings (*.dwg);;All files (*)"}};
+    for (const auto& c : cases) {
+      kq_trace_clear();
+      uiloom_hook_answer(UI_ANSWER_FILE, 0, nullptr);  // cancelled: nothing runs
+      ASSERT_EQ(uiloom_hook_activate(ctx().main, c.object), 0);
+      EXPECT_TRUE(traced(std::string("FileDialog(title \"") + c.title + "\"")) << c.object;
+      EXPECT_TRUE(traced(std::string("FileDialog filter \"") + c.filter + "\"")) << c.object;
+      EXPECT_EQ(report(), "");
+    }
+  });
+}

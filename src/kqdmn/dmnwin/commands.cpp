@@ -137,8 +137,10 @@ int32_t path_kind(const char* path) {
 // every end goes back through the caller's common end.
 void file_command(DmnContext* ctx, int32_t n, IDM_LIST* list, const char* output) {
   char path[kDmnPathMax];
-  if (dmnwin_file_dialog(ctx->resource, ctx->main, string_of(ctx, 67), string_of(ctx, 68), string_of(ctx, 73),
-                         n == 54 ? 0 : 1, 0, nullptr, path, sizeof path) != 1)
+  // Out: titled for the file written; in: titled and filtered for the file taken in.
+  if (dmnwin_file_dialog(ctx->resource, ctx->main, string_of(ctx, n == 54 ? 67 : 448),
+                         string_of(ctx, n == 54 ? 68 : 449), string_of(ctx, 73), n == 54 ? 0 : 1, 0, nullptr, path,
+                         sizeof path) != 1)
     return;
   if (n == 55) {
     MKQD_mkqd_dmndwg(&blocks().import, blocks().destination, path, output);
