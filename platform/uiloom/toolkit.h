@@ -83,6 +83,7 @@ struct Window {
   bool geometry_set = false;
   bool placed = false;  // given a place since it was built
   QRect applied;        // the widget's geometry as the toolkit last set it
+  QSize least;          // the smallest size that shows every object: the built size
   UI_HANDLE parent = 0;
   std::string cursor_named;
   std::string cursor_shown;
@@ -108,6 +109,9 @@ struct Toolkit {
   bool env = false;
   QPoint cascade_from;  // where the cascade of new windows starts, and its last step
   int cascade = 0;
+  int cascade_run = 0;  // runs of the cascade begun again at the top of its room
+  bool frame_probed = false;  // the window manager's frame looked for on a first window
+  QMargins known_frame;       // the frame it gave (none without a window manager)
   bool scripted = false;
   int handler_depth = 0;
   std::string resource_dir;  // hook override
@@ -197,6 +201,8 @@ std::string resource_folder(int resource);
 // model and notes it as placed; builds the top widget and every object's widget;
 // deletes them again (the model stays, its widgets unset).
 void apply_geometry(Window& w);
+// The arrangement of the shown windows around the main window (windows.cpp).
+void arrange(Window& main, int mode);
 void build_widgets(Window& w);
 void take_down(Window& w);
 

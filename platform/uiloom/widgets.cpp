@@ -116,6 +116,9 @@ void build_widgets(Window& w) {
   top->setAttribute(Qt::WA_DeleteOnClose, false);
   top->setWindowTitle(screen_text(w.title));
   top->resize(w.def->width, w.def->height + kMenuBarHeight);
+  // Objects sit where the resource file puts them: a smaller window would hide some, so
+  // the arrangements never make one smaller (the program itself may).
+  w.least = top->size();
   if (w.def->modal) top->setWindowModality(Qt::ApplicationModal);
   w.top = top;
   QMenuBar* bar = nullptr;

@@ -223,3 +223,26 @@ TEST_F(FrontEnd, APrintedReportIsReadableAndPrintWithoutSetUpGoesToTheDefault) {
   if (old_home.empty()) ::unsetenv("HOME");
   else ::setenv("HOME", old_home.c_str(), 1);
 }
+
+// Window > Close all results (main item 58) closes every result window, the main and
+// target windows stay.
+TEST_F(FrontEnd, CloseAllResultsClosesEveryResultWindow) {
+  answer_logon();
+  run([&] {
+    std::vector<UI_HANDLE> shown;
+    for (int i = 0; i < 3; ++i) {
+      dmnwin_result_open(&ctx(), 286);
+      dmnwin_result_append("V1  :G1  ,U1    :A1");
+      shown.push_back(ctx().result);
+      dmnwin_result_show(ctx().result);
+    }
+    for (UI_HANDLE w : shown) ASSERT_EQ(uiloom_hook_mapped(w), 1);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 58), 0);
+    uiloom_hook_process_events();
+    for (UI_HANDLE w : shown) EXPECT_NE(uiloom_hook_mapped(w), 1);
+    EXPECT_EQ(ctx().result, 0);
+    EXPECT_EQ(uiloom_hook_mapped(ctx().main), 1);
+    EXPECT_EQ(uiloom_hook_mapped(ctx().target), 1);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 58), 0);  // none left: nothing to do
+  });
+}

@@ -201,6 +201,8 @@ int32_t dmnwin_result_close(UI_HANDLE object, UI_EVENT* event, void* datum);
 int32_t dmnwin_result_print(UI_HANDLE object, UI_EVENT* event, void* datum);
 int32_t dmnwin_result_save(UI_HANDLE object, UI_EVENT* event, void* datum);
 int32_t dmnwin_result_destroyed(UI_HANDLE object, UI_EVENT* event, void* datum);
+// Window > Close all results (main item 58): every result window still made goes.
+int32_t dmnwin_results_close_all(UI_HANDLE object, UI_EVENT* event, void* datum);
 int32_t dmnwin_print_setup(UI_HANDLE object, UI_EVENT* event, void* datum);
 
 // Translators and the symbol interface at start-up.

@@ -2,7 +2,8 @@
 //
 //   dmnwin_temp_name, dmnwin_temp_cleanup, dmnwin_result_open, dmnwin_result_append,
 //   dmnwin_result_load, dmnwin_result_show, dmnwin_result_text, dmnwin_result_close,
-//   dmnwin_result_print, dmnwin_result_save, dmnwin_result_destroyed, dmnwin_print_setup
+//   dmnwin_result_print, dmnwin_result_save, dmnwin_result_destroyed, dmnwin_print_setup,
+//   dmnwin_results_close_all
 //
 // Every command writes its report into a file the front end names. The names lie in a
 // folder of this process alone (mode 0700, under $XDG_RUNTIME_DIR, else $TMPDIR, else
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "src/kqdmn/dmnwin/dmnwin.h"
@@ -34,6 +36,7 @@ struct Results {
   bool cleanup_armed = false;
   bool has_text = false;
   std::string text;
+  std::set<UI_HANDLE> open;  // the result windows made and not yet gone
   std::string title;  // the command's title, said again in the window's heading line
   int32_t resource = 0;
   UI_PRINTSETTINGS print{};
@@ -119,6 +122,7 @@ UI_HANDLE window_of(UI_HANDLE object) {
 void forget(UI_HANDLE window) {
   DmnContext& ctx = dmnwin_context();
   if (ctx.result == window) ctx.result = 0;
+  results().open.erase(window);
 }
 
 }  // namespace
@@ -184,6 +188,7 @@ void dmnwin_result_open(DmnContext* ctx, int32_t title) {
   Results& r = results();
   UI_HANDLE win = UI_uiapi_DupObject(UI_uiapi_FindWinById(ctx->resource, kTemplate));
   ctx->result = win;
+  if (win) r.open.insert(win);
   r.pair[0] = ctx->resource;
   r.pair[1] = 1;
   const char* t = UI_uiapi_FindStringById(ctx->resource, title);
@@ -259,6 +264,17 @@ int32_t dmnwin_result_close(UI_HANDLE object, UI_EVENT*, void*) {
   UI_uiapi_UninitWindow(win);
   forget(win);
   UI_uiapi_DeleteObject(win);  // closed for good: the copy goes with it
+  return 0;
+}
+
+int32_t dmnwin_results_close_all(UI_HANDLE, UI_EVENT*, void*) {
+  const std::set<UI_HANDLE> all = results().open;
+  for (UI_HANDLE win : all) {
+    UI_uiapi_UnmapObject(win);
+    UI_uiapi_UninitWindow(win);
+    forget(win);
+    UI_uiapi_DeleteObject(win);
+  }
   return 0;
 }
 

@@ -64,7 +64,8 @@ void register_handlers(DmnContext& ctx) {
   UI_uiapi_RegisterEventHandler(ctx.target, UI_EV_HELP, dmnwin_help, kHelpKeyDatum);
   for (int32_t n : {47, 48, 56}) on(ctx.main, n, dmnwin_arrange, &ctx);
   on(ctx.main, 27, dmnwin_logon, &ctx);
-  on(ctx.main, 10, dmnwin_targets_clear, &ctx);  // Window > Clear targets: the target window's Clear
+  on(ctx.main, 10, dmnwin_targets_clear, &ctx);
+  on(ctx.main, 58, dmnwin_results_close_all, &ctx);  // Window > Close all results  // Window > Clear targets: the target window's Clear
   on(ctx.main, 21, dmnwin_print_setup, &ctx);
   on(ctx.main, 9, dmnwin_request_load, &ctx);
   on(ctx.main, 11, dmnwin_request_save, &ctx);
