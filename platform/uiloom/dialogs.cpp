@@ -131,7 +131,8 @@ KQ_EXPORT int32_t UI_uiapi_FileDialog(UI_FILEREC* rec) {
     QString filter = screen_text(rec->filter ? rec->filter : "");
     // A save dialog asks nothing about an existing file: the program asks its own
     // question (replace, append or cancel) when it has one.
-    QString p = rec->any_name == 3 ? QFileDialog::getSaveFileName(parent_widget(rec->parent), title, dir, filter,
+    QString p = rec->kind == 2       ? QFileDialog::getExistingDirectory(parent_widget(rec->parent), title, dir)
+                : rec->any_name == 3 ? QFileDialog::getSaveFileName(parent_widget(rec->parent), title, dir, filter,
                                                                   nullptr, QFileDialog::DontConfirmOverwrite)
                                    : QFileDialog::getOpenFileName(parent_widget(rec->parent), title, dir, filter);
     if (!p.isEmpty()) {

@@ -389,6 +389,7 @@ TEST_F(FrontEnd, DrawingsGoOutToFilesNeverOverOneAndFilesComeBackIn) {
     std::ofstream(root / "victim.txt") << "keep me\n";
     fs::create_symlink(root / "victim.txt", root / "B1.dwg");
     set_targets({{"V1", "G1", "U1", ""}});
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, root.c_str());  // the folder the files go into
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 12), 0);
     const std::string out = report();
     EXPECT_NE(out.find("V1  :G1  ,U1    :A1  done"), std::string::npos) << out;

@@ -42,8 +42,17 @@ void run_rename(IDM_LIST* list, const char* output) { MKQD_mkqd_rename(list, out
 void run_size(IDM_LIST* list, const char* output) { MKQD_mkqd_size(&blocks().size, list, output); }
 void run_search(IDM_LIST* list, const char* output) { MKQD_mkqd_search(list, &blocks().criteria, output); }
 void run_text(IDM_LIST* list, const char* output) { MKQD_mkqd_text(list, output); }
+// Object 12 asks the folder the files go into (starting where the last ones went, at
+// first the manager's operating-system folder) and its result says it.
 void run_kqos(IDM_LIST* list, const char* output) {
-  MKQD_mkqd_kqos(&blocks().export_block, blocks().os_path, list, output);
+  DmnContext& ctx = dmnwin_context();
+  DmnBlocks& b = blocks();
+  char folder[kDmnPathMax];
+  const char* title = UI_uiapi_FindStringById(ctx.resource, 454);
+  if (dmnwin_folder_dialog(ctx.resource, ctx.main, title ? title : "", b.os_path, folder, sizeof folder) != 1) return;
+  std::memcpy(b.os_path, folder, std::strlen(folder) + 1);  // the next choice, and files taken in, start there
+  dmnwin_result_where(b.os_path);
+  MKQD_mkqd_kqos(&b.export_block, b.os_path, list, output);
 }
 // Object 13: the files chosen into a form-4 list, then taken in.
 void run_files_in(IDM_LIST* list, const char* output) {

@@ -56,6 +56,11 @@ int32_t dmnwin_logon(UI_HANDLE object, UI_EVENT* event, void* datum);
 // answer as it was. A parent is used only when resource and parent number are non-zero.
 int32_t dmnwin_message(int32_t resource, int32_t parent, const char* text, int32_t kind, int32_t* answer);
 
+// The folder dialog (the toolkit's file dialog choosing an existing folder), starting in
+// folder: 1 with the chosen folder in out, else 0 with out empty (a choice that is no
+// folder, or does not fit, shows string 453).
+int32_t dmnwin_folder_dialog(int32_t resource, UI_HANDLE parent, const char* title, const char* folder, char* out,
+                             std::size_t size);
 // The file dialog: 1 with the chosen path in out (size bytes), else 0 with out empty.
 int32_t dmnwin_file_dialog(int32_t resource, UI_HANDLE parent, const char* title, const char* second,
                            const char* third, int32_t save_flag, int32_t check_mode, const char* folder,
@@ -195,6 +200,8 @@ void dmnwin_result_open(DmnContext* ctx, int32_t title);
 void dmnwin_result_append(const char* line);
 void dmnwin_result_load(const char* path);
 void dmnwin_result_show(UI_HANDLE window);
+// Where the running command wrote its files, said in its result window's heading.
+void dmnwin_result_where(const char* place);
 // The result text gathered so far ("" when none); for the tests.
 const char* dmnwin_result_text();
 int32_t dmnwin_result_close(UI_HANDLE object, UI_EVENT* event, void* datum);

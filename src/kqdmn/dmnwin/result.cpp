@@ -38,6 +38,7 @@ struct Results {
   std::string text;
   std::set<UI_HANDLE> open;  // the result windows made and not yet gone
   std::string title;  // the command's title, said again in the window's heading line
+  std::string where;  // where the command wrote its files, when it wrote some
   int32_t resource = 0;
   UI_PRINTSETTINGS print{};
   int32_t pair[2] = {0, 0};  // {resource, main window number} of the print handlers
@@ -194,6 +195,7 @@ void dmnwin_result_open(DmnContext* ctx, int32_t title) {
   const char* t = UI_uiapi_FindStringById(ctx->resource, title);
   UI_uiapi_VaSetValues(win, UI_AT_TEXT, reinterpret_cast<intptr_t>(t ? t : ""), 0);
   r.title = t ? t : "";
+  r.where.clear();
   r.resource = ctx->resource;
   auto on = [&](int32_t n, UI_HANDLER fn, void* datum) {
     UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(win, n), UI_EV_ACTIVATE, fn, datum);
@@ -242,7 +244,11 @@ void dmnwin_result_show(UI_HANDLE window) {
     // also where no window manager shows the title.
     if (UI_HANDLE heading = UI_uiapi_FindObjectByWin(window, kHeading)) {
       const char* listed = UI_uiapi_FindStringById(r.resource, 446);
-      const std::string line = r.title + " - " + (listed ? listed : "") + " " + std::to_string(drawing_lines(r.text));
+      std::string line = r.title + " - " + (listed ? listed : "") + " " + std::to_string(drawing_lines(r.text));
+      if (!r.where.empty()) {
+        const char* into = UI_uiapi_FindStringById(r.resource, 455);
+        line += " - " + std::string(into ? into : "") + " " + r.where;
+      }
       UI_uiapi_VaSetValues(heading, UI_AT_TEXT, reinterpret_cast<intptr_t>(line.c_str()), 0);
     }
     UI_uiapi_VaSetValues(text, UI_AT_FIELD_REPLACE, 1, 0);
@@ -267,6 +273,8 @@ int32_t dmnwin_result_close(UI_HANDLE object, UI_EVENT*, void*) {
   return 0;
 }
 
+void dmnwin_result_where(const char* place) { results().where = place ? place : ""; }
+
 int32_t dmnwin_results_close_all(UI_HANDLE, UI_EVENT*, void*) {
   const std::set<UI_HANDLE> all = results().open;
   for (UI_HANDLE win : all) {
@@ -290,13 +298,21 @@ int32_t dmnwin_result_destroyed(UI_HANDLE object, UI_EVENT* event, void*) {
 }
 
 // Print: to the printer of the set-up, else the toolkit's default; when there is none
-// the person is told (string 445), not left with nothing happening.
+// the person is told (string 445), not left with nothing happening; when it printed,
+// the person is told where (string 451 and the file the print went into).
 int32_t dmnwin_result_print(UI_HANDLE object, UI_EVENT*, void* datum) {
-  if (UI_uiapi_PrintObject(UI_uiapi_FindObjectByWin(window_of(object), kText), &results().print) != 0 && datum) {
-    const int32_t* pair = static_cast<const int32_t*>(datum);
-    int32_t answer = 0;
+  Results& r = results();
+  const bool printed = UI_uiapi_PrintObject(UI_uiapi_FindObjectByWin(window_of(object), kText), &r.print) == 0;
+  if (!datum) return 0;
+  const int32_t* pair = static_cast<const int32_t*>(datum);
+  int32_t answer = 0;
+  if (!printed) {
     dmnwin_message(pair[0], pair[1], UI_uiapi_FindStringById(pair[0], 445), DMN_MSG_INFO, &answer);
+    return 0;
   }
+  const char* said = UI_uiapi_FindStringById(pair[0], 451);
+  const std::string where = std::string(said ? said : "") + " " + std::string(r.print.output, strnlen(r.print.output, sizeof r.print.output));
+  dmnwin_message(pair[0], pair[1], where.c_str(), DMN_MSG_INFO, &answer);
   return 0;
 }
 
@@ -309,6 +325,13 @@ int32_t dmnwin_result_save(UI_HANDLE object, UI_EVENT*, void* datum) {
   if (dmnwin_file_dialog(pair[0], UI_uiapi_FindWinById(pair[0], pair[1]), s(241), s(242), s(185), 0, 0, nullptr,
                          rec.path, sizeof rec.path) != 1)
     return 0;
+  // A file there already is replaced only when the person says so (string 452).
+  struct stat st {};
+  if (::lstat(rec.path, &st) == 0) {
+    int32_t answer = 0;
+    dmnwin_message(pair[0], pair[1], s(452), DMN_MSG_YESNO, &answer);
+    if (answer != DMN_ANSWER_YES) return 0;
+  }
   UI_uiapi_PrintObject(UI_uiapi_FindObjectByWin(window_of(object), kText), &rec);
   return 0;
 }
