@@ -20,13 +20,14 @@
 #include <vector>
 
 #include "tests/kqdmn/front_fixture.h"
+#include "tests/kqdmn/x_session.h"
 
 using kqtest::FrontEnd;
 namespace fs = std::filesystem;
 
 namespace {
 
-using kqtest::output_of;
+using kqtest::XWin;
 
 // The size each window of kqdmn.res is built at: its size= and the menu bar's 26.
 std::map<int, std::pair<int, int>> least_sizes() {
@@ -43,13 +44,6 @@ std::map<int, std::pair<int, int>> least_sizes() {
   return out;
 }
 
-struct XWin {
-  int number = 0;
-  int x = 0, y = 0, w = 0, h = 0;      // the client, as X places it
-  int fx = 0, fy = 0, fw = 0, fh = 0;  // its frame (the client itself without a manager)
-  std::string state;
-};
-
 bool overlap(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh) {
   return ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah;
 }
@@ -60,7 +54,7 @@ class Arrangements : public FrontEnd, public ::testing::WithParamInterface<const
 
 TEST_P(Arrangements, LeaveEveryWindowUsableWholeOnTheScreenAndTheMainWindowUncovered) {
   const std::string manager = GetParam();
-  if (manager == "twm" && output_of("command -v twm").empty()) GTEST_SKIP() << "twm is not installed";
+  if (manager == "twm" && kqtest::twm_missing()) GTEST_SKIP() << "twm is not installed";
   fs::copy(fs::path(KQ_SOURCE_DIR) / "share", root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   const fs::path outdir = fs::path(KQ_BINARY_DIR) / "test-output";
   fs::create_directories(outdir);
@@ -73,55 +67,18 @@ TEST_P(Arrangements, LeaveEveryWindowUsableWholeOnTheScreenAndTheMainWindowUncov
   session << "answer type 1 ADMIN\nanswer type 2 KQADMIN\nanswer window 3\nstart\n"
              "answer type 1 A1\nanswer window 4\nactivate 2 1\n";
   for (int i = 0; i < 20; ++i) session << "choose 1 29\n";
-  session << "pause 800\necho begin-0\nexpect-on-screen\necho listed-0\npause 2500\n";
+  session << "pause 800\n" << kqtest::x_mark("0");
   for (const auto& m : modes) {
     const fs::path shot = outdir / ("kqdmn_arrange_" + std::string(m.name) + "_" + manager + ".png");
     fs::remove(shot);
-    session << "choose 1 " << m.object << "\npause 800\nscreenshot " << shot.string() << "\necho begin-" << m.key
-            << "\nexpect-on-screen\necho listed-" << m.key << "\npause 2500\n";
+    session << "choose 1 " << m.object << "\npause 800\nscreenshot " << shot.string() << "\n" << kqtest::x_mark(m.key);
   }
-  session << "choose 1 58\npause 500\necho begin-c\nexpect-on-screen\necho listed-c\npause 2500\n";
-  std::ofstream(root / "arrange.kqs") << session.str();
-  // twm places each window where the program asks (no interactive placement).
-  std::ofstream(root / "twmrc") << "RandomPlacement\nUsePPosition \"on\"\nNoGrabServer\n";
-  const fs::path log = root / "run.log", script = root / "arrange.sh";
-  std::ofstream(script)
-      << "unset QT_QPA_PLATFORM\n"
-      << (manager == "twm" ? "twm -f '" + (root / "twmrc").string() + "' >/dev/null 2>&1 &\nsleep 1\n" : "")
-      << "'" << KQ_BINARY_DIR << "/bin/kqdmnrun' --show '" << (root / "arrange.kqs").string() << "' '" << root.string()
-      << "' >'" << log.string() << "' 2>&1 &\n"
-         "pid=$!\n"
-         "for s in 0 3 4 5 c; do\n"
-         "  for i in $(seq 1 600); do grep -q \"listed-$s\" '" << log.string() << "' && break; sleep 0.1; done\n"
-         "  sed -n \"/begin-$s/,/listed-$s/p\" '" << log.string() << "' | grep -o 'window [0-9]* at .* id 0x[0-9a-f]*' |"
-         " while read -r _ n _ _ _ _ id; do\n"
-         "    p=$(xwininfo -children -id $id | awk '/Parent window id/{print $4}')\n"
-         "    r=$(xwininfo -root | awk '/Window id/{print $4}')\n"
-         "    [ \"$p\" = \"$r\" ] && p=$id\n"
-         "    c=$(xwininfo -id $id | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}"
-         " /Width:/{w=$2} /Height:/{h=$2} /Map State/{m=$3} END{print x, y, w, h, m}')\n"
-         "    f=$(xwininfo -id $p | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}"
-         " /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}')\n"
-         "    echo \"xwin $s $n $c $f\"\n"
-         "  done\n"
-         "done\n"
-         "wait $pid; echo status=$?\n";
-  int status = -1;
-  const std::string out = output_of("xvfb-run -a -s '-screen 0 1280x1024x24' sh '" + script.string() + "' 2>&1", &status);
-  std::ifstream in(log);
-  const std::string ran((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_NE(out.find("status=0"), std::string::npos) << out << ran;
+  session << "choose 1 58\npause 500\n" << kqtest::x_mark("c");
+  const kqtest::XRun run = kqtest::x_session(root, manager, session.str(), "0 3 4 5 c");
+  const std::string& out = run.out;
+  ASSERT_TRUE(run.ok()) << out << run.log;
   const auto least = least_sizes();
-  std::map<std::string, std::vector<XWin>> sections;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("xwin ", 0) != 0) continue;
-    std::istringstream f(line.substr(5));
-    std::string s;
-    XWin x;
-    ASSERT_TRUE(f >> s >> x.number >> x.x >> x.y >> x.w >> x.h >> x.state >> x.fx >> x.fy >> x.fw >> x.fh) << line;
-    sections[s].push_back(x);
-  }
+  auto sections = run.windows;
   for (const char* s : {"0", "3", "4", "5"}) {
     SCOPED_TRACE(std::string("section ") + s + " under " + manager);
     const std::vector<XWin>& ws = sections[s];
@@ -133,7 +90,7 @@ TEST_P(Arrangements, LeaveEveryWindowUsableWholeOnTheScreenAndTheMainWindowUncov
     for (const XWin& w : ws) {
       SCOPED_TRACE("window " + std::to_string(w.number) + " at " + std::to_string(w.fx) + "," + std::to_string(w.fy));
       EXPECT_EQ(w.state, "IsViewable");
-      EXPECT_TRUE(w.fx >= 0 && w.fy >= 0 && w.fx + w.fw <= 1280 && w.fy + w.fh <= 1024) << w.fw << "x" << w.fh;
+      EXPECT_TRUE(kqtest::whole_on_screen(w)) << w.fw << "x" << w.fh;
       ASSERT_TRUE(least.count(w.number));
       EXPECT_GE(w.w, least.at(w.number).first);
       EXPECT_GE(w.h, least.at(w.number).second);
