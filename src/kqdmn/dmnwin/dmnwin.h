@@ -174,6 +174,9 @@ inline constexpr int kDmnStartFailedStatus = 2;
 // Drawing walks. Step results of the levels.
 enum { DMN_STEP_FAILED = 0, DMN_STEP_DELIVERED = 1, DMN_STEP_STOP = 143, DMN_STEP_END = 164 };
 void dmnwin_walk_reset();
+// The Nth (from 0) target of the last walk with every named drawing checked that names
+// a drawing no longer there under its name: 1 with its record, 0 past the last.
+int32_t dmnwin_walk_missing(int32_t n, IDM_DWGREC* record);
 int32_t dmnwin_next_drawing(void* record, DmnContext* ctx);
 // Mode 1: the drawings of all targets (0, or -1 with string 188 when none; the caller
 // frees the list); mode 2: the targets as 232-byte records (0). A list that cannot
