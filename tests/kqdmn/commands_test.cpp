@@ -276,6 +276,36 @@ TEST_F(FrontEnd, DrawingsGoIntoOneFileAndComeBackWithTheSameBytes) {
   });
 }
 
+// Targets naming one drawing each go into the one file as they are stored (a name
+// shorter than its field included), and one whose drawing is no longer there is said.
+TEST_F(FrontEnd, NamedDrawingsGoIntoOneFileAndAMissingOneIsSaid) {
+  answer_logon();
+  run([&] {
+    const fs::path out = root / "named.kqd";
+    set_targets({{"V1", "G1", "U1", "A1"}, {"V1", "G1", "U1", "GONE"}, {"V1", "G1", "U1", "B1"}});
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, out.c_str());
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 54), 0);
+    EXPECT_EQ(report(),
+              "Drawings into one operating-system file\n"
+              "V1  :G1  ,U1    :A1  done\n"
+              "V1  :G1  ,U1    :B1  done\n"
+              "V1  :G1  ,U1    :GONE  not done: no such drawing");
+    std::ifstream in(out, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t drawings = 0;
+    for (std::size_t at = bytes.find("\nD\t"); at != std::string::npos; at = bytes.find("\nD\t", at + 1)) ++drawings;
+    EXPECT_EQ(drawings, 2u);
+    // Only targets that are not there: no file, the manager's "no drawings" message.
+    fs::remove(out);
+    set_targets({{"V1", "G1", "U1", "GONE"}});
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, out.c_str());
+    kq_trace_clear();
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 54), 0);
+    EXPECT_GE(kq_trace_find(str(188), 0), 0);
+    EXPECT_FALSE(fs::exists(out));
+  });
+}
+
 TEST_F(FrontEnd, RenameAsksEachNewNameAndAnExistingNameIsRefused) {
   answer_logon();
   run([&] {

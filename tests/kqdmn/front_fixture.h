@@ -49,6 +49,15 @@ inline std::string output_of(const std::string& command, int* status = nullptr) 
   return out;
 }
 
+// A shell script run under its own Xvfb (1280 x 1024): its output and exit status.
+// xvfb-run -a takes the first free server number from one derived from the process id,
+// so that X tests ctest runs side by side do not both take the same free number at once.
+inline std::string under_xvfb(const std::string& script, int* status = nullptr) {
+  const int first = 100 + static_cast<int>(::getpid() % 4000);
+  return output_of("xvfb-run -a -n " + std::to_string(first) + " -s '-screen 0 1280x1024x24' sh '" + script + "' 2>&1",
+                   status);
+}
+
 inline std::string login_name() {
   struct passwd* pw = ::getpwuid(::getuid());
   std::string n = pw ? pw->pw_name : "";

@@ -67,7 +67,7 @@ inline XRun x_session(const std::filesystem::path& root, const std::string& mana
          "done\n"
          "wait $pid; echo status=$?\n";
   XRun run;
-  run.out = output_of("xvfb-run -a -s '-screen 0 1280x1024x24' sh '" + script.string() + "' 2>&1");
+  run.out = under_xvfb(script.string());
   std::ifstream in(log);
   run.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   std::istringstream lines(run.out);

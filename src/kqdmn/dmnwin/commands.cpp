@@ -169,10 +169,15 @@ void file_command(DmnContext* ctx, int32_t n, IDM_LIST* list, const char* output
     else if (answer == DMN_ANSWER_SECOND) mode = 1;
     else return;
   }
-  if (dmnwin_collect(1, list, ctx) != 0) return;
+  // The drawings as the listing gives them (a named target's entry in the store's own
+  // form, which the file is written from); a target whose drawing is no longer there
+  // under its name is said after them, as every command says it.
+  if (dmnwin_collect_listed(list, ctx) != 1) return;
   MKQD_mkqd1_output_init(output);
   MKQD_mkqd1_output_header(13);
   IDM_idm_dmndos_tofile(list, path, mode, MKQD_mkqd1_log_kq);
+  IDM_DWGREC missing;
+  for (int32_t i = 0; dmnwin_walk_missing(i, &missing) == 1; ++i) MKQD_mkqd1_log_kq(&missing, 212);
   MKQD_mkqd1_output_term();
 }
 
