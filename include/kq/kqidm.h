@@ -171,6 +171,15 @@ KQ_EXPORT int32_t IDM_idm_model_stored(const IDM_DWGREC* rec, int32_t* date, cha
 /* The drawing's protection: 1 read-write, 3 read-only, 4 locked (set with
  * IDM_idm_model_updateflags). 0, or the code of why not (list right). */
 KQ_EXPORT int32_t IDM_idm_model_protection(const IDM_DWGREC* rec, int32_t* protect);
+/* What stops a rename, delete or move of the drawing, read before a new name is asked:
+ * protection (1, 3 read-only, 4 locked), password (1 when it has one) and protected
+ * (1). 0, or the code of why not (list right). */
+KQ_EXPORT int32_t IDM_idm_model_locks(const IDM_DWGREC* rec, int32_t* protect, int32_t* password, int32_t* protected_);
+/* Gives the drawing's password for this process's rename, delete and password change
+ * of it (the store keeps only the hash it matched, and only while the drawing keeps
+ * that password): 0 when it is the drawing's or the drawing has none, 183 when not,
+ * else why the drawing cannot be read. A null record forgets every password given. */
+KQ_EXPORT int32_t IDM_idm_model_givepassword(const IDM_DWGREC* rec, const char* password);
 
 /* Drawing-name fields and identification. */
 KQ_EXPORT int32_t IDM_idm_system_pnfields(const IDM_DWGREC* rec, IDM_PNFIELDS* fields);
@@ -181,6 +190,10 @@ KQ_EXPORT int32_t IDM_idm_system_pnfname(const IDM_DWGREC* rec, char* out, int32
 /* The default symbol volume: config "symvol", else the system volume; 0 when none. */
 KQ_EXPORT int32_t IDM_idm_system_symvol(void);
 KQ_EXPORT int32_t IDM_idm_system_pnfnck(char* name, char* out);
+/* 1 when the name may be given to a new drawing: it holds no "*" or "?", which the
+ * manager's patterns read as wildcards; else 0 (last error 213). Every caller that names
+ * a new drawing asks it; the store refuses such a name itself as well. */
+KQ_EXPORT int32_t IDM_idm_system_pnnewck(const char* name);
 KQ_EXPORT int32_t IDM_idm1_idmstr_filldwgname(const char* name, const IDM_PNFIELDS* fields, char* out);
 KQ_EXPORT int32_t IDM_idm1_idmstr_msgformat(int32_t form, const void* rec, char* out);
 

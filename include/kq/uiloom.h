@@ -90,7 +90,7 @@ enum { UI_BTN_OK = 1, UI_BTN_CANCEL = 2, UI_BTN_YES = 5, UI_BTN_NO = 6 };
 typedef struct UI_FILEREC {
   const char* folder;   /* word 1: initial folder, or null */
   const char* name;     /* word 2: the suggested file name */
-  int32_t kind;         /* word 3: 1 = a file */
+  int32_t kind;         /* word 3: 1 = a file, 2 = a folder (an existing one is chosen) */
   const char* title;    /* word 4 */
   const char* filter;   /* word 8: the name filter, e.g. "Request files (*.que)" */
   const char* chosen;   /* word 13, out: the chosen path (toolkit storage until the next

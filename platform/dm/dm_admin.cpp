@@ -337,6 +337,7 @@ bool command(sqlite3* db, const std::string& root, const std::vector<std::string
     IDM_PNFIELDS f{};
     if (!load_fields_db(db, vol, w[2], &f)) return fail(message, state().damage);
     std::string fixed;
+    if (!new_name_free(w[4])) return fail(message, "drawing: a drawing's name may not hold * or ?");
     if (!fixed_name(upper_sjis(w[4]), f, &fixed)) return fail(message, "drawing: name does not fit the fields");
     int protect = 1, prot = 0;
     std::string pw;

@@ -166,6 +166,13 @@ void load_fields(int32_t vol, std::string_view grp, IDM_PNFIELDS* f);
 // noted) when a stored row is damaged.
 bool load_fields_db(sqlite3* db, int32_t vol, std::string_view grp, IDM_PNFIELDS* f);
 bool fixed_name(std::string_view comma_name, const IDM_PNFIELDS& f, std::string* out);
+// The characters the manager's patterns read as wildcards, which no new drawing's name
+// holds (whole Shift-JIS characters stepped over); the one list of them.
+constexpr const char* kWildcardChars = "*?";
+// True when the name holds neither: the one check of every caller that names a new
+// drawing (rename, kqdmadmin, filing by name, drawings taken in), exported as
+// IDM_idm_system_pnnewck.
+bool new_name_free(std::string_view name);
 // The stored form of a name that a file of drawings or an archive gives (the fixed-field
 // form, its padding possibly dropped, any case): upper case and padded to the fields.
 // False for a name the store never makes: empty, past the fields, or holding a control

@@ -7,8 +7,12 @@
 // with blanks to its width. Patterns match field by field: "*" any run, "?" one
 // character (a double-byte character counts as one); missing fields match anything.
 //
+// A new drawing's name never holds "*" or "?" (new_name_free): the batch programs and
+// the listings read those as patterns, so a drawing so named could be reached only by a
+// pattern that takes its neighbours too ("Q*" deletes every drawing starting with Q).
+//
 //   IDM_idm_system_pnfields, IDM_idm_system_setpnfield, IDM_idm_system_pnfnck,
-//   IDM_idm1_idmstr_filldwgname, IDM_idm1_idmstr_msgformat
+//   IDM_idm_system_pnnewck, IDM_idm1_idmstr_filldwgname, IDM_idm1_idmstr_msgformat
 #include <cstdio>
 #include <cstring>
 
@@ -147,9 +151,11 @@ bool fixed_name(std::string_view comma, const IDM_PNFIELDS& f, std::string* out)
   return fits && used > 0 && !holds_any(comma, "");
 }
 
+bool new_name_free(std::string_view name) { return !holds_any(name, kWildcardChars); }
+
 bool taken_name(std::string_view given, const IDM_PNFIELDS& f, std::string* out) {
   out->clear();
-  if (given.size() > 50 || holds_any(given, "*?,/\\")) return false;
+  if (given.size() > 50 || !new_name_free(given) || holds_any(given, ",/\\")) return false;
   // Split at the field widths and joined again: the one fixed-field form of the name,
   // which must give back the name as it came (blanks at the end aside).
   const std::string upper = upper_sjis(given);
@@ -216,6 +222,13 @@ KQ_EXPORT int32_t IDM_idm_system_pnfnck(char* name, char* out) {
   std::string normal = comma_name(fixed, f);
   std::memcpy(name, normal.c_str(), normal.size() + 1);  // never longer than the input
   if (out) std::memcpy(out, fixed.c_str(), fixed.size() + 1);
+  return 1;
+}
+
+// 1 when the name may be given to a new drawing; else 0 with the last error 213.
+KQ_EXPORT int32_t IDM_idm_system_pnnewck(const char* name) {
+  if (!name) return set_error(kBadName), 0;
+  if (!new_name_free(name)) return set_error(kBadName), 0;
   return 1;
 }
 

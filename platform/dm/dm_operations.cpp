@@ -14,13 +14,15 @@
 // on") retries the same drawing, at most kMaxRetries times; 2 ("stop") ends the call.
 //
 //   IDM_idm_model_updateflags, IDM_idm_model_delete, IDM_idm_model_rename, IDM_idm_model_copy,
-//   IDM_idm_model_password, IDM_idm_model_settext, IDM_idm_model_stored, IDM_idm_model_protection
+//   IDM_idm_model_password, IDM_idm_model_settext, IDM_idm_model_stored, IDM_idm_model_protection,
+//   IDM_idm_model_locks, IDM_idm_model_givepassword
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "platform/dm/dm_admin.h"
 #include "platform/os/fail.h"
@@ -66,26 +68,46 @@ int32_t device_code(const Volume& v, const std::string& name) {
 }
 
 // What the list operations check of a drawing's row: its id, protection (1, 3, 4),
-// whether it has a password and whether it is protected.
+// whether it has a password (one its person has not given in this process: see
+// given_password) and whether it is protected.
 struct Row {
   int64_t id = 0, protect = 0;
   bool password = false, protected_ = false;
+  bool open_password = false;  // the password was given (rename, delete, password change)
 };
+
+// The drawing passwords a person gave in this process (IDM_idm_model_givepassword):
+// the drawing's id and the hash the given password matched, never the password. A
+// drawing's password stops blocking rename, delete and a change of the password only
+// while its row still holds that same hash.
+std::map<int64_t, std::string>& given_passwords() {
+  static std::map<int64_t, std::string> given;
+  return given;
+}
+
+bool password_given(int64_t id, const std::string& hash) {
+  const auto it = given_passwords().find(id);
+  return it != given_passwords().end() && it->second == hash;
+}
 
 // The row of the drawing of key k; false when there is none.
 bool read_row(sqlite3* db, const Key& k, Row* row) {
   Stmt q(db,
-         "SELECT dwg_id, protect, pw_hash IS NOT NULL, protected FROM drawings "
+         "SELECT dwg_id, protect, pw_hash, protected FROM drawings "
          "WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
   q.integer(1, k.vol).blob(2, k.grp).blob(3, k.usr).blob(4, k.name);
   if (!q.row()) return false;
-  *row = Row{q.col_int(0), q.col_int(1), q.col_int(2) != 0, q.col_int(3) != 0};
+  const bool has_password = sqlite3_column_type(q.s, 2) != SQLITE_NULL;
+  *row = Row{q.col_int(0), q.col_int(1), has_password, q.col_int(3) != 0};
+  row->open_password = has_password && password_given(row->id, q.col_blob(2));
   return true;
 }
 
 // One drawing's change in its own transaction; the drawing-manager code.
 int32_t apply(Op op, int32_t option, const Key& k, const Key* to) {
   sqlite3* db = state().db;
+  // A new name the patterns would read as one is refused before anything is looked at.
+  if (op == Op::Rename && !new_name_free(to->name)) return kBadName;
   const Volume* v = find_volume(k.vol);
   if (!v) return kNoVolume;
   if (int32_t dev = device_code(*v, k.name)) return dev;
@@ -106,7 +128,7 @@ int32_t apply(Op op, int32_t option, const Key& k, const Key* to) {
       else if (op == Op::Flag && protect == option) code = kAlready;
       else if (op != Op::Flag && protect == 3) code = kReadOnly;
       else if (op != Op::Flag && protect == 4) code = kLocked;
-      else if (op != Op::Flag && pw) code = kPasswordSet;
+      else if (op != Op::Flag && pw && !row.open_password) code = kPasswordSet;
       else if (op != Op::Flag && prot) code = kProtected;
     }
   }
@@ -392,7 +414,7 @@ KQ_EXPORT int32_t IDM_idm_model_copy(IDM_LIST* list, const IDM_DWGREC* dest, int
 
 // Sets (password not empty) or removes the password of every drawing: kept only as a
 // salted hash, as account passwords are. Needs the write right; one transaction a
-// drawing.
+// drawing. A drawing that has a password already needs it given first (246).
 KQ_EXPORT int32_t IDM_idm_model_password(IDM_LIST* list, const char* password, IDM_JUDGE judge) {
   if (refused(list) == 0) return 0;
   std::string hash;
@@ -402,7 +424,14 @@ KQ_EXPORT int32_t IDM_idm_model_password(IDM_LIST* list, const char* password, I
     explicit_bzero(upper.data(), upper.size());
     if (hash.empty()) return set_error(kServerError), 0;
   }
-  return write_each(list, judge, [&](sqlite3* db, int64_t id) {
+  return write_each(list, judge, [&](sqlite3* db, int64_t id) -> int32_t {
+    // A password in place is changed or removed only by whoever gave it.
+    {
+      Stmt q(db, "SELECT pw_hash FROM drawings WHERE dwg_id = ?");
+      q.integer(1, id);
+      if (q.row() && sqlite3_column_type(q.s, 0) != SQLITE_NULL && !password_given(id, q.col_blob(0)))
+        return kPasswordSet;
+    }
     Stmt w(db, "UPDATE drawings SET pw_hash = ?2 WHERE dwg_id = ?1");
     w.integer(1, id);
     if (hash.empty()) sqlite3_bind_null(w.s, 2);
@@ -442,6 +471,49 @@ KQ_EXPORT int32_t IDM_idm_model_stored(const IDM_DWGREC* rec, int32_t* date, cha
                           std::memcpy(text, t.data(), std::min<size_t>(t.size(), 60));
                         }
                       });
+}
+
+// What stops a drawing's rename, delete or move before any new name is asked: its
+// protection (1, 3, 4), whether it has a password and whether it is protected. 0, or
+// the code of why not (list right).
+KQ_EXPORT int32_t IDM_idm_model_locks(const IDM_DWGREC* rec, int32_t* protect, int32_t* password,
+                                      int32_t* protected_) {
+  if (!rec || !protect || !password || !protected_) return kCancelled;
+  return read_drawing(rec,
+                      "SELECT protect, pw_hash IS NOT NULL, protected FROM drawings "
+                      "WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?",
+                      [&](Stmt& q) {
+                        *protect = static_cast<int32_t>(q.col_int(0));
+                        *password = q.col_int(1) != 0 ? 1 : 0;
+                        *protected_ = q.col_int(2) != 0 ? 1 : 0;
+                      });
+}
+
+// Gives the password of the record's drawing for this process's next rename, delete or
+// password change of it: 0 when it is the drawing's (or the drawing has none), 183 when
+// it is not, else the code of why the drawing cannot be read. A null record forgets
+// every password given.
+KQ_EXPORT int32_t IDM_idm_model_givepassword(const IDM_DWGREC* rec, const char* password) {
+  if (!rec) {
+    given_passwords().clear();
+    return 0;
+  }
+  if (!password) return kCancelled;
+  int64_t id = 0;
+  std::string hash;
+  const int32_t code = read_drawing(
+      rec, "SELECT dwg_id, pw_hash FROM drawings WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?",
+      [&](Stmt& q) {
+        id = q.col_int(0);
+        if (sqlite3_column_type(q.s, 1) != SQLITE_NULL) hash = q.col_blob(1);
+      });
+  if (code != 0 || hash.empty()) return code;
+  std::string upper = upper_sjis(password);
+  const bool ok = check_password(upper, hash);
+  explicit_bzero(upper.data(), upper.size());
+  if (!ok) return kBadPassword;
+  given_passwords()[id] = hash;
+  return 0;
 }
 
 // The drawing's protection (1 read-write, 3 read-only, 4 locked). 0, or the code of why

@@ -301,7 +301,7 @@ bool plain_name(const std::string& t) {
 
 // 1 and the row's key for a stored name, 0 for a name not stored (with make: stored
 // now), -1 when the store cannot be read or written, -2 for an empty id or a name with
-// control bytes.
+// control bytes, or (with make) a new name holding a wildcard.
 int32_t name_key(int32_t volume, const char* group, const char* user, const char* id20, bool make, Key* key) {
   const std::string g = name_field(group, 4), u = name_field(user, 6), d = name_field(id20, 20);
   // An empty group is the OS form of a call: a drawing named without one could be filed
@@ -325,6 +325,7 @@ int32_t name_key(int32_t volume, const char* group, const char* user, const char
       if (call.failed() || q.s == nullptr) return -1;
     }
     if (!make || pass == 1) return 0;
+    if (!kqdm::new_name_free(d)) return -2;  // a new drawing's name holds no wildcard
     kqdm::Stmt w(store(), "INSERT OR IGNORE INTO drawing_names(vol_no, grp, usr, dwg) VALUES(?, ?, ?, ?)");
     w.integer(1, volume).blob(2, g).blob(3, u).blob(4, d);
     if (w.step() != SQLITE_DONE || call.failed()) return -1;

@@ -1,5 +1,6 @@
 // Drawing-manager dialogs: the modal dialogs the commands ask the person with (mkqd.res
-// windows 4 flags, 5 destination, 6 rename, 7 password, 9 text, 10 search criteria).
+// windows 4 flags, 5 destination, 6 rename, 7 password, 9 text, 10 search criteria,
+// 11 a drawing's own password).
 // Each button handler reads its window and either ends the dialog or, on a refused
 // answer, shows the reason and leaves it open.
 #include <dirent.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,31 +139,37 @@ int32_t ask_destination(char* destination, int32_t title) {
 
 namespace {
 
-// The rename dialog for one drawing: 1 with its new fixed-field name in out, 2 passed
-// over, 0 cancelled (nothing renamed at all).
-struct RenameDialog {
+// A dialog about one drawing (mkqd.res windows 6 rename and 11 its password): 10 the
+// drawing's identification, 1 the field, 2 OK, 3 pass over, 4 cancel, 5 the reason.
+// OK hands the typed text to `take`, which gives 0 when it is taken, else the string
+// of mkqd.res that says why not, shown while the dialog stays. A secret field is
+// emptied once read. Result: 1 taken, 2 passed over, 0 cancelled.
+struct OneDrawingDialog {
   UI_HANDLE win = 0;
-  const IDM_DWGREC* rec = nullptr;
-  char* out = nullptr;
+  bool secret = false;
+  std::function<int32_t(const char*)> take;
   int32_t result = 0;
 };
-RenameDialog* g_rename = nullptr;
+OneDrawingDialog* g_one = nullptr;
 
-int32_t rename_button(UI_HANDLE object, UI_EVENT*, void*) {
+int32_t one_drawing_button(UI_HANDLE object, UI_EVENT*, void*) {
   int32_t n = 0;
   UI_uiapi_VaGetValues(object, UI_AT_NUMBER, &n, 0);
-  RenameDialog& d = *g_rename;
+  OneDrawingDialog& d = *g_one;
   if (n == 2) {
     const char* typed = nullptr;
-    UI_uiapi_VaGetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, &typed, 0);
-    IDM_PNFIELDS fields{};
-    char fixed[51];
-    if (!typed || !*typed || std::strlen(typed) > 50 || IDM_idm_system_pnfields(d.rec, &fields) != 1 ||
-        IDM_idm1_idmstr_filldwgname(typed, &fields, fixed) != 1) {
-      UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 5), UI_AT_TEXT, reinterpret_cast<intptr_t>(text_of(57)), 0);
+    UI_HANDLE field = UI_uiapi_FindObjectByWin(d.win, 1);
+    UI_uiapi_VaGetValues(field, UI_AT_FIELD_TEXT, &typed, 0);
+    std::string text = typed ? typed : "";
+    const int32_t why = d.take(text.c_str());
+    if (d.secret) {
+      explicit_bzero(text.data(), text.size());
+      UI_uiapi_VaSetValues(field, UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(""), 0);
+    }
+    if (why != 0) {
+      UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 5), UI_AT_TEXT, reinterpret_cast<intptr_t>(text_of(why)), 0);
       return 0;  // the dialog stays
     }
-    std::memcpy(d.out, fixed, sizeof fixed);
     d.result = 1;
   } else {
     d.result = n == 3 ? 2 : 0;
@@ -170,18 +178,55 @@ int32_t rename_button(UI_HANDLE object, UI_EVENT*, void*) {
   return 0;
 }
 
-}  // namespace
-
-int32_t ask_new_name(const IDM_DWGREC* rec, char* out) {
-  RenameDialog d;
-  d.rec = rec;
-  d.out = out;
-  return ask(d, g_rename, 6, {2, 3, 4}, rename_button, [&] {
+int32_t ask_one_drawing(int32_t window, const IDM_DWGREC* rec, bool secret, std::function<int32_t(const char*)> take) {
+  OneDrawingDialog d;
+  d.secret = secret;
+  d.take = std::move(take);
+  return ask(d, g_one, window, {2, 3, 4}, one_drawing_button, [&] {
     const std::string id = identification(rec);
     UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 10), UI_AT_TEXT, reinterpret_cast<intptr_t>(id.c_str()), 0);
     UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 5), UI_AT_TEXT, reinterpret_cast<intptr_t>(""), 0);
     UI_uiapi_VaSetValues(UI_uiapi_FindObjectByWin(d.win, 1), UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(""), 0);
   });
+}
+
+}  // namespace
+
+// The rename dialog for one drawing: 1 with its new fixed-field name in out, 2 passed
+// over, 0 cancelled (nothing renamed at all). The manager's own check of a new name
+// comes first: a name with a wildcard is refused here, at the name, for the reason the
+// store would refuse it; then the name must fit the drawing-name fields.
+int32_t ask_new_name(const IDM_DWGREC* rec, char* out) {
+  return ask_one_drawing(6, rec, false, [&](const char* typed) {
+    if (IDM_idm_system_pnnewck(typed) != 1) return 78;
+    IDM_PNFIELDS fields{};
+    char fixed[51];
+    if (!*typed || std::strlen(typed) > 50 || IDM_idm_system_pnfields(rec, &fields) != 1 ||
+        IDM_idm1_idmstr_filldwgname(typed, &fields, fixed) != 1)
+      return 57;
+    std::memcpy(out, fixed, sizeof fixed);
+    return 0;
+  });
+}
+
+// A drawing's own password (window 11), given to the store for the running command.
+int32_t ask_drawing_password(const IDM_DWGREC* rec) {
+  return ask_one_drawing(11, rec, true, [&](const char* typed) {
+    const int32_t code = IDM_idm_model_givepassword(rec, typed);
+    return code == 0 ? 0 : code == 183 ? 82 : reason_of(code);
+  });
+}
+
+int32_t ready_for_change(const IDM_DWGREC* rec, bool unlocked) {
+  int32_t protect = 0, password = 0, protected_ = 0;
+  const int32_t code = IDM_idm_model_locks(rec, &protect, &password, &protected_);
+  if (code != 0) return code;
+  if (unlocked && protect == 3) return 243;
+  if (unlocked && protect == 4) return 249;
+  if (unlocked && protected_) return 253;
+  if (!password) return 0;
+  const int32_t given = ask_drawing_password(rec);
+  return given == 1 ? 0 : given == 2 ? 246 : -1;
 }
 
 namespace {
@@ -281,19 +326,7 @@ int32_t ask_text(char* out) {
   });
 }
 
-namespace {
-
-// The search criteria dialog (mkqd.res window 10): 1 the first day, 2 the last day
-// (year-month-day), 3 OK, 4 cancel, 5 the reason. Preset from the block; OK writes the
-// days back into it (words 46 and 48) only when both are days of the calendar and the
-// first is not after the second, else the reason shows and the dialog stays.
-struct CriteriaDialog {
-  UI_HANDLE win = 0;
-  MKQD_CRITERIA* criteria = nullptr;
-  int32_t result = 0;
-};
-CriteriaDialog* g_crit = nullptr;
-
+// A stored day (year x 1000 + day of the year) as year-month-day; "" when it is no day.
 std::string day_text(int32_t code) {
   IDM_DATE d{};
   const int32_t year = code / 1000, yday = code % 1000;
@@ -306,6 +339,19 @@ std::string day_text(int32_t code) {
   std::snprintf(out, sizeof out, "%04d-%02d-%02d", d.year, d.month, d.day);
   return out;
 }
+
+namespace {
+
+// The search criteria dialog (mkqd.res window 10): 1 the first day, 2 the last day
+// (year-month-day), 3 OK, 4 cancel, 5 the reason. Preset from the block; OK writes the
+// days back into it (words 46 and 48) only when both are days of the calendar and the
+// first is not after the second, else the reason shows and the dialog stays.
+struct CriteriaDialog {
+  UI_HANDLE win = 0;
+  MKQD_CRITERIA* criteria = nullptr;
+  int32_t result = 0;
+};
+CriteriaDialog* g_crit = nullptr;
 
 // "YYYY-MM-DD" as year x 1000 + day of the year; 0 when it is not a day.
 int32_t day_code(const char* text) {

@@ -74,6 +74,7 @@ int32_t reason_of(int32_t code) {
     case 252: return 51;
     case 194: return 67;
     case 206: return 52;
+    case 213: return 79;
     default: return 41;
   }
 }
@@ -88,6 +89,11 @@ int32_t report_judge(void* entry, int32_t, int32_t, int32_t, int32_t* code) {
     std::fprintf(g_report, "%s\n", line.c_str());
   }
   return c == 0 ? 1 : 0;
+}
+
+const void* entry_at(const IDM_LIST* list, int32_t i) {
+  const std::size_t size = list->kind == 2 ? 232 : 64;
+  return static_cast<const char*>(list->entries) + size * static_cast<std::size_t>(i);
 }
 
 // A drawing named in its comma form ("PLAN,SH1", as a person or a request file gives
@@ -144,8 +150,14 @@ void report_drawing(const IDM_DWGREC* rec) {
     char text[61] = {};
     const int32_t code = IDM_idm_model_stored(rec, &date, text);
     if (code != 0) std::fprintf(g_report, "%s  %s\n", identification(rec).c_str(), text_of(reason_of(code)));
-    else if (date >= c->date_from && date <= c->date_to)
-      std::fprintf(g_report, "%s  %s %d%s%s\n", identification(rec).c_str(), text_of(71), date, *text ? "  " : "", text);
+    else if (date >= c->date_from && date <= c->date_to) {
+      // The day as the criteria dialog asks it; a code that is no day (a store's damage)
+      // is shown as it stands rather than dropped.
+      std::string day = day_text(date);
+      if (day.empty()) day = std::to_string(date);
+      std::fprintf(g_report, "%s  %s %s%s%s\n", identification(rec).c_str(), text_of(71), day.c_str(), *text ? "  " : "",
+                   text);
+    }
     return;
   }
   if (!g_total) {
@@ -173,7 +185,22 @@ void list_user(const IDM_DWGREC& owner, const char* name) {
   if (IDM_idm_model_listm(&owner, &sel, &total) != 1) {
     IDM_idm_idmerr_get_error(&code);
     IDM_idm_model_listc();
-    if (code == 212) return;  // nothing of that name: no line
+    if (code == 212) {
+      // A pattern that matches nothing gives no line; a drawing named by its name that
+      // is not there (renamed or deleted since it became a target) is said, as every
+      // command that works on the drawings themselves says it.
+      if (name && *name && IDM_idm_system_pnnewck(name) == 1) {
+        IDM_DWGREC named = owner;
+        IDM_PNFIELDS fields{};
+        char fixed[51];
+        if (IDM_idm_system_pnfields(&owner, &fields) == 1 && IDM_idm1_idmstr_filldwgname(name, &fields, fixed) == 1)
+          IDM_idm_idmmodel_putModelname(1, &named, fixed);
+        else
+          IDM_idm_idmmodel_putModelname(1, &named, name);
+        std::fprintf(g_report, "%s  %s\n", identification(&named).c_str(), text_of(reason_of(code)));
+      }
+      return;
+    }
     std::fprintf(g_report, "%s  %s (%d)\n", identification(&owner).c_str(), text_of(46), code);
     return;
   }
@@ -216,46 +243,63 @@ KQ_EXPORT int32_t MKQD_mkqd_password(MKQD_PASSWORDBLOCK* block, IDM_LIST* list, 
   if (ask_password(&mode, password) != 1) return 0;
   block->mode = mode;
   int32_t ok = 0;
-  if ((g_report = open_report(output)) != nullptr) {
-    fixed_names(list);
+  fixed_names(list);
+  // A password in place is changed or removed only with it: asked for each drawing that
+  // has one (passed over: the store refuses that drawing, and the report says so).
+  bool cancelled = false;
+  for (int32_t i = 0; i < list->count && !cancelled; ++i)
+    cancelled = ready_for_change(static_cast<const IDM_DWGREC*>(entry_at(list, i)), false) < 0;
+  if (!cancelled && (g_report = open_report(output)) != nullptr) {
     IDM_idm_model_password(list, mode == 1 ? password : nullptr, report_judge);
     ok = end_report();
   }
+  IDM_idm_model_givepassword(nullptr, nullptr);
   explicit_bzero(password, sizeof password);
   kq_trace("dm", "call MKQD_mkqd_password(%s, %d drawings) -> %d", mode == 1 ? "set" : "remove", list->count, ok);
   return ok;
 }
 
+// Renames each drawing of the list. What stops a drawing whatever its new name (read
+// only, locked, protected, gone, its password) is looked at before its new name is
+// asked: such a drawing gets its report line and no question; a drawing with a password
+// asks for it first. Then the new name is asked (the dialog refuses a name the store
+// would refuse); pass over skips a drawing, cancel renames nothing at all. The report
+// keeps the list's order, one line a drawing asked about.
 KQ_EXPORT int32_t MKQD_mkqd_rename(IDM_LIST* list, const char* output) {
   if (!list || list->count < 0) return 0;
   fixed_names(list);
-  const std::size_t size = list->kind == 2 ? 232 : 64;
-  IDM_LIST from{}, to{};
-  IDM_idm_idmmem_init(&from, 1);
-  IDM_idm_idmmem_init(&to, 1);
+  struct Planned {
+    IDM_DWGREC from, to;
+    int32_t code;  // 0: rename to `to`; else why not, said in the report
+  };
+  std::vector<Planned> plan;
   bool cancelled = false;
   for (int32_t i = 0; i < list->count && !cancelled; ++i) {
-    const IDM_DWGREC* e = reinterpret_cast<const IDM_DWGREC*>(static_cast<const char*>(list->entries) + size * static_cast<std::size_t>(i));
-    char fixed[51];
-    const int32_t r = ask_new_name(e, fixed);
-    if (r == 0) cancelled = true;
-    if (r != 1) continue;
-    IDM_DWGREC renamed = *e;
-    IDM_idm_idmmodel_putModelname(1, &renamed, fixed);
-    if (IDM_idm_idmmem_reallocate(&from, from.count + 1) != 1 || IDM_idm_idmmem_reallocate(&to, to.count + 1) != 1) {
-      cancelled = true;
-      break;
+    const IDM_DWGREC* e = static_cast<const IDM_DWGREC*>(entry_at(list, i));
+    Planned p{*e, *e, ready_for_change(e, true)};
+    if (p.code < 0) cancelled = true;
+    if (p.code == 0) {
+      char fixed[51];
+      const int32_t r = ask_new_name(e, fixed);
+      if (r == 0) cancelled = true;
+      if (r != 1) continue;
+      IDM_idm_idmmodel_putModelname(1, &p.to, fixed);
     }
-    static_cast<IDM_DWGREC*>(from.entries)[from.count++] = *e;
-    static_cast<IDM_DWGREC*>(to.entries)[to.count++] = renamed;
+    if (!cancelled) plan.push_back(p);
   }
   int32_t ok = 0;
-  if (!cancelled && from.count > 0 && (g_report = open_report(output)) != nullptr) {
-    IDM_idm_model_rename(&from, &to, report_judge);
+  if (!cancelled && !plan.empty() && (g_report = open_report(output)) != nullptr) {
+    for (Planned& p : plan) {
+      if (p.code != 0) {
+        report_judge(&p.from, 0, 0, 0, &p.code);
+        continue;
+      }
+      IDM_LIST from{1, 1, 1, 0, &p.from}, to{1, 1, 1, 0, &p.to};  // one drawing, its own transaction
+      IDM_idm_model_rename(&from, &to, report_judge);
+    }
     ok = end_report();
   }
-  IDM_idm_idmmem_free(&from);
-  IDM_idm_idmmem_free(&to);
+  IDM_idm_model_givepassword(nullptr, nullptr);
   kq_trace("dm", "call MKQD_mkqd_rename(%d drawings) -> %d", list->count, ok);
   return ok;
 }
@@ -288,12 +332,20 @@ KQ_EXPORT int32_t MKQD_mkqd_flags(MKQD_FLAGSBLOCK* block, IDM_LIST* list, const 
   return end_report();
 }
 
+// Deletes every drawing of the list; a drawing with a password (and nothing else that
+// stops its delete) asks for it first, and a cancel there deletes nothing.
 KQ_EXPORT int32_t MKQD_mkqd_delete(IDM_LIST* list, const char* output) {
   if (!list) return 0;
-  g_report = open_report(output);
-  if (!g_report) return 0;
   fixed_names(list);
+  bool cancelled = false;
+  for (int32_t i = 0; i < list->count && !cancelled; ++i)
+    cancelled = ready_for_change(static_cast<const IDM_DWGREC*>(entry_at(list, i)), true) < 0;
+  if (cancelled || (g_report = open_report(output)) == nullptr) {
+    IDM_idm_model_givepassword(nullptr, nullptr);
+    return 0;
+  }
   IDM_idm_model_delete(list, report_judge);
+  IDM_idm_model_givepassword(nullptr, nullptr);
   kq_trace("dm", "call MKQD_mkqd_delete(%d drawings)", list->count);
   return end_report();
 }

@@ -34,6 +34,8 @@ std::string identification(const void* entry);
 int32_t reason_of(int32_t code);
 // The judge of the manager's operations: one report line a drawing.
 int32_t report_judge(void* entry, int32_t, int32_t, int32_t, int32_t* code);
+// Entry i of a drawing list (form 1 or 2; a form-2 entry begins with its form-1 record).
+const void* entry_at(const IDM_LIST* list, int32_t i);
 // Comma-form drawing names of a list in the store's fixed-field form.
 void fixed_names(IDM_LIST* list);
 // "VOL:GROUP,USER" into a record; false when it names no volume, group and user.
@@ -52,6 +54,18 @@ int32_t ask_new_name(const IDM_DWGREC* rec, char* out);
 int32_t ask_password(int32_t* mode, char* out);
 int32_t ask_text(char* out);
 int32_t ask_criteria(MKQD_CRITERIA* criteria);
+// A drawing's own password (mkqd.res window 11), given to the store for the running
+// command: 1 given, 2 passed over, 0 cancelled.
+int32_t ask_drawing_password(const IDM_DWGREC* rec);
+// What the store would refuse of a change of the drawing before anything is asked of
+// the change itself: 0 ready (its password, when it has one, asked and given), -1 the
+// person cancelled the command, else the code of why not (read only 243, locked 249,
+// protected 253 when unlocked is asked for; 246 for a password passed over; or why the
+// drawing cannot be read).
+int32_t ready_for_change(const IDM_DWGREC* rec, bool unlocked);
+// A stored day (year x 1000 + day of the year) as "YYYY-MM-DD", the form the criteria
+// dialog asks it in; "" when the code is no day (command_dialogs.cpp).
+std::string day_text(int32_t code);
 // The search's dates while the search command runs (null: the list and size commands).
 extern const MKQD_CRITERIA* g_criteria;
 const MKQD_CRITERIA* search_criteria();

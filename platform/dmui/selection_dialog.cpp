@@ -168,7 +168,7 @@ bool list_level(int level) {
   UI_uiapi_VaSetValues(object(kUp), UI_AT_SENSITIVE, level > s.top ? 1 : 0, 0);
   UI_uiapi_VaSetValues(object(kOpen), UI_AT_SENSITIVE, level < s.deepest ? 1 : 0, 0);
   if (s.multiple) {
-    UI_uiapi_VaSetValues(object(kAdd), UI_AT_SENSITIVE, level == kDrawings ? 1 : 0, 0);
+    UI_uiapi_VaSetValues(object(kAdd), UI_AT_SENSITIVE, 1, 0);  // a whole volume, group or user too
     UI_uiapi_VaSetValues(object(kAll), UI_AT_SENSITIVE, level == kDrawings ? 1 : 0, 0);
   }
   return true;
@@ -242,18 +242,23 @@ bool add_lines(const std::vector<int32_t>& lines) {
   return true;
 }
 
+// Add takes the selected lines of any level: a drawing, or a whole user, group or
+// volume (its record names no drawing, user or group below it: every one of them).
 int32_t on_add(UI_HANDLE, UI_EVENT*, void*) {
-  if (g_sel->level != kDrawings) return 0;
   const std::vector<int32_t> sel = selected();
   if (sel.empty()) return refuse(17), 0;
   if (add_lines(sel)) set_text(kReason, "");
   return 0;
 }
 
+// All chooses every drawing of the level shown (each once), and the count says so.
 int32_t on_all(UI_HANDLE, UI_EVENT*, void*) {
   if (g_sel->level != kDrawings) return 0;
   UI_uiapi_ListSelectItems(object(kList), 0, 3, 0);
   UI_uiapi_ObjectInval(object(kList));
+  std::vector<int32_t> every(g_sel->lines.size());
+  for (std::size_t i = 0; i < every.size(); ++i) every[i] = static_cast<int32_t>(i);
+  if (add_lines(every)) set_text(kReason, "");
   return 0;
 }
 

@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPdfWriter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -128,7 +131,8 @@ KQ_EXPORT int32_t UI_uiapi_FileDialog(UI_FILEREC* rec) {
     QString filter = screen_text(rec->filter ? rec->filter : "");
     // A save dialog asks nothing about an existing file: the program asks its own
     // question (replace, append or cancel) when it has one.
-    QString p = rec->any_name == 3 ? QFileDialog::getSaveFileName(parent_widget(rec->parent), title, dir, filter,
+    QString p = rec->kind == 2       ? QFileDialog::getExistingDirectory(parent_widget(rec->parent), title, dir)
+                : rec->any_name == 3 ? QFileDialog::getSaveFileName(parent_widget(rec->parent), title, dir, filter,
                                                                   nullptr, QFileDialog::DontConfirmOverwrite)
                                    : QFileDialog::getOpenFileName(parent_widget(rec->parent), title, dir, filter);
     if (!p.isEmpty()) {
@@ -139,6 +143,7 @@ KQ_EXPORT int32_t UI_uiapi_FileDialog(UI_FILEREC* rec) {
   if (chosen) rec->chosen = t.file_chosen.c_str();
   log_call("FileDialog(title \"%s\", folder \"%s\", any name %d) -> %s", rec->title ? rec->title : "",
            rec->folder ? rec->folder : "", rec->any_name, chosen ? t.file_chosen.c_str() : "cancelled");
+  log_call("FileDialog filter \"%s\"", rec->filter ? rec->filter : "");
   return 0;
 }
 
@@ -221,17 +226,28 @@ KQ_EXPORT int32_t UI_uiapi_HelpControl(UI_HANDLE window, const char* file, int32
   }
   t.help_shown = path + "#" + anchor;
   if (!t.scripted) {
-    auto* b = qobject_cast<QTextBrowser*>(t.help_viewer);
-    if (!b) {
-      b = new QTextBrowser;
-      b->resize(600, 500);
-      t.help_viewer = b;
+    // The help window: the page, and a Close button (a window manager's close is not
+    // always there to be had).
+    if (!t.help_viewer) {
+      auto* win = new QWidget;
+      win->setWindowTitle(QStringLiteral("Help"));
+      win->resize(600, 500);
+      auto* layout = new QVBoxLayout(win);
+      auto* browser = new QTextBrowser(win);
+      browser->setObjectName(QStringLiteral("help-page"));
+      auto* close = new QPushButton(QStringLiteral("Close"), win);
+      close->setObjectName(QStringLiteral("help-close"));
+      QObject::connect(close, &QPushButton::clicked, win, &QWidget::hide);
+      layout->addWidget(browser);
+      layout->addWidget(close, 0, Qt::AlignRight);
+      t.help_viewer = win;
     }
+    auto* b = t.help_viewer->findChild<QTextBrowser*>(QStringLiteral("help-page"));
     QUrl url = QUrl::fromLocalFile(QString::fromUtf8(path.c_str()));
     url.setFragment(QString::fromStdString(anchor));
     b->setSource(url);
-    b->show();
-    b->raise();
+    t.help_viewer->show();
+    t.help_viewer->raise();
   }
   return 0;
 }

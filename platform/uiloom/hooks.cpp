@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QListWidget>
 #include <QPixmap>
 #include <QScreen>
@@ -208,6 +209,15 @@ KQ_EXPORT int32_t uiloom_hook_type(UI_HANDLE window, int32_t object, const char*
     log_call("type window %d object %d: refused: the text %s", find_window(window)->number, object, kNotInCodeSet);
     return -1;
   }
+  if (o->def.max_chars > 0) {  // a field takes no more characters than it accepts, as on the keyboard
+    const QString shown = screen_text(bytes);
+    std::string cut;
+    if (shown.size() > o->def.max_chars && typed_bytes(shown.left(o->def.max_chars).toUtf8().toStdString(), &cut)) {
+      log_call("type window %d object %d: %d characters taken of %d", find_window(window)->number, object,
+               o->def.max_chars, static_cast<int>(shown.size()));
+      bytes = cut;
+    }
+  }
   o->text = bytes;
   if (auto* e = qobject_cast<QLineEdit*>(o->widget.data())) e->setText(screen_text(o->text));
   if (o->kind == Kind::Password)
@@ -261,6 +271,20 @@ KQ_EXPORT int32_t uiloom_hook_list_selected(UI_HANDLE list, int32_t position) {
   Object* o = find_object(list);
   if (!o || position < 0 || position >= static_cast<int32_t>(o->lines.size())) return -1;
   return o->lines[position].selected ? 1 : 0;
+}
+
+KQ_EXPORT int32_t uiloom_hook_help_close(void) {
+  QWidget* w = tk().help_viewer;
+  auto* close = w && w->isVisible() ? w->findChild<QPushButton*>(QStringLiteral("help-close")) : nullptr;
+  if (!close) return -1;
+  close->click();
+  return w->isVisible() ? -1 : 0;
+}
+
+KQ_EXPORT int32_t uiloom_hook_text_fits(UI_HANDLE object, const char* text) {
+  Object* o = find_object(object);
+  if (!o || !o->widget || (o->kind != Kind::Label && o->kind != Kind::Button && o->kind != Kind::Radio)) return -1;
+  return shows_whole(o->widget.data(), screen_text(text ? std::string(text) : o->text)) ? 1 : 0;
 }
 
 KQ_EXPORT const char* uiloom_hook_screen_text(UI_HANDLE object) {

@@ -242,6 +242,9 @@ bool parse_resource(std::string_view text, ResourceDef& out, std::string& error)
         obj.def.x = g[0], obj.def.y = g[1], obj.def.w = g[2], obj.def.h = g[3];
       } else if (w.substr(0, 5) == "menu=") {
         if (!parse_number(w.substr(5), 1, kMaxNumber, obj.def.menu)) return fail(error, line_no, "bad menu");
+      } else if (w.substr(0, 4) == "max=") {
+        if ((kind != Kind::Field && kind != Kind::Password) || !parse_number(w.substr(4), 1, 10000, obj.def.max_chars))
+          return fail(error, line_no, "bad max");
       } else if (w.substr(0, 6) == "group=") {
         if (!parse_number(w.substr(6), 1, kMaxNumber, obj.def.group)) return fail(error, line_no, "bad group");
       } else {

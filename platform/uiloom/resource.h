@@ -15,7 +15,8 @@
 // at=X,Y,W,H (geometry inside the window, below its menu bar), menu=M (items and
 // separators: the menu they sit in), group=G (radios: their group), on (a radio
 // button on at start), default (buttons: the one Return in a field of the window
-// presses). A text value S is a string number of the file or a quoted
+// presses), max=N (fields and password fields: the most characters they take, 1 to
+// 10000; a field without it takes any number). A text value S is a string number of the file or a quoted
 // literal ("..."); window titles and labels keep the number they came from.
 //
 // The parser checks everything the widget builder relies on: numbers 1 to 99999, no
@@ -42,6 +43,7 @@ struct ObjectDef {
   int group = 0;        // radios
   bool on = false;      // radios
   bool is_default = false;  // buttons: pressed by Return in a field of the window
+  int max_chars = 0;        // fields: the most characters taken (0: no bound)
 };
 
 struct WindowDef {

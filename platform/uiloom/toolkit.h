@@ -83,6 +83,7 @@ struct Window {
   bool geometry_set = false;
   bool placed = false;  // given a place since it was built
   QRect applied;        // the widget's geometry as the toolkit last set it
+  QSize least;          // the smallest size that shows every object: the built size
   UI_HANDLE parent = 0;
   std::string cursor_named;
   std::string cursor_shown;
@@ -108,6 +109,9 @@ struct Toolkit {
   bool env = false;
   QPoint cascade_from;  // where the cascade of new windows starts, and its last step
   int cascade = 0;
+  int cascade_run = 0;  // runs of the cascade begun again at the top of its room
+  bool frame_probed = false;  // the window manager's frame looked for on a first window
+  QMargins known_frame;       // the frame it gave (none without a window manager)
   bool scripted = false;
   int handler_depth = 0;
   std::string resource_dir;  // hook override
@@ -152,6 +156,10 @@ void free_line_data(Object& list);
 void end_loop(Window& w);
 // Builds and syncs widgets of an object of an initialised window.
 void sync_object(Object& o);
+// True when the text shows whole in the built widget: a label's broken between words
+// at its width within its height, a button's or a radio's on one line beside its frame
+// or indicator.
+bool shows_whole(const QWidget* widget, const QString& text);
 void sync_list(Object& o);
 // A list is shown by a view over its lines (LinesModel): each change of the lines is
 // told to the view as it happens (one line added or removed, or all), so the view
@@ -193,6 +201,8 @@ std::string resource_folder(int resource);
 // model and notes it as placed; builds the top widget and every object's widget;
 // deletes them again (the model stays, its widgets unset).
 void apply_geometry(Window& w);
+// The arrangement of the shown windows around the main window (windows.cpp).
+void arrange(Window& main, int mode);
 void build_widgets(Window& w);
 void take_down(Window& w);
 

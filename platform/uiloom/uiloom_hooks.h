@@ -71,6 +71,13 @@ KQ_EXPORT const char* uiloom_hook_list_line(UI_HANDLE list, int32_t position);
 KQ_EXPORT int32_t uiloom_hook_list_selected(UI_HANDLE list, int32_t position);
 /* The text a built object shows on the screen, as UTF-8 ("" when not built). */
 KQ_EXPORT const char* uiloom_hook_screen_text(UI_HANDLE object);
+/* Presses the Close button of the help window (shown outside scripted mode); 0 when
+ * the window was shown and is gone, -1 otherwise. */
+KQ_EXPORT int32_t uiloom_hook_help_close(void);
+/* 1 when the text (system bytes; null: the object's own) shows whole in the built
+ * label, button or radio: a label's broken between words at its width within its
+ * height; 0 when some of it would be cut off; -1 when the object is not built. */
+KQ_EXPORT int32_t uiloom_hook_text_fits(UI_HANDLE object, const char* text);
 /* Number of the window instance (its resource window number), 0 when none. */
 KQ_EXPORT int32_t uiloom_hook_window_number(UI_HANDLE window);
 /* The help file and topic last shown ("" when none): "PATH#ANCHOR". */

@@ -116,6 +116,9 @@ void build_widgets(Window& w) {
   top->setAttribute(Qt::WA_DeleteOnClose, false);
   top->setWindowTitle(screen_text(w.title));
   top->resize(w.def->width, w.def->height + kMenuBarHeight);
+  // Objects sit where the resource file puts them: a smaller window would hide some, so
+  // the arrangements never make one smaller (the program itself may).
+  w.least = top->size();
   if (w.def->modal) top->setWindowModality(Qt::ApplicationModal);
   w.top = top;
   QMenuBar* bar = nullptr;
@@ -148,13 +151,20 @@ void build_widgets(Window& w) {
         o.widget = b;
         break;
       }
-      case Kind::Label:
-        o.widget = new QLabel(screen_text(o.text), top);
+      case Kind::Label: {
+        // A message longer than its label's width goes on over the lines its height
+        // holds, broken between words, rather than running out of sight.
+        auto* l = new QLabel(screen_text(o.text), top);
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        o.widget = l;
         break;
+      }
       case Kind::Field:
       case Kind::Password: {
         auto* e = new QLineEdit(top);
         if (o.kind == Kind::Password) e->setEchoMode(QLineEdit::Password);
+        if (o.def.max_chars > 0) e->setMaxLength(o.def.max_chars);
         e->setText(screen_text(o.text));
         // What is typed reaches the program in the system's code set; a character that
         // has no Shift-JIS form is refused: the field goes back to its last text.

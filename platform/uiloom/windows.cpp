@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,6 +39,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstdio>
@@ -204,6 +206,17 @@ void end_loop(Window& w) {
   w.loop = nullptr;  // the loop ends; its answers stop
 }
 
+bool shows_whole(const QWidget* widget, const QString& text) {
+  const QFontMetrics fm = widget->fontMetrics();
+  if (qobject_cast<const QLabel*>(widget)) {
+    const QRect r = fm.boundingRect(QRect(0, 0, widget->width(), 100000), Qt::TextWordWrap, text);
+    return r.width() <= widget->width() && r.height() <= widget->height();
+  }
+  // A button's frame and a radio's indicator take about the width of two wide characters.
+  const int beside = 2 * fm.horizontalAdvance(QLatin1Char('M'));
+  return fm.horizontalAdvance(text) + beside <= widget->width() && fm.height() <= widget->height();
+}
+
 void sync_object(Object& o) {
   if (!o.widget && !o.action && !o.qmenu) return;
   if (o.widget) o.widget->setEnabled(o.sensitive);
@@ -213,11 +226,10 @@ void sync_object(Object& o) {
     case Kind::Label: {
       auto* l = static_cast<QLabel*>(o.widget.data());
       l->setText(screen_text(o.text));
-      // A text wider than its label is cut off on the screen: the call log says so.
-      const QFontMetrics fm = l->fontMetrics();
-      const int wide = fm.maxWidth() * static_cast<int>(l->text().size()) <= l->width() ? 0 : fm.horizontalAdvance(l->text());
-      if (wide > l->width())
-        log_call("object %d: text cut off (%d pixels in %d)", o.number, wide, l->width());
+      // A text its label cannot hold is cut off on the screen: the call log says so.
+      if (!shows_whole(l, l->text()))
+        log_call("object %d: text cut off (%d pixels in %d)", o.number, l->fontMetrics().horizontalAdvance(l->text()),
+                 l->width());
       break;
     }
     case Kind::Field:
@@ -260,14 +272,136 @@ Window* anchor_window(const Window* besides) {
   return nullptr;
 }
 
-// Moves (and if need be shrinks) a rectangle so that it lies whole in the area.
-QRect inside(QRect r, const QRect& area) {
-  r.setWidth(std::min(r.width(), area.width()));
-  r.setHeight(std::min(r.height(), area.height()));
-  r.moveLeft(std::clamp(r.x(), area.x(), area.x() + area.width() - r.width()));
-  r.moveTop(std::clamp(r.y(), area.y(), area.y() + area.height() - r.height()));
+// The frame a window manager puts around a window (none without one). A window not
+// framed yet is taken to get the largest frame a shown window has.
+QMargins frame_of(const Window& w) {
+  QMargins m = w.top && w.top->windowHandle() ? w.top->windowHandle()->frameMargins() : QMargins();
+  if (!m.isNull()) return m;
+  m = tk().known_frame;
+  for (auto& [h, other] : tk().windows)
+    if (other->mapped && other->top && other->top->windowHandle()) {
+      const QMargins o = other->top->windowHandle()->frameMargins();
+      m = QMargins(std::max(m.left(), o.left()), std::max(m.top(), o.top()), std::max(m.right(), o.right()),
+                   std::max(m.bottom(), o.bottom()));
+    }
+  return m;
+}
+
+// Moves (and if need be shrinks) a window's rectangle so that it lies whole in the area
+// with its frame (a title bar above the screen cannot be taken to move the window).
+QRect inside(QRect r, const QRect& area, const QMargins& frame = QMargins()) {
+  const QRect room = area.marginsRemoved(frame);
+  r.setWidth(std::min(r.width(), room.width()));
+  r.setHeight(std::min(r.height(), room.height()));
+  r.moveLeft(std::clamp(r.x(), room.x(), room.x() + room.width() - r.width()));
+  r.moveTop(std::clamp(r.y(), room.y(), room.y() + room.height() - r.height()));
   return r;
 }
+
+// The part of the screen beside the main window's frame where other windows may go
+// without covering it: the larger of the room to its right and the room below it.
+QRect beside_main(const Window* main, const QRect& area) {
+  if (!main || !main->top) return area;
+  const QRect m = main->top->geometry().marginsAdded(frame_of(*main)).intersected(area);
+  const QRect right(m.right() + 1, area.y(), area.right() - m.right(), area.height());
+  const QRect below(area.x(), m.bottom() + 1, area.width(), area.bottom() - m.bottom());
+  auto room = [](const QRect& r) { return r.isValid() ? static_cast<long long>(r.width()) * r.height() : 0LL; };
+  const QRect best = room(right) >= room(below) ? right : below;
+  return best.isValid() ? best : area;
+}
+
+void set_place(Window& w, const QRect& r) {
+  std::memcpy(w.geometry, std::array<int, 4>{r.x(), r.y(), r.width(), r.height()}.data(), sizeof w.geometry);
+  w.geometry_set = true;
+  apply_geometry(w);
+}
+
+// The windows of a cascade inside the region, each 30 pixels down and right of the one
+// before (the first one step in, as if after the main window), at its present size but
+// at least its least size; a window that would pass the region's edge starts a new run
+// from the region's top, shifted right by half a step per run.
+void cascade_in(const std::vector<Window*>& windows, const QRect& region) {
+  int step = 1, run = 0;
+  for (Window* w : windows) {
+    const QMargins f = frame_of(*w);
+    QSize size = w->top->size().expandedTo(w->least);
+    QPoint at = region.topLeft() + QPoint(f.left(), f.top()) + QPoint(30, 30) * step + QPoint(15 * run, 0);
+    QRect r(at, size);
+    if (!region.contains(r.marginsAdded(f))) {
+      ++run;
+      step = 0;
+      r.moveTopLeft(region.topLeft() + QPoint(f.left(), f.top()) + QPoint(15 * run, 0));
+    }
+    set_place(*w, inside(r, region, f));
+    ++step;
+  }
+}
+
+}  // namespace
+
+namespace kq::ui {
+
+// The arrangements of the shown windows (WindowConfigure 3 cascade, 4 side by side, 5
+// one above the other). The main window (the one given) comes first, at the top left,
+// and is never covered: it is raised last, and no other window is put over it. In the
+// tilings it takes the first cell; each window gets at least its least size with its
+// frame whole on the screen. When too many windows are shown to tile them so, the most
+// recent are tiled and the older ones cascade in the room beside the main window,
+// beneath the tiled ones.
+void arrange(Window& main, int mode) {
+  Toolkit& t = tk();
+  std::vector<Window*> others;  // oldest first (handles grow as windows are made)
+  for (auto& [h, w] : t.windows)
+    if (w.get() != &main && w->mapped && w->top && !w->def->modal) others.push_back(w.get());
+  const QRect area = screen_area();
+  const QMargins mf = frame_of(main);
+  auto at_least = [](Window& w, QSize s) { return s.expandedTo(w.least); };
+  if (mode == 3 || others.empty()) {
+    set_place(main, inside(QRect(area.topLeft() + QPoint(mf.left(), mf.top()), at_least(main, main.top->size())), area,
+                           mf));
+    cascade_in(others, beside_main(&main, area));
+  } else {
+    const bool across = mode == 4;
+    const int n = static_cast<int>(others.size()) + 1;
+    // The most cells (main and the k - 1 most recent) that give each its least size.
+    int k = n;
+    for (; k > 1; --k) {
+      const int cell = (across ? area.width() : area.height()) / k;
+      bool fits = true;
+      for (int i = 0; i < k && fits; ++i) {
+        Window& w = i == 0 ? main : *others[others.size() - static_cast<std::size_t>(k - i)];
+        const QMargins f = frame_of(w);
+        const int need = across ? w.least.width() + f.left() + f.right() : w.least.height() + f.top() + f.bottom();
+        const int cross = across ? w.least.height() + f.top() + f.bottom() : w.least.width() + f.left() + f.right();
+        fits = need <= cell && cross <= (across ? area.height() : area.width());
+      }
+      if (fits) break;
+    }
+    const std::vector<Window*> older(others.begin(), others.end() - (k - 1));
+    if (k == 1) {  // not even two fit: the main window at its least size, the rest cascade
+      set_place(main, inside(QRect(area.topLeft() + QPoint(mf.left(), mf.top()), main.least), area, mf));
+      cascade_in(older, beside_main(&main, area));
+    } else {
+      const int cell = (across ? area.width() : area.height()) / k;
+      for (int i = 0; i < k; ++i) {
+        Window& w = i == 0 ? main : *others[others.size() - static_cast<std::size_t>(k - i)];
+        const QRect c = across ? QRect(area.x() + i * cell, area.y(), cell, area.height())
+                               : QRect(area.x(), area.y() + i * cell, area.width(), cell);
+        set_place(w, inside(c.marginsRemoved(frame_of(w)), area, frame_of(w)));
+      }
+      // The older ones in the room the tiled others share, beneath them.
+      const QRect rest = across ? QRect(area.x() + cell, area.y(), area.width() - cell, area.height())
+                                : QRect(area.x(), area.y() + cell, area.width(), area.height() - cell);
+      cascade_in(older, rest);
+      for (int i = 1; i < k; ++i) others[others.size() - static_cast<std::size_t>(k - i)]->top->raise();
+    }
+  }
+  main.top->raise();
+}
+
+}  // namespace kq::ui
+
+namespace {
 
 // Where a window goes when it is shown. A modal window is centred over its owner (its
 // parent, else the main window) every time it is shown. Any other window keeps the
@@ -294,22 +428,27 @@ void place(Window& w) {
         below = QPoint(std::max(below.x(), g.x() + 40), std::max(below.y(), g.y() + g.height() + 10));
         any = true;
       }
-    r.moveTopLeft(below);
-    if (any && !area.contains(r)) {
-      const Window* main = anchor_window(&w);
-      const QPoint from = main ? main->top->geometry().topLeft() : area.topLeft();
-      t.cascade = t.cascade_from == from ? t.cascade + 1 : 1;
+    const QMargins f = frame_of(w);
+    r.moveTopLeft(below + QPoint(f.left(), f.top()));
+    if (any && !area.contains(r.marginsAdded(f))) {
+      // A cascade in the room beside the main window, never over it: each window 30
+      // pixels down and right of the one before; at the room's edge a new run from its
+      // top, shifted right.
+      const QRect room = beside_main(anchor_window(&w), area);
+      const QPoint from = room.topLeft() + QPoint(f.left(), f.top());
+      t.cascade = t.cascade_from == from ? t.cascade + 1 : 0;
+      if (t.cascade_from != from) t.cascade_run = 0;
       t.cascade_from = from;
-      r.moveTopLeft(from + QPoint(30, 30) * t.cascade);
-      if (!area.contains(r)) {  // the edge: again from the top of the screen
-        t.cascade_from = area.topLeft() - QPoint(30, 30);
-        t.cascade = 1;
-        r.moveTopLeft(area.topLeft());
+      r.moveTopLeft(from + QPoint(30, 30) * t.cascade + QPoint(15 * t.cascade_run, 0));
+      if (!room.contains(r.marginsAdded(f))) {
+        t.cascade = 0;
+        t.cascade_run = (t.cascade_run + 1) % 8;
+        r.moveTopLeft(from + QPoint(15 * t.cascade_run, 0));
       }
     }
   }
   w.placed = true;
-  r = inside(r, area);
+  r = inside(r, area, frame_of(w));
   if (r == w.top->geometry() && w.top->isVisible()) return;
   w.top->setGeometry(r);
   w.applied = w.top->geometry();
@@ -318,6 +457,36 @@ void place(Window& w) {
   }
   log_call("placed window %d at %d,%d %dx%d", w.number, r.x(), r.y(), r.width(), r.height());
 }
+
+void keep_framed_inside(UI_HANDLE h) {
+  Window* w = find_window(h);
+  if (!w || !w->mapped || !w->top || !w->top->windowHandle()) return;
+  const QMargins f = w->top->windowHandle()->frameMargins();
+  const QRect r = w->top->geometry(), in = inside(r, screen_area(), f);
+  if (in == r) return;
+  w->top->setGeometry(in);
+  w->applied = w->top->geometry();
+  if (w->geometry_set) w->geometry[0] = in.x(), w->geometry[1] = in.y(), w->geometry[2] = in.width(), w->geometry[3] = in.height();
+  log_call("placed window %d at %d,%d %dx%d (its frame on the screen)", w->number, in.x(), in.y(), in.width(), in.height());
+}
+
+// On an X server the window manager's frame is known only once it has framed a shown
+// window: the first window shown waits for that (a moment; without a manager nothing
+// comes), so that every later window is placed with its frame allowed for at once.
+void probe_frame(Window& w) {
+  Toolkit& t = tk();
+  if (t.frame_probed || QGuiApplication::platformName() != QLatin1String("xcb") || !w.top->windowHandle()) return;
+  t.frame_probed = true;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 400 && w.top->windowHandle()->frameMargins().isNull())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  t.known_frame = w.top->windowHandle()->frameMargins();
+  log_call("window frame %d,%d,%d,%d", t.known_frame.left(), t.known_frame.top(), t.known_frame.right(),
+           t.known_frame.bottom());
+  keep_framed_inside(w.handle);
+}
+
 
 }  // namespace
 
@@ -328,8 +497,13 @@ KQ_EXPORT int32_t UI_uiapi_MapObject(UI_HANDLE window) {
   w->mapped = true;
   place(*w);
   w->top->show();
+  probe_frame(*w);
   w->top->raise();
   w->applied = w->top->geometry();  // a platform may shift a window as it shows it
+  // A window manager frames a window once it is shown; then its frame is known, and a
+  // window whose frame (its title bar) the placement could not yet allow for is moved
+  // whole onto the screen.
+  QTimer::singleShot(250, [h = window] { keep_framed_inside(h); });
   if (!w->def->modal || w->loop) return 0;  // a modal window already looping is only raised
   // A modal window: a nested loop until it is unmapped, taken down or deleted.
   QEventLoop loop;
@@ -394,39 +568,11 @@ KQ_EXPORT UI_HANDLE UI_uiapi_GetNextWin(UI_HANDLE window) {
 }
 
 KQ_EXPORT int32_t UI_uiapi_WindowConfigure(UI_HANDLE window, int32_t mode) {
-  Toolkit& t = tk();
   if (!find_window(window) || mode < 3 || mode > 5) return -1;
   log_call("WindowConfigure(window %d, %d)", find_window(window)->number, mode);
-  std::vector<Window*> shown;
-  for (auto& [h, w] : t.windows)
-    if (w->mapped && w->top) shown.push_back(w.get());
-  if (shown.empty()) return 0;
-  QRect area(0, 0, 1280, 1024);
-  if (QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
-  const int n = static_cast<int>(shown.size());
-  for (int i = 0; i < n; ++i) {
-    Window& w = *shown[i];
-    int g[4];
-    if (mode == 3) {  // cascade: each window 30 pixels down and right of the one before
-      g[0] = area.x() + 30 * i;
-      g[1] = area.y() + 30 * i;
-      g[2] = w.top->width();
-      g[3] = w.top->height();
-    } else if (mode == 4) {  // side by side
-      g[2] = area.width() / n;
-      g[3] = area.height();
-      g[0] = area.x() + i * g[2];
-      g[1] = area.y();
-    } else {  // one above the other
-      g[2] = area.width();
-      g[3] = area.height() / n;
-      g[0] = area.x();
-      g[1] = area.y() + i * g[3];
-    }
-    std::memcpy(w.geometry, g, sizeof g);
-    w.geometry_set = true;
-    apply_geometry(w);
-  }
+  Window* main = find_window(window);
+  if (!main->mapped || !main->top) return 0;
+  arrange(*main, mode);
   return 0;
 }
 

@@ -109,6 +109,7 @@ TEST_F(FrontEnd, FlagsDeleteAndListWorkOnTheStoreAndReportEachDrawing) {
     EXPECT_EQ(sql(db, "SELECT count(*) FROM drawings WHERE protect = 3"), "4\n");  // A1, A2, B1 and C2
     // Delete: C1 goes, read-only C2 and B1 and locked SAFE1 stay.
     set_targets({{"V1", "G2", "U3", ""}, {"V1", "G1", "U1", "SAFE1"}, {"V1", "G1", "U1", "B1"}});
+    uiloom_hook_answer(UI_ANSWER_MESSAGE, UI_BTN_YES, nullptr);  // delete's question
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 24), 0);
     EXPECT_EQ(report(),
               "V1  :G2  ,U3    :C1  done\n"
@@ -145,6 +146,7 @@ TEST_F(FrontEnd, AnAccountWithoutTheRightIsRefusedAndNothingChanges) {
     EXPECT_EQ(report(),
               "V1  :G1  ,U1    :A1  not done: the account has no right to it\n"
               "V1  :G2  ,U3    :C1  not done: the account has no right to it");
+    uiloom_hook_answer(UI_ANSWER_MESSAGE, UI_BTN_YES, nullptr);  // delete's question
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 24), 0);
     EXPECT_NE(report().find("C1  not done: the account has no right to it"), std::string::npos) << report();
     EXPECT_EQ(sql(db, "SELECT * FROM drawings ORDER BY dwg_id"), before);
@@ -274,6 +276,36 @@ TEST_F(FrontEnd, DrawingsGoIntoOneFileAndComeBackWithTheSameBytes) {
   });
 }
 
+// Targets naming one drawing each go into the one file as they are stored (a name
+// shorter than its field included), and one whose drawing is no longer there is said.
+TEST_F(FrontEnd, NamedDrawingsGoIntoOneFileAndAMissingOneIsSaid) {
+  answer_logon();
+  run([&] {
+    const fs::path out = root / "named.kqd";
+    set_targets({{"V1", "G1", "U1", "A1"}, {"V1", "G1", "U1", "GONE"}, {"V1", "G1", "U1", "B1"}});
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, out.c_str());
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 54), 0);
+    EXPECT_EQ(report(),
+              "Drawings into one operating-system file\n"
+              "V1  :G1  ,U1    :A1  done\n"
+              "V1  :G1  ,U1    :B1  done\n"
+              "V1  :G1  ,U1    :GONE  not done: no such drawing");
+    std::ifstream in(out, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t drawings = 0;
+    for (std::size_t at = bytes.find("\nD\t"); at != std::string::npos; at = bytes.find("\nD\t", at + 1)) ++drawings;
+    EXPECT_EQ(drawings, 2u);
+    // Only targets that are not there: no file, the manager's "no drawings" message.
+    fs::remove(out);
+    set_targets({{"V1", "G1", "U1", "GONE"}});
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, out.c_str());
+    kq_trace_clear();
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 54), 0);
+    EXPECT_GE(kq_trace_find(str(188), 0), 0);
+    EXPECT_FALSE(fs::exists(out));
+  });
+}
+
 TEST_F(FrontEnd, RenameAsksEachNewNameAndAnExistingNameIsRefused) {
   answer_logon();
   run([&] {
@@ -333,13 +365,19 @@ TEST_F(FrontEnd, ADrawingPasswordIsKeptOnlyAsAHashAndProtectsTheDrawing) {
     EXPECT_EQ(hashes.find("SECRET"), std::string::npos);
     EXPECT_EQ(hashes.rfind("$y$", 0), 0u);
     for (int32_t i = 0; i < kq_trace_count(); ++i) EXPECT_EQ(std::strstr(kq_trace_line(i), "SECRET"), nullptr);
-    // A drawing with a password is not deleted.
+    // A drawing with a password is not deleted unless its password is given: asked in
+    // mkqd.res window 11 (1 the password, 2 OK, 3 pass over, 4 cancel), passed over here.
     set_targets({{"V1", "G1", "U1", "A1"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
+    uiloom_hook_answer(UI_ANSWER_MESSAGE, UI_BTN_YES, nullptr);  // delete's question
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 24), 0);
     EXPECT_EQ(report(), "V1  :G1  ,U1    :A1  not done: the drawing has a password");
-    // Removed again: the dialog's choice stays in the block for the next use.
+    // Removed again, with the drawing's password: the dialog's choice stays in the block
+    // for the next use.
     uiloom_hook_answer(UI_ANSWER_WINDOW, 6, nullptr);
     uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "SECRET");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 35), 0);
     EXPECT_EQ(dmnwin_command_blocks()->password.mode, 2);
     EXPECT_EQ(sql(db, "SELECT count(*) FROM drawings WHERE pw_hash IS NOT NULL"), "1\n");  // B1 keeps its own
@@ -381,6 +419,7 @@ TEST_F(FrontEnd, DrawingsGoOutToFilesNeverOverOneAndFilesComeBackIn) {
     std::ofstream(root / "victim.txt") << "keep me\n";
     fs::create_symlink(root / "victim.txt", root / "B1.dwg");
     set_targets({{"V1", "G1", "U1", ""}});
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, root.c_str());  // the folder the files go into
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 12), 0);
     const std::string out = report();
     EXPECT_NE(out.find("V1  :G1  ,U1    :A1  done"), std::string::npos) << out;
@@ -447,7 +486,7 @@ TEST_F(FrontEnd, SearchReportsTheDrawingsStoredBetweenTheDatesAndTextIsKeptInThe
     uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);  // the criteria as preset
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
     const std::string today = report();
-    EXPECT_NE(today.find("V1  :G1  ,U1    :A1  stored 2026001"), std::string::npos) << today;
+    EXPECT_NE(today.find("V1  :G1  ,U1    :A1  stored 2026-01-01"), std::string::npos) << today;
     EXPECT_EQ(today.find(":A2"), std::string::npos) << today;
     EXPECT_EQ(today.find(":B1"), std::string::npos) << today;
     // Both days of the range count; the year boundary is crossed by the date code.
@@ -455,11 +494,14 @@ TEST_F(FrontEnd, SearchReportsTheDrawingsStoredBetweenTheDatesAndTextIsKeptInThe
     dmnwin_command_blocks()->criteria.date_to = 2025365;
     uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);  // the criteria as preset
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
-    EXPECT_EQ(report(), "V1  :G1  ,U1    :A2  stored 2025360");
+    EXPECT_EQ(report(), "V1  :G1  ,U1    :A2  stored 2025-12-26");
     // Text (mkqd.res window 9: 1 the line, 2 OK, 3 cancel): a line too long keeps the
-    // dialog; the text reaches the store and the search shows it.
+    // dialog (the field takes 60 characters: 31 double-byte ones are 62 bytes); the text
+    // reaches the store and the search shows it.
     set_targets({{"V1", "G1", "U1", "A2"}, {"V1", "G1", "U1", "B1"}});
-    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, std::string(61, 'x').c_str());
+    std::string wide;
+    for (int i = 0; i < 31; ++i) wide += "\xE5\x9B\xB3";  // 図
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, wide.c_str());
     uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
     uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "Outer wall, rev. 3");
     uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
@@ -471,7 +513,7 @@ TEST_F(FrontEnd, SearchReportsTheDrawingsStoredBetweenTheDatesAndTextIsKeptInThe
     set_targets({{"V1", "G1", "U1", "B*"}});
     uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);  // the criteria as preset
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
-    EXPECT_EQ(report(), "V1  :G1  ,U1    :B1  stored 2025300  Outer wall, rev. 3");
+    EXPECT_EQ(report(), "V1  :G1  ,U1    :B1  stored 2025-10-27  Outer wall, rev. 3");
     // A cancelled text dialog changes nothing.
     set_targets({{"V1", "G1", "U1", "A1"}});
     uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
@@ -607,7 +649,7 @@ TEST_F(FrontEnd, SearchRunsOnTheDaysThePersonSetsInItsCriteriaDialog) {
     ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
     EXPECT_TRUE(traced("VaSetValues(object 1, 1793, \"2026-01-01\")"));  // preset: today
     EXPECT_TRUE(traced("VaSetValues(object 5, 520, \"A date is not a day"));
-    EXPECT_EQ(report(), "V1  :G1  ,U1    :A2  stored 2025360");
+    EXPECT_EQ(report(), "V1  :G1  ,U1    :A2  stored 2025-12-26");
     EXPECT_EQ(dmnwin_command_blocks()->criteria.date_from, 2025354);
     EXPECT_EQ(dmnwin_command_blocks()->criteria.date_to, 2025365);
     EXPECT_TRUE(fs::exists(shot));
@@ -620,4 +662,217 @@ TEST_F(FrontEnd, SearchRunsOnTheDaysThePersonSetsInItsCriteriaDialog) {
     EXPECT_EQ(dmnwin_command_blocks()->criteria.date_from, 2025354);
   });
   ::unsetenv("KQ_DM_NOW");
+}
+
+// A new name with "*" or "?" is refused at the name by the manager's own check, before
+// anything is stored: the store stays byte for byte as it was (read with sqlite3), and
+// kqdmadmin refuses such a name as well. The refusal is pictured in build/test-output/.
+TEST_F(FrontEnd, RenameRefusesAWildcardAtTheNameBeforeAnythingIsStored) {
+  answer_logon();
+  run([&] {
+    const fs::path db = root / "kqdm.db";
+    const std::string all = "SELECT dwg_id, hex(name), protect, quote(pw_hash) FROM drawings ORDER BY dwg_id";
+    const std::string before = sql(db, all);
+    fs::create_directories(fs::path(KQ_BINARY_DIR) / "test-output");
+    const std::string picture = (fs::path(KQ_BINARY_DIR) / "test-output" / "kqdmn_rename_refused.png").string();
+    set_targets({{"V1", "G1", "U1", "A1"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "A*");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, -1, picture.c_str());
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "A?");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 4, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 26), 0);
+    EXPECT_EQ(uiloom_hook_answers_left(), 0);
+    int refusals = 0;
+    for (int32_t at = 0; (at = kq_trace_find("VaSetValues(object 5, 520, \"A drawing's name may not hold * or ?", at)) >= 0; ++at)
+      ++refusals;
+    EXPECT_EQ(refusals, 2);
+    EXPECT_EQ(report(), "");
+    EXPECT_EQ(sql(db, all), before);
+    EXPECT_TRUE(fs::exists(picture));
+    // kqdmadmin makes no drawing of such a name either.
+    const std::string cmd = "KQ_ROOT='" + root.string() + "' " + KQ_BINARY_DIR + "/bin/kqdmadmin '" + root.string() +
+                            "' drawing V1 G1 U1 'Q*' 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string said;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) said += buf;
+    EXPECT_NE(::pclose(p), 0) << said;
+    EXPECT_NE(said.find("may not hold * or ?"), std::string::npos) << said;
+    EXPECT_EQ(sql(db, all), before);
+  });
+}
+
+// What stops a drawing's rename whatever its new name is looked at before the name is
+// asked: a locked drawing is reported at once and asked nothing; a drawing with a
+// password asks for it (a wrong one keeps the dialog), then its new name. Its password
+// also opens it for delete; without the password nothing changes.
+TEST_F(FrontEnd, RenameAndDeleteAskADrawingsPasswordAndNothingOfADrawingThatCannotChange) {
+  answer_logon();
+  const std::string hash = "$y$j9T$ZGndsyzQck32BmvvbQqUJ1$1VVhdmgzUCEM16ofbzHuR3hVCAORzDWfnB7WkcAmI13";  // KQADMIN
+  description += "drawing V1 G1 U1 PW1 password=" + hash + "\n";
+  run([&] {
+    const fs::path db = root / "kqdm.db";
+    set_targets({{"V1", "G1", "U1", "SAFE1"}, {"V1", "G1", "U1", "PW1"}, {"V1", "G1", "U1", "A1"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "WRONG");  // PW1's password
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "kqadmin");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "PW2");  // PW1's new name
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "A5");  // A1's new name
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 26), 0);
+    EXPECT_EQ(uiloom_hook_answers_left(), 0);
+    EXPECT_TRUE(traced("VaSetValues(object 5, 520, \"This is not the drawing's password."));
+    EXPECT_EQ(report(),
+              "V1  :G1  ,U1    :SAFE1  not done: the drawing is locked\n"
+              "V1  :G1  ,U1    :PW1  done\n"
+              "V1  :G1  ,U1    :A1  done");
+    EXPECT_EQ(sql(db, "SELECT count(*) FROM drawings WHERE CAST(name AS TEXT) LIKE 'PW2 %' AND pw_hash IS NOT NULL"),
+              "1\n");
+    for (int32_t i = 0; i < kq_trace_count(); ++i) EXPECT_EQ(std::strstr(kq_trace_line(i), "kqadmin"), nullptr);
+    // The password is given for one command only: the delete asks again; passed over,
+    // the drawing stays; given, it goes.
+    set_targets({{"V1", "G1", "U1", "PW2"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
+    uiloom_hook_answer(UI_ANSWER_MESSAGE, UI_BTN_YES, nullptr);  // delete's question
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 24), 0);
+    EXPECT_EQ(report(), "V1  :G1  ,U1    :PW2  not done: the drawing has a password");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "KQADMIN");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    uiloom_hook_answer(UI_ANSWER_MESSAGE, UI_BTN_YES, nullptr);  // delete's question
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 24), 0);
+    EXPECT_EQ(report(), "V1  :G1  ,U1    :PW2  done");
+    EXPECT_EQ(sql(db, "SELECT count(*) FROM drawings WHERE CAST(name AS TEXT) LIKE 'PW%'"), "0\n");
+  });
+}
+
+// The search shows the stored day as the criteria dialog asks it, year-month-day, in
+// the list the result window shows, and so in what is printed and saved from it. The
+// days are checked against the date program's calendar.
+TEST_F(FrontEnd, SearchShowsTheStoredDayAsYearMonthDayInTheListAndTheSavedFile) {
+  answer_logon();
+  run([&] {
+    const fs::path db = root / "kqdm.db";
+    // A first search, cancelled at its criteria, sets the command blocks up.
+    set_targets({{"V1", "G1", "U1", "A2"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 4, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
+    const int32_t codes[] = {2024060, 2024366, 2025059, 2025060, 2026352, 2000001};
+    for (int32_t code : codes) {
+      SCOPED_TRACE(code);
+      const std::string want_cmd = "date -u -d '" + std::to_string(code / 1000) + "-01-01 +" +
+                                   std::to_string(code % 1000 - 1) + " days' +%F";
+      FILE* p = ::popen(want_cmd.c_str(), "r");
+      ASSERT_NE(p, nullptr);
+      char day[32] = {};
+      ASSERT_NE(std::fgets(day, sizeof day, p), nullptr);
+      ::pclose(p);
+      day[std::strcspn(day, "\n")] = 0;
+      sql(db, "UPDATE drawings SET stored = " + std::to_string(code) + " WHERE rtrim(CAST(name AS TEXT)) = 'A2'");
+      dmnwin_command_blocks()->criteria.date_from = code;
+      dmnwin_command_blocks()->criteria.date_to = code;
+      set_targets({{"V1", "G1", "U1", "A2"}});
+      uiloom_hook_answer(UI_ANSWER_WINDOW, 3, nullptr);
+      ASSERT_EQ(uiloom_hook_activate(ctx().main, 31), 0);
+      EXPECT_EQ(report(), std::string("V1  :G1  ,U1    :A2  stored ") + day);
+    }
+    // Saved from the result window: the same text.
+    const fs::path saved = root / "search.txt";
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, saved.c_str());
+    ASSERT_EQ(uiloom_hook_activate(ctx().result, 3), 0);
+    std::ifstream in(saved);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "V1  :G1  ,U1    :A2  stored 2000-01-01");
+  });
+}
+
+// Delete asks before it deletes (no deletes nothing, and no result window is left), and
+// a result window's heading says which command it shows and how many drawings its
+// report lists.
+TEST_F(FrontEnd, DeleteAsksFirstAndAResultSaysItsCommandAndHowManyDrawingsItLists) {
+  answer_logon();
+  run([&] {
+    const fs::path db = root / "kqdm.db";
+    const std::string before = sql(db, "SELECT dwg_id, hex(name) FROM drawings ORDER BY dwg_id");
+    set_targets({{"V1", "G2", "U3", ""}});
+    uiloom_hook_answer(UI_ANSWER_MESSAGE, UI_BTN_NO, nullptr);
+    kq_trace_clear();
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 24), 0);
+    EXPECT_TRUE(traced("Delete the drawings the targets stand for? Drawings: 2"));
+    EXPECT_EQ(report(), "");
+    EXPECT_EQ(sql(db, "SELECT dwg_id, hex(name) FROM drawings ORDER BY dwg_id"), before);
+    auto heading = [] { return std::string(uiloom_hook_screen_text(UI_uiapi_FindObjectByWin(ctx().result, 5))); };
+    struct Case {
+      int32_t object;
+      Ids target;
+      const char* shown;
+    } const cases[] = {
+        {29, {"V1", "G1", "U1", ""}, "List - drawings listed: 6"},
+        {29, {"V1", "G2", "", ""}, "List - drawings listed: 2"},
+        {30, {"V1", "G2", "U3", "C1"}, "Size - drawings listed: 1"},  // the total line names none
+    };
+    for (const Case& c : cases) {
+      set_targets({c.target});
+      ASSERT_EQ(uiloom_hook_activate(ctx().main, c.object), 0);
+      EXPECT_EQ(heading(), c.shown) << report();
+    }
+  });
+}
+
+// A target made stale by a rename (its drawing is no longer there under that name) is
+// handled one way by every command: its line says there is no such drawing, whether
+// the command works on the drawings (flags, text, rename, delete) or on the patterns
+// (list, size, search).
+TEST_F(FrontEnd, ATargetMadeStaleByARenameIsSaidByEveryCommand) {
+  answer_logon();
+  run([&] {
+    set_targets({{"V1", "G1", "U1", "A1"}});
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "A7");
+    uiloom_hook_answer(UI_ANSWER_WINDOW, 2, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 26), 0);
+    ASSERT_EQ(report(), "V1  :G1  ,U1    :A1  done");
+    const std::string stale = "V1  :G1  ,U1    :A1  not done: no such drawing";
+    struct Case {
+      int32_t object;
+      int32_t window_answer;  // the command's own dialog, answered with this object (0: none)
+      int32_t message_answer;
+    } const cases[] = {{29, 0, 0}, {30, 0, 0}, {31, 3, 0}, {32, 4, 0}, {34, 2, 0}, {26, 0, 0}, {24, 0, UI_BTN_YES}};
+    for (const Case& c : cases) {
+      set_targets({{"V1", "G1", "U1", "A1"}});
+      if (c.window_answer) uiloom_hook_answer(UI_ANSWER_WINDOW, c.window_answer, nullptr);
+      if (c.message_answer) uiloom_hook_answer(UI_ANSWER_MESSAGE, c.message_answer, nullptr);
+      ASSERT_EQ(uiloom_hook_activate(ctx().main, c.object), 0);
+      const std::string r = report();
+      EXPECT_EQ(r.substr(0, r.find('\n')), stale) << "object " << c.object << ": " << r;
+      EXPECT_EQ(uiloom_hook_answers_left(), 0) << c.object;
+    }
+  });
+}
+
+// The file dialog of each transfer through one operating-system file is titled for what
+// it does, and the one that takes drawings in offers the files of drawings.
+TEST_F(FrontEnd, TheOneFileTransfersAskWithTheirOwnTitleAndFilter) {
+  answer_logon();
+  run([&] {
+    set_targets({{"V1", "G1", "U1", "A1"}});
+    const struct {
+      int32_t object;
+      const char* title;
+      const char* filter;
+    } cases[] = {{54, "Drawings into one file", "Drawing files (*.dwg)"},
+                 {55, "Drawings from one file", "Files of drawings (*.dwg);;All files (*)"}};
+    for (const auto& c : cases) {
+      kq_trace_clear();
+      uiloom_hook_answer(UI_ANSWER_FILE, 0, nullptr);  // cancelled: nothing runs
+      ASSERT_EQ(uiloom_hook_activate(ctx().main, c.object), 0);
+      EXPECT_TRUE(traced(std::string("FileDialog(title \"") + c.title + "\"")) << c.object;
+      EXPECT_TRUE(traced(std::string("FileDialog filter \"") + c.filter + "\"")) << c.object;
+      EXPECT_EQ(report(), "");
+    }
+  });
 }

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +35,27 @@ inline std::function<void()>& body() {
 inline int32_t run_body(void*) {
   if (body()) body()();
   return 0;
+}
+
+// What a shell command writes on its standard output; its exit status into *status.
+inline std::string output_of(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  const int rc = ::pclose(p);
+  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
+// A shell script run under its own Xvfb (1280 x 1024): its output and exit status.
+// xvfb-run -a takes the first free server number from one derived from the process id,
+// so that X tests ctest runs side by side do not both take the same free number at once.
+inline std::string under_xvfb(const std::string& script, int* status = nullptr) {
+  const int first = 100 + static_cast<int>(::getpid() % 4000);
+  return output_of("xvfb-run -a -n " + std::to_string(first) + " -s '-screen 0 1280x1024x24' sh '" + script + "' 2>&1",
+                   status);
 }
 
 inline std::string login_name() {

@@ -229,6 +229,15 @@ TEST_F(Translators, ExportAndImportRunTheLibraryLoadedOnceAndAMissingEntryIsUnlo
     ASSERT_EQ(uiloom_hook_activate_item(table().entries[1].item), 0);
     EXPECT_EQ(result_text(), "imported");
     EXPECT_EQ(read_all(folder.marker), "load\nexport\nexport\nimport\n");
+    // With a target naming a drawing that is not there besides one that is: the
+    // translator gets the one that is, and its report says the other.
+    set_target("G1", "U1", "A1");
+    DmnTarget gone;
+    ASSERT_EQ(dmnwin_target_make("V1", "G1", "U1", "NOSUCH", &gone), 1);
+    ASSERT_EQ(dmnwin_targets_add(&gone, &c), 1);
+    ASSERT_EQ(uiloom_hook_activate_item(table().entries[0].item), 0);
+    EXPECT_EQ(result_text(), "exported A1\nV1  :G1  ,U1    :NOSUCH  not done: no such drawing");
+    EXPECT_EQ(read_all(folder.marker), "load\nexport\nexport\nimport\nexport\n");
     // A library without the export entry: string 34, unloaded, and so again next time;
     // its import entry works.
     fs::remove(folder.marker);

@@ -16,16 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string output_of(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  int rc = ::pclose(p);
-  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
+using kqtest::output_of;
 
 }  // namespace
 
@@ -156,7 +147,7 @@ TEST_F(FrontEnd, TheRealWindowsLogOnByTypingUnderAnXServer) {
                            "echo \"logon=yes windows=${m:+yes}${t:+yes}\"\n";
   int status = -1;
   const std::string out =
-      output_of("xvfb-run -a -s '-screen 0 1280x1024x24' sh '" + script.string() + "' 2>&1", &status);
+      kqtest::under_xvfb(script.string(), &status);
   ASSERT_NE(out.find("logon=yes"), std::string::npos) << out;
   EXPECT_NE(out.find("windows=yesyes"), std::string::npos) << out;
   for (const fs::path& p : {before, masked, targets, screen}) ASSERT_TRUE(fs::exists(p)) << p << "\n" << out;
@@ -236,7 +227,7 @@ TEST_F(FrontEnd, UnderAnXServerEveryWindowLiesWholeOnTheScreen) {
                            "wait $pid; echo status=$?\n"
                            "cat '" << log.string() << "'\n";
   int status = -1;
-  const std::string out = output_of("xvfb-run -a -s '-screen 0 1280x1024x24' sh '" + script.string() + "' 2>&1", &status);
+  const std::string out = kqtest::under_xvfb(script.string(), &status);
   ASSERT_NE(out.find("status=0"), std::string::npos) << out;
   EXPECT_NE(out.find("ok every shown window on the 1280x1024 screen"), std::string::npos) << out;
   // Main, target, five results.

@@ -43,6 +43,22 @@ UI_HANDLE show_report(const std::string& text, int32_t title = 74) {
   return win;
 }
 
+// $HOME set to a folder of the test's own while it lives (the default print goes there).
+struct HomeFolder {
+  fs::path path;
+  std::string old;
+  bool had = false;
+  explicit HomeFolder(fs::path p) : path(std::move(p)) {
+    fs::create_directories(path);
+    if (const char* h = std::getenv("HOME")) old = h, had = true;
+    ::setenv("HOME", path.c_str(), 1);
+  }
+  ~HomeFolder() {
+    if (had) ::setenv("HOME", old.c_str(), 1);
+    else ::unsetenv("HOME");
+  }
+};
+
 }  // namespace
 
 TEST_F(FrontEnd, TemporaryNamesLieInAPrivateFolderRemovedAtExit) {
@@ -171,10 +187,8 @@ TEST_F(FrontEnd, EveryResultWindowPrintsSavesAndClosesItsOwnText) {
 // printer set-up prints to the default PDF (home folder), and with no default at all
 // the person is told why nothing was printed.
 TEST_F(FrontEnd, APrintedReportIsReadableAndPrintWithoutSetUpGoesToTheDefault) {
-  const fs::path home = root / "home";
-  fs::create_directories(home);
-  const std::string old_home = std::getenv("HOME") ? std::getenv("HOME") : "";
-  ::setenv("HOME", home.c_str(), 1);
+  const HomeFolder home_folder(root / "home");
+  const fs::path& home = home_folder.path;
   answer_logon();
   run([&] {
     std::string report;
@@ -220,6 +234,78 @@ TEST_F(FrontEnd, APrintedReportIsReadableAndPrintWithoutSetUpGoesToTheDefault) {
     run_text("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" + (outdir / "kqdmn_printed_page").string() + "'");
     EXPECT_TRUE(fs::exists(outdir / "kqdmn_printed_page.png"));
   });
-  if (old_home.empty()) ::unsetenv("HOME");
-  else ::setenv("HOME", old_home.c_str(), 1);
+}
+
+// Window > Close all results (main item 58) closes every result window, the main and
+// target windows stay.
+TEST_F(FrontEnd, CloseAllResultsClosesEveryResultWindow) {
+  answer_logon();
+  run([&] {
+    std::vector<UI_HANDLE> shown;
+    for (int i = 0; i < 3; ++i) {
+      dmnwin_result_open(&ctx(), 286);
+      dmnwin_result_append("V1  :G1  ,U1    :A1");
+      shown.push_back(ctx().result);
+      dmnwin_result_show(ctx().result);
+    }
+    for (UI_HANDLE w : shown) ASSERT_EQ(uiloom_hook_mapped(w), 1);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 58), 0);
+    uiloom_hook_process_events();
+    for (UI_HANDLE w : shown) EXPECT_NE(uiloom_hook_mapped(w), 1);
+    EXPECT_EQ(ctx().result, 0);
+    EXPECT_EQ(uiloom_hook_mapped(ctx().main), 1);
+    EXPECT_EQ(uiloom_hook_mapped(ctx().target), 1);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 58), 0);  // none left: nothing to do
+  });
+}
+
+// Where output goes is said and asked: a print says the file it went into (read back
+// with pdftotext); Drawings to files asks its folder, writes there and its result says
+// so (cancelled: nothing is written); Save to file asks before it replaces a file.
+TEST_F(FrontEnd, OutputPlacesAreAskedAndSaid) {
+  const HomeFolder home_folder(root / "home");
+  const fs::path& home = home_folder.path;
+  answer_logon();
+  run([&] {
+    UI_HANDLE win = show_report("V1  :G1  ,U1    :A1  done\n", 286);
+    kq_trace_clear();
+    ASSERT_EQ(uiloom_hook_activate(win, 2), 0);
+    const fs::path pdf = home / "kqdmn-print.pdf";
+    EXPECT_TRUE(traced(std::string(str(451)) + " " + pdf.string())) << "the print did not say where";
+    EXPECT_NE(run_text("pdftotext '" + pdf.string() + "' -").find(":A1"), std::string::npos);
+    // Save to file: an existing file is replaced only on yes.
+    const fs::path saved = root / "saved.txt";
+    std::ofstream(saved) << "older text";
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, saved.c_str());
+    uiloom_hook_answer(UI_ANSWER_MESSAGE, UI_BTN_NO, nullptr);
+    kq_trace_clear();
+    ASSERT_EQ(uiloom_hook_activate(win, 3), 0);
+    EXPECT_TRUE(traced(str(452)));
+    EXPECT_EQ(run_text("cat '" + saved.string() + "'"), "older text");
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, saved.c_str());
+    uiloom_hook_answer(UI_ANSWER_MESSAGE, UI_BTN_YES, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(win, 3), 0);
+    EXPECT_EQ(run_text("cat '" + saved.string() + "'"), "V1  :G1  ,U1    :A1  done");
+    // Drawings to files: cancelled at the folder, nothing is written anywhere.
+    DmnTarget t;
+    ASSERT_EQ(dmnwin_target_make("V1", "G1", "U1", "A1", &t), 1);
+    ASSERT_EQ(dmnwin_targets_add(&t, &ctx()), 1);
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 12), 0);
+    EXPECT_FALSE(fs::exists(root / "A1.dwg"));
+    // Into a chosen folder: the files are there and the heading says where.
+    const fs::path out = root / "exported";
+    fs::create_directories(out);
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, out.c_str());
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 12), 0);
+    EXPECT_TRUE(fs::exists(out / "A1.dwg"));
+    EXPECT_FALSE(fs::exists(root / "A1.dwg"));
+    const std::string heading = uiloom_hook_screen_text(UI_uiapi_FindObjectByWin(ctx().result, 5));
+    EXPECT_NE(heading.find(std::string(str(455)) + " " + out.string()), std::string::npos) << heading;
+    // A choice that is no folder is refused (string 453) and writes nothing.
+    uiloom_hook_answer(UI_ANSWER_FILE, 0, saved.c_str());
+    kq_trace_clear();
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 12), 0);
+    EXPECT_TRUE(traced(str(453)));
+  });
 }

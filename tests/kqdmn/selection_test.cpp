@@ -250,3 +250,33 @@ TEST_F(FrontEnd, AFailedLogOnEndsTheProcessWithANonZeroStatus) {
         ::testing::ExitedWithCode(kDmnLogonFailedStatus), "");
   }
 }
+
+// In the multiple selection, All counts what it chooses at once ("Chosen:"), and Add
+// takes a whole user, group or volume as one target, as the help promises.
+TEST_F(FrontEnd, AllIsCountedAndAWholeUserGroupOrVolumeCanBeChosen) {
+  answer_logon();
+  run([&] {
+    const std::vector<std::string> u1 = u1_drawings(root / "kqdm.db");
+    answer(kAll);
+    answer(kCancel);
+    kq_trace_clear();
+    ASSERT_EQ(uiloom_hook_activate(ctx().target, 2), 0);
+    EXPECT_TRUE(traced("VaSetValues(object 9, 520, \"" + std::to_string(u1.size()) + "\""));
+    // Up to U1's level: U2 as a whole; up again: G2 as a whole.
+    answer(kUp);
+    answer(kList, "U2");
+    answer(kAdd);
+    answer(kUp);
+    answer(kList, "G2");
+    answer(kAdd);
+    answer(kOk);
+    ASSERT_EQ(uiloom_hook_activate(ctx().target, 2), 0);
+    EXPECT_EQ(target_lines(), (std::vector<std::string>{"V1 G1 U2 *", "V1 G2 * *"}));
+    // The whole user stands for its drawings: the list walks them.
+    DmnContext& c = ctx();
+    IDM_LIST list{};
+    ASSERT_EQ(dmnwin_collect(1, &list, &c), 0);
+    EXPECT_EQ(list.count, 2);  // U2 has none; G2 holds C1 and C2
+    IDM_idm_idmmem_free(&list);
+  });
+}

@@ -395,3 +395,25 @@ TEST_F(FrontEnd, WithoutADisplayTheProgramSaysSoAndFails) {
   EXPECT_EQ(WEXITSTATUS(rc), kDmnStartFailedStatus) << out;
   EXPECT_NE(out.find(kDmnNoDisplay), std::string::npos) << out;
 }
+
+// The help key shows the page of the window it is pressed in: the target window's and a
+// result window's own, not the main window's.
+TEST_F(FrontEnd, TheHelpKeyShowsThePageOfItsOwnWindow) {
+  answer_logon();
+  run([&] {
+    auto anchor = [] {
+      const std::string shown = uiloom_hook_help_shown();
+      return shown.substr(shown.find('#'));
+    };
+    ASSERT_EQ(uiloom_hook_help_key(ctx().target), 0);
+    EXPECT_EQ(anchor(), "#w2");
+    dmnwin_result_open(&ctx(), 286);
+    dmnwin_result_append("V1  :G1  ,U1    :A1");
+    const UI_HANDLE result = ctx().result;
+    dmnwin_result_show(result);
+    ASSERT_EQ(uiloom_hook_help_key(result), 0);
+    EXPECT_EQ(anchor(), "#w6");
+    ASSERT_EQ(uiloom_hook_help_key(ctx().main), 0);
+    EXPECT_EQ(anchor(), "#w1");
+  });
+}

@@ -304,3 +304,28 @@ TEST_F(Symint, TheBuiltSymbolInterfaceShowsWhatItIsHanded) {
   EXPECT_TRUE(fs::exists(dialog));
   EXPECT_TRUE(fs::exists(handed));
 }
+
+// Each mode button says the MODE value it hands the symbol interface (the interface
+// knows the value, not the button), and hands exactly that value.
+TEST_F(Symint, EachModeButtonSaysTheValueItHandsOn) {
+  install();
+  answer_logon();
+  run([&] {
+    const struct {
+      int32_t button;
+      const char* value;
+    } modes[] = {{12, "0"}, {13, "3"}, {19, "4"}, {14, "2"}, {15, "1"}};
+    UI_HANDLE dialog = UI_uiapi_FindWinById(ctx().resource, 3);
+    for (const auto& m : modes) {
+      set_targets({{"V1", "G1", "U1", "A1"}});
+      uiloom_hook_answer(UI_ANSWER_WINDOW, m.button, nullptr);
+      uiloom_hook_answer(UI_ANSWER_WINDOW, 16, nullptr);
+      ASSERT_EQ(uiloom_hook_activate(ctx().main, 49), 0);
+      EXPECT_NE(params().find(std::string("\nMODE=") + m.value + "\n"), std::string::npos) << m.button;
+      const char* label = nullptr;
+      UI_uiapi_VaGetValues(UI_uiapi_FindObjectByWin(dialog, m.button), UI_AT_TEXT, &label, 0);
+      ASSERT_NE(label, nullptr);
+      EXPECT_NE(std::string(label).find(std::string("(MODE=") + m.value + ")"), std::string::npos) << label;
+    }
+  });
+}

@@ -282,3 +282,25 @@ TEST_F(FrontEnd, TargetLinesCountAndRemoval) {
     set_targets({{"V1", "", "", ""}});
   });
 }
+
+// Window > Clear targets (main-window item 10) does what the target window's Clear does,
+// with its question: string 128 on an empty list, question 304 otherwise.
+TEST_F(FrontEnd, TheMainWindowsClearTargetsAsksAndClearsTheTargetList) {
+  answer_logon();
+  run([&] {
+    set_targets({{"V1", "G1", "", ""}, {"V2", "", "", ""}});
+    uiloom_hook_answer(UI_ANSWER_MESSAGE, UI_BTN_NO, nullptr);
+    kq_trace_clear();
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 10), 0);
+    EXPECT_TRUE(shown(str(304)));
+    EXPECT_EQ(uiloom_hook_list_count(target_list()), 3);
+    uiloom_hook_answer(UI_ANSWER_MESSAGE, UI_BTN_YES, nullptr);
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 10), 0);
+    EXPECT_EQ(uiloom_hook_list_count(target_list()), 1);
+    EXPECT_EQ(dmnwin_targets_empty(&ctx()), 1);
+    kq_trace_clear();
+    ASSERT_EQ(uiloom_hook_activate(ctx().main, 10), 0);
+    EXPECT_TRUE(shown(str(128)));
+    EXPECT_EQ(uiloom_hook_answers_left(), 0);
+  });
+}

@@ -340,11 +340,15 @@ TEST_F(Toolkit, ArrangementPlacesTheShownWindows) {
     UI_uiapi_VaGetValues(b, UI_AT_GEOMETRY, gb, 0);
     EXPECT_EQ(ga[0] == gb[0], c.same_x) << c.mode;
     EXPECT_EQ(ga[1] == gb[1], c.same_y) << c.mode;
+    // Side by side and one above the other the frames abut: the second window begins
+    // after the first and its frame (a few pixels, more under a window manager).
     if (c.mode == 4) {
-      EXPECT_EQ(gb[0], ga[0] + ga[2]);
+      EXPECT_GE(gb[0], ga[0] + ga[2]);
+      EXPECT_LE(gb[0], ga[0] + ga[2] + 40);
     }
     if (c.mode == 5) {
-      EXPECT_EQ(gb[1], ga[1] + ga[3]);
+      EXPECT_GE(gb[1], ga[1] + ga[3]);
+      EXPECT_LE(gb[1], ga[1] + ga[3] + 60);
     }
   }
   EXPECT_EQ(UI_uiapi_WindowConfigure(a, 6), -1);

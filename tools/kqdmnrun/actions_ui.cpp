@@ -47,7 +47,10 @@ bool number(const std::string& s, int32_t& out) {
   return true;
 }
 
+// A window by its number in the resource file, or "result": the latest result window
+// (each result is a copy of window 6, which the number alone finds only as the model).
 UI_HANDLE window_of(const std::string& s) {
+  if (s == "result") return dmnwin_context().result;
   int32_t n = 0;
   if (!number(s, n)) return 0;
   return UI_uiapi_FindWinById(dmnwin_context().resource, n);
@@ -169,7 +172,7 @@ KQ_HOST_ACTION(expect_line, "expect-line WINDOW OBJECT POSITION TEXT", "fails un
 KQ_HOST_ACTION(grab, "grab WINDOW|result FILE.png", "writes a picture of a shown window") {
   if (args.size() != 2) return 1;
   uiloom_hook_process_events();
-  const UI_HANDLE w = args[0] == "result" ? dmnwin_context().result : window_of(args[0]);
+  const UI_HANDLE w = window_of(args[0]);
   if (uiloom_hook_grab(w, args[1].c_str()) != 0) return ctx.fail("window %s not shown", args[0].c_str());
   ctx.say("grabbed window %s into %s", args[0].c_str(), args[1].c_str());
   return 0;

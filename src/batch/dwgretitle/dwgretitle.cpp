@@ -40,9 +40,9 @@ bool checked_name(int32_t k, std::string* out) {
   if (DMN_dmnbat1_getparm_dwg(k, kDM, euc) != 1) return false;
   char sj[2 * 36 + 1];
   if (IDM_idm1_idmstr_euctosj(euc, sj) < 0) return false;
-  // A new name may not hold the wildcard characters: a drawing so named could only be
-  // reached again by a pattern that matches every drawing of its user.
-  if (k == kNAME && std::strpbrk(sj, "*?") != nullptr) return false;
+  // A new name may not hold the wildcard characters (the manager's own check): a drawing
+  // so named could only be reached again by a pattern that matches its neighbours too.
+  if (k == kNAME && IDM_idm_system_pnnewck(sj) != 1) return false;
   char fixed[64];
   if (IDM_idm_system_pnfnck(sj, fixed) != 1) return false;
   *out = sj;

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <string>
 
 #include "kq/kqidm.h"
 #include "platform/os/sys.h"
@@ -27,14 +28,31 @@ DmnBlocks& blocks() {
 void run_compress1(IDM_LIST* list, const char* output) { MKQD_mkqd_compress(1, list, output); }
 void run_compress2(IDM_LIST* list, const char* output) { MKQD_mkqd_compress(2, list, output); }
 void run_flags(IDM_LIST* list, const char* output) { MKQD_mkqd_flags(&blocks().flags, list, output); }
-void run_delete(IDM_LIST* list, const char* output) { MKQD_mkqd_delete(list, output); }
+// Delete asks first, saying how many drawings the targets stand for; only yes deletes.
+void run_delete(IDM_LIST* list, const char* output) {
+  DmnContext& ctx = dmnwin_context();
+  const char* ask = UI_uiapi_FindStringById(ctx.resource, 447);
+  const std::string question = std::string(ask ? ask : "") + " " + std::to_string(list->count);
+  int32_t answer = 0;
+  dmnwin_message(ctx.resource, 1, question.c_str(), DMN_MSG_YESNO, &answer);
+  if (answer == DMN_ANSWER_YES) MKQD_mkqd_delete(list, output);
+}
 void run_list(IDM_LIST* list, const char* output) { MKQD_mkqd_list(&blocks().list, list, output); }
 void run_rename(IDM_LIST* list, const char* output) { MKQD_mkqd_rename(list, output); }
 void run_size(IDM_LIST* list, const char* output) { MKQD_mkqd_size(&blocks().size, list, output); }
 void run_search(IDM_LIST* list, const char* output) { MKQD_mkqd_search(list, &blocks().criteria, output); }
 void run_text(IDM_LIST* list, const char* output) { MKQD_mkqd_text(list, output); }
+// Object 12 asks the folder the files go into (starting where the last ones went, at
+// first the manager's operating-system folder) and its result says it.
 void run_kqos(IDM_LIST* list, const char* output) {
-  MKQD_mkqd_kqos(&blocks().export_block, blocks().os_path, list, output);
+  DmnContext& ctx = dmnwin_context();
+  DmnBlocks& b = blocks();
+  char folder[kDmnPathMax];
+  const char* title = UI_uiapi_FindStringById(ctx.resource, 454);
+  if (dmnwin_folder_dialog(ctx.resource, ctx.main, title ? title : "", b.os_path, folder, sizeof folder) != 1) return;
+  std::memcpy(b.os_path, folder, std::strlen(folder) + 1);  // the next choice, and files taken in, start there
+  dmnwin_result_where(b.os_path);
+  MKQD_mkqd_kqos(&b.export_block, b.os_path, list, output);
 }
 // Object 13: the files chosen into a form-4 list, then taken in.
 void run_files_in(IDM_LIST* list, const char* output) {
@@ -128,8 +146,10 @@ int32_t path_kind(const char* path) {
 // every end goes back through the caller's common end.
 void file_command(DmnContext* ctx, int32_t n, IDM_LIST* list, const char* output) {
   char path[kDmnPathMax];
-  if (dmnwin_file_dialog(ctx->resource, ctx->main, string_of(ctx, 67), string_of(ctx, 68), string_of(ctx, 73),
-                         n == 54 ? 0 : 1, 0, nullptr, path, sizeof path) != 1)
+  // Out: titled for the file written; in: titled and filtered for the file taken in.
+  if (dmnwin_file_dialog(ctx->resource, ctx->main, string_of(ctx, n == 54 ? 67 : 448),
+                         string_of(ctx, n == 54 ? 68 : 449), string_of(ctx, 73), n == 54 ? 0 : 1, 0, nullptr, path,
+                         sizeof path) != 1)
     return;
   if (n == 55) {
     MKQD_mkqd_dmndwg(&blocks().import, blocks().destination, path, output);
@@ -149,10 +169,15 @@ void file_command(DmnContext* ctx, int32_t n, IDM_LIST* list, const char* output
     else if (answer == DMN_ANSWER_SECOND) mode = 1;
     else return;
   }
-  if (dmnwin_collect(1, list, ctx) != 0) return;
+  // The drawings as the listing gives them (a named target's entry in the store's own
+  // form, which the file is written from); a target whose drawing is no longer there
+  // under its name is said after them, as every command says it.
+  if (dmnwin_collect_listed(list, ctx) != 1) return;
   MKQD_mkqd1_output_init(output);
   MKQD_mkqd1_output_header(13);
   IDM_idm_dmndos_tofile(list, path, mode, MKQD_mkqd1_log_kq);
+  IDM_DWGREC missing;
+  for (int32_t i = 0; dmnwin_walk_missing(i, &missing) == 1; ++i) MKQD_mkqd1_log_kq(&missing, 212);
   MKQD_mkqd1_output_term();
 }
 

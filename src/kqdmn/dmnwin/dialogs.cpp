@@ -1,12 +1,14 @@
 // Front end: the common dialogs every command uses.
 //
-//   dmnwin_message, dmnwin_question_button, dmnwin_file_dialog, dmnwin_folder_of,
+//   dmnwin_message, dmnwin_question_button, dmnwin_file_dialog, dmnwin_folder_dialog, dmnwin_folder_of,
 //   dmnwin_busy, dmnwin_reset
 //
 // The three-button question (window 9) starts from the answer "cancel", so a window
 // closed by the window manager, which presses no button, cancels. The file dialog
 // remembers the folder of the last chosen path; the first dialog of the process starts
 // in the drawing manager's default folder.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
@@ -146,6 +148,29 @@ int32_t dmnwin_file_dialog(int32_t resource, UI_HANDLE parent, const char* title
   mem.first = false;
   std::memcpy(out, chosen.c_str(), chosen.size() + 1);
   mem.last = chosen;
+  return 1;
+}
+
+int32_t dmnwin_folder_dialog(int32_t resource, UI_HANDLE parent, const char* title, const char* folder, char* out,
+                             std::size_t size) {
+  if (!out || size == 0) return 0;
+  out[0] = 0;
+  UI_FILEREC rec{};
+  rec.folder = folder && *folder ? folder : nullptr;
+  rec.kind = 2;
+  rec.title = title;
+  rec.parent = parent;
+  UI_uiapi_FileDialog(&rec);
+  if (!rec.chosen) return 0;
+  const std::string chosen = rec.chosen;
+  struct stat st {};
+  int32_t answer = 0;
+  if (chosen.size() >= size || ::stat(chosen.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    const char* t = UI_uiapi_FindStringById(resource, 453);
+    dmnwin_message(resource, 1, t ? t : "", DMN_MSG_INFO, &answer);
+    return 0;
+  }
+  std::memcpy(out, chosen.c_str(), chosen.size() + 1);
   return 1;
 }
 

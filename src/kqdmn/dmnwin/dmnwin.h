@@ -56,6 +56,11 @@ int32_t dmnwin_logon(UI_HANDLE object, UI_EVENT* event, void* datum);
 // answer as it was. A parent is used only when resource and parent number are non-zero.
 int32_t dmnwin_message(int32_t resource, int32_t parent, const char* text, int32_t kind, int32_t* answer);
 
+// The folder dialog (the toolkit's file dialog choosing an existing folder), starting in
+// folder: 1 with the chosen folder in out, else 0 with out empty (a choice that is no
+// folder, or does not fit, shows string 453).
+int32_t dmnwin_folder_dialog(int32_t resource, UI_HANDLE parent, const char* title, const char* folder, char* out,
+                             std::size_t size);
 // The file dialog: 1 with the chosen path in out (size bytes), else 0 with out empty.
 int32_t dmnwin_file_dialog(int32_t resource, UI_HANDLE parent, const char* title, const char* second,
                            const char* third, int32_t save_flag, int32_t check_mode, const char* folder,
@@ -169,6 +174,9 @@ inline constexpr int kDmnStartFailedStatus = 2;
 // Drawing walks. Step results of the levels.
 enum { DMN_STEP_FAILED = 0, DMN_STEP_DELIVERED = 1, DMN_STEP_STOP = 143, DMN_STEP_END = 164 };
 void dmnwin_walk_reset();
+// The Nth (from 0) target of the last walk with every named drawing checked that names
+// a drawing no longer there under its name: 1 with its record, 0 past the last.
+int32_t dmnwin_walk_missing(int32_t n, IDM_DWGREC* record);
 int32_t dmnwin_next_drawing(void* record, DmnContext* ctx);
 // Mode 1: the drawings of all targets (0, or -1 with string 188 when none; the caller
 // frees the list); mode 2: the targets as 232-byte records (0). A list that cannot
@@ -195,12 +203,16 @@ void dmnwin_result_open(DmnContext* ctx, int32_t title);
 void dmnwin_result_append(const char* line);
 void dmnwin_result_load(const char* path);
 void dmnwin_result_show(UI_HANDLE window);
+// Where the running command wrote its files, said in its result window's heading.
+void dmnwin_result_where(const char* place);
 // The result text gathered so far ("" when none); for the tests.
 const char* dmnwin_result_text();
 int32_t dmnwin_result_close(UI_HANDLE object, UI_EVENT* event, void* datum);
 int32_t dmnwin_result_print(UI_HANDLE object, UI_EVENT* event, void* datum);
 int32_t dmnwin_result_save(UI_HANDLE object, UI_EVENT* event, void* datum);
 int32_t dmnwin_result_destroyed(UI_HANDLE object, UI_EVENT* event, void* datum);
+// Window > Close all results (main item 58): every result window still made goes.
+int32_t dmnwin_results_close_all(UI_HANDLE object, UI_EVENT* event, void* datum);
 int32_t dmnwin_print_setup(UI_HANDLE object, UI_EVENT* event, void* datum);
 
 // Translators and the symbol interface at start-up.

@@ -2,7 +2,8 @@
 //
 //   dmnwin_temp_name, dmnwin_temp_cleanup, dmnwin_result_open, dmnwin_result_append,
 //   dmnwin_result_load, dmnwin_result_show, dmnwin_result_text, dmnwin_result_close,
-//   dmnwin_result_print, dmnwin_result_save, dmnwin_result_destroyed, dmnwin_print_setup
+//   dmnwin_result_print, dmnwin_result_save, dmnwin_result_destroyed, dmnwin_print_setup,
+//   dmnwin_results_close_all
 //
 // Every command writes its report into a file the front end names. The names lie in a
 // folder of this process alone (mode 0700, under $XDG_RUNTIME_DIR, else $TMPDIR, else
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "src/kqdmn/dmnwin/dmnwin.h"
@@ -34,6 +36,10 @@ struct Results {
   bool cleanup_armed = false;
   bool has_text = false;
   std::string text;
+  std::set<UI_HANDLE> open;  // the result windows made and not yet gone
+  std::string title;  // the command's title, said again in the window's heading line
+  std::string where;  // where the command wrote its files, when it wrote some
+  int32_t resource = 0;
   UI_PRINTSETTINGS print{};
   int32_t pair[2] = {0, 0};  // {resource, main window number} of the print handlers
   bool destroying = false;
@@ -45,7 +51,21 @@ Results& results() {
   return r;
 }
 
-enum { kTemplate = 6, kText = 1, kPrint = 2, kSave = 3, kClose = 4 };
+enum { kTemplate = 6, kText = 1, kPrint = 2, kSave = 3, kClose = 4, kHeading = 5 };
+
+// The lines of a report that name a drawing: they begin with its identification
+// "VVVV:GGGG,UUUUUU:name" (a line about a whole user, whose name is empty, is not one).
+int32_t drawing_lines(const std::string& text) {
+  int32_t n = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + at, end - at);
+    if (line.size() > 17 && line[4] == ':' && line[9] == ',' && line[16] == ':' && line[17] != ' ') ++n;
+    at = end + 1;
+  }
+  return n;
+}
 
 void* const kHelpKeyDatum = reinterpret_cast<void*>(static_cast<intptr_t>(10));
 
@@ -103,6 +123,7 @@ UI_HANDLE window_of(UI_HANDLE object) {
 void forget(UI_HANDLE window) {
   DmnContext& ctx = dmnwin_context();
   if (ctx.result == window) ctx.result = 0;
+  results().open.erase(window);
 }
 
 }  // namespace
@@ -168,10 +189,14 @@ void dmnwin_result_open(DmnContext* ctx, int32_t title) {
   Results& r = results();
   UI_HANDLE win = UI_uiapi_DupObject(UI_uiapi_FindWinById(ctx->resource, kTemplate));
   ctx->result = win;
+  if (win) r.open.insert(win);
   r.pair[0] = ctx->resource;
   r.pair[1] = 1;
   const char* t = UI_uiapi_FindStringById(ctx->resource, title);
   UI_uiapi_VaSetValues(win, UI_AT_TEXT, reinterpret_cast<intptr_t>(t ? t : ""), 0);
+  r.title = t ? t : "";
+  r.where.clear();
+  r.resource = ctx->resource;
   auto on = [&](int32_t n, UI_HANDLER fn, void* datum) {
     UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(win, n), UI_EV_ACTIVATE, fn, datum);
   };
@@ -215,6 +240,17 @@ void dmnwin_result_show(UI_HANDLE window) {
   Results& r = results();
   UI_HANDLE text = UI_uiapi_FindObjectByWin(window, kText);
   if (text && !r.text.empty()) {
+    // The heading says which command this is and how many drawings its report lists,
+    // also where no window manager shows the title.
+    if (UI_HANDLE heading = UI_uiapi_FindObjectByWin(window, kHeading)) {
+      const char* listed = UI_uiapi_FindStringById(r.resource, 446);
+      std::string line = r.title + " - " + (listed ? listed : "") + " " + std::to_string(drawing_lines(r.text));
+      if (!r.where.empty()) {
+        const char* into = UI_uiapi_FindStringById(r.resource, 455);
+        line += " - " + std::string(into ? into : "") + " " + r.where;
+      }
+      UI_uiapi_VaSetValues(heading, UI_AT_TEXT, reinterpret_cast<intptr_t>(line.c_str()), 0);
+    }
     UI_uiapi_VaSetValues(text, UI_AT_FIELD_REPLACE, 1, 0);
     UI_uiapi_VaSetValues(text, UI_AT_FIELD_TEXT, reinterpret_cast<intptr_t>(r.text.c_str()), 0);
     UI_uiapi_MapObject(window);
@@ -237,6 +273,19 @@ int32_t dmnwin_result_close(UI_HANDLE object, UI_EVENT*, void*) {
   return 0;
 }
 
+void dmnwin_result_where(const char* place) { results().where = place ? place : ""; }
+
+int32_t dmnwin_results_close_all(UI_HANDLE, UI_EVENT*, void*) {
+  const std::set<UI_HANDLE> all = results().open;
+  for (UI_HANDLE win : all) {
+    UI_uiapi_UnmapObject(win);
+    UI_uiapi_UninitWindow(win);
+    forget(win);
+    UI_uiapi_DeleteObject(win);
+  }
+  return 0;
+}
+
 int32_t dmnwin_result_destroyed(UI_HANDLE object, UI_EVENT* event, void*) {
   Results& r = results();
   if (!event || event->close_kind != UI_CLOSE_GONE || r.destroying) return 0;
@@ -249,13 +298,21 @@ int32_t dmnwin_result_destroyed(UI_HANDLE object, UI_EVENT* event, void*) {
 }
 
 // Print: to the printer of the set-up, else the toolkit's default; when there is none
-// the person is told (string 445), not left with nothing happening.
+// the person is told (string 445), not left with nothing happening; when it printed,
+// the person is told where (string 451 and the file the print went into).
 int32_t dmnwin_result_print(UI_HANDLE object, UI_EVENT*, void* datum) {
-  if (UI_uiapi_PrintObject(UI_uiapi_FindObjectByWin(window_of(object), kText), &results().print) != 0 && datum) {
-    const int32_t* pair = static_cast<const int32_t*>(datum);
-    int32_t answer = 0;
+  Results& r = results();
+  const bool printed = UI_uiapi_PrintObject(UI_uiapi_FindObjectByWin(window_of(object), kText), &r.print) == 0;
+  if (!datum) return 0;
+  const int32_t* pair = static_cast<const int32_t*>(datum);
+  int32_t answer = 0;
+  if (!printed) {
     dmnwin_message(pair[0], pair[1], UI_uiapi_FindStringById(pair[0], 445), DMN_MSG_INFO, &answer);
+    return 0;
   }
+  const char* said = UI_uiapi_FindStringById(pair[0], 451);
+  const std::string where = std::string(said ? said : "") + " " + std::string(r.print.output, strnlen(r.print.output, sizeof r.print.output));
+  dmnwin_message(pair[0], pair[1], where.c_str(), DMN_MSG_INFO, &answer);
   return 0;
 }
 
@@ -268,6 +325,13 @@ int32_t dmnwin_result_save(UI_HANDLE object, UI_EVENT*, void* datum) {
   if (dmnwin_file_dialog(pair[0], UI_uiapi_FindWinById(pair[0], pair[1]), s(241), s(242), s(185), 0, 0, nullptr,
                          rec.path, sizeof rec.path) != 1)
     return 0;
+  // A file there already is replaced only when the person says so (string 452).
+  struct stat st {};
+  if (::lstat(rec.path, &st) == 0) {
+    int32_t answer = 0;
+    dmnwin_message(pair[0], pair[1], s(452), DMN_MSG_YESNO, &answer);
+    if (answer != DMN_ANSWER_YES) return 0;
+  }
   UI_uiapi_PrintObject(UI_uiapi_FindObjectByWin(window_of(object), kText), &rec);
   return 0;
 }

@@ -61,8 +61,11 @@ void register_handlers(DmnContext& ctx) {
   on(ctx.main, 23, dmnwin_exit, &ctx);
   for (int32_t n : {1, 2, 43}) on(ctx.main, n, dmnwin_help, &ctx);
   UI_uiapi_RegisterEventHandler(ctx.main, UI_EV_HELP, dmnwin_help, kHelpKeyDatum);
+  UI_uiapi_RegisterEventHandler(ctx.target, UI_EV_HELP, dmnwin_help, kHelpKeyDatum);
   for (int32_t n : {47, 48, 56}) on(ctx.main, n, dmnwin_arrange, &ctx);
   on(ctx.main, 27, dmnwin_logon, &ctx);
+  on(ctx.main, 10, dmnwin_targets_clear, &ctx);
+  on(ctx.main, 58, dmnwin_results_close_all, &ctx);  // Window > Close all results  // Window > Clear targets: the target window's Clear
   on(ctx.main, 21, dmnwin_print_setup, &ctx);
   on(ctx.main, 9, dmnwin_request_load, &ctx);
   on(ctx.main, 11, dmnwin_request_save, &ctx);
@@ -171,7 +174,9 @@ void dmnwin_about_text(const char* pattern, const char* insert, char* out, std::
 int32_t dmnwin_help(UI_HANDLE object, UI_EVENT* event, void* /*datum*/) {
   DmnContext& ctx = dmnwin_context();  // also for the help key's datum 10
   if (event && event->kind == UI_EV_HELP) {
-    UI_uiapi_HelpControl(ctx.main, "kqdmn.hlp", 2, 0);
+    // The help key shows the page of the window it was pressed in (its handler is
+    // registered on that window), not always the main window's.
+    UI_uiapi_HelpControl(object ? object : ctx.main, "kqdmn.hlp", 2, 0);
     return 0;
   }
   const int32_t n = number_of(object);

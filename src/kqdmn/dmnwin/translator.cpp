@@ -9,9 +9,12 @@
 // was found; a library without the entry point is unloaded again, so the item can be
 // chosen once more and tries again. The export and import items keep their own handles.
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "kq/kqdmn_plugin.h"
 #include "src/kqdmn/dmnwin/dmnwin.h"
@@ -27,6 +30,24 @@ const Known kKnown[] = {{"dtrkqi", 29, 30}, {"vantrc", 31, 33}, {"ombrel", 77, 7
 DmnTranslators& table() {
   static DmnTranslators t;
   return t;
+}
+
+// Each target of the last walk that names a drawing no longer there under its name is
+// said at the end of the translator's report, as every command on the drawings says it.
+void say_missing(const char* output) {
+  std::string lines;
+  IDM_DWGREC record;
+  for (int32_t n = 0; dmnwin_walk_missing(n, &record) == 1; ++n) {
+    char id[96];
+    const char* why = MKQD_mkqd1_reason_text(212);
+    lines += (IDM_idm1_idmstr_msgformat(2, &record, id) == 1 ? id : "?") + std::string("  ") + (why ? why : "") + "\n";
+  }
+  if (lines.empty()) return;
+  const int fd = ::open(output, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  const ssize_t put = ::write(fd, lines.data(), lines.size());
+  (void)put;  // a report that cannot take the lines shows what the translator wrote
+  ::close(fd);
 }
 
 void show(DmnTranslators* t, int32_t n) {
@@ -124,6 +145,7 @@ int32_t dmnwin_translator_export(int32_t n, DmnTranslators* t) {
   }
   f(t->main, &list, output);
   IDM_idm_idmmem_free(&list);
+  say_missing(output);
   show_report(ctx, output);
   return 1;
 }

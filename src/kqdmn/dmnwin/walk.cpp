@@ -1,6 +1,7 @@
 // Front end: drawing walks, turning the targets into drawing lists.
 //
-//   dmnwin_walk_reset, dmnwin_next_drawing, dmnwin_collect, dmnwin_collect_listed,
+//   dmnwin_walk_reset, dmnwin_walk_missing, dmnwin_next_drawing, dmnwin_collect,
+//   dmnwin_collect_listed,
 //   dmnwin_next_in_listing, dmnwin_listing_step, dmnwin_next_in_users,
 //   dmnwin_next_in_groups
 //
@@ -11,6 +12,7 @@
 // drawing delivered, 164 the level is exhausted, 143 the whole walk stops, 0 any other
 // failure of the level (the walk goes on one level up).
 #include <cstring>
+#include <vector>
 
 #include "src/kqdmn/dmnwin/dmnwin.h"
 
@@ -26,6 +28,9 @@ struct Walk {
   bool users_listed = false;
   int32_t user = 0;
   bool listed = false;  // named drawings go through the listing too
+  // Targets naming one drawing that the listing found no longer there (212: renamed
+  // or deleted since), kept until the next reset so that the command can say them.
+  std::vector<IDM_DWGREC> missing;
 };
 
 Walk& walk() {
@@ -63,7 +68,15 @@ void dmnwin_walk_reset() {
   drop(w.users, w.users_listed);
   drop(w.groups, w.groups_listed);
   w.user = w.group = 0;
+  w.missing.clear();
   IDM_idm_model_listc();
+}
+
+int32_t dmnwin_walk_missing(int32_t n, IDM_DWGREC* record) {
+  const Walk& w = walk();
+  if (n < 0 || static_cast<std::size_t>(n) >= w.missing.size()) return 0;
+  *record = w.missing[static_cast<std::size_t>(n)];
+  return 1;
 }
 
 int32_t dmnwin_next_in_listing(IDM_DWGREC* record, void* out, int32_t* code) {
@@ -187,11 +200,14 @@ int32_t dmnwin_next_drawing(void* out, DmnContext* ctx) {
     // empty or "*" name stands for every drawing of the user, as for a request file.
     if (has(IDM_idm_idmmodel_getModelname(1, &record))) {
       w.position = 0;
-      const int32_t r = dmnwin_listing_step(&record, out);
+      int32_t code = 0;
+      const bool delivered = dmnwin_next_in_listing(&record, out, &code) == 1;
       IDM_idm_model_listc();
       w.position = -1;
       ++w.target;
-      if (r == DMN_STEP_DELIVERED) return 1;
+      if (delivered) return 1;
+      if (w.listed && code == 212 && IDM_idm_system_pnnewck(IDM_idm_idmmodel_getModelname(1, &record)) == 1)
+        w.missing.push_back(record);
       continue;
     }
     int32_t r;
