@@ -219,14 +219,23 @@ void add_record(Index& x, int32_t m, int32_t p) {
   add_class(x, m, p);
 }
 
-void build(Index& x, int32_t m) {
+// Builds the index of model m in one pass over its records. `with_tree`: the area tree
+// is packed from the boxes (the model's own index); the checker's comparison build
+// (index_check) reads only the filed boxes and the lists, so it packs no tree.
+void build(Index& x, int32_t m, bool with_tree = true) {
   x = Index{};
   x.generation = kq_md_generation(m);
   int32_t end = mword(m, kMHeaderEnd);
+  // Sized once for every record, so that filing them grows nothing.
+  const size_t records = static_cast<size_t>(std::max(end, 0) / kRecordWords) + 1;
+  x.extent.resize(records);
+  x.cls.resize(records, -1);
+  x.rseq.resize(records, 0);
+  x.pending.reserve(records);
   for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords)
     if (live_at(m, p)) add_record(x, m, p);
   x.stale = 0;
-  x.boxes = XTree(x.pending.begin(), x.pending.end());  // packed in one go
+  if (with_tree) x.boxes = XTree(x.pending.begin(), x.pending.end());  // packed in one go
   x.pending = {};
   x.seen_end = end;
 }
@@ -356,7 +365,7 @@ const char* index_check(int32_t m) {
   Index* x = fresh(m);
   if (!x) return nullptr;
   Index y;
-  build(y, m);
+  build(y, m, false);
   for (auto& [gt, want] : y.by_type) {
     auto& have = x->by_type[gt];
     for (int32_t p : want.all())
