@@ -53,9 +53,10 @@ namespace {
 
 XValue value_of(const Extent& e, int32_t p) { return {XBox(XPoint(e.b[0], e.b[1]), XPoint(e.b[2], e.b[3])), p}; }
 
-// Texts (1000) are walked by the note readers (placeholder fill-in).
+// Texts (1000) are walked by the note readers (placeholder fill-in); model sets are
+// asked for by kind (kq_store_first_of_type: the part transfer's sequence set).
 constexpr int32_t kIndexedTypes[] = {kGtView, kGtDetail, kGtPartHeader, kGtPartElement, 2001, 1000,
-                                     kGtAttribute, kGtNamedSet};
+                                     kGtAttribute, kGtNamedSet, kGtModelSet};
 
 bool indexed_type(int32_t gt) {
   for (int32_t t : kIndexedTypes)
@@ -430,3 +431,18 @@ const char* index_check(int32_t m) {
 }
 
 }  // namespace kqs
+
+KQ_EXPORT int32_t kq_store_first_of_type(int32_t m, int32_t gt, int32_t sgt) {
+  using namespace kqs;
+  if (m < 1 || m > 1000 || !model_loaded(m)) return 0;
+  const auto kind = [&](int32_t p) { return live_at(m, p) && gt_of(m, p) == gt && (sgt < 0 || sgt_of(m, p) == sgt); };
+  if (!indexed_type(gt) || index_of(m) == nullptr) {
+    const int32_t end = mword(m, kMHeaderEnd);
+    for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords)
+      if (kind(p) && walked(m, p)) return p;
+    return 0;
+  }
+  for (int32_t p = index_next_of_type(m, gt, 0); p != 0; p = index_next_of_type(m, gt, p))
+    if (kind(p) && walked(m, p)) return p;
+  return 0;
+}
