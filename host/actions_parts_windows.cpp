@@ -223,7 +223,10 @@ KQ_HOST_ACTION(parts_info, "parts-info OPERATION SOURCE [FIRST LAST]", "the cata
   if ((args.size() != 2 && args.size() != 4) || !num(args[0], op) || !num(args[1], source) ||
       (args.size() == 4 && (!num(args[2], first) || !num(args[3], last))))
     return 1;
-  if (last - first + 2 > kq::parts::kPageLines) return ctx.fail("a page holds at most 28 lines");
+  // The page's lines counted in 64 bits: any two numbers are taken in, and a first line
+  // far below the last (INT_MIN) is a page too long, not an overflow.
+  const int64_t lines = static_cast<int64_t>(last) - first + 2;
+  if (lines > kq::parts::kPageLines) return ctx.fail("a page holds at most 28 lines");
   PartsLibrary lib{};
   std::memcpy(&lib, PARTSLIB.b + kq::parts::kPartsLibRecord1, sizeof lib);
   int32_t count = 0, positions[kq::parts::kPageLines] = {};
@@ -233,7 +236,7 @@ KQ_HOST_ACTION(parts_info, "parts-info OPERATION SOURCE [FIRST LAST]", "the cata
                                      last, &count, positions, recs);
   ctx.say("parts-info %d %d -> %d count %d", op, source, r, count);
   // A served last page (count -N) holds the lines up to the first empty record.
-  for (int32_t i = 0; op == 2 && r == 0 && i < (count < 0 ? last - first + 2 : count) && recs[i].kind != 0; ++i)
+  for (int32_t i = 0; op == 2 && r == 0 && i < (count < 0 ? lines : count) && recs[i].kind != 0; ++i)
     ctx.say("  %2d kind %d level %d \"%s\" position %d", i + 1, recs[i].kind, recs[i].level,
             field(recs[i].number, 16).c_str(), positions[i]);
   return 0;

@@ -265,6 +265,13 @@ KQ_EXPORT int32_t C_meqry_qryset(const int32_t* set, int32_t* type, int32_t* sub
 // position; offset curves are always answered; other kinds never. 0, or 1 (no current
 // model, box missing or not finite).
 KQ_EXPORT int32_t kq_store_boxelm(const double* box, int32_t* out, int32_t max, int32_t* count);
+/* The position of the first live element (lowest position) of type gt in model m whose
+ * sub type is sgt (any sub type for sgt -1), as a walk of the whole model under every
+ * class would meet it; 0 none, or a model that is not loaded. Answered from the
+ * store's index of views, details, part headers and elements, dittos, texts,
+ * attribute elements, named and model sets (a type outside these is looked for along
+ * the header area). */
+KQ_EXPORT int32_t kq_store_first_of_type(int32_t m, int32_t gt, int32_t sgt);
 // The same question in a named model (0: the current model).
 KQ_EXPORT int32_t kq_store_mboxelm(int32_t model, const double* box, int32_t* out, int32_t max,
                                    int32_t* count);

@@ -26,6 +26,7 @@ namespace kqdm {
 // Drawing-manager codes the stand-in produces.
 enum Code : int32_t {
   kDone = 0,
+  kWriteError = 105,  // a file (the store, when it is first built) could not be written
   kNoSpace = 108,
   kInUse = 109,
   kPermission = 106,
@@ -82,6 +83,7 @@ struct State {
   std::string damage;     // what the last damaged row held, for kqdmadmin (see note_damage)
   std::string start_reason;  // why IDMINI_idm_initial last failed ("" after a success)
   int64_t connection = 0;    // counts the connections opened, so a cache never outlives one
+  std::string open_failure;  // SQLite's words for the last store that could not be read or written
 };
 
 State& state();
@@ -94,6 +96,10 @@ void close_store();
 int32_t load_volumes();
 const Volume* find_volume(int32_t no);
 int32_t config_int(const char* key, int32_t fallback);
+// Builds a new store at path from a description (empty: no rows): 0, 1 for a
+// description that cannot be stored (*message says why), kStoreNotWritten when a file
+// could not be written (a read-only or full folder, a link in the way).
+constexpr int32_t kStoreNotWritten = 2;
 int32_t create_store(const std::string& path, const std::string& root,
                      const std::string& description, std::string* message);
 

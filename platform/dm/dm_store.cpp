@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -161,13 +162,27 @@ std::string resolve_db_path() {
   return {};
 }
 
+namespace {
+// An SQLite result that says a file could not be read or written (rights, room, links,
+// the device), not that the store or its description is wrong.
+bool file_failure(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_IOERR: case SQLITE_CANTOPEN: case SQLITE_READONLY: case SQLITE_FULL: case SQLITE_PERM:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
 int32_t open_store(const std::string& path) {
   State& st = state();
   close_store();
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    st.open_failure = sqlite3_errmsg(db);
     sqlite3_close(db);
-    return kStoreUnusable;
+    return kIoError;  // the file is there (or was named) but cannot be opened
   }
   sqlite3_busy_timeout(db, 5000);
   exec(db, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
@@ -184,6 +199,13 @@ int32_t open_store(const std::string& path) {
     // store of another kind.
     sqlite3_close(db);
     return kServerError;
+  }
+  if (rc != SQLITE_ROW && file_failure(sqlite3_extended_errcode(db))) {
+    // Its files cannot be read or written: a read-only or full folder, a link planted
+    // at its -wal, -shm or -journal file (never followed), a failing device.
+    st.open_failure = sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return kIoError;
   }
   store = version == admin::kSchemaVersion || (version >= 1 && version < admin::kSchemaVersion && admin::upgrade_schema(db, version) == SQLITE_OK);
   if (!store) {
@@ -251,8 +273,8 @@ int32_t create_store(const std::string& path, const std::string& root, const std
   // follows or replaces anything at the store's name.
   std::string dir = path + ".new.XXXXXX";
   if (::mkdtemp(dir.data()) == nullptr) {
-    if (message) *message = "cannot create a folder beside " + path;
-    return 1;
+    if (message) *message = "cannot create a folder beside " + path + ": " + std::strerror(errno);
+    return kStoreNotWritten;
   }
   const std::string tmp = dir + "/kqdm.db";
   sqlite3* db = nullptr;
@@ -260,14 +282,22 @@ int32_t create_store(const std::string& path, const std::string& root, const std
   if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
       SQLITE_OK) {
     if (message) *message = "cannot create " + tmp;
-    rc = 1;
+    rc = kStoreNotWritten;
   }
   if (rc == 0) rc = admin::create_schema(db, message);
   if (rc == 0 && !description.empty()) rc = admin::load_description(db, root, description, message);
+  // A description that could not be stored for want of room or rights is a write failure.
+  if (rc != 0 && rc != kStoreNotWritten && db != nullptr && file_failure(sqlite3_extended_errcode(db))) {
+    if (message) *message += std::string(" (") + sqlite3_errmsg(db) + ")";
+    rc = kStoreNotWritten;
+  }
   sqlite3_close(db);
   if (rc == 0) {
     ::chmod(tmp.c_str(), 0660);
-    if (::link(tmp.c_str(), path.c_str()) != 0) rc = errno == EEXIST ? 0 : 1;  // another process won
+    if (::link(tmp.c_str(), path.c_str()) != 0 && errno != EEXIST) {  // EEXIST: another process won
+      if (message) *message = "cannot link " + tmp + " to " + path + ": " + std::strerror(errno);
+      rc = kStoreNotWritten;
+    }
   }
   std::error_code ec;
   fs::remove_all(dir, ec);
@@ -292,9 +322,12 @@ KQ_EXPORT int32_t IDM_idm_idmerr_get_error(int32_t* code) {
 
 // Makes the client usable: finds the product root and opens its store, building the
 // store from the bundled description when the product folder has none. 1 or 0; the
-// failures: 190 no product root or store to be found or built, 191 a store file that
-// cannot be opened for writing or is not a store of this version, 185 a store another
-// process holds locked or whose rows are damaged, 188 a store that defines no volume.
+// failures: 190 no product root or no description to build a store from, 105 a store
+// that could not be built because its file could not be written (a read-only or full
+// product folder), 194 a store whose files cannot be opened, read or written (links at
+// its -wal, -shm or -journal files, a read-only or full folder), 191 a file that is not
+// a store of this version, 185 a store another process holds locked or whose rows are
+// damaged, 188 a store that defines no volume.
 KQ_EXPORT int32_t IDMINI_idm_initial(void) {
   State& st = state();
   st.initialised = false;
@@ -319,15 +352,17 @@ KQ_EXPORT int32_t IDMINI_idm_initial(void) {
     std::stringstream text;
     text << in.rdbuf();
     std::string message;
-    if (create_store(path, st.root, text.str(), &message) != 0) {
-      st.start_reason = example.string() + ": " + message;
-      set_error(kBadConfig);
+    if (const int32_t made = create_store(path, st.root, text.str(), &message); made != 0) {
+      st.start_reason = made == kStoreNotWritten ? path + " cannot be written: " + message
+                                                 : example.string() + ": " + message;
+      set_error(made == kStoreNotWritten ? kWriteError : kBadConfig);
       return 0;
     }
   }
   int32_t rc = open_store(path);
   if (rc != 0) {
     st.start_reason = rc == kStoreUnusable ? path + " is not a store of this version or cannot be written"
+                      : rc == kIoError       ? path + " cannot be read or written: " + st.open_failure
                       : !st.damage.empty() ? path + ": " + st.damage
                                            : path + " is busy (another process holds it locked) or damaged";
     set_error(rc);

@@ -67,6 +67,14 @@ std::string id_text(const char* id, std::size_t width = 20) {
   return id != nullptr ? std::string(id, strnlen(id, width)) : std::string();
 }
 
+// Volume numbers are 1-254, as in the drawing manager's volume table: any other number
+// names no volume, whatever a caller passes.
+constexpr int32_t kLastVolume = 254;
+bool volume_number(int32_t volume) { return volume >= 1 && volume <= kLastVolume; }
+
+// The letter a volume's path starts with ('A' for 1, counting on past 'Z' from 'A').
+char volume_letter(int32_t volume) { return static_cast<char>('A' + (volume - 1) % 26); }
+
 // Largest drawing file the reader takes (bytes).
 constexpr int32_t kMaxDrawingBytes = 1 << 30;
 
@@ -116,15 +124,47 @@ std::string row_path(const Row& row) {
   return folder != drm().folders.end() ? folder->second + "/" + row.file : std::string();
 }
 
+// What next_file_number answers for a counter its own writes never make (a value that
+// is not a whole number from 0 up, or one whose next number does not fit): damage.
+constexpr int64_t kDamagedCounter = -1;
+
+// The counter's stored value: true with the count (0 when none is stored yet), false
+// for a value the filing never writes: anything but decimal digits, or a count whose
+// next number would leave the 64-bit range.
+bool counter_value(kqdm::Stmt& q, int64_t* n) {
+  *n = 0;
+  if (!q.row()) return true;
+  const std::string text = q.col_blob(0);
+  if (text.empty() || text.size() > 19) return false;
+  int64_t v = 0;
+  for (unsigned char ch : text) {
+    if (!std::isdigit(ch)) return false;
+    if (v > (INT64_MAX - 1 - (ch - '0')) / 10) return false;  // v * 10 + digit + 1 must fit
+    v = v * 10 + (ch - '0');
+  }
+  *n = v;
+  return true;
+}
+
 // The next number for a new file's name, counted in the store (so that names stay new
-// across processes and restarts); 0 when the store cannot give one.
+// across processes and restarts); 0 when the store cannot give one, kDamagedCounter
+// (noted as damage, nothing written) when the stored count is out of range.
 int64_t next_file_number() {
   sqlite3* db = store();
   if (kqdm::exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) return 0;
   int64_t n = 0;
+  bool in_range = true;
   {
-    kqdm::Stmt q(db, "SELECT CAST(value AS INTEGER) FROM config WHERE key = 'dwgfiles'");
-    n = (q.row() ? q.col_int(0) : 0) + 1;
+    kqdm::Stmt q(db, "SELECT CAST(value AS TEXT) FROM config WHERE key = 'dwgfiles'");
+    in_range = counter_value(q, &n);
+  }
+  if (!in_range) {
+    kqdm::exec(db, "ROLLBACK");
+    kqdm::note_damage("config dwgfiles holds a file counter out of range");
+    return kDamagedCounter;
+  }
+  ++n;
+  {
     kqdm::Stmt w(db, "INSERT OR REPLACE INTO config VALUES('dwgfiles', ?)");
     w.text(1, std::to_string(n));
     if (w.step() != SQLITE_DONE) n = 0;
@@ -193,11 +233,13 @@ int32_t load_file(const std::string& path, int32_t* model) {
 }
 
 // Writes the model as a new file of the volume's folder; its name in *name. 0, 212
-// without memory, 300 when the file cannot be written (nothing is left of it).
+// without memory, 300 when the file cannot be written (nothing is left of it), 185
+// when the store's file counter is damaged (nothing is written).
 int32_t write_file(int32_t model, int32_t volume, const Key& key, std::string* name) {
   const auto folder = drm().folders.find(volume);
   if (folder == drm().folders.end()) return 300;
   const int64_t number = next_file_number();
+  if (number == kDamagedCounter) return kqdm::kServerError;
   if (number == 0) return 300;
   unsigned char* bytes = nullptr;
   int32_t length = 0;
@@ -433,16 +475,18 @@ int32_t call_drawing(int32_t volume, const char* group, const char* user, const 
 KQ_EXPORT int32_t C_drm_dcgethv(int32_t op, int32_t volume, char information[35], char path[70]) {
   int32_t code = 0;
   if (armed("C_drm_dcgethv", &code)) return code;
-  const auto it = drm().volumes.find(volume);
+  // A number outside 1-254 is no volume: no information, no path, kind 0 (refused).
+  const bool known_number = volume_number(volume);
+  const auto it = known_number ? drm().volumes.find(volume) : drm().volumes.end();
   if (op == 2) {
     if (information != nullptr) {
       std::memset(information, 0, 35);
-      std::snprintf(information, 35, "HOST%d:", volume);
+      if (known_number) std::snprintf(information, 35, "HOST%d:", volume);
     }
     if (path != nullptr) {
       std::memset(path, 0, 70);
       // the path starts with the volume's letter, which the control record keeps
-      std::snprintf(path, 70, "%c:\\DWG", static_cast<char>('A' + (volume - 1 + 26 * 8) % 26));
+      if (known_number) std::snprintf(path, 70, "%c:\\DWG", volume_letter(volume));
     }
     return it != drm().volumes.end() ? it->second.kind : 0;
   }
@@ -608,11 +652,12 @@ KQ_EXPORT int32_t C_dwg_sctlmd(const char information[35], char record[108]) {
   if (record == nullptr) return 1;
   // byte 0 is the volume's letter; byte 2 '1' marks a version-3 drawing volume
   for (const auto& [n, v] : drm().volumes)
-    if (static_cast<char>('A' + (n - 1 + 26 * 8) % 26) == record[0] && v.version3 != 0) record[2] = '1';
+    if (volume_letter(n) == record[0] && v.version3 != 0) record[2] = '1';
   return 0;
 }
 
 KQ_EXPORT void kq_drm_set_volume(int32_t volume, int32_t kind, int32_t version3) {
+  if (!volume_number(volume)) return;  // no volume: nothing to set
   drm().volumes[volume] = Volume{kind, version3};
 }
 

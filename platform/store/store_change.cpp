@@ -171,6 +171,9 @@ KQ_EXPORT int32_t C_mgrpl_chgstats(const int32_t* e, int32_t v) {
   if (!x) return kBadPointer;
   // The live bit and the owner bit are the store's own.
   int32_t keep = H(x.model, x.pos + kHStat) & kStOwns;
+  // The registration bit given through the status word: a lookup of the element's code
+  // scans again (a "none" kept for it no longer holds).
+  if ((v ^ H(x.model, x.pos + kHStat)) & kStModelHdr) kqs::forget_mdlh(x.model, gt_of(x.model, x.pos));
   H(x.model, x.pos + kHStat) = (v & ~(kStLive | kStOwns)) | keep | kStLive;
   index_record(x.model, x.pos);  // the boundary work bit decides class 8
   return kOk;

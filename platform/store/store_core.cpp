@@ -407,7 +407,7 @@ int32_t list_add(int32_t model, int32_t p, int which, int32_t entry, int32_t at)
 // Takes entry out of a list block, keeping the order. A list holds an entry once (the
 // checker verifies it), so this finds it searching from both ends at once and closes the gap
 // from the nearer end: an entry near the end moves the entries after it down; one near
-// the front of a member, parent, attribute or carrier list moves the block's head words
+// the front of a member, parent or carrier list moves the block's head words
 // and the entries before it up by one word and starts the block a word later (the word
 // left behind is a one-word gap, which the data area allows), and the header word that
 // names the block follows it. Taking entries out of a large list one by one from either
@@ -441,7 +441,11 @@ void list_remove(int32_t model, int32_t d, int32_t entry) {
     }
   }
   if (at == 0) return;
-  const bool rebase = d > 1 && at - 1 < count - at && which >= 0;
+  // A carrier's list of its attribute elements is the list C_mgqry_getatptr hands out:
+  // the parts code keeps that index while it lets the attributes go one by one and then
+  // clears the list's control word, so that list never moves (its entries close up).
+  const bool handed_out = which == kHData2 && gt_of(model, owner) != kGtAttribute;
+  const bool rebase = d > 1 && at - 1 < count - at && which >= 0 && !handed_out;
   if (rebase) {
     // Words d .. d + 2 + at - 1 (length, owner, count, entries before it) move up one.
     for (int32_t w = d + 2 + at - 1; w >= d; --w) D(model, w + 1) = D(model, w);

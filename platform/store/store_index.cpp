@@ -53,9 +53,10 @@ namespace {
 
 XValue value_of(const Extent& e, int32_t p) { return {XBox(XPoint(e.b[0], e.b[1]), XPoint(e.b[2], e.b[3])), p}; }
 
-// Texts (1000) are walked by the note readers (placeholder fill-in).
+// Texts (1000) are walked by the note readers (placeholder fill-in); model sets are
+// asked for by kind (kq_store_first_of_type: the part transfer's sequence set).
 constexpr int32_t kIndexedTypes[] = {kGtView, kGtDetail, kGtPartHeader, kGtPartElement, 2001, 1000,
-                                     kGtAttribute, kGtNamedSet};
+                                     kGtAttribute, kGtNamedSet, kGtModelSet};
 
 bool indexed_type(int32_t gt) {
   for (int32_t t : kIndexedTypes)
@@ -219,14 +220,23 @@ void add_record(Index& x, int32_t m, int32_t p) {
   add_class(x, m, p);
 }
 
-void build(Index& x, int32_t m) {
+// Builds the index of model m in one pass over its records. `with_tree`: the area tree
+// is packed from the boxes (the model's own index); the checker's comparison build
+// (index_check) reads only the filed boxes and the lists, so it packs no tree.
+void build(Index& x, int32_t m, bool with_tree = true) {
   x = Index{};
   x.generation = kq_md_generation(m);
   int32_t end = mword(m, kMHeaderEnd);
+  // Sized once for every record, so that filing them grows nothing.
+  const size_t records = static_cast<size_t>(std::max(end, 0) / kRecordWords) + 1;
+  x.extent.resize(records);
+  x.cls.resize(records, -1);
+  x.rseq.resize(records, 0);
+  x.pending.reserve(records);
   for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords)
     if (live_at(m, p)) add_record(x, m, p);
   x.stale = 0;
-  x.boxes = XTree(x.pending.begin(), x.pending.end());  // packed in one go
+  if (with_tree) x.boxes = XTree(x.pending.begin(), x.pending.end());  // packed in one go
   x.pending = {};
   x.seen_end = end;
 }
@@ -356,7 +366,7 @@ const char* index_check(int32_t m) {
   Index* x = fresh(m);
   if (!x) return nullptr;
   Index y;
-  build(y, m);
+  build(y, m, false);
   for (auto& [gt, want] : y.by_type) {
     auto& have = x->by_type[gt];
     for (int32_t p : want.all())
@@ -421,3 +431,18 @@ const char* index_check(int32_t m) {
 }
 
 }  // namespace kqs
+
+KQ_EXPORT int32_t kq_store_first_of_type(int32_t m, int32_t gt, int32_t sgt) {
+  using namespace kqs;
+  if (m < 1 || m > 1000 || !model_loaded(m)) return 0;
+  const auto kind = [&](int32_t p) { return live_at(m, p) && gt_of(m, p) == gt && (sgt < 0 || sgt_of(m, p) == sgt); };
+  if (!indexed_type(gt) || index_of(m) == nullptr) {
+    const int32_t end = mword(m, kMHeaderEnd);
+    for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords)
+      if (kind(p) && walked(m, p)) return p;
+    return 0;
+  }
+  for (int32_t p = index_next_of_type(m, gt, 0); p != 0; p = index_next_of_type(m, gt, p))
+    if (kind(p) && walked(m, p)) return p;
+  return 0;
+}

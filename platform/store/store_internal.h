@@ -312,6 +312,7 @@ std::vector<int32_t> index_of_type(int32_t model, int32_t gt);
 bool is_mark_type(int32_t gt);
 int32_t highest_mark(int32_t model);  // live elements of an indexed type, by position
 void remember_mdlh(int32_t model, int32_t code, int32_t pos);   // the registered element of a code (store_query.cpp)
+void forget_mdlh(int32_t model, int32_t code);  // what was kept for a code (its registration changed)
 // The registered model header element of a code in a model, 0 none (store_query.cpp);
 // trust_none: a "none" found since the areas last changed wholesale is believed.
 int32_t find_mdlh(int32_t model, int32_t code, bool trust_none);

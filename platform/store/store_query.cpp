@@ -7,6 +7,7 @@
  * Data index i of an element is data-area word d + 2 + i, so index -2 is the block
  * length and -1 the control word; reads never go past the block.
  */
+#include <algorithm>
 #include <unordered_map>
 
 #include "kq/md_slot.h"
@@ -236,6 +237,7 @@ namespace {
 struct KeptMdlh {
   uint32_t generation;
   int32_t pos;
+  int32_t scanned = 0;  // pos 0: the header end the scan that found none reached
 };
 std::unordered_map<int64_t, KeptMdlh>& kept_mdlh() {
   static std::unordered_map<int64_t, KeptMdlh> kept;
@@ -245,12 +247,20 @@ int64_t mdlh_key(int32_t m, int32_t code) { return (static_cast<int64_t>(m) << 3
 }  // namespace
 
 void kqs::remember_mdlh(int32_t m, int32_t code, int32_t p) {
-  kept_mdlh()[mdlh_key(m, code)] = {kq_md_generation(m), p};
+  kept_mdlh()[mdlh_key(m, code)] = {kq_md_generation(m), p, 0};
 }
+
+void kqs::forget_mdlh(int32_t m, int32_t code) { kept_mdlh().erase(mdlh_key(m, code)); }
 
 int32_t kqs::find_mdlh(int32_t m, int32_t code, bool trust_none) {
   if (!model_loaded(m)) return 0;
   int32_t end = mword(m, kMHeaderEnd);
+  // A scan that found none stands for the records it passed while the areas are not
+  // replaced: a record is registered only through the store (C_merpl_setmdlh, or
+  // C_mgrpl_chgstats, which forgets the answer), so only records appended since (by a
+  // direct writer) are looked at again. Asking for an absent code (the symbol table of a
+  // model that has none, at every part transfer) so costs the new records, not a scan.
+  int32_t from = 1;
   auto it = kept_mdlh().find(mdlh_key(m, code));
   if (it != kept_mdlh().end()) {
     const int32_t p = it->second.pos;
@@ -259,15 +269,16 @@ int32_t kqs::find_mdlh(int32_t m, int32_t code, bool trust_none) {
     if (current && p >= 1 && p + kRecordWords - 1 <= end && live_at(m, p) && (H(m, p + kHStat) & kStModelHdr) &&
         gt_of(m, p) == code)
       return p;
+    if (current && p == 0) from = std::min(it->second.scanned, end) + 1;
     kept_mdlh().erase(it);
   }
-  for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords) {
+  for (int32_t p = from; p + kRecordWords - 1 <= end; p += kRecordWords) {
     if (live_at(m, p) && (H(m, p + kHStat) & kStModelHdr) && gt_of(m, p) == code) {
       kqs::remember_mdlh(m, code, p);
       return p;
     }
   }
-  if (trust_none) kqs::remember_mdlh(m, code, 0);
+  kept_mdlh()[mdlh_key(m, code)] = {kq_md_generation(m), 0, end};
   return 0;
 }
 

@@ -259,6 +259,9 @@ int32_t copy_one(int32_t sm, int32_t sp, int32_t tm, int32_t owner) {
     return 0;
   for (int w : {kHType, kHEnds, kHStyle, kHWork, kHStat}) H(tm, p + w) = head[w];
   H(tm, p + kHStat) &= ~kStModelHdr;
+  // Filed again now that its kind is written: a curve's kind decides how its data give
+  // its box, and the copies of a part's nest are not moved (and so not refiled) after.
+  index_record(tm, p);
   if (head[kHAttr] && grow_block(tm, p, kHAttr, static_cast<int32_t>(attr.size())) == kOk && !attr.empty())
     std::memcpy(&D(tm, H(tm, p + kHAttr) + 2), attr.data(), attr.size() * 4);
   carry_attributes(sm, sp, tm, p);  // DATA2: the attribute list, never copied as words

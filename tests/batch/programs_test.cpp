@@ -160,6 +160,8 @@ TEST_F(Programs, BadInputGivesItsErrorAndChangesNothing) {
   // Values too long to hold: on the command line and as a 1 MB line of a parameter file.
   std::string huge = file("huge.prm", "OPT=" + std::string(1 << 20, 'R') + "\n");
   const std::string long_opt = "OPT=RW" + std::string(122, 'W');
+  const std::string fifo = (work / "parm.fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     const char* program;
     std::vector<std::string> args;
@@ -191,6 +193,11 @@ TEST_F(Programs, BadInputGivesItsErrorAndChangesNothing) {
       {"dwgflag", {"PARM=" + (work / "none.prm").string(), "FROM=V1:G1,U1", kAdmin}, 103,
        " Parameter file is invalid"},
       {"dwgflag", {"PARM=" + binary, "FROM=V1:G1,U1", kAdmin}, 103, " Parameter file is invalid"},
+      // Parameter files that are not regular files never end, or wait for a writer:
+      // refused, not read for ever.
+      {"dwgflag", {"PARM=/dev/zero", "FROM=V1:G1,U1", kAdmin}, 103, " Parameter file is invalid"},
+      {"dwgflag", {"PARM=" + work.string(), "FROM=V1:G1,U1", kAdmin}, 103, " Parameter file is invalid"},
+      {"dwgpurge", {"PARM=" + fifo, "FROM=V1:G1,U1", kAdmin}, 103, " Parameter file is invalid"},
       {"dwgpurge", {"PARM=" + nested, "FROM=V1:G1,U1", kAdmin}, 104, " Impossible to define PARM in parameter file"},
       {"dwgpurge", {"FROM=V1:G1,U1", "DWG=A1", "ID=ADMIN,WRONG"}, 100, " Invalid Password"},
       {"dwgpurge", {"FROM=V1:G1,U1", "DWG=A1", "ID=NOBODY,X"}, 100, " Invalid User-ID"},
@@ -737,7 +744,8 @@ TEST_F(Programs, DamagedRowsAreTheStoresFailureNeverASignal) {
 }
 
 // A store another process holds locked is busy: the programs say so (the server's
-// execution error, 150), never that the profile is not correct.
+// execution error, 150), never that the profile is not correct; kqdmadmin says it is
+// locked, not that it is a store of another version.
 TEST_F(Programs, AStoreLockedByAnotherProcessIsBusy) {
   store();
   sql_write("PRAGMA journal_mode = DELETE");
@@ -748,12 +756,51 @@ TEST_F(Programs, AStoreLockedByAnotherProcessIsBusy) {
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   RunResult r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=A1", kAdmin});
+  RunResult a = admin({"show"});
   sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(holder);
   EXPECT_EQ(r.status, 150) << r.out;
   EXPECT_NE(r.out.find(" KQ-Server execution error"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Profile file"), std::string::npos) << r.out;
+  EXPECT_EQ(a.status, 1) << a.out;
+  EXPECT_NE(a.out.find("is locked by another process"), std::string::npos) << a.out;
+  EXPECT_EQ(a.out.find("not a store of version"), std::string::npos) << a.out;
   EXPECT_EQ(snapshot(), before);
+}
+
+// A store whose files cannot be written is reported as what happened, not as a profile
+// that is not correct: a link planted at its -wal, -shm or -journal file (in WAL and in
+// rollback-journal mode) is never followed and gives the server's file I/O error (exit
+// 200), the linked file untouched and the store unchanged; a store that cannot be built
+// where its file is to be (here a folder nothing may create files in) gives the file
+// write error (exit 104). kqdmadmin says the store cannot be read.
+TEST_F(Programs, AStoreThatCannotBeWrittenIsReportedAsWhatHappened) {
+  store();
+  const fs::path victim = work / "victim";
+  for (const char* mode : {"WAL", "DELETE"}) {
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+      SCOPED_TRACE(std::string(mode) + suffix);
+      const std::string before = snapshot();
+      // Written last, so that its close leaves no -wal or -shm file (a read-only
+      // connection's close keeps them).
+      sql_write(std::string("PRAGMA journal_mode = ") + mode);
+      ASSERT_FALSE(fs::exists(fs::symlink_status(db + suffix)));
+      std::ofstream(victim) << "keep";
+      fs::create_symlink(victim, db + suffix);
+      RunResult r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=A*", kAdmin});
+      RunResult a = admin({"show"});
+      fs::remove(db + suffix);
+      EXPECT_EQ(r.status, 200) << r.out;
+      EXPECT_EQ(r.out, " KQ-Server File I/O Error\n");
+      EXPECT_EQ(a.status, 1);
+      EXPECT_NE(a.out.find("cannot be read"), std::string::npos) << a.out;
+      EXPECT_EQ(kqtest::read_file(victim.string()), "keep");
+      EXPECT_EQ(snapshot(), before);
+    }
+  }
+  RunResult r = run("dwgflag", {"FROM=V1:G1,U1", "DWG=A*", kAdmin}, "", {"KQ_DM_DATABASE=/proc/kqdm-test.db"});
+  EXPECT_EQ(r.status, 104) << r.out;
+  EXPECT_EQ(r.out, " File write error\n");
 }
 
 // A new name holding a control byte is refused before any change (2008, message 70,

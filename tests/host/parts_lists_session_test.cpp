@@ -4,6 +4,8 @@
 // rows (the sqlite3 program) and on its pictures (ImageMagick reads them).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/platform_os/fresh_root.h"
@@ -52,5 +54,32 @@ TEST(HostSession, ThePartsListsExampleRuns) {
         kqtest::run_command("identify -format '%w' '" + (root.path() / svg).string() + "' 2>&1", &status);
     EXPECT_EQ(status, 0) << svg << ": " << size;
     EXPECT_GT(std::atoi(size.c_str()), 100) << svg << ": " << size;
+  }
+}
+
+// The catalogue reader's page bounds from a session: a first line far below the last
+// (INT_MIN) is a page too long, refused at the door; a last line of INT_MIN is an empty
+// page. Neither wraps a sum (a sanitizer build stops on one).
+TEST(HostSession, PartsInfoTakesAnyTwoLineNumbers) {
+  FreshRoot root(true);
+  struct Case {
+    const char* session;
+    int status;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"parts-info 2 3 -2147483648 1\n", 1, "a page holds at most 28 lines"},
+      {"parts-info 2 2 -2147483648 2147483647\n", 1, "a page holds at most 28 lines"},
+      {"parts-info 2 3 1 -2147483648\n", 0, "parts-info 2 3 -> "},
+      {"parts-info 2 2 2147483647 -2147483648\n", 0, "parts-info 2 2 -> "},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path file = root.path() / "bounds.kqs";
+    std::ofstream(file) << c.session;
+    int status = -1;
+    const std::string out = kqtest::run_script(file.string(), root.path().string(), &status);
+    EXPECT_EQ(status, c.status) << c.session << out;
+    EXPECT_NE(out.find(c.said), std::string::npos) << c.session << out;
+    EXPECT_EQ(out.find("runtime error"), std::string::npos) << out;
   }
 }

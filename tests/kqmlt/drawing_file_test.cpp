@@ -399,6 +399,34 @@ TEST_F(DrawingFiling, TheRowIsTheStoresAndNamesOnlyAFileOfTheFolder) {
   }
 }
 
+// The store's count of new files is its own: a value its filings never write (one
+// whose next number leaves the 64-bit range, a negative one, not a number) is damage,
+// answered 185 as a damaged store is, with nothing written: no file, the row and the
+// count as they were. The last number that fits is still filed.
+TEST_F(DrawingFiling, ADamagedFileCounterIsDamageAndNothingIsFiled) {
+  const int32_t m = filled_model();
+  ASSERT_EQ(C_drm_flfile(m, 1, 7, 8, 9, 0, replace), 0);
+  const std::string file = current();
+  const std::vector<unsigned char> old = contents(file);
+  for (const char* bad : {"9223372036854775807", "9223372036854775808", "99999999999999999999", "-1",
+                          "-9223372036854775808", "12x", "", " 5", "abc"}) {
+    SCOPED_TRACE(bad);
+    store_.exec(std::string("UPDATE config SET value = '") + bad + "' WHERE key = 'dwgfiles'");
+    EXPECT_EQ(C_drm_flfile(m, 1, 7, 8, 9, 0, replace), 185);
+    EXPECT_EQ(store_.query("SELECT value FROM config WHERE key = 'dwgfiles'"), bad);
+    EXPECT_EQ(current(), file);
+    EXPECT_EQ(contents(file), old);
+    EXPECT_EQ(files_in_folder(), 1u);
+    EXPECT_EQ(kq_drm_filed(7, 8, 9), 1);
+  }
+  store_.exec("UPDATE config SET value = '9223372036854775806' WHERE key = 'dwgfiles'");
+  ASSERT_EQ(C_drm_flfile(m, 1, 7, 8, 9, 0, replace), 0);
+  EXPECT_EQ(store_.query("SELECT file FROM drawing_rows WHERE b = 7"), "dwg-7-8-9-9223372036854775807.kqd");
+  EXPECT_EQ(files_in_folder(), 1u);
+  EXPECT_EQ(C_drm_flfile(m, 1, 7, 8, 9, 0, replace), 185) << "the count is at its end";
+  EXPECT_EQ(kq_drm_filed(7, 8, 9), 2);
+}
+
 TEST_F(DrawingFiling, AStoreThatRefusesTheCommitKeepsTheOldDrawing) {
   const int32_t m = filled_model();
   ASSERT_EQ(C_drm_flfile(m, 1, 7, 8, 9, 0, replace), 0);

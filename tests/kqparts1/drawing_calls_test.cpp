@@ -1,6 +1,7 @@
 // Drawing calls and filing: volume and privilege checks, the open check, the call and
 // filing result maps with each mode's messages (every utility result reached by
 // injection), the call texts passed to the utilities, and the default callbacks.
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -198,6 +199,39 @@ TEST_F(DrawingCalls, WithoutAStoreNothingIsFiled) {
   EXPECT_EQ(C_parts_dwgfile(2, 3, 1, 2, 3, nullptr, &result, &status), kCall109);
   EXPECT_EQ(result, 300);
   EXPECT_EQ(kq_drm_filed(1, 2, 3), -1);
+}
+
+// Volume numbers outside 1-254 name no volume, at every door: they cannot be set, the
+// volume information gives no information, path or kind, and the version-3 control
+// record is read without wrapping a letter sum (a sanitizer build stops on one).
+TEST_F(DrawingCalls, VolumeNumbersOutOfRangeNameNoVolume) {
+  kq_drm_set_volume(1, 3, 1);
+  kq_drm_set_volume(254, 3, 0);
+  for (const int32_t v : {INT32_MAX, INT32_MAX - 100, INT32_MIN, -1, 0, 255}) {
+    SCOPED_TRACE(v);
+    kq_drm_set_volume(v, 3, 1);
+    char info[35], path[70];
+    std::memset(info, 'x', sizeof info);
+    std::memset(path, 'x', sizeof path);
+    EXPECT_EQ(C_drm_dcgethv(2, v, info, path), 0) << "kind 0: no volume";
+    EXPECT_EQ(info[0], '\0');
+    EXPECT_EQ(path[0], '\0');
+    EXPECT_EQ(C_drm_dcgethv(0, v, info, path), 1);
+    EXPECT_EQ(C_drm_volchk(v), 1);
+    EXPECT_EQ(C_parts_ckdwgvol(0x70003, v), kVolume);
+    EXPECT_EQ(C_parts_dwgv3vol(v), kVolume);
+  }
+  // The volumes in range answer as before: 254 is 'T' (counting on from 'A' past 'Z').
+  char info[35], path[70];
+  EXPECT_EQ(C_drm_dcgethv(2, 254, info, path), 3);
+  EXPECT_STREQ(info, "HOST254:");
+  EXPECT_STREQ(path, "T:\\DWG");
+  EXPECT_EQ(C_parts_dwgv3vol(1), kVersion3);
+  EXPECT_EQ(C_parts_dwgv3vol(254), 0);
+  char record[108] = {};
+  record[0] = 'T';
+  EXPECT_EQ(C_dwg_sctlmd(info, record), 0);
+  EXPECT_EQ(record[2], '\0');
 }
 
 TEST_F(DrawingCalls, VolumeAndPrivilegeChecks) {

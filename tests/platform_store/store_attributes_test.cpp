@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "kq/md_slot.h"
 #include "tests/kqmlt/model_fixture.h"
 
 using namespace kqtest;
@@ -120,6 +121,48 @@ TEST_F(StoreAttributes, ListLayoutReadAndEmptiedDirectly) {
   EXPECT_EQ(atts(e), (V{h.p, g.p}));
   EXPECT_NE(C_mgqry_getatptr(e.ep()), i) << "the emptied block is not taken again";
   expect_store_ok(m);
+}
+
+// The list the parts code holds by its index stays where it is while attributes go,
+// wherever in the list they stand: when one stays (an attribute a direct writer erased
+// in place cannot be let go), the control word the parts code clears is still the
+// list's, not the length word of a list that moved up a word behind its back. The
+// program the store fuzz target found (seed list-held-while-attributes-go), and the
+// same with the held list's first, middle and last attributes let go alone.
+TEST_F(StoreAttributes, AListHeldByItsIndexStaysPutWhileAttributesGo) {
+  int32_t m = open_model();
+  for (int which = 0; which < 4; ++which) {
+    SCOPED_TRACE(which);
+    El e = make_line(0, 0, 1, which);
+    El a = make_att(1, "A", &e), b = make_att(2, "B", &e), c = make_att(3, "C", &e);
+    const int32_t i = C_mgqry_getatptr(e.ep());
+    ASSERT_GT(i, 0);
+    int32_t st = -1;
+    if (which < 3) {
+      // One attribute let go on its own: the list keeps its index and its order.
+      const El& gone = which == 0 ? a : which == 1 ? b : c;
+      ASSERT_EQ(C_mgers_delatt(gone.ep(), e.ep(), &st), 0);
+      EXPECT_EQ(C_mgqry_getatptr(e.ep()), i);
+      V want{a.p, b.p, c.p};
+      want.erase(want.begin() + which);
+      EXPECT_EQ(atts(e), want);
+      expect_store_ok(m);
+      continue;
+    }
+    // The last attribute erased in place; the parts code's loop lets the others go from
+    // the last to the first (the first then stands before the one that stays) and
+    // clears the control word.
+    ASSERT_EQ(kq_md_erase(c.p), 0);
+    const int32_t len = kq_md4d(i) - 3;
+    for (int32_t k = i + len + 2; k >= i + 3; --k) {
+      El x{m, kq_md4d(k)};
+      if (x.p != 0) C_mgers_delatt(x.ep(), e.ep(), &st);
+    }
+    EXPECT_EQ(kq_md4d(i + 1), e.p) << "still the list's control word";
+    kq_md4d(i + 1) = 0;
+    EXPECT_EQ(C_meqry_attcnt(e.ep()), 0);
+    expect_store_ok(m);
+  }
 }
 
 TEST_F(StoreAttributes, CopiesCarryTheSameAttributeAndTheCheckerSeesOneSidedLinks) {

@@ -165,6 +165,39 @@ TEST_F(StorePartTransfer, HeaderRecordExchangeNeverWritesTypeOrSubType) {
   EXPECT_EQ(C_mgrpl_replch(gone.ep(), rec), 150);
 }
 
+// Every element of a part's deep copy (and of the two copies in the drawing) is filed
+// in the extent index under the box its data give as its kind reads them: a polyline
+// curve (type 15, kind 3) reads its points by its kind, so a copy filed before its kind
+// was written would be filed under another box (the checker compares).
+TEST_F(StorePartTransfer, APartsCopiesAreFiledUnderTheBoxesOfTheirKinds) {
+  for (const int32_t op : {31, 1021, 1121}) {
+    SCOPED_TRACE(op);
+    const int32_t m = open_model();
+    El v = words(3005, 0, std::vector<int32_t>(20, 0), top());
+    El h = header();
+    El placement = words(2000, 0, std::vector<int32_t>(10, 0), h);
+    C_mgrpl_replce_l(h.ep(), 1, 24, &placement.p);
+    C_mgrpl_replce_l(h.ep(), 1, 29, &placement.p);
+    // The polyline: four words of its own, then the points (3, 4) (7, -1) (-2, 9).
+    const double points[8] = {0, 0, 3, 4, 7, -1, -2, 9};
+    std::vector<int32_t> data(16, 0);
+    std::memcpy(data.data(), points, sizeof points);
+    El poly = words(15, 3, data, h);
+    double box[4] = {-1, -1, -1, -1};
+    ASSERT_EQ(kq_store_elmbox(poly.ep(), box), 0);
+    EXPECT_EQ(box[0], -2);
+    EXPECT_EQ(box[3], 9);
+    El pe = place(v, h, 1);
+    const double to[5] = {10, 5, 1, 0, 1}, from[5] = {1, 0, 1, 0, 1};
+    C_mecrt_ststoelm(v.ep());
+    El copy;
+    int32_t st = -1;
+    ASSERT_EQ(C_mgrpl_trelem(op, from, to, pe.ep(), copy.ep(), &st), 0);
+    expect_store_ok(m);
+    C_mltmi_miclos(m);
+  }
+}
+
 TEST_F(StorePartTransfer, DeepCopyOfAPartCopiesItsWholeNest) {
   const int32_t m = open_model();
   El v = words(3005, 0, std::vector<int32_t>(20, 0), top());

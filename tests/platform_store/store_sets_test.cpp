@@ -1,5 +1,9 @@
 // Sets and their members, attribute records and attribute elements, model header
 // elements and the symbol-table fields.
+#include <random>
+#include <utility>
+
+#include "kq/md_slot.h"
 #include "tests/kqmlt/model_fixture.h"
 
 using namespace kqtest;
@@ -14,6 +18,16 @@ class StoreSets : public ModelTest {
     C_mecrt_makset(gt, 3, 2, &scratch, s.ep(), &st);
     EXPECT_EQ(st, 0);
     return s;
+  }
+  // A symbol table element (3004) of eight entry words, not registered.
+  El symbol_table() {
+    const int32_t entries[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    El t;
+    int32_t st = -1, s = 0;
+    auto rec = typerec(3004);
+    C_mgcrt_stoelm_l(rec.data(), 8, entries, &s, t.ep(), &st);
+    EXPECT_EQ(st, 0);
+    return t;
   }
   std::vector<int32_t> members(const El& s) {
     std::vector<int32_t> out;
@@ -73,6 +87,51 @@ TEST_F(StoreSets, MembersAndParentsStayLinkedBothWays) {
   C_mgers_erasee(t.ep(), &st);
   EXPECT_NE(C_mgqry_getpar(els[2].ep(), 1, 1, parent), 0);
   expect_store_ok(model);
+}
+
+// The first element of a type and kind answered from the index is the one a walk of
+// the whole model under every class meets first, through random programs of model sets
+// of kinds 1 and 2 made, erased, erased in place and made again in the records freed,
+// beside points (a type the index does not list, looked for along the area).
+TEST_F(StoreSets, TheFirstOfATypeIsTheOneAWalkOfTheModelMeetsFirst) {
+  const int32_t m = open_model();
+  const auto walked_first = [&](int32_t gt, int32_t sgt) {
+    C_mgoper_rsttrv(1);
+    C_mgoper_rstrvs();
+    const int32_t all[2] = {m, 0};
+    int32_t prev[2] = {0, 0}, next[2] = {0, 0}, found = 0;
+    C_meqry_stnexte(all);
+    while (found == 0 && C_mgqry_nexte(prev, next) == 0 && next[1] != 0) {
+      if (C_mgqry_getgt(next) == gt && (sgt < 0 || C_mgqry_getsgt(next) == sgt)) found = next[1];
+      prev[0] = next[0];
+      prev[1] = next[1];
+    }
+    C_mgoper_rsttrv(2);
+    return found;
+  };
+  std::mt19937 rng(80);
+  std::vector<El> made;
+  for (int step = 0; step < 400; ++step) {
+    const uint32_t r = rng();
+    if (r % 5 < 2 || made.empty()) {
+      El s;
+      int32_t st = -1, scratch = 0;
+      C_mecrt_makset(3011, 3, 1 + static_cast<int32_t>(r / 5 % 2), &scratch, s.ep(), &st);
+      ASSERT_EQ(st, 0);
+      made.push_back(s);
+    } else if (r % 5 == 2) {
+      made.push_back(make_point(r % 7, r % 11));
+    } else {
+      const size_t k = r / 5 % made.size();
+      int32_t st = -1;
+      if (r % 5 == 3) C_mgers_erasee(made[k].ep(), &st);
+      else kq_md_erase(made[k].p);
+      made.erase(made.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    for (const auto& [gt, sgt] : {std::pair{3011, 2}, std::pair{3011, 1}, std::pair{3011, -1}, std::pair{1, -1}})
+      ASSERT_EQ(kq_store_first_of_type(m, gt, sgt), walked_first(gt, sgt)) << step << " " << gt << "/" << sgt;
+  }
+  EXPECT_EQ(kq_store_first_of_type(0, 3011, 2), 0) << "no model";
 }
 
 TEST_F(StoreSets, AddingAMemberToAFullModelChangesNothing) {
@@ -149,15 +208,43 @@ TEST_F(StoreSets, AttributeElementsAreFoundCountedAndErasedWithTheirOwner) {
   expect_store_ok(model);
 }
 
+// A code asked for while no element is registered under it is found as soon as one is:
+// registered by C_merpl_setmdlh, by the registration bit given through the status word
+// (and lost again through it), or appended with the bit by a direct writer; the lookup
+// of an absent code scans only what was added since its last answer.
+TEST_F(StoreSets, AnAbsentModelHeaderCodeIsFoundOnceRegistered) {
+  const int32_t model = open_model();
+  int32_t out[2];
+  for (int k = 0; k < 50; ++k) make_point(k, 0);
+  EXPECT_EQ(C_meqry_getmdlh(3004, out), 1);
+  const El t = symbol_table();
+  EXPECT_EQ(C_meqry_getmdlh(3004, out), 1) << "made, not registered";
+  const int32_t stats = C_mgqry_getstats(t.ep());
+  ASSERT_EQ(C_mgrpl_chgstats(t.ep(), stats | 0x80), 0);
+  ASSERT_EQ(C_meqry_getmdlh(3004, out), 0) << "registered through the status word";
+  EXPECT_EQ(out[1], t.p);
+  ASSERT_EQ(C_mgrpl_chgstats(t.ep(), stats & ~0x80), 0);
+  EXPECT_EQ(C_meqry_getmdlh(3004, out), 1) << "and no longer";
+  ASSERT_EQ(C_merpl_setmdlh(3004, t.ep()), 0);
+  ASSERT_EQ(C_meqry_getmdlh(3004, out), 0);
+  EXPECT_EQ(out[1], t.p);
+  EXPECT_EQ(C_meqry_getmdlh(3140, out), 1);
+  // A record a direct writer appends at the header end, registered as code 3140.
+  const int32_t p = MODEL.w[4] + 1;
+  for (int32_t k = 0; k < 12; ++k) kq_md4h(p + k) = 0;
+  kq_md4h(p) = 3140 << 16;
+  kq_md4h(p + 4) = static_cast<int32_t>(0x80000000u | 0x80u);
+  MODEL.w[4] += 12;
+  ASSERT_EQ(C_meqry_getmdlh(3140, out), 0) << "appended since the last answer";
+  EXPECT_EQ(out[1], p);
+  (void)model;
+}
+
 TEST_F(StoreSets, ModelHeaderElementsAndSymbolTableFields) {
   int32_t model = open_model();
   int32_t out[2];
   EXPECT_EQ(C_meqry_getmdlh(3004, out), 1);
-  const int32_t entries[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-  El t;
-  int32_t st = -1, s = 0;
-  auto rec = typerec(3004);
-  C_mgcrt_stoelm_l(rec.data(), 8, entries, &s, t.ep(), &st);
+  const El t = symbol_table();
   EXPECT_EQ(C_meqry_getmdlh(3004, out), 1) << "not registered yet";
   ASSERT_EQ(C_merpl_setmdlh(3004, t.ep()), 0);
   ASSERT_EQ(C_meqry_getmdlh(3004, out), 0);

@@ -192,13 +192,26 @@ int main(int argc, char** argv) {
     return 1;
   }
   sqlite3_busy_timeout(db, 5000);
-  int version = 0;
+  int version = 0, read = SQLITE_OK;
   {
     Stmt v(db, "PRAGMA user_version");
-    version = v.row() ? static_cast<int>(v.col_int(0)) : 0;
+    read = v.step();
+    version = read == SQLITE_ROW ? static_cast<int>(v.col_int(0)) : 0;
   }
-  if (version != admin::kSchemaVersion && admin::upgrade_schema(db, version) != SQLITE_OK) {
-    std::fprintf(stderr, "kqdmadmin: %s is not a store of version 1 to %d\n", path.c_str(), admin::kSchemaVersion);
+  // A store another process holds locked past the busy timeout is locked, not of another
+  // version; one whose files cannot be read says what SQLite met.
+  const auto locked = [](int rc) { return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED; };
+  int upgraded = SQLITE_OK;
+  if (read == SQLITE_ROW && version != admin::kSchemaVersion) upgraded = admin::upgrade_schema(db, version);
+  if (read != SQLITE_ROW || upgraded != SQLITE_OK) {
+    const int rc = read != SQLITE_ROW ? read : upgraded;
+    if (locked(rc) || locked(sqlite3_extended_errcode(db)))
+      std::fprintf(stderr, "kqdmadmin: %s is locked by another process; try again when it has ended\n",
+                   path.c_str());
+    else if (read != SQLITE_ROW && (read & 0xFF) != SQLITE_NOTADB && (read & 0xFF) != SQLITE_CORRUPT)
+      std::fprintf(stderr, "kqdmadmin: %s cannot be read: %s\n", path.c_str(), sqlite3_errmsg(db));
+    else
+      std::fprintf(stderr, "kqdmadmin: %s is not a store of version 1 to %d\n", path.c_str(), admin::kSchemaVersion);
     sqlite3_close(db);
     return 1;
   }

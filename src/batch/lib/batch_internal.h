@@ -21,6 +21,9 @@ std::string sjis_to_euc(std::string_view s, bool* ok);
 // Result codes of the store's own failure (exit status 150); recording one as the run's
 // error also sets the stop request. store_failure() is the first one of the walk.
 bool store_failure_code(int32_t code);
+// Whether an open file (a handle of DMN_dmnbat1_fileio_open) is a regular file, which
+// has an end: a device (/dev/zero), a pipe or a folder is not.
+bool regular_file(int32_t handle);
 int32_t store_failure();
 void clear_store_failure();
 

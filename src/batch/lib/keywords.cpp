@@ -16,6 +16,8 @@
 //   DMN_dmnbat1_parms_gettblhd, _init, _term, _allocate, _reallocate, _free, _break,
 //   _setparm, _getparm, _modparm, _getkeyword, _gettext, _chkparm, _chkstatus, _used;
 //   DMN_dmnbat1_ckparm_parm; the typed readers DMN_dmnbat1_getparm_*
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -183,8 +185,17 @@ int32_t DMN_dmnbat1_ckparm_parm(const char* v, DMN_VALUES* d) {
   clear(d);
   store(d, 1, v);
   d->used = 1;
+  // Only a regular file is read: a device, pipe or folder may never end (PARM=/dev/zero),
+  // and opening a pipe would wait for a writer. Looked at before the open and again on
+  // the open file.
+  struct stat st {};
+  if (::stat(v, &st) == 0 && !S_ISREG(st.st_mode)) return 205;
   int32_t h = DMN_dmnbat1_fileio_open(v, 1);
   if (!h) return 205;
+  if (!dmnbat1::regular_file(h)) {
+    DMN_dmnbat1_fileio_close(h);
+    return 205;
+  }
   ++g_parm_depth;
   char line[DMN_WORD_MAX + 1];
   int32_t r;

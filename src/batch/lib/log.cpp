@@ -78,6 +78,11 @@ std::string val(int32_t k, int32_t n) {
 namespace dmnbat1 {
 bool store_failure_code(int32_t code) { return code == 1185 || code == 1187 || code == 1189; }
 int32_t store_failure() { return g_store_failure; }
+bool regular_file(int32_t h) {
+  struct stat st {};
+  return h >= 1 && h <= kMaxFiles && g_files[h] != nullptr && ::fstat(::fileno(g_files[h]), &st) == 0 &&
+         S_ISREG(st.st_mode);
+}
 void clear_store_failure() { g_store_failure = 0; }
 }  // namespace dmnbat1
 

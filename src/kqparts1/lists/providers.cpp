@@ -97,7 +97,8 @@ void set_line(int32_t k, const std::string& text) {
 int32_t page_size(int32_t first, int32_t last) { return last - first + 1; }
 
 bool valid_page(int32_t first, int32_t last) {
-  const int32_t p = page_size(first, last);
+  // counted in 64 bits: any two line numbers are asked about without overflow
+  const int64_t p = static_cast<int64_t>(last) - first + 1;
   return first >= 1 && p >= 1 && p <= kPageMax;
 }
 

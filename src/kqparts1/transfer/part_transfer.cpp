@@ -101,23 +101,10 @@ void symbol_fixup() {
 
 // The backup model closed: a model the drawing calls did not give out is closed in the
 // model table.
-// Whether a model holds a model set (3011) of sub type 2: one walk under every class.
-bool has_sequence_set(int32_t model) {
-  C_mgoper_rsttrv(1);
-  C_mgoper_rstrvs();
-  const int32_t all[2] = {model, 0};
-  bool found = false;
-  if (C_meqry_stnexte(all) == 0) {
-    int32_t prev[2] = {0, 0}, next[2] = {0, 0};
-    while (!found && C_mgqry_nexte(prev, next) == 0 && next[1] != 0) {
-      found = C_mgqry_getgt(next) == kGtModelSet && C_mgqry_getsgt(next) == 2;
-      prev[0] = next[0];
-      prev[1] = next[1];
-    }
-  }
-  C_mgoper_rsttrv(2);
-  return found;
-}
+// Whether a model holds a model set (3011) of sub type 2, as a walk of the whole model
+// under every class would find one: asked of the store's index of model sets, so that
+// each transfer does not pay a walk of its destination.
+bool has_sequence_set(int32_t model) { return kq_store_first_of_type(model, kGtModelSet, 2) != 0; }
 
 // The model a SequenceSetKnown stands for (0: none) and its answer.
 int32_t g_known_model = 0;
