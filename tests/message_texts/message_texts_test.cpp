@@ -344,6 +344,11 @@ std::vector<Use> numbers_in_sources(std::vector<std::string>* unread) {
     std::vector<std::pair<std::string, Call>> found;
     for (const auto& [name, text] : files) {
       if (kDecoders.count(name) != 0) continue;
+      // Only a file that makes one of the calls can define a function that hands on.
+      bool calling = false;
+      for (auto c = calls.begin(); c != calls.end() && !calling; ++c)
+        calling = c->second.from != From::Packed && text.find(c->first) != std::string::npos;
+      if (!calling) continue;
       for (std::sregex_iterator di(text.begin(), text.end(), defined), dend; di != dend; ++di) {
         const std::string fn = (*di)[1].str();
         if (known(fn, name) || fn == "if" || fn == "for" || fn == "while" || fn == "switch") continue;
@@ -407,6 +412,7 @@ std::vector<Use> numbers_in_sources(std::vector<std::string>* unread) {
     }
     for (const auto& [h, use] : calls) {
       if (!use.scope.empty() && name.rfind(use.scope, 0) != 0) continue;
+      if (text.find(h) == std::string::npos) continue;
       const std::regex call("\\b" + h + R"(\s*\()");
       for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
         const std::size_t open = static_cast<std::size_t>(it->position() + it->length() - 1);
