@@ -1235,7 +1235,8 @@ TEST_F(PartsEdit, ContourChangeIgnoresNumbersPastTheCount) {
 // The change command's pick chooses the boundary whose outline passes nearest the pick
 // point: a contour of a square of four lines, a circle and a closed polyline, picked
 // beside each, inside the circle, and between the square and the circle nearer the
-// circle. YES then deletes the boundary picked: the polyline becomes boundary 2.
+// circle. YES then deletes the boundary picked: the polyline becomes boundary 2. A
+// contour of an earlier build's records is measured the same way.
 TEST_F(PartsEdit, ContourPickChoosesTheNearestBoundary) {
   activate(A);
   C_mecrt_ststoelm(V.ep());
@@ -1292,6 +1293,23 @@ TEST_F(PartsEdit, ContourPickChoosesTheNearestBoundary) {
   EXPECT_EQ(count, 2);
   EXPECT_EQ(picked(after, 55, 10.3), 2) << "the polyline is now the second boundary";
   EXPECT_EQ(picked(after, 10.4, 5), 1);
+  // A contour an earlier build stored as records (length, index, value, type and sub
+  // type, data word count, data): two lines, y = 0 and y = 3, picked beside each.
+  std::vector<int32_t> words = {2};
+  for (const El& l : {make_line(0, 0, 10, 0), make_line(0, 3, 10, 3)}) {
+    int32_t d[10] = {};
+    ASSERT_EQ(C_mgqry_retrve_l(l.ep(), 10, 0, d), 0);
+    words.insert(words.end(), {16, 15, 0, 0, 2, 10});
+    words.insert(words.end(), d, d + 10);
+  }
+  words.push_back(0);
+  std::vector<double> packed(words.size() / 2);
+  std::memcpy(packed.data(), words.data(), packed.size() * sizeof(double));
+  const El earlier = make_doubles(3130, packed);
+  ASSERT_NE(earlier.p, 0);
+  EXPECT_EQ(picked(earlier, 5, 0.4), 1);
+  EXPECT_EQ(picked(earlier, 5, 2.4), 2);
+  EXPECT_EQ(picked(earlier, 5, 1.4), 1);
   expect_store_ok(m_);
 }
 
