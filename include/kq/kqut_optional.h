@@ -32,6 +32,9 @@ KQ_OPTIONAL int32_t C_group_sbnxttmp(const int32_t* previous, int32_t* next);
 KQ_OPTIONAL int32_t C_sgldbl_chgmdtyp(int32_t type);
 KQ_OPTIONAL int32_t kq_md_valid(int32_t n);
 KQ_OPTIONAL int32_t kq_elem_samples(const int32_t* e, double* out, int32_t max);
+KQ_OPTIONAL int32_t kq_curve_range_points(int32_t sub_type, const int32_t* data, int32_t words, int32_t chords,
+                                          double* points, int32_t room);
+KQ_OPTIONAL int32_t kq_curve_spans(int32_t sub_type, int32_t words);
 KQ_OPTIONAL int32_t C_utdim_gt5dimgt(const int32_t* element);
 KQ_OPTIONAL int32_t C_styl2_gtinhert(int32_t which);
 KQ_OPTIONAL void C_cptxt_brktxt(int32_t op, const int32_t* element, int32_t* a, double* layout, int32_t* c,

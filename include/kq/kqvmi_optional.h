@@ -13,6 +13,8 @@
 KQ_OPTIONAL void C_mgqry_ptrchk(const int32_t* e, int32_t* status);
 KQ_OPTIONAL int32_t C_mgqry_getgt(const int32_t* e);
 KQ_OPTIONAL int32_t C_mgqry_getsgt(const int32_t* e);
+KQ_OPTIONAL int32_t C_mgqry_getdleng(const int32_t* e);
+KQ_OPTIONAL int32_t C_mgqry_retrve_l(const int32_t* e, int32_t count, int32_t index, int32_t* out);
 KQ_OPTIONAL int32_t C_mgqry_getbrtb(const int32_t* e);
 KQ_OPTIONAL int32_t C_mgqry_getvwptr(const int32_t* e);
 KQ_OPTIONAL int32_t C_meqry_getpahdr(const int32_t* part_element);

@@ -226,12 +226,16 @@ KQ_EXPORT int32_t DLM_attn_selpart(int32_t* element, int32_t* type) {
 
 KQ_EXPORT int32_t DLM_msg_detect(int32_t* element) { return picked(element) ? 0 : 1; }
 
-// The contour boundary of the last pick (mode 1): a pick on a shown contour carries its
-// boundary number (from 1) in the attention's number word. 0, or 1 when the last
-// attention was no pick of a boundary.
+// The contour boundary of the last pick (mode 1): a pick of a part's contour element
+// chooses the boundary whose outline passes nearest the pick point (numbered from 1 as
+// the contour stores them). 0, or 1 when the last attention was no pick of a contour
+// that holds a boundary.
 KQ_EXPORT int32_t DLM_attn_seldata(int32_t mode, int32_t* number) {
   int32_t e[2] = {0, 0};
-  if (mode != 1 || number == nullptr || !picked(e) || last().number < 1) return 1;
-  *number = last().number;
+  if (mode != 1 || number == nullptr || last().kind != KQ_ATTN_PICK || !picked(e)) return 1;
+  const double point[2] = {last().x, last().y};
+  const int32_t n = kq::pop::nearest_contour_boundary(e, point);
+  if (n < 1) return 1;
+  *number = n;
   return 0;
 }

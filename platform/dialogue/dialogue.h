@@ -102,8 +102,9 @@ KQ_EXPORT int32_t DLM_attn_select(int32_t* element, int32_t* type, int32_t* a, i
 KQ_EXPORT int32_t DLM_attn_selpart(int32_t* element, int32_t* type);
 /* The element the last pick chose; 0, or 1 when none. */
 KQ_EXPORT int32_t DLM_msg_detect(int32_t* element);
-/* The contour boundary picked by the last pick (mode 1; the pick's number word, from
- * 1): 0, or 1 when none. */
+/* The contour boundary picked by the last pick (mode 1): the boundary, from 1, of the
+ * picked contour element (3130) whose outline passes nearest the pick point; 0, or 1
+ * when the last attention picked no contour holding a boundary. */
 KQ_EXPORT int32_t DLM_attn_seldata(int32_t mode, int32_t* number);
 
 /* Dialog answers: queues the button (1 to 6) that the next dialog answers. */

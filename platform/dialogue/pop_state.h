@@ -128,6 +128,10 @@ int32_t guarded(Fn fn) {
 }
 // The inserts of a message or text as "a|b|c".
 std::string format_inserts(const int32_t* inserts);
+// The boundary (from 1) of a part's contour element whose outline passes nearest the
+// point (two doubles), through the contour's stored entries (contour_pick.cpp); 0 when
+// the element is no contour or holds no boundary of a known shape.
+int32_t nearest_contour_boundary(const int32_t* contour, const double* point);
 
 }  // namespace kq::pop
 

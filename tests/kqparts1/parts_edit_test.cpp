@@ -1171,12 +1171,14 @@ TEST_F(PartsEdit, ContourChangeDeletesBoundaries) {
     return c.p == 0 ? 0 : n;
   };
   ASSERT_EQ(boundaries(), 3);
-  // Pick boundary 3 (the pick's number word), YES deletes it; the selection moves to 2.
+  // Pick the contour beside boundary 3 (the line at y = 2), YES deletes it; the
+  // selection moves to 2.
   C_mecrt_ststoelm(V.ep());
   C_parts_shocnt(A.h.ep());
   kq_attention a{};
   a.kind = KQ_ATTN_PICK;
-  a.model = L.m, a.element = L.p, a.number = 3;
+  a.model = m_, a.element = C_meqry_gtcntptr(A.h.ep());
+  a.x = 0.5, a.y = 2.2;
   kq_attn_push(&a);
   yes();
   yes();
@@ -1197,8 +1199,9 @@ TEST_F(PartsEdit, ContourChangeDeletesBoundaries) {
 
 namespace {
 
-// A boundary number past the contour's count, picked (the pick's number word) or left in
-// global value 10, selects nothing and YES then deletes nothing.
+// A boundary number past the contour's count left in global value 10 selects nothing,
+// nor does a pick of an element that is not the contour (whatever its number word), and
+// YES then deletes nothing.
 TEST_F(PartsEdit, ContourChangeIgnoresNumbersPastTheCount) {
   activate(A);
   for (int32_t i = 0; i < 2; ++i) {
@@ -1226,6 +1229,87 @@ TEST_F(PartsEdit, ContourChangeIgnoresNumbersPastTheCount) {
   std::vector<int32_t> after(static_cast<size_t>(words));
   C_mgqry_retrve_l(c.ep(), words, 0, after.data());
   EXPECT_EQ(after, before) << "nothing written";
+  expect_store_ok(m_);
+}
+
+// The change command's pick chooses the boundary whose outline passes nearest the pick
+// point: a contour of a square of four lines, a circle and a closed polyline, picked
+// beside each, inside the circle, and between the square and the circle nearer the
+// circle. YES then deletes the boundary picked: the polyline becomes boundary 2. A
+// contour of an earlier build's records is measured the same way.
+TEST_F(PartsEdit, ContourPickChoosesTheNearestBoundary) {
+  activate(A);
+  C_mecrt_ststoelm(V.ep());
+  const El square[4] = {make_line(0, 0, 10, 0), make_line(10, 0, 10, 10), make_line(10, 10, 0, 10),
+                        make_line(0, 10, 0, 0)};
+  const El circle = make_circle(30, 5, 5);
+  const El polyline = make_doubles(21, {4, 50, 0, 60, 0, 55, 10, 50, 0});
+  const auto store = [&](const El* es, int32_t n) {
+    std::vector<int32_t> o, values(static_cast<size_t>(n), 0);
+    for (int32_t i = 0; i < n; ++i) o.push_back(es[i].m), o.push_back(es[i].p);
+    int32_t number = 0;
+    ASSERT_EQ(C_parts_ctcont(A.h.ep(), n, o.data(), o.data(), values.data(), &number), 0);
+  };
+  store(square, 4);
+  store(&circle, 1);
+  store(&polyline, 1);
+  const El contour{m_, C_meqry_gtcntptr(A.h.ep())};
+  ASSERT_NE(contour.p, 0);
+  const auto picked = [&](const El& e, double x, double y) {
+    kq_attention a{};
+    a.kind = KQ_ATTN_PICK;
+    a.model = e.m, a.element = e.p, a.number = 1;
+    a.x = x, a.y = y;
+    kq_attn_push(&a);
+    int32_t record[8] = {};
+    EXPECT_EQ(DLM_attn_attn(1, record), KQ_ATTN_PICK);
+    int32_t n = -1;
+    return DLM_attn_seldata(1, &n) == 0 ? n : 0;
+  };
+  struct Case {
+    double x, y;
+    int32_t boundary;
+  } const cases[] = {
+      {10.4, 5, 1}, {5, -0.3, 1}, {24.6, 5, 2}, {30, 5, 2}, {18, 5, 2}, {55, 10.3, 3}, {58, 4, 3}, {100, 0, 3},
+  };
+  for (const Case& c : cases) EXPECT_EQ(picked(contour, c.x, c.y), c.boundary) << c.x << "," << c.y;
+  EXPECT_EQ(picked(L, 30, 5), 0) << "a pick of another element picks no boundary";
+  // Through the change command: the circle picked, YES deletes it.
+  C_parts_shocnt(A.h.ep());
+  kq_attention a{};
+  a.kind = KQ_ATTN_PICK;
+  a.model = contour.m, a.element = contour.p;
+  a.x = 24.6, a.y = 5;
+  kq_attn_push(&a);
+  yes();
+  uint32_t kept = 0;
+  kq_trace_clear();
+  C_parts_mnchange(2, 2, &kept);
+  EXPECT_TRUE(traced("msg 7/307"));
+  const El after{m_, C_meqry_gtcntptr(A.h.ep())};
+  int32_t count = 0;
+  ASSERT_NE(after.p, 0);
+  C_mgqry_retrve_l(after.ep(), 1, 0, &count);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(picked(after, 55, 10.3), 2) << "the polyline is now the second boundary";
+  EXPECT_EQ(picked(after, 10.4, 5), 1);
+  // A contour an earlier build stored as records (length, index, value, type and sub
+  // type, data word count, data): two lines, y = 0 and y = 3, picked beside each.
+  std::vector<int32_t> words = {2};
+  for (const El& l : {make_line(0, 0, 10, 0), make_line(0, 3, 10, 3)}) {
+    int32_t d[10] = {};
+    ASSERT_EQ(C_mgqry_retrve_l(l.ep(), 10, 0, d), 0);
+    words.insert(words.end(), {16, 15, 0, 0, 2, 10});
+    words.insert(words.end(), d, d + 10);
+  }
+  words.push_back(0);
+  std::vector<double> packed(words.size() / 2);
+  std::memcpy(packed.data(), words.data(), packed.size() * sizeof(double));
+  const El earlier = make_doubles(3130, packed);
+  ASSERT_NE(earlier.p, 0);
+  EXPECT_EQ(picked(earlier, 5, 0.4), 1);
+  EXPECT_EQ(picked(earlier, 5, 2.4), 2);
+  EXPECT_EQ(picked(earlier, 5, 1.4), 1);
   expect_store_ok(m_);
 }
 
