@@ -366,7 +366,7 @@ int fitting_size(std::string_view text, int width, int size) {
   return std::max(4, std::min(size, fit));
 }
 
-constexpr int kTitleBar = 18;  // the title bar's height in the picture
+constexpr int kTitleBar = 18;  // the title bar above the frame: the picture is this much taller
 
 }  // namespace
 
@@ -375,23 +375,22 @@ KQ_EXPORT int32_t kq_pop_svg(int32_t w, const char* path) {
     const Window* win = window(w);
     if (win == nullptr || path == nullptr) return KQ_POP_E_WINDOW;
     const Rect frame = win->objects.count(0) != 0 ? win->objects.at(0).rect : Rect{0, 0, 400, 300};
-    // The title bar lies in the frame's top strip, above the window's objects, when no
-    // shown object reaches into it; else the title is written over the top as before
-    // (the picture keeps the frame's size, which the pictures' readers rely on).
-    int top = frame.h;
-    for (const auto& [n, o] : win->objects)
-      if (n != 0 && o.visible) top = std::min(top, o.rect.y);
-    const bool bar = top >= kTitleBar;
+    // The title lies in a title bar above the window's objects: the picture is the bar's
+    // height taller than the frame, and the objects keep their own coordinates inside a
+    // group moved down by the bar. Blanks are kept as they stand (a tree list's
+    // indentation, a list's columns).
     FILE* f = std::fopen(path, "w");
     if (f == nullptr) return KQ_POP_E_ARG;
-    std::fprintf(f, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" font-family=\"DejaVu Sans Mono, monospace\">\n",
-                 frame.w, frame.h);
-    std::fprintf(f, "<rect x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" fill=\"#eeeeee\" stroke=\"black\"/>\n", frame.w, frame.h);
-    if (bar)
-      std::fprintf(f, "<rect class=\"title-bar\" x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" fill=\"#1f3f7f\"/>\n", frame.w,
-                   kTitleBar);
-    std::fprintf(f, "<text x=\"4\" y=\"%d\" font-size=\"%d\" fill=\"%s\">%s</text>\n", bar ? 13 : 14,
-                 fitting_size(win->label, frame.w - 8, 12), bar ? "white" : "black", xml(win->label).c_str());
+    std::fprintf(f, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" font-family=\"DejaVu Sans Mono, monospace\" "
+                 "xml:space=\"preserve\">\n",
+                 frame.w, frame.h + kTitleBar);
+    std::fprintf(f, "<rect x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" fill=\"#eeeeee\" stroke=\"black\"/>\n", frame.w,
+                 frame.h + kTitleBar);
+    std::fprintf(f, "<rect class=\"title-bar\" x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" fill=\"#1f3f7f\"/>\n", frame.w,
+                 kTitleBar);
+    std::fprintf(f, "<text x=\"4\" y=\"13\" font-size=\"%d\" fill=\"white\">%s</text>\n",
+                 fitting_size(win->label, frame.w - 8, 12), xml(win->label).c_str());
+    std::fprintf(f, "<g class=\"objects\" transform=\"translate(0 %d)\">\n", kTitleBar);
     for (const auto& [n, o] : win->objects) {
       if (n == 0 || !o.visible) continue;
       const char* fill = o.kind == KQ_POP_DA ? "white" : o.kind == KQ_POP_PBT || o.kind == KQ_POP_RBT ? "#cccccc" : "none";
@@ -432,7 +431,7 @@ KQ_EXPORT int32_t kq_pop_svg(int32_t w, const char* path) {
         }
       }
     }
-    std::fprintf(f, "</svg>\n");
+    std::fprintf(f, "</g>\n</svg>\n");
     return std::fclose(f) == 0 ? 0 : KQ_POP_E_ARG;
   } catch (...) {
     return KQ_POP_E_ARG;

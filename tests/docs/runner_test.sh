@@ -51,6 +51,9 @@ out=$(python3 "$check" --build "$build_dir" "$t/no-scratch.md"); rc=$?
 printf '# Export\n```sh\ncd "$(bash scripts/scratch)"\nexport KQ_ROOT=$PWD/share\n```\n' > "$t/export.md"
 out=$(python3 "$check" --build "$build_dir" "$t/export.md"); rc=$?
 [ "$rc" = 1 ] && grep -q "export.md:4: 'export'" <<<"$out" || fail "a guide that exports passed: $out"
+printf '# Exit\n```sh\ncd "$(bash scripts/scratch)"\nif false; then exit 1; fi\n```\n' > "$t/exit.md"
+out=$(python3 "$check" --build "$build_dir" "$t/exit.md"); rc=$?
+[ "$rc" = 1 ] && grep -q "exit.md:4: 'exit'" <<<"$out" || fail "a guide with an exit after then passed: $out"
 
 # A guide that writes into the clone fails, and what it wrote is named.
 stray="docs-check-stray-$$"

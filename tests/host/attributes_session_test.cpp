@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/platform_os/fresh_root.h"
@@ -55,6 +57,26 @@ TEST(HostSession, TheAttributesExampleRuns) {
     int st = -1;
     const std::string id = run_in(root.path().string(), "identify -format '%w %h' '" + file.string() + "'", &st);
     EXPECT_EQ(st, 0) << svg << ": " << id;
+  }
+  // The query's and the list window's pictures are drawn while the command waits: the
+  // carriers it highlights are red (all three of 5, the circle alone for the line of 9);
+  // the picture before them has none.
+  const struct {
+    const char* svg;
+    const char* red;
+  } lit[] = {{"attributes_kanji.svg", ""},
+             {"attributes_query.svg",
+              "<line x1=\"10\" y1=\"-20\" x2=\"20\" y2=\"-20\"/>\n<line x1=\"10\" y1=\"-30\" x2=\"20\" "
+              "y2=\"-30\"/>\n<circle cx=\"15\" cy=\"-25\" r=\"5\"/>\n"},
+             {"attributes_list.svg", "<circle cx=\"15\" cy=\"-25\" r=\"5\"/>\n"}};
+  for (const auto& l : lit) {
+    std::ifstream in(root.path() / l.svg);
+    const std::string picture((std::istreambuf_iterator<char>(in)), {});
+    const std::string open = "stroke=\"red\"";
+    const size_t at = picture.find(open);
+    ASSERT_NE(at, std::string::npos) << l.svg;
+    const size_t from = picture.find('\n', at) + 1;
+    EXPECT_EQ(picture.substr(from, picture.find("</g>", from) - from), l.red) << l.svg;
   }
 }
 

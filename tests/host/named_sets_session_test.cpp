@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -41,7 +42,7 @@ TEST(HostSession, TheNamedSetsExampleRuns) {
   };
   kqtest::expect_in_order(out, expected);
   EXPECT_EQ(out.find("inconsistent"), std::string::npos) << out;
-  for (const char* svg : {"named_sets_pump.svg", "named_sets_guard.svg", "named_sets_query.svg",
+  for (const char* svg : {"named_sets_pump.svg", "named_sets_guard.svg", "named_sets_query.svg", "named_sets_list.svg",
                           "named_sets_nested.svg", "named_sets_group.svg"}) {
     const auto file = root.path() / svg;
     ASSERT_TRUE(std::filesystem::exists(file)) << svg;
@@ -59,4 +60,14 @@ TEST(HostSession, TheNamedSetsExampleRuns) {
   EXPECT_NE(text.find("<circle cx=\"50\" cy=\"-50\" r=\"20\"/>", red), std::string::npos);
   EXPECT_NE(text.find("y1=\"-10\"", red), std::string::npos);
   EXPECT_EQ(text.find("y1=\"-0\"", red), std::string::npos);
+  // The set list window, drawn while it is up: the second line chosen, GUARD lit.
+  std::ifstream list_in(root.path() / "named_sets_list.svg");
+  const std::string list((std::istreambuf_iterator<char>(list_in)), {});
+  const size_t lit = list.find("fill=\"#99ccff\"");
+  ASSERT_NE(lit, std::string::npos) << list;
+  EXPECT_EQ(list.find("fill=\"#99ccff\"", lit + 1), std::string::npos) << "one line lit";
+  const size_t guard = list.find(">GUARD"), third = list.find(">THIRD");
+  EXPECT_LT(lit, guard) << list;
+  EXPECT_LT(list.rfind(">PUMP"), lit) << list;
+  EXPECT_LT(guard, third) << list;
 }

@@ -44,8 +44,8 @@ TEST(HostSession, ThePopupExampleRuns) {
       "parts-error 3 -> 6\n",
   };
   kqtest::expect_all(out, expected);
-  // The picture has the window's frame size.
-  EXPECT_EQ(run("identify -format '%wx%h' '" + svg + "'", &status), "600x400");
+  // The picture has the window's frame size and the title bar (18) above it.
+  EXPECT_EQ(run("identify -format '%wx%h' '" + svg + "'", &status), "600x418");
   EXPECT_EQ(status, 0);
   // Every object's text fits its object (the fixed-pitch font advances 0.6 of its size),
   // and a button's label is centred in it.

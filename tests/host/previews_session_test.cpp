@@ -41,31 +41,32 @@ TEST(HostSession, ThePreviewsExampleRuns) {
   };
   kqtest::expect_all(out, expected);
   EXPECT_EQ(out.find("inconsistent"), std::string::npos) << out;
-  // The part's drawn pixels inside area 5 (within its outline): 80 per cent of the
-  // height after the fit, all of it after the frame.
+  // The part's drawn pixels inside area 5 (within its outline, one title bar, 18, below
+  // its place in the window): 80 per cent of the height after the fit, all of it after
+  // the frame.
   struct Span {
     const char* svg;
     int lo, hi;
   } spans[] = {{"full_fit.svg", 380, 390}, {"full_moved.svg", 300, 476}, {"full_framed.svg", 475, 476}};
   for (const Span& sp : spans) {
     const std::string wh = kqtest::run_command("convert '" + (root.path() / sp.svg).string() +
-                                                   "' -crop 776x476+12+64 +repage -fuzz 20% -trim -format '%h' info: 2>&1",
+                                                   "' -crop 776x476+12+82 +repage -fuzz 20% -trim -format '%h' info: 2>&1",
                                                &status);
     EXPECT_EQ(status, 0) << sp.svg << ": " << wh;
     const int h = std::atoi(wh.c_str());
     EXPECT_GE(h, sp.lo) << sp.svg;
     EXPECT_LE(h, sp.hi) << sp.svg;
   }
-  // The driven line (model y -4, pixel row 391) in the parametric preview's area: 10
-  // units at scale 44.8 while the keyed value waits, 6 after the recomputation, 10
-  // again once it is taken back.
+  // The driven line (model y -4, window row 391, picture row 409 under the title bar) in
+  // the parametric preview's area: 10 units at scale 44.8 while the keyed value waits, 6
+  // after the recomputation, 10 again once it is taken back.
   struct Line {
     const char* svg;
     int width;
   } lines[] = {{"pd_changed.svg", 449}, {"pd_undone.svg", 449}, {"pd_recomputed.svg", 270}, {"pd_taken_back.svg", 449}};
   for (const Line& l : lines) {
     const std::string w = kqtest::run_command("convert '" + (root.path() / l.svg).string() +
-                                                  "' -crop 556x4+12+390 +repage -fuzz 20% -trim -format '%w' info: 2>&1",
+                                                  "' -crop 556x4+12+408 +repage -fuzz 20% -trim -format '%w' info: 2>&1",
                                               &status);
     EXPECT_EQ(status, 0) << l.svg << ": " << w;
     EXPECT_NEAR(std::atoi(w.c_str()), l.width, 2) << l.svg;

@@ -14,6 +14,7 @@
 #include "platform/dialogue/popup.h"
 #include "platform/dialogue/trace.h"
 #include "platform/os/fail.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
@@ -390,4 +391,61 @@ TEST_F(Popup, APictureOfATwoColumnListShowsBothColumns) {
   const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(svg.find(">Length</text>"), std::string::npos);
   EXPECT_NE(svg.find(">12.50000</text>"), std::string::npos) << svg;
+}
+
+// A window picture, rendered with rsvg-convert and read back with ImageMagick: the title
+// in a bar above the window's objects, also for windows whose first object sits at the
+// frame's top; the objects one bar lower; a list line's blanks kept.
+TEST_F(Popup, AWindowPictureHasItsTitleInABarAboveItsObjects) {
+  struct Case {
+    int32_t w, top;  // the window and its object at the frame's top
+  } cases[] = {{65, 2}, {67, 1}, {73, 1}};
+  const std::string dir = ::testing::TempDir() + "/popup_title_bar";
+  std::filesystem::create_directories(dir);
+  const std::string svg = dir + "/window.svg", png = dir + "/window.png";
+  int status = -1;
+  // How many pixels of the rendered picture in the box (x, y, w, h) are within fuzz per
+  // cent of colour.
+  auto count = [&](const char* colour, int x, int y, int w, int h, int fuzz = 25) {
+    const std::string n = kqtest::run_command(
+        "convert '" + png + "' -crop " + std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" +
+            std::to_string(y) + " +repage -fuzz " + std::to_string(fuzz) + "% -fill red -opaque '" + colour +
+            "' -fill black +opaque red -fill white -opaque red -colorspace gray -format '%[fx:mean*w*h]' info:",
+        &status);
+    EXPECT_EQ(status, 0) << n;
+    return std::atof(n.c_str());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    kq_dialogue_reset();
+    ASSERT_EQ(DLM_pop_MakeWindow(c.w), 0);
+    ASSERT_EQ(DLM_pop_SetLabel(c.w, c.top, "A text at the top"), 0);
+    if (c.w == 67) {
+      for (const char* line : {"1 BASE", "2  BOLT"}) ASSERT_EQ(DLM_pop_LBoxAddEnd(67, 2, line), 0);
+    }
+    ASSERT_EQ(DLM_pop_DisplayWindow(c.w), 0);
+    ASSERT_EQ(kq_pop_svg(c.w, svg.c_str()), 0);
+    const std::string made = kqtest::run_command("rsvg-convert '" + svg + "' -o '" + png + "'", &status);
+    ASSERT_EQ(status, 0) << made;
+    const kq::pop::Rect frame = object(c.w, 0).rect, top = object(c.w, c.top).rect;
+    ASSERT_EQ(top.y, 10);
+    EXPECT_EQ(kqtest::run_command("identify -format '%wx%h' '" + png + "'", &status),
+              std::to_string(frame.w) + "x" + std::to_string(frame.h + 18));
+    // The bar holds the title, in white, and no line of an object: right of the title
+    // it is the bar's colour only, over the top object's width.
+    EXPECT_GT(count("white", 4, 1, frame.w - 8, 16), 20);
+    const int right = top.x + top.w - 2 - frame.w / 2;
+    EXPECT_EQ(count("#1f3f7f", frame.w / 2, 1, right, 16, 5), 16 * right);
+    // The top object's upper edge (a line one unit wide, drawn grey on rows 27 and 28)
+    // lies one bar (18) below its own y.
+    EXPECT_GT(count("#777777", top.x + 2, top.y + 17, top.w - 4, 2), 2 * (top.w - 10));
+    if (c.w == 67) {
+      // The list's lines start at baseline 66 (84 in the picture), 14 apart, at x 14 in
+      // cells 6.6 wide: the second character cell is inked on "1 BASE" and blank on
+      // "2  BOLT".
+      EXPECT_GT(count("black", 28, 77, 5, 7), 3);
+      EXPECT_EQ(count("black", 28, 91, 5, 7), 0);
+    }
+  }
+  std::filesystem::remove_all(dir);
 }

@@ -168,8 +168,9 @@ TEST_F(PreviewDisplay, ImageMagickSeesTheFittedAndTheFramedDrawing) {
     const std::string svg = (dir / "area.svg").string();
     EXPECT_EQ(kq_pop_svg(71, svg.c_str()), 0);
     int status = -1;
-    // the inside of the area (its border cut off), then the drawn pixels' box
-    const std::string out = run_command("convert '" + svg + "' -crop 496x396+12+42 +repage -fuzz 20% -trim -format '%w %h' info:", &status);
+    // the inside of the area (its border cut off; the picture's title bar puts it 18
+    // lower), then the drawn pixels' box
+    const std::string out = run_command("convert '" + svg + "' -crop 496x396+12+60 +repage -fuzz 20% -trim -format '%w %h' info:", &status);
     EXPECT_EQ(status, 0) << out;
     int w = 0, h = 0;
     EXPECT_EQ(std::sscanf(out.c_str(), "%d %d", &w, &h), 2) << out;
