@@ -1,10 +1,13 @@
 // The analysis command's two walks over large inputs: the pointer dump's chain step
-// from an element near the end of a model of 100,000 and 1,000,000 elements, beside a
-// plain pass over the same header area reading each record's type; and the
-// user-variable reader over files of 1,000 and 10,000 definitions (each referring to
-// the one before), without a window and into the variable command's list window,
-// beside a plain read of the same lines. All must grow linearly: ten times the input
-// costs at most eleven times the time.
+// The analysis command's two walks over large inputs: the pointer dump's chain step
+// from an element near the end of a model of 100,000 and 1,000,000 elements, whose work
+// is one step to the next element, beside a plain step over the same header area (the
+// records after the element read until one of a chain type); and the user-variable
+// reader over files of 1,000 and 10,000 definitions (each referring to the one before),
+// without a window and into the variable command's list window, beside a plain read of
+// the same lines. Ratios are plain / ours (the store's walk with its traversal set-up
+// against an array read, so well below 1 is expected); growths at ten times the input:
+// the step must not grow (about 1), the readers at most 11.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -63,21 +66,20 @@ void BM_ChainStepNearTheEnd(benchmark::State& state) {
     if (C_fkan1_anchain(2, record) != 0) state.SkipWithError("no element found");
     benchmark::DoNotOptimize(record);
   }
-  state.SetItemsProcessed(state.iterations() * n);
-}
+  }
 
-void BM_PlainHeaderPass(benchmark::State& state) {
+void BM_PlainStep(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(0));
   const int32_t m = build_model(n);
   const int32_t* h = kq_md_area(m, 0);
   const int32_t end = MODEL.w[4];
+  const int32_t near_end = 12 * (n - 2) + 1;
   for (auto _ : state) {
     int32_t found = 0;
-    for (int32_t p = 1; p + 11 <= end; p += 12)
+    for (int32_t p = near_end + 12; p + 11 <= end && found == 0; p += 12)
       if ((h[p - 1] >> 16) <= 3000) found = p;
     benchmark::DoNotOptimize(found);
   }
-  state.SetItemsProcessed(state.iterations() * n);
 }
 
 std::string definitions_file(int32_t n) {
@@ -155,22 +157,25 @@ void BM_PlainReadLines(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ChainStepNearTheEnd)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainHeaderPass)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainStep)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDefinitions)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDefinitionsIntoTheWindow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadLines)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   return benchratios::run(argc, argv,
-                          {{"chain step, 100,000", "BM_PlainHeaderPass/100000", "BM_ChainStepNearTheEnd/100000"},
-                           {"chain step, 1,000,000", "BM_PlainHeaderPass/1000000", "BM_ChainStepNearTheEnd/1000000"},
-                           {"chain 10x growth", "BM_ChainStepNearTheEnd/100000", "BM_ChainStepNearTheEnd/1000000"},
-                           {"definitions, 1,000", "BM_PlainReadLines/1000", "BM_ReadDefinitions/1000"},
-                           {"definitions, 10,000", "BM_PlainReadLines/10000", "BM_ReadDefinitions/10000"},
-                           {"definitions 10x growth", "BM_ReadDefinitions/1000", "BM_ReadDefinitions/10000"},
-                           {"into the window, 1,000", "BM_PlainReadLines/1000", "BM_ReadDefinitionsIntoTheWindow/1000"},
-                           {"into the window, 10,000", "BM_PlainReadLines/10000",
-                            "BM_ReadDefinitionsIntoTheWindow/10000"},
-                           {"into the window 10x growth", "BM_ReadDefinitionsIntoTheWindow/1000",
+                          {{"chain step, 100,000: plain step / ours", "BM_PlainStep/100000", "BM_ChainStepNearTheEnd/100000"},
+                           {"chain step, 1,000,000: plain step / ours", "BM_PlainStep/1000000",
+                            "BM_ChainStepNearTheEnd/1000000"},
+                           {"definitions, 1,000: plain read / ours", "BM_PlainReadLines/1000", "BM_ReadDefinitions/1000"},
+                           {"definitions, 10,000: plain read / ours", "BM_PlainReadLines/10000",
+                            "BM_ReadDefinitions/10000"},
+                           {"into the window, 1,000: plain read / ours", "BM_PlainReadLines/1000",
+                            "BM_ReadDefinitionsIntoTheWindow/1000"},
+                           {"into the window, 10,000: plain read / ours", "BM_PlainReadLines/10000",
+                            "BM_ReadDefinitionsIntoTheWindow/10000"}},
+                          {{"chain step", "BM_ChainStepNearTheEnd/100000", "BM_ChainStepNearTheEnd/1000000"},
+                           {"definitions", "BM_ReadDefinitions/1000", "BM_ReadDefinitions/10000"},
+                           {"definitions into the window", "BM_ReadDefinitionsIntoTheWindow/1000",
                             "BM_ReadDefinitionsIntoTheWindow/10000"}});
 }

@@ -2,8 +2,12 @@
 // the model as the cut model) and the paste (copying the marked elements into the
 // active model, turned), for selections of 10,000 and 100,000 elements (lines with an
 // attribute, dimensions naming lines, dittos of one detail, symbols) in models of
-// 100,000 and 1,000,000 elements, beside a plain copy of the model's used areas (what
-// the cut model's save costs at least).
+// 100,000 and 1,000,000 elements, beside the copy of the whole model that the cut
+// model's save is (model copy / cut: the share of the cut that is the copy). The cut
+// always copies the whole model, so its growth is measured with the model and the
+// selection both ten times larger (the work named: mark, save, every element once);
+// the paste's with the selection ten times larger in one model, and with the model ten
+// times larger under one selection (the paste must not grow with the model: about 1).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -159,7 +163,8 @@ void BM_Paste(benchmark::State& state) {
 }
 
 void args(benchmark::internal::Benchmark* b) {
-  b->Args({100000, 10000})->Args({100000, 100000})->Args({1000000, 10000})->Unit(benchmark::kMillisecond);
+  b->Args({100000, 10000})->Args({100000, 100000})->Args({1000000, 10000})->Args({1000000, 100000});
+  b->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_ModelCopy)->Apply(args);
 BENCHMARK(BM_Cut)->Apply(args);
@@ -171,7 +176,9 @@ int main(int argc, char** argv) {
   return benchratios::run(argc, argv,
                           {{"cut 10k in 100k: model copy / cut", "BM_ModelCopy/100000/10000", "BM_Cut/100000/10000"},
                            {"cut 10k in 1M: model copy / cut", "BM_ModelCopy/1000000/10000", "BM_Cut/1000000/10000"},
-                           {"cut 10k / cut 100k, model 100k", "BM_Cut/100000/10000", "BM_Cut/100000/100000"},
-                           {"paste 10k / paste 100k, model 100k", "BM_Paste/100000/10000", "BM_Paste/100000/100000"},
-                           {"paste 10k: model 100k / model 1M", "BM_Paste/100000/10000", "BM_Paste/1000000/10000"}});
+                           {"cut 100k in 1M: model copy / cut", "BM_ModelCopy/1000000/100000", "BM_Cut/1000000/100000"}},
+                          {{"cut, model and selection", "BM_Cut/100000/10000", "BM_Cut/1000000/100000"},
+                           {"model copy", "BM_ModelCopy/100000/10000", "BM_ModelCopy/1000000/100000"},
+                           {"paste, selection (model 100k)", "BM_Paste/100000/10000", "BM_Paste/100000/100000"},
+                           {"paste, model (selection 10k)", "BM_Paste/100000/10000", "BM_Paste/1000000/10000"}});
 }

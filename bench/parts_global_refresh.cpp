@@ -9,6 +9,13 @@
 //                copied, the old content erased, all under the backup 7001
 //   BareTransfer C_parts_transfer(2, 1, library part, view) of each part from the open
 //                library drawings (opened untimed), nothing else
+//   PlainContent the least the refresh must do: each part's 7 points made once in the
+//                drawing's view by plain store creation (the peer of the refresh:
+//                plain content / refresh, above 1 the refresh faster)
+//
+// Growths for ten times the parts (the drawing grows with them): the refresh and the
+// bare transfer, each against 10 (linear); the peer's own growth shows what linear is
+// on this machine.
 //
 // The drawing is made again before each iteration (untimed).
 #include <benchmark/benchmark.h>
@@ -225,14 +232,35 @@ void BM_BareTransfer(benchmark::State& state) {
   }
 }
 
+void BM_PlainContent(benchmark::State& state) {
+  const int32_t parts = static_cast<int32_t>(state.range(0));
+  reset();
+  set_up_library();
+  for (auto _ : state) {
+    state.PauseTiming();
+    int32_t view = 0;
+    const int32_t m = drawing(parts, parts * 100, &view);
+    state.ResumeTiming();
+    const int32_t in_view[2] = {m, view};
+    C_mecrt_ststoelm(in_view);
+    for (int32_t i = 0; i < parts; ++i) points(kPoints, i);
+    state.PauseTiming();
+    C_mltmi_miclos(m);
+    state.ResumeTiming();
+  }
+}
+
 BENCHMARK(BM_Refresh)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainContent)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareTransfer)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   return benchratios::run(argc, argv,
-                          {{"refresh of 1,000 parts / bare transfer", "BM_BareTransfer/1000", "BM_Refresh/1000"}},
+                          {{"100 parts: plain content / refresh", "BM_PlainContent/100", "BM_Refresh/100"},
+                           {"1,000 parts: plain content / refresh", "BM_PlainContent/1000", "BM_Refresh/1000"}},
                           {{"refresh", "BM_Refresh/100", "BM_Refresh/1000"},
-                           {"bare transfer", "BM_BareTransfer/100", "BM_BareTransfer/1000"}});
+                           {"bare transfer", "BM_BareTransfer/100", "BM_BareTransfer/1000"},
+                           {"plain content", "BM_PlainContent/100", "BM_PlainContent/1000"}});
 }

@@ -5,8 +5,11 @@
 //
 // The full preview's box selection: the fence search of a box over the left half of
 // the same lines (PARTS_POP_get_group: the model walk, the checks of each element, the
-// fence test, the sub-group and its highlight) against GEOS's prepared-polygon
-// contains over the same lines held as GEOS line strings, at both sizes.
+// fence test, the sub-group and its highlight) against GEOS as a user would run it: the
+// lines held as GEOS line strings in an STRtree built once, the box's candidates asked
+// of the tree and the prepared box's contains run on each (the goal's peer); and, for
+// scale, the prepared contains on every line without a tree. Both sizes; every ratio
+// is peer / ours, above 1 ours faster.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
@@ -114,50 +117,96 @@ void BM_BoxSelect(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_GeosContains(benchmark::State& state) {
-  const Drawing& d = drawing(static_cast<int32_t>(state.range(0)));
-  double x1, y1, x2, y2;
-  box_corners(d, &x1, &y1, &x2, &y2);
+// The GEOS side: a context, the prepared box and the lines as line strings.
+struct GeosDrawing {
   GEOSContextHandle_t h = GEOS_init_r();
-  auto seq_of = [&](std::initializer_list<double> xy) {
+  GEOSGeometry* box = nullptr;
+  const GEOSPreparedGeometry* prepared = nullptr;
+  std::vector<GEOSGeometry*> lines;
+
+  explicit GeosDrawing(const Drawing& d) {
+    double x1, y1, x2, y2;
+    box_corners(d, &x1, &y1, &x2, &y2);
+    GEOSGeometry* ring = GEOSGeom_createLinearRing_r(h, seq({x1, y1, x1, y2, x2, y2, x2, y1, x1, y1}));
+    box = GEOSGeom_createPolygon_r(h, ring, nullptr, 0);
+    prepared = GEOSPrepare_r(h, box);
+    for (size_t i = 0; i + 3 < d.ends.size(); i += 4)
+      lines.push_back(GEOSGeom_createLineString_r(h, seq({d.ends[i], d.ends[i + 1], d.ends[i + 2], d.ends[i + 3]})));
+  }
+  ~GeosDrawing() {
+    for (GEOSGeometry* g : lines) GEOSGeom_destroy_r(h, g);
+    GEOSPreparedGeom_destroy_r(h, prepared);
+    GEOSGeom_destroy_r(h, box);
+    GEOS_finish_r(h);
+  }
+  GeosDrawing(const GeosDrawing&) = delete;
+  GeosDrawing& operator=(const GeosDrawing&) = delete;
+
+  GEOSCoordSequence* seq(std::initializer_list<double> xy) const {
     GEOSCoordSequence* s = GEOSCoordSeq_create_r(h, static_cast<unsigned>(xy.size() / 2), 2);
     unsigned k = 0;
     for (auto it = xy.begin(); it != xy.end(); it += 2, ++k) GEOSCoordSeq_setXY_r(h, s, k, it[0], it[1]);
     return s;
-  };
-  GEOSGeometry* ring = GEOSGeom_createLinearRing_r(h, seq_of({x1, y1, x1, y2, x2, y2, x2, y1, x1, y1}));
-  GEOSGeometry* box = GEOSGeom_createPolygon_r(h, ring, nullptr, 0);
-  const GEOSPreparedGeometry* prepared = GEOSPrepare_r(h, box);
-  std::vector<GEOSGeometry*> lines;
-  for (size_t i = 0; i + 3 < d.ends.size(); i += 4)
-    lines.push_back(GEOSGeom_createLineString_r(h, seq_of({d.ends[i], d.ends[i + 1], d.ends[i + 2], d.ends[i + 3]})));
+  }
+};
+
+void BM_GeosContains(benchmark::State& state) {
+  GeosDrawing g(drawing(static_cast<int32_t>(state.range(0))));
   size_t taken = 0;
   for (auto _ : state) {
     taken = 0;
-    for (const GEOSGeometry* g : lines) taken += GEOSPreparedContains_r(h, prepared, g) == 1;
+    for (const GEOSGeometry* l : g.lines) taken += GEOSPreparedContains_r(g.h, g.prepared, l) == 1;
     benchmark::DoNotOptimize(taken);
   }
   state.counters["taken"] = static_cast<double>(taken);
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  for (GEOSGeometry* g : lines) GEOSGeom_destroy_r(h, g);
-  GEOSPreparedGeom_destroy_r(h, prepared);
-  GEOSGeom_destroy_r(h, box);
-  GEOS_finish_r(h);
+}
+
+// The tree holds every line by its envelope and is built before the timing (GEOS packs
+// it on the first query); each selection asks it for the lines whose boxes meet the
+// box and runs the prepared contains on those.
+void BM_GeosTreeContains(benchmark::State& state) {
+  GeosDrawing g(drawing(static_cast<int32_t>(state.range(0))));
+  GEOSSTRtree* tree = GEOSSTRtree_create_r(g.h, 10);
+  for (GEOSGeometry* l : g.lines) GEOSSTRtree_insert_r(g.h, tree, l, l);
+  std::vector<const GEOSGeometry*> candidates;
+  auto collect = [](void* item, void* out) {
+    static_cast<std::vector<const GEOSGeometry*>*>(out)->push_back(static_cast<const GEOSGeometry*>(item));
+  };
+  GEOSSTRtree_query_r(g.h, tree, g.box, collect, &candidates);
+  size_t taken = 0;
+  for (auto _ : state) {
+    candidates.clear();
+    GEOSSTRtree_query_r(g.h, tree, g.box, collect, &candidates);
+    taken = 0;
+    for (const GEOSGeometry* l : candidates) taken += GEOSPreparedContains_r(g.h, g.prepared, l) == 1;
+    benchmark::DoNotOptimize(taken);
+  }
+  state.counters["taken"] = static_cast<double>(taken);
+  state.counters["candidates"] = static_cast<double>(candidates.size());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  GEOSSTRtree_destroy_r(g.h, tree);
 }
 
 }  // namespace
 
 BENCHMARK(BM_BoxSelect)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeosTreeContains)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeosContains)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitWalk)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainBox)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   return benchratios::run(argc, argv,
-                          {{"fit, 10x elements (100k / 10k time)", "BM_FitWalk/100000", "BM_FitWalk/10000"},
-                           {"fit 100k, plain pass / walk", "BM_PlainBox/100000", "BM_FitWalk/100000"},
-                           {"box selection, 10x elements (100k / 10k time)", "BM_BoxSelect/100000", "BM_BoxSelect/10000"},
-                           {"box selection 10k, GEOS prepared contains / ours", "BM_GeosContains/10000", "BM_BoxSelect/10000"},
-                           {"box selection 100k, GEOS prepared contains / ours", "BM_GeosContains/100000",
-                            "BM_BoxSelect/100000"}});
+                          {{"fit 100k, plain pass / walk", "BM_PlainBox/100000", "BM_FitWalk/100000"},
+                           {"box selection 10k, GEOS STRtree + prepared contains / ours", "BM_GeosTreeContains/10000",
+                            "BM_BoxSelect/10000"},
+                           {"box selection 100k, GEOS STRtree + prepared contains / ours",
+                            "BM_GeosTreeContains/100000", "BM_BoxSelect/100000"},
+                           {"box selection 10k, GEOS prepared contains, no tree / ours", "BM_GeosContains/10000",
+                            "BM_BoxSelect/10000"},
+                           {"box selection 100k, GEOS prepared contains, no tree / ours", "BM_GeosContains/100000",
+                            "BM_BoxSelect/100000"}},
+                          {{"fit", "BM_FitWalk/10000", "BM_FitWalk/100000"},
+                           {"box selection", "BM_BoxSelect/10000", "BM_BoxSelect/100000"}});
 }

@@ -112,12 +112,30 @@ class Reporter : public benchmark::ConsoleReporter {
       std::string names;
       for (const auto& [name, t] : {std::pair{&a, x}, std::pair{&b, y}})
         if (t <= 0) names += (names.empty() ? "" : ", ") + *name;
-      std::printf("  %-40s missing: %s%s\n", label.c_str(), names.c_str(), filtered_ ? " (filtered out)" : "");
+      std::printf("  %-*s missing: %s%s\n", width(), label.c_str(), names.c_str(), filtered_ ? " (filtered out)" : "");
       missing_ = true;
       return;
     }
-    std::printf("  %-40s %10.3f ms / %10.3f ms = %6.2f   (spread %s / %s)\n", label.c_str(), x * 1e3, y * 1e3, x / y,
-                spread(fa->second).c_str(), spread(fb->second).c_str());
+    const double r = x / y;
+    std::printf("  %-*s %10s ms / %10s ms = %*.*f   (spread %s / %s)\n", width(), label.c_str(), ms(x).c_str(),
+                ms(y).c_str(), 6, r < 0.1 ? 4 : 2, r, spread(fa->second).c_str(), spread(fb->second).c_str());
+  }
+
+  // The labels' column: as wide as the longest label of both tables.
+  int width() const {
+    size_t w = 40;
+    for (const Pair& p : pairs_) w = std::max(w, p.label.size());
+    for (const Growth& g : growths_) w = std::max(w, g.label.size());
+    return static_cast<int>(w);
+  }
+  // Milliseconds with three decimals, or four significant digits below a millisecond
+  // so that a figure of microseconds does not print as 0.000.
+  static std::string ms(double seconds) {
+    char buf[32];
+    const double v = seconds * 1e3;
+    if (v >= 1) std::snprintf(buf, sizeof buf, "%.3f", v);
+    else std::snprintf(buf, sizeof buf, "%.4g", v);
+    return buf;
   }
 
   static double median(const Figures& f) {
@@ -132,7 +150,7 @@ class Reporter : public benchmark::ConsoleReporter {
     char buf[64];
     if (f.seconds.size() > 1) {
       const auto [lo, hi] = std::minmax_element(f.seconds.begin(), f.seconds.end());
-      std::snprintf(buf, sizeof buf, "%.3f-%.3f", *lo * 1e3, *hi * 1e3);
+      std::snprintf(buf, sizeof buf, "%s-%s", ms(*lo).c_str(), ms(*hi).c_str());
     } else if (f.cv >= 0) {
       std::snprintf(buf, sizeof buf, "cv %.1f%%", f.cv * 100);
     } else {

@@ -1,9 +1,10 @@
 // Show and erase over large models: the type selection (every line of the model into
 // the temporary group), show-all, the reversal of the display and the model pack, over
 // models of 100,000 and 1,000,000 elements, and the group erase of 10,000 and 100,000
-// elements, beside a plain pass over the header area (reading every record's type and
-// show bit), what any model-wide walk costs at least. The ratios show that ten times
-// the elements cost about ten times as much.
+// elements, beside a plain pass over the header area array (reading every record's
+// type word and status word in place, no store call), what any model-wide walk costs at
+// least. Ratios are plain pass / ours (above 1 ours faster); growths are the time at
+// ten times the elements over the time at the size (10: linear).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -63,13 +64,12 @@ Model& model(int32_t elements) {
 void BM_HeaderPass(benchmark::State& state) {
   Model& md = model(static_cast<int32_t>(state.range(0)));
   for (auto _ : state) {
+    // A record is 12 words: the type in the high half of word 0, the show bit bit 0 of
+    // the status word 4.
+    const int32_t* h = kq_md_area(md.m, 0);
     int64_t shown = 0;
     const int32_t end = MODEL.w[4];
-    for (int32_t p = 1; p <= end; p += 12) {
-      const int32_t e[2] = {md.m, p};
-      int32_t h[20], len = 0;
-      if (C_mgqry_rtrvhd(e, h, &len) == 0) shown += h[2] + h[0];
-    }
+    for (int32_t p = 1; p + 11 <= end; p += 12) shown += (h[p - 1] >> 16) + (h[p + 3] & 1);
     benchmark::DoNotOptimize(shown);
   }
 }
@@ -160,14 +160,14 @@ BENCHMARK(BM_GroupErase)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
 int main(int argc, char** argv) {
   return benchratios::run(
       argc, argv,
-      {{"header pass / type selection, 100k", "BM_HeaderPass/100000", "BM_TypeSelection/100000"},
-       {"header pass / show-all, 100k", "BM_HeaderPass/100000", "BM_ShowAll/100000"},
-       {"header pass / reversal, 100k", "BM_HeaderPass/100000", "BM_Reversal/100000"},
-       {"header pass / pack, 100k", "BM_HeaderPass/100000", "BM_Pack/100000"},
-       {"type selection 100k / 1M", "BM_TypeSelection/100000", "BM_TypeSelection/1000000"},
-       {"show-all 100k / 1M", "BM_ShowAll/100000", "BM_ShowAll/1000000"},
-       {"reversal 100k / 1M", "BM_Reversal/100000", "BM_Reversal/1000000"},
-       {"pack 100k / 1M", "BM_Pack/100000", "BM_Pack/1000000"},
-       {"header pass 100k / 1M", "BM_HeaderPass/100000", "BM_HeaderPass/1000000"},
-       {"group erase 10k / 100k", "BM_GroupErase/10000", "BM_GroupErase/100000"}});
+      {{"100k: header pass / type selection", "BM_HeaderPass/100000", "BM_TypeSelection/100000"},
+       {"100k: header pass / show-all", "BM_HeaderPass/100000", "BM_ShowAll/100000"},
+       {"100k: header pass / reversal", "BM_HeaderPass/100000", "BM_Reversal/100000"},
+       {"100k: header pass / pack", "BM_HeaderPass/100000", "BM_Pack/100000"}},
+      {{"type selection", "BM_TypeSelection/100000", "BM_TypeSelection/1000000"},
+       {"show-all", "BM_ShowAll/100000", "BM_ShowAll/1000000"},
+       {"reversal", "BM_Reversal/100000", "BM_Reversal/1000000"},
+       {"pack", "BM_Pack/100000", "BM_Pack/1000000"},
+       {"header pass", "BM_HeaderPass/100000", "BM_HeaderPass/1000000"},
+       {"group erase", "BM_GroupErase/10000", "BM_GroupErase/100000"}});
 }

@@ -11,6 +11,12 @@
 // the same until the next clear. A clear keeps the blocks (up to 16 MiB of them) for
 // the lines that follow, so a command that traces a line per element of a large group
 // does not take and give back its memory every time.
+//
+// A line of whole numbers (kq_trace_ints: a highlight per element of a box selection)
+// is kept as its source, format and numbers and made into text only when something
+// reads the lines: the list holds a null in its place until then, and every read makes
+// all lines still pending, in order, so what a reader sees is the text kq_trace would
+// have written. With an echo the line is made at once.
 #include "platform/os/trace.h"
 
 #include <cstdarg>
@@ -27,8 +33,27 @@ struct Block {
   std::size_t size = 0;
 };
 
+// What makes a pending line: its source and format, kept once for all lines of the
+// pair (a box selection's highlights repeat one pair).
+struct Maker {
+  const char* source;
+  const char* format;
+};
+
+// A line not yet made: its maker and numbers. It stands in the list as the next null
+// line after the one before it.
+struct Pending {
+  uint16_t maker;
+  uint16_t count;
+  int32_t values[3];
+};
+
 struct Log {
-  std::vector<const char*> lines;
+  std::vector<const char*> lines;  // null: a line still pending
+  std::vector<Pending> pending;
+  std::size_t first_pending = 0;   // no null line before this one
+  std::vector<Maker> makers;
+  uint16_t last_maker = 0;         // the maker of the last pending line
   std::vector<Block> blocks;
   std::size_t current = 0;  // the block being filled (when there is one)
   std::size_t used = 0;     // bytes of it in use
@@ -58,22 +83,95 @@ char* room(Log& l, std::size_t bytes) {
   return l.blocks[next].text.get();
 }
 
+// The text of one line made of a head of `head` bytes and a body of `length` bytes,
+// placed in the blocks (null when there is no room for it).
+const char* place(Log& l, const char* head_text, std::size_t head, const char* body, std::size_t length) {
+  char* at = room(l, head + length + 1);
+  std::memcpy(at, head_text, head);
+  std::memcpy(at + head, body, length);
+  at[head + length] = '\0';
+  l.used += head + length + 1;
+  return at;
+}
+
 // Stores one line made of a head of `head` bytes and a body of `length` bytes.
 void store(const char* head_text, std::size_t head, const char* body, std::size_t length) {
   try {
     Log& l = log();
     // The list grows first, so that a failure leaves the blocks as they were.
     if (l.lines.size() == l.lines.capacity()) l.lines.reserve(l.lines.empty() ? 256 : 2 * l.lines.size());
-    char* at = room(l, head + length + 1);
-    std::memcpy(at, head_text, head);
-    std::memcpy(at + head, body, length);
-    at[head + length] = '\0';
-    l.used += head + length + 1;
+    const char* at = place(l, head_text, head, body, length);
     l.lines.push_back(at);
     if (l.echo != nullptr) std::fprintf(l.echo, "%s\n", at);
   } catch (...) {
     // A line that cannot be stored is lost; the system goes on.
   }
+}
+
+// The body of a pending line: its format with each "%d" replaced by the next number in
+// decimal and "%%" by one "%"; any other character stands as it is. Returns the length.
+std::size_t fill(const char* format, const Pending& p, char* body, std::size_t size) {
+  std::size_t n = 0;
+  int32_t next = 0;
+  for (const char* f = format; *f != '\0' && n + 12 < size; ++f) {
+    if (f[0] == '%' && f[1] == '%') {
+      body[n++] = '%';
+      ++f;
+    } else if (f[0] == '%' && f[1] == 'd' && next < static_cast<int32_t>(p.count)) {
+      const int v = std::snprintf(body + n, size - n, "%d", p.values[next++]);
+      n += v > 0 ? static_cast<std::size_t>(v) : 0;
+      ++f;
+    } else {
+      body[n++] = *f;
+    }
+  }
+  return n;
+}
+
+// Makes the text of every pending line, in order.
+void settle(Log& l) {
+  std::size_t at_line = l.first_pending;
+  for (const Pending& p : l.pending) {
+    while (l.lines[at_line] != nullptr) ++at_line;
+    const Maker& m = l.makers[p.maker];
+    char body[2048];
+    const std::size_t length = fill(m.format, p, body, sizeof body);
+    const std::size_t head = std::strlen(m.source);
+    const char* text = "";  // a line without room keeps its place, empty
+    try {
+      std::string h(m.source, head);
+      h += ' ';
+      text = place(l, h.data(), h.size(), body, length);
+    } catch (...) {
+    }
+    l.lines[at_line++] = text;
+  }
+  l.pending.clear();
+  l.first_pending = l.lines.size();
+}
+
+// The number of the maker of source and format, made when new; false when no room.
+bool maker_of(Log& l, const char* source, const char* format, uint16_t* number) {
+  if (l.last_maker < l.makers.size() && l.makers[l.last_maker].source == source &&
+      l.makers[l.last_maker].format == format) {
+    *number = l.last_maker;
+    return true;
+  }
+  for (std::size_t i = 0; i < l.makers.size(); ++i)
+    if (l.makers[i].source == source && l.makers[i].format == format) {
+      *number = l.last_maker = static_cast<uint16_t>(i);
+      return true;
+    }
+  if (l.makers.size() >= 0xFFFF) return false;
+  l.makers.push_back(Maker{source, format});
+  *number = l.last_maker = static_cast<uint16_t>(l.makers.size() - 1);
+  return true;
+}
+
+Log& read_log() {
+  Log& l = log();
+  if (!l.pending.empty()) settle(l);
+  return l;
 }
 
 }  // namespace
@@ -109,16 +207,38 @@ KQ_EXPORT void kq_trace_text(const char* source, const char* text, int32_t lengt
   }
 }
 
+KQ_EXPORT void kq_trace_ints(const char* source, const char* format, int32_t count, const int32_t* values) {
+  if (source == nullptr || format == nullptr || count < 0 || count > 3 || (count > 0 && values == nullptr)) return;
+  Log& l = log();
+  Pending p{0, static_cast<uint16_t>(count), {0, 0, 0}};
+  for (int32_t i = 0; i < count; ++i) p.values[i] = values[i];
+  if (l.echo != nullptr) {
+    char body[2048];
+    const std::size_t length = fill(format, p, body, sizeof body);
+    kq_trace_text(source, body, static_cast<int32_t>(length));
+    return;
+  }
+  try {
+    if (!maker_of(l, source, format, &p.maker)) return;
+    if (l.pending.size() == l.pending.capacity()) l.pending.reserve(l.pending.empty() ? 256 : 2 * l.pending.size());
+    if (l.lines.size() == l.lines.capacity()) l.lines.reserve(l.lines.empty() ? 256 : 2 * l.lines.size());
+    l.pending.push_back(p);
+    l.lines.push_back(nullptr);
+  } catch (...) {
+    // A line that cannot be kept is lost; the system goes on.
+  }
+}
+
 KQ_EXPORT int32_t kq_trace_count(void) { return static_cast<int32_t>(log().lines.size()); }
 
 KQ_EXPORT const char* kq_trace_line(int32_t i) {
-  const auto& lines = log().lines;
+  const auto& lines = read_log().lines;
   return (i >= 0 && static_cast<std::size_t>(i) < lines.size()) ? lines[i] : nullptr;
 }
 
 KQ_EXPORT int32_t kq_trace_find(const char* text, int32_t from) {
   if (text == nullptr) return -1;
-  const auto& lines = log().lines;
+  const auto& lines = read_log().lines;
   for (std::size_t i = from < 0 ? 0 : static_cast<std::size_t>(from); i < lines.size(); ++i)
     if (std::strstr(lines[i], text) != nullptr) return static_cast<int32_t>(i);
   return -1;
@@ -127,6 +247,8 @@ KQ_EXPORT int32_t kq_trace_find(const char* text, int32_t from) {
 KQ_EXPORT void kq_trace_clear(void) {
   Log& l = log();
   l.lines.clear();
+  l.pending.clear();
+  l.first_pending = 0;
   l.current = 0;
   l.used = 0;
   std::size_t kept = 0, k = 0;
@@ -134,18 +256,21 @@ KQ_EXPORT void kq_trace_clear(void) {
   l.blocks.resize(k);
 }
 
-KQ_EXPORT void kq_trace_set_echo(FILE* out) { log().echo = out; }
+KQ_EXPORT void kq_trace_set_echo(FILE* out) {
+  // Lines kept before the echo began stay as they are: the echo shows new lines.
+  log().echo = out;
+}
 
 namespace kq::trace {
 
 std::vector<std::string> lines() {
-  const auto& l = log().lines;
+  const auto& l = read_log().lines;
   return std::vector<std::string>(l.begin(), l.end());
 }
 
 std::vector<std::string> lines_with_prefix(const std::string& prefix) {
   std::vector<std::string> out;
-  for (const char* l : log().lines)
+  for (const char* l : read_log().lines)
     if (std::strncmp(l, prefix.c_str(), prefix.size()) == 0) out.push_back(l);
   return out;
 }

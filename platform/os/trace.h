@@ -24,6 +24,11 @@ KQ_EXPORT void kq_trace(const char* source, const char* format, ...) __attribute
 /* Appends the line "<source> <text>" of the first length bytes of text (which holds no
    zero byte), as kq_trace does, for callers that make the text themselves. */
 KQ_EXPORT void kq_trace_text(const char* source, const char* text, int32_t length);
+/* Appends the line "<source> <format with its %d filled by values>", as kq_trace would,
+   of count (0 to 3) whole numbers; the text is made only when the lines are read.
+   source and format must stay as they are for the rest of the program (literals);
+   format's only conversions are "%d" and "%%". */
+KQ_EXPORT void kq_trace_ints(const char* source, const char* format, int32_t count, const int32_t* values);
 KQ_EXPORT int32_t kq_trace_count(void);
 /* Line i (0-based), or null. */
 KQ_EXPORT const char* kq_trace_line(int32_t i);

@@ -180,54 +180,28 @@ KQ_EXPORT int32_t C_mgrpl_chgstats(const int32_t* e, int32_t v) {
 }
 KQ_EXPORT int32_t C_mgrpl_setshob(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStShow, v); }
 namespace {
-// A change that the display shows at once: traced as a redraw of the element.
-// Writes v in decimal at out; the end.
-char* put_int(char* out, int32_t v) {
-  uint32_t u = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-  if (v < 0) *out++ = '-';
-  char digits[10];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + u % 10);
-    u /= 10;
-  } while (u != 0);
-  while (n > 0) *out++ = digits[--n];
-  return out;
-}
-// The line is "<what>(<v>) <model>/<position>", made without a format: a group's
-// highlight leaves one such line per element.
-int32_t redrawn(const char* what, int32_t st, int32_t v, const int32_t* e) {
+// A change that the display shows at once: traced as a redraw of the element, the line
+// "<what>(<v>) <model>/<position>" (format: the literal "<what>(%d) %d/%d"). A group's
+// highlight leaves one such line per element: the text is made only when the trace is
+// read.
+int32_t redrawn(const char* format, int32_t st, int32_t v, const int32_t* e) {
   if (st != 0) return st;
-  char body[64];
-  const size_t head = std::strlen(what);
-  if (head > sizeof body - 40) {
-    kq_trace("redraw", "%s(%d) %d/%d", what, v, e[0], e[1]);
-    return st;
-  }
-  std::memcpy(body, what, head);
-  char* o = body + head;
-  *o++ = '(';
-  o = put_int(o, v);
-  *o++ = ')';
-  *o++ = ' ';
-  o = put_int(o, e[0]);
-  *o++ = '/';
-  o = put_int(o, e[1]);
-  kq_trace_text("redraw", body, static_cast<int32_t>(o - body));
+  const int32_t values[3] = {v, e[0], e[1]};
+  kq_trace_ints("redraw", format, 3, values);
   return st;
 }
 }  // namespace
 KQ_EXPORT int32_t C_mgrpl_setshob2(int32_t v, const int32_t* e) {
-  return redrawn("setshob2", set_bits(e, kHStat, kStShow, v), v, e);
+  return redrawn("setshob2(%d) %d/%d", set_bits(e, kHStat, kStShow, v), v, e);
 }
 KQ_EXPORT int32_t C_mgrpl_setpsho2(int32_t v, const int32_t* e) {
-  return redrawn("setpsho2", set_bits(e, kHStat, kStPartShow, v), v, e);
+  return redrawn("setpsho2(%d) %d/%d", set_bits(e, kHStat, kStPartShow, v), v, e);
 }
 KQ_EXPORT int32_t C_mgrpl_setnbxb(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStNbx, v); }
 KQ_EXPORT int32_t C_mgrpl_sethidb(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStHidden, v); }
 KQ_EXPORT int32_t C_mgrpl_setbrtb(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStBright, v); }
 KQ_EXPORT int32_t C_mgrpl_setbrtb2(int32_t v, const int32_t* e) {
-  return redrawn("setbrtb2", set_bits(e, kHStat, kStBright, v), v, e);
+  return redrawn("setbrtb2(%d) %d/%d", set_bits(e, kHStat, kStBright, v), v, e);
 }
 KQ_EXPORT int32_t C_mgrpl_setpdb(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStPartDisp, v); }
 KQ_EXPORT int32_t C_merpl_setersb(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStEraseProt, v); }
@@ -310,7 +284,7 @@ KQ_EXPORT int32_t C_mgrpl_sho(int32_t mode, const int32_t* e) {
     int32_t out = 0;
     SSR_ssr_ssr(5, 1, e, &out);
     C_mgers_erasee(e, &st);
-    return redrawn("sho", st, mode, e);
+    return redrawn("sho(%d) %d/%d", st, mode, e);
   }
   switch (mode) {
     case 1: st = set_bits(e, kHStat, kStShow, 1); break;
@@ -325,7 +299,7 @@ KQ_EXPORT int32_t C_mgrpl_sho(int32_t mode, const int32_t* e) {
     }
     default: st = live(e) ? kOk : kBadPointer; break;
   }
-  return redrawn("sho", st, mode, e);
+  return redrawn("sho(%d) %d/%d", st, mode, e);
 }
 KQ_EXPORT int32_t C_mgrpl_elmsho(const int32_t* e) {
   Ep x = live(e);

@@ -33,7 +33,10 @@ KQ_EXPORT int32_t C_disp_bright(int32_t mode, const int32_t* e) {
   int32_t st = 1;
   C_mgqry_ptrchk(e, &st);
   if (st != 0) return 150;
-  kq_trace("call", "C_disp_bright(%d, %d, %d)", mode, e[0], e[1]);
+  // A box selection highlights every element it takes: the line is made only when the
+  // trace is read.
+  const int32_t traced[3] = {mode, e[0], e[1]};
+  kq_trace_ints("call", "C_disp_bright(%d, %d, %d)", 3, traced);
   const int32_t on = mode == 2 || mode == 4 ? 1 : 0;
   kq_pop_display_bright(on, e);
   return C_mgrpl_setbrtb2(on, e);

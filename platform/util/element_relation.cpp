@@ -213,32 +213,89 @@ Box box_of(Pt a, Pt b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::ma
 // (a box's width is at most the widest of b's); a pair whose boxes are further apart
 // than the best distance is passed over. A pair at distance 0 still counts (the picks
 // choose among them).
+//
+// The sorted segments of b also form runs of eight, each with the box of its eight: a
+// run whose box lies further from a's segment than the best distance is passed over at
+// once, since every pair in it would be (the run's box holds each of its boxes). Pairs
+// are offered in the same order as one by one, so the same nearest pair is found.
 void chain_chain(const Chain& a, const Chain& b, Best& best) {
   const size_t na = a.p.size() < 2 ? 1 : a.p.size() - 1;
   const size_t nb = b.p.size() < 2 ? 1 : b.p.size() - 1;
   auto end_of = [](const Chain& c, size_t i) { return c.p.size() < 2 ? c.p[0] : c.p[i + 1]; };
+  // The working lists are kept from one question to the next: a chain of thousands of
+  // segments then takes no fresh pages per question.
   struct Seg {
     Box box;
     size_t j;
   };
-  std::vector<Seg> segs(nb);
+  thread_local std::vector<Seg> segs;
+  thread_local std::vector<double> left;
+  thread_local std::vector<Box> runs;
+  segs.resize(nb);
   double widest = 0;
   for (size_t j = 0; j < nb; ++j) {
     segs[j] = {box_of(b.p[j], end_of(b, j)), j};
     widest = std::max(widest, segs[j].box.x1 - segs[j].box.x0);
   }
   std::sort(segs.begin(), segs.end(), [](const Seg& u, const Seg& v) { return u.box.x0 < v.box.x0; });
-  std::vector<double> left(nb);
+  left.resize(nb);
   for (size_t k = 0; k < nb; ++k) left[k] = segs[k].box.x0;
+  constexpr size_t kRun = 8;
+  runs.resize((nb + kRun - 1) / kRun);
+  for (size_t r = 0; r < runs.size(); ++r) {
+    Box& rb = runs[r];
+    rb = segs[r * kRun].box;
+    for (size_t k = r * kRun + 1; k < std::min(nb, (r + 1) * kRun); ++k) {
+      const Box& bb = segs[k].box;
+      rb = {std::min(rb.x0, bb.x0), std::min(rb.y0, bb.y0), std::max(rb.x1, bb.x1), std::max(rb.y1, bb.y1)};
+    }
+  }
+  double bound = kInf;  // no pair nearer than this is passed over
+  auto apart = [&best, &bound](const Box& u, const Box& v) {
+    const double gx = std::max({0.0, u.x0 - v.x1, v.x0 - u.x1});
+    const double gy = std::max({0.0, u.y0 - v.y1, v.y0 - u.y1});
+    const double d = std::min(best.d, bound);
+    return gx * gx + gy * gy > d * d;
+  };
+  // The first sorted segment whose left edge is not before x: found from the one found
+  // for a's previous segment (neighbours along a chain start near each other), a binary
+  // search when it lies further.
+  size_t from = 0;
+  auto first_at = [&](double x) {
+    size_t k = from;
+    for (int step = 0; step < 16; ++step) {
+      if (k < nb && left[k] < x) ++k;
+      else if (k > 0 && left[k - 1] >= x) --k;
+      else return from = k;
+    }
+    return from = static_cast<size_t>(std::lower_bound(left.begin(), left.end(), x) - left.begin());
+  };
+  // The bound: the least distance from a point of a to the first point of a segment of
+  // b beside it along x is that of two points of the elements, so no nearest pair lies
+  // further (with room for rounding). Pairs further than the bound never win: passing
+  // over them from the first segment of a on leaves the nearest pair found the same.
+  double least2 = kInf, scale = 0;
+  for (const Pt& q : a.p) {
+    const size_t k = first_at(q.x);
+    for (size_t c : {k, k - 1}) {
+      if (c >= nb) continue;
+      const Pt r = b.p[segs[c].j];
+      least2 = std::min(least2, (q.x - r.x) * (q.x - r.x) + (q.y - r.y) * (q.y - r.y));
+    }
+    scale = std::max({scale, std::fabs(q.x), std::fabs(q.y)});
+  }
+  if (std::isfinite(least2) && std::isfinite(scale)) bound = std::sqrt(least2) * (1 + 1e-9) + 1e-12 * scale;
+  from = 0;
   for (size_t i = 0; i < na; ++i) {
     const Pt a1 = a.p[i], a2 = end_of(a, i);
     const Box ba = box_of(a1, a2);
-    size_t k = static_cast<size_t>(std::lower_bound(left.begin(), left.end(), ba.x0 - best.d - widest) - left.begin());
-    for (; k < nb && left[k] <= ba.x1 + best.d; ++k) {
-      const Box& bb = segs[k].box;
-      const double gx = std::max({0.0, ba.x0 - bb.x1, bb.x0 - ba.x1});
-      const double gy = std::max({0.0, ba.y0 - bb.y1, bb.y0 - ba.y1});
-      if (gx * gx + gy * gy > best.d * best.d) continue;
+    size_t k = first_at(ba.x0 - std::min(best.d, bound) - widest);
+    for (; k < nb && left[k] <= ba.x1 + std::min(best.d, bound); ++k) {
+      if (k % kRun == 0 && apart(ba, runs[k / kRun])) {
+        k += kRun - 1;
+        continue;
+      }
+      if (apart(ba, segs[k].box)) continue;
       const size_t j = segs[k].j;
       segment_segment(a1, a2, b.p[j], end_of(b, j), best, false);
     }

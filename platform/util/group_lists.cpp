@@ -134,11 +134,13 @@ int32_t next(const List& l, const int32_t* prev, int32_t* out) {
        c = static_cast<GroupChunk*>(kq_handle_get(static_cast<uint32_t>(c->fwd))), ++index) {
     for (int32_t word = index == start_chunk ? start_word : 0; word < 200; ++word) {
       uint32_t v = c->planes[l.plane][word];
+      // In the word that holds `from`, the bits up to it were handed out already.
+      const int32_t first = index * kGroupChunkElements + word * 32 + 1;
+      if (from >= first) v &= from - first + 1 >= 32 ? 0u : ~0u << (from - first + 1);
       while (v != 0) {
         int32_t b = __builtin_ctz(v);
         v &= v - 1;
-        int32_t n = index * kGroupChunkElements + word * 32 + b + 1;
-        if (n <= from) continue;
+        int32_t n = first + b;
         out[0] = l.model;
         out[1] = (n - 1) * kRecordWords + 1;
         return 0;

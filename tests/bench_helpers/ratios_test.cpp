@@ -96,3 +96,17 @@ TEST(RatioTables, OnlyARealFilterNarrowsTheRun) {
 }
 
 }  // namespace
+
+// Figures of microseconds keep their digits, a ratio far below 1 its first figures, and
+// a label longer than the column widens it for every line.
+namespace {
+TEST(RatioTables, SmallFiguresAndLongLabelsStayReadable) {
+  const std::vector<BenchmarkReporter::Run> runs = {run_of("BM_Plain", 0.0004), run_of("BM_Step", 0.0052)};
+  const std::string label(52, 'x');
+  const Printed p = table({{label, "BM_Plain", "BM_Step"}, {"short", "BM_Plain", "BM_Step"}}, {}, false, runs);
+  EXPECT_NE(p.text.find("  " + label + " "), std::string::npos) << p.text;
+  EXPECT_NE(p.text.find("0.0004 ms /     0.0052 ms = 0.0769"), std::string::npos) << p.text;
+  EXPECT_NE(p.text.find("  short" + std::string(52 - 5, ' ') + " "), std::string::npos) << p.text;
+  EXPECT_FALSE(p.missing);
+}
+}  // namespace

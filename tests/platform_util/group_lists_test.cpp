@@ -64,6 +64,20 @@ TEST_F(GroupLists, AgreeWithPlainSetsOverSeveralChunks) {
   EXPECT_EQ(GPCOM2.w[22], static_cast<int32_t>(sub.size()));  // the sub-group stays
 }
 
+// Full words and runs that end on a word's last bit or a chunk's last element: every
+// step hands out the next element once (a step starts inside the word of the one before).
+TEST_F(GroupLists, DenseRunsWalkEachElementOnce) {
+  const std::vector<std::pair<int32_t, int32_t>> runs = {{1, 96}, {127, 130}, {6399, 6402}, {12768, 12800}};
+  std::vector<int32_t> want;
+  for (auto [from, to] : runs)
+    for (int32_t n = from; n <= to; ++n) {
+      const int32_t e[2] = {1, (n - 1) * 12 + 1};
+      ASSERT_EQ(C_group_sbaddtmp(e), 0);
+      want.push_back(e[1]);
+    }
+  EXPECT_EQ(walked(C_group_sbnxttmp), want);
+}
+
 TEST_F(GroupLists, OneModelPerListAndBadPositionsRefused) {
   const int32_t a[2] = {1, 13}, other[2] = {2, 25}, off[2] = {1, 14}, none[2] = {1, 0};
   EXPECT_EQ(C_group_addtmp(a), 0);
