@@ -243,9 +243,13 @@ int32_t grow_block(int32_t model, int32_t p, int which, int32_t words) {
     mword(model, kMDataEnd) = static_cast<int32_t>(last);
     return kOk;
   }
-  // The erased block right after it (room a move to the end left): taken in place.
+  // The erased block right after it, taken in place when the store left it (room a move
+  // to the end left, a block it erased): a block with control word 0 may also be a list
+  // a direct writer emptied that its carrier's DATA2 word still names, or a block erased
+  // in place, and those are never taken in.
   const int32_t next = d + D(model, d);
-  if (next + 1 <= dend && D(model, next) >= 2 && D(model, next + 1) == 0 && have + D(model, next) >= words) {
+  if (next + 1 <= dend && D(model, next) >= 2 && D(model, next + 1) == 0 && have + D(model, next) >= words &&
+      index_room_known(model, next)) {
     index_block_absorbed(model, next);
     const int32_t left = have + D(model, next) - words;
     for (int32_t i = d + 2 + have; i < d + 2 + words; ++i) D(model, i) = 0;
@@ -253,6 +257,7 @@ int32_t grow_block(int32_t model, int32_t p, int which, int32_t words) {
     if (left >= 2) {
       D(model, d + 2 + words) = left;  // what is left stays an erased block
       D(model, d + 3 + words) = 0;
+      index_room_left(model, d + 2 + words);
     } else if (left == 1) {
       D(model, d + 2 + words) = 0;  // a one-word gap
     }
@@ -263,7 +268,8 @@ int32_t grow_block(int32_t model, int32_t p, int which, int32_t words) {
   const int32_t spare = words >= 16 ? words : 16;
   int32_t nd;
   int32_t st = reserve_block(model, p, words + spare, &nd);
-  if (st != kOk) st = reserve_block(model, p, words, &nd);
+  const bool with_spare = st == kOk;
+  if (!with_spare) st = reserve_block(model, p, words, &nd);
   else {
     D(model, nd) = words + 2;
     D(model, nd + 2 + words) = spare;
@@ -273,6 +279,7 @@ int32_t grow_block(int32_t model, int32_t p, int which, int32_t words) {
   std::memcpy(&D(model, nd + 2), &D(model, d + 2), static_cast<size_t>(have) * 4);
   free_block(model, d);
   H(model, p + which) = nd;
+  if (with_spare) index_room_left(model, nd + 2 + words);  // the store's own room, for this block
   return kOk;
 }
 

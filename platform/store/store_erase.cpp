@@ -85,7 +85,8 @@ KQ_EXPORT int32_t C_mgers_deldat(const int32_t* e, int32_t length, int32_t offse
     mword(m, kMDataEnd) = freed - 1;
   } else if (length >= 2) {
     for (int32_t i = freed; i <= old_end; ++i) D(m, i) = 0;
-    D(m, freed) = length;  // an erased block of its own
+    D(m, freed) = length;  // an erased block of its own, which the block may take in again
+    index_room_left(m, freed);
   } else {
     D(m, freed) = 0;  // a one-word gap, as a shrunk table leaves
   }

@@ -296,6 +296,21 @@ int32_t index_take_block(int32_t m, int32_t length) {
   return 0;
 }
 
+void index_room_left(int32_t m, int32_t d) {
+  // Built here if it is not yet, so that a block growing after a rebuild takes in the
+  // room its first move leaves instead of moving at every step.
+  Index* x = index_of(m);
+  if (!x || D(m, d) < 2) return;
+  x->free_at[d] = D(m, d);
+}
+
+bool index_room_known(int32_t m, int32_t d) {
+  Index* x = fresh(m);
+  if (!x) return false;
+  auto f = x->free_at.find(d);
+  return f != x->free_at.end() && f->second == D(m, d) && D(m, d + 1) == 0;
+}
+
 void index_block_absorbed(int32_t m, int32_t d) {
   if (Index* x = fresh(m)) x->free_at.erase(d);
 }

@@ -126,8 +126,12 @@ struct Index {
   // element counts only the step from the last one. Any record filed or forgotten
   // drops it.
   int32_t rank_gt = 0, rank_pos = 0, rank = 0;
-  // Data blocks the store erased, by length (entries checked when taken), and the
-  // length each free block was filed with.
+  // Data blocks the store erased, by length (entries checked when taken), and every
+  // erased block the store left with its length: those filed by length, and the room
+  // that only the block before it takes in (the spare room behind a block moved to the
+  // end, what is left of a block taken in, the tail a shrunk block gives up). A growing
+  // block takes in only a block found here, never one with control word 0 that the
+  // store did not leave (a list a direct writer emptied, a block erased in place).
   std::unordered_map<int32_t, std::vector<int32_t>> free_by_length;
   std::unordered_map<int32_t, int32_t> free_at;
   // Extent boxes: the box each record is filed under (extent), the elements every area

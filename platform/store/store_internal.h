@@ -209,9 +209,15 @@ int32_t ensure_area(int32_t model, int area, int32_t index);
 // The free list of erased data blocks, kept by the index (store_index.cpp): a block
 // the store erased is filed under its length; index_take_block gives one of exactly
 // that length (0 none); index_block_absorbed drops one a growing block took in.
+// index_room_left files erased room at d (its length word written, control word 0)
+// that no new block takes, only the block before it when it grows (building the index
+// when it is not); index_room_known says whether d is erased room the store left, either
+// kind, still of its length, so that a growing block may take it in.
 void index_block_freed(int32_t model, int32_t d);
 int32_t index_take_block(int32_t model, int32_t length);
 void index_block_absorbed(int32_t model, int32_t d);
+void index_room_left(int32_t model, int32_t d);
+bool index_room_known(int32_t model, int32_t d);
 // Marks a block erased (control word 0); a later block of its length takes it.
 inline void free_block(int32_t model, int32_t d) {
   if (d > 0) {

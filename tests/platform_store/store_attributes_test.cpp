@@ -165,6 +165,112 @@ TEST_F(StoreAttributes, AListHeldByItsIndexStaysPutWhileAttributesGo) {
   }
 }
 
+// A list the parts code emptied by clearing its control word while an entry stays in it
+// (an attribute erased in place cannot be let go) is still named by its carrier's DATA2
+// word. A block growing right before it must not take it in, whichever block grows: the
+// carrier would then name a word inside the grown block. The program the store fuzz
+// target found (seed grown-block-beside-an-emptied-list) grew an attribute-record block.
+TEST_F(StoreAttributes, ABlockGrowingBesideAListEmptiedDirectlyLeavesItAlone) {
+  const int32_t seven[8] = {7, 7, 7, 7, 7, 7, 7, 7};
+  const struct {
+    const char* what;
+    El (*last)();  // an element whose block is made last in the data area
+    void (*grow)(const El&, const int32_t* words);
+    int32_t grown;  // what the element holds afterwards
+    int32_t (*holds)(const El&);
+  } cases[] = {
+      {"attribute records",
+       [] {
+         El f = make_line(0, 0, 1, 1);
+         const int32_t two[2] = {1, 2};
+         EXPECT_EQ(C_mgrpl_repadta(f.ep(), 1, 5040, 2, two), 0);
+         return f;
+       },
+       [](const El& f, const int32_t* w) { EXPECT_EQ(C_mgrpl_repadta(f.ep(), 1, 5041, 5, w), 0); }, 5,
+       [](const El& f) {
+         int32_t length = -1, out[8];
+         EXPECT_EQ(C_mgqry_retadta(f.ep(), 8, 1, 5041, &length, out), 0);
+         return length;
+       }},
+      {"element data", [] { return make_point(1, 2); },
+       [](const El& f, const int32_t* w) { EXPECT_EQ(C_mgrpl_insdat(f.ep(), 6, 4, w, nullptr), 0); }, 10,
+       [](const El& f) { return C_mgqry_getdleng(f.ep()); }},
+      {"a member list",
+       [] {
+         El s;
+         int32_t scratch = 0, st = -1;
+         C_mecrt_makset(3011, 3, 2, &scratch, s.ep(), &st);
+         EXPECT_EQ(st, 0);
+         return s;
+       },
+       [](const El& s, const int32_t*) {
+         for (int k = 0; k < 5; ++k) {
+           El x = make_point(k, k);
+           int32_t st = -1;
+           C_merpl_addmem(s.ep(), 1, 0, x.ep(), &st);
+           EXPECT_EQ(st, 0);
+         }
+       },
+       5,
+       [](const El& s) {
+         int32_t type = 0, sub = 0, count = -1, parents = 0;
+         C_meqry_qryset(s.ep(), &type, &sub, &count, &parents);
+         return count;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int32_t m = open_model();
+    El e = make_line(0, 0, 2, 0);
+    El a = make_att(1, "A");
+    El f = c.last();
+    int32_t st = -1;
+    ASSERT_EQ(C_merpl_addatt(a.ep(), 1, 256, e.ep(), &st), 0);  // e's list comes right after f's block
+    const int32_t i = C_mgqry_getatptr(e.ep());
+    ASSERT_GT(i, 0);
+    // The parts code's unlink with its one attribute erased in place.
+    ASSERT_EQ(kq_md_erase(a.p), 0);
+    const int32_t len = kq_md4d(i) - 3;
+    for (int32_t k = i + len + 2; k >= i + 3; --k) {
+      El x{m, kq_md4d(k)};
+      if (x.p != 0) C_mgers_delatt(x.ep(), e.ep(), &st);
+    }
+    kq_md4d(i + 1) = 0;
+    ASSERT_EQ(C_mgqry_getd2ptr(e.ep()), i) << "the carrier still names the emptied list";
+    expect_store_ok(m);
+    c.grow(f, seven);
+    EXPECT_EQ(c.holds(f), c.grown);
+    EXPECT_EQ(C_meqry_attcnt(e.ep()), 0);
+    expect_store_ok(m);
+    El b = make_att(2, "B", &e);
+    EXPECT_EQ(atts(e), V{b.p});
+    expect_store_ok(m);
+    C_mltmi_miclos(m);
+  }
+}
+
+// The room a block moved to the end leaves behind it is the store's own: a block growing
+// a word at a time takes it in and moves only now and then, so the data area grows with
+// the block, not with the square of its length.
+TEST_F(StoreAttributes, ABlockGrowingWordByWordTakesInTheRoomItsMoveLeft) {
+  int32_t m = open_model();
+  El f = make_point(0, 0);
+  make_point(1, 1);  // f's block is not the last
+  const int32_t start = MODEL.w[5];
+  const int32_t one = 9;
+  for (int32_t k = 0; k < 400; ++k) ASSERT_EQ(C_mgrpl_insdat(f.ep(), 1, 4 + k, &one, nullptr), 0);
+  EXPECT_EQ(C_mgqry_getdleng(f.ep()), 404);
+  EXPECT_LT(MODEL.w[5] - start, 8 * 404) << "moved at every step";
+  expect_store_ok(m);
+  // So again once the index is built anew (the model's areas replaced wholesale).
+  kq_md_touch(m);
+  const int32_t again = MODEL.w[5];
+  for (int32_t k = 0; k < 400; ++k) ASSERT_EQ(C_mgrpl_insdat(f.ep(), 1, 4, &one, nullptr), 0);
+  EXPECT_EQ(C_mgqry_getdleng(f.ep()), 804);
+  EXPECT_LT(MODEL.w[5] - again, 8 * 804) << "moved at every step after a rebuild";
+  expect_store_ok(m);
+}
+
 TEST_F(StoreAttributes, CopiesCarryTheSameAttributeAndTheCheckerSeesOneSidedLinks) {
   int32_t m = open_model();
   static const double kIdentity[5] = {0, 0, 1, 0, 1};
