@@ -62,7 +62,7 @@ KQ_EXPORT int32_t C_mgrpl_replce_l(const int32_t* e, int32_t count, int32_t inde
     return kBadArgument;
   if (count > 0) std::memcpy(&D(x.model, d + 2 + index), data, static_cast<size_t>(count) * 4);
   if (gt_of(x.model, x.pos) == kGtAttribute) index_record(x.model, x.pos);  // its text may have changed
-  else index_extent(x.model, x.pos);  // its box may have changed
+  else index_extent_changed(x.model, x.pos, index, count, false);  // its box may have changed
   return kOk;
 }
 

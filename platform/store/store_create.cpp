@@ -224,7 +224,7 @@ int32_t insert_words(Ep x, int32_t words, int32_t offset, const int32_t* src) {
   std::memmove(base + offset + words, base + offset, static_cast<size_t>(have - offset) * 4);
   if (src != nullptr) std::memcpy(base + offset, src, static_cast<size_t>(words) * 4);
   else std::memset(base + offset, 0, static_cast<size_t>(words) * 4);
-  index_extent(m, p);
+  index_extent_changed(m, p, offset, words, true);  // a polyline's new points alone
   return kOk;
 }
 

@@ -116,6 +116,39 @@ int element_box(int32_t m, int32_t p, double* box) {
   }
 }
 
+// A polyline's (15/3) box reads its whole points, the doubles from 4 on in pairs: data
+// words 8 + 4 j to 11 + 4 j for point j, any words after the last whole point left out.
+// Inserting whole points at a point boundary moves the later points up intact, so the
+// box is the old one with the new points taken in; writing words 0-7 (the stored range,
+// the point count) leaves it as it was. The box takes the points in data order and
+// keeps the first extreme it meets, so a new coordinate equal to a bound but not the same
+// word (0 and -0) is not decided here: the whole data are read.
+int element_box_changed(int32_t m, int32_t p, int32_t first, int32_t words, bool inserted, int kind,
+                        double* box) {
+  if (gt_of(m, p) != 15 || sgt_of(m, p) != 3 || first < 0 || words < 0) return -1;
+  constexpr int32_t kFirstPointWord = 8;
+  if (!inserted) return first + words <= kFirstPointWord ? kind : -1;
+  const int32_t d = H(m, p + kHData);
+  const int32_t had = block_words(m, d) - words;
+  if (had < kFirstPointWord || first < kFirstPointWord || (first - kFirstPointWord) % 4 != 0 ||
+      words % 4 != 0 || first > had)
+    return -1;
+  if (kind == kBoxEverywhere) return kind;  // the point that is not finite is still there
+  Grow g;
+  if (kind == kBoxFound) std::memcpy(g.b, box, sizeof g.b);
+  const bool had_box = kind == kBoxFound;
+  for (int32_t w = first; w < first + words; w += 4) {
+    const double x = dbl(m, d, w / 2), y = dbl(m, d, w / 2 + 1);
+    if (had_box && std::isfinite(x) && std::isfinite(y)) {
+      const double v[2] = {x, y};
+      for (int k = 0; k < 4; ++k)
+        if (v[k % 2] == g.b[k] && std::memcmp(&v[k % 2], &g.b[k], sizeof x) != 0) return -1;
+    }
+    g.take(x, y);
+  }
+  return g.result(box);
+}
+
 }  // namespace kqs
 
 using namespace kqs;

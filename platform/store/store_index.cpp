@@ -136,18 +136,31 @@ void drop_extent(Index& x, int32_t p) {
   e.kind = kBoxNone;
 }
 
-void file_extent(Index& x, int32_t m, int32_t p) {
+// Files p under the box `now`. A record whose last filed box is the last pending value
+// (an element growing between two questions) has that value replaced, so the pending
+// list and the stale count follow the elements changed, not the changes.
+void file_extent_as(Index& x, int32_t p, const Extent& now) {
   size_t r = rec(p);
   if (x.extent.size() <= r) x.extent.resize(r + 1 + r / 2);
-  Extent now;
-  now.kind = static_cast<int8_t>(element_box(m, p, now.b));
   Extent& e = x.extent[r];
   x.answer_valid = false;  // the element's class may have changed even when its box did not
   if (now.kind == e.kind && (now.kind != kBoxFound || std::memcmp(now.b, e.b, sizeof now.b) == 0)) return;
+  if (e.kind == kBoxFound && now.kind == kBoxFound && !x.pending.empty() && x.pending.back().second == p &&
+      extent_value_current(x, x.pending.back())) {
+    e = now;
+    x.pending.back() = value_of(e, p);
+    return;
+  }
   drop_extent(x, p);
   e = now;
   if (e.kind == kBoxFound) x.pending.push_back(value_of(e, p));
   if (e.kind == kBoxEverywhere) x.everywhere.insert(p);
+}
+
+void file_extent(Index& x, int32_t m, int32_t p) {
+  Extent now;
+  now.kind = static_cast<int8_t>(element_box(m, p, now.b));
+  file_extent_as(x, p, now);
 }
 
 }  // namespace
@@ -375,6 +388,20 @@ void index_forget(int32_t m, int32_t p) {
 void index_extent(int32_t m, int32_t p) {
   if (Index* x = fresh(m))
     if (live_at(m, p)) file_extent(*x, m, p);
+}
+
+void index_extent_changed(int32_t m, int32_t p, int32_t first, int32_t words, bool inserted) {
+  Index* x = fresh(m);
+  if (!x || !live_at(m, p)) return;
+  const size_t r = rec(p);
+  Extent now = r < x->extent.size() ? x->extent[r] : Extent{};
+  const int kind = element_box_changed(m, p, first, words, inserted, now.kind, now.b);
+  if (kind < 0) {
+    file_extent(*x, m, p);
+    return;
+  }
+  now.kind = static_cast<int8_t>(kind);
+  file_extent_as(*x, p, now);
 }
 
 const char* index_check(int32_t m) {

@@ -364,6 +364,16 @@ const char* index_check(int32_t model);  // null when the index agrees with the 
 constexpr int kBoxNone = 0, kBoxFound = 1, kBoxEverywhere = 2;
 int element_box(int32_t model, int32_t p, double* box);
 void index_extent(int32_t model, int32_t p);
+// The box after a change that touched only data words [first, first + words) and
+// inserted them (`inserted`) or wrote them in place, from the box the element had before
+// (kind, box): what element_box gives for the data now, read from the changed words
+// alone when the change can only add points to the box or touches no word the box reads
+// (a polyline growing point by point, its count written); -1 when the whole data must be
+// read. The index files p under it (index_extent_changed), so a polyline of n points
+// grown one point at a time costs n, not n squared.
+int element_box_changed(int32_t model, int32_t p, int32_t first, int32_t words, bool inserted, int kind,
+                        double* box);
+void index_extent_changed(int32_t model, int32_t p, int32_t first, int32_t words, bool inserted);
 std::vector<int32_t> index_boxes(int32_t model, const double* box, int32_t classes);
 // The same elements for other questions: boxes that come within `pad` of the segment
 // (x1, y1, x2, y2), in class-walk order; the k elements whose boxes lie nearest the

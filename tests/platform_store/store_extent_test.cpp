@@ -12,6 +12,7 @@
 #include <cstring>
 #include <random>
 
+#include "kq/kqvmi_erase.h"
 #include "kq/kqvmi_paste.h"
 #include "kq/md_slot.h"
 #include "tests/kqmlt/model_fixture.h"
@@ -41,6 +42,7 @@ class StoreExtent : public ModelTest {
     const std::vector<double> d = doubles(m, p);
     Box r{{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL}};
     auto take = [&](double x, double y) {
+      if (!std::isfinite(x) || !std::isfinite(y)) r.everywhere = true;  // a box not finite
       r.b[0] = std::min(r.b[0], x), r.b[1] = std::min(r.b[1], y);
       r.b[2] = std::max(r.b[2], x), r.b[3] = std::max(r.b[3], y);
     };
@@ -270,6 +272,86 @@ TEST_F(StoreExtent, BoxQuestionsAgreeWithAPlainScanUnderRandomPrograms) {
     }
   }
   GEOS_finish_r(g);
+}
+
+// Polylines grown point by point (as the section outline grows), at the end, at a point
+// boundary inside, by words that split a point, in the stored range; their counts written
+// in place; points deleted; coordinates of either zero and not finite now and then; other
+// elements made and erased beside them. The index files a polyline's new points alone when
+// that gives the box the whole data give; the checker compares every filed box word for
+// word with the box of the data, and every question must be the plain scan's.
+TEST_F(StoreExtent, BoxQuestionsAgreeWithAPlainScanWhilePolylinesGrow) {
+  int32_t m = open_model();
+  std::mt19937 rng(20261218);
+  std::uniform_real_distribution<double> u(-100, 100);
+  V lines, others;
+  // Half the polylines keep to positive coordinates, so the zeros of their room (the two
+  // points after the last one) are their lower bounds and a new -0 meets them.
+  auto coordinate = [&](int32_t p) {
+    const unsigned pick = rng() % 40;
+    if (pick == 0) return 0.0;
+    if (pick < 3) return -0.0;
+    if (pick == 3) return HUGE_VAL;
+    return p % 24 == 1 ? std::fabs(u(rng)) : u(rng);
+  };
+  for (int k = 0; k < 6; ++k) lines.push_back(make_doubles(15, {1, 0, 0, 1, 0, 0, 0, 0}, 3).p);
+  for (int k = 0; k < 20; ++k) others.push_back(make_point(u(rng), u(rng)).p);
+  for (int step = 0; step < 3000; ++step) {
+    const int op = static_cast<int>(rng() % 20);
+    El e{m, lines[rng() % lines.size()]};
+    const int32_t words = C_mgqry_getdleng(e.ep());
+    int32_t st = -1;
+    if (op < 10) {
+      // Whole points at a point boundary: mostly after the last one (before the room).
+      const int32_t points = (words - 8) / 4;
+      const int32_t at = op < 7 ? std::max(points - 2, 0) : static_cast<int32_t>(rng() % (points + 1));
+      const int32_t n = 1 + static_cast<int32_t>(rng() % 3);
+      std::vector<double> add(2 * static_cast<size_t>(n));
+      for (double& v : add) v = coordinate(e.p);
+      ASSERT_EQ(C_mgrpl_insdat(e.ep(), 4 * n, 8 + 4 * at, reinterpret_cast<const int32_t*>(add.data()), &st), 0);
+    } else if (op < 12) {
+      // Words that do not make whole points, or land in the stored range.
+      const int32_t n = 1 + static_cast<int32_t>(rng() % 5);
+      const int32_t at = static_cast<int32_t>(rng() % (words + 1));
+      std::vector<int32_t> add(static_cast<size_t>(n), static_cast<int32_t>(rng() % 7));
+      ASSERT_EQ(C_mgrpl_insdat(e.ep(), n, at, add.data(), &st), 0);
+    } else if (op < 15) {
+      // The point count, or a point, written in place.
+      const double v = op == 14 ? coordinate(e.p) : static_cast<double>(rng() % 50);
+      const int32_t at = op == 14 ? static_cast<int32_t>(rng() % (words / 2)) : 2;
+      ASSERT_EQ(C_mgrpl_replce(e.ep(), 1, at, &v), 0);
+    } else if (op == 15 && words > 12) {
+      const int32_t at = 8 + static_cast<int32_t>(rng() % static_cast<uint32_t>(words - 11));
+      ASSERT_EQ(C_mgers_deldat(e.ep(), std::min(4, words - at), at), 0);
+    } else if (op == 16) {
+      others.push_back(make_point(u(rng), u(rng)).p);
+    } else if (op == 17 && others.size() > 1) {
+      const size_t i = rng() % others.size();
+      El o{m, others[i]};
+      C_mgers_erasee(o.ep(), &st);
+      others.erase(others.begin() + static_cast<long>(i));
+    } else if (op == 18 && step % 50 == 0) {
+      kq_md_touch(m);  // built again from the areas
+    } else if (op == 19 && step % 10 == 0) {
+      // A polyline erased and a new one begun in its place.
+      C_mgers_erasee(e.ep(), &st);
+      std::replace(lines.begin(), lines.end(), e.p, make_doubles(15, {1, 0, 0, 1, 0, 0, 0, 0}, 3).p);
+    }
+    if (step % 3 != 0) continue;  // the box filed between questions too
+    ASSERT_EQ(kq_store_check(m), 0) << kq_store_check_reason() << " at step " << step;
+    double q[4] = {u(rng), u(rng), 0, 0};
+    q[2] = q[0] + std::fabs(u(rng)) / 4;
+    q[3] = q[1] + std::fabs(u(rng)) / 4;
+    ASSERT_EQ(index_answer(q), plain_answer(m, q)) << "step " << step;
+    const El l{m, lines[rng() % lines.size()]};
+    const Box want = box_of(m, l.p);
+    double b[4] = {0, 0, 0, 0};
+    const int32_t r = kq_store_elmbox(l.ep(), b);
+    ASSERT_EQ(r, want.none ? 1 : want.everywhere ? 2 : 0) << "step " << step;
+    if (r == 0) {
+      ASSERT_EQ(std::vector<double>(b, b + 4), std::vector<double>(want.b, want.b + 4)) << "step " << step;
+    }
+  }
 }
 
 TEST_F(StoreExtent, ABoxQuestionNeedsACurrentModelAndAFiniteBox) {
