@@ -56,5 +56,6 @@ void ChgOrder(benchmark::State& state) {
 BENCHMARK(ChgOrder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  return benchratios::run(argc, argv, {{"relink: 100k / 10k records (goal 11)", "ChgOrder/100000", "ChgOrder/10000"}});
+  // The growth for ten times the records (time at 10x / time at 1x; 10 is linear).
+  return benchratios::run(argc, argv, {}, {{"relink, 10000 to 100000 records (goal 11)", "ChgOrder/10000", "ChgOrder/100000"}});
 }

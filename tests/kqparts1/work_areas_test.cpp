@@ -2,6 +2,7 @@
 // another, and the level-order to tree-order relink beside a plain recursive pre-order.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -236,6 +237,121 @@ TEST_F(WorkAreas, LongNestsScatteredOverThePool) {
     }
     EXPECT_EQ(length(0), total) << "no record lost";
     EXPECT_EQ(length(1), 7000) << "the other chain is untouched";
+  }
+}
+
+// The relink as a plain walk of the links has it: the used records one link at a time,
+// children as the next groups of the level order, then every record's prev and next.
+void plain_relink(int32_t chain) {
+  const int32_t start = C_parts_gethead(chain);
+  if (start == 0 || kq_parts_rec(start)->pos == 0) return;
+  int32_t records = 0;
+  while (kq_parts_rec(records + 1) != nullptr) ++records;
+  std::vector<int32_t> handle, nchild;
+  int32_t unused = 0;
+  for (int32_t h = start; h != 0 && static_cast<int32_t>(handle.size()) < records;) {
+    PartsAreaRecord* r = kq_parts_rec(h);
+    if (r == nullptr) break;
+    if (r->pos == 0) {
+      unused = h;
+      break;
+    }
+    handle.push_back(h);
+    nchild.push_back(r->nchild);
+    h = r->next;
+  }
+  const auto n = static_cast<int32_t>(handle.size());
+  std::vector<std::vector<int32_t>> kids(static_cast<std::size_t>(n));
+  int32_t reached = 1;
+  for (int32_t i = 0; i < n && i < reached && reached < n; ++i)
+    for (int32_t k = 0; k < nchild[static_cast<std::size_t>(i)] && reached < n; ++k)
+      kids[static_cast<std::size_t>(i)].push_back(reached++);
+  std::vector<int32_t> tree;
+  std::vector<int32_t> stack{0};
+  while (!stack.empty()) {
+    const int32_t i = stack.back();
+    stack.pop_back();
+    tree.push_back(handle[static_cast<std::size_t>(i)]);
+    const auto& k = kids[static_cast<std::size_t>(i)];
+    for (auto it = k.rbegin(); it != k.rend(); ++it) stack.push_back(*it);
+  }
+  for (int32_t i = reached; i < n; ++i) tree.push_back(handle[static_cast<std::size_t>(i)]);
+  const int32_t start_prev = kq_parts_rec(start)->prev;
+  for (std::size_t k = 0; k < tree.size(); ++k) {
+    PartsAreaRecord* r = kq_parts_rec(tree[k]);
+    r->prev = k == 0 ? start_prev : tree[k - 1];
+    r->next = k + 1 < tree.size() ? tree[k + 1] : unused;
+  }
+  if (unused != 0) kq_parts_rec(unused)->prev = tree.back();
+}
+
+std::vector<PartsAreaRecord> pool_words() {
+  std::vector<PartsAreaRecord> words;
+  for (int32_t h = 1; kq_parts_rec(h) != nullptr; ++h) words.push_back(*kq_parts_rec(h));
+  return words;
+}
+
+void set_pool_words(const std::vector<PartsAreaRecord>& words) {
+  for (std::size_t i = 0; i < words.size(); ++i) *kq_parts_rec(static_cast<int32_t>(i) + 1) = words[i];
+}
+
+bool same_words(const std::vector<PartsAreaRecord>& a, const std::vector<PartsAreaRecord>& b) {
+  return a.size() == b.size() &&
+         std::memcmp(a.data(), b.data(), a.size() * sizeof(PartsAreaRecord)) == 0;
+}
+
+// Random programs over five chains (fills of short and long nests, relinks, relinks of
+// a list already in tree order, heads moved into other chains, links changed by hand,
+// blocks added, chains cleared): after every relink the whole pool holds the words a
+// plain walk of the links gives, whether or not the links still follow the order the
+// chain's last relink left.
+TEST_F(WorkAreas, RelinkAgreesWithAPlainLinkWalkOnRandomPrograms) {
+  std::mt19937 rng(80108);
+  for (int program = 0; program < 12; ++program) {
+    for (int c = 0; c < 5; ++c) C_parts_sethead(c, 0);
+    for (int step = 0; step < 40; ++step) {
+      const auto c = static_cast<int32_t>(rng() % 5);
+      const uint32_t op = rng() % 10;
+      if (op < 3) {  // fill
+        C_parts_clrarea(1 << c);
+        const int32_t size = rng() % 3 == 0 ? 4000 + static_cast<int32_t>(rng() % 12000)
+                                            : 1 + static_cast<int32_t>(rng() % 300);
+        const Nest n = random_nest(rng, size);
+        auto recs = fill(c, n.pos);
+        for (std::size_t i = 0; i < recs.size(); ++i) {
+          kq_parts_rec(recs[i])->nchild = rng() % 50 == 0 ? static_cast<int32_t>(rng() % 9) - 2 : n.nchild[i];
+        }
+      } else if (op == 3 && C_parts_gethead(c) != 0) {  // a head moved into another chain
+        const int32_t other = C_parts_gethead(static_cast<int32_t>(rng() % 5));
+        int32_t h = other;
+        for (uint32_t k = rng() % 40; k > 0 && h != 0 && kq_parts_rec(h)->next != 0; --k) h = kq_parts_rec(h)->next;
+        if (h != 0) C_parts_sethead(c, h);
+      } else if (op == 4 && C_parts_gethead(c) != 0) {  // two records' places swapped by hand
+        std::vector<int32_t> chain;
+        for (int32_t h = C_parts_gethead(c); h != 0 && chain.size() < 20000; h = kq_parts_rec(h)->next)
+          chain.push_back(h);
+        if (chain.size() >= 4) {
+          const std::size_t a = 1 + rng() % (chain.size() - 2);
+          const std::size_t b = 1 + rng() % (chain.size() - 2);
+          std::swap(chain[a], chain[b]);
+          for (std::size_t k = 0; k + 1 < chain.size(); ++k) kq_parts_rec(chain[k])->next = chain[k + 1];
+          for (std::size_t k = 1; k < chain.size(); ++k) kq_parts_rec(chain[k])->prev = chain[k - 1];
+        }
+      } else if (op == 5 && C_parts_gethead(c) != 0) {  // a block added at the end
+        int32_t h = C_parts_gethead(c);
+        for (int guard = 0; kq_parts_rec(h)->next != 0 && guard < 100000; ++guard) h = kq_parts_rec(h)->next;
+        ASSERT_EQ(C_parts_getarea(&h), 0);
+      } else if (op == 6) {
+        C_parts_clrarea(1 << c);
+      } else {  // relink, beside the plain walk of the same words
+        const std::vector<PartsAreaRecord> before = pool_words();
+        plain_relink(c);
+        const std::vector<PartsAreaRecord> want = pool_words();
+        set_pool_words(before);
+        ASSERT_EQ(C_parts_chgorder(c), 0);
+        ASSERT_TRUE(same_words(pool_words(), want)) << "program " << program << " step " << step;
+      }
+    }
   }
 }
 

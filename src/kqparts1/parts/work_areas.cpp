@@ -133,6 +133,11 @@ namespace {
 struct RelinkLists {
   std::vector<int32_t> handle, nchild, parent, size, place, tree;
   std::vector<int32_t> link, kids;  // by handle: the pool's next words and child counts
+  // By chain: the records in the order the chain's last relink left them (tree order,
+  // then the first unused record). A later relink of the same chain reads its records
+  // in this order, checking each link against it, instead of following the links one
+  // record at a time: the checks do not wait on one another.
+  std::vector<int32_t> known[kChains];
 };
 
 RelinkLists& relink_lists() {
@@ -177,7 +182,36 @@ KQ_EXPORT int32_t C_parts_chgorder(int32_t chain) {
   int32_t unused = 0;
   const std::size_t limit = static_cast<std::size_t>(pool_records());
   bool compact = false;
-  for (int32_t h = start; h != 0;) {
+  int32_t h = start;
+  // The remembered order, as far as the links still follow it: every record is taken
+  // only after the link before it was seen to name it, so the records taken are those
+  // the link walk would take.
+  std::vector<int32_t>& known = l.known[chain];
+  if (!known.empty() && known[0] == start) {
+    PartsAreaRecord* const* blocks = pool().data();
+    const auto rec = [blocks](int32_t handle) -> PartsAreaRecord* {
+      return &blocks[static_cast<std::size_t>((handle - 1) / kBlock)][(handle - 1) % kBlock];
+    };
+    constexpr std::size_t kAhead = 32;
+    const std::size_t m = std::min(known.size(), limit);
+    std::size_t i = 0;
+    for (; i < m; ++i) {
+      if (i + kAhead < m) __builtin_prefetch(rec(known[i + kAhead]));
+      const PartsAreaRecord* r = rec(known[i]);
+      if (r->pos == 0) {
+        unused = known[i];
+        h = 0;
+        break;
+      }
+      l.handle.push_back(known[i]);
+      l.nchild.push_back(r->nchild);
+      if (i + 1 == m || r->next != known[i + 1]) {
+        h = r->next;  // the links leave the remembered order: follow them from here
+        break;
+      }
+    }
+  }
+  for (; h != 0;) {
     if (l.handle.size() >= limit) break;  // a looped chain
     if (!compact) {
       PartsAreaRecord* r = kq_parts_rec(h);
@@ -247,5 +281,7 @@ KQ_EXPORT int32_t C_parts_chgorder(int32_t chain) {
     r->next = k + 1 < n ? at_(l.tree, k + 1) : unused;
   }
   if (unused != 0) at(unused).prev = at_(l.tree, n - 1);
+  known.assign(l.tree.begin(), l.tree.end());
+  if (unused != 0) known.push_back(unused);
   return kOk;
 }
