@@ -10,7 +10,9 @@
 //   Encode/Ours/*         slines -> body
 //   Encode/OursFromRows/* packed rows -> slines -> body (libtiff's input form)
 //   Encode/OursRows/*     packed rows -> body straight (G4LineEncoder::encodeRow)
-//   Encode/Libtiff/*      TIFFWriteEncodedStrip of the whole picture as one strip
+//   Encode/Libtiff/*      TIFFWriteEncodedStrip of the whole picture as one strip (the
+//                         memory file's opening, tags and closing not timed)
+// Both encoders write their coded bytes into a memory buffer reserved beforehand.
 // Both decoders read the same strip (the one libtiff wrote).
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
@@ -172,17 +174,22 @@ Fixture& fixture(int which) {
   return which == 0 ? sparse : dense;
 }
 
-struct NullSink {
+// The coded bytes gathered in memory, as libtiff's peer writes its strip into its memory
+// file: both sides end with the whole body in a buffer that was reserved beforehand.
+struct MemorySink {
   kqrio::FaxByteSink sink;
   uint8_t block[16384];
+  std::vector<uint8_t>* out;
   size_t total = 0;
-  NullSink() {
+  explicit MemorySink(std::vector<uint8_t>* to) : out(to) {
+    out->clear();
     sink.cur = block;
     sink.end = block + sizeof block;
     sink.context = this;
     sink.flush = [](kqrio::FaxByteSink* s) {
-      auto* self = static_cast<NullSink*>(s->context);
-      self->total += static_cast<size_t>(s->cur - self->block);
+      auto* self = static_cast<MemorySink*>(s->context);
+      self->out->insert(self->out->end(), self->block, s->cur);
+      self->total = self->out->size();
       s->cur = self->block;
       return true;
     };
@@ -253,9 +260,11 @@ void encodeOurs(benchmark::State& state, bool fromRows) {
   Fixture& f = fixture(static_cast<int>(state.range(0)));
   size_t cap = 2 * (f.bm.w + 1) + 4;
   std::vector<uint16_t> a(cap);
+  std::vector<uint8_t> body;
+  body.reserve(f.strip.size() * 2 + 4096);
   size_t out = 0;
   for (auto _ : state) {
-    NullSink sink;
+    MemorySink sink(&body);
     kqrio::G4LineEncoder enc;
     enc.bits.attach(&sink.sink, false);
     enc.startPage();
@@ -277,9 +286,11 @@ void encodeOurs(benchmark::State& state, bool fromRows) {
 
 void BM_EncodeOursRows(benchmark::State& state) {
   Fixture& f = fixture(static_cast<int>(state.range(0)));
+  std::vector<uint8_t> body;
+  body.reserve(f.strip.size() * 2 + 4096);
   size_t out = 0;
   for (auto _ : state) {
-    NullSink sink;
+    MemorySink sink(&body);
     kqrio::G4LineEncoder enc;
     enc.bits.attach(&sink.sink, false);
     enc.startPage();
@@ -299,11 +310,17 @@ void BM_EncodeLibtiff(benchmark::State& state) {
   MemFile m;
   m.data.reserve(f.strip.size() * 2 + 4096);
   for (auto _ : state) {
+    // Opening the memory file, its tags and its closing (the directory written) are the
+    // file's, not the codec's: only the strip's coding and writing are timed, as ours.
+    state.PauseTiming();
     m.data.clear();
     TIFF* t = m.open("w");
     tiffTags(t, f.bm.w, f.bm.h);
+    state.ResumeTiming();
     TIFFWriteEncodedStrip(t, 0, f.bm.bits.data(), static_cast<tmsize_t>(f.bm.bits.size()));
+    state.PauseTiming();
     TIFFClose(t);
+    state.ResumeTiming();
   }
   state.counters["bytes"] = static_cast<double>(m.data.size());
 }

@@ -50,14 +50,11 @@ void BM_SpeckleRemove(benchmark::State& st) {
   for (auto _ : st) {
     ClearTPicture(target);
     SpeckleRemoveTPicture(p, target, 0, 0, int16_t(kA0Columns - 1), int16_t(kA0Rows - 1), 1, 3);
-    // The removal: the speckles leave a copy of the source.
-    st.PauseTiming();
+    // The removal: the speckles leave a copy of the source. The copy is made and freed
+    // in the timing, as leptonica's peer makes and destroys its cleaned picture.
     TPicture* copy = CopyTPicture(p);
-    st.ResumeTiming();
     TPictureAndNotTPicture(copy, target, 0);
-    st.PauseTiming();
     FreeTPicture(copy);
-    st.ResumeTiming();
   }
   FreeTPicture(target);
 }

@@ -180,6 +180,10 @@ KQ_EXPORT int32_t UI_uiapi_VaSetValues(UI_HANDLE object, int32_t code, intptr_t 
  * position. Positions count from 0. */
 KQ_EXPORT int32_t UI_uiapi_ListAddItems(UI_HANDLE list, const char* line, int32_t count, int32_t position,
                                         int32_t mode, const int32_t* select);
+/* Adds count lines at the end, each carrying its data pointer: line holds the count
+ * texts one after the other, each ended by a zero byte, and data the count pointers
+ * (null: none carry data). The view is told of them at once; the call log has one line
+ * per line added. 0 = done, -1 (nothing added) for a bad list or no memory. */
 KQ_EXPORT int32_t UI_uiapi_ListAddItemsData(UI_HANDLE list, const char* line, void* const* data, int32_t count,
                                             int32_t position, int32_t mode, int32_t end);
 /* (list, 0, 0, 0) deletes every line; (list, 1, 2, 0) the line at the current position.

@@ -297,6 +297,10 @@ KQ_EXPORT const char* uiloom_hook_screen_text(UI_HANDLE object) {
   else if (auto* l = qobject_cast<QLabel*>(o->widget.data())) text = l->text();
   else if (auto* e = qobject_cast<QLineEdit*>(o->widget.data())) text = e->text();
   else if (auto* t = qobject_cast<QPlainTextEdit*>(o->widget.data())) text = t->toPlainText();
+  else if (auto* v = qobject_cast<QListView*>(o->widget.data())) {
+    const QAbstractItemModel* m = v->model();
+    for (int row = 0; m && row < m->rowCount(); ++row) text += m->index(row, 0).data().toString() + QLatin1Char('\n');
+  }
   shown = text.toUtf8().toStdString();
   return shown.c_str();
 }

@@ -8,14 +8,22 @@
 // heading flag and a selected flag. A heading (a line added with mode 3) is never
 // selected and never deleted by position, so "select all, remove selected" cannot take
 // it. Deleting a line that carries data sends UI_EV_ITEM_FREED with the pointer to the
-// list's handler, which owns the data; the toolkit never frees it.
+// list's handler, which owns the data; the toolkit never frees it. A front end that
+// fills a list from a file hands its lines over in blocks (UI_uiapi_ListAddItemsData
+// with a count): the view hears of a block once, and the call-log line of each line is
+// put together without a format, so a line costs its text and its log line only.
 //
 // Menu items are inserted at a 1-based position of their menu, counted over the
 // menu's items and separators as they stand.
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string_view>
 
 #include "platform/uiloom/toolkit.h"
+#include "platform/os/trace.h"
 #include "platform/uiloom/uiloom_hooks.h"
 
 using namespace kq::ui;
@@ -33,6 +41,34 @@ void free_line(Object& list, Line& line) {
   ev.item_data = line.data;
   line.data = nullptr;
   dispatch(list.handle, UI_EV_ITEM_FREED, ev);
+}
+
+// The call-log line of a line added with data, "ListAddItemsData(object N, "TEXT", mode
+// M)", put together without a format: the same text, cut at the same length, as the
+// log line of any other call.
+void log_added_line(const Object& list, const std::string& text, int32_t mode) {
+  constexpr std::size_t kMax = 2047;  // what log_call keeps of a line
+  char buf[kMax + 64];
+  std::size_t n = 0;
+  auto put = [&](const char* s, std::size_t len) {
+    const std::size_t take = std::min(len, kMax - n);
+    std::memcpy(buf + n, s, take);
+    n += take;
+  };
+  auto put_int = [&](int v) {
+    char digits[16];
+    const auto r = std::to_chars(digits, digits + sizeof digits, v);
+    put(digits, static_cast<std::size_t>(r.ptr - digits));
+  };
+  constexpr std::string_view head = "ListAddItemsData(object ";
+  put(head.data(), head.size());
+  put_int(list.number);
+  put(", \"", 3);
+  put(text.data(), text.size());
+  put("\", mode ", 8);
+  put_int(mode);
+  put(")", 1);
+  kq_trace_text("ui", buf, static_cast<int32_t>(n));
 }
 
 int32_t insert_menu_entry(UI_MENUITEM* rec, bool separator) {
@@ -84,13 +120,27 @@ KQ_EXPORT int32_t UI_uiapi_ListAddItemsData(UI_HANDLE list, const char* line, vo
                                             int32_t /*position*/, int32_t mode, int32_t /*end*/) {
   Object* o = list_of(list);
   if (!o || !line || count < 1) return -1;
-  Line l;
-  l.text = line;
-  l.data = data ? *data : nullptr;
-  list_will_add(*o, static_cast<int>(o->lines.size()));
-  o->lines.push_back(l);
+  const std::size_t first = o->lines.size();
+  try {  // grown by doubling, so that a list filled block by block moves its lines rarely
+    const std::size_t need = first + static_cast<std::size_t>(count);
+    if (need > o->lines.capacity()) o->lines.reserve(std::max(need, 2 * o->lines.capacity()));
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  // The lines go in first and the view is told of them as one block of rows; each line
+  // added has its own line in the call log, as if added one by one.
+  list_will_add(*o, static_cast<int>(first), count);
+  const char* text = line;
+  for (int32_t i = 0; i < count; ++i) {
+    const std::size_t length = std::strlen(text);
+    Line l;
+    l.text.assign(text, length);
+    l.data = data ? data[i] : nullptr;
+    o->lines.push_back(std::move(l));
+    text += length + 1;
+  }
   list_added(*o);
-  kq::ui::log_call("ListAddItemsData(object %d, \"%s\", mode %d)", o->number, line, mode);
+  for (std::size_t i = first; i < o->lines.size(); ++i) log_added_line(*o, o->lines[i].text, mode);
   return 0;
 }
 

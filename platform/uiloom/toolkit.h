@@ -170,7 +170,7 @@ class LinesModel : public QAbstractListModel {
   int rowCount(const QModelIndex& parent) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
-  void will_insert(int row);
+  void will_insert(int row, int count);
   void inserted();
   void will_remove(int row);
   void removed();
@@ -179,8 +179,9 @@ class LinesModel : public QAbstractListModel {
 
  private:
   UI_HANDLE list_;
+  int rows_ = 0;  // the lines as the view last heard of them (the view asks for it per row)
 };
-void list_will_add(Object& o, int row);  // then change the lines, then list_added
+void list_will_add(Object& o, int row, int count = 1);  // then add the lines, then list_added
 void list_added(Object& o);
 void list_will_remove(Object& o, int row);  // row -1: every line
 void list_removed(Object& o, int row);

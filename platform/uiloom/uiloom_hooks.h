@@ -69,7 +69,8 @@ KQ_EXPORT const char* uiloom_hook_cursor(UI_HANDLE window);
 KQ_EXPORT int32_t uiloom_hook_list_count(UI_HANDLE list);
 KQ_EXPORT const char* uiloom_hook_list_line(UI_HANDLE list, int32_t position);
 KQ_EXPORT int32_t uiloom_hook_list_selected(UI_HANDLE list, int32_t position);
-/* The text a built object shows on the screen, as UTF-8 ("" when not built). */
+/* The text a built object shows on the screen, as UTF-8 ("" when not built); of a list,
+   every row its view holds, each ended by a line feed. */
 KQ_EXPORT const char* uiloom_hook_screen_text(UI_HANDLE object);
 /* Presses the Close button of the help window (shown outside scripted mode); 0 when
  * the window was shown and is gone, -1 otherwise. */

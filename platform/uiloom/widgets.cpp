@@ -306,12 +306,16 @@ void select_as_lines(Object& o, QListView* v) {
 
 }  // namespace
 
-LinesModel::LinesModel(UI_HANDLE list, QObject* parent) : QAbstractListModel(parent), list_(list) {}
-
-int LinesModel::rowCount(const QModelIndex& parent) const {
-  const Object* o = find_object(list_);
-  return parent.isValid() || !o ? 0 : static_cast<int>(o->lines.size());
+namespace {
+int lines_of(UI_HANDLE list) {
+  const Object* o = find_object(list);
+  return o ? static_cast<int>(o->lines.size()) : 0;
 }
+}  // namespace
+
+LinesModel::LinesModel(UI_HANDLE list, QObject* parent) : QAbstractListModel(parent), list_(list), rows_(lines_of(list)) {}
+
+int LinesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 QVariant LinesModel::data(const QModelIndex& index, int role) const {
   const Object* o = find_object(list_);
@@ -327,15 +331,24 @@ Qt::ItemFlags LinesModel::flags(const QModelIndex& index) const {
                                                                   : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-void LinesModel::will_insert(int row) { beginInsertRows(QModelIndex(), row, row); }
-void LinesModel::inserted() { endInsertRows(); }
+void LinesModel::will_insert(int row, int count) { beginInsertRows(QModelIndex(), row, row + count - 1); }
+void LinesModel::inserted() {
+  rows_ = lines_of(list_);
+  endInsertRows();
+}
 void LinesModel::will_remove(int row) { beginRemoveRows(QModelIndex(), row, row); }
-void LinesModel::removed() { endRemoveRows(); }
+void LinesModel::removed() {
+  rows_ = lines_of(list_);
+  endRemoveRows();
+}
 void LinesModel::will_reset() { beginResetModel(); }
-void LinesModel::was_reset() { endResetModel(); }
+void LinesModel::was_reset() {
+  rows_ = lines_of(list_);
+  endResetModel();
+}
 
-void list_will_add(Object& o, int row) {
-  if (LinesModel* m = lines_model(list_view(o))) m->will_insert(row);
+void list_will_add(Object& o, int row, int count) {
+  if (LinesModel* m = lines_model(list_view(o))) m->will_insert(row, count);
 }
 
 void list_added(Object& o) {

@@ -579,7 +579,8 @@ KQ_EXPORT int32_t UI_uiapi_WindowConfigure(UI_HANDLE window, int32_t mode) {
 KQ_EXPORT int32_t UI_uiapi_ObjectInval(UI_HANDLE object) {
   Object* o = find_object(object);
   if (!o) return -1;
-  if (o->kind == Kind::List) sync_list(*o);
+  // A list's view already follows every change of its lines and their selection: it is
+  // only repainted, never rebuilt.
   if (o->widget) o->widget->update();
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "src/kq2r01/rast/raster_error.h"
 #include "src/kq2r01/recog/blockmem.h"
 #include "src/kq2r01/recog/ppicture.h"
+#include "src/kq2r01/recog/ppicture_runs.h"
 #include "src/kq2r01/recog/recog_heap.h"
 
 namespace {
@@ -231,6 +232,68 @@ TEST(PPicture, LongRandomRunsAgreeWithThePlainPictureAfterEveryCall) {
       for (auto [f, l] : plain.RowRuns(row)) want.push_back({row, f, l});
     if (!p->empty) {
       EXPECT_EQ(read, want);
+    }
+  }
+}
+
+// Long rows get the engine's row index: random edits in random order on rows of
+// hundreds of slices agree with the plain picture, every hint stays exact
+// (PPictureCheck), and chains written past the walks (a chain joined onto an empty row,
+// a clear, a dense growth or thinning into the picture) leave it valid.
+TEST(PPicture, IndexedLongRowsAgreeWithThePlainPictureInAnyOrder) {
+  std::mt19937 rng(123);
+  const int rows = 5, width = 3001;  // the last bucket is one column wide
+  Picture p = Make(rows, width);
+  Plain plain(rows, width);
+  auto check_rows = [&](int call) {
+    for (int r = 0; r < rows; ++r) ASSERT_EQ(Show(RowOf(p.get(), r)), Show(plain.RowRuns(r))) << "call " << call;
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 20000; ++i) {
+      const int r = int(rng() % rows), x = int(rng() % (width + 20)) - 10, n = 1 + int(rng() % 40);
+      if (rng() % 5 < 3) {
+        ASSERT_EQ(BlackPSlice(p.get(), int16_t(x), int16_t(r), int16_t(n)), 1);
+        plain.Paint(x, r, n, 1);
+      } else {
+        ASSERT_EQ(WhitePSlice(p.get(), int16_t(x), int16_t(r), int16_t(n)), 1);
+        plain.Paint(x, r, n, 0);
+      }
+      ASSERT_STREQ(PPictureCheck(p.get()), "") << "call " << i;
+      if (i % 500 == 0) check_rows(i);
+    }
+    check_rows(-1);
+    for (int r = 0; r < rows; ++r) EXPECT_NE(kq2r01::recog::RowHints(p.get(), r), nullptr) << "row " << r;
+    // Emptied whole, then a chain joined onto the empty row: its hints are rebuilt.
+    ASSERT_EQ(WhitePSlice(p.get(), 0, 2, int16_t(width)), 1);
+    plain.Paint(0, 2, width, 0);
+    ASSERT_STREQ(PPictureCheck(p.get()), "");
+    std::vector<PSlice*> chain;
+    for (int c = 5; c + 3 < width; c += 37) {
+      PSlice* item = static_cast<PSlice*>(blockmem_alloc(&p->pool));
+      ASSERT_NE(item, nullptr);
+      *item = {nullptr, int16_t(c), int16_t(c + 3)};
+      if (!chain.empty()) chain.back()->next = item;
+      chain.push_back(item);
+      plain.Paint(c, 2, 4, 1);
+    }
+    ASSERT_EQ(MergePChain(p.get(), 2, chain.front(), chain.back()), 1);
+    ASSERT_STREQ(PPictureCheck(p.get()), "");
+    check_rows(-2);
+    if (round == 0) {
+      // A clear drops the index; the edits build it again.
+      ClearPPicture(p.get());
+      plain = Plain(rows, width);
+      ASSERT_STREQ(PPictureCheck(p.get()), "");
+      for (int r = 0; r < rows; ++r) EXPECT_EQ(kq2r01::recog::RowHints(p.get(), r), nullptr);
+    } else {
+      // A dense growth or thinning into the cleared picture, then more edits.
+      Picture src = Make(rows, width);
+      for (int r = 0; r < rows; ++r)
+        for (int c = r; c < width; c += 3) BlackPSlice(src.get(), int16_t(c), int16_t(r), 1);
+      ClearPPicture(p.get());
+      ASSERT_EQ(round == 1 ? ExpandPPicture(src.get(), p.get()) : ShrinkPPicture(src.get(), p.get()), 1);
+      plain = ToPlain(p.get());
+      ASSERT_STREQ(PPictureCheck(p.get()), "");
     }
   }
 }

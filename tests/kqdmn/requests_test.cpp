@@ -261,6 +261,92 @@ TEST_F(FrontEnd, LoadingTakesStatus0PassesOverOthersAndStopsAtABadRecord) {
   });
 }
 
+// A long file goes into the list in blocks: the list, the count, the sensitivity of
+// remove and clear and the selection end as one add per request would leave them, and
+// every window shown on the way (the status 1 question, the error) comes after the
+// targets read before it are in the list and counted.
+TEST_F(FrontEnd, ALongFileLoadsInBlocksAndEveryQuestionSeesTheTargetsReadBeforeIt) {
+  answer_logon();
+  run([&] {
+    const fs::path file = root / "long.que";
+    auto request = [](int status, int i) {
+      char line[64];
+      std::snprintf(line, sizeof line, "R\t%d\tV1\tG1\tU1\tD%05d\n", status, i);
+      return std::string(line);
+    };
+    struct Case {
+      const char* name;
+      int question_at;  // a status 1 request after this many (0: none)
+      int32_t answer;
+      int corrupt_at;   // a bad record after this many (0: none)
+      int total;        // requests of status 0 in the file
+      int loaded;       // targets the load leaves
+    } cases[] = {
+        {"no window on the way", 0, 0, 0, 2600, 2600},
+        {"a question after a whole block, yes", 1024, UI_BTN_YES, 0, 2600, 2600},
+        {"a question inside the second block, no", 1500, UI_BTN_NO, 0, 2600, 1500},
+        {"a bad record inside the second block", 0, 0, 1100, 2600, 1100},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::string text;
+      std::vector<Ids> want;
+      std::vector<std::string> names;
+      for (int i = 0; i < c.total; ++i) {
+        if (i == c.question_at && c.question_at) text += "R\t1\tV1\tG9\t*\t*\n";
+        if (i == c.corrupt_at && c.corrupt_at) text += "R\tzero\tV1\tG1\tU1\tA1\n";
+        text += request(0, i);
+        names.push_back("D" + std::string(5 - std::to_string(i).size(), '0') + std::to_string(i));
+      }
+      for (int i = 0; i < c.loaded; ++i) want.push_back({"V1", "G1", "U1", names[static_cast<std::size_t>(i)].c_str()});
+      std::ofstream(file, std::ios::binary) << text;
+      // The same targets added one by one: the lines to meet.
+      set_targets(want);
+      std::vector<std::string> lines;
+      for (int32_t i = 0; i < uiloom_hook_list_count(target_list()); ++i) lines.push_back(uiloom_hook_list_line(target_list(), i));
+      set_targets({});
+      kq_trace_clear();
+      if (c.question_at) uiloom_hook_answer(UI_ANSWER_MESSAGE, c.answer, nullptr);
+      ASSERT_EQ(dmnwin_request_read(file.c_str(), &ctx()), 1);
+      EXPECT_EQ(uiloom_hook_answers_left(), 0);
+      std::vector<std::string> got;
+      for (int32_t i = 0; i < uiloom_hook_list_count(target_list()); ++i) got.push_back(uiloom_hook_list_line(target_list(), i));
+      EXPECT_EQ(got, lines);
+      EXPECT_EQ(targets().size(), static_cast<std::size_t>(c.loaded));
+      const char* count = nullptr;
+      UI_uiapi_VaGetValues(UI_uiapi_FindObjectByWin(ctx().target, 308), UI_AT_TEXT, &count, 0);
+      EXPECT_STREQ(count, std::to_string(c.loaded).c_str());
+      for (int32_t n : {5, 6}) {
+        int32_t sensitive = 0;
+        UI_uiapi_VaGetValues(UI_uiapi_FindObjectByWin(ctx().target, n), UI_AT_SENSITIVE, &sensitive, 0);
+        EXPECT_EQ(sensitive, 1);
+      }
+      EXPECT_EQ(uiloom_hook_list_selected(target_list(), 0), 0);
+      for (int32_t i = 1; i <= c.loaded; ++i)
+        if (!uiloom_hook_list_selected(target_list(), i)) {
+          ADD_FAILURE() << "line " << i << " not selected";
+          break;
+        }
+      const int window_after = c.question_at ? c.question_at : c.corrupt_at;
+      if (!window_after) continue;
+      const int32_t shown_at = kq_trace_find("MessageDialog(", 0);
+      ASSERT_GE(shown_at, 0);
+      const int32_t added_at = kq_trace_find(("ListAddItemsData(object 4, \"" + lines[static_cast<std::size_t>(window_after)]).c_str(), 0);
+      const int32_t counted_at = kq_trace_find(("VaSetValues(object 308, 520, \"" + std::to_string(window_after) + "\")").c_str(), 0);
+      EXPECT_GE(added_at, 0);
+      EXPECT_LT(added_at, shown_at);
+      EXPECT_GE(counted_at, 0);
+      EXPECT_LT(counted_at, shown_at);
+      // Nothing read after the window went in before it.
+      if (c.loaded > window_after) {
+        const int32_t next_at =
+            kq_trace_find(("ListAddItemsData(object 4, \"" + lines[static_cast<std::size_t>(window_after) + 1]).c_str(), 0);
+        EXPECT_GT(next_at, shown_at);
+      }
+    }
+  });
+}
+
 // A file the front end saved, given to dwgflag QUE=, flags exactly the drawings the
 // front end's own walk collects from the same targets.
 TEST_F(FrontEnd, TheBatchWalkOfASavedFileMeetsTheFrontEndsOwnWalk) {

@@ -295,6 +295,91 @@ TEST_F(Toolkit, DeletedLinesHandTheirDataBackAndTheHeadingStays) {
   EXPECT_EQ(g_freed, 5);
 }
 
+// A block of lines handed over in one call reads, carries its data, logs and shows
+// exactly as the same lines added one by one; the view hears of the block (the window
+// grabs alike), and each block goes in after the lines already there.
+TEST_F(Toolkit, ABlockOfLinesIsTheSameAsItsLinesAddedOneByOne) {
+  UI_HANDLE w = win(1);
+  UI_HANDLE list = obj(w, 4);
+  UI_uiapi_RegisterEventHandler(list, UI_EV_ITEM_FREED, free_data, nullptr);
+  UI_uiapi_InitWindow(w);
+  UI_uiapi_MapObject(w);
+  // Empty, Shift-JIS and overlong lines (the log keeps the same 2047 bytes of each).
+  const std::vector<std::string> texts = {"V1  G1  U1", "", "\x90}\x96\xCA", std::string(3000, 'x'), "last"};
+  struct Fill {
+    std::vector<std::string> log, lines;
+    std::vector<bool> with_data;
+    std::string shown, png;
+  };
+  auto fill = [&](bool block, const char* png) {
+    UI_uiapi_ListDeleteItems(list, 0, 0, 0);
+    const int32_t sel[2] = {0, 1};
+    UI_uiapi_ListAddItems(list, "heading", 1, 0, 3, sel);
+    kq_trace_clear();
+    std::vector<void*> data;
+    for (std::size_t i = 0; i < texts.size(); ++i) data.push_back(i == 1 ? nullptr : std::malloc(8));
+    if (block) {
+      // Two blocks: the first line alone, then the rest.
+      std::string rest;
+      for (std::size_t i = 1; i < texts.size(); ++i) rest += texts[i] + '\0';
+      EXPECT_EQ(UI_uiapi_ListAddItemsData(list, texts[0].c_str(), data.data(), 1, 0, 2, 0), 0);
+      EXPECT_EQ(UI_uiapi_ListAddItemsData(list, rest.data(), data.data() + 1, static_cast<int32_t>(texts.size() - 1), 0,
+                                          2, 0),
+                0);
+    } else {
+      for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(UI_uiapi_ListAddItemsData(list, texts[i].c_str(), &data[i], 1, 0, 2, 0), 0);
+    }
+    UI_uiapi_ListSelectItems(list, 0, 3, 0);
+    UI_uiapi_ObjectInval(list);
+    Fill f;
+    for (int32_t i = 0; i < kq_trace_count(); ++i) f.log.push_back(kq_trace_line(i));
+    for (int32_t i = 0; i < uiloom_hook_list_count(list); ++i) {
+      f.lines.push_back(uiloom_hook_list_line(list, i));
+      const int32_t pair[2] = {i, 1};
+      UI_LISTINFO info{};
+      info.which = pair;
+      EXPECT_EQ(UI_uiapi_ListGetInfo(list, 1, &info), 0);
+      f.with_data.push_back(info.item_data != nullptr);
+      if (i > 0) {
+        EXPECT_EQ(info.item_data, data[static_cast<std::size_t>(i - 1)]);
+      }
+    }
+    f.shown = uiloom_hook_screen_text(list);
+    uiloom_hook_process_events();
+    EXPECT_EQ(uiloom_hook_grab(w, (dir / png).c_str()), 0);
+    std::ifstream in(dir / png, std::ios::binary);
+    f.png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return f;
+  };
+  const Fill one = fill(false, "one.png");
+  g_freed = 0;
+  const Fill block = fill(true, "block.png");
+  EXPECT_EQ(g_freed, 4);  // the one-by-one lines handed their data back; the empty one had none
+  ASSERT_EQ(block.lines.size(), texts.size() + 1);
+  for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(block.lines[i + 1], texts[i]);
+  EXPECT_EQ(block.lines, one.lines);
+  EXPECT_EQ(block.with_data, one.with_data);
+  EXPECT_EQ(block.log, one.log);
+  ASSERT_EQ(block.log.size(), texts.size());
+  EXPECT_EQ(block.log[0], "ui ListAddItemsData(object 4, \"V1  G1  U1\", mode 2)");
+  EXPECT_EQ(block.log[3].size(), 3u + 2047u);
+  // The view holds every row: the heading, then the lines as the screen shows them.
+  EXPECT_EQ(block.shown, "heading\nV1  G1  U1\n\n\u56f3\u9762\n" + std::string(3000, 'x') + "\nlast\n");
+  EXPECT_EQ(block.shown, one.shown);
+  EXPECT_FALSE(block.png.empty());
+  EXPECT_EQ(block.png, one.png);
+  // Refused calls add nothing.
+  const int32_t before = uiloom_hook_list_count(list);
+  void* none = nullptr;
+  EXPECT_EQ(UI_uiapi_ListAddItemsData(list, "a\0b", &none, 0, 0, 2, 0), -1);
+  EXPECT_EQ(UI_uiapi_ListAddItemsData(list, nullptr, &none, 1, 0, 2, 0), -1);
+  EXPECT_EQ(UI_uiapi_ListAddItemsData(obj(w, 1), "a", &none, 1, 0, 2, 0), -1);  // a button
+  EXPECT_EQ(uiloom_hook_list_count(list), before);
+  UI_uiapi_DeleteObject(w);
+  EXPECT_EQ(g_freed, 8);
+}
+
 TEST_F(Toolkit, MenuItemsGoInByPosition) {
   UI_HANDLE w = win(1);
   UI_HANDLE menu = UI_uiapi_FindMenuByItem(w, 12);

@@ -57,12 +57,16 @@ int AddRun(PPicture* picture, int x, int row, int length, PSlice** cursor, const
   int e;
   if (!ClipRun(picture, &x, row, length, &e)) return 1;
   PSlice* head = &picture->heads[row];
+  PSlice** hints = RowHints(picture, row);
   PSlice* prev = nullptr;
+  const PSlice* stop = nullptr;  // the first slice behind the change left as it was
+  int passed = 0;
   if (RowIsEmpty(*head)) {
     *head = {nullptr, int16_t(x), int16_t(e)};
   } else {
     PSlice* s = head;
-    if (cursor && *cursor && (*cursor)->last + 1 < x) prev = *cursor, s = prev->next;
+    PSlice* from = cursor && *cursor ? *cursor : hints ? hints[x >> kRowHintShift] : nullptr;
+    if (from && from->last + 1 < x) prev = from, s = from->next;
     for (;;) {
       if (!s) {  // behind every slice of the row
         PSlice* n = NewSlice(picture, x, e, nullptr);
@@ -75,16 +79,19 @@ int AddRun(PPicture* picture, int x, int row, int length, PSlice** cursor, const
           PSlice* n = NewSlice(picture, head->first, head->last, head->next);
           if (!n) return rastLogerr(kRasterErrMemory, name), 0;
           *head = {n, int16_t(x), int16_t(e)};
+          stop = n->next;  // the head's old slice is n now
         } else {
           PSlice* n = NewSlice(picture, x, e, s);
           if (!n) return rastLogerr(kRasterErrMemory, name), 0;
           prev->next = n;
+          stop = s;
         }
         break;
       }
       if (s->last + 1 < x) {  // s lies before the run
         prev = s;
         s = s->next;
+        ++passed;
         continue;
       }
       // Overlapping or touching: widen s and swallow what it now reaches.
@@ -99,9 +106,14 @@ int AddRun(PPicture* picture, int x, int row, int length, PSlice** cursor, const
       }
       s->last = int16_t(last);
       s->next = t;
+      stop = t;
       break;
     }
   }
+  if (hints)
+    RefreshHints(picture, hints, row, prev, x, stop);
+  else if (passed >= kIndexFrom)
+    IndexRow(picture, row);
   if (cursor) *cursor = prev;
   picture->empty = 0;
   return 1;
@@ -115,14 +127,23 @@ int ClearRun(PPicture* picture, int x, int row, int length, PSlice** cursor, con
     if (cursor) *cursor = nullptr;
     return 1;
   }
+  PSlice** hints = RowHints(picture, row);
   PSlice* prev = nullptr;
   PSlice* s = head;
-  if (cursor && *cursor && (*cursor)->last < x) prev = *cursor, s = prev->next;
+  PSlice* from = cursor && *cursor ? *cursor : hints ? hints[x >> kRowHintShift] : nullptr;
+  if (from && from->last < x) prev = from, s = prev->next;
+  const PSlice* stop = nullptr;  // the first slice behind the change left as it was
+  bool head_took_next = false;   // the head holds what was its successor
+  int passed = 0;
   while (s) {
-    if (e < s->first) break;
+    if (e < s->first) {
+      stop = s;
+      break;
+    }
     if (s->last < x) {
       prev = s;
       s = s->next;
+      ++passed;
     } else if (s->first < x) {
       if (e < s->last) {  // the run splits s
         PSlice* n = NewSlice(picture, e + 1, s->last, s->next);
@@ -130,6 +151,7 @@ int ClearRun(PPicture* picture, int x, int row, int length, PSlice** cursor, con
         s->last = int16_t(x - 1);
         s->next = n;
         prev = s;
+        stop = n->next;
         break;
       }
       s->last = int16_t(x - 1);
@@ -137,6 +159,7 @@ int ClearRun(PPicture* picture, int x, int row, int length, PSlice** cursor, con
       s = s->next;
     } else if (e < s->last) {
       s->first = int16_t(e + 1);
+      stop = s;
       break;
     } else if (s == head) {  // the head lies inside the run
       PSlice* second = head->next;
@@ -146,12 +169,18 @@ int ClearRun(PPicture* picture, int x, int row, int length, PSlice** cursor, con
       }
       *head = *second;
       FreeSlice(picture, second);
+      head_took_next = true;
     } else {
       prev->next = s->next;
       FreeSlice(picture, s);
       s = prev->next;
     }
   }
+  if (head_took_next && stop == head) stop = head->next;
+  if (hints)
+    RefreshHints(picture, hints, row, prev, x, stop);
+  else if (passed >= kIndexFrom)
+    IndexRow(picture, row);
   if (cursor) *cursor = prev;
   return 1;
 }
@@ -174,7 +203,7 @@ const char* PPictureCheck(const PPicture* picture) {
     }
   }
   if (picture->empty && black) return "empty flag set on a picture holding black";
-  return "";
+  return CheckIndex(picture);
 }
 
 }  // namespace kq2r01::recog
@@ -207,6 +236,7 @@ PPicture* AllocPPicture(int16_t rows, int16_t width) {
 }
 
 PPicture* ClearPPicture(PPicture* picture) {
+  DropIndex(picture);
   for (int r = 0; r < picture->rows; ++r) MakeRowEmpty(&picture->heads[r]);
   blockmem_purge(&picture->pool);
   picture->empty = 1;
@@ -216,6 +246,7 @@ PPicture* ClearPPicture(PPicture* picture) {
 
 void FreePPicture(PPicture* picture) {
   if (!picture) return;
+  DropIndex(picture);
   blockmem_purge(&picture->pool);
   RecogHeapFree(picture);
 }
@@ -269,6 +300,7 @@ int MergePChain(PPicture* picture, int16_t row, PSlice* first, PSlice* last) {
   if (RowIsEmpty(*head)) {
     *head = *first;
     FreeSlice(picture, first);
+    RefreshRow(picture, row);
     picture->empty = 0;
     return 1;
   }

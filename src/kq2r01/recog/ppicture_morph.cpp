@@ -220,6 +220,7 @@ class BitRows {
 // else the result.
 int DenseMorph(PPicture* source, PPicture* target, Morph morph) {
   if (!DenseWay(source, target)) return -1;
+  DropIndex(target);  // its rows are written as fresh chains
   try {
     BitRows rows(target, morph, source->rows);
     const bool ok = rows.Run(source);
@@ -288,6 +289,7 @@ int ShrinkPPicture(PPicture* source, PPicture* target) {
 }
 
 int MirrorPPicture(PPicture* source, PPicture* target) {
+  DropIndex(target);  // its rows are built at their heads
   if (source->empty) {
     target->empty = 1;
     return 1;

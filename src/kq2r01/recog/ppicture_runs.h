@@ -24,6 +24,33 @@ int ClearRun(PPicture* picture, int column, int row, int length, PSlice** cursor
 inline bool RowIsEmpty(const PSlice& head) { return head.first == kPSliceEmpty; }
 inline void MakeRowEmpty(PSlice* head) { *head = {nullptr, kPSliceEmpty, kPSliceEmpty}; }
 
+// The row index (ppicture_index.cpp), private to the engine: for a row a walk from its
+// head found long, one hint per bucket of 64 columns, the last slice of the row whose
+// last column is at most 64b - 2 for bucket b (null when there is none), so
+// hints[column >> kRowHintShift] is a start for a walk to that column. AddRun and
+// ClearRun keep it; anything else that writes chains drops it (DropIndex) or rebuilds the
+// row (RefreshRow).
+constexpr int kRowHintShift = 6;
+constexpr int kIndexFrom = 8;  // slices a walk from the head passes before its row is indexed
+// Pictures that have an index: while there are none, nothing is looked up.
+extern int g_indexed_pictures;
+PSlice** FindRowHints(const PPicture* picture, int row);
+// The row's hints, null when the row is not indexed.
+inline PSlice** RowHints(const PPicture* picture, int row) {
+  return g_indexed_pictures ? FindRowHints(picture, row) : nullptr;
+}
+// Indexes the row (nothing when its memory is refused).
+void IndexRow(PPicture* picture, int row);
+// After a change of the row's chain from column x on: start is the slice the walk left
+// before the change (ending at or before x - 1; null: none), stop the first slice behind
+// the change that kept its place and its last column (null: none).
+void RefreshHints(PPicture* picture, PSlice** hints, int row, PSlice* start, int x, const PSlice* stop);
+// Every hint of the row again, when it is indexed.
+void RefreshRow(PPicture* picture, int row);
+void DropIndex(const PPicture* picture);
+// Empty when every hint of every indexed row is exact, else what is wrong.
+const char* CheckIndex(const PPicture* picture);
+
 }  // namespace kq2r01::recog
 
 #endif

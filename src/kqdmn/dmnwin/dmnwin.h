@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "kq/kqidm.h"
 #include "kq/mkqd.h"
@@ -92,8 +94,8 @@ struct DmnTarget {
 };
 static_assert(sizeof(DmnTarget) == 1176, "a target record is 1176 bytes");
 
-// Builds a target from identity texts; 0 (target untouched) when a text does not fit
-// its field.
+// Builds a target from identity texts (none of them inside the target itself), every
+// other field zero; 0 (target untouched) when a text does not fit its field.
 int32_t dmnwin_target_make(const char* vol, const char* group, const char* user, const char* drawing,
                            DmnTarget* target);
 
@@ -107,6 +109,24 @@ void dmnwin_target_to_record(int32_t form, const DmnTarget* target, void* record
 // The 66-character line of a target.
 void dmnwin_target_line(const DmnTarget* target, char (&line)[67]);
 int32_t dmnwin_targets_add(const DmnTarget* target, DmnContext* ctx);
+// Targets gathered to go into the list together (a request file's): each put makes the
+// target's line and heap copy at once; a flush hands them to the list in one toolkit
+// call and moves the count once, with the selection cleared first, as that many adds
+// one by one would leave the list. Flush before anything shows a window, so the list
+// then holds every target gathered so far; a batch not flushed frees its copies.
+struct DmnTargetBatch {
+  std::string lines;         // the lines, each ended by a zero byte
+  std::vector<void*> copies;  // the heap copies, one per line
+  DmnTargetBatch() = default;
+  DmnTargetBatch(const DmnTargetBatch&) = delete;
+  DmnTargetBatch& operator=(const DmnTargetBatch&) = delete;
+  ~DmnTargetBatch();
+};
+// 1 when the target was taken, 0 when memory ran out (the batch as it was).
+int32_t dmnwin_target_batch_put(DmnTargetBatch* batch, const DmnTarget* target);
+// The number of targets now in the list (0 when the toolkit refused them; their copies
+// are freed); the batch is empty afterwards.
+int32_t dmnwin_target_batch_flush(DmnTargetBatch* batch, DmnContext* ctx);
 int32_t dmnwin_targets_get(int32_t n, DmnTarget* target, DmnContext* ctx);
 int32_t dmnwin_targets_remove_at(int32_t position, DmnContext* ctx);
 int32_t dmnwin_targets_remove(UI_HANDLE object, UI_EVENT* event, void* datum);

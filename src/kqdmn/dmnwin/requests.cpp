@@ -10,7 +10,10 @@
 // when every request went in. A failure shows string 92, removes that file and leaves
 // the old one byte for byte. An empty group, user or drawing is written as "*": "*"
 // means every group, user or drawing to the batch walk too, where an empty field would
-// mean the previous request's.
+// mean the previous request's. A load hands its targets to the list in blocks of
+// 1,024 (one toolkit call and one count update a block), and hands over what it holds
+// before any window is shown, so a question or an error finds every target read so far
+// in the list.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +42,9 @@ void show(DmnContext* ctx, int32_t n) {
 // Free space the append needs on the drive of the old file and of the new one, in the
 // system layer's units (KiB).
 constexpr double kAppendRoom = 512;
+
+// Targets a load hands to the list in one call.
+constexpr std::size_t kLoadBlock = 1024;
 
 // Copies every byte of the old file to the new one's descriptor; false on any failure.
 bool copy_old(const std::string& path, int to) {
@@ -137,7 +143,12 @@ int32_t dmnwin_request_read(const char* path, DmnContext* ctx) {
     QUE_que_FileClose(h);
     return show(ctx, 92), 0;
   }
+  // The targets go into the list in blocks; every window shown on the way (a question,
+  // an error) finds the list holding all that were read before it.
+  DmnTargetBatch batch;
+  DmnTarget t;  // rebuilt from zero for every request
   int32_t added = 0;
+  auto flush = [&] { added += dmnwin_target_batch_flush(&batch, ctx); };
   for (;;) {
     int32_t status = 0, count = 0;
     char identity[QUE_ID_SIZE];
@@ -146,10 +157,12 @@ int32_t dmnwin_request_read(const char* path, DmnContext* ctx) {
     const int32_t r = QUE_que_GetQueue(h, &status, identity, block, &count, &entries[0][0]);
     if (r == 1) break;
     if (r != 0) {
+      flush();
       show(ctx, 178);
       break;
     }
     if (status == 1) {
+      flush();
       int32_t answer = 0;
       dmnwin_message(ctx->resource, 1, string_of(ctx, 15), DMN_MSG_YESNO, &answer);
       if (answer != DMN_ANSWER_YES) break;
@@ -158,9 +171,9 @@ int32_t dmnwin_request_read(const char* path, DmnContext* ctx) {
     if (status != 0) continue;
     // Every identity field ends inside its own width, whatever the file held.
     for (std::size_t end : {QUE_ID_GROUP - 1, QUE_ID_USER - 1, QUE_ID_DWG - 1, QUE_ID_SIZE - 1}) identity[end] = 0;
-    DmnTarget t;
     if (dmnwin_target_make(identity + QUE_ID_VOL, identity + QUE_ID_GROUP, identity + QUE_ID_USER,
                            identity + QUE_ID_DWG, &t) != 1) {
+      flush();
       show(ctx, 178);
       break;
     }
@@ -168,8 +181,10 @@ int32_t dmnwin_request_read(const char* path, DmnContext* ctx) {
     t.count = count < 0 ? 0 : count > QUE_ENTRY_MAX ? QUE_ENTRY_MAX : count;
     std::memcpy(t.block, block, sizeof t.block);
     std::memcpy(t.entries, entries, sizeof(t.entries[0]) * static_cast<std::size_t>(t.count));
-    if (dmnwin_targets_add(&t, ctx) == 1) ++added;
+    dmnwin_target_batch_put(&batch, &t);
+    if (batch.copies.size() >= kLoadBlock) flush();
   }
+  flush();
   if (added > 0) dmnwin_targets_select_all(ctx);
   QUE_que_FileClose(h);
   return 1;

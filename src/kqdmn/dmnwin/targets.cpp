@@ -2,7 +2,8 @@
 //
 //   dmnwin_target_make, dmnwin_targets_count_add, dmnwin_targets_empty,
 //   dmnwin_targets_header, dmnwin_targets_select_all, dmnwin_target_to_record,
-//   dmnwin_target_line, dmnwin_targets_add, dmnwin_targets_get, dmnwin_targets_remove_at,
+//   dmnwin_target_line, dmnwin_target_batch_put, dmnwin_target_batch_flush,
+//   dmnwin_targets_add, dmnwin_targets_get, dmnwin_targets_remove_at,
 //   dmnwin_targets_remove, dmnwin_targets_clear, dmnwin_targets_item_freed
 //
 // Line 0 is the heading, which the toolkit never selects nor deletes by position;
@@ -13,6 +14,8 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "src/kqdmn/dmnwin/dmnwin.h"
 
@@ -55,15 +58,16 @@ const char* string_of(DmnContext* ctx, int32_t n) {
 int32_t dmnwin_target_make(const char* vol, const char* group, const char* user, const char* drawing,
                            DmnTarget* target) {
   if (!target) return 0;
-  DmnTarget t;
+  DmnTarget& t = *target;
   if (!fits<sizeof t.vol>(vol) || !fits<sizeof t.group>(group) || !fits<sizeof t.user>(user) ||
       !fits<sizeof t.drawing>(drawing))
     return 0;
+  // Every text fits: the record is built in place, from zero.
+  t = DmnTarget{};
   put(t.vol, vol);
   put(t.group, group);
   put(t.user, user);
   put(t.drawing, drawing);
-  *target = t;
   return 1;
 }
 
@@ -150,21 +154,49 @@ void dmnwin_target_line(const DmnTarget* target, char (&line)[67]) {
   }
 }
 
-int32_t dmnwin_targets_add(const DmnTarget* target, DmnContext* ctx) {
+DmnTargetBatch::~DmnTargetBatch() {
+  for (void* copy : copies) delete static_cast<DmnTarget*>(copy);
+}
+
+int32_t dmnwin_target_batch_put(DmnTargetBatch* batch, const DmnTarget* target) {
   char line[67];
+  try {  // room first, so that the line and its copy go in together or not at all
+    std::vector<void*>& c = batch->copies;
+    if (c.size() == c.capacity()) c.reserve(std::max<std::size_t>(64, 2 * c.size()));
+    std::string& l = batch->lines;
+    if (l.size() + sizeof line > l.capacity()) l.reserve(std::max<std::size_t>(64 * sizeof line, 2 * l.capacity()));
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   dmnwin_target_line(target, line);
   DmnTarget* copy = new (std::nothrow) DmnTarget(*target);
   if (!copy) return 0;
   copy->count = std::clamp(copy->count, 0, 10);
+  batch->copies.push_back(copy);
+  batch->lines.append(line, sizeof line);  // with its zero byte
+  return 1;
+}
+
+int32_t dmnwin_target_batch_flush(DmnTargetBatch* batch, DmnContext* ctx) {
+  const int32_t n = static_cast<int32_t>(batch->copies.size());
+  if (n == 0) return 0;
   UI_HANDLE list = list_of(ctx);
   UI_uiapi_ListSelectItems(list, 0, 5, 0);
-  void* data = copy;
-  if (UI_uiapi_ListAddItemsData(list, line, &data, 1, 0, 2, 0) != 0) {
-    delete copy;
-    return 0;
+  int32_t added = n;
+  if (UI_uiapi_ListAddItemsData(list, batch->lines.data(), batch->copies.data(), n, 0, 2, 0) != 0) {
+    for (void* copy : batch->copies) delete static_cast<DmnTarget*>(copy);
+    added = 0;
   }
-  dmnwin_targets_count_add(1, ctx);
-  return 1;
+  batch->copies.clear();
+  batch->lines.clear();
+  if (added > 0) dmnwin_targets_count_add(added, ctx);
+  return added;
+}
+
+int32_t dmnwin_targets_add(const DmnTarget* target, DmnContext* ctx) {
+  DmnTargetBatch one;
+  if (!dmnwin_target_batch_put(&one, target)) return 0;
+  return dmnwin_target_batch_flush(&one, ctx) == 1 ? 1 : 0;
 }
 
 int32_t dmnwin_targets_get(int32_t n, DmnTarget* target, DmnContext* ctx) {
