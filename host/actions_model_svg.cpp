@@ -7,7 +7,10 @@
 //                                   members of each part are a group titled by its part
 //                                   id and coloured by its nesting level, its contours
 //                                   dashed (lines, arcs, polylines;
-//                                   host/model_svg_parts.cpp)
+//                                   host/model_svg_parts.cpp); texts at their own
+//                                   height, width, angle and pitch through the one
+//                                   text layout (host/text_layout.h), inside the
+//                                   picture's extent
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -21,7 +24,7 @@
 
 #include "host/model_svg.h"
 #include "host/session.h"
-#include "host/text_utf8.h"
+#include "host/text_layout.h"
 #include "kq/blocks.h"
 #include "kq/handle.h"
 #include "kq/kqcurve.h"
@@ -119,20 +122,10 @@ void draw(Svg& svg, const int32_t* e, int32_t gt, int32_t sgt, int32_t len) {
                   d[0], -d[1], d[0] - 3, -d[1], d[0], -d[1] - 3);
     svg.items.push_back(buf);
   } else if (gt == 1000 && len >= KQ_TEXT_CHARS_WORD) {
-    std::vector<int32_t> w(4);
-    C_mgqry_retrve_l(e, 4, 3, w.data());
-    double x, y;
-    std::memcpy(&x, &w[0], 8);
-    std::memcpy(&y, &w[2], 8);
-    // The characters in the text's code (its sub type), shown as UTF-8.
-    int32_t n = 0;
-    kq_text_chars(e, nullptr, 0, &n);
-    std::string raw(static_cast<size_t>(n), '\0');
-    kq_text_chars(e, raw.data(), n, &n);
-    const std::string s = kq::host::text_utf8(raw.data(), n, sgt);
-    svg.extend(x, y);
-    std::snprintf(buf, sizeof buf, "<text x=\"%.6g\" y=\"%.6g\" fill=\"black\" stroke=\"none\">", x, -y);
-    svg.items.push_back(buf + esc(s) + "</text>");
+    kq::host::text::Layout layout;
+    if (!kq::host::text::lay_out_element(e, &layout)) return;
+    for (int i = 0; i < 4; ++i) svg.extend(layout.corners[2 * i], layout.corners[2 * i + 1]);
+    svg.items.push_back(kq::host::svg::text_item(layout));
   }
 }
 
@@ -163,6 +156,7 @@ KQ_HOST_ACTION(model_svg, "model-svg FILE [X Y]", "draws the current model as an
     const bool member = owner[1] != 0 && C_mgqry_getgt(owner) == kq::parts::kPartHeaderType;
     svg.frame = member ? kq::host::svg::part_frame(m, owner[1], frames, placements) : Frame();
     size_t before = svg.items.size();
+    svg.current = next[1];
     draw(svg, next, gt, C_mgqry_getsgt(next), C_mgqry_getdleng(next));
     shown += svg.items.size() > before ? 1 : 0;
     if (svg.items.size() > before && C_mgqry_getbrtb(next) == 1) {
@@ -175,8 +169,10 @@ KQ_HOST_ACTION(model_svg, "model-svg FILE [X Y]", "draws the current model as an
       svg.items.pop_back();
     }
     svg.frame = Frame();
+    svg.current = 0;
   }
   std::vector<std::string> groups = kq::host::svg::part_groups(svg, m, parts, frames, placements);
+  kq::host::svg::draw_annotations(svg, m);
   C_mgoper_rsttrv(2);
   double mark[2];
   bool marked = args.size() >= 3 && kq::host::parse_double(args[1], mark[0]) && kq::host::parse_double(args[2], mark[1]);

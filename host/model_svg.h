@@ -1,6 +1,7 @@
 // kqhost: the picture model-svg draws (host/actions_model.cpp): the frame a part's
 // members are drawn through, the picture's items and extent, and the groups of the
-// parts with their contours (host/model_svg_parts.cpp).
+// parts with their contours (host/model_svg_parts.cpp), and the texts
+// (host/model_svg_text.cpp).
 #ifndef KQ_HOST_MODEL_SVG_H
 #define KQ_HOST_MODEL_SVG_H
 
@@ -10,6 +11,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "host/text_layout.h"
 
 namespace kq::host::svg {
 
@@ -40,9 +43,15 @@ struct Svg {
   std::vector<std::string> items;
   double minx = 1e300, miny = 1e300, maxx = -1e300, maxy = -1e300;
   Frame frame;  // the frame of the element being drawn (a part member's part placement)
+  int32_t current = 0;  // the position of the element being drawn
+  // The first point each drawn element reaches, in the picture's frame: where the
+  // labels of its attributes go.
+  std::map<int32_t, std::pair<double, double>> anchors;
+  std::vector<std::string> legend;  // lines of the legend under the picture (draw_annotations)
   void extend(double x0, double y0) {
     const double* f = frame.f;
     const double x = f[0] * x0 + f[2] * y0 + f[4], y = f[1] * x0 + f[3] * y0 + f[5];
+    if (current != 0) anchors.emplace(current, std::make_pair(x, y));
     minx = std::min(minx, x);
     miny = std::min(miny, y);
     maxx = std::max(maxx, x);
@@ -51,8 +60,23 @@ struct Svg {
 };
 
 
-// The text escaped for the picture (markup characters, anything unprintable as "?").
-std::string esc(const std::string& s);
+// The text escaped for the picture (markup characters, anything unprintable as "?";
+// with utf8 the bytes of UTF-8 characters pass as they are).
+std::string esc(const std::string& s, bool utf8 = false);
+
+// A text drawn as its layout gives it (host/model_svg_text.cpp): a group of class "text"
+// whose data-box attribute is the box the text takes in the picture's coordinates
+// (left, top, right, bottom, y down), one glyph a character position drawn into its
+// cell at the text's height and angle.
+std::string text_item(const text::Layout& layout, const char* colour = "black");
+
+// What a step changes that has no geometry of its own, drawn as texts
+// (host/model_svg_text.cpp): each attribute as "NUMBER/TEXT" in blue beside the first
+// point of every drawn element that carries it, and a legend under the picture with one
+// line for each hatch ("hatch #POS pattern P"), each dimension ("dimension #POS
+// TYPE = VALUE") and each part that shows nothing ("part ID: nothing shown"), so that a picture shows the attributes, hatches and dimensions a step
+// made, changed or erased.
+void draw_annotations(Svg& svg, int32_t m);
 
 // The placement elements (2000) of model m by the part header holding them.
 std::map<int32_t, int32_t> placement_elements(int32_t m);

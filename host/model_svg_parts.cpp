@@ -11,14 +11,15 @@
 
 namespace kq::host::svg {
 
-std::string esc(const std::string& s) {
+std::string esc(const std::string& s, bool utf8) {
   std::string o;
   for (char c : s) {
+    const auto u = static_cast<unsigned char>(c);
     if (c == '<') o += "&lt;";
     else if (c == '>') o += "&gt;";
     else if (c == '&') o += "&amp;";
     else if (c == '"') o += "&quot;";
-    else if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f) o += c;
+    else if ((u >= 0x20 && u < 0x7f) || (utf8 && u >= 0x80)) o += c;
     else o += '?';
   }
   return o;
@@ -135,7 +136,13 @@ std::vector<std::string> part_groups(Svg& svg, int32_t m, const std::map<int32_t
     }
     const Frame frame = svg.frame;
     svg.frame = Frame();
-    if (items.empty() && dashed.empty()) continue;
+    if (items.empty() && dashed.empty()) {
+      // Named by its part id; a part without one by its kind of name only, as the
+      // picture's other texts do not name element positions.
+      const bool named = title.compare(0, 5, "part ") != 0;
+      svg.legend.push_back(named ? "part " + title + ": nothing shown" : "a part without part id: nothing shown");
+      continue;
+    }
     std::snprintf(buf, sizeof buf, "<g stroke=\"%s\" class=\"part level%d\"", colours[(level - 1 + 6) % 6], level);
     std::string g = buf + (frame.identity() ? std::string() : frame.attribute()) + "><title>" + esc(title) + "</title>";
     for (const std::string& item : items) g += "\n" + item;

@@ -6,6 +6,7 @@
 // highlighting go to, (0, 0) the drafting window. Picture menus hold entries 1..n
 // whose picture numbers are 1000 * object + entry, so GetPtr and GetNo are inverse.
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -355,16 +356,42 @@ KQ_EXPORT int32_t kq_pop_dump(int32_t w, FILE* out) {
   }
 }
 
+namespace {
+
+// Window pictures use a fixed-pitch font, whose glyphs advance 0.6 of the font size, so
+// that a text's width is known: the size at most `size` at which text fits `width`.
+int fitting_size(std::string_view text, int width, int size) {
+  const double advance = 0.6 * static_cast<double>(std::max<std::size_t>(text.size(), 1));
+  const int fit = static_cast<int>(static_cast<double>(std::max(width, 1)) / advance);
+  return std::max(4, std::min(size, fit));
+}
+
+constexpr int kTitleBar = 18;  // the title bar's height in the picture
+
+}  // namespace
+
 KQ_EXPORT int32_t kq_pop_svg(int32_t w, const char* path) {
   try {
     const Window* win = window(w);
     if (win == nullptr || path == nullptr) return KQ_POP_E_WINDOW;
     const Rect frame = win->objects.count(0) != 0 ? win->objects.at(0).rect : Rect{0, 0, 400, 300};
+    // The title bar lies in the frame's top strip, above the window's objects, when no
+    // shown object reaches into it; else the title is written over the top as before
+    // (the picture keeps the frame's size, which the pictures' readers rely on).
+    int top = frame.h;
+    for (const auto& [n, o] : win->objects)
+      if (n != 0 && o.visible) top = std::min(top, o.rect.y);
+    const bool bar = top >= kTitleBar;
     FILE* f = std::fopen(path, "w");
     if (f == nullptr) return KQ_POP_E_ARG;
-    std::fprintf(f, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\">\n", frame.w, frame.h);
+    std::fprintf(f, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" font-family=\"DejaVu Sans Mono, monospace\">\n",
+                 frame.w, frame.h);
     std::fprintf(f, "<rect x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" fill=\"#eeeeee\" stroke=\"black\"/>\n", frame.w, frame.h);
-    std::fprintf(f, "<text x=\"4\" y=\"14\" font-size=\"12\">%s</text>\n", xml(win->label).c_str());
+    if (bar)
+      std::fprintf(f, "<rect class=\"title-bar\" x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" fill=\"#1f3f7f\"/>\n", frame.w,
+                   kTitleBar);
+    std::fprintf(f, "<text x=\"4\" y=\"%d\" font-size=\"%d\" fill=\"%s\">%s</text>\n", bar ? 13 : 14,
+                 fitting_size(win->label, frame.w - 8, 12), bar ? "white" : "black", xml(win->label).c_str());
     for (const auto& [n, o] : win->objects) {
       if (n == 0 || !o.visible) continue;
       const char* fill = o.kind == KQ_POP_DA ? "white" : o.kind == KQ_POP_PBT || o.kind == KQ_POP_RBT ? "#cccccc" : "none";
@@ -372,8 +399,15 @@ KQ_EXPORT int32_t kq_pop_svg(int32_t w, const char* path) {
                    o.rect.y, o.rect.w, o.rect.h, fill, o.enabled ? "black" : "gray");
       const char* colour = o.enabled ? "black" : "gray";
       std::string text = o.kind == KQ_POP_KEY ? o.keyin : o.label;
-      std::fprintf(f, "<text x=\"%d\" y=\"%d\" font-size=\"11\" fill=\"%s\">%s</text>\n", o.rect.x + 2, o.rect.y + 12,
-                   colour, xml(text).c_str());
+      // A button's label is centred in it; every label is sized to fit its object.
+      const bool button = o.kind == KQ_POP_PBT || o.kind == KQ_POP_RBT;
+      const int size = fitting_size(text, o.rect.w - 4, 11);
+      if (button)
+        std::fprintf(f, "<text x=\"%d\" y=\"%d\" font-size=\"%d\" fill=\"%s\" text-anchor=\"middle\">%s</text>\n",
+                     o.rect.x + o.rect.w / 2, o.rect.y + (o.rect.h + size * 7 / 10) / 2, size, colour, xml(text).c_str());
+      else
+        std::fprintf(f, "<text x=\"%d\" y=\"%d\" font-size=\"%d\" fill=\"%s\">%s</text>\n", o.rect.x + 2, o.rect.y + 12,
+                     size, colour, xml(text).c_str());
       if (o.kind == KQ_POP_DA && o.pictures > 0) draw_pictures(f, o);
       if (o.kind == KQ_POP_DA) draw_list(f, n, o);
       if (o.kind == KQ_POP_LST) {
@@ -384,12 +418,17 @@ KQ_EXPORT int32_t kq_pop_svg(int32_t w, const char* path) {
           if (lit)
             std::fprintf(f, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"14\" fill=\"#99ccff\"/>\n", o.rect.x + 1,
                          y - 11, o.rect.w - 2);
-          std::fprintf(f, "<text x=\"%d\" y=\"%d\" font-size=\"11\">%s</text>\n", o.rect.x + 4, y,
-                       xml(o.lines[i].substr(0, 120)).c_str());
-          // A two-column list shows its second column from the middle of the list.
-          if (i < o.second.size() && !o.second[i].empty())
-            std::fprintf(f, "<text x=\"%d\" y=\"%d\" font-size=\"11\">%s</text>\n", o.rect.x + o.rect.w / 2, y,
-                         xml(o.second[i].substr(0, 120)).c_str());
+          // A two-column list shows its second column from the middle of the list; each
+          // column's text is sized to its room.
+          const bool two = i < o.second.size() && !o.second[i].empty();
+          const std::string first = o.lines[i].substr(0, 120);
+          std::fprintf(f, "<text x=\"%d\" y=\"%d\" font-size=\"%d\">%s</text>\n", o.rect.x + 4, y,
+                       fitting_size(first, (two ? o.rect.w / 2 : o.rect.w) - 8, 11), xml(first).c_str());
+          if (two) {
+            const std::string second = o.second[i].substr(0, 120);
+            std::fprintf(f, "<text x=\"%d\" y=\"%d\" font-size=\"%d\">%s</text>\n", o.rect.x + o.rect.w / 2, y,
+                         fitting_size(second, o.rect.w / 2 - 4, 11), xml(second).c_str());
+          }
         }
       }
     }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "tests/platform_os/fresh_root.h"
@@ -46,6 +47,26 @@ TEST(HostSession, ThePopupExampleRuns) {
   // The picture has the window's frame size.
   EXPECT_EQ(run("identify -format '%wx%h' '" + svg + "'", &status), "600x400");
   EXPECT_EQ(status, 0);
+  // Every object's text fits its object (the fixed-pitch font advances 0.6 of its size),
+  // and a button's label is centred in it.
+  std::ifstream pic(svg);
+  const std::string picture((std::istreambuf_iterator<char>(pic)), {});
+  const std::regex object(R"re(<rect x="(\d+)" y="(\d+)" width="(\d+)" height="(\d+)" fill="([^"]+)"[^>]*/>\n<text x="(\d+)" y="\d+" font-size="(\d+)"[^>]*?( text-anchor="middle")?>([^<]*)</text>)re");
+  int buttons = 0, objects = 0;
+  for (std::sregex_iterator it(picture.begin(), picture.end(), object), end; it != end; ++it) {
+    const std::smatch& m = *it;
+    const int x = std::stoi(m[1]), w = std::stoi(m[3]), tx = std::stoi(m[6]), size = std::stoi(m[7]);
+    const std::string text = m[9];
+    ++objects;
+    EXPECT_LE(0.6 * size * static_cast<double>(text.size()), w) << text;
+    if (m[5] == "#cccccc") {
+      ++buttons;
+      EXPECT_TRUE(m[8].matched) << text;
+      EXPECT_EQ(tx, x + w / 2) << text;
+    }
+  }
+  EXPECT_GT(objects, 0) << picture;
+  EXPECT_GT(buttons, 0) << picture;
 }
 
 TEST(HostSession, PopupActionsRefuseMalformedLines) {

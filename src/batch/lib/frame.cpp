@@ -59,6 +59,20 @@ int32_t DMN_dmnbat1_frame_run(const DMN_PROGRAM* p, int32_t argc, char** argv) {
   IDM_idm_idmdebug_set();
   char filename[1100] = "";
   DMN_dmnbat1_dmnlog_init(1, 1, p->message, filename);
+  // Without keyword words the program answers with its usage list, which needs no
+  // store: a person may ask for it before any product folder is set up.
+  if (argc <= 1) {
+    p->settbl();
+    int32_t result = 1140;
+    if (p->init() == 1) {
+      p->defaults();
+      result = p->setparm(0, argv + 1);
+      if (result != 1) p->inputerr(result);
+      p->term();
+    }
+    DMN_dmnbat1_dmnlog_term();
+    return exit_of(p, result);
+  }
   if (IDMINI_idm_initial() != 1) {
     // A store that is there but busy (another process holds it locked) or damaged is
     // the server's execution error; every other failure is the client not started.
