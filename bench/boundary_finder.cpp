@@ -2,8 +2,9 @@
 // square cells, each split by a wall at a random place, as separate line segments
 // (no two overlap; the walls meet at their ends and the partitions end on the walls).
 // Ours: C_abf_AutBndry around a point in the same room at every size, in a model that
-// holds the plan. GEOS (C API): the same segments noded (GEOSUnaryUnion), polygonized,
-// and the face holding the point found by prepared point-in-polygon tests.
+// holds the plan. GEOS (C API) as a user would run it: the segments in an STRtree built
+// once, the segments in a window around the point noded (GEOSUnaryUnion) and
+// polygonized, the window doubled until the face holding the point lies inside it.
 //
 //   build/bench/bench_boundary_finder --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
@@ -85,54 +86,81 @@ void BM_Finder(benchmark::State& state) {
   C_mltmi_miclos(model);
 }
 
-void BM_Geos(benchmark::State& state) {
+// GEOS as a user would run it on a large plan: the segments in an STRtree built once;
+// for the pick, the segments whose boxes meet a window around the point (10 units at
+// first), noded and polygonized, and the face holding the point found; when that face
+// does not lie inside the window (a segment outside it could cut it), the window is
+// doubled and the question asked again.
+void BM_GeosIndexed(benchmark::State& state) {
   const auto segs = plan(state.range(0));
   GEOSContextHandle_t g = GEOS_init_r();
   std::vector<GEOSGeometry*> lines;
   lines.reserve(segs.size());
+  GEOSSTRtree* tree = GEOSSTRtree_create_r(g, 10);
   for (const Seg& s : segs) {
     GEOSCoordSequence* cs = GEOSCoordSeq_create_r(g, 2, 2);
     GEOSCoordSeq_setXY_r(g, cs, 0, s.x1, s.y1);
     GEOSCoordSeq_setXY_r(g, cs, 1, s.x2, s.y2);
     lines.push_back(GEOSGeom_createLineString_r(g, cs));
+    GEOSSTRtree_insert_r(g, tree, lines.back(), lines.back());
   }
-  GEOSGeometry* all = GEOSGeom_createCollection_r(g, GEOS_MULTILINESTRING, lines.data(),
-                                                  static_cast<unsigned>(lines.size()));
   GEOSGeometry* pt = GEOSGeom_createPointFromXY_r(g, kPick[0], kPick[1]);
+  struct Found {
+    GEOSContextHandle_t g;
+    std::vector<GEOSGeometry*> parts;
+  } found{g, {}};
+  auto take = [](void* item, void* user) {
+    auto* f = static_cast<Found*>(user);
+    f->parts.push_back(GEOSGeom_clone_r(f->g, static_cast<const GEOSGeometry*>(item)));
+  };
   double area = 0;
+  int windows = 0;
   for (auto _ : state) {
-    GEOSGeometry* noded = GEOSUnaryUnion_r(g, all);
-    const GEOSGeometry* parts[1] = {noded};
-    GEOSGeometry* faces = GEOSPolygonize_r(g, parts, 1);
-    for (int f = 0; f < GEOSGetNumGeometries_r(g, faces); ++f) {
-      const GEOSPreparedGeometry* pf = GEOSPrepare_r(g, GEOSGetGeometryN_r(g, faces, f));
-      const bool in = GEOSPreparedContains_r(g, pf, pt) == 1;
-      GEOSPreparedGeom_destroy_r(g, pf);
-      if (in) {
-        GEOSArea_r(g, GEOSGetGeometryN_r(g, faces, f), &area);
+    area = 0;
+    for (double w = 10; w < 1e7 && !(area > 0); w *= 2) {
+      ++windows;
+      GEOSGeometry* box = GEOSGeom_createRectangle_r(g, kPick[0] - w, kPick[1] - w, kPick[0] + w, kPick[1] + w);
+      found.parts.clear();
+      GEOSSTRtree_query_r(g, tree, box, take, &found);
+      GEOSGeometry* all = GEOSGeom_createCollection_r(g, GEOS_MULTILINESTRING, found.parts.data(),
+                                                      static_cast<unsigned>(found.parts.size()));
+      GEOSGeometry* noded = GEOSUnaryUnion_r(g, all);
+      const GEOSGeometry* in[1] = {noded};
+      GEOSGeometry* faces = GEOSPolygonize_r(g, in, 1);
+      for (int f = 0; f < GEOSGetNumGeometries_r(g, faces); ++f) {
+        const GEOSGeometry* face = GEOSGetGeometryN_r(g, faces, f);
+        if (GEOSContains_r(g, face, pt) != 1) continue;
+        double x0, y0, x1, y1;
+        GEOSGeom_getXMin_r(g, face, &x0), GEOSGeom_getYMin_r(g, face, &y0);
+        GEOSGeom_getXMax_r(g, face, &x1), GEOSGeom_getYMax_r(g, face, &y1);
+        if (x0 > kPick[0] - w && y0 > kPick[1] - w && x1 < kPick[0] + w && y1 < kPick[1] + w) GEOSArea_r(g, face, &area);
         break;
       }
+      GEOSGeom_destroy_r(g, faces);
+      GEOSGeom_destroy_r(g, noded);
+      GEOSGeom_destroy_r(g, all);
+      GEOSGeom_destroy_r(g, box);
     }
-    GEOSGeom_destroy_r(g, faces);
-    GEOSGeom_destroy_r(g, noded);
     benchmark::DoNotOptimize(area);
   }
   if (!(area > 0)) state.SkipWithError("GEOS found no face");
+  state.counters["windows"] = static_cast<double>(windows) / static_cast<double>(state.iterations());
+  GEOSSTRtree_destroy_r(g, tree);
+  for (GEOSGeometry* l : lines) GEOSGeom_destroy_r(g, l);
   GEOSGeom_destroy_r(g, pt);
-  GEOSGeom_destroy_r(g, all);
   GEOS_finish_r(g);
 }
 
 BENCHMARK(BM_Finder)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Geos)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeosIndexed)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   return benchratios::run(argc, argv,
-                          {{"room in a plan of 10,000 lines", "BM_Geos/10000", "BM_Finder/10000"},
-                           {"room in a plan of 100,000 lines", "BM_Geos/100000", "BM_Finder/100000"},
-                           {"room in a plan of 1,000,000 lines", "BM_Geos/1000000",
+                          {{"room in 10,000 lines (goal 1)", "BM_GeosIndexed/10000", "BM_Finder/10000"},
+                           {"room in 100,000 lines (goal 1)", "BM_GeosIndexed/100000", "BM_Finder/100000"},
+                           {"room in 1,000,000 lines (goal 1)", "BM_GeosIndexed/1000000",
                             "BM_Finder/1000000"},
                            {"ours, 1,000,000 / 10,000 lines (goal 1.5)", "BM_Finder/1000000",
                             "BM_Finder/10000"}});

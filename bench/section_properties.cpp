@@ -120,8 +120,12 @@ void queue(int32_t kind, double x = 0, double y = 0, int32_t item = 0, int32_t f
   kq_attn_push(&a);
 }
 
+// The plate through the command: the regions, then (argument 1) the output and note, or
+// (argument 0) the command left after the last region, so that the regions' own growth
+// shows beside the whole command's.
 void BM_Plate(benchmark::State& state) {
   const int holes = int(state.range(0));
+  const bool output = state.range(1) != 0;
   const int32_t model = make_plate(holes);
   const int cols = holes < 20 ? holes : 20;
   BOUND.mask = 0x1F07;
@@ -147,8 +151,10 @@ void BM_Plate(benchmark::State& state) {
       queue(KQ_ATTN_YES);
       queue(KQ_ATTN_YES);
     }
-    queue(KQ_ATTN_MENU, 0, 0, 1, 4);  // output
-    queue(KQ_ATTN_POINT, -100, 0);    // the note
+    if (output) {
+      queue(KQ_ATTN_MENU, 0, 0, 1, 4);  // output
+      queue(KQ_ATTN_POINT, -100, 0);    // the note
+    }
     queue(KQ_ATTN_FKEY);
     C_fkan1_sction();
     area = SCTON.results[0];
@@ -159,11 +165,11 @@ void BM_Plate(benchmark::State& state) {
     }
   }
   const double want = (50.0 * cols + 50) * (50.0 * ((holes + cols - 1) / cols) + 50) - holes * M_PI * 100;
-  if (std::fabs(area - want) > 1e-6 * want) state.SkipWithError("the section came out wrong");
+  if (output && std::fabs(area - want) > 1e-6 * want) state.SkipWithError("the section came out wrong");
   state.counters["holes"] = holes;
   C_mltmi_miclos(model);
 }
-BENCHMARK(BM_Plate)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plate)->Args({40, 1})->Args({400, 1})->Args({40, 0})->Args({400, 0})->Unit(benchmark::kMillisecond);
 
 // The same plate from the walk to the note without the dialogue: each region's elements
 // walked and combined, its hidden copies kept, the outline, moduli and the note.
@@ -223,6 +229,7 @@ int main(int argc, char** argv) {
                           {{"10^4 segments", "BM_Geos/10000", "BM_Section/10000"},
                            {"10^5 segments", "BM_Geos/100000", "BM_Section/100000"},
                            {"10^6 segments", "BM_Geos/1000000", "BM_Section/1000000"}},
-                          {{"plate, the command: 400 / 40 holes", "BM_Plate/40", "BM_Plate/400"},
+                          {{"plate, the command: 400 / 40 holes", "BM_Plate/40/1", "BM_Plate/400/1"},
+                           {"plate, its regions: 400 / 40 holes", "BM_Plate/40/0", "BM_Plate/400/0"},
                            {"plate, walk to note: 400 / 40 holes", "BM_WalkToNote/40", "BM_WalkToNote/400"}});
 }

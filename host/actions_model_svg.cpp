@@ -7,10 +7,11 @@
 //                                   members of each part are a group titled by its part
 //                                   id and coloured by its nesting level, its contours
 //                                   dashed (lines, arcs, polylines;
-//                                   host/model_svg_parts.cpp); texts at their own
-//                                   height, width, angle and pitch through the one
-//                                   text layout (host/text_layout.h), inside the
-//                                   picture's extent
+//                                   host/model_svg_parts.cpp); a detail
+//                                   definition only where dittos place it; texts at
+//                                   their own height, width, angle and pitch through
+//                                   the one text layout (host/text_layout.h), inside
+//                                   the picture's extent
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -145,6 +146,8 @@ KQ_HOST_ACTION(model_svg, "model-svg FILE [X Y]", "draws the current model as an
   int32_t shown = 0;
   std::map<int32_t, std::vector<std::string>> parts;  // part header -> its members' items
   std::map<int32_t, Frame> frames;                     // part header -> its members' frame
+  std::map<int32_t, kq::host::svg::DetailItems> details;  // detail -> what it holds
+  std::vector<int32_t> dittos;                         // the dittos placed in the drawing
   while (C_mgqry_nexte(prev, next) == 0) {
     prev[0] = next[0];
     prev[1] = next[1];
@@ -153,6 +156,21 @@ KQ_HOST_ACTION(model_svg, "model-svg FILE [X Y]", "draws the current model as an
     // blanked by its part's show state: left out
     if (!C_mgrpl_elmsho(next) || C_mgqry_getpsho(next) != 0) continue;
     int32_t owner[2] = {m, C_mgqry_getvwptr(next)};
+    if (kq_store_placed(next) == 0) {
+      // In a detail definition: drawn in the detail's coordinates, shown only where a
+      // ditto places the detail (kq::host::svg::detail_groups).
+      if (owner[1] != 0 && C_mgqry_getgt(owner) == 3007) {
+        kq::host::svg::DetailItems& d = details[owner[1]];
+        if (gt == 2001) d.dittos.push_back(next[1]);
+        Svg local;
+        draw(local, next, gt, C_mgqry_getsgt(next), C_mgqry_getdleng(next));
+        d.items.insert(d.items.end(), local.items.begin(), local.items.end());
+        d.box[0] = std::min(d.box[0], local.minx), d.box[1] = std::min(d.box[1], local.miny);
+        d.box[2] = std::max(d.box[2], local.maxx), d.box[3] = std::max(d.box[3], local.maxy);
+      }
+      continue;
+    }
+    if (gt == 2001) dittos.push_back(next[1]);
     const bool member = owner[1] != 0 && C_mgqry_getgt(owner) == kq::parts::kPartHeaderType;
     svg.frame = member ? kq::host::svg::part_frame(m, owner[1], frames, placements) : Frame();
     size_t before = svg.items.size();
@@ -172,6 +190,8 @@ KQ_HOST_ACTION(model_svg, "model-svg FILE [X Y]", "draws the current model as an
     svg.current = 0;
   }
   std::vector<std::string> groups = kq::host::svg::part_groups(svg, m, parts, frames, placements);
+  for (std::string& g : kq::host::svg::detail_groups(svg, m, details, dittos, frames, placements))
+    groups.push_back(std::move(g));
   kq::host::svg::draw_annotations(svg, m);
   C_mgoper_rsttrv(2);
   double mark[2];

@@ -90,6 +90,22 @@ Frame part_frame(int32_t m, int32_t header, std::map<int32_t, Frame>& known, con
 std::vector<std::string> part_groups(Svg& svg, int32_t m, const std::map<int32_t, std::vector<std::string>>& parts,
                                      std::map<int32_t, Frame>& frames, const std::map<int32_t, int32_t>& placements);
 
+// What a detail definition holds, drawn in the detail's own coordinates: its members'
+// items, their extent, and the dittos inside it (detail definitions placed in it).
+struct DetailItems {
+  std::vector<std::string> items;
+  double box[4] = {1e300, 1e300, -1e300, -1e300};
+  std::vector<int32_t> dittos;
+};
+
+// The detail definitions where the dittos of `dittos` (placed in the drawing) place them:
+// each detail's items under the ditto's placement (point, direction, scale), composed
+// with the frame of the part the ditto is a member of, and the dittos inside a detail
+// in turn; the picture's extent grows by each placed detail's box.
+std::vector<std::string> detail_groups(Svg& svg, int32_t m, const std::map<int32_t, DetailItems>& details,
+                                       const std::vector<int32_t>& dittos, std::map<int32_t, Frame>& frames,
+                                       const std::map<int32_t, int32_t>& placements);
+
 }  // namespace kq::host::svg
 
 #endif

@@ -1,6 +1,7 @@
 // kqhost: the part side of model-svg: the frames the members of each part are drawn
-// through (the part's placement) and the groups of the parts with their stored
-// contours (lines, arcs, polylines and curves, dashed).
+// through (the part's placement), the groups of the parts with their stored contours
+// (lines, arcs, polylines and curves, dashed), and the detail definitions drawn where
+// the dittos place them (never at their own coordinates).
 #include <cmath>
 #include <cstring>
 
@@ -152,6 +153,58 @@ std::vector<std::string> part_groups(Svg& svg, int32_t m, const std::map<int32_t
       g += "</g>";
     }
     out.push_back(g + "</g>");
+  }
+  return out;
+}
+
+namespace {
+
+// The frame of a ditto's placement (data doubles 0-4: point, direction, scale): the
+// detail's origin at the point, its x axis along the direction, its lengths scaled.
+bool ditto_frame(int32_t m, int32_t ditto, Frame& fr) {
+  const int32_t e[2] = {m, ditto};
+  double d[5];
+  if (C_mgqry_getdleng(e) < 10 || C_mgqry_retrve(e, 5, 0, d) != 0) return false;
+  const double h = std::hypot(d[2], d[3]);
+  if (!(h > 0) || !std::isfinite(d[0] + d[1] + d[4] + h)) return false;
+  const double c = d[2] / h * d[4], s = d[3] / h * d[4];
+  fr.f[0] = c, fr.f[1] = s, fr.f[2] = -s, fr.f[3] = c, fr.f[4] = d[0], fr.f[5] = d[1];
+  return true;
+}
+
+constexpr int kMaxDetailDepth = 16;
+
+void place_detail(Svg& svg, int32_t m, const std::map<int32_t, DetailItems>& details, int32_t ditto,
+                  const Frame& outer, int depth, std::vector<std::string>& out) {
+  const int32_t e[2] = {m, ditto};
+  Frame fr;
+  const auto it = details.find(C_meqry_getdthdr(e));
+  if (depth > kMaxDetailDepth || it == details.end() || !ditto_frame(m, ditto, fr)) return;
+  fr = fr.then(outer);
+  const DetailItems& d = it->second;
+  if (!d.items.empty()) {
+    std::string g = "<g class=\"detail\"" + fr.attribute() + ">";
+    for (const std::string& item : d.items) g += "\n" + item;
+    out.push_back(g + "</g>");
+    const Frame keep = svg.frame;
+    svg.frame = fr;
+    for (int k = 0; k < 4; ++k) svg.extend(d.box[k % 2 == 0 ? 0 : 2], d.box[k < 2 ? 1 : 3]);
+    svg.frame = keep;
+  }
+  for (int32_t inner : d.dittos) place_detail(svg, m, details, inner, fr, depth + 1, out);
+}
+
+}  // namespace
+
+std::vector<std::string> detail_groups(Svg& svg, int32_t m, const std::map<int32_t, DetailItems>& details,
+                                       const std::vector<int32_t>& dittos, std::map<int32_t, Frame>& frames,
+                                       const std::map<int32_t, int32_t>& placements) {
+  std::vector<std::string> out;
+  for (int32_t ditto : dittos) {
+    const int32_t e[2] = {m, ditto};
+    const int32_t owner[2] = {m, C_mgqry_getvwptr(e)};
+    const bool member = owner[1] != 0 && C_mgqry_getgt(owner) == kq::parts::kPartHeaderType;
+    place_detail(svg, m, details, ditto, member ? part_frame(m, owner[1], frames, placements) : Frame(), 0, out);
   }
   return out;
 }

@@ -283,6 +283,12 @@ KQ_EXPORT int32_t kq_store_nearelm(int32_t model, const double* point, int32_t k
 // The extent box of a live element (x1, y1, x2, y2): 0; 2 when every area question
 // answers it (no box is written); 1 when it has no box or is not a live element.
 KQ_EXPORT int32_t kq_store_elmbox(const int32_t* element, double* box);
+// Whether a live element lies in the drawing where its coordinates put it: 1 when its
+// chain of owners reaches the model's top, a view or a top container without passing a
+// detail (a part header stands where its part element stands; one no part element
+// places lies at the top); 0 inside a detail definition, which only the dittos placing
+// it show, and for what is not a live element (store_extent_placement.cpp).
+KQ_EXPORT int32_t kq_store_placed(const int32_t* element);
 
 // ---- group operations ----
 // Brackets a group operation that takes many entries out of attribute and carrier

@@ -1,6 +1,7 @@
 // The finder's front end to end: the example session run with the test host prints
 // the ray's candidates nearest first and the loops found alone, and draws each loop
-// highlighted with its pick point.
+// highlighted with its pick point; a contour defined around a detail definition's
+// content traces what is placed in the drawing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,12 +21,19 @@ std::string slurp(const std::filesystem::path& p) {
   return s.str();
 }
 
-TEST(FinderSession, ExampleShowsCandidatesAndLoneLoops) {
+// A fresh product root: a temporary copy of the bundled product folder (empty on failure).
+std::filesystem::path fresh_root() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "kqfinder-XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  if (mkdtemp(tmpl.data()) == nullptr) return {};
   const std::filesystem::path root = tmpl;
   std::filesystem::copy(std::filesystem::path(KQ_SOURCE_DIR) / "share", root,
                         std::filesystem::copy_options::recursive);
+  return root;
+}
+
+TEST(FinderSession, ExampleShowsCandidatesAndLoneLoops) {
+  const std::filesystem::path root = fresh_root();
+  ASSERT_FALSE(root.empty());
   auto session = std::filesystem::path(KQ_SOURCE_DIR) / "examples" / "boundary_front.kqs";
   int st = -1;
   std::string out = kqtest::run_command("cd " + root.string() + " && " + KQ_BINARY_DIR +
@@ -56,6 +64,80 @@ TEST(FinderSession, ExampleShowsCandidatesAndLoneLoops) {
     EXPECT_NE(svg.compare(line_end + 1, 4, "</g>"), 0) << f << ": nothing highlighted";
     EXPECT_NE(svg.find("fill=\"blue\""), std::string::npos) << f << ": no pick point";
   }
+  std::filesystem::remove_all(root);
+}
+
+// A detail definition is no place in the drawing: a detail holding a circle of radius 5
+// at the origin, placed by a ditto at (200, 0), and a 40 x 20 rectangle of lines around
+// the origin in the view. The parts contour define with the automatic method picked at
+// (1, 1), inside both the rectangle and the definition's circle, stores the rectangle
+// (4 lines, area 800, perimeter 120), not the circle; model-svg draws the circle only
+// where the ditto places it.
+// Lines 61, 73, 85, 97 the rectangle; 109 the detail, 121 its circle, 133 the ditto.
+constexpr const char* kSession = R"(display 1280 1024
+model-open
+model-active 1
+view
+parts-view 1
+set IUEKQ 0 w 1
+set BOUND 44280 w 8071
+set BOUND 44288 w 1
+set BOUND 44292 w 1
+part-create 10 1 0 0 0 1
+part-number 49 R.1
+line -20 -10 20 -10
+line 20 -10 20 10
+line 20 10 -20 10
+line -20 10 -20 -10
+detail
+target 109
+circle 0 0 5
+target 1
+ditto 109 200 0
+model-svg placed.svg
+attn key R.1
+attn menu 1 1 1
+attn menu 6 1 2
+attn menu 1 2 11
+attn run menu-light 2 1
+attn key 2.5
+attn menu 1 4 12
+attn popup 40 6 4
+attn popup 40 23 4
+attn point 1 1
+attn yes
+attn fkey
+parts
+contours 25
+model-check 1
+)";
+
+TEST(FinderSession, ContourAroundADetailsOriginIsTheRectangle) {
+  const std::filesystem::path root = fresh_root();
+  ASSERT_FALSE(root.empty());
+  std::ofstream(root / "detail.kqs") << kSession;
+  int st = -1;
+  const std::string out = kqtest::run_command("cd " + root.string() + " && " + KQ_BINARY_DIR +
+                                                  "/bin/kqfinderhost detail.kqs " + root.string(),
+                                              &st);
+  ASSERT_EQ(st, 0) << out;
+  auto has = [&](const std::string& s) { return out.find(s) != std::string::npos; };
+  EXPECT_TRUE(has("element 1/109\nelement 1/121\nelement 1/133\n")) << out;
+  EXPECT_FALSE(has("msg 24/15")) << out;
+  EXPECT_TRUE(has("msg 7/305")) << "the contour stored\n" << out;
+  EXPECT_TRUE(has("contours 25: 1 boundaries\n"
+                  "boundary 1: 4 pieces, directions 0,0,0,0, largest joint gap 0, area 800, perimeter 120\n"))
+      << out;
+  EXPECT_TRUE(has("model 1 consistent")) << out;
+  // The circle is drawn once, inside the ditto's placement, and nowhere at the origin.
+  const std::string svg = slurp(root / "placed.svg");
+  const size_t group = svg.find("<g class=\"detail\" transform=\"matrix(1 -0 -0 1 200 -0)\">\n<circle cx=\"0\" cy=\"-0\" r=\"5\"/></g>");
+  EXPECT_NE(group, std::string::npos) << svg;
+  EXPECT_EQ(svg.find("<circle cx=\"0\" cy=\"-0\" r=\"5\"/>"), svg.rfind("<circle cx=\"0\" cy=\"-0\" r=\"5\"/>")) << svg;
+  // The extent reaches the placed circle (x to 205) and, below the rectangle, the part's
+  // "nothing shown" label.
+  EXPECT_NE(svg.find("viewBox=\"-31.25 -21.25 247.5 48.75\""), std::string::npos) << "the placed circle in the extent\n"
+                                                                                  << svg;
   std::filesystem::remove_all(root);
 }
 

@@ -1,9 +1,9 @@
 // The finder asking the store's extent index for what lies near its ray and near the
 // current element gives what a walk of every element gives: on random drawings of
 // every element kind (with erased elements, two models in the setting or the current
-// model alone, several masks and tolerances), the ray's candidates, the traced loop,
-// the result code and the marks left on the elements are the same with the index as
-// without it.
+// model alone, several masks and tolerances), the ray's candidates, the traced loop
+// and the result code are the same with the index as without it, and the marks left
+// agree wherever the indexed search marked.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -118,7 +118,17 @@ TEST_F(FinderIndex, AnswersEqualAWalkOfEveryElement) {
       EXPECT_TRUE(same_table(o[1].table, o[0].table));
       ASSERT_EQ(o[1].rc, o[0].rc);
       EXPECT_EQ(o[1].results, o[0].results);
-      EXPECT_EQ(o[1].marks, o[0].marks);
+      // The finder marks only what it looks at (the elements near its ray and near each
+      // step): with the index an element is unmarked or carries the mark the walk of
+      // every element gives it, and every piece of the loop is marked.
+      ASSERT_EQ(o[1].marks.size(), o[0].marks.size());
+      for (size_t k = 0; k < o[1].marks.size(); ++k)
+        EXPECT_TRUE(o[1].marks[k] == 0 || o[1].marks[k] == o[0].marks[k]) << "element " << k;
+      for (int32_t i = 0; i < o[1].rc; ++i) {
+        int32_t src[2];
+        std::memcpy(src, o[1].results.data() + 56 * i, sizeof src);
+        EXPECT_NE(C_mgqry_getwork(src), 0) << "piece " << i;
+      }
       (o[0].rc > 0 ? loops : none)++;
     }
     UNITS.lentol = units_.lentol;

@@ -189,17 +189,18 @@ int32_t contacts(Test test, const abf_elm& s, const double* R, const int32_t* e,
 }
 
 // The shared walk: 1 alone, 0 not alone, negative on an intersection error. During a
-// search (the ray search's marks in use) only the marked elements the extent index
-// gives near the start element are met, in the walk's order: the others' boxes do not
-// come near it, so they make no contact.
+// search (the finder's marks in use) only the marked elements the extent index gives
+// near the start element are met, in the walk's order: the others' boxes do not come
+// near it, so they make no contact.
 int32_t alone(Test test, const abf_elm& s, const double* R) {
   C_mgoper_rstnexte(1);
   int32_t count = 0, rc = 1;
   bool remembered = false;
   double mem[2] = {0, 0};
   // One element: false ends the walk.
+  const bool in_search = kq::abf::marked_lists_in_use();
   auto visit = [&](const int32_t* e) {
-    const int32_t work = C_mgqry_getwork(e);
+    const int32_t work = in_search ? kq::abf::mark(e) : C_mgqry_getwork(e);
     if (work == 0 || C_abf_elmsame(e, s.elm)) return true;
     Contact c;
     int32_t r = contacts(test, s, R, e, work, c);
@@ -226,7 +227,7 @@ int32_t alone(Test test, const abf_elm& s, const double* R) {
   };
   std::vector<int32_t> near;
   bool indexed = false;
-  if (kq::abf::marked_lists_in_use()) {
+  if (in_search) {
     try {
       indexed = kq::abf::near_elements(kq::abf::element_region(s.elm), near);
     } catch (const std::bad_alloc&) {
@@ -235,17 +236,9 @@ int32_t alone(Test test, const abf_elm& s, const double* R) {
   }
   if (indexed) {
     for (size_t i = 0; i < near.size(); i += 2)
-      if (kq::abf::marked(&near[i]) && !visit(&near[i])) break;
+      if (!visit(&near[i])) break;
   } else {
-    int32_t prev[2] = {0, 0}, e[2] = {0, 0};
-    while (C_bnd_nextbnd(prev, e) == 0) {
-      int32_t status = 1;
-      C_mgqry_ptrchk(e, &status);
-      if (status != 0) break;
-      prev[0] = e[0];
-      prev[1] = e[1];
-      if (!visit(e)) break;
-    }
+    kq::abf::each_walked(visit);
   }
   C_mgoper_rstnexte(2);
   return rc;

@@ -239,18 +239,16 @@ KQ_EXPORT int32_t C_abf_AutBndry(const double* point, uint32_t bytes, void* buff
   } restore;
   C_abf_sttrvs(mask & 7);
   abf_st* st = kq::abf::start_table();
-  kq::abf::use_marked_lists(false);
+  // The finder's own marks from the ray search on: only what it looks at is marked.
+  kq::abf::use_marked_lists(true);
   const int32_t model_mode = C_parts_gtmodelm();
   C_parts_stmodelm(1);
   const int32_t n = C_abf_Srch1st(point, st, mask);
   C_parts_stmodelm(model_mode);
-  kq::abf::use_marked_lists(true);
   if (n == 0) return -3;
   if (n < 0) return -4;
   if (attended()) DLM_msg_pcmsg(33);
-  // The stepping routines of a kind that has no marked element would walk the drawing
-  // and offer nothing: they are left out, which changes no result.
-  const int32_t step_mask = mask & kq::abf::marked_kinds();
+  const int32_t step_mask = mask;
   bool overflow = false;
   const int32_t accin = BOUND.w[11072], accout = BOUND.w[11073];
   for (int32_t i = 0; i < n; ++i) {

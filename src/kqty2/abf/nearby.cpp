@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "kq/kqmlt.h"
 #include "platform/dialogue/dialogue.h"
@@ -23,8 +24,6 @@ double room() {
                    std::fabs(tol(2));
   return std::isfinite(t) ? 2 * t + 1e-6 : -1;
 }
-
-size_t record_of(int32_t p) { return static_cast<size_t>(p - 1) / 12; }
 
 }  // namespace
 
@@ -71,33 +70,36 @@ bool near_elements(const Region& region, std::vector<int32_t>& out) {
     // The walk over the models of the setting takes each model in header order.
     if (!current_only) std::sort(found.begin(), found.begin() + count);
     const int32_t model = current_only ? MD.current : models[i];
+    // Only what the walk itself would meet: no boundary copies, no members of detail
+    // definitions (searched, the walk's own rule).
     for (int32_t k = 0; k < count; ++k) {
-      out.push_back(model);
-      out.push_back(found[static_cast<size_t>(k)]);
+      const int32_t e[2] = {model, found[static_cast<size_t>(k)]};
+      if (!searched(e)) continue;
+      out.push_back(e[0]);
+      out.push_back(e[1]);
     }
   }
   return true;
 }
 
-void ElementBits::clear() {
-  for (int32_t m : used_) bits_[static_cast<size_t>(m)].clear();
-  used_.clear();
+int32_t MarkTable::find(const int32_t* e) const {
+  const auto it = map_.find(key(e));
+  return it == map_.end() ? -1 : it->second;
 }
 
-void ElementBits::set(const int32_t* e) {
-  if (e[0] < 1 || e[0] > 1000 || e[1] < 1) return;
-  auto& b = bits_[static_cast<size_t>(e[0])];
-  if (b.empty()) used_.push_back(e[0]);
-  const size_t r = record_of(e[1]);
-  if (b.size() <= r / 64) b.resize(r / 64 + 1 + b.size() / 2, 0);
-  b[r / 64] |= uint64_t{1} << (r % 64);
+bool MarkTable::put(const int32_t* e, int32_t mark) {
+  try {
+    if (order_.size() == order_.capacity()) order_.reserve(2 * order_.size() + 64);
+    if (map_.emplace(key(e), mark).second) order_.push_back(key(e));
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
-bool ElementBits::has(const int32_t* e) const {
-  if (e[0] < 1 || e[0] > 1000 || e[1] < 1) return false;
-  const auto& b = bits_[static_cast<size_t>(e[0])];
-  const size_t r = record_of(e[1]);
-  return r / 64 < b.size() && (b[r / 64] >> (r % 64) & 1);
+void MarkTable::clear() {
+  for (uint64_t k : order_) map_.erase(k);
+  order_.clear();
 }
 
 }  // namespace kq::abf

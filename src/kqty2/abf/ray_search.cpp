@@ -1,14 +1,21 @@
-// The ray search of the automatic finder (declared in start_candidates.h).
+// The ray search of the automatic finder (declared in start_candidates.h), and the
+// finder's marks.
 //
-// One walk of the boundary search elements (C_bnd_nextbnd, under the traversal classes
-// the finder set) clears every element's work word, marks the elements that pass the
-// mask with their type, and weighs every point where the ray from the pick point up
-// to y = 254000 meets a marked element by its distance up the ray. The table keeps the
-// 10 nearest; a later hit replaces the farthest only when it is nearer, and the sort
-// keeps hits of equal distance in the order the walk found them. Only the elements
-// the store's extent index gives near the ray are intersected with it (the others'
-// boxes do not come near it, so they give no hit): the walk that marks stays whole,
-// the intersections cost what the ray meets.
+// The ray from the pick point up to y = 254000 is weighed against the marked elements:
+// every point where it meets one counts by its distance up the ray; the table keeps the
+// 10 nearest, a later hit replacing the farthest only when it is nearer, and the sort
+// keeps hits of equal distance in the order the walk found them. An element's mark is
+// its type when it is of a kind the search walks (mask & 7) and passes the mask's tests
+// (shown, displayed, sub type, visible parts, line style), else 0.
+//
+// Inside the finder the marks are its own work state: only the elements the store's
+// extent index gives near the ray (the others' boxes do not come near it, so they give
+// no hit) are looked at and marked here, and the stepping and single-element tests mark
+// what they look at in turn (kq::abf::mark); each mark is written into the element's
+// work word when it is decided, and the next search takes back the marks still standing
+// and clears its table exactly, so a search costs what it looks at. Called on its own
+// (and by the finder when the index cannot answer) the search walks every element and
+// marks them all, the plain path the index's answers are compared with.
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -33,12 +40,10 @@ constexpr int32_t kDisplayedOnly = 0x80;
 constexpr int32_t kHighStyles = 0x20000;
 
 abf_st g_table[kq::abf::kStartEntries];
-int32_t g_marked = 0;
-std::vector<int32_t> g_lists[3];  // element pointers, two words each
-bool g_use_lists = false;
-bool g_lists_whole = true;  // false when a list could not be grown
-kq::abf::ElementBits g_marks;  // the marked elements of the last search
-kq::abf::ElementBits g_near;   // the elements near the ray
+bool g_in_search = false;     // the finder's marks in use (inside C_abf_AutBndry)
+int32_t g_mask = 0;           // the mask of the last ray search
+kq::abf::MarkTable g_marks;   // what the last search looked at, with its marks
+uint64_t g_search = 0;        // the number of the last ray search
 
 // Filling of the table during one search.
 struct Table {
@@ -115,18 +120,45 @@ void hit_test(const int32_t* e, int32_t gt, const double* ray, const double* p, 
   for (int32_t i = 0; i < n; ++i) t.offer(e, pos + 2 * i, std::fabs(pts[2 * i + 1] - p[1]));
 }
 
+// The kind bit of a type (1 lines, 2 circles, 4 curves and multi-lines), 0 for others.
+int32_t kind_bit(int32_t gt) { return gt == 2 ? 1 : gt == 3 ? 2 : (gt == 15 || gt == 21) ? 4 : 0; }
+
+// The mark of an element the search looks at for the first time: its type when it is
+// of a kind the search walks (mask & 7) and passes the mask's tests, else 0. The work
+// word of an element of a walked kind is written as the marking walk wrote it (its
+// mark); other elements are left as they are.
+int32_t decide(const int32_t* e) {
+  if (!live(e) || !searched(e)) return 0;
+  int32_t hdr[20] = {};
+  if (C_mgqry_rtrvhd(e, hdr, nullptr) != 0) return 0;
+  if ((kind_bit(hdr[0]) & g_mask & 7) == 0) return 0;
+  const int32_t gt = passes(e, hdr, g_mask);
+  if (gt != 0 || C_mgqry_getwork(e) != 0) C_mgrpl_chgwork(e, gt);
+  return gt;
+}
+
+// Takes back the marks the last search wrote, where they still stand, and forgets
+// what it looked at.
+void forget_marks() {
+  g_marks.each([](const int32_t* e, int32_t mark) {
+    if (mark != 0 && live(e) && C_mgqry_getwork(e) == mark) C_mgrpl_chgwork(e, 0);
+  });
+  g_marks.clear();
+}
+
 }  // namespace
 
 abf_st* kq::abf::start_table() { return g_table; }
-int32_t kq::abf::marked_kinds() { return g_marked; }
-const int32_t* kq::abf::marked_list(int32_t kind, int32_t* count) {
-  if (kind < 0 || kind > 2) return *count = 0, nullptr;
-  *count = static_cast<int32_t>(g_lists[kind].size() / 2);
-  return g_lists[kind].data();
+void kq::abf::use_marked_lists(bool on) { g_in_search = on; }
+bool kq::abf::marked_lists_in_use() { return g_in_search; }
+uint64_t kq::abf::search_number() { return g_search; }
+int32_t kq::abf::mark(const int32_t* e) {
+  const int32_t known = g_marks.find(e);
+  if (known >= 0) return known;
+  const int32_t m = decide(e);
+  g_marks.put(e, m);
+  return m;
 }
-void kq::abf::use_marked_lists(bool on) { g_use_lists = on; }
-bool kq::abf::marked_lists_in_use() { return g_use_lists && g_lists_whole; }
-bool kq::abf::marked(const int32_t* e) { return g_marks.has(e); }
 
 int32_t C_abf_Srch1st(const double* p, void* table, int32_t mask) {
   if (p == nullptr || table == nullptr) return -1;
@@ -136,49 +168,59 @@ int32_t C_abf_Srch1st(const double* p, void* table, int32_t mask) {
   C_geom_ptlpt(p, top, ray, &st);
   if (st != 0) return -1;
   Table t{static_cast<abf_st*>(table)};
-  g_marked = 0;
-  for (auto& l : g_lists) l.clear();
-  g_lists_whole = true;
-  g_marks.clear();
-  g_near.clear();
-  bool every_hit_test = true;
-  try {
-    std::vector<int32_t> near;
-    kq::abf::Region r;
-    r.kind = kq::abf::Region::kSegment;
-    r.v[0] = p[0], r.v[1] = p[1], r.v[2] = top[0], r.v[3] = top[1];
-    if (kq::abf::near_elements(r, near)) {
-      for (size_t i = 0; i < near.size(); i += 2) g_near.set(&near[i]);
-      every_hit_test = false;
-    }
-  } catch (const std::bad_alloc&) {
-    every_hit_test = true;
-  }
+  forget_marks();
+  g_mask = mask;
+  ++g_search;
   C_mgoper_rstnexte(1);
   const int32_t active = MD.active;
-  int32_t prev[2] = {0, 0}, e[2] = {0, 0};
-  while (C_bnd_nextbnd(prev, e) == 0) {
-    int32_t status = 1;
-    C_mgqry_ptrchk(e, &status);
-    if (status != 0) break;
-    prev[0] = e[0];
-    prev[1] = e[1];
-    if (e[0] != MD.active) C_mltmi_miactv(e[0]);
-    // The work word is written once: the type when the element passes, else 0.
-    int32_t hdr[20] = {};
-    const int32_t gt = C_mgqry_rtrvhd(e, hdr, nullptr) == 0 ? passes(e, hdr, mask) : 0;
-    C_mgrpl_chgwork(e, gt);
-    if (gt == 0) continue;
-    g_marked |= gt == 2 ? 1 : (gt == 3 ? 2 : 4);
-    try {
-      auto& l = g_lists[gt == 2 ? 0 : (gt == 3 ? 1 : 2)];
-      l.push_back(e[0]);
-      l.push_back(e[1]);
-      g_marks.set(e);
-    } catch (const std::bad_alloc&) {
-      g_lists_whole = false;  // the lists are incomplete: the stepping walks
+  bool indexed = false;
+  if (g_in_search) {
+    // The ray's first stretch, doubled until the ten nearest hits lie inside it (no
+    // element outside it can give a nearer one) or it reaches the ray's end: the
+    // question costs what lies near the hits, not the drawing's height.
+    static std::vector<int32_t> near;  // the finder is not re-entrant: one list serves
+    const double first = 1000 * std::fabs(ltol());
+    for (double reach = std::isfinite(first) && first > 0 ? first : kFar;; reach *= 2) {
+      const double end = p[1] + reach < top[1] ? p[1] + reach : top[1];
+      try {
+        kq::abf::Region r;
+        r.kind = kq::abf::Region::kSegment;
+        r.v[0] = p[0], r.v[1] = p[1], r.v[2] = top[0], r.v[3] = end;
+        indexed = kq::abf::near_elements(r, near);
+      } catch (const std::bad_alloc&) {
+        indexed = false;
+      }
+      if (!indexed) break;
+      t = Table{static_cast<abf_st*>(table)};
+      for (size_t i = 0; i < near.size(); i += 2) {
+        if (near[i] != MD.active) C_mltmi_miactv(near[i]);
+        const int32_t gt = kq::abf::mark(&near[i]);
+        if (gt != 0) hit_test(&near[i], gt, ray, p, t);
+      }
+      if (end >= top[1] || !(p[1] + reach < top[1])) break;
+      if (t.count == kq::abf::kStartEntries && t.st[t.farthest].dist <= reach) break;
     }
-    if (every_hit_test || g_near.has(e)) hit_test(e, gt, ray, p, t);
+  }
+  if (!indexed) {
+    t = Table{static_cast<abf_st*>(table)};
+    // The marking walk: every element the walk meets is looked at. Called on its own
+    // (not by the finder) the ray search walks so whatever the index could answer, and
+    // writes every walked element's work word (its type when it passes the mask, else
+    // 0), so that the routines called after it on their own read the marks.
+    kq::abf::each_walked([&](const int32_t* e) {
+      if (e[0] != MD.active) C_mltmi_miactv(e[0]);
+      int32_t gt;
+      if (g_in_search) {
+        gt = kq::abf::mark(e);
+      } else {
+        int32_t hdr[20] = {};
+        gt = C_mgqry_rtrvhd(e, hdr, nullptr) == 0 ? passes(e, hdr, mask) : 0;
+        C_mgrpl_chgwork(e, gt);
+        g_marks.put(e, gt);
+      }
+      if (gt != 0) hit_test(e, gt, ray, p, t);
+      return true;
+    });
   }
   C_mgoper_rstnexte(2);
   // Rising distance; equal distances keep their order.

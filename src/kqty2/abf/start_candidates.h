@@ -38,20 +38,21 @@ namespace kq::abf {
 constexpr int32_t kStartEntries = 10;
 // The finder's own candidate table; it keeps its content between searches.
 abf_st* start_table();
-// The elements the last ray search marked, by kind: bit 1 lines, 2 circles, 4 curves
-// and multi-lines. The stepping needs no walk for a kind with no mark.
-int32_t marked_kinds();
-// The elements the last ray search marked of one kind (0 lines, 1 circles, 2 curves
-// and multi-lines), in the order of its walk: the order in which a walk under that
-// kind's traversal classes meets them.
-const int32_t* marked_list(int32_t kind, int32_t* count);
-// While on, the stepping takes its candidates from these lists instead of walking the
-// drawing again (the finder turns it on after its ray search and off before it returns:
-// nothing changes the drawing in between).
+// The finder's marks: while on (the finder turns it on after its ray search and off
+// before it returns), the stepping and the single-element tests take an element's mark
+// from mark() instead of its work word, and ask the extent index what lies near
+// instead of walking the drawing. Off, they walk and read work words (the routines
+// called on their own).
 void use_marked_lists(bool on);
 bool marked_lists_in_use();
-// Whether the last ray search marked the element (valid while the lists are in use).
-bool marked(const int32_t* element);
+// The mark of an element in the last ray search's terms: its type (2, 3, 15, 21) when
+// it is of a kind the search walks and passes its mask's tests, else 0. Decided the first
+// time a search looks at the element and written into its work word then; the next ray
+// search takes back the marks still standing and starts again.
+int32_t mark(const int32_t* element);
+// A number of the last ray search, new with each (never 0): answers kept during one
+// search are known stale by it.
+uint64_t search_number();
 
 }  // namespace kq::abf
 

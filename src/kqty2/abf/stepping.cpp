@@ -1,7 +1,8 @@
 // Junction stepping (declared in stepping.h).
 //
 // Every routine walks the marked elements of its candidate kind (traversal classes
-// (K, 6), work word not 0) inside a saved and restored walk position, intersects each
+// (K, 6); during a search the finder's marks, else work word not 0) inside a saved and
+// restored walk position, intersects each
 // with the current element and offers the points in the order they come. An offer
 // must lie more than k1 tol ahead of the entry junction P0; of two offers the nearer
 // wins unless their distances differ by less than k2 tol, when the smaller turn wins
@@ -42,55 +43,52 @@ abf_elm* before(void* next) {
 }
 
 // The marked elements of one candidate kind that can meet the region, in walk order:
-// while the ray search's lists are in use, those the extent index gives near the region
-// (the others' boxes do not come near it, so they offer nothing), or the kind's whole
-// list when the index cannot answer; otherwise a walk of the drawing.
+// during a search, those the extent index gives near the region with their marks (the
+// others' boxes do not come near it, so they offer nothing), or, when the index cannot
+// answer, every element of the walk with its mark; called on their own, a walk of the
+// drawing that reads the work words.
 template <typename F>
 void each_candidate(int32_t klass, const kq::abf::Region& region, F&& f) {
   C_mgoper_sttrvs(klass, 6, 0, 0, 0, 0, 0, 0, 0);
-  if (kq::abf::marked_lists_in_use()) {
+  const int32_t kind_types[3][2] = {{2, 2}, {3, 3}, {15, 21}};
+  const int32_t* types = kind_types[klass - 2];
+  const bool in_search = kq::abf::marked_lists_in_use();
+  if (in_search) {
+    // The three kinds of one step ask about the same region: one question of all three
+    // kinds' classes serves them (each kind's answers keep their order among the rest),
+    // asked again only for another region or another search.
     static std::vector<int32_t> near;  // the finder is not re-entrant: one list serves
-    bool indexed = false;
-    try {
-      indexed = kq::abf::near_elements(region, near);
-    } catch (const std::bad_alloc&) {
-      indexed = false;
+    static kq::abf::Region asked;
+    static uint64_t asked_in = 0;
+    static bool indexed = false;
+    const bool same = asked_in == kq::abf::search_number() && asked.kind == region.kind &&
+                      std::memcmp(asked.v, region.v, sizeof region.v) == 0;
+    if (!same) {
+      C_mgoper_sttrvs(2, 3, 4, 6, 0, 0, 0, 0, 0);
+      try {
+        indexed = kq::abf::near_elements(region, near);
+      } catch (const std::bad_alloc&) {
+        indexed = false;
+      }
+      C_mgoper_sttrvs(klass, 6, 0, 0, 0, 0, 0, 0, 0);
+      asked = region;
+      asked_in = indexed ? kq::abf::search_number() : 0;
     }
     if (indexed) {
-      const int32_t kind_types[3][2] = {{2, 2}, {3, 3}, {15, 21}};
-      const int32_t* types = kind_types[klass - 2];
       for (size_t i = 0; i < near.size(); i += 2) {
         const int32_t* e = &near[i];
-        if (!kq::abf::marked(e)) continue;
-        const int32_t work = C_mgqry_getwork(e);
+        const int32_t work = kq::abf::mark(e);
         if (work == 0 || (work != types[0] && work != types[1])) continue;
         if (!f(e, work)) break;
       }
       return;
     }
-    // The ray search's marks of this kind, in the order of this walk.
-    int32_t count = 0;
-    const int32_t* list = kq::abf::marked_list(klass - 2, &count);
-    for (int32_t i = 0; i < count; ++i) {
-      const int32_t* e = list + 2 * i;
-      const int32_t work = C_mgqry_getwork(e);
-      if (work == 0) continue;
-      if (!f(e, work)) break;
-    }
-    return;
   }
   C_mgoper_rstnexte(1);
-  int32_t cur[2] = {0, 0}, e[2] = {0, 0};
-  while (C_bnd_nextbnd(cur, e) == 0) {
-    int32_t st = 1;
-    C_mgqry_ptrchk(e, &st);
-    if (st != 0) break;
-    cur[0] = e[0];
-    cur[1] = e[1];
-    const int32_t work = C_mgqry_getwork(e);
-    if (work == 0) continue;
-    if (!f(e, work)) break;
-  }
+  kq::abf::each_walked([&](const int32_t* e) {
+    const int32_t work = in_search ? kq::abf::mark(e) : C_mgqry_getwork(e);
+    return work == 0 || f(e, work);
+  });
   C_mgoper_rstnexte(2);
 }
 

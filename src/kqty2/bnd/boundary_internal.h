@@ -50,6 +50,13 @@ inline bool live(const int32_t* e) {
   C_mgqry_ptrchk(e, &st);
   return st == 0;
 }
+// Whether a boundary search takes the live element e into account: not a boundary copy
+// (boundary work bit clear) and placed in the drawing, not a member of a detail
+// definition (kq_store_placed). The walk C_bnd_nextbnd and the finder's area questions
+// both answer by it.
+inline bool searched(const int32_t* e) {
+  return C_mgqry_getwrkb(e) == 0 && kq_store_placed(e) == 1;
+}
 // Clears every pair that names the copy; the count stays.
 void forget_copy(const int32_t* copy);
 // Takes a copy this library made out of the sub-group and the registry and erases it.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "kq/kqcurve.h"
 #include "src/kqty2/abf/finder_geometry.h"
@@ -41,6 +42,22 @@ int32_t near_point(const int32_t* e1, const int32_t* e2, const double* pick, dou
   int32_t st = 1;
   C_intsc_point(e1, e2, pick, pick, j, &st);
   return st == 0 ? 0 : 1;
+}
+
+// Two arcs that touch (their crossings lie within tolerance 1 of each other) touch at
+// the point between the crossings, which at a shared end of two arcs meeting at a small
+// kink lies a little beyond the end of one arc or both: outside its angle range by up to
+// tolerance 1 over the radius. When the point lies outside an arc's range and an end
+// of that arc lies within tolerance 1 of it, the touching point is that end.
+void snap_to_end(double* arc1, double* arc2, double* p) {
+  for (double* arc : {arc1, arc2}) {
+    if (C_abf_ckcir(arc) || C_bnd_chkcrinp(arc, p) == 0) continue;
+    double s[2], e[2];
+    C_bnd_getcrend(arc, s, e);
+    const double ds = dist(p, s), de = dist(p, e);
+    const double* end = ds <= de ? s : e;
+    if (std::min(ds, de) < tol(1)) p[0] = end[0], p[1] = end[1];
+  }
 }
 
 }  // namespace
@@ -234,11 +251,18 @@ KQ_EXPORT int32_t C_bnd_getcxcr(const double* c1, const double* c2, double* p1, 
   double m = (d * d + a[2] * a[2] - b[2] * b[2]) / (2 * d);
   double e = a[2] - std::fabs(m);
   if (e < -tol(1)) return 2;
-  if (e < tol(1)) {
+  // The circles touch when their two crossings lie within tolerance 1 of the chord's
+  // midpoint: the half chord h, a length like the tolerance, decides. (The depth e of
+  // the chord inside A grows only with h squared, h ~ sqrt(2 rA e): two circles that
+  // cross at a shallow angle, as arcs meeting with a kink of a degree or two do, have
+  // an e below the tolerance while their crossings lie far apart, and one point between
+  // them would be no junction of either arc.)
+  const double h2 = e * (a[2] + std::fabs(m));  // rA^2 - m^2, without the cancellation
+  const double h = h2 > 0 ? std::sqrt(h2) : 0.0;
+  if (h < tol(1)) {
     if (p1) p1[0] = a[0] + m * dx / d, p1[1] = a[1] + m * dy / d;
     return 1;
   }
-  double h = std::sqrt(a[2] * a[2] - m * m);
   if (p1) p1[0] = a[0] + (m * dx - h * dy) / d, p1[1] = a[1] + (m * dy + h * dx) / d;
   if (p2) p2[0] = a[0] + (m * dx + h * dy) / d, p2[1] = a[1] + (m * dy - h * dx) / d;
   return 0;
@@ -249,6 +273,7 @@ KQ_EXPORT int32_t C_bnd_getcxcr2(double* arc1, double* arc2, double* p1, double*
   if (!finite5(arc1) || !finite5(arc2)) return 0;
   int32_t r = C_bnd_getcxcr(arc1, arc2, p1, p2), k = 0;
   if (r == 2) return 0;
+  if (r == 1) snap_to_end(arc1, arc2, p1);
   if (r == 0 || r == 1) {
     if (C_bnd_chkcrinp(arc1, p1) == 0 && C_bnd_chkcrinp(arc2, p1) == 0) k = 1;
     if (r == 0 && C_bnd_chkcrinp(arc1, p2) == 0 && C_bnd_chkcrinp(arc2, p2) == 0) k += 2;

@@ -211,7 +211,10 @@ KQ_EXPORT int32_t C_bnd_chkelonp(const int32_t* e, const int32_t* point_element)
 // The next element of a boundary search: with function key 7 the current model under
 // the classes in force, otherwise every model of the traversal setting. Boundary
 // copies (boundary work bit set) are stepped over, so that a search never meets the
-// copies of boundaries already made. 0 and the next element, 1 and (0, 0) at the end.
+// copies of boundaries already made, and so are the members of detail definitions
+// (kq_store_placed): a detail is drawn only where its dittos place it, so its members'
+// own coordinates are no place in the drawing. 0 and the next element, 1 and (0, 0) at
+// the end.
 KQ_EXPORT int32_t C_bnd_nextbnd(const int32_t* e, int32_t* next) {
   if (next == nullptr) return 1;
   int32_t prev[2] = {e ? e[0] : 0, e ? e[1] : 0};
@@ -222,7 +225,7 @@ KQ_EXPORT int32_t C_bnd_nextbnd(const int32_t* e, int32_t* next) {
       next[0] = next[1] = 0;
       return 1;
     }
-    if (C_mgqry_getwrkb(next) == 0) return 0;
+    if (kq::bnd::searched(next)) return 0;
     prev[0] = next[0];
     prev[1] = next[1];
   }
