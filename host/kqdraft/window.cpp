@@ -1,6 +1,8 @@
 // kqdraft's main window. See window.h.
 #include "host/kqdraft/window.h"
 
+#include "host/kqdraft/drawing_area.h"
+
 #include <QDockWidget>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -11,14 +13,8 @@ namespace kq::draft {
 MainWindow::MainWindow(host::Context& ctx) : ctx_(ctx) {
   setWindowTitle(QString("kqdraft - %1").arg(QString::fromStdString(ctx_.root)));
   resize(1100, 760);
-  auto* drawing = new QWidget(this);
-  drawing->setObjectName("drawing");
-  drawing->setMinimumSize(480, 320);
-  drawing->setAutoFillBackground(true);
-  QPalette pal = drawing->palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  drawing->setPalette(pal);
-  setCentralWidget(drawing);
+  drawing_ = new DrawingArea(this);
+  setCentralWidget(drawing_);
 
   messages_ = new QPlainTextEdit(this);
   messages_->setObjectName("messages");
@@ -33,7 +29,18 @@ MainWindow::MainWindow(host::Context& ctx) : ctx_(ctx) {
   status_ = new QLabel(this);
   status_->setObjectName("status");
   statusBar()->addWidget(status_, 1);
+  cursor_ = new QLabel(this);
+  cursor_->setObjectName("cursor");
+  cursor_->setMinimumWidth(200);
+  statusBar()->addPermanentWidget(cursor_);
+  drawing_->on_cursor = [this](QPointF p) { cursor_->setText(QString("x %1  y %2").arg(p.x(), 0, 'f', 2).arg(p.y(), 0, 'f', 2)); };
+  drawing_->refresh();
+  drawing_->setFocus();
 }
+
+void MainWindow::refresh() { drawing_->refresh(); }
+
+QString MainWindow::cursor_text() const { return cursor_->text(); }
 
 void MainWindow::show_error(const QString& text) {
   add_message(text);

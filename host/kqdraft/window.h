@@ -17,6 +17,8 @@ class QPlainTextEdit;
 
 namespace kq::draft {
 
+class DrawingArea;
+
 class MainWindow : public QMainWindow {
  public:
   explicit MainWindow(host::Context& ctx);
@@ -26,13 +28,20 @@ class MainWindow : public QMainWindow {
   // Adds a line to the message area.
   void add_message(const QString& text);
 
+  // Draws the current model anew (after a step that changed or highlighted something).
+  void refresh();
+
+  DrawingArea* drawing() const { return drawing_; }
   QPlainTextEdit* message_area() const { return messages_; }
+  QString cursor_text() const;
   QString status_text() const;
 
  private:
   host::Context& ctx_;
+  DrawingArea* drawing_ = nullptr;
   QPlainTextEdit* messages_ = nullptr;
   QLabel* status_ = nullptr;
+  QLabel* cursor_ = nullptr;  // the cursor's model coordinates
 };
 
 }  // namespace kq::draft

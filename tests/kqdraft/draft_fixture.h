@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -36,11 +38,12 @@ class DraftFixture : public ::testing::Test {
     root_ = dir_ / "root";
     std::filesystem::create_directories(dir_);
     std::filesystem::copy(KQ_SOURCE_DIR "/share", root_, std::filesystem::copy_options::recursive);
-    ctx_.out = std::fopen("/dev/null", "w");
+    ctx_.out = open_memstream(&said_, &said_size_);
     kq::host::use_product_root(ctx_, root_.string());
   }
   void TearDown() override {
     std::fclose(ctx_.out);
+    std::free(said_);
     std::filesystem::remove_all(dir_);
   }
   // Writes a session file of the given text in the test's folder; returns its path.
@@ -56,7 +59,24 @@ class DraftFixture : public ::testing::Test {
     return kq::host::run_rest(ctx_);
   }
 
+  // What the actions said so far.
+  std::string said() {
+    std::fflush(ctx_.out);
+    return std::string(said_, said_size_);
+  }
+  // Runs an action that makes an element ("line 0 0 1 1"); the element's position, 0
+  // when it made none.
+  int32_t make(const std::string& line) {
+    if (run(line) != 0) return 0;
+    const std::string out = said();
+    const size_t at = out.rfind("element ");
+    const size_t slash = at == std::string::npos ? at : out.find('/', at);
+    return slash == std::string::npos ? 0 : std::atoi(out.c_str() + slash + 1);
+  }
+
   std::filesystem::path dir_, root_;
+  char* said_ = nullptr;
+  size_t said_size_ = 0;
   kq::host::Context ctx_;
 };
 
