@@ -242,6 +242,12 @@ void DrawingArea::mousePressEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
+  if (event->button() == Qt::LeftButton && on_click) {
+    setFocus();
+    on_click(event->position());
+    event->accept();
+    return;
+  }
   QWidget::mousePressEvent(event);
 }
 

@@ -73,6 +73,8 @@ class DrawingArea : public QWidget {
 
   // Told the cursor's model coordinates as it moves.
   std::function<void(QPointF)> on_cursor;
+  // Told of a left click, at its widget position.
+  std::function<void(QPointF)> on_click;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
