@@ -29,11 +29,7 @@ class KqdraftCommand : public kqdraft_test::DraftFixture {
  protected:
   void SetUp() override {
     DraftFixture::SetUp();
-    ASSERT_EQ(kq::draft::run_first_session(ctx_, ""), 0) << ctx_.last_error;
-    bottom_ = make("line 0 0 100 0");
-    for (const char* line : {"line 100 0 100 60", "line 100 60 0 60", "line 0 60 0 0"}) ASSERT_NE(make(line), 0) << line;
-    column_ = make("circle 75 20 5");
-    wall_ = make("line 50 0 50 60");
+    start_with_room();
   }
   // Clicks the toolbar button of a command entry, as a person would.
   static void click_command(MainWindow& w, const char* line) {
@@ -45,7 +41,6 @@ class KqdraftCommand : public kqdraft_test::DraftFixture {
     ASSERT_NE(button, nullptr) << line;
     QTest::mouseClick(button, Qt::LeftButton);
   }
-  int32_t bottom_ = 0, column_ = 0, wall_ = 0;
 };
 
 TEST_F(KqdraftCommand, AClickPicksTheNearestElementWithinAFewPixelsElseNothing) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "host/common/host_start.h"
+#include "host/kqdraft/draft_start.h"
 #include "host/session.h"
 
 namespace kqdraft_test {
@@ -74,7 +75,19 @@ class DraftFixture : public ::testing::Test {
     return slash == std::string::npos ? 0 : std::atoi(out.c_str() + slash + 1);
   }
 
+  // Starts the system (the default start-up) and draws a room of 100 by 60 with a
+  // round column (centre 75 20, radius 5) and a wall across at x 50.
+  void start_with_room() {
+    ASSERT_EQ(kq::draft::run_first_session(ctx_, ""), 0) << ctx_.last_error;
+    bottom_ = make("line 0 0 100 0");
+    for (const char* line : {"line 100 0 100 60", "line 100 60 0 60", "line 0 60 0 0"}) ASSERT_NE(make(line), 0) << line;
+    column_ = make("circle 75 20 5");
+    wall_ = make("line 50 0 50 60");
+    ASSERT_NE(bottom_ * column_ * wall_, 0);
+  }
+
   std::filesystem::path dir_, root_;
+  int32_t bottom_ = 0, column_ = 0, wall_ = 0;  // the room's elements
   char* said_ = nullptr;
   size_t said_size_ = 0;
   kq::host::Context ctx_;

@@ -23,14 +23,7 @@ class KqdraftDrawing : public kqdraft_test::DraftFixture {
  protected:
   void SetUp() override {
     DraftFixture::SetUp();
-    ASSERT_EQ(kq::draft::run_first_session(ctx_, ""), 0) << ctx_.last_error;
-    // A room of 100 by 60 with a round column and a wall across.
-    for (const char* line : {"line 0 0 100 0", "line 100 0 100 60", "line 100 60 0 60", "line 0 60 0 0"})
-      ASSERT_NE(make(line), 0) << line;
-    column_ = make("circle 75 20 5");
-    wall_ = make("line 50 0 50 60");
-    ASSERT_NE(column_, 0);
-    ASSERT_NE(wall_, 0);
+    start_with_room();
   }
   // The colour the area shows nearest a model point: the darkest pixel within two pixels.
   static QColor seen_at(DrawingArea* area, QPointF model) {
@@ -46,7 +39,6 @@ class KqdraftDrawing : public kqdraft_test::DraftFixture {
       }
     return best;
   }
-  int32_t column_ = 0, wall_ = 0;
 };
 
 TEST_F(KqdraftDrawing, TheModelIsDrawnWhereItsCoordinatesFallAndHighlightsInRed) {
