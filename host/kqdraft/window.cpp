@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "host/kqdraft/drawing_area.h"
+#include "host/kqdraft/menu_panel.h"
 #include "host/kqdraft/pick.h"
 #include "kq/blocks.h"
 
@@ -72,6 +73,21 @@ MainWindow::MainWindow(host::Context& ctx) : ctx_(ctx) {
   dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
   dock->setWidget(messages_);
   addDockWidget(Qt::BottomDockWidgetArea, dock);
+
+  menu_ = new MenuPanel(this);
+  menu_->set_labels(read_menu_labels(ctx_.root + "/dlg/menus.lbl"));
+  menu_->on_item = [this](int32_t field, int32_t item) {
+    kq_attention a{};
+    a.kind = KQ_ATTN_MENU;
+    a.number = item;
+    a.object = field;
+    give(a, "menu item");
+  };
+  auto* menu_dock = new QDockWidget("Menu", this);
+  menu_dock->setObjectName("menu-dock");
+  menu_dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  menu_dock->setWidget(menu_);
+  addDockWidget(Qt::RightDockWidgetArea, menu_dock);
 
   QMenu* commands = menuBar()->addMenu("&Commands");
   QToolBar* bar = addToolBar("Commands");
@@ -138,7 +154,10 @@ void MainWindow::add_message(const QString& text) { messages_->appendPlainText(t
 
 void MainWindow::say(const QString& text) { status_->setText(text); }
 
-void MainWindow::refresh() { drawing_->refresh(); }
+void MainWindow::refresh() {
+  drawing_->refresh();
+  menu_->refresh();
+}
 
 QString MainWindow::status_text() const { return status_->text(); }
 

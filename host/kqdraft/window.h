@@ -37,6 +37,7 @@ class QPlainTextEdit;
 namespace kq::draft {
 
 class DrawingArea;
+class MenuPanel;
 
 // A command entry of the Commands menu: its label and the host action line it runs.
 struct CommandEntry {
@@ -77,6 +78,7 @@ class MainWindow : public QMainWindow {
   std::function<void(int32_t mask)> on_wait;
 
   DrawingArea* drawing() const { return drawing_; }
+  MenuPanel* menu_panel() const { return menu_; }
   QPlainTextEdit* message_area() const { return messages_; }
   QLineEdit* keyin() const { return keyin_; }
   QAction* command_action(const char* line) const;
@@ -93,6 +95,7 @@ class MainWindow : public QMainWindow {
  private:
   host::Context& ctx_;
   DrawingArea* drawing_ = nullptr;
+  MenuPanel* menu_ = nullptr;
   QPlainTextEdit* messages_ = nullptr;
   QLineEdit* keyin_ = nullptr;
   QLabel* status_ = nullptr;

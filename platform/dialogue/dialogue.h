@@ -189,6 +189,9 @@ KQ_EXPORT int32_t DLM_msg_endblock(int32_t block);
 KQ_EXPORT int32_t kq_dlg_block_opens(int32_t which);
 KQ_EXPORT int32_t kq_dlg_block_closes(int32_t which);
 KQ_EXPORT int32_t kq_dlg_block_depth(int32_t which);
+/* The innermost open block of a kind (0 menu, 1 message), 0 when none is open: the
+ * block whose menus a window shows. */
+KQ_EXPORT int32_t kq_dlg_block_current(int32_t which);
 KQ_EXPORT void kq_dlg_blocks_reset(void);
 KQ_EXPORT void kq_menu_forget_all(void);
 /* Clears the field of a message of the current block. */
