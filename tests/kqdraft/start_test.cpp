@@ -14,7 +14,10 @@
 #include "draft_fixture.h"
 #include "host/kqdraft/draft_start.h"
 #include "host/kqdraft/window.h"
+#include "host/kqdraft/drawing_area.h"
 #include "support/run_command.h"
+
+#include <QTest>
 
 namespace {
 
@@ -126,6 +129,30 @@ TEST_F(KqdraftStart, AFailedSessionHandsOverWithItsErrorShown) {
   window.show();
   EXPECT_TRUE(window.message_area()->toPlainText().contains("unknown action"));
   EXPECT_TRUE(window.status_text().contains(":5:"));
+}
+
+}  // namespace
+
+namespace {
+
+class KqdraftMainDrawing : public kqdraft_test::DraftFixture {};
+
+// scripts/run --window starts kqdraft on this session: the main job's plan is drawn.
+TEST_F(KqdraftMainDrawing, TheWindowSessionStartsTheSystemAndDrawsTheMainJobsPlan) {
+  ASSERT_EQ(kq::draft::run_first_session(ctx_, KQ_SOURCE_DIR "/examples/window.kqs"), 0) << ctx_.last_error;
+  kq::draft::MainWindow window(ctx_);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const kq::draft::DisplayList& list = window.drawing()->list();
+  // The same elements model-svg draws: the walls, the curved and polyline walls, the
+  // partition with its door, the spur and the column.
+  EXPECT_EQ(list.elements, 9);
+  ASSERT_EQ(run("model-svg " + (dir_ / "plan.svg").string()), 0);
+  EXPECT_NE(said().find("drew 9 elements of model 1"), std::string::npos) << said();
+  EXPECT_NEAR(list.box[0], 0, 1e-9);
+  EXPECT_NEAR(list.box[1], 0, 1e-9);
+  EXPECT_GE(list.box[2], 100);
+  EXPECT_GE(list.box[3], 60);
 }
 
 }  // namespace
