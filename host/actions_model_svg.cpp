@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "host/model_draw.h"
 #include "host/model_svg.h"
 #include "host/session.h"
 #include "host/text_layout.h"
@@ -44,91 +45,122 @@ using kq::host::svg::esc;
 using kq::host::svg::Frame;
 using kq::host::svg::Svg;
 
-std::vector<double> read_doubles(const int32_t* e, int32_t words) {
-  std::vector<double> d(static_cast<size_t>(words / 2));
-  if (!d.empty()) C_mgqry_retrve(e, static_cast<int32_t>(d.size()), 0, d.data());
-  return d;
+// The shapes of an element as SVG items of the picture (y grows downwards in the
+// picture: every y is written negated), the picture's extent grown by each point.
+class SvgShapes : public kq::host::draw::Shapes {
+ public:
+  explicit SvgShapes(Svg& svg) : svg_(svg) {}
+  void point(double x, double y) override {
+    svg_.extend(x, y);
+    std::snprintf(buf_, sizeof buf_, "<circle cx=\"%.6g\" cy=\"%.6g\" r=\"0.5\" class=\"p\"/>", x, -y);
+    svg_.items.push_back(buf_);
+  }
+  void line(double x1, double y1, double x2, double y2) override {
+    svg_.extend(x1, y1);
+    svg_.extend(x2, y2);
+    std::snprintf(buf_, sizeof buf_, "<line x1=\"%.6g\" y1=\"%.6g\" x2=\"%.6g\" y2=\"%.6g\"/>", x1, -y1, x2, -y2);
+    svg_.items.push_back(buf_);
+  }
+  void circle(double cx, double cy, double r) override {
+    svg_.extend(cx - r, cy - r);
+    svg_.extend(cx + r, cy + r);
+    std::snprintf(buf_, sizeof buf_, "<circle cx=\"%.6g\" cy=\"%.6g\" r=\"%.6g\"/>", cx, -cy, r);
+    svg_.items.push_back(buf_);
+  }
+  void arc(double cx, double cy, double r, double a1, double a2) override {
+    svg_.extend(cx - r, cy - r);
+    svg_.extend(cx + r, cy + r);
+    double sweep = a2 - a1;
+    int large = std::fabs(sweep) > std::numbers::pi ? 1 : 0;
+    std::snprintf(buf_, sizeof buf_, "<path d=\"M %.6g %.6g A %.6g %.6g 0 %d %d %.6g %.6g\"/>", cx + r * std::cos(a1),
+                  -(cy + r * std::sin(a1)), r, r, large, sweep > 0 ? 0 : 1, cx + r * std::cos(a2),
+                  -(cy + r * std::sin(a2)));
+    svg_.items.push_back(buf_);
+  }
+  void curve(const std::vector<double>& xy) override {
+    std::string pts;
+    for (size_t k = 0; k + 1 < xy.size(); k += 2) {
+      svg_.extend(xy[k], xy[k + 1]);
+      std::snprintf(buf_, sizeof buf_, "%s%.6g %.6g", pts.empty() ? "M " : " L ", xy[k], -xy[k + 1]);
+      pts += buf_;
+    }
+    svg_.items.push_back("<path d=\"" + pts + "\"/>");
+  }
+  void polyline(const std::vector<double>& xy) override {
+    std::string pts;
+    for (size_t k = 0; k + 1 < xy.size(); k += 2) {
+      svg_.extend(xy[k], xy[k + 1]);
+      std::snprintf(buf_, sizeof buf_, "%s%.6g,%.6g", pts.empty() ? "" : " ", xy[k], -xy[k + 1]);
+      pts += buf_;
+    }
+    svg_.items.push_back("<polyline points=\"" + pts + "\"/>");
+  }
+  void centroid(double x, double y) override {
+    // A cross in a circle.
+    svg_.extend(x, y);
+    std::snprintf(buf_, sizeof buf_,
+                  "<g class=\"centroid\"><circle cx=\"%.6g\" cy=\"%.6g\" r=\"2\"/><path d=\"M %.6g %.6g h 6 M %.6g %.6g v 6\"/></g>",
+                  x, -y, x - 3, -y, x, -y - 3);
+    svg_.items.push_back(buf_);
+  }
+  void text(const kq::host::text::Layout& layout) override {
+    for (int i = 0; i < 4; ++i) svg_.extend(layout.corners[2 * i], layout.corners[2 * i + 1]);
+    svg_.items.push_back(kq::host::svg::text_item(layout));
+  }
+
+ private:
+  Svg& svg_;
+  char buf_[256];
+};
+
+void draw(Svg& svg, const kq::host::draw::Element& el) {
+  SvgShapes shapes(svg);
+  kq::host::draw::element_shapes(shapes, el.e, el.gt, el.sgt, el.len);
 }
 
-void draw(Svg& svg, const int32_t* e, int32_t gt, int32_t sgt, int32_t len) {
-  char buf[256];
-  // y grows downwards in the picture: every y is written negated.
-  if (gt == 1 && len >= 4) {
-    auto d = read_doubles(e, 4);
-    svg.extend(d[0], d[1]);
-    std::snprintf(buf, sizeof buf, "<circle cx=\"%.6g\" cy=\"%.6g\" r=\"0.5\" class=\"p\"/>", d[0], -d[1]);
-    svg.items.push_back(buf);
-  } else if (gt == 2 && len >= 10) {
-    auto d = read_doubles(e, 10);
-    double a = d[0], b = d[1], c = d[2];
-    double x1 = c * a + d[3] * b, y1 = c * b - d[3] * a, x2 = c * a + d[4] * b, y2 = c * b - d[4] * a;
-    svg.extend(x1, y1);
-    svg.extend(x2, y2);
-    std::snprintf(buf, sizeof buf, "<line x1=\"%.6g\" y1=\"%.6g\" x2=\"%.6g\" y2=\"%.6g\"/>", x1, -y1, x2, -y2);
-    svg.items.push_back(buf);
-  } else if (gt == 3 && len >= 10) {
-    auto d = read_doubles(e, 10);
-    double cx = d[0], cy = d[1], r = d[2], a1 = d[3], a2 = d[4];
-    svg.extend(cx - r, cy - r);
-    svg.extend(cx + r, cy + r);
-    if (std::fabs(a2 - a1) >= 2 * std::numbers::pi - 1e-9) {
-      std::snprintf(buf, sizeof buf, "<circle cx=\"%.6g\" cy=\"%.6g\" r=\"%.6g\"/>", cx, -cy, r);
-    } else {
-      double sweep = a2 - a1;
-      int large = std::fabs(sweep) > std::numbers::pi ? 1 : 0;
-      std::snprintf(buf, sizeof buf, "<path d=\"M %.6g %.6g A %.6g %.6g 0 %d %d %.6g %.6g\"/>", cx + r * std::cos(a1),
-                    -(cy + r * std::sin(a1)), r, r, large, sweep > 0 ? 0 : 1, cx + r * std::cos(a2),
-                    -(cy + r * std::sin(a2)));
-    }
-    svg.items.push_back(buf);
-  } else if (gt == 15 && sgt != 3) {
-    // A curve by its spans over its stored range, 16 chords a span.
-    int32_t n = 0, sb = 0, eb = 0;
-    double st = 0, et = 0, fv = 0;
-    if (C_splin_spinfo(e, &n, &sb, &st, &eb, &et, &fv) != 0) return;
-    std::vector<std::array<double, 3>> pieces;  // bay, t0, t1
-    bool wrapped = eb + et < sb + st;
-    for (int32_t k = sb; k <= (wrapped ? n : eb); ++k)
-      pieces.push_back({static_cast<double>(k), k == sb ? st : 0.0, (!wrapped && k == eb) ? et : 1.0});
-    for (int32_t k = 1; wrapped && k <= eb; ++k) pieces.push_back({static_cast<double>(k), 0.0, k == eb ? et : 1.0});
-    std::string pts;
-    for (const auto& pc : pieces) {
-      double rec[KQ_SPAN_RECORD], form[KQ_SPAN_FORM], q[2], tan[2];
-      if (C_splin_getbay(e, static_cast<int32_t>(pc[0]), rec) != 0) continue;
-      C_splin_blnbay(rec, form);
-      for (int i = 0; i <= 16; ++i) {
-        C_splin_baypt(pc[1] + (pc[2] - pc[1]) * i / 16, form, fv, q, tan);
-        svg.extend(q[0], q[1]);
-        std::snprintf(buf, sizeof buf, "%s%.6g %.6g", pts.empty() ? "M " : " L ", q[0], -q[1]);
-        pts += buf;
-      }
-    }
-    if (!pts.empty()) svg.items.push_back("<path d=\"" + pts + "\"/>");
-  } else if ((gt == 15 && sgt == 3 && len >= 12) || (gt == 21 && len >= 6)) {
-    auto d = read_doubles(e, len);
-    size_t first = gt == 15 ? 4 : 1;
-    std::string pts;
-    for (size_t k = first; k + 1 < d.size(); k += 2) {
-      svg.extend(d[k], d[k + 1]);
-      std::snprintf(buf, sizeof buf, "%s%.6g,%.6g", pts.empty() ? "" : " ", d[k], -d[k + 1]);
-      pts += buf;
-    }
-    svg.items.push_back("<polyline points=\"" + pts + "\"/>");
-  } else if (gt == 2002 && sgt == 3 && len >= 4) {
-    // The centroid mark of the section properties: a cross in a circle.
-    auto d = read_doubles(e, 4);
-    svg.extend(d[0], d[1]);
-    std::snprintf(buf, sizeof buf,
-                  "<g class=\"centroid\"><circle cx=\"%.6g\" cy=\"%.6g\" r=\"2\"/><path d=\"M %.6g %.6g h 6 M %.6g %.6g v 6\"/></g>",
-                  d[0], -d[1], d[0] - 3, -d[1], d[0], -d[1] - 3);
-    svg.items.push_back(buf);
-  } else if (gt == 1000 && len >= KQ_TEXT_CHARS_WORD) {
-    kq::host::text::Layout layout;
-    if (!kq::host::text::lay_out_element(e, &layout)) return;
-    for (int i = 0; i < 4; ++i) svg.extend(layout.corners[2 * i], layout.corners[2 * i + 1]);
-    svg.items.push_back(kq::host::svg::text_item(layout));
+// The walk's elements into the picture: highlighted ones kept to be drawn last in their
+// own colour, part members kept for their part's group, detail members for the
+// detail's placements.
+class SvgVisitor : public kq::host::draw::Visitor {
+ public:
+  explicit SvgVisitor(Svg& svg) : svg_(svg) {}
+  void part_header(int32_t header) override { parts[header]; }
+  void detail_member(int32_t detail, const kq::host::draw::Element& el) override {
+    kq::host::svg::DetailItems& d = details[detail];
+    if (el.gt == 2001) d.dittos.push_back(el.e[1]);
+    Svg local;
+    draw(local, el);
+    d.items.insert(d.items.end(), local.items.begin(), local.items.end());
+    d.box[0] = std::min(d.box[0], local.minx), d.box[1] = std::min(d.box[1], local.miny);
+    d.box[2] = std::max(d.box[2], local.maxx), d.box[3] = std::max(d.box[3], local.maxy);
   }
-}
+  void placed(const kq::host::draw::Element& el) override {
+    svg_.frame = el.frame;
+    size_t before = svg_.items.size();
+    svg_.current = el.e[1];
+    draw(svg_, el);
+    shown += svg_.items.size() > before ? 1 : 0;
+    if (svg_.items.size() > before && el.bright) {
+      std::string item = svg_.items.back();
+      if (!svg_.frame.identity()) item = "<g" + svg_.frame.attribute() + ">" + item + "</g>";
+      bright.push_back(item);
+      svg_.items.pop_back();
+    } else if (svg_.items.size() > before && el.member) {
+      parts[el.owner].push_back(svg_.items.back());
+      svg_.items.pop_back();
+    }
+    svg_.frame = Frame();
+    svg_.current = 0;
+  }
+
+  int32_t shown = 0;
+  std::vector<std::string> bright;                     // highlighted elements
+  std::map<int32_t, std::vector<std::string>> parts;  // part header -> its members' items
+  std::map<int32_t, kq::host::svg::DetailItems> details;  // detail -> what it holds
+
+ private:
+  Svg& svg_;
+};
 
 }  // namespace
 
@@ -137,60 +169,16 @@ KQ_HOST_ACTION(model_svg, "model-svg FILE [X Y]", "draws the current model as an
   int32_t m = MD.w[2];
   if (!kq_md_valid(m)) return ctx.fail("no current model");
   Svg svg;
-  std::vector<std::string> bright;  // highlighted elements, drawn last in their own colour
-  int32_t all[2] = {m, 0}, prev[2] = {0, 0}, next[2];
   C_mgoper_rsttrv(1);
   C_mgoper_rstrvs();
-  const std::map<int32_t, int32_t> placements = kq::host::svg::placement_elements(m);
-  C_meqry_stnexte(all);
-  int32_t shown = 0;
-  std::map<int32_t, std::vector<std::string>> parts;  // part header -> its members' items
-  std::map<int32_t, Frame> frames;                     // part header -> its members' frame
-  std::map<int32_t, kq::host::svg::DetailItems> details;  // detail -> what it holds
-  std::vector<int32_t> dittos;                         // the dittos placed in the drawing
-  while (C_mgqry_nexte(prev, next) == 0) {
-    prev[0] = next[0];
-    prev[1] = next[1];
-    int32_t gt = C_mgqry_getgt(next);
-    if (gt == kq::parts::kPartHeaderType) parts[next[1]];
-    // blanked by its part's show state: left out
-    if (!C_mgrpl_elmsho(next) || C_mgqry_getpsho(next) != 0) continue;
-    int32_t owner[2] = {m, C_mgqry_getvwptr(next)};
-    if (kq_store_placed(next) == 0) {
-      // In a detail definition: drawn in the detail's coordinates, shown only where a
-      // ditto places the detail (kq::host::svg::detail_groups).
-      if (owner[1] != 0 && C_mgqry_getgt(owner) == 3007) {
-        kq::host::svg::DetailItems& d = details[owner[1]];
-        if (gt == 2001) d.dittos.push_back(next[1]);
-        Svg local;
-        draw(local, next, gt, C_mgqry_getsgt(next), C_mgqry_getdleng(next));
-        d.items.insert(d.items.end(), local.items.begin(), local.items.end());
-        d.box[0] = std::min(d.box[0], local.minx), d.box[1] = std::min(d.box[1], local.miny);
-        d.box[2] = std::max(d.box[2], local.maxx), d.box[3] = std::max(d.box[3], local.maxy);
-      }
-      continue;
-    }
-    if (gt == 2001) dittos.push_back(next[1]);
-    const bool member = owner[1] != 0 && C_mgqry_getgt(owner) == kq::parts::kPartHeaderType;
-    svg.frame = member ? kq::host::svg::part_frame(m, owner[1], frames, placements) : Frame();
-    size_t before = svg.items.size();
-    svg.current = next[1];
-    draw(svg, next, gt, C_mgqry_getsgt(next), C_mgqry_getdleng(next));
-    shown += svg.items.size() > before ? 1 : 0;
-    if (svg.items.size() > before && C_mgqry_getbrtb(next) == 1) {
-      std::string item = svg.items.back();
-      if (!svg.frame.identity()) item = "<g" + svg.frame.attribute() + ">" + item + "</g>";
-      bright.push_back(item);
-      svg.items.pop_back();
-    } else if (svg.items.size() > before && member) {
-      parts[owner[1]].push_back(svg.items.back());
-      svg.items.pop_back();
-    }
-    svg.frame = Frame();
-    svg.current = 0;
-  }
-  std::vector<std::string> groups = kq::host::svg::part_groups(svg, m, parts, frames, placements);
-  for (std::string& g : kq::host::svg::detail_groups(svg, m, details, dittos, frames, placements))
+  kq::host::draw::Walk walk;
+  walk.m = m;
+  SvgVisitor seen(svg);
+  kq::host::draw::walk_shown(walk, seen);
+  const int32_t shown = seen.shown;
+  const std::vector<std::string>& bright = seen.bright;
+  std::vector<std::string> groups = kq::host::svg::part_groups(svg, m, seen.parts, walk.frames, walk.placements);
+  for (std::string& g : kq::host::svg::detail_groups(svg, m, seen.details, walk.dittos, walk.frames, walk.placements))
     groups.push_back(std::move(g));
   kq::host::svg::draw_annotations(svg, m);
   C_mgoper_rsttrv(2);

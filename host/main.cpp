@@ -14,11 +14,11 @@
 #include <cstring>
 #include <string>
 
+#include "host/common/host_start.h"
 #include "host/person_view.h"
 #include "host/session.h"
 #include "tools/common/cli.h"
 #include "platform/dialogue/trace.h"
-#include "platform/os/sys.h"
 
 namespace {
 
@@ -68,9 +68,7 @@ int main(int argc, char** argv) {
   }
   kq::host::Context ctx;
   const char* env = std::getenv("KQ_ROOT");
-  ctx.root = argc == 3 ? argv[2] : (env != nullptr && *env != '\0' ? env : ".");
-  kq_os_set_root(ctx.root.c_str());
-  setenv("KQ_ROOT", ctx.root.c_str(), 1);  // the drawing manager's store is in the root too
+  kq::host::use_product_root(ctx, argc == 3 ? argv[2] : (env != nullptr && *env != '\0' ? env : "."));
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (trace_file.empty()) {
     kq_trace_set_echo(stdout);

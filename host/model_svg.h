@@ -85,6 +85,11 @@ std::map<int32_t, int32_t> placement_elements(int32_t m);
 Frame part_frame(int32_t m, int32_t header, std::map<int32_t, Frame>& known, const std::map<int32_t, int32_t>& placements,
                  int depth = 0);
 
+// The nesting level of part header `header` (1 a part placed in the drawing, 2 a part
+// inside it, ...) and the colour its members are drawn in.
+int32_t part_level(int32_t m, int32_t header);
+const char* part_colour(int32_t level);
+
 // The groups of the parts: members' items, then the contours dashed, under the part id
 // as title, in a colour of the nesting level, drawn through the part's frame.
 std::vector<std::string> part_groups(Svg& svg, int32_t m, const std::map<int32_t, std::vector<std::string>>& parts,

@@ -82,21 +82,30 @@ Frame part_frame(int32_t m, int32_t header, std::map<int32_t, Frame>& known, con
   return fr;
 }
 
+int32_t part_level(int32_t m, int32_t header) {
+  int32_t level = 0;
+  for (int32_t c[2] = {m, header}; level <= 100 && C_mgqry_getgt(c) == kq::parts::kPartHeaderType;) {
+    ++level;
+    int32_t e[2] = {m, C_meqry_getpaptr(c)};
+    if (e[1] == 0) break;
+    c[1] = C_mgqry_getvwptr(e);
+  }
+  return level;
+}
+
+const char* part_colour(int32_t level) {
+  static const char* colours[] = {"#1f5fbf", "#c0392b", "#27884a", "#8e44ad", "#d9822b", "#6d4c41"};
+  return colours[((level - 1) % 6 + 6) % 6];
+}
+
 std::vector<std::string> part_groups(Svg& svg, int32_t m, const std::map<int32_t, std::vector<std::string>>& parts,
                                      std::map<int32_t, Frame>& frames, const std::map<int32_t, int32_t>& placements) {
-  static const char* colours[] = {"#1f5fbf", "#c0392b", "#27884a", "#8e44ad", "#d9822b", "#6d4c41"};
   std::vector<std::string> out;
   char buf[256];
   for (const auto& [header, items] : parts) {
     int32_t h[2] = {m, header};
     int32_t pe[2] = {m, C_meqry_getpaptr(h)};
-    int32_t level = 0;
-    for (int32_t c[2] = {m, header}; level <= 100 && C_mgqry_getgt(c) == kq::parts::kPartHeaderType;) {
-      ++level;
-      int32_t e[2] = {m, C_meqry_getpaptr(c)};
-      if (e[1] == 0) break;
-      c[1] = C_mgqry_getvwptr(e);
-    }
+    const int32_t level = part_level(m, header);
     PartsPartId id;
     std::string title = "part " + std::to_string(header);
     if (C_parts_gtpartid(3, pe, &id) == 0) {
@@ -144,7 +153,7 @@ std::vector<std::string> part_groups(Svg& svg, int32_t m, const std::map<int32_t
       svg.legend.push_back(named ? "part " + title + ": nothing shown" : "a part without part id: nothing shown");
       continue;
     }
-    std::snprintf(buf, sizeof buf, "<g stroke=\"%s\" class=\"part level%d\"", colours[(level - 1 + 6) % 6], level);
+    std::snprintf(buf, sizeof buf, "<g stroke=\"%s\" class=\"part level%d\"", part_colour(level), level);
     std::string g = buf + (frame.identity() ? std::string() : frame.attribute()) + "><title>" + esc(title) + "</title>";
     for (const std::string& item : items) g += "\n" + item;
     if (!dashed.empty()) {

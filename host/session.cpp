@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -47,12 +48,15 @@ void Context::say(const char* format, ...) {
 int Context::fail(const char* format, ...) {
   reported = true;
   std::fflush(out);
-  std::fprintf(stderr, "%s:%d: ", session_file.c_str(), line);
-  va_list ap;
+  va_list ap, again;
   va_start(ap, format);
-  std::vfprintf(stderr, format, ap);
+  va_copy(again, ap);
+  std::string text(static_cast<std::size_t>(std::max(0, std::vsnprintf(nullptr, 0, format, ap))), '\0');
+  std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
   va_end(ap);
-  std::fputc('\n', stderr);
+  last_error = session_file + ":" + std::to_string(line) + ": " + text;
+  std::fprintf(stderr, "%s\n", last_error.c_str());
   return 1;
 }
 

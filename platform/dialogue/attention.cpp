@@ -2,8 +2,10 @@
 //
 // The queue holds what a test or a host session typed ahead; DLM_attn_attn takes
 // from its front. An attention the caller's mask does not allow is dropped with a
-// trace line (as a real screen would ignore a pick where none is asked for), and an
-// empty queue answers the function key so that every command loop ends.
+// trace line (as a real screen would ignore a pick where none is asked for). When the
+// queue is empty the wait asks the host's waiter, if one is set (a window runs its
+// event loop there until the person gives an attention); with none, or when the waiter
+// gives nothing, it answers the function key so that every command loop ends.
 #include <cstring>
 #include <deque>
 
@@ -33,6 +35,8 @@ void (*g_runner)(const char*) = nullptr;
 
 // Called with each attention as it is delivered (tests: checks after every attention).
 void (*g_observer)(const kq_attention*) = nullptr;
+// Asked for more attentions when a wait finds the queue empty (a window's event loop).
+int32_t (*g_waiter)(int32_t mask) = nullptr;
 
 int32_t mask_bit(int32_t kind) {
   switch (kind) {
@@ -81,10 +85,15 @@ KQ_EXPORT int32_t kq_attn_allowed(int32_t mask, int32_t kind) {
 
 KQ_EXPORT void kq_attn_set_runner(void (*runner)(const char* text)) { g_runner = runner; }
 
+KQ_EXPORT void kq_attn_set_waiter(int32_t (*waiter)(int32_t mask)) { g_waiter = waiter; }
+
 KQ_EXPORT int32_t DLM_attn_attn(int32_t mask, int32_t* record) {
   auto& q = queue();
   kq::pop::clear_event();
-  while (!q.empty()) {
+  // The waiter queues what the person gives; it is asked again after anything it queued
+  // was consumed without ending the wait (a refused attention, a host step), and the
+  // wait ends with the function key once it answers 0 with nothing queued.
+  while (!q.empty() || (g_waiter != nullptr && g_waiter(mask) != 0 && !q.empty())) {
     kq_attention a = q.front();
     q.pop_front();
     if (a.kind == KQ_ATTN_RUN) {  // a host step: run while the waiting window is open

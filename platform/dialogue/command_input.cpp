@@ -91,6 +91,9 @@ KQ_EXPORT int32_t kq_dlg_block_closes(int32_t which) { return which == 0 || whic
 KQ_EXPORT int32_t kq_dlg_block_depth(int32_t which) {
   return which == 0 || which == 1 ? static_cast<int32_t>(g_blocks[which].open.size()) : 0;
 }
+KQ_EXPORT int32_t kq_dlg_block_current(int32_t which) {
+  return (which == 0 || which == 1) && !g_blocks[which].open.empty() ? g_blocks[which].open.back() : 0;
+}
 KQ_EXPORT void kq_dlg_blocks_reset(void) {
   for (auto& b : g_blocks) {
     b.open.clear();

@@ -74,6 +74,11 @@ KQ_EXPORT int32_t DLM_attn_fkevtype(void);
 
 /* The runner of queued host steps (KQ_ATTN_RUN); null drops them. */
 KQ_EXPORT void kq_attn_set_runner(void (*runner)(const char* text));
+/* The host's waiter: a wait that finds the queue empty calls it with the wait's mask;
+ * it queues attentions (kq_attn_push) and answers nonzero, or answers 0 to end the wait
+ * with the function key. A window runs its event loop inside it until the person gives
+ * an attention. Null (the default): an empty queue ends the wait at once. */
+KQ_EXPORT void kq_attn_set_waiter(int32_t (*waiter)(int32_t mask));
 /* Queues an attention at the end; 0 done. */
 KQ_EXPORT int32_t kq_attn_push(const struct kq_attention* a);
 KQ_EXPORT int32_t kq_attn_pending(void);
@@ -185,6 +190,9 @@ KQ_EXPORT int32_t DLM_msg_endblock(int32_t block);
 KQ_EXPORT int32_t kq_dlg_block_opens(int32_t which);
 KQ_EXPORT int32_t kq_dlg_block_closes(int32_t which);
 KQ_EXPORT int32_t kq_dlg_block_depth(int32_t which);
+/* The innermost open block of a kind (0 menu, 1 message), 0 when none is open: the
+ * block whose menus a window shows. */
+KQ_EXPORT int32_t kq_dlg_block_current(int32_t which);
 KQ_EXPORT void kq_dlg_blocks_reset(void);
 KQ_EXPORT void kq_menu_forget_all(void);
 /* Clears the field of a message of the current block. */

@@ -134,9 +134,10 @@ TEST(FinderSession, ContourAroundADetailsOriginIsTheRectangle) {
   const size_t group = svg.find("<g class=\"detail\" transform=\"matrix(1 -0 -0 1 200 -0)\">\n<circle cx=\"0\" cy=\"-0\" r=\"5\"/></g>");
   EXPECT_NE(group, std::string::npos) << svg;
   EXPECT_EQ(svg.find("<circle cx=\"0\" cy=\"-0\" r=\"5\"/>"), svg.rfind("<circle cx=\"0\" cy=\"-0\" r=\"5\"/>")) << svg;
-  // The extent holds the placed circle and the note of the part that shows nothing.
+  // The extent reaches the placed circle (x to 205) and, below the rectangle, the part's
+  // "nothing shown" label.
   EXPECT_NE(svg.find("viewBox=\"-31.25 -21.25 247.5 48.75\""), std::string::npos) << "the placed circle in the extent\n"
-                                                                                   << svg;
+                                                                                  << svg;
   std::filesystem::remove_all(root);
 }
 

@@ -170,3 +170,46 @@ TEST_F(Dialogue, MenusAreKeptPerMenuAndAnotherMenusChoiceIsMinusOne) {
   EXPECT_EQ(DLM_menu_getid(), 0);
   EXPECT_EQ(DLM_menu_query(1), 0);
 }
+
+namespace {
+
+// A host's waiter as a window would be: it gives the person's attentions one per call,
+// and then nothing (the person closed the window).
+std::vector<kq_attention> g_given;
+std::vector<int32_t> g_masks_seen;
+int32_t give_next(int32_t mask) {
+  g_masks_seen.push_back(mask);
+  if (g_given.empty()) return 0;
+  kq_attention a = g_given.front();
+  g_given.erase(g_given.begin());
+  kq_attn_push(&a);
+  return 1;
+}
+
+}  // namespace
+
+TEST_F(Dialogue, AWaiterIsAskedOnlyWhenTheQueueIsEmptyAndItsRefusalsAreSkipped) {
+  kq_attention queued = attention(KQ_ATTN_KEYIN);
+  std::strcpy(queued.text, "P1");
+  kq_attn_push(&queued);
+  kq_attention point = attention(KQ_ATTN_POINT);
+  point.x = 3;
+  kq_attention pick = attention(KQ_ATTN_PICK);
+  g_given = {point, pick};
+  g_masks_seen.clear();
+  kq_attn_set_waiter(give_next);
+  int32_t rec[4];
+  EXPECT_EQ(DLM_attn_attn(0x05, rec), KQ_ATTN_KEYIN) << "typed-ahead attentions come first";
+  EXPECT_TRUE(g_masks_seen.empty());
+  // The point is refused by the mask and skipped; the waiter is asked again and gives the pick.
+  EXPECT_EQ(DLM_attn_attn(0x01, rec), KQ_ATTN_PICK);
+  EXPECT_EQ(g_masks_seen, (std::vector<int32_t>{0x01, 0x01}));
+  EXPECT_GE(kq_trace_find("attn 2 skipped (mask 0x1)", 0), 0);
+  // A waiter with nothing more to give ends the wait with the function key, as an empty queue does.
+  EXPECT_EQ(DLM_attn_attn(0x02, rec), KQ_ATTN_FKEY);
+  EXPECT_GE(kq_trace_find("attn 6 (queue empty)", 0), 0);
+  kq_attn_set_waiter(nullptr);
+  g_masks_seen.clear();
+  EXPECT_EQ(DLM_attn_attn(0x02, rec), KQ_ATTN_FKEY);
+  EXPECT_TRUE(g_masks_seen.empty()) << "without a waiter the wait asks no one";
+}

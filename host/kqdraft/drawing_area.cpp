@@ -1,0 +1,281 @@
+// kqdraft's drawing area. See drawing_area.h.
+#include "host/kqdraft/drawing_area.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "host/model_draw.h"
+#include "host/model_svg.h"
+#include "kq/blocks.h"
+#include "kq/kqvmi.h"
+#include "kq/md_slot.h"
+
+namespace kq::draft {
+
+namespace {
+
+constexpr int kChordsPerTurn = 64;   // a full circle's chords in the display list
+constexpr double kZoomStep = 1.25;   // one wheel notch
+constexpr double kMargin = 0.05;     // of the extent, around a fitted drawing
+
+// The shapes of one element into the display list, through the element's part frame.
+class ListShapes : public host::draw::Shapes {
+ public:
+  ListShapes(DisplayList& list, const host::svg::Frame& frame, QColor colour)
+      : list_(list), frame_(frame), colour_(colour) {}
+  void point(double x, double y) override {
+    const double r = 0.5;
+    arc(x, y, r, 0, 2 * std::numbers::pi);
+  }
+  void line(double x1, double y1, double x2, double y2) override { stroke({x1, y1, x2, y2}); }
+  void circle(double cx, double cy, double r) override { arc(cx, cy, r, 0, 2 * std::numbers::pi); }
+  void arc(double cx, double cy, double r, double a1, double a2) override {
+    const double sweep = a2 - a1;
+    const int n = std::max(2, static_cast<int>(std::ceil(std::fabs(sweep) / (2 * std::numbers::pi) * kChordsPerTurn)));
+    std::vector<double> xy;
+    for (int i = 0; i <= n; ++i) {
+      const double a = a1 + sweep * i / n;
+      xy.push_back(cx + r * std::cos(a));
+      xy.push_back(cy + r * std::sin(a));
+    }
+    stroke(xy);
+  }
+  void curve(const std::vector<double>& xy) override { stroke(xy); }
+  void polyline(const std::vector<double>& xy) override { stroke(xy); }
+  void centroid(double x, double y) override {
+    circle(x, y, 2);
+    line(x - 3, y, x + 3, y);
+    line(x, y - 3, x, y + 3);
+  }
+  void text(const host::text::Layout& layout) override {
+    TextItem t{colour_, layout};
+    // A text in a part is placed through the part's frame: its position, its glyphs'
+    // cells and its box move with it (the frames of parts are similarities).
+    auto map = [&](double& x, double& y) {
+      const double* f = frame_.f;
+      const double nx = f[0] * x + f[2] * y + f[4], ny = f[1] * x + f[3] * y + f[5];
+      x = nx, y = ny;
+    };
+    if (!frame_.identity()) {
+      map(t.layout.x, t.layout.y);
+      for (host::text::Glyph& g : t.layout.glyphs) map(g.x, g.y);
+      for (int i = 0; i < 4; ++i) map(t.layout.corners[2 * i], t.layout.corners[2 * i + 1]);
+      const double s = std::hypot(frame_.f[0], frame_.f[1]);
+      t.layout.style.angle += std::atan2(frame_.f[1], frame_.f[0]);
+      t.layout.style.height *= s, t.layout.style.width *= s, t.layout.style.pitch *= s;
+    }
+    for (int i = 0; i < 4; ++i) list_.extend(t.layout.corners[2 * i], t.layout.corners[2 * i + 1]);
+    list_.texts.push_back(std::move(t));
+  }
+
+ private:
+  void stroke(const std::vector<double>& xy) {
+    Stroke s{colour_, {}};
+    s.points.reserve(xy.size() / 2);
+    const double* f = frame_.f;
+    for (size_t k = 0; k + 1 < xy.size(); k += 2) {
+      const double x = f[0] * xy[k] + f[2] * xy[k + 1] + f[4], y = f[1] * xy[k] + f[3] * xy[k + 1] + f[5];
+      s.points.emplace_back(x, y);
+      list_.extend(x, y);
+    }
+    if (!s.points.empty()) list_.strokes.push_back(std::move(s));
+  }
+
+  DisplayList& list_;
+  const host::svg::Frame& frame_;
+  QColor colour_;
+};
+
+class ListVisitor : public host::draw::Visitor {
+ public:
+  ListVisitor(DisplayList& list, int32_t m) : list_(list), m_(m) {}
+  void placed(const host::draw::Element& el) override {
+    QColor colour = Qt::black;
+    if (el.bright)
+      colour = Qt::red;
+    else if (el.member)
+      colour = QColor(host::svg::part_colour(host::svg::part_level(m_, el.owner)));
+    else if (el.gt == 21)
+      colour = QColor("#27884a");  // a boundary copy
+    const size_t before = list_.strokes.size() + list_.texts.size();
+    ListShapes shapes(list_, el.frame, colour);
+    host::draw::element_shapes(shapes, el.e, el.gt, el.sgt, el.len);
+    list_.elements += list_.strokes.size() + list_.texts.size() > before ? 1 : 0;
+  }
+
+ private:
+  DisplayList& list_;
+  int32_t m_;
+};
+
+}  // namespace
+
+void DisplayList::extend(double x, double y) {
+  box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+  box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+}
+
+DisplayList display_list_of(int32_t m) {
+  DisplayList list;
+  if (!kq_md_valid(m)) return list;
+  C_mgoper_rsttrv(1);
+  C_mgoper_rstrvs();
+  host::draw::Walk walk;
+  walk.m = m;
+  ListVisitor visitor(list, m);
+  host::draw::walk_shown(walk, visitor);
+  C_mgoper_rsttrv(2);
+  return list;
+}
+
+DrawingArea::DrawingArea(QWidget* parent) : QWidget(parent) {
+  setObjectName("drawing");
+  setMinimumSize(480, 320);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+}
+
+void DrawingArea::refresh() { set_list(display_list_of(MD.w[2])); }
+
+void DrawingArea::set_list(DisplayList list) {
+  list_ = std::move(list);
+  if (!moved_) fit();
+  update();
+}
+
+void DrawingArea::set_view(double scale, QPointF centre) {
+  if (!(scale > 0) || !std::isfinite(scale)) return;
+  scale_ = scale;
+  centre_ = centre;
+  update();
+}
+
+void DrawingArea::fit() {
+  moved_ = false;
+  double x0 = list_.box[0], y0 = list_.box[1], x1 = list_.box[2], y1 = list_.box[3];
+  if (list_.empty() || !(x1 >= x0)) x0 = 0, y0 = 0, x1 = 100, y1 = 100;
+  const double w = std::max(x1 - x0, 1e-6), h = std::max(y1 - y0, 1e-6);
+  const double pad = kMargin * std::max(w, h);
+  const double s = std::min(width() / (w + 2 * pad), height() / (h + 2 * pad));
+  set_view(s > 0 ? s : 1, QPointF((x0 + x1) / 2, (y0 + y1) / 2));
+}
+
+void DrawingArea::zoom_about(QPointF at, double factor) {
+  const QPointF fixed = to_model(at);
+  const double s = scale_ * factor;
+  // The centre moves so that `fixed` stays under `at`.
+  const QPointF c(fixed.x() - (at.x() - width() / 2.0) / s, fixed.y() + (at.y() - height() / 2.0) / s);
+  set_view(s, c);
+  moved_ = true;
+}
+
+void DrawingArea::pan_pixels(double dx, double dy) {
+  set_view(scale_, QPointF(centre_.x() - dx / scale_, centre_.y() + dy / scale_));
+  moved_ = true;
+}
+
+QPointF DrawingArea::to_screen(QPointF p) const {
+  return QPointF(width() / 2.0 + (p.x() - centre_.x()) * scale_, height() / 2.0 - (p.y() - centre_.y()) * scale_);
+}
+
+QPointF DrawingArea::to_model(QPointF s) const {
+  return QPointF(centre_.x() + (s.x() - width() / 2.0) / scale_, centre_.y() - (s.y() - height() / 2.0) / scale_);
+}
+
+void DrawingArea::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  std::vector<QPointF> pts;
+  for (const Stroke& s : list_.strokes) {
+    p.setPen(QPen(s.colour, s.colour == Qt::red ? 2.0 : 1.2));  // a highlight stands out
+    pts.resize(s.points.size());
+    for (size_t i = 0; i < s.points.size(); ++i) pts[i] = to_screen(s.points[i]);
+    p.drawPolyline(pts.data(), static_cast<int>(pts.size()));
+  }
+  QFont font("DejaVu Sans Mono");
+  for (const TextItem& t : list_.texts) {
+    const host::text::Style& st = t.layout.style;
+    const double px = st.height * scale_;
+    if (px < 1) continue;  // too small to read: left out, as a plotter would
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(px / 0.73))));  // the cap height is the text's height
+    p.setFont(font);
+    p.setPen(t.colour);
+    const double c = std::cos(st.angle), s = std::sin(st.angle);
+    for (const host::text::Glyph& g : t.layout.glyphs) {
+      if (g.utf8 == " ") continue;
+      const double cell = t.layout.cell_width(g);
+      const QPointF at = to_screen(QPointF(g.x + c * cell / 2, g.y + s * cell / 2));
+      p.save();
+      p.translate(at);
+      p.rotate(-st.angle * 180 / std::numbers::pi);
+      const QString text = QString::fromUtf8(g.utf8.c_str());
+      const double w = p.fontMetrics().horizontalAdvance(text);
+      p.drawText(QPointF(-w / 2, 0), text);
+      p.restore();
+    }
+  }
+}
+
+void DrawingArea::resizeEvent(QResizeEvent*) {
+  if (!moved_) fit();
+}
+
+void DrawingArea::wheelEvent(QWheelEvent* event) {
+  const double notches = event->angleDelta().y() / 120.0;
+  if (notches != 0) zoom_about(event->position(), std::pow(kZoomStep, notches));
+  event->accept();
+}
+
+void DrawingArea::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton) {
+    panning_ = true;
+    drag_from_ = event->position();
+    event->accept();
+    return;
+  }
+  if (event->button() == Qt::LeftButton && on_click) {
+    setFocus();
+    on_click(event->position());
+    event->accept();
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void DrawingArea::mouseMoveEvent(QMouseEvent* event) {
+  if (panning_) {
+    const QPointF d = event->position() - drag_from_;
+    drag_from_ = event->position();
+    pan_pixels(d.x(), d.y());
+  }
+  if (on_cursor) on_cursor(to_model(event->position()));
+}
+
+void DrawingArea::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton) panning_ = false;
+  QWidget::mouseReleaseEvent(event);
+}
+
+void DrawingArea::keyPressEvent(QKeyEvent* event) {
+  const double step = std::min(width(), height()) / 8.0;  // an arrow moves the drawing an eighth of the area
+  switch (event->key()) {
+    case Qt::Key_Left: pan_pixels(-step, 0); break;
+    case Qt::Key_Right: pan_pixels(step, 0); break;
+    case Qt::Key_Up: pan_pixels(0, -step); break;
+    case Qt::Key_Down: pan_pixels(0, step); break;
+    case Qt::Key_Home: fit(); break;
+    default: QWidget::keyPressEvent(event); return;
+  }
+  event->accept();
+}
+
+}  // namespace kq::draft
