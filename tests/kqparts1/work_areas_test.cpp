@@ -297,7 +297,7 @@ void set_pool_words(const std::vector<PartsAreaRecord>& words) {
 
 bool same_words(const std::vector<PartsAreaRecord>& a, const std::vector<PartsAreaRecord>& b) {
   return a.size() == b.size() &&
-         std::memcmp(a.data(), b.data(), a.size() * sizeof(PartsAreaRecord)) == 0;
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(PartsAreaRecord)) == 0);
 }
 
 // Random programs over five chains (fills of short and long nests, relinks, relinks of
