@@ -287,7 +287,7 @@ void index_block_freed(int32_t m, int32_t d) {
   if (!x) return;
   const int32_t length = D(m, d);
   if (length < 2) return;
-  x->free_at[d] = length;
+  x->free_at.set(d, length);
   x->free_by_length[length].push_back(d);
 }
 
@@ -300,9 +300,9 @@ int32_t index_take_block(int32_t m, int32_t length) {
   while (!it->second.empty()) {
     const int32_t d = it->second.back();
     it->second.pop_back();
-    auto f = x->free_at.find(d);
-    if (f == x->free_at.end() || f->second != length) continue;  // taken or absorbed since
-    x->free_at.erase(f);
+    const int32_t* f = x->free_at.find(d);
+    if (!f || *f != length) continue;  // taken or absorbed since
+    x->free_at.erase(d);
     // Still the erased block it was: inside the used area, its length, no owner.
     if (d >= 1 && d + length - 1 <= dend && D(m, d) == length && D(m, d + 1) == 0) return d;
   }
@@ -314,14 +314,14 @@ void index_room_left(int32_t m, int32_t d) {
   // room its first move leaves instead of moving at every step.
   Index* x = index_of(m);
   if (!x || D(m, d) < 2) return;
-  x->free_at[d] = D(m, d);
+  x->free_at.set(d, D(m, d));
 }
 
 bool index_room_known(int32_t m, int32_t d) {
   Index* x = fresh(m);
   if (!x) return false;
-  auto f = x->free_at.find(d);
-  return f != x->free_at.end() && f->second == D(m, d) && D(m, d + 1) == 0;
+  const int32_t* f = x->free_at.find(d);
+  return f && *f == D(m, d) && D(m, d + 1) == 0;
 }
 
 void index_block_absorbed(int32_t m, int32_t d) {
@@ -460,9 +460,11 @@ const char* index_check(int32_t m) {
   held.erase(std::unique(held.begin(), held.end()), held.end());
   if (held.size() != filed) return "index box tree lacks a filed box";
   const int32_t dend = mword(m, kMDataEnd);
-  for (auto& [d, length] : x->free_at)
-    if (!(d >= 1 && d + length - 1 <= dend && D(m, d) == length && D(m, d + 1) == 0))
-      return "free block list names a block in use";
+  bool named_in_use = false;
+  x->free_at.for_each([&](int32_t d, int32_t length) {
+    if (!(d >= 1 && d + length - 1 <= dend && D(m, d) == length && D(m, d + 1) == 0)) named_in_use = true;
+  });
+  if (named_in_use) return "free block list names a block in use";
   for (int32_t p = 1; p + kRecordWords - 1 <= mword(m, kMHeaderEnd); p += kRecordWords) {
     if (!live_at(m, p)) continue;
     size_t r = rec(p);

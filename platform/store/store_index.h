@@ -17,6 +17,7 @@
 #include <boost/geometry/index/rtree.hpp>
 #include <boost/throw_exception.hpp>
 
+#include "platform/store/block_lengths.h"
 #include "platform/store/store_internal.h"
 
 namespace kqs {
@@ -133,7 +134,7 @@ struct Index {
   // block takes in only a block found here, never one with control word 0 that the
   // store did not leave (a list a direct writer emptied, a block erased in place).
   std::unordered_map<int32_t, std::vector<int32_t>> free_by_length;
-  std::unordered_map<int32_t, int32_t> free_at;
+  BlockLengths free_at;
   // Extent boxes: the box each record is filed under (extent), the elements every area
   // question answers (everywhere), and an R-tree with the boxes filed since it was
   // loaded kept beside it (pending). A value counts only while it is its record's filed
