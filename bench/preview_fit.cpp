@@ -10,6 +10,12 @@
 // of the tree and the prepared box's contains run on each (the goal's peer); and, for
 // scale, the prepared contains on every line without a tree. Both sizes; every ratio
 // is peer / ours, above 1 ours faster.
+//
+// The same selection once more with a drawing area bound as the full preview binds it
+// (window 73's area 5 allocated to the model, the whole model drawn into its display
+// list, the area the drawing target while the box is taken), so that every highlight
+// also marks the element in the area's list: BM_BoxSelectArea beside BM_BoxSelect,
+// whose figures stay comparable with the earlier runs.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
@@ -24,6 +30,10 @@
 #include "kq/kqvmi.h"
 #include "kq/md_slot.h"
 #include "kq/kqgroup.h"
+#include "platform/dialogue/dialogue.h"
+#include "platform/dialogue/popup.h"
+#include "platform/dialogue/ssr.h"
+#include "platform/dm/parts2.h"
 #include "platform/os/trace.h"
 #include "src/kqparts1/previews/previews.h"
 
@@ -96,6 +106,21 @@ void box_corners(const Drawing& d, double* x1, double* y1, double* x2, double* y
   *x1 = -1, *y1 = -1, *x2 = 750, *y2 = top + 1;
 }
 
+// One box selection of the full preview's area 5 with the fence pts; the number of
+// trace lines it made (the highlight's, one per element taken), then forgotten.
+size_t take_box(const double (&pts)[5][2]) {
+  C_group_sbclrtmp();
+  GPCOM.w[35] = 0;
+  GPCOM.w[74] = 1;
+  auto* fence = reinterpret_cast<double*>(GPCOM.b + 352);
+  for (int32_t i = 0; i < 5; ++i) fence[2 * i] = pts[i][0], fence[2 * i + 1] = pts[i][1];
+  GPCOM.w[77] = 4;
+  PARTS_POP_get_group(73, 5);
+  const auto taken = static_cast<size_t>(kq_trace_count());
+  kq_trace_clear();
+  return taken;
+}
+
 void BM_BoxSelect(benchmark::State& state) {
   const Drawing& d = drawing(static_cast<int32_t>(state.range(0)));
   double x1, y1, x2, y2;
@@ -103,17 +128,52 @@ void BM_BoxSelect(benchmark::State& state) {
   const double pts[5][2] = {{x1, y1}, {x1, y2}, {x2, y2}, {x2, y1}, {x1, y1}};
   size_t taken = 0;
   for (auto _ : state) {
-    C_group_sbclrtmp();
-    GPCOM.w[35] = 0;
-    GPCOM.w[74] = 1;
-    auto* fence = reinterpret_cast<double*>(GPCOM.b + 352);
-    for (int32_t i = 0; i < 5; ++i) fence[2 * i] = pts[i][0], fence[2 * i + 1] = pts[i][1];
-    GPCOM.w[77] = 4;
-    PARTS_POP_get_group(73, 5);
-    taken = static_cast<size_t>(kq_trace_count());
-    kq_trace_clear();  // the highlight's trace lines, one per element taken
+    taken = take_box(pts);  // the highlight's trace lines, one per element taken
   }
   state.counters["traced"] = static_cast<double>(taken);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Window 73 made and shown, its area 5 allocated to the model and the whole model
+// drawn into it, the area left the drawing target: the full preview's state while the
+// user drags a box. Made again whenever the drawing is.
+int32_t bind_area(const Drawing& d) {
+  static size_t bound = 0;  // the drawing's size (a new drawing may reuse the model's number)
+  if (bound == d.ends.size()) return kq_pop_display(73, 5, nullptr, 0);
+  static const bool loaded = kq_pop_load(KQ_SOURCE_DIR "/share/dlg") == 0;
+  if (!loaded) return -1;
+  kq_dialogue_reset();
+  if (DLM_pop_MakeWindow(73) != 0 || DLM_pop_SetObjectSize(73, 5, 10, 62, 500, 400) != 0 ||
+      C_dwgut_allocate_dwg(32, 73, 5, 0, 3, d.model) != 0 || DLM_pop_DisplayWindow(73) != 0)
+    return -1;
+  DLM_pop_ChgDrawActive(73, 5);
+  C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 7, 8, 0);
+  SSR_ssr_TraverseSSR(0, 0, d.model);
+  bound = d.ends.size();
+  kq_trace_clear();
+  return kq_pop_display(73, 5, nullptr, 0);
+}
+
+void BM_BoxSelectArea(benchmark::State& state) {
+  const Drawing& d = drawing(static_cast<int32_t>(state.range(0)));
+  const int32_t listed = bind_area(d);
+  if (listed < state.range(0)) {
+    state.SkipWithError("the area does not list the drawing");
+    return;
+  }
+  DLM_pop_ChgDrawActive(73, 5);
+  double x1, y1, x2, y2;
+  box_corners(d, &x1, &y1, &x2, &y2);
+  const double pts[5][2] = {{x1, y1}, {x1, y2}, {x2, y2}, {x2, y1}, {x1, y1}};
+  kq_trace_clear();
+  size_t taken = 0;
+  for (auto _ : state) {
+    taken = take_box(pts);
+  }
+  DLM_pop_ChgDrawActive(0, 0);
+  kq_trace_clear();
+  state.counters["traced"] = static_cast<double>(taken);
+  state.counters["listed"] = static_cast<double>(listed);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -191,6 +251,7 @@ void BM_GeosTreeContains(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BoxSelect)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxSelectArea)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeosTreeContains)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeosContains)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitWalk)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -203,10 +264,15 @@ int main(int argc, char** argv) {
                             "BM_BoxSelect/10000"},
                            {"box selection 100k, GEOS STRtree + prepared contains / ours",
                             "BM_GeosTreeContains/100000", "BM_BoxSelect/100000"},
+                           {"box selection in a bound area 10k, GEOS STRtree + prepared contains / ours",
+                            "BM_GeosTreeContains/10000", "BM_BoxSelectArea/10000"},
+                           {"box selection in a bound area 100k, GEOS STRtree + prepared contains / ours",
+                            "BM_GeosTreeContains/100000", "BM_BoxSelectArea/100000"},
                            {"box selection 10k, GEOS prepared contains, no tree / ours", "BM_GeosContains/10000",
                             "BM_BoxSelect/10000"},
                            {"box selection 100k, GEOS prepared contains, no tree / ours", "BM_GeosContains/100000",
                             "BM_BoxSelect/100000"}},
                           {{"fit", "BM_FitWalk/10000", "BM_FitWalk/100000"},
-                           {"box selection", "BM_BoxSelect/10000", "BM_BoxSelect/100000"}});
+                           {"box selection", "BM_BoxSelect/10000", "BM_BoxSelect/100000"},
+                           {"box selection in a bound area", "BM_BoxSelectArea/10000", "BM_BoxSelectArea/100000"}});
 }

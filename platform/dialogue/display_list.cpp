@@ -5,9 +5,7 @@
 // a redisplay draws are read from the element store, which is loaded beside us: the
 // whole model of the element under the classes in force for kind 1 and the traversal,
 // the element and (a part element or a container) its nest for kind 5.
-#include <algorithm>
 #include <cstdint>
-#include <unordered_set>
 
 #include "kq/kqvmi_optional.h"
 #include "platform/dialogue/pop_state.h"
@@ -25,19 +23,6 @@ bool live(const int32_t* e) {
   return st == 0;
 }
 
-uint64_t key(int32_t model, int32_t pos) {
-  return (static_cast<uint64_t>(static_cast<uint32_t>(model)) << 32) | static_cast<uint32_t>(pos);
-}
-
-// The elements an area lists, for the membership tests of a redisplay: one pass, so a
-// redisplay of a whole model costs its elements, not their square.
-std::unordered_set<uint64_t> keys(const Object& area) {
-  std::unordered_set<uint64_t> k;
-  k.reserve(area.display.size());
-  for (const DisplayItem& d : area.display) k.insert(key(d.model, d.pos));
-  return k;
-}
-
 // An element drawn again is drawn as the store holds it: highlighted when its
 // brightness bit is set.
 DisplayItem item(int32_t model, int32_t pos) {
@@ -50,10 +35,9 @@ DisplayItem item(int32_t model, int32_t pos) {
 // walk is bounded by the store's own size.
 void add_walk(Object& area, const int32_t* root) {
   if (C_mgqry_nextall3 == nullptr) return;
-  std::unordered_set<uint64_t> have = keys(area);
   int32_t prev[2] = {0, 0}, cur[2] = {0, 0}, holder[2] = {0, 0};
   while (C_mgqry_nextall3(4, prev, cur, holder, root) == 0 && cur[1] != 0) {
-    if (have.insert(key(cur[0], cur[1])).second) area.display.push_back(item(cur[0], cur[1]));
+    if (!area.display.contains(cur[0], cur[1])) area.display.add(item(cur[0], cur[1]));
     prev[0] = cur[0], prev[1] = cur[1];
   }
 }
@@ -61,6 +45,22 @@ void add_walk(Object& area, const int32_t* root) {
 }  // namespace
 
 namespace kq::pop {
+
+DisplayItem* DisplayList::find(int32_t model, int32_t pos) {
+  const auto it = at_.find(key(model, pos));
+  return it == at_.end() ? nullptr : &items_[it->second];
+}
+
+bool DisplayList::add(const DisplayItem& d) {
+  if (!at_.emplace(key(d.model, d.pos), items_.size()).second) return false;
+  items_.push_back(d);
+  return true;
+}
+
+void DisplayList::clear() {
+  items_.clear();
+  at_.clear();
+}
 
 // Called by SSR_ssr_ssr: kind 1 (the whole model of e), kind 5 (e and its nest), mode 0
 // draws, mode 1 takes the elements off. Nothing happens when the target is the
@@ -73,20 +73,15 @@ void record_redisplay(int32_t kind, int32_t mode, const int32_t* e) {
     const int32_t root[2] = {e[0], 0};
     add_walk(shown, root);
   } else if (kind == 5 && live(e)) {
-    shown.display.push_back(item(e[0], e[1]));
+    shown.display.add(item(e[0], e[1]));
     add_walk(shown, e);
   } else {
     return;
   }
   if (mode == 0) {
-    std::unordered_set<uint64_t> have = keys(*area);
-    for (const DisplayItem& d : shown.display)
-      if (have.insert(key(d.model, d.pos)).second) area->display.push_back(d);
+    for (const DisplayItem& d : shown.display) area->display.add(d);
   } else {
-    const std::unordered_set<uint64_t> gone = keys(shown);
-    area->display.erase(std::remove_if(area->display.begin(), area->display.end(),
-                                       [&](const DisplayItem& d) { return gone.count(key(d.model, d.pos)) != 0; }),
-                        area->display.end());
+    area->display.remove_if([&](const DisplayItem& d) { return shown.display.contains(d.model, d.pos); });
   }
 }
 
@@ -104,8 +99,7 @@ KQ_EXPORT int32_t SSR_ssr_TraverseSSR(int32_t a, int32_t b, int32_t model) {
 KQ_EXPORT int32_t kq_pop_display_bright(int32_t on, const int32_t* e) {
   Object* area = target_area();
   if (area == nullptr || e == nullptr) return 1;
-  for (DisplayItem& d : area->display)
-    if (d.model == e[0] && d.pos == e[1]) d.bright = on != 0;
+  if (DisplayItem* d = area->display.find(e[0], e[1]); d != nullptr) d->bright = on != 0;
   return 0;
 }
 

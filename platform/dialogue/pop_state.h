@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dialogue/dialogue.h"
@@ -25,6 +26,48 @@ struct Rect {
 struct DisplayItem {
   int32_t model = 0, pos = 0;
   bool bright = false;
+};
+
+// An area's display list: the elements in drawing order, each once, with an index by
+// (model, position) kept in step with every change, so that a highlight or a
+// membership test costs one look-up instead of a pass over the list.
+class DisplayList {
+ public:
+  size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  std::vector<DisplayItem>::const_iterator begin() const { return items_.begin(); }
+  std::vector<DisplayItem>::const_iterator end() const { return items_.end(); }
+  const DisplayItem& operator[](size_t i) const { return items_[i]; }
+  bool contains(int32_t model, int32_t pos) const { return at_.count(key(model, pos)) != 0; }
+  // The listed element (model, pos), or null.
+  DisplayItem* find(int32_t model, int32_t pos);
+  // Appends d when its element is not listed yet; false when it is (nothing changes).
+  bool add(const DisplayItem& d);
+  void clear();
+  // Takes off every element gone(d) names, keeping the order of the others.
+  template <typename Gone>
+  void remove_if(Gone gone) {
+    size_t kept = 0;
+    for (size_t i = 0; i < items_.size(); ++i) {
+      if (gone(static_cast<const DisplayItem&>(items_[i]))) {
+        at_.erase(key(items_[i].model, items_[i].pos));
+        continue;
+      }
+      if (kept != i) {
+        items_[kept] = items_[i];
+        at_[key(items_[kept].model, items_[kept].pos)] = kept;
+      }
+      ++kept;
+    }
+    items_.resize(kept);
+  }
+
+ private:
+  static uint64_t key(int32_t model, int32_t pos) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(model)) << 32) | static_cast<uint32_t>(pos);
+  }
+  std::vector<DisplayItem> items_;
+  std::unordered_map<uint64_t, size_t> at_;  // (model, pos) -> place in items_
 };
 
 struct Object {
@@ -52,7 +95,7 @@ struct Object {
   kq_pop_expose_fn expose = nullptr;
   int32_t pictures = 0;  // picture-menu entries, 0 when none
   int32_t model = 0;     // the model bound by the drawing utility, 0 none
-  std::vector<DisplayItem> display;  // what the area shows, in drawing order
+  DisplayList display;   // what the area shows, in drawing order
   int32_t marked = 0;    // the marked picture-menu entry, 0 none
   // scroll bar (analysis_objects.cpp): range, step, thumb size and position
   int32_t scroll_min = 1, scroll_max = 1, scroll_step = 1, thumb_size = 1, thumb = 1;

@@ -2,17 +2,29 @@
 // area, redisplays and highlights made while the area is the target fill its display
 // list, the window clear empties it; the extents of the current walk and the fit of
 // the pop-up layer; the picture menu's marks; the keyed-number evaluator; the style
-// and import-part switches of the second parts library. The SVG picture of an area is
+// and import-part switches of the second parts library. The display list against the
+// scanning list it replaced, on random programs. The SVG picture of an area is
 // read back with ImageMagick.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "kq/blocks.h"
+#include "kq/kqgp1.h"
+#include "kq/kqmlt.h"
+#include "kq/kqut.h"
+#include "kq/kqvmi.h"
+#include "kq/kqvmi_parts.h"
+#include "kq/md_slot.h"
 #include "platform/dialogue/dialogue.h"
 #include "platform/dialogue/pop_state.h"
 #include "platform/dialogue/popup.h"
@@ -278,6 +290,179 @@ TEST_F(PreviewDisplay, HiddenLineStylesArePerModel) {
   EXPECT_EQ(C_parts_gtimppa(), 0);
   kq_parts2_set_import_part(1);
   EXPECT_EQ(C_parts_gtimppa(), 1);
+}
+
+// The display list finds its elements through an index by (model, position): random
+// programs of redisplays, highlights, take-offs, clears and rebinds are run on an area
+// and, beside it, on the list as it was kept before the index (a plain vector searched
+// from the front for every highlight, made into a key set for every redisplay); after
+// every step both lists are the same, element by element.
+// The display list before the index, kept here as it was written.
+struct ScannedList {
+  struct Item {
+    int32_t model = 0, pos = 0;
+    bool bright = false;
+    bool operator==(const Item&) const = default;
+  };
+  std::vector<Item> items;
+
+  static uint64_t key(int32_t model, int32_t pos) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(model)) << 32) | static_cast<uint32_t>(pos);
+  }
+  static std::unordered_set<uint64_t> keys(const std::vector<Item>& list) {
+    std::unordered_set<uint64_t> k;
+    for (const Item& d : list) k.insert(key(d.model, d.pos));
+    return k;
+  }
+  static Item item(int32_t model, int32_t pos) {
+    const int32_t e[2] = {model, pos};
+    return Item{model, pos, C_mgqry_getbrtb(e) == 1};
+  }
+  static void add_walk(std::vector<Item>& list, const int32_t* root) {
+    std::unordered_set<uint64_t> have = keys(list);
+    int32_t prev[2] = {0, 0}, cur[2] = {0, 0}, holder[2] = {0, 0};
+    while (C_mgqry_nextall3(4, prev, cur, holder, root) == 0 && cur[1] != 0) {
+      if (have.insert(key(cur[0], cur[1])).second) list.push_back(item(cur[0], cur[1]));
+      prev[0] = cur[0], prev[1] = cur[1];
+    }
+  }
+  // SSR_ssr_ssr kinds 1 and 5 (e is live here).
+  void redisplay(int32_t kind, int32_t mode, const int32_t* e) {
+    std::vector<Item> shown;
+    if (kind == 1) {
+      const int32_t root[2] = {e[0], 0};
+      add_walk(shown, root);
+    } else {
+      shown.push_back(item(e[0], e[1]));
+      add_walk(shown, e);
+    }
+    if (mode == 0) {
+      std::unordered_set<uint64_t> have = keys(items);
+      for (const Item& d : shown)
+        if (have.insert(key(d.model, d.pos)).second) items.push_back(d);
+    } else {
+      const std::unordered_set<uint64_t> gone = keys(shown);
+      std::erase_if(items, [&](const Item& d) { return gone.count(key(d.model, d.pos)) != 0; });
+    }
+  }
+  void traverse(int32_t model) {
+    const int32_t root[2] = {model, 0};
+    add_walk(items, root);
+  }
+  void bright(bool on, const int32_t* e) {
+    for (Item& d : items)
+      if (d.model == e[0] && d.pos == e[1]) d.bright = on;
+  }
+};
+
+std::vector<ScannedList::Item> listed(int32_t w, int32_t o) {
+  const int32_t n = kq_pop_display(w, o, nullptr, 0);
+  std::vector<int32_t> v(3 * static_cast<size_t>(n > 0 ? n : 0) + 3);
+  kq_pop_display(w, o, v.data(), n);
+  std::vector<ScannedList::Item> out;
+  for (int32_t i = 0; i < n; ++i) out.push_back({v[3 * i], v[3 * i + 1], v[3 * i + 2] != 0});
+  return out;
+}
+
+TEST_F(PreviewDisplay, RandomProgramsKeepTheListOfTheScanningMethod) {
+  std::mt19937 rng(80);
+  int32_t steps = 0, highlighted = 0;
+  size_t longest = 0;
+  for (int32_t program = 0; program < 40; ++program) {
+    SCOPED_TRACE(program);
+    MD.w[0] = 1000;
+    for (int32_t k = 1; k <= 1000; ++k)
+      if (kq_md_valid(k)) C_mltmi_miclos(k);
+    kq_dialogue_reset();
+    // two models: the bound one and another whose elements a redisplay may also list
+    const int32_t other = open_model();
+    std::vector<El> all;
+    const int32_t n_other = 3 + static_cast<int32_t>(rng() % 10);
+    for (int32_t i = 0; i < n_other; ++i) all.push_back(make_point(i, -i));
+    const int32_t m = open_model();
+    const int32_t n = 5 + static_cast<int32_t>(rng() % 60);
+    for (int32_t i = 0; i < n; ++i)
+      all.push_back(i % 3 == 0 ? make_point(i, i) : make_line(i, 0, i + 1, 2.0 + i % 7));
+    ASSERT_EQ(DLM_pop_MakeWindow(71), 0);
+    ASSERT_EQ(C_dwgut_allocate_dwg(32, 71, 3, 0, 0, m), 0);
+    ASSERT_EQ(DLM_pop_ChgDrawActive(71, 3), 0);
+    C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 7, 8, 0);
+    ScannedList old;
+    for (int32_t step = 0; step < 200; ++step, ++steps) {
+      const El& e = all[rng() % all.size()];
+      const uint32_t op = rng() % 100;
+      if (op < 25) {
+        const int32_t mode = rng() % 3 == 0 ? 1 : 0;
+        ASSERT_EQ(SSR_ssr_ssr(5, mode, e.ep(), nullptr), 0);
+        old.redisplay(5, mode, e.ep());
+      } else if (op < 55) {
+        const int32_t mode = 1 + static_cast<int32_t>(rng() % 5);  // 5: the selection's highlight off
+        ASSERT_EQ(C_disp_bright(mode, e.ep()), 0);
+        old.bright(mode == 2 || mode == 4, e.ep());
+        highlighted += mode == 2 || mode == 4;
+      } else if (op < 70) {
+        const int32_t mode = 1 + static_cast<int32_t>(rng() % 2);
+        ASSERT_EQ(C_disp_compbr(mode, e.ep()), 0);
+        old.bright(mode == 2, e.ep());
+      } else if (op < 77) {
+        const int32_t mode = rng() % 2 == 0 ? 1 : 0;
+        SSR_ssr_ssr(1, mode, e.ep(), nullptr);
+        old.redisplay(1, mode, e.ep());
+      } else if (op < 84) {
+        const int32_t model = rng() % 2 == 0 ? m : other;
+        ASSERT_EQ(SSR_ssr_TraverseSSR(0, 0, model), 0);
+        old.traverse(model);
+      } else if (op < 90) {
+        C_disp_clrwdw();
+        old.items.clear();
+      } else if (op < 93) {
+        ASSERT_EQ(kq_pop_area_bind(71, 3, m), 0);  // a rebind forgets the list
+        old.items.clear();
+      } else {
+        // the list read whole, and the picture of the area drawn from it
+        EXPECT_EQ(kq_pop_display(71, 3, nullptr, 0), static_cast<int32_t>(old.items.size()));
+      }
+      ASSERT_EQ(listed(71, 3), old.items) << "step " << step << " op " << op;
+      longest = std::max(longest, old.items.size());
+    }
+    kq_trace_clear();
+  }
+  EXPECT_GT(steps, 0);
+  EXPECT_GT(highlighted, 100);
+  EXPECT_GT(longest, 40u) << "the lists grew long enough to be searched";
+}
+
+// The index follows the list's own copies: a window made from its definition, an area
+// freed and bound again, and an element taken off from the middle of a long list.
+TEST_F(PreviewDisplay, RemovalFromTheMiddleKeepsTheOrderAndTheIndex) {
+  const int32_t m = open_model();
+  std::vector<El> lines;
+  for (int32_t i = 0; i < 300; ++i) lines.push_back(make_line(i, 0, i + 1, 1));
+  ASSERT_EQ(DLM_pop_MakeWindow(71), 0);
+  ASSERT_EQ(C_dwgut_allocate_dwg(32, 71, 3, 0, 0, m), 0);
+  ASSERT_EQ(DLM_pop_ChgDrawActive(71, 3), 0);
+  C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 7, 8, 0);
+  ASSERT_EQ(SSR_ssr_TraverseSSR(0, 0, m), 0);
+  ScannedList old;
+  old.traverse(m);
+  for (int32_t i = 0; i < 300; i += 7) {
+    ASSERT_EQ(SSR_ssr_ssr(5, 1, lines[static_cast<size_t>(i)].ep(), nullptr), 0);
+    old.redisplay(5, 1, lines[static_cast<size_t>(i)].ep());
+  }
+  for (int32_t i = 1; i < 300; i += 3) {
+    ASSERT_EQ(C_disp_bright(2, lines[static_cast<size_t>(i)].ep()), 0);
+    old.bright(true, lines[static_cast<size_t>(i)].ep());
+  }
+  EXPECT_EQ(listed(71, 3), old.items);
+  ASSERT_EQ(C_dwgut_FreeDrawArea(71, 3), 0);
+  EXPECT_EQ(kq_pop_display(71, 3, nullptr, 0), 0);
+  ASSERT_EQ(C_dwgut_allocate_dwg(32, 71, 3, 0, 0, m), 0);
+  ASSERT_EQ(DLM_pop_ChgDrawActive(71, 3), 0);
+  ASSERT_EQ(C_disp_bright(2, lines[1].ep()), 0);
+  EXPECT_EQ(kq_pop_display(71, 3, nullptr, 0), 0) << "a highlight lists nothing";
+  ASSERT_EQ(SSR_ssr_ssr(5, 0, lines[1].ep(), nullptr), 0);
+  EXPECT_EQ(listed(71, 3), (std::vector<ScannedList::Item>{{m, lines[1].p, true}})) << "drawn as the store holds it";
+  expect_store_ok(m);
 }
 
 }  // namespace
