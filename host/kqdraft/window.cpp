@@ -17,6 +17,8 @@
 
 #include "host/kqdraft/drawing_area.h"
 #include "host/kqdraft/menu_panel.h"
+#include "host/kqdraft/messages.h"
+#include "host/kqdraft/popup_window.h"
 #include "host/kqdraft/pick.h"
 #include "kq/blocks.h"
 
@@ -29,6 +31,15 @@ constexpr double kPickPixels = 5;  // a click this near an element picks it
 MainWindow* waiting_window = nullptr;  // the window the dialogue's waits ask
 
 int32_t window_waiter(int32_t mask) { return waiting_window != nullptr ? waiting_window->wait_for(mask) : 0; }
+
+// A dialog of the libraries, put to the person over the window as it stands now.
+int32_t window_asker(int32_t block, int32_t number, int32_t set, int32_t dflt, const char* text) {
+  MainWindow* w = waiting_window;
+  if (w == nullptr) return 0;
+  w->refresh();
+  if (w->on_dialog) QTimer::singleShot(0, w, [w] { w->on_dialog(); });
+  return ask_person(w, block, number, set, dflt, catalogue_qtext(text));
+}
 
 // What a wait's mask asks for, in the person's words.
 QString asked_for(int32_t mask) {
@@ -132,16 +143,21 @@ MainWindow::MainWindow(host::Context& ctx) : ctx_(ctx) {
   statusBar()->addPermanentWidget(cursor_);
   drawing_->on_cursor = [this](QPointF p) { cursor_->setText(QString("x %1  y %2").arg(p.x(), 0, 'f', 2).arg(p.y(), 0, 'f', 2)); };
   drawing_->on_click = [this](QPointF p) { click_at(p); };
+  message_view_ = std::make_unique<MessageView>([this](const QString& text) { add_message(text); });
+  popups_ = std::make_unique<PopupLayer>(drawing_);
+  popups_->give = [this](const kq_attention& a, const char* what) { give(a, what); };
   drawing_->refresh();
   drawing_->setFocus();
   waiting_window = this;
   kq_attn_set_waiter(window_waiter);
+  kq_dialog_set_asker(window_asker);
 }
 
 MainWindow::~MainWindow() {
   if (waiting_window == this) {
     waiting_window = nullptr;
     kq_attn_set_waiter(nullptr);
+    kq_dialog_set_asker(nullptr);
   }
 }
 
@@ -157,6 +173,7 @@ void MainWindow::say(const QString& text) { status_->setText(text); }
 void MainWindow::refresh() {
   drawing_->refresh();
   menu_->refresh();
+  popups_->refresh();
 }
 
 QString MainWindow::status_text() const { return status_->text(); }

@@ -23,6 +23,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "host/session.h"
@@ -38,6 +39,8 @@ namespace kq::draft {
 
 class DrawingArea;
 class MenuPanel;
+class MessageView;
+class PopupLayer;
 
 // A command entry of the Commands menu: its label and the host action line it runs.
 struct CommandEntry {
@@ -76,12 +79,18 @@ class MainWindow : public QMainWindow {
   // Told each time a command waits for the person, with the wait's mask (tests drive
   // the window from here, as a person would act on the prompt).
   std::function<void(int32_t mask)> on_wait;
+  // Told when a dialog of the libraries is put to the person (it is then the active
+  // modal widget).
+  std::function<void()> on_dialog;
 
   DrawingArea* drawing() const { return drawing_; }
   MenuPanel* menu_panel() const { return menu_; }
   QPlainTextEdit* message_area() const { return messages_; }
   QLineEdit* keyin() const { return keyin_; }
   QAction* command_action(const char* line) const;
+  // The message lines shown (messages.h) and the pop-up windows (popup_window.h).
+  const MessageView& message_view() const { return *message_view_; }
+  PopupLayer& popups() const { return *popups_; }
   QString status_text() const;
   QString cursor_text() const;
 
@@ -100,6 +109,8 @@ class MainWindow : public QMainWindow {
   QLineEdit* keyin_ = nullptr;
   QLabel* status_ = nullptr;
   QLabel* cursor_ = nullptr;  // the cursor's model coordinates
+  std::unique_ptr<MessageView> message_view_;
+  std::unique_ptr<PopupLayer> popups_;
   std::vector<std::pair<std::string, QAction*>> commands_;
   bool busy_ = false;      // a command is running
   bool closing_ = false;   // the person closed the window while a command ran

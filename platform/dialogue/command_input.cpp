@@ -19,6 +19,7 @@
 
 #include "kq/sjis.h"
 #include "platform/dialogue/dialogue.h"
+#include "platform/dialogue/pop_state.h"
 #include "platform/dialogue/trace.h"
 
 namespace {
@@ -103,6 +104,7 @@ KQ_EXPORT void kq_dlg_blocks_reset(void) {
 
 KQ_EXPORT int32_t DLM_msg_clrfld(int32_t number) {
   kq_trace("msg", "clear current/%d", number);
+  kq::pop::show_cleared(KQ_MSG_FIELD_CLEARED, 0, number);
   return 0;
 }
 

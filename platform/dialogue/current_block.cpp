@@ -9,9 +9,13 @@
 // poll looks at the front of the attention queue without taking it: a queued function
 // key or escape (kind 6) is the break, and the command's next wait still receives it.
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/dialogue/dialogue.h"
+#include "platform/dialogue/pop_state.h"
 #include "platform/dialogue/trace.h"
 
 namespace {
@@ -21,20 +25,52 @@ int32_t& function_key() {
   return key;
 }
 
+// The inserts of a current-block message as typed (type, value) words ended by 0, as
+// DLM_msg_pcmsgxb takes them: 2 an int32, 3 a double in two words, 1 a text pointer.
+void add_typed(std::vector<int32_t>& typed, int32_t v) { typed.insert(typed.end(), {2, v}); }
+void add_typed(std::vector<int32_t>& typed, double v) {
+  int32_t w[2];
+  std::memcpy(w, &v, sizeof w);
+  typed.insert(typed.end(), {3, w[0], w[1]});
+}
+void add_typed(std::vector<int32_t>& typed, const char* text) {
+  int32_t w[sizeof(const char*) / 4];
+  std::memcpy(w, &text, sizeof w);
+  typed.push_back(1);
+  typed.insert(typed.end(), std::begin(w), std::end(w));
+}
+
 template <class T, class F>
 void trace_current(int32_t number, int32_t count, const T* values, F format) {
+  std::vector<int32_t> typed;
   try {
     std::string ins;
     for (int32_t i = 0; values != nullptr && i < count && i < 16; ++i) {
       if (!ins.empty()) ins += '|';
       ins += format(values[i]);
+      add_typed(typed, values[i]);
     }
     kq_trace("msg", "current/%d [%s]", number, ins.c_str());
+    typed.push_back(0);
   } catch (...) {
+    return;
   }
+  kq::pop::show_message(0, number, typed.data());
 }
 
 }  // namespace
+
+void kq::pop::message_with_text(int32_t number, const std::string& t) {
+  std::vector<int32_t> typed;
+  try {
+    kq_trace("msg", "current/%d [%s]", number, t.c_str());
+    if (!t.empty()) add_typed(typed, t.c_str());
+    typed.push_back(0);
+  } catch (...) {
+    return;
+  }
+  show_message(0, number, typed.data());
+}
 
 KQ_EXPORT void DLM_msg_pcmsg(int32_t number) {
   trace_current(number, 0, static_cast<const int32_t*>(nullptr), [](int32_t) { return std::string(); });
@@ -55,8 +91,7 @@ KQ_EXPORT void DLM_msg_pcmsgd(int32_t number, int32_t count, const double* value
 // One terminated text as the insert (count above 0).
 KQ_EXPORT void DLM_msg_pcmsgc(int32_t number, int32_t count, const char* text) {
   try {
-    std::string t = text != nullptr && count > 0 ? std::string(text) : std::string();
-    kq_trace("msg", "current/%d [%s]", number, t.c_str());
+    kq::pop::message_with_text(number, text != nullptr && count > 0 ? std::string(text) : std::string());
   } catch (...) {
   }
 }

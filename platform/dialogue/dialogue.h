@@ -116,6 +116,30 @@ KQ_EXPORT int32_t DLM_attn_seldata(int32_t mode, int32_t* number);
 KQ_EXPORT void kq_dialog_answer(int32_t button);
 KQ_EXPORT void kq_dialog_clear(void);
 
+/* What a host with a screen shows (null, the default: nothing but the trace).
+ * The message observer is told each message line as the message calls receive it: a
+ * message shown (block, the innermost open message block for a message of the current
+ * block; text: the catalogue text with its inserts filled in or appended, Shift-JIS as
+ * the catalogue holds it), a line cleared (number: the line), a message's field cleared,
+ * a refresh. The text lives until the observer returns. */
+#define KQ_MSG_SHOWN 1
+#define KQ_MSG_LINE_CLEARED 2
+#define KQ_MSG_FIELD_CLEARED 3
+#define KQ_MSG_REFRESHED 4
+struct kq_msg_shown {
+  int32_t what;
+  int32_t block;
+  int32_t number;
+  const char* text;
+};
+KQ_EXPORT void kq_msg_set_observer(void (*observer)(const struct kq_msg_shown*));
+/* The dialog asker: a dialog that has no queued answer (kq_dialog_answer) is put to it
+ * with its set value (the bits of the buttons shown), its default value and its text;
+ * it answers the bit of the button the person chose (1, 2, 4, 8, 16 or 32), which the
+ * dialog returns, or 0 to take the default as before. */
+KQ_EXPORT void kq_dialog_set_asker(int32_t (*asker)(int32_t block, int32_t number, int32_t set, int32_t dflt,
+                                                    const char* text));
+
 /* Shows a message with inserts: a type word, then 1 a text pointer in two words, 2 an
  * int32 value, 3 a double in two words; a type 0 ends the list. */
 KQ_EXPORT int32_t DLM_msg_pcmsgxb(int32_t block, int32_t number, const int32_t* inserts, int32_t flag);

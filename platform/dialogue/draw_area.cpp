@@ -264,62 +264,102 @@ void draw_list(FILE* f, int32_t n, const Object& o) {
 }
 }  // namespace
 
-KQ_EXPORT int32_t kq_pop_png(int32_t w, const char* path) {
-  try {
-    const Window* win = window(w);
-    if (win == nullptr || path == nullptr) return KQ_POP_E_WINDOW;
-    const Rect frame = win->objects.count(0) != 0 ? win->objects.at(0).rect : Rect{0, 0, 400, 300};
-    if (frame.w <= 0 || frame.h <= 0 || frame.w > 8192 || frame.h > 8192) return KQ_POP_E_ARG;
-    const HDC screen = GetDC(0);
-    const HDC dc = CreateCompatibleDC(screen);
-    const HBITMAP bm = CreateCompatibleBitmap(screen, frame.w, frame.h);
-    const HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
-    const HPEN pens[3] = {CreatePen(PS_SOLID, 1, RGB(0, 0, 0)), CreatePen(PS_SOLID, 1, RGB(255, 0, 0)),
-                          CreatePen(PS_SOLID, 1, RGB(0, 0, 255))};
-    int32_t result = KQ_POP_E_ARG;
-    if (dc != 0 && bm != 0 && white != 0 && pens[0] != 0 && pens[1] != 0 && pens[2] != 0) {
-      const HGDIOBJ old_bitmap = SelectObject(dc, bm);
-      const HGDIOBJ old_pen = SelectObject(dc, pens[0]);
-      const RECT all{0, 0, frame.w, frame.h};
-      FillRect(dc, &all, white);
-      auto line = [&](double x0, double y0, double x1, double y1, const Rect& r) {
-        if (!clip(x0, y0, x1, y1, r)) return;
-        MoveToEx(dc, static_cast<int32_t>(std::lround(x0)), static_cast<int32_t>(std::lround(y0)), nullptr);
-        LineTo(dc, static_cast<int32_t>(std::lround(x1)), static_cast<int32_t>(std::lround(y1)));
-      };
-      auto box = [&](const Rect& r) {
-        const Rect whole{0, 0, frame.w, frame.h};
-        line(r.x, r.y, r.x + r.w - 1, r.y, whole);
-        line(r.x + r.w - 1, r.y, r.x + r.w - 1, r.y + r.h - 1, whole);
-        line(r.x + r.w - 1, r.y + r.h - 1, r.x, r.y + r.h - 1, whole);
-        line(r.x, r.y + r.h - 1, r.x, r.y, whole);
-      };
-      for (const auto& [n, o] : win->objects) {
-        if (n == 0 || !o.visible) continue;
-        SelectObject(dc, pens[0]);
-        box(o.rect);
-        if (o.kind != KQ_POP_DA) continue;
-        for (const Path& p : area_paths(o)) {
-          SelectObject(dc, pens[p.bright ? 1 : 0]);
-          for (size_t i = 0; i + 3 < p.xy.size(); i += 2) line(p.xy[i], p.xy[i + 1], p.xy[i + 2], p.xy[i + 3], o.rect);
-        }
-        if (o.pictures > 0 && o.marked > 0) {
-          const int32_t h = o.rect.h / o.pictures;
-          SelectObject(dc, pens[2]);
-          box(Rect{o.rect.x + 2, o.rect.y + (o.marked - 1) * h + 2, o.rect.w - 4, h - 4});
-        }
-      }
-      SelectObject(dc, old_pen);
-      SelectObject(dc, old_bitmap);
-      result = gdistub_write_png(bm, path) == 1 ? 0 : KQ_POP_E_ARG;
-    }
+namespace {
+// Draws what area o shows into dc, with the window's coordinates moved by (-ox, -oy):
+// its display list clipped to it (pens[1] for highlighted elements, else pens[0]) and
+// the marked picture of its picture menu framed (pens[2]).
+void paint_area(HDC dc, const Object& o, int32_t ox, int32_t oy, const HPEN* pens) {
+  const Rect r{o.rect.x - ox, o.rect.y - oy, o.rect.w, o.rect.h};
+  auto line = [&](double x0, double y0, double x1, double y1) {
+    if (!clip(x0, y0, x1, y1, r)) return;
+    MoveToEx(dc, static_cast<int32_t>(std::lround(x0)), static_cast<int32_t>(std::lround(y0)), nullptr);
+    LineTo(dc, static_cast<int32_t>(std::lround(x1)), static_cast<int32_t>(std::lround(y1)));
+  };
+  for (const Path& p : area_paths(o)) {
+    SelectObject(dc, pens[p.bright ? 1 : 0]);
+    for (size_t i = 0; i + 3 < p.xy.size(); i += 2) line(p.xy[i] - ox, p.xy[i + 1] - oy, p.xy[i + 2] - ox, p.xy[i + 3] - oy);
+  }
+  if (o.pictures > 0 && o.marked > 0) {
+    const int32_t h = o.rect.h / o.pictures;
+    const Rect m{r.x + 2, r.y + (o.marked - 1) * h + 2, r.w - 4, h - 4};
+    SelectObject(dc, pens[2]);
+    line(m.x, m.y, m.x + m.w - 1, m.y);
+    line(m.x + m.w - 1, m.y, m.x + m.w - 1, m.y + m.h - 1);
+    line(m.x + m.w - 1, m.y + m.h - 1, m.x, m.y + m.h - 1);
+    line(m.x, m.y + m.h - 1, m.x, m.y);
+  }
+}
+}  // namespace
+
+namespace {
+// A memory bitmap of the graphics stand-in with a white brush and the three pens the
+// window pictures draw with (black, red for highlights, blue for the marked picture),
+// selected into a memory context while it lives; everything released at its end.
+struct Canvas {
+  HDC screen = GetDC(0);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bm;
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  HPEN pens[3] = {CreatePen(PS_SOLID, 1, RGB(0, 0, 0)), CreatePen(PS_SOLID, 1, RGB(255, 0, 0)),
+                  CreatePen(PS_SOLID, 1, RGB(0, 0, 255))};
+  HGDIOBJ old_bitmap = 0, old_pen = 0;
+  Canvas(int32_t width, int32_t height) : bm(CreateCompatibleBitmap(screen, width, height)) {
+    if (!ok()) return;
+    old_bitmap = SelectObject(dc, bm);
+    old_pen = SelectObject(dc, pens[0]);
+    const RECT all{0, 0, width, height};
+    FillRect(dc, &all, white);
+  }
+  bool ok() const { return dc != 0 && bm != 0 && white != 0 && pens[0] != 0 && pens[1] != 0 && pens[2] != 0; }
+  // Deselects the bitmap (before its pixels are read or written).
+  void done() {
+    if (old_bitmap == 0) return;
+    SelectObject(dc, old_pen);
+    SelectObject(dc, old_bitmap);
+    old_bitmap = 0;
+  }
+  ~Canvas() {
+    done();
     for (HPEN p : pens)
       if (p != 0) DeleteObject(p);
     if (white != 0) DeleteObject(white);
     if (bm != 0) DeleteObject(bm);
     if (dc != 0) DeleteDC(dc);
     ReleaseDC(0, screen);
-    return result;
+  }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+};
+}  // namespace
+
+KQ_EXPORT int32_t kq_pop_png(int32_t w, const char* path) {
+  try {
+    const Window* win = window(w);
+    if (win == nullptr || path == nullptr) return KQ_POP_E_WINDOW;
+    const Rect frame = win->objects.count(0) != 0 ? win->objects.at(0).rect : Rect{0, 0, 400, 300};
+    if (frame.w <= 0 || frame.h <= 0 || frame.w > 8192 || frame.h > 8192) return KQ_POP_E_ARG;
+    Canvas c(frame.w, frame.h);
+    if (!c.ok()) return KQ_POP_E_ARG;
+    auto line = [&](double x0, double y0, double x1, double y1, const Rect& r) {
+      if (!clip(x0, y0, x1, y1, r)) return;
+      MoveToEx(c.dc, static_cast<int32_t>(std::lround(x0)), static_cast<int32_t>(std::lround(y0)), nullptr);
+      LineTo(c.dc, static_cast<int32_t>(std::lround(x1)), static_cast<int32_t>(std::lround(y1)));
+    };
+    auto box = [&](const Rect& r) {
+      const Rect whole{0, 0, frame.w, frame.h};
+      line(r.x, r.y, r.x + r.w - 1, r.y, whole);
+      line(r.x + r.w - 1, r.y, r.x + r.w - 1, r.y + r.h - 1, whole);
+      line(r.x + r.w - 1, r.y + r.h - 1, r.x, r.y + r.h - 1, whole);
+      line(r.x, r.y + r.h - 1, r.x, r.y, whole);
+    };
+    for (const auto& [n, o] : win->objects) {
+      if (n == 0 || !o.visible) continue;
+      SelectObject(c.dc, c.pens[0]);
+      box(o.rect);
+      if (o.kind == KQ_POP_DA) paint_area(c.dc, o, 0, 0, c.pens);
+    }
+    c.done();
+    return gdistub_write_png(c.bm, path) == 1 ? 0 : KQ_POP_E_ARG;
   } catch (...) {
     return KQ_POP_E_ARG;
   }
@@ -433,6 +473,34 @@ KQ_EXPORT int32_t kq_pop_svg(int32_t w, const char* path) {
     }
     std::fprintf(f, "</g>\n</svg>\n");
     return std::fclose(f) == 0 ? 0 : KQ_POP_E_ARG;
+  } catch (...) {
+    return KQ_POP_E_ARG;
+  }
+}
+
+KQ_EXPORT int32_t kq_pop_area_paint(int32_t w, int32_t o, uint32_t* pixels, int32_t max) {
+  try {
+    const Window* win = window(w);
+    if (win == nullptr) return KQ_POP_E_WINDOW;
+    const auto it = win->objects.find(o);
+    if (it == win->objects.end()) return KQ_POP_E_OBJECT;
+    const Object& area = it->second;
+    if (area.kind != KQ_POP_DA) return KQ_POP_E_KIND;
+    if (pixels == nullptr || area.rect.w <= 0 || area.rect.h <= 0 || area.rect.w > 8192 || area.rect.h > 8192 ||
+        static_cast<int64_t>(area.rect.w) * area.rect.h > max)
+      return KQ_POP_E_ARG;
+    Canvas c(area.rect.w, area.rect.h);
+    if (!c.ok()) return KQ_POP_E_ARG;
+    paint_area(c.dc, area, area.rect.x, area.rect.y, c.pens);
+    c.done();
+    int32_t width = 0, height = 0;
+    const uint32_t* p = gdistub_pixels(c.bm, &width, &height);
+    if (p == nullptr || width != area.rect.w || height != area.rect.h) return KQ_POP_E_ARG;
+    // COLORREF is 0x00BBGGRR; the host's pixels are 0x00RRGGBB.
+    for (int64_t i = 0, n = static_cast<int64_t>(width) * height; i < n; ++i)
+      pixels[i] = (static_cast<uint32_t>(GetRValue(p[i])) << 16) | (static_cast<uint32_t>(GetGValue(p[i])) << 8) |
+                  GetBValue(p[i]);
+    return 0;
   } catch (...) {
     return KQ_POP_E_ARG;
   }

@@ -103,6 +103,7 @@ KQ_EXPORT int32_t DLM_msg_pcmsgxb(int32_t block, int32_t number, const int32_t* 
     kq_trace("msg", "%d/%d [%s]", block, number, kq::pop::format_inserts(inserts).c_str());
   } catch (...) {
   }
+  kq::pop::show_message(block, number, inserts);
   return 0;
 }
 
@@ -119,6 +120,9 @@ KQ_EXPORT int32_t DLM_msg_msgboxxb(int32_t block, int32_t number, int32_t set, i
   if (!answers().empty()) {
     button = answers().front();
     answers().pop_front();
+  } else if (const int32_t bit = kq::pop::ask_dialog(block, number, set, dflt); bit != 0) {
+    for (int32_t b = 1; b <= 6; ++b)
+      if (bit == 1 << (b - 1)) button = b;
   }
   if (button < 1 || button > 6) button = 1;
   kq_trace("dialog", "%d/%d set=%d default=%d -> %d", block, number, set, dflt, button);
@@ -132,16 +136,19 @@ KQ_EXPORT int32_t DLM_mbar_atchange(int32_t item, int32_t what, int32_t on) {
 
 KQ_EXPORT int32_t DLM_msg_clrlin(int32_t line) {
   kq_trace("msg", "clear-line %d", line);
+  kq::pop::show_cleared(KQ_MSG_LINE_CLEARED, 0, line);
   return 0;
 }
 
 KQ_EXPORT int32_t DLM_msg_clrfldb(int32_t block, int32_t number) {
   kq_trace("msg", "clear %d/%d", block, number);
+  kq::pop::show_cleared(KQ_MSG_FIELD_CLEARED, block, number);
   return 0;
 }
 
 KQ_EXPORT int32_t DLM_msg_mmdisp(void) {
   kq_trace("msg", "refresh");
+  kq::pop::show_cleared(KQ_MSG_REFRESHED, 0, 0);
   return 0;
 }
 

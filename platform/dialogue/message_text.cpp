@@ -4,13 +4,14 @@
 #include <string>
 
 #include "platform/dialogue/dialogue.h"
+#include "platform/dialogue/pop_state.h"
 #include "platform/dialogue/trace.h"
 
 // A message of the current block with one text insert of exactly length bytes.
 KQ_EXPORT void DLM_msg_pcmsga(int32_t number, int32_t length, const char* text) {
   try {
-    std::string t = text != nullptr && length > 0 ? std::string(text, strnlen(text, static_cast<size_t>(length))) : std::string();
-    kq_trace("msg", "current/%d [%s]", number, t.c_str());
+    kq::pop::message_with_text(
+        number, text != nullptr && length > 0 ? std::string(text, strnlen(text, static_cast<size_t>(length))) : std::string());
   } catch (...) {
   }
 }

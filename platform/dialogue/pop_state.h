@@ -171,6 +171,21 @@ int32_t guarded(Fn fn) {
 }
 // The inserts of a message or text as "a|b|c".
 std::string format_inserts(const int32_t* inserts);
+// Text number of block filled with its typed inserts (null or none: the text alone) as
+// DLM_text_gettextx fills it: conversions filled in order, else the values appended as
+// " [a|b]"; a text the catalogue lacks is "T<block>.<number>" (text.cpp).
+std::string catalogue_text(int32_t block, int32_t number, const int32_t* inserts);
+// What the host shows of the message lines (shown.cpp): a message of block (0: the
+// innermost open message block) with its typed inserts, a cleared line or field, a
+// refresh; told to the host's observer when one is set, nothing otherwise.
+void show_message(int32_t block, int32_t number, const int32_t* inserts);
+void show_cleared(int32_t what, int32_t block, int32_t number);
+// A message of the current block with one text insert (none when empty): traced and
+// shown (current_block.cpp).
+void message_with_text(int32_t number, const std::string& text);
+// The answer of the host's asker for a dialog (a button's bit), or 0 when no asker is
+// set or it showed nothing.
+int32_t ask_dialog(int32_t block, int32_t number, int32_t set, int32_t dflt);
 // The boundary (from 1) of a part's contour element whose outline passes nearest the
 // point (two doubles), through the contour's stored entries (contour_pick.cpp); 0 when
 // the element is no contour or holds no boundary of a known shape.

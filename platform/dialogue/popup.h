@@ -187,6 +187,34 @@ KQ_EXPORT int32_t kq_pop_svg(int32_t w, const char* path);
  * area's display list clipped to it (highlighted elements red), the marked picture of
  * a picture menu framed in blue. */
 KQ_EXPORT int32_t kq_pop_png(int32_t w, const char* path);
+/* ---- what a host with a screen draws of the pop-up windows (shown.cpp) ----
+ * Read-only views of the live windows; texts live until the window next changes. */
+struct kq_pop_object_state {
+  int32_t kind; /* KQ_POP_TA ... */
+  int32_t x, y, width, height;
+  int32_t visible, enabled, button; /* 1 shown, 1 enabled, the button flag */
+  int32_t lines, top, chosen;       /* a list: line count, top line, chosen line */
+  int32_t pictures, marked;         /* a drawing area's picture menu */
+  const char* label;
+  const char* keyin;
+};
+/* The made and shown windows but the drafting screen (0), in number order, at most
+ * max; their count. */
+KQ_EXPORT int32_t kq_pop_shown_windows(int32_t* numbers, int32_t max);
+/* The objects of window w (0 the frame first), at most max, and its title; the object
+ * count, -1 when the window is not made. */
+KQ_EXPORT int32_t kq_pop_window_objects(int32_t w, int32_t* objects, int32_t max, const char** title);
+/* One object; 0, or KQ_POP_E_WINDOW / KQ_POP_E_OBJECT. */
+KQ_EXPORT int32_t kq_pop_object_view(int32_t w, int32_t o, struct kq_pop_object_state* out);
+/* Line (1-based) of list o: column 1 or 2 (null when there is none), and whether it is
+ * highlighted. */
+KQ_EXPORT const char* kq_pop_list_line(int32_t w, int32_t o, int32_t line, int32_t column, int32_t* highlighted);
+/* Paints drawing area (w, o) as kq_pop_png draws it (its display list through its draw
+ * parameters, highlights red, the marked picture framed in blue), through the graphics
+ * stand-in, into pixels (width x height of the area, row by row from the top,
+ * 0x00RRGGBB); 0, KQ_POP_E_KIND for no drawing area, KQ_POP_E_ARG when max is too small. */
+KQ_EXPORT int32_t kq_pop_area_paint(int32_t w, int32_t o, uint32_t* pixels, int32_t max);
+
 /* Closes every window and forgets the event, the draw target and the open blocks
  * (the definitions stay read). */
 KQ_EXPORT void kq_pop_reset(void);

@@ -136,16 +136,8 @@ int32_t read_text(const char* fn, int32_t num, int32_t max, char* buffer, const 
       kq_trace("text", "refused %s(%d): no block open", fn, num);
       return 1;
     }
-    ensure_catalogue();
     const int32_t block = blocks().back();
-    auto it = kq::pop::catalogue().find({block, num});
-    std::string text = it != kq::pop::catalogue().end() ? it->second
-                                                        : "T" + std::to_string(block) + "." + std::to_string(num);
-    if (inserts != nullptr && inserts[0] != 0) {
-      std::string filled;
-      if (fill_typed(text, inserts, filled)) text = filled;
-      else text += " [" + kq::pop::format_inserts(inserts) + "]";
-    }
+    std::string text = kq::pop::catalogue_text(block, num, inserts);
     std::size_t n = kq_sjis_cut_len(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
                                     static_cast<std::size_t>(max));
     std::memcpy(buffer, text.data(), n);
@@ -192,3 +184,15 @@ KQ_EXPORT int32_t DLM_text_gettextx(int32_t num, int32_t max, char* buffer, cons
 }
 
 void kq::pop::reset_blocks() { blocks().clear(); }
+
+std::string kq::pop::catalogue_text(int32_t block, int32_t num, const int32_t* inserts) {
+  ensure_catalogue();
+  auto it = kq::pop::catalogue().find({block, num});
+  std::string text = it != kq::pop::catalogue().end() ? it->second : "T" + std::to_string(block) + "." + std::to_string(num);
+  if (inserts != nullptr && inserts[0] != 0) {
+    std::string filled;
+    if (fill_typed(text, inserts, filled)) text = filled;
+    else text += " [" + kq::pop::format_inserts(inserts) + "]";
+  }
+  return text;
+}

@@ -69,6 +69,15 @@ class PreviewDisplay : public ModelTest {
   static std::vector<El> rectangle() {
     return {make_line(0, 0, 100, 0), make_line(100, 0, 100, 50), make_line(100, 50, 0, 50), make_line(0, 50, 0, 0)};
   }
+  // Lines r of model m drawn in area 3 of window 71 (w x h, shown, the drawing target),
+  // line lit highlighted.
+  static void drawn(int32_t m, const std::vector<El>& r, int32_t w, int32_t h, size_t lit) {
+    area(m, w, h);
+    ASSERT_EQ(DLM_pop_DisplayWindow(71), 0);
+    ASSERT_EQ(DLM_pop_ChgDrawActive(71, 3), 0);
+    ASSERT_EQ(SSR_ssr_ssr(1, 0, r[0].ep(), nullptr), 0);
+    ASSERT_EQ(C_disp_bright(2, r[lit].ep()), 0);
+  }
 };
 
 TEST_F(PreviewDisplay, OnlyAnOpenModelIsBoundAndFreeingForgetsTheList) {
@@ -167,11 +176,7 @@ TEST_F(PreviewDisplay, NothingToMeasureLeavesTheExtentsUntouched) {
 TEST_F(PreviewDisplay, ImageMagickSeesTheFittedAndTheFramedDrawing) {
   const int32_t m = open_model();
   const auto r = rectangle();
-  area(m, 500, 400);
-  ASSERT_EQ(DLM_pop_DisplayWindow(71), 0);
-  ASSERT_EQ(DLM_pop_ChgDrawActive(71, 3), 0);
-  ASSERT_EQ(SSR_ssr_ssr(1, 0, r[0].ep(), nullptr), 0);
-  ASSERT_EQ(C_disp_bright(2, r[0].ep()), 0);
+  ASSERT_NO_FATAL_FAILURE(drawn(m, r, 500, 400, 0));
   const auto dir = std::filesystem::temp_directory_path() / ("kq-preview-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   auto span = [&](double scale) {
@@ -216,6 +221,45 @@ TEST_F(PreviewDisplay, ImageMagickSeesTheFittedAndTheFramedDrawing) {
                                               "-colorspace gray -format '%[fx:mean*w*h]' info:",
                                           &status);
   EXPECT_NEAR(std::atof(png_red.c_str()), 496, 3) << "the highlighted bottom line, one pixel high";
+  std::filesystem::remove_all(dir);
+}
+
+// A host with a screen paints an area through the graphics stand-in as the window's
+// PNG picture draws it: ImageMagick finds no pixel of the area's paint that differs from
+// the picture cut to the inside of the area's rectangle. Other objects and sizes are refused.
+TEST_F(PreviewDisplay, TheAreaIsPaintedForAHostAsTheWindowsPictureDrawsIt) {
+  const int32_t m = open_model();
+  ASSERT_NO_FATAL_FAILURE(drawn(m, rectangle(), 300, 200, 1));
+  ASSERT_EQ(DLM_pop_SetDrawParms(71, 3, kq_pop_drawparms{50, 25, 0, 2.5}), 0);
+  const auto dir = std::filesystem::temp_directory_path() / ("kq-area-paint-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string png = (dir / "window.png").string(), ppm = (dir / "area.ppm").string();
+  ASSERT_EQ(kq_pop_png(71, png.c_str()), 0);
+  std::vector<uint32_t> pixels(300 * 200);
+  ASSERT_EQ(kq_pop_area_paint(71, 3, pixels.data(), static_cast<int32_t>(pixels.size())), 0);
+  size_t red = 0;
+  {
+    FILE* f = std::fopen(ppm.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "P6\n300 200\n255\n");
+    for (uint32_t p : pixels) {
+      const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                    static_cast<unsigned char>(p)};
+      red += p == 0xff0000u ? 1 : 0;
+      std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
+  }
+  EXPECT_GT(red, 50u) << "the highlighted line is red";
+  int status = -1;
+  // Inside the area's outline, which the picture draws around every object.
+  const std::string differ = run_command("compare -metric AE \\( '" + ppm + "' -crop 298x198+1+1 +repage \\) \\( '" +
+                                             png + "' -crop 298x198+11+41 +repage \\) null: 2>&1",
+                                         &status);
+  EXPECT_EQ(differ, "0") << "pixels that differ";
+  EXPECT_EQ(kq_pop_area_paint(71, 3, pixels.data(), 300 * 200 - 1), KQ_POP_E_ARG) << "too few pixels";
+  EXPECT_EQ(kq_pop_area_paint(71, 1, pixels.data(), 300 * 200), KQ_POP_E_KIND) << "no drawing area";
+  EXPECT_EQ(kq_pop_area_paint(72, 3, pixels.data(), 300 * 200), KQ_POP_E_WINDOW) << "no such window";
   std::filesystem::remove_all(dir);
 }
 
