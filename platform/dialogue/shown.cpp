@@ -55,8 +55,10 @@ void kq::pop::show_message(int32_t block, int32_t number, const int32_t* inserts
   try {
     const int32_t b = block != 0 ? block : kq_dlg_block_current(1);
     const std::string plain = catalogue_text(b, number, nullptr);
-    const bool runs = inserts != nullptr && inserts[0] != 0 && plain.find('^') != std::string::npos;
-    const std::string text = runs ? fill_runs(plain, inserts) : catalogue_text(b, number, inserts);
+    // Inserts that say nothing (an empty text) leave the text as it stands.
+    const bool any = inserts != nullptr && inserts[0] != 0 && !format_inserts(inserts).empty();
+    const bool runs = any && plain.find('^') != std::string::npos;
+    const std::string text = runs ? fill_runs(plain, inserts) : any ? catalogue_text(b, number, inserts) : plain;
     const kq_msg_shown m{KQ_MSG_SHOWN, b, number, text.c_str()};
     g_observer(&m);
   } catch (...) {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "draft_fixture.h"
+#include "person_steps.h"
 #include "host/kqdraft/drawing_area.h"
 #include "host/kqdraft/menu_panel.h"
 #include "host/kqdraft/messages.h"
@@ -31,64 +31,7 @@ namespace {
 
 using kq::draft::MainWindow;
 
-class KqdraftPerson : public kqdraft_test::DraftFixture {
- protected:
-  // One step a wait, in order; a wait after the last step, or a step that cannot be
-  // done, ends the command with Escape (so a test that goes wrong ends, and says so).
-  using Step = std::function<bool(MainWindow&, int32_t mask)>;
-  void drive(MainWindow& window, std::vector<Step> steps) {
-    done_ = 0;
-    window.on_wait = [this, &window, steps](int32_t mask) {
-      const size_t at = done_++;
-      if (at < steps.size() && steps[at](window, mask)) return;
-      if (at < steps.size()) ADD_FAILURE() << "step " << at + 1 << " could not be done (mask 0x" << std::hex << mask << ")";
-      QTest::keyClick(window.drawing(), Qt::Key_Escape);
-    };
-  }
-  // The steps a person takes.
-  static Step press(int32_t field, int32_t item) {
-    return [field, item](MainWindow& w, int32_t) {
-      QPushButton* b = w.menu_panel()->button(field, item);
-      if (b == nullptr || !b->isEnabled()) return false;
-      QTest::mouseClick(b, Qt::LeftButton);
-      return kq_attn_pending() != 0;
-    };
-  }
-  static Step click(double x, double y) {
-    return [x, y](MainWindow& w, int32_t) {
-      QTest::mouseClick(w.drawing(), Qt::LeftButton, {}, w.drawing()->to_screen(QPointF(x, y)).toPoint());
-      return kq_attn_pending() != 0;
-    };
-  }
-  static Step key_in(const char* text) {
-    return [text](MainWindow& w, int32_t) {
-      QTest::keyClicks(w.keyin(), text);
-      QTest::keyClick(w.keyin(), Qt::Key_Return);
-      return kq_attn_pending() != 0;
-    };
-  }
-  static Step key(Qt::Key k) {
-    return [k](MainWindow& w, int32_t) {
-      QTest::keyClick(w.drawing(), k);
-      return kq_attn_pending() != 0 || k == Qt::Key_Escape;
-    };
-  }
-  static void start_command(MainWindow& window, const char* line) {
-    QToolBar* bar = window.findChild<QToolBar*>("commands");
-    QTest::mouseClick(bar->widgetForAction(window.command_action(line)), Qt::LeftButton);
-  }
-  // The positions of the elements of type gt in model 1.
-  static std::vector<int32_t> elements_of(int32_t gt) {
-    std::vector<int32_t> out;
-    int32_t prev[2] = {0, 0}, next[2] = {0, 0};
-    while (C_mgqry_nxtelm(gt, prev, next) == 0 && next[1] != 0 && out.size() < 1000) {
-      out.push_back(next[1]);
-      prev[0] = next[0], prev[1] = next[1];
-    }
-    return out;
-  }
-  size_t done_ = 0;  // the steps taken
-};
+class KqdraftPerson : public kqdraft_test::PersonFixture {};
 
 TEST_F(KqdraftPerson, APartIsMadeFromTwoPickedLinesWithAKeyedInIdAndYes) {
   ASSERT_EQ(kq::draft::run_first_session(ctx_, ""), 0) << ctx_.last_error;
@@ -132,10 +75,7 @@ TEST_F(KqdraftPerson, APartIsMadeFromTwoPickedLinesWithAKeyedInIdAndYes) {
 }
 
 TEST_F(KqdraftPerson, TheRoomIsTracedByAClickInsideItAndItsSectionNoteIsDrawn) {
-  ASSERT_EQ(kq::draft::run_first_session(ctx_, session("include " KQ_SOURCE_DIR "/examples/steps/floor_plan.kqs\n"
-                                                       "set TXTDF 0 d 2\nset TXTDF 8 d 1.5\nset TXTDF 16 d 0.5\n")),
-            0)
-      << ctx_.last_error;
+  ASSERT_EQ(kq::draft::run_first_session(ctx_, section_session()), 0) << ctx_.last_error;
   MainWindow window(ctx_);
   window.resize(1000, 700);
   window.show();
@@ -146,19 +86,7 @@ TEST_F(KqdraftPerson, TheRoomIsTracedByAClickInsideItAndItsSectionNoteIsDrawn) {
       copies += s.colour == QColor(Qt::red) || s.colour == QColor("#27884a") ? 1 : 0;
     return key(Qt::Key_Y)(w, 0);
   };
-  // Section properties: a region by a point, added; the point clicked inside the left
-  // room; YES to take it, YES to integrate, finish, the result pages, the note's place
-  // clicked under the plan, YES, YES, F1 ends.
-  std::vector<Step> steps = {press(1, 2), press(1, 1), press(3, 1), click(25, 30), count_copies, key(Qt::Key_Y),
-                             press(4, 1)};
-  for (int i = 0; i < 8; ++i) steps.push_back(key(Qt::Key_Y));
-  steps.push_back(click(0, -10));
-  steps.push_back(key(Qt::Key_Y));
-  steps.push_back(key(Qt::Key_Y));
-  steps.push_back([](MainWindow& w, int32_t) {
-    QTest::keyClick(w.drawing(), Qt::Key_F1);
-    return true;
-  });
+  const std::vector<Step> steps = section_steps(count_copies);
   drive(window, steps);
   start_command(window, "analysis");
   EXPECT_EQ(done_, steps.size());
@@ -185,16 +113,13 @@ TEST_F(KqdraftPerson, TheRoomIsTracedByAClickInsideItAndItsSectionNoteIsDrawn) {
 
 TEST_F(KqdraftPerson, TheLibraryListIsShownAndALineChosenInIt) {
   ASSERT_EQ(kq::draft::run_first_session(ctx_, ""), 0) << ctx_.last_error;
-  ASSERT_EQ(run("view"), 0);
-  ASSERT_EQ(run("parts-view 1"), 0);
-  ASSERT_EQ(run("set PARTSSYS 0 w 192"), 0);  // the global library in use
+  ASSERT_NO_FATAL_FAILURE(parts_view());
   MainWindow window(ctx_);
   window.resize(1200, 800);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   std::vector<std::string> lines;
-  // The parts menu, import, from the global library, choose a library: the library list
-  // window; its second line clicked; then Escape twice.
+  // The library list window's second line clicked.
   auto choose = [&](MainWindow& w, int32_t mask) {
     kq::draft::PopupWindow* list = w.popups().window(65);
     if (list == nullptr || !kq_attn_allowed(mask, KQ_ATTN_POPUP)) return false;
@@ -205,7 +130,7 @@ TEST_F(KqdraftPerson, TheLibraryListIsShownAndALineChosenInIt) {
     QTest::mouseClick(list, Qt::LeftButton, {}, list->list_line_at(1, 2));
     return kq_attn_pending() != 0;
   };
-  drive(window, {press(1, 1), press(1, 5), press(2, 3), press(3, 1), choose, key(Qt::Key_Escape)});
+  drive(window, library_steps(choose));
   start_command(window, "parts");
   EXPECT_GE(done_, 5u);
   ASSERT_EQ(lines.size(), 3u);

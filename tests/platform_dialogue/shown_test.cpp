@@ -4,6 +4,7 @@
 // the trace alone, as sessions and tests have it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,12 @@ TEST_F(Shown, EachMessageLineIsToldWithItsTextAndTheTraceStaysAsItWas) {
   EXPECT_EQ(told[5].text, "T11.4000 [x]");
   // The trace lines are those a session sees without a screen.
   EXPECT_STREQ(kq_trace_line(before + 2), "msg current/19 [12]");
+  // An insert that says nothing (an empty text) leaves the text as it stands.
+  const char* empty = "";
+  int32_t typed[4] = {1, 0, 0, 0};
+  std::memcpy(typed + 1, &empty, sizeof empty);
+  DLM_msg_pcmsgxb(7, 21, typed, 0);
+  EXPECT_EQ(told.back().text, "Library");
 }
 
 TEST_F(Shown, ADialogIsAskedWhenNoAnswerIsQueuedAndOnlyOneButtonsBitIsTaken) {
