@@ -35,7 +35,7 @@ int32_t window_waiter(int32_t mask) { return waiting_window != nullptr ? waiting
 // A dialog of the libraries, put to the person over the window as it stands now.
 int32_t window_asker(int32_t block, int32_t number, int32_t set, int32_t dflt, const char* text) {
   MainWindow* w = waiting_window;
-  if (w == nullptr) return 0;
+  if (w == nullptr || w->closing()) return 0;  // closing: the dialog takes its default
   w->refresh();
   if (w->on_dialog) QTimer::singleShot(0, w, [w] { w->on_dialog(); });
   return ask_person(w, block, number, set, dflt, catalogue_qtext(text));

@@ -69,6 +69,8 @@ class MainWindow : public QMainWindow {
   // status. A line asked for while a command runs is refused (1).
   int run_line(const std::string& line);
   bool busy() const { return busy_; }
+  // The person closed the window while a command ran: it ends through the function key.
+  bool closing() const { return closing_; }
 
   // Queues an attention the person gave, when a wait asks for one of its kind; else
   // says why not in the status line. True when queued.
