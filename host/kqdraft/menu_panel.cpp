@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <fstream>
 
 #include "platform/dialogue/dialogue.h"
@@ -58,49 +59,93 @@ MenuPanel::MenuPanel(QWidget* parent) : QWidget(parent) {
   body_ = new QWidget(this);
   new QVBoxLayout(body_);
   layout->addWidget(body_);
+  earlier_body_ = new QWidget(this);
+  earlier_body_->setObjectName("earlier-menus");
+  new QVBoxLayout(earlier_body_);
+  layout->addWidget(earlier_body_);
   layout->addStretch(1);
+}
+
+void MenuPanel::add_menu(QWidget* parent, int32_t block, int32_t menu,
+                         const std::function<void(int32_t, int32_t, QPushButton*)>& made) {
+  QGroupBox* box = nullptr;
+  int32_t field = 0;
+  for (auto it = labels_.lower_bound({block, menu, 0, 0}); it != labels_.end(); ++it) {
+    const auto& [b, m, f, i] = it->first;
+    if (b != block || m != menu) break;
+    if (f != field || box == nullptr) {
+      field = f;
+      box = new QGroupBox(QString("field %1").arg(f), parent);
+      new QVBoxLayout(box);
+      parent->layout()->addWidget(box);
+    }
+    const MenuLabel& l = it->second;
+    QString text = l.english.isEmpty() ? QString("%1.%2").arg(f).arg(i) : l.english;
+    if (!l.japanese.isEmpty()) text += "  " + l.japanese;
+    auto* button = new QPushButton(text, box);
+    button->setObjectName(QString("menu-%1-%2-%3").arg(menu).arg(f).arg(i));
+    button->setCheckable(true);
+    box->layout()->addWidget(button);
+    made(f, i, button);
+  }
 }
 
 void MenuPanel::refresh() {
   const int32_t block = kq_dlg_block_current(0), menu = DLM_menu_getid();
   if (block != block_ || menu != menu_) {
-    // Another menu: its buttons anew, one group a field.
+    // The way back: the menu left joins the earlier menus, unless it is one of them or
+    // the menu now current is (which drops those after it); another block starts anew.
+    if (block != block_ || block == 0) {
+      path_.clear();
+    } else if (auto at = std::find(path_.begin(), path_.end(), menu); at != path_.end()) {
+      path_.erase(at, path_.end());
+    } else if (menu_ >= 0) {
+      path_.push_back(menu_);
+    }
     block_ = block, menu_ = menu;
     for (auto& [key, b] : buttons_) b->deleteLater();
     buttons_.clear();
-    for (QObject* child : body_->children())
-      if (auto* box = qobject_cast<QGroupBox*>(child)) box->deleteLater();
+    earlier_buttons_.clear();
+    for (QWidget* area : {body_, earlier_body_})
+      for (QObject* child : area->children())
+        if (qobject_cast<QGroupBox*>(child) != nullptr || qobject_cast<QLabel*>(child) != nullptr) child->deleteLater();
     title_->setText(block == 0 ? QString("no menu") : QString("menu %1 of block %2").arg(menu).arg(block));
-    QGroupBox* box = nullptr;
-    int32_t field = 0;
-    for (auto it = labels_.lower_bound({block, menu, 0, 0}); it != labels_.end(); ++it) {
-      const auto& [b, m, f, i] = it->first;
-      if (b != block || m != menu) break;
-      if (f != field || box == nullptr) {
-        field = f;
-        box = new QGroupBox(QString("field %1").arg(f), body_);
-        new QVBoxLayout(box);
-        body_->layout()->addWidget(box);
-      }
-      const MenuLabel& l = it->second;
-      QString text = l.english.isEmpty() ? QString("%1.%2").arg(f).arg(i) : l.english;
-      if (!l.japanese.isEmpty()) text += "  " + l.japanese;
-      auto* button = new QPushButton(text, box);
+    add_menu(body_, block, menu, [this](int32_t f, int32_t i, QPushButton* button) {
       button->setObjectName(QString("menu-%1-%2").arg(f).arg(i));
-      button->setCheckable(true);
-      const int32_t ff = f, ii = i;
-      connect(button, &QPushButton::clicked, this, [this, ff, ii] {
-        if (on_item) on_item(ff, ii);
+      connect(button, &QPushButton::clicked, this, [this, f, i] {
+        if (on_item) on_item(f, i);
         refresh();
       });
-      box->layout()->addWidget(button);
       buttons_[{f, i}] = button;
+    });
+    // The earlier menus, the nearest first.
+    for (auto it = path_.rbegin(); it != path_.rend(); ++it) {
+      const int32_t m = *it;
+      auto* heading = new QLabel(QString("earlier: menu %1 of block %2").arg(m).arg(block), earlier_body_);
+      earlier_body_->layout()->addWidget(heading);
+      add_menu(earlier_body_, block, m, [this, m](int32_t f, int32_t i, QPushButton* button) {
+        connect(button, &QPushButton::clicked, this, [this, m, f, i] {
+          if (on_earlier_item) on_earlier_item(m, f, i);
+          refresh();
+        });
+        earlier_buttons_[{m, f, i}] = button;
+      });
     }
   }
   for (auto& [key, button] : buttons_) {
     button->setChecked(DLM_menu_query(key.first) == key.second);
     button->setEnabled(kq_menu_item_enabled(-1, key.first, key.second) != 0);
   }
+  for (auto& [key, button] : earlier_buttons_) {
+    const auto& [m, f, i] = key;
+    button->setChecked(false);
+    button->setEnabled(kq_menu_item_enabled(m, f, i) != 0);
+  }
+}
+
+QPushButton* MenuPanel::earlier_button(int32_t menu, int32_t field, int32_t item) const {
+  auto it = earlier_buttons_.find({menu, field, item});
+  return it == earlier_buttons_.end() ? nullptr : it->second;
 }
 
 QPushButton* MenuPanel::button(int32_t field, int32_t item) const {

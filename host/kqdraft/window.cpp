@@ -87,11 +87,13 @@ MainWindow::MainWindow(host::Context& ctx) : ctx_(ctx) {
 
   menu_ = new MenuPanel(this);
   menu_->set_labels(read_menu_labels(ctx_.root + "/dlg/menus.lbl"));
-  menu_->on_item = [this](int32_t field, int32_t item) {
+  menu_->on_item = [this](int32_t field, int32_t item) { menu_->on_earlier_item(0, field, item); };
+  menu_->on_earlier_item = [this](int32_t menu, int32_t field, int32_t item) {
     kq_attention a{};
     a.kind = KQ_ATTN_MENU;
     a.number = item;
     a.object = field;
+    a.menu = menu;  // 0: the current menu
     give(a, "menu item");
   };
   auto* menu_dock = new QDockWidget("Menu", this);

@@ -74,6 +74,38 @@ TEST_F(KqdraftPerson, APartIsMadeFromTwoPickedLinesWithAKeyedInIdAndYes) {
   EXPECT_NE(said().find("model 1 consistent"), std::string::npos);
 }
 
+// The panel keeps the menus the command came through: at the create step's id prompt
+// the parts menu's "Edit" is pressed among the earlier menus, the create step unwinds
+// (its part without an id erased) and the parts menu runs the edit menu.
+TEST_F(KqdraftPerson, AnItemOfAnEarlierMenuIsChosenAndTheCommandGoesBackToItsLevel) {
+  ASSERT_EQ(kq::draft::run_first_session(ctx_, ""), 0) << ctx_.last_error;
+  ASSERT_NO_FATAL_FAILURE(parts_view());
+  MainWindow window(ctx_);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  std::vector<int32_t> earlier;
+  int32_t edit_menu = -1;
+  auto from_earlier = [&](MainWindow& w, int32_t) {
+    earlier = w.menu_panel()->earlier();
+    QPushButton* b = w.menu_panel()->earlier_button(2, 1, 4);
+    if (b == nullptr || !b->isEnabled()) return false;
+    QTest::mouseClick(b, Qt::LeftButton);
+    return kq_attn_pending() != 0;
+  };
+  auto at_edit = [&](MainWindow& w, int32_t) {
+    edit_menu = DLM_menu_getid();
+    return key(Qt::Key_Escape)(w, 0);
+  };
+  drive(window, {press(1, 1), press(1, 1), from_earlier, at_edit});
+  start_command(window, "parts");
+  EXPECT_EQ(done_, 4u);
+  EXPECT_EQ(earlier, (std::vector<int32_t>{1, 2})) << "the root menu and the parts menu";
+  EXPECT_EQ(edit_menu, 6) << "the edit menu runs";
+  EXPECT_TRUE(elements_of(3410).empty()) << "the part left without an id is erased";
+  ASSERT_EQ(run("model-check 1"), 0);
+  EXPECT_NE(said().find("model 1 consistent"), std::string::npos);
+}
+
 TEST_F(KqdraftPerson, TheRoomIsTracedByAClickInsideItAndItsSectionNoteIsDrawn) {
   ASSERT_EQ(kq::draft::run_first_session(ctx_, section_session()), 0) << ctx_.last_error;
   MainWindow window(ctx_);
