@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/kqdraft/messages.h"
+#include "host/kqdraft/pick.h"
 #include "platform/dialogue/popup.h"
 
 namespace kq::draft {
@@ -18,6 +19,17 @@ namespace kq::draft {
 namespace {
 
 constexpr int kListTop = 15, kListRow = 14;  // a list's first row below its top, and its rows' pitch
+constexpr double kAreaPickPixels = 5;        // a click this near an element of an area picks it
+
+// Whether drawing area (w, o) lists element (m, e).
+bool area_shows(int32_t w, int32_t o, int32_t m, int32_t e) {
+  const int32_t n = kq_pop_display(w, o, nullptr, 0);
+  std::vector<int32_t> items(static_cast<size_t>(std::max(0, 3 * n)));
+  if (n <= 0 || kq_pop_display(w, o, items.data(), n) != n) return false;
+  for (size_t i = 0; i + 2 < items.size(); i += 3)
+    if (items[i] == m && items[i + 1] == e) return true;
+  return false;
+}
 
 // The objects of window w in number order, the frame (object 0) first.
 std::vector<int32_t> objects_of(int32_t w) {
@@ -228,6 +240,16 @@ void PopupWindow::event_on(int32_t o, int32_t detail, QPoint in) {
     a.x = parms.cx + (in.x() - (v.x + v.width / 2.0)) / parms.scale;
     a.y = parms.cy - (in.y() - (v.y + v.height / 2.0)) / parms.scale;
     what = "pop-up drawing area";
+    // Near an element the area shows, the click picks it (detail 1), else it indicates
+    // the point (detail 2).
+    const int32_t m = kq_pop_area_model(number_, o);
+    const int32_t e = m > 0 ? pick_nearest(m, a.x, a.y, kAreaPickPixels / parms.scale) : 0;
+    if (e != 0 && area_shows(number_, o, m, e)) {
+      a.detail = 1;
+      a.model = m;
+      a.element = e;
+      what = "pop-up pick";
+    }
   }
   if (give) give(a, what);
 }

@@ -11,8 +11,9 @@
 // What the person does in a window is an attention of kind 10 given to the wait (the
 // same path as `attn popup W O DETAIL [LINE|TEXT]` of a session): a push or radio
 // button pressed, detail 0; a line of a list clicked, detail 13 with the line; Return
-// in a key-in, detail 10 with its text; a click in a drawing area, detail 2 with the
-// point in the area's model coordinates (through its draw parameters).
+// in a key-in, detail 10 with its text; a click in a drawing area within a few pixels of
+// an element the area shows, detail 1 picking it, elsewhere detail 2 with the point in
+// the area's model coordinates (through its draw parameters); both carry the point.
 #ifndef KQ_HOST_KQDRAFT_POPUP_WINDOW_H
 #define KQ_HOST_KQDRAFT_POPUP_WINDOW_H
 

@@ -23,6 +23,7 @@
 #include "host/kqdraft/window.h"
 #include "platform/dialogue/dialogue.h"
 #include "platform/dialogue/popup.h"
+#include "platform/dialogue/ssr.h"
 
 namespace {
 
@@ -194,6 +195,68 @@ TEST_F(KqdraftShown, APopUpWindowIsDrawnFromItsDefinitionAndItsEventsReachTheWai
   ASSERT_EQ(DLM_pop_CloseWindow(65), 0);
   window.refresh();
   EXPECT_EQ(window.popups().window(65), nullptr);
+}
+
+// A drawing area of a pop-up window shows what the graphics stand-in paints of its
+// display list; a click near a line it shows picks the line, elsewhere indicates the
+// point in the area's model coordinates.
+TEST_F(KqdraftShown, APopUpDrawingAreaShowsItsListAndAClickPicksOrIndicates) {
+  const int32_t line = make("line 0 0 100 0");
+  ASSERT_NE(line, 0);
+  ASSERT_NE(make("line 0 0 0 50"), 0);
+  MainWindow window(ctx_);
+  window.resize(1200, 800);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_EQ(DLM_pop_MakeWindow(71), 0);
+  ASSERT_EQ(kq_pop_area_bind(71, 3, 1), 0);
+  ASSERT_EQ(DLM_pop_ChgDrawActive(71, 3), 0);
+  const int32_t e[2] = {1, line};
+  ASSERT_EQ(SSR_ssr_ssr(1, 0, e, nullptr), 0);
+  ASSERT_EQ(DLM_pop_ChgDrawActive(0, 0), 0);
+  const kq_pop_drawparms parms{50, 25, 0, 4};
+  ASSERT_EQ(DLM_pop_SetDrawParms(71, 3, parms), 0);
+  ASSERT_EQ(DLM_pop_DisplayWindow(71), 0);
+  window.refresh();
+  kq::draft::PopupWindow* popup = window.popups().window(71);
+  ASSERT_NE(popup, nullptr);
+  const QRect area = popup->object_rect(3);
+  // Model (x, y) in the area: its centre + (x - cx, cy - y) x scale.
+  auto at = [&](double x, double y) {
+    return QPoint(area.left() + static_cast<int>(area.width() / 2.0 + (x - parms.cx) * parms.scale),
+                  area.top() + static_cast<int>(area.height() / 2.0 + (parms.cy - y) * parms.scale));
+  };
+  const QImage image = popup->grab().toImage();
+  EXPECT_LT(qGray(image.pixel(at(30, 0))), 128) << "the line the area lists is drawn";
+  std::vector<uint32_t> pixels(static_cast<size_t>(area.width() * area.height()));
+  ASSERT_EQ(kq_pop_area_paint(71, 3, pixels.data(), static_cast<int32_t>(pixels.size())), 0);
+  const QPoint p = at(30, 0) - area.topLeft();
+  EXPECT_EQ(pixels[static_cast<size_t>(p.y() * area.width() + p.x())] & 0xffffffu, image.pixel(at(30, 0)) & 0xffffffu);
+
+  struct Case {
+    double x, y;
+    int32_t detail, element;
+  };
+  for (const Case& c : {Case{30, 0.5, 1, line}, Case{30, 20, 2, 0}}) {
+    window.on_wait = [&](int32_t) { QTest::mouseClick(popup, Qt::LeftButton, {}, at(c.x, c.y)); };
+    int32_t record[8] = {};
+    ASSERT_EQ(DLM_attn_attn(0x40, record), KQ_ATTN_POPUP);
+    int32_t w = 0, o = 0, type = 0;
+    EXPECT_EQ(DLM_pop_QryEventType(&w, &o, &type), c.detail) << c.y;
+    EXPECT_EQ(o, 3);
+    EXPECT_EQ(type, 11) << "a drawing area's event type";
+    int32_t picked[2] = {0, 0}, types[2] = {0, 0}, a = 0, b = 0;
+    double point[2] = {0, 0};
+    const int32_t none = DLM_attn_select(picked, types, &a, &b, point);
+    EXPECT_EQ(picked[1], c.element) << c.y;
+    EXPECT_EQ(none, c.element != 0 ? 0 : 1);
+    if (c.element == 0) {
+      const kq_attention* last = kq_attn_last();
+      EXPECT_NEAR(last->x, c.x, 0.5);
+      EXPECT_NEAR(last->y, c.y, 0.5);
+    }
+  }
+  DLM_pop_CloseWindow(71);
 }
 
 TEST_F(KqdraftShown, AKeyInOfAPopUpWindowGivesItsTextWithReturn) {
