@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 #include "host/model_draw.h"
@@ -91,9 +92,27 @@ class ListShapes : public host::draw::Shapes {
   QColor colour_;
 };
 
+// The box of the strokes and texts of a list from the given counts on.
+void extend_by(double box[4], const DisplayList& list, size_t strokes, size_t texts) {
+  auto grow = [box](double x, double y) {
+    box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+    box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+  };
+  for (size_t i = strokes; i < list.strokes.size(); ++i)
+    for (const QPointF& q : list.strokes[i].points) grow(q.x(), q.y());
+  for (size_t i = texts; i < list.texts.size(); ++i)
+    for (int k = 0; k < 4; ++k) grow(list.texts[i].layout.corners[2 * k], list.texts[i].layout.corners[2 * k + 1]);
+}
+
 class ListVisitor : public host::draw::Visitor {
  public:
   ListVisitor(DisplayList& list, int32_t m) : list_(list), m_(m) {}
+  void part_header(int32_t header) override { parts[header]; }
+  void detail_member(int32_t detail, const host::draw::Element& el) override {
+    Detail& d = details[detail];
+    if (el.gt == 2001) d.dittos.push_back(el.e[1]);
+    d.members.push_back(el);
+  }
   void placed(const host::draw::Element& el) override {
     QColor colour = Qt::black;
     if (el.bright)
@@ -102,16 +121,57 @@ class ListVisitor : public host::draw::Visitor {
       colour = QColor(host::svg::part_colour(host::svg::part_level(m_, el.owner)));
     else if (el.gt == 21)
       colour = QColor("#27884a");  // a boundary copy
-    const size_t before = list_.strokes.size() + list_.texts.size();
+    const size_t strokes = list_.strokes.size(), texts = list_.texts.size();
     ListShapes shapes(list_, el.frame, colour);
     host::draw::element_shapes(shapes, el.e, el.gt, el.sgt, el.len);
-    list_.elements += list_.strokes.size() + list_.texts.size() > before ? 1 : 0;
+    list_.elements += list_.strokes.size() + list_.texts.size() > strokes + texts ? 1 : 0;
+    if (el.member) extend_by(parts[el.owner].box, list_, strokes, texts);
   }
+
+  struct Part {
+    double box[4] = {1e300, 1e300, -1e300, -1e300};  // what its members and contours draw
+  };
+  struct Detail {
+    std::vector<host::draw::Element> members;
+    std::vector<int32_t> dittos;  // the dittos inside it
+  };
+  std::map<int32_t, Part> parts;      // part header -> its box
+  std::map<int32_t, Detail> details;  // detail -> what it holds
 
  private:
   DisplayList& list_;
   int32_t m_;
 };
+
+// What the walk leaves to be drawn after it: each part's contours, dashed in its
+// level's colour through its frame, and its title over what it draws; the detail
+// definitions where the dittos place them.
+void draw_groups(DisplayList& list, int32_t m, ListVisitor& seen, host::draw::Walk& walk) {
+  for (auto& [header, part] : seen.parts) {
+    const QColor colour(host::svg::part_colour(host::svg::part_level(m, header)));
+    const host::svg::Frame frame = host::svg::part_frame(m, header, walk.frames, walk.placements);
+    const size_t strokes = list.strokes.size();
+    ListShapes contours(list, frame, colour);
+    host::draw::contour_shapes(contours, m, header);
+    for (size_t i = strokes; i < list.strokes.size(); ++i) list.strokes[i].dashed = true;
+    extend_by(part.box, list, strokes, list.texts.size());
+    if (!(part.box[2] >= part.box[0])) continue;  // it shows nothing
+    QString title;
+    for (char c : host::draw::part_title(m, header)) title += (c >= 0x20 && c < 0x7f) ? QChar(c) : QChar('?');
+    list.labels.push_back(Label{colour, QPointF(part.box[0], part.box[3]), title});
+  }
+  const auto inner = [&](int32_t detail) -> const std::vector<int32_t>* {
+    const auto it = seen.details.find(detail);
+    return it == seen.details.end() ? nullptr : &it->second.dittos;
+  };
+  host::draw::place_details(m, walk.dittos, inner, walk.frames, walk.placements,
+                            [&](int32_t detail, const host::svg::Frame& fr) {
+                              for (const host::draw::Element& el : seen.details.at(detail).members) {
+                                ListShapes shapes(list, fr, Qt::black);
+                                host::draw::element_shapes(shapes, el.e, el.gt, el.sgt, el.len);
+                              }
+                            });
+}
 
 }  // namespace
 
@@ -120,16 +180,26 @@ void DisplayList::extend(double x, double y) {
   box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
 }
 
-DisplayList display_list_of(int32_t m) {
+DisplayList display_list_of(int32_t m, bool with_raster) {
   DisplayList list;
   if (!kq_md_valid(m)) return list;
+  // A command may be inside a member walk of its own while it waits: it goes on
+  // afterwards.
+  C_mgoper_rstnexte(1);
   C_mgoper_rsttrv(1);
   C_mgoper_rstrvs();
   host::draw::Walk walk;
   walk.m = m;
   ListVisitor visitor(list, m);
   host::draw::walk_shown(walk, visitor);
+  draw_groups(list, m, visitor, walk);
   C_mgoper_rsttrv(2);
+  C_mgoper_rstnexte(2);
+  if (with_raster) list.raster = raster_layer_of_current();
+  if (!list.raster.image.isNull()) {
+    list.extend(list.raster.x, list.raster.y);
+    list.extend(list.raster.x + list.raster.w, list.raster.y + list.raster.h);
+  }
   return list;
 }
 
@@ -144,7 +214,12 @@ DrawingArea::DrawingArea(QWidget* parent) : QWidget(parent) {
   setPalette(pal);
 }
 
-void DrawingArea::refresh() { set_list(display_list_of(MD.w[2])); }
+void DrawingArea::refresh() { set_list(display_list_of(MD.w[2], raster_shown_)); }
+
+void DrawingArea::set_raster_shown(bool on) {
+  raster_shown_ = on;
+  refresh();
+}
 
 void DrawingArea::set_list(DisplayList list) {
   list_ = std::move(list);
@@ -193,15 +268,28 @@ QPointF DrawingArea::to_model(QPointF s) const {
 
 void DrawingArea::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  if (const RasterLayer& r = list_.raster; !r.image.isNull()) {
+    // Beneath everything, scaled into the model rectangle it covers.
+    const QRectF to(to_screen(QPointF(r.x, r.y + r.h)), to_screen(QPointF(r.x + r.w, r.y)));
+    p.drawImage(to, r.image);
+  }
   p.setRenderHint(QPainter::Antialiasing, true);
   std::vector<QPointF> pts;
   for (const Stroke& s : list_.strokes) {
-    p.setPen(QPen(s.colour, s.colour == Qt::red ? 2.0 : 1.2));  // a highlight stands out
+    QPen pen(s.colour, s.colour == Qt::red ? 2.0 : 1.2);  // a highlight stands out
+    if (s.dashed) pen.setDashPattern({4, 2});
+    p.setPen(pen);
     pts.resize(s.points.size());
     for (size_t i = 0; i < s.points.size(); ++i) pts[i] = to_screen(s.points[i]);
     p.drawPolyline(pts.data(), static_cast<int>(pts.size()));
   }
   QFont font("DejaVu Sans Mono");
+  font.setPixelSize(11);
+  p.setFont(font);
+  for (const Label& l : list_.labels) {
+    p.setPen(l.colour);
+    p.drawText(to_screen(l.at) + QPointF(0, -3), l.text);
+  }
   for (const TextItem& t : list_.texts) {
     const host::text::Style& st = t.layout.style;
     const double px = st.height * scale_;

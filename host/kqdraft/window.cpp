@@ -17,7 +17,11 @@
 
 #include "host/kqdraft/drawing_area.h"
 #include "host/kqdraft/menu_panel.h"
+#include "host/kqdraft/draft_start.h"
+#include "host/kqdraft/models_menu.h"
 #include "host/kqdraft/pick.h"
+#include "host/kqdraft/redraw.h"
+#include "host/kqdraft/trace_view.h"
 #include "kq/blocks.h"
 
 namespace kq::draft {
@@ -132,6 +136,9 @@ MainWindow::MainWindow(host::Context& ctx) : ctx_(ctx) {
   statusBar()->addPermanentWidget(cursor_);
   drawing_->on_cursor = [this](QPointF p) { cursor_->setText(QString("x %1  y %2").arg(p.x(), 0, 'f', 2).arg(p.y(), 0, 'f', 2)); };
   drawing_->on_click = [this](QPointF p) { click_at(p); };
+  redraw_ = new RedrawSchedule([this] { refresh(); }, this);
+  models_ = new ModelsMenu(*this, menuBar()->addMenu("&Models"));
+  trace_ = new TraceView(*this);
   drawing_->refresh();
   drawing_->setFocus();
   waiting_window = this;
@@ -157,6 +164,7 @@ void MainWindow::say(const QString& text) { status_->setText(text); }
 void MainWindow::refresh() {
   drawing_->refresh();
   menu_->refresh();
+  trace_->catch_up();
 }
 
 QString MainWindow::status_text() const { return status_->text(); }
@@ -271,6 +279,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (loop_ != nullptr) loop_->quit();
     event->ignore();
     return;
+  }
+  if (!ended_) {
+    ended_ = true;
+    for (const char* line : system_end_lines()) run_line(line);
   }
   QMainWindow::closeEvent(event);
 }

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "host/kqdraft/pick.h"
 #include "host/kqdraft/window.h"
 #include "kq/blocks.h"
+#include "kq/kqvmi.h"
 #include "platform/dialogue/dialogue.h"
 
 namespace {
@@ -123,6 +125,18 @@ TEST_F(KqdraftCommand, ClosingTheWindowWhileACommandWaitsEndsItAndLeavesTheStore
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  // What the store holds before: every element's type, show and highlight state.
+  auto store_state = [] {
+    std::vector<std::array<int32_t, 4>> out;
+    int32_t all[2] = {1, 0}, prev[2] = {0, 0}, next[2];
+    C_meqry_stnexte(all);
+    while (C_mgqry_nexte(prev, next) == 0 && next[1] != 0) {
+      prev[0] = next[0], prev[1] = next[1];
+      out.push_back({next[1], C_mgqry_getgt(next), C_mgrpl_elmsho(next), C_mgqry_getbrtb(next)});
+    }
+    return out;
+  };
+  const auto before = store_state();
   int waits = 0;
   window->on_wait = [&](int32_t) {
     if (++waits == 1) window->close();
@@ -134,6 +148,21 @@ TEST_F(KqdraftCommand, ClosingTheWindowWhileACommandWaitsEndsItAndLeavesTheStore
   EXPECT_FALSE(window->isVisible());  // closed once the command returned
   EXPECT_EQ(run("model-check 1"), 0);
   EXPECT_NE(said().find("model 1 consistent"), std::string::npos) << said();
+  // The system was ended as the main job ends it, once the command had returned.
+  const std::string out = said();
+  const size_t ended = out.find("C_cterms = ");
+  EXPECT_NE(ended, std::string::npos) << out;
+  EXPECT_NE(out.find("C_kqterm = ", ended), std::string::npos) << out;
+  // The store as it was: the same elements, each live, shown and not left highlighted.
+  EXPECT_EQ(store_state(), before);
+  for (const auto& e : before) {
+    const int32_t p[2] = {1, e[0]};
+    int32_t st = 1;
+    C_mgqry_ptrchk(p, &st);
+    EXPECT_EQ(st, 0) << e[0];
+  }
+  EXPECT_EQ(MD.w[2], 1);
+  EXPECT_EQ(MD.w[3], 1);
   delete window;
 }
 
