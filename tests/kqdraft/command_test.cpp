@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,23 @@ TEST_F(KqdraftCommand, AClickPicksTheNearestElementWithinAFewPixelsElseNothing) 
       {50.5, 1.5, 3, wall_, "nearer the wall across than the bottom wall"},
   };
   for (const Case& c : cases) EXPECT_EQ(kq::draft::pick_nearest(m, c.x, c.y, c.tolerance), c.want) << c.what;
+}
+
+// A crowd of boxes round the click: 33 long diagonals whose boxes all hold the point
+// (0, -200) but which pass 2 to 70 units from it, filed before the one line that passes
+// 0.35 from it; all lie at box distance 0, so the line comes after the first candidates
+// the index gives, and is still the one picked.
+TEST_F(KqdraftCommand, AClickInACrowdOfBoxesPicksTheNearestElementBehindThem) {
+  const int32_t m = MD.w[2];
+  for (int i = 1; i <= 33; ++i) {
+    char line[96];
+    std::snprintf(line, sizeof line, "line -100 %d 100 %d", -300 + 3 * i, -100 + 3 * i);
+    ASSERT_NE(make(line), 0) << line;
+  }
+  const int32_t target = make("line -100 -300.5 100 -100.5");
+  ASSERT_NE(target, 0);
+  EXPECT_EQ(kq::draft::pick_nearest(m, 0, -200, 1), target);
+  EXPECT_EQ(kq::draft::pick_nearest(m, 0, -200, 0.2), 0) << "none within 0.2";
 }
 
 TEST_F(KqdraftCommand, EscapeEndsACommandStartedFromTheToolbar) {
