@@ -167,10 +167,7 @@ std::vector<std::string> part_groups(Svg& svg, int32_t m, const std::map<int32_t
     const Frame frame = svg.frame;
     svg.frame = Frame();
     if (items.empty() && dashed.empty()) {
-      // Named by its part id; a part without one by its kind of name only, as the
-      // picture's other texts do not name element positions.
-      const bool named = title.compare(0, 5, "part ") != 0;
-      svg.legend.push_back(named ? "part " + title + ": nothing shown" : "a part without part id: nothing shown");
+      svg.legend.push_back(nothing_shown(title));
       continue;
     }
     std::snprintf(buf, sizeof buf, "<g stroke=\"%s\" class=\"part level%d\"", part_colour(level), level);

@@ -30,12 +30,17 @@ class ListShapes : public host::draw::Shapes {
   ListShapes(DisplayList& list, const host::svg::Frame& frame, QColor colour)
       : list_(list), frame_(frame), colour_(colour) {}
   void point(double x, double y) override {
+    reach(x, y);
     const double r = 0.5;
     arc(x, y, r, 0, 2 * std::numbers::pi);
   }
-  void line(double x1, double y1, double x2, double y2) override { stroke({x1, y1, x2, y2}); }
+  void line(double x1, double y1, double x2, double y2) override {
+    reach(x1, y1);
+    stroke({x1, y1, x2, y2});
+  }
   void circle(double cx, double cy, double r) override { arc(cx, cy, r, 0, 2 * std::numbers::pi); }
   void arc(double cx, double cy, double r, double a1, double a2) override {
+    reach(cx - r, cy - r);
     const double sweep = a2 - a1;
     const int n = std::max(2, static_cast<int>(std::ceil(std::fabs(sweep) / (2 * std::numbers::pi) * kChordsPerTurn)));
     std::vector<double> xy;
@@ -46,9 +51,13 @@ class ListShapes : public host::draw::Shapes {
     }
     stroke(xy);
   }
-  void curve(const std::vector<double>& xy) override { stroke(xy); }
-  void polyline(const std::vector<double>& xy) override { stroke(xy); }
+  void curve(const std::vector<double>& xy) override { polyline(xy); }
+  void polyline(const std::vector<double>& xy) override {
+    if (xy.size() >= 2) reach(xy[0], xy[1]);
+    stroke(xy);
+  }
   void centroid(double x, double y) override {
+    reach(x, y);
     circle(x, y, 2);
     line(x - 3, y, x + 3, y);
     line(x, y - 3, x, y + 3);
@@ -71,10 +80,22 @@ class ListShapes : public host::draw::Shapes {
       t.layout.style.height *= s, t.layout.style.width *= s, t.layout.style.pitch *= s;
     }
     for (int i = 0; i < 4; ++i) list_.extend(t.layout.corners[2 * i], t.layout.corners[2 * i + 1]);
+    if (!has_anchor) has_anchor = true, anchor = {t.layout.corners[0], t.layout.corners[1]};
     list_.texts.push_back(std::move(t));
   }
 
+  // The first point model-svg's picture reaches of the element, through its frame:
+  // where the labels of its attributes go.
+  bool has_anchor = false;
+  std::pair<double, double> anchor;
+
  private:
+  void reach(double x0, double y0) {
+    if (has_anchor) return;
+    const double* f = frame_.f;
+    anchor = {f[0] * x0 + f[2] * y0 + f[4], f[1] * x0 + f[3] * y0 + f[5]};
+    has_anchor = true;
+  }
   void stroke(const std::vector<double>& xy) {
     Stroke s{colour_, {}};
     s.points.reserve(xy.size() / 2);
@@ -126,6 +147,7 @@ class ListVisitor : public host::draw::Visitor {
     host::draw::element_shapes(shapes, el.e, el.gt, el.sgt, el.len);
     list_.elements += list_.strokes.size() + list_.texts.size() > strokes + texts ? 1 : 0;
     if (el.member) extend_by(parts[el.owner].box, list_, strokes, texts);
+    if (shapes.has_anchor) anchors.emplace(el.e[1], shapes.anchor);
   }
 
   struct Part {
@@ -137,6 +159,8 @@ class ListVisitor : public host::draw::Visitor {
   };
   std::map<int32_t, Part> parts;      // part header -> its box
   std::map<int32_t, Detail> details;  // detail -> what it holds
+  std::map<int32_t, std::pair<double, double>> anchors;  // element -> where its attributes' labels go
+  std::vector<std::string> legend;    // the legend's lines of the parts that show nothing
 
  private:
   DisplayList& list_;
@@ -155,9 +179,13 @@ void draw_groups(DisplayList& list, int32_t m, ListVisitor& seen, host::draw::Wa
     host::draw::contour_shapes(contours, m, header);
     for (size_t i = strokes; i < list.strokes.size(); ++i) list.strokes[i].dashed = true;
     extend_by(part.box, list, strokes, list.texts.size());
-    if (!(part.box[2] >= part.box[0])) continue;  // it shows nothing
+    const std::string name = host::draw::part_title(m, header);
+    if (!(part.box[2] >= part.box[0])) {  // it shows nothing: the legend says so
+      seen.legend.push_back(host::svg::nothing_shown(name));
+      continue;
+    }
     QString title;
-    for (char c : host::draw::part_title(m, header)) title += (c >= 0x20 && c < 0x7f) ? QChar(c) : QChar('?');
+    for (char c : name) title += (c >= 0x20 && c < 0x7f) ? QChar(c) : QChar('?');
     list.labels.push_back(Label{colour, QPointF(part.box[0], part.box[3]), title});
   }
   const auto inner = [&](int32_t detail) -> const std::vector<int32_t>* {
@@ -193,6 +221,16 @@ DisplayList display_list_of(int32_t m, bool with_raster) {
   ListVisitor visitor(list, m);
   host::draw::walk_shown(walk, visitor);
   draw_groups(list, m, visitor, walk);
+  // The attributes' labels beside their carriers and the legend under the drawing, as
+  // model-svg lays them out.
+  host::svg::Svg notes;
+  notes.anchors = visitor.anchors;
+  notes.legend = visitor.legend;
+  if (!list.empty()) notes.minx = list.box[0], notes.miny = list.box[1], notes.maxx = list.box[2], notes.maxy = list.box[3];
+  host::svg::annotations(notes, m, [&list](const host::text::Layout& l, const char* colour) {
+    for (int i = 0; i < 4; ++i) list.extend(l.corners[2 * i], l.corners[2 * i + 1]);
+    list.texts.push_back(TextItem{QColor(colour), l});
+  });
   C_mgoper_rsttrv(2);
   C_mgoper_rstnexte(2);
   if (with_raster) list.raster = raster_layer_of_current();

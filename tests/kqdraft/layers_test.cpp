@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QTest>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -131,6 +132,59 @@ TEST_F(KqdraftLayers, APartsContourIsDashedInItsColourUnderItsTitleAndADetailSho
     EXPECT_LT(darkest_near(img, area->to_screen(on).toPoint(), 2).lightness(), 160) << on.x() << " " << on.y();
   for (QPointF off : {QPointF(5, 0), QPointF(0, 5), QPointF(-5, 0), QPointF(200, 0)})
     EXPECT_GT(darkest_near(img, area->to_screen(off).toPoint(), 2).lightness(), 230) << off.x() << " " << off.y();
+}
+
+// What model-svg writes beside the drawing: an attribute's label in blue at the first
+// point of its carrier (the bottom wall from (0, 0)), a hatch's line in the legend under
+// the drawing in grey; the window lays them out the same and draws them there.
+TEST_F(KqdraftLayers, AnAttributesLabelAndTheLegendAreDrawnWhereModelSvgPutsThem) {
+  start_with_room();
+  ASSERT_EQ(run("attribute " + std::to_string(bottom_) + " 12 DOOR"), 0) << said();
+  const int32_t hatch = make("hatch 7");
+  ASSERT_NE(hatch, 0);
+  const std::string svg_path = (dir_ / "notes.svg").string();
+  ASSERT_EQ(run("model-svg " + svg_path), 0);
+  std::stringstream text;
+  text << std::ifstream(svg_path).rdbuf();
+  const std::string svg = text.str();
+  MainWindow window(ctx_);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  DrawingArea* area = window.drawing();
+  auto text_of = [](const kq::draft::TextItem& t) {
+    std::string s;
+    for (const auto& g : t.layout.glyphs) s += g.utf8;
+    return s;
+  };
+  const std::string legend_line = "hatch #" + std::to_string(hatch) + " pattern 7";
+  const kq::draft::TextItem *label = nullptr, *legend = nullptr;
+  for (const kq::draft::TextItem& t : area->list().texts) {
+    if (text_of(t) == "12/DOOR") label = &t;
+    if (text_of(t) == legend_line) legend = &t;
+  }
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(legend, nullptr);
+  EXPECT_EQ(label->colour, QColor("blue"));
+  EXPECT_EQ(legend->colour, QColor("dimgray"));
+  // model-svg's picture writes both as texts whose descriptions are the lines, at the
+  // same positions (its y downwards).
+  for (const kq::draft::TextItem* t : {label, legend}) {
+    char at[96];
+    std::snprintf(at, sizeof at, "%.6g", t->layout.x);
+    EXPECT_NE(svg.find(text_of(*t)), std::string::npos) << text_of(*t);
+    EXPECT_NE(svg.find(at), std::string::npos) << at;
+  }
+  EXPECT_GT(label->layout.x, 0);  // beside the wall's first point
+  EXPECT_LT(legend->layout.y, 0);  // under the room
+  // Ink where the window puts the legend's line.
+  const QImage img = area->grab().toImage();
+  const QPointF from = area->to_screen({legend->layout.corners[0], legend->layout.corners[1]});
+  const QPointF to = area->to_screen({legend->layout.corners[4], legend->layout.corners[5]});
+  int ink = 0;
+  for (int y = static_cast<int>(to.y()); y <= static_cast<int>(from.y()); ++y)
+    for (int x = static_cast<int>(from.x()); x <= static_cast<int>(to.x()); ++x)
+      if (img.rect().contains(x, y) && img.pixelColor(x, y).lightness() < 200) ++ink;
+  EXPECT_GT(ink, 20);
 }
 
 // The sample sheet (900 x 1200 pixels at 400 dpi) as the raster of model 1, its raster
