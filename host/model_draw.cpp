@@ -2,6 +2,8 @@
 // See host/model_draw.h.
 #include "host/model_draw.h"
 
+#include "host/contour_records.h"
+
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -109,6 +111,87 @@ void walk_shown(Walk& walk, Visitor& visitor) {
     if (el.member) el.frame = svg::part_frame(m, owner[1], walk.frames, walk.placements);
     el.bright = C_mgqry_getbrtb(next) == 1;
     visitor.placed(el);
+  }
+}
+
+void contour_shapes(Shapes& out, int32_t m, int32_t header) {
+  for (const auto& boundary : read_contours(m, header)) {
+    for (const ContourPiece& p : boundary) {
+      const std::vector<Point2> pts = piece_points(p, 16);
+      if (pts.size() < 2) continue;
+      if (p.type == 2) {
+        out.line(pts[0][0], pts[0][1], pts[1][0], pts[1][1]);
+      } else if (p.type == 3) {
+        out.arc(p.d[0], p.d[1], p.d[2], p.d[3], p.d[4]);
+      } else {
+        std::vector<double> xy;
+        xy.reserve(2 * pts.size());
+        for (const Point2& q : pts) xy.push_back(q[0]), xy.push_back(q[1]);
+        if (p.type == 15)
+          out.curve(xy);
+        else
+          out.polyline(xy);
+      }
+    }
+  }
+}
+
+std::string part_title(int32_t m, int32_t header) {
+  int32_t h[2] = {m, header};
+  int32_t pe[2] = {m, C_meqry_getpaptr(h)};
+  PartsPartId id;
+  std::string title = "part " + std::to_string(header);
+  if (C_parts_gtpartid(3, pe, &id) == 0) {
+    std::string n(id.number, 16), sub(id.sub, 4);
+    n = n.substr(0, n.find_last_not_of(' ') + 1);
+    sub = sub.substr(0, sub.find_last_not_of(' ') + 1);
+    if (!n.empty() || !sub.empty()) title = n + (sub.empty() ? "" : "." + sub);
+  }
+  return title;
+}
+
+namespace {
+
+// The frame of a ditto's placement (data doubles 0-4: point, direction, scale): the
+// detail's origin at the point, its x axis along the direction, its lengths scaled.
+bool ditto_frame(int32_t m, int32_t ditto, svg::Frame& fr) {
+  const int32_t e[2] = {m, ditto};
+  double d[5];
+  if (C_mgqry_getdleng(e) < 10 || C_mgqry_retrve(e, 5, 0, d) != 0) return false;
+  const double h = std::hypot(d[2], d[3]);
+  if (!(h > 0) || !std::isfinite(d[0] + d[1] + d[4] + h)) return false;
+  const double c = d[2] / h * d[4], s = d[3] / h * d[4];
+  fr.f[0] = c, fr.f[1] = s, fr.f[2] = -s, fr.f[3] = c, fr.f[4] = d[0], fr.f[5] = d[1];
+  return true;
+}
+
+constexpr int kMaxDetailDepth = 16;
+
+void place_detail(int32_t m, int32_t ditto, const svg::Frame& outer, int depth,
+                  const std::function<const std::vector<int32_t>*(int32_t)>& inner,
+                  const std::function<void(int32_t, const svg::Frame&)>& placed) {
+  const int32_t e[2] = {m, ditto};
+  const int32_t detail = C_meqry_getdthdr(e);
+  svg::Frame fr;
+  if (depth > kMaxDetailDepth) return;
+  const std::vector<int32_t>* dittos = inner(detail);
+  if (dittos == nullptr || !ditto_frame(m, ditto, fr)) return;
+  fr = fr.then(outer);
+  placed(detail, fr);
+  for (int32_t d : *dittos) place_detail(m, d, fr, depth + 1, inner, placed);
+}
+
+}  // namespace
+
+void place_details(int32_t m, const std::vector<int32_t>& dittos,
+                   const std::function<const std::vector<int32_t>*(int32_t detail)>& inner,
+                   std::map<int32_t, svg::Frame>& frames, const std::map<int32_t, int32_t>& placements,
+                   const std::function<void(int32_t detail, const svg::Frame& frame)>& placed) {
+  for (int32_t ditto : dittos) {
+    const int32_t e[2] = {m, ditto};
+    const int32_t owner[2] = {m, C_mgqry_getvwptr(e)};
+    const bool member = owner[1] != 0 && C_mgqry_getgt(owner) == kq::parts::kPartHeaderType;
+    place_detail(m, ditto, member ? svg::part_frame(m, owner[1], frames, placements) : svg::Frame(), 0, inner, placed);
   }
 }
 

@@ -18,7 +18,9 @@
 #define KQ_HOST_MODEL_DRAW_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "host/model_svg.h"
@@ -77,6 +79,30 @@ struct Walk {
   std::vector<int32_t> dittos;            // the dittos placed in the drawing
 };
 void walk_shown(Walk& walk, Visitor& visitor);
+
+// What a picture draws after the walk, for each part header it met and each ditto:
+//
+// The stored contours of part header `header` of model m, piece by piece in their stored
+// sense and in the part's own coordinates (drawn through the part's frame): a line piece
+// as a line, an arc piece as an arc from its stored start angle to its end, a curve piece
+// as the chords of its spans over its stored range (16 a span), a polyline piece as its
+// corners. A piece of no known shape gives nothing.
+void contour_shapes(Shapes& out, int32_t m, int32_t header);
+
+// The title of a part's group: its part id ("NUMBER" or "NUMBER.SUB", trailing blanks
+// dropped), or "part POS" (the header's position) for a part without one.
+std::string part_title(int32_t m, int32_t header);
+
+// Where the dittos of `dittos` (placed in the drawing) place their detail definitions:
+// for each, placed(detail, frame) with the frame of the ditto's placement (point,
+// direction, scale) composed with the frame of the part the ditto is a member of; then
+// the dittos inside that detail (inner(detail)), each through the frame of the one
+// placing it, to a depth of 16. A detail inner() does not know (nullptr: nothing of it
+// is drawn) or a ditto without a sound placement is left out with what it holds.
+void place_details(int32_t m, const std::vector<int32_t>& dittos,
+                   const std::function<const std::vector<int32_t>*(int32_t detail)>& inner,
+                   std::map<int32_t, svg::Frame>& frames, const std::map<int32_t, int32_t>& placements,
+                   const std::function<void(int32_t detail, const svg::Frame& frame)>& placed);
 
 }  // namespace kq::host::draw
 

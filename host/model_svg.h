@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -77,6 +78,14 @@ std::string text_item(const text::Layout& layout, const char* colour = "black");
 // TYPE = VALUE") and each part that shows nothing ("part ID: nothing shown"), so that a picture shows the attributes, hatches and dimensions a step
 // made, changed or erased.
 void draw_annotations(Svg& svg, int32_t m);
+// The same annotations to a picture's own labels: each label laid out in the text
+// defaults' size with its colour ("blue" for attributes, "dimgray" for the legend),
+// placed by svg's anchors and extent, which grows by each label as it is placed (the
+// legend goes under what svg holds then). draw_annotations is this with SVG items.
+void annotations(Svg& svg, int32_t m, const std::function<void(const text::Layout& label, const char* colour)>& draw);
+
+// The legend's line for a part that shows nothing, by its group's title.
+std::string nothing_shown(const std::string& title);
 
 // The placement elements (2000) of model m by the part header holding them.
 std::map<int32_t, int32_t> placement_elements(int32_t m);

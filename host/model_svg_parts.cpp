@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/contour_records.h"
+#include "host/model_draw.h"
 #include "host/model_svg.h"
 #include "kq/kqparts_struct.h"
 #include "kq/kqvmi.h"
@@ -98,59 +99,75 @@ const char* part_colour(int32_t level) {
   return colours[((level - 1) % 6 + 6) % 6];
 }
 
+namespace {
+
+// A part's stored contours as SVG items (y written negated): lines, arcs as SVG arcs in
+// the sense they are stored (16 steps along them for the extent; a whole circle as two
+// half arcs through the opposite point), curves and polylines by their points; the
+// picture's extent grown by every point, through the part's frame.
+class ContourItems : public draw::Shapes {
+ public:
+  ContourItems(Svg& svg, std::vector<std::string>& out) : svg_(svg), out_(out) {}
+  void line(double x1, double y1, double x2, double y2) override {
+    svg_.extend(x1, y1);
+    svg_.extend(x2, y2);
+    std::snprintf(buf_, sizeof buf_, "<line x1=\"%.6g\" y1=\"%.6g\" x2=\"%.6g\" y2=\"%.6g\"/>", x1, -y1, x2, -y2);
+    out_.push_back(buf_);
+  }
+  void arc(double cx, double cy, double r, double a1, double a2) override {
+    const double sweep = a2 - a1;
+    std::vector<Point2> pts;
+    for (int i = 0; i <= 16; ++i) {
+      const double a = a1 + sweep * i / 16;
+      pts.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    for (const Point2& q : pts) svg_.extend(q[0], q[1]);
+    const Point2 &s = pts.front(), &e = pts.back(), &mid = pts[pts.size() / 2];
+    std::snprintf(buf_, sizeof buf_, "<path d=\"M %.6g %.6g A %.6g %.6g 0 0 %d %.6g %.6g A %.6g %.6g 0 0 %d %.6g %.6g\"/>",
+                  s[0], -s[1], r, r, sweep > 0 ? 0 : 1, mid[0], -mid[1], r, r, sweep > 0 ? 0 : 1, e[0], -e[1]);
+    out_.push_back(buf_);
+  }
+  void curve(const std::vector<double>& xy) override { points(xy); }
+  void polyline(const std::vector<double>& xy) override { points(xy); }
+  // A contour has no points, circles, centroids or texts of its own.
+  void point(double, double) override {}
+  void circle(double, double, double) override {}
+  void centroid(double, double) override {}
+  void text(const text::Layout&) override {}
+
+ private:
+  void points(const std::vector<double>& xy) {
+    std::string line;
+    for (size_t k = 0; k + 1 < xy.size(); k += 2) {
+      svg_.extend(xy[k], xy[k + 1]);
+      std::snprintf(buf_, sizeof buf_, "%s%.6g,%.6g", line.empty() ? "" : " ", xy[k], -xy[k + 1]);
+      line += buf_;
+    }
+    out_.push_back("<polyline points=\"" + line + "\"/>");
+  }
+
+  Svg& svg_;
+  std::vector<std::string>& out_;
+  char buf_[256];
+};
+
+}  // namespace
+
 std::vector<std::string> part_groups(Svg& svg, int32_t m, const std::map<int32_t, std::vector<std::string>>& parts,
                                      std::map<int32_t, Frame>& frames, const std::map<int32_t, int32_t>& placements) {
   std::vector<std::string> out;
   char buf[256];
   for (const auto& [header, items] : parts) {
-    int32_t h[2] = {m, header};
-    int32_t pe[2] = {m, C_meqry_getpaptr(h)};
     const int32_t level = part_level(m, header);
-    PartsPartId id;
-    std::string title = "part " + std::to_string(header);
-    if (C_parts_gtpartid(3, pe, &id) == 0) {
-      std::string n(id.number, 16), sub(id.sub, 4);
-      n = n.substr(0, n.find_last_not_of(' ') + 1);
-      sub = sub.substr(0, sub.find_last_not_of(' ') + 1);
-      if (!n.empty() || !sub.empty()) title = n + (sub.empty() ? "" : "." + sub);
-    }
+    const std::string title = draw::part_title(m, header);
     std::vector<std::string> dashed;
     svg.frame = part_frame(m, header, frames, placements);
-    // The stored boundaries piece by piece: lines, arcs (as SVG arcs, in the sense they
-    // are stored), polylines and curves (16 chords a span over the stored range).
-    for (const auto& boundary : read_contours(m, header)) {
-      for (const ContourPiece& p : boundary) {
-        const std::vector<Point2> pts = piece_points(p, 16);
-        if (pts.size() < 2) continue;
-        for (const Point2& q : pts) svg.extend(q[0], q[1]);
-        if (p.type == 2) {
-          std::snprintf(buf, sizeof buf, "<line x1=\"%.6g\" y1=\"%.6g\" x2=\"%.6g\" y2=\"%.6g\"/>", pts[0][0], -pts[0][1],
-                        pts[1][0], -pts[1][1]);
-          dashed.push_back(buf);
-        } else if (p.type == 3) {
-          const double r = p.d[2], sweep = p.d[4] - p.d[3];
-          const Point2 &s = pts.front(), &e = pts.back(), &mid = pts[pts.size() / 2];
-          // a whole circle: two half arcs through the opposite point
-          std::snprintf(buf, sizeof buf, "<path d=\"M %.6g %.6g A %.6g %.6g 0 0 %d %.6g %.6g A %.6g %.6g 0 0 %d %.6g %.6g\"/>",
-                        s[0], -s[1], r, r, sweep > 0 ? 0 : 1, mid[0], -mid[1], r, r, sweep > 0 ? 0 : 1, e[0], -e[1]);
-          dashed.push_back(buf);
-        } else {
-          std::string line;
-          for (const Point2& q : pts) {
-            std::snprintf(buf, sizeof buf, "%s%.6g,%.6g", line.empty() ? "" : " ", q[0], -q[1]);
-            line += buf;
-          }
-          dashed.push_back("<polyline points=\"" + line + "\"/>");
-        }
-      }
-    }
+    ContourItems contours(svg, dashed);
+    draw::contour_shapes(contours, m, header);
     const Frame frame = svg.frame;
     svg.frame = Frame();
     if (items.empty() && dashed.empty()) {
-      // Named by its part id; a part without one by its kind of name only, as the
-      // picture's other texts do not name element positions.
-      const bool named = title.compare(0, 5, "part ") != 0;
-      svg.legend.push_back(named ? "part " + title + ": nothing shown" : "a part without part id: nothing shown");
+      svg.legend.push_back(nothing_shown(title));
       continue;
     }
     std::snprintf(buf, sizeof buf, "<g stroke=\"%s\" class=\"part level%d\"", part_colour(level), level);
@@ -166,32 +183,17 @@ std::vector<std::string> part_groups(Svg& svg, int32_t m, const std::map<int32_t
   return out;
 }
 
-namespace {
-
-// The frame of a ditto's placement (data doubles 0-4: point, direction, scale): the
-// detail's origin at the point, its x axis along the direction, its lengths scaled.
-bool ditto_frame(int32_t m, int32_t ditto, Frame& fr) {
-  const int32_t e[2] = {m, ditto};
-  double d[5];
-  if (C_mgqry_getdleng(e) < 10 || C_mgqry_retrve(e, 5, 0, d) != 0) return false;
-  const double h = std::hypot(d[2], d[3]);
-  if (!(h > 0) || !std::isfinite(d[0] + d[1] + d[4] + h)) return false;
-  const double c = d[2] / h * d[4], s = d[3] / h * d[4];
-  fr.f[0] = c, fr.f[1] = s, fr.f[2] = -s, fr.f[3] = c, fr.f[4] = d[0], fr.f[5] = d[1];
-  return true;
-}
-
-constexpr int kMaxDetailDepth = 16;
-
-void place_detail(Svg& svg, int32_t m, const std::map<int32_t, DetailItems>& details, int32_t ditto,
-                  const Frame& outer, int depth, std::vector<std::string>& out) {
-  const int32_t e[2] = {m, ditto};
-  Frame fr;
-  const auto it = details.find(C_meqry_getdthdr(e));
-  if (depth > kMaxDetailDepth || it == details.end() || !ditto_frame(m, ditto, fr)) return;
-  fr = fr.then(outer);
-  const DetailItems& d = it->second;
-  if (!d.items.empty()) {
+std::vector<std::string> detail_groups(Svg& svg, int32_t m, const std::map<int32_t, DetailItems>& details,
+                                       const std::vector<int32_t>& dittos, std::map<int32_t, Frame>& frames,
+                                       const std::map<int32_t, int32_t>& placements) {
+  std::vector<std::string> out;
+  const auto inner = [&](int32_t detail) -> const std::vector<int32_t>* {
+    const auto it = details.find(detail);
+    return it == details.end() ? nullptr : &it->second.dittos;
+  };
+  draw::place_details(m, dittos, inner, frames, placements, [&](int32_t detail, const Frame& fr) {
+    const DetailItems& d = details.at(detail);
+    if (d.items.empty()) return;
     std::string g = "<g class=\"detail\"" + fr.attribute() + ">";
     for (const std::string& item : d.items) g += "\n" + item;
     out.push_back(g + "</g>");
@@ -199,22 +201,7 @@ void place_detail(Svg& svg, int32_t m, const std::map<int32_t, DetailItems>& det
     svg.frame = fr;
     for (int k = 0; k < 4; ++k) svg.extend(d.box[k % 2 == 0 ? 0 : 2], d.box[k < 2 ? 1 : 3]);
     svg.frame = keep;
-  }
-  for (int32_t inner : d.dittos) place_detail(svg, m, details, inner, fr, depth + 1, out);
-}
-
-}  // namespace
-
-std::vector<std::string> detail_groups(Svg& svg, int32_t m, const std::map<int32_t, DetailItems>& details,
-                                       const std::vector<int32_t>& dittos, std::map<int32_t, Frame>& frames,
-                                       const std::map<int32_t, int32_t>& placements) {
-  std::vector<std::string> out;
-  for (int32_t ditto : dittos) {
-    const int32_t e[2] = {m, ditto};
-    const int32_t owner[2] = {m, C_mgqry_getvwptr(e)};
-    const bool member = owner[1] != 0 && C_mgqry_getgt(owner) == kq::parts::kPartHeaderType;
-    place_detail(svg, m, details, ditto, member ? part_frame(m, owner[1], frames, placements) : Frame(), 0, out);
-  }
+  });
   return out;
 }
 

@@ -59,21 +59,34 @@ std::string text_item(const text::Layout& l, const char* colour) {
 
 namespace {
 
+using Draw = std::function<void(const text::Layout&, const char*)>;
+
 // A label of the annotations at (x, y) in the text defaults' size, added to the picture.
-void label(Svg& svg, double x, double y, const std::string& bytes, const char* colour) {
+void label(Svg& svg, double x, double y, const std::string& bytes, const char* colour, const Draw& draw) {
   const text::Layout l = text::lay_out(text::style_of(nullptr), x, y, bytes.data(), static_cast<int32_t>(bytes.size()), 0);
   const Frame keep = svg.frame;
   svg.frame = Frame();
   for (int i = 0; i < 4; ++i) svg.extend(l.corners[2 * i], l.corners[2 * i + 1]);
   svg.frame = keep;
-  svg.items.push_back(text_item(l, colour));
+  draw(l, colour);
 }
 
 bool is_dimension(int32_t gt) { return gt == 3015 || gt == 3016 || (gt >= 3019 && gt <= 3021); }
 
 }  // namespace
 
+std::string nothing_shown(const std::string& title) {
+  // Named by its part id; a part without one by its kind of name only, as the
+  // picture's other texts do not name element positions.
+  const bool named = title.compare(0, 5, "part ") != 0;
+  return named ? "part " + title + ": nothing shown" : "a part without part id: nothing shown";
+}
+
 void draw_annotations(Svg& svg, int32_t m) {
+  annotations(svg, m, [&svg](const text::Layout& l, const char* colour) { svg.items.push_back(text_item(l, colour)); });
+}
+
+void annotations(Svg& svg, int32_t m, const Draw& draw) {
   const text::Style st = text::style_of(nullptr);
   std::map<std::pair<double, double>, int32_t> labels_at;  // anchor -> labels already beside it
   std::vector<std::string> legend = svg.legend;
@@ -95,7 +108,7 @@ void draw_annotations(Svg& svg, int32_t m) {
         const auto at = svg.anchors.find(o[1]);
         if (at == svg.anchors.end()) continue;  // a carrier the picture does not show
         const int32_t k = labels_at[at->second]++;  // carriers that start at one point: labels stacked
-        label(svg, at->second.first + st.pitch, at->second.second + st.height * (0.5 + 1.5 * k), text, "blue");
+        label(svg, at->second.first + st.pitch, at->second.second + st.height * (0.5 + 1.5 * k), text, "blue", draw);
       }
     } else if ((gt == 2110 || is_dimension(gt)) && C_mgrpl_elmsho(next)) {
       char buf[120];
@@ -117,7 +130,7 @@ void draw_annotations(Svg& svg, int32_t m) {
   const double x = svg.minx <= svg.maxx ? svg.minx : 0.0;
   double y = (svg.miny <= svg.maxy ? svg.miny : 0.0) - 2.5 * st.height;
   for (const std::string& line : legend) {
-    label(svg, x, y, line, "dimgray");
+    label(svg, x, y, line, "dimgray", draw);
     y -= 1.5 * st.height;
   }
 }

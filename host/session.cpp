@@ -38,8 +38,13 @@ bool same_name(const std::string& a, const char* b) {
 }  // namespace
 
 void Context::say(const char* format, ...) {
-  va_list ap;
+  va_list ap, again;
   va_start(ap, format);
+  va_copy(again, ap);
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, again);
+  va_end(again);
+  last_said = text;
   std::vfprintf(out, format, ap);
   va_end(ap);
   std::fputc('\n', out);

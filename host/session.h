@@ -33,6 +33,7 @@ struct Context {
   bool reported = false;     // the running action has printed its error (fail)
   bool failed_inside = false;  // an action run inside a wait failed the session
   std::string last_error;    // the last error printed, "FILE:LINE: text" (a window shows it)
+  std::string last_said;     // the last result line an action printed (a window reads it)
   // Prints one result line of an action, printf-style.
   void say(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Prints an error of the action at the current line; returns 1 for "return ctx.fail(...)".

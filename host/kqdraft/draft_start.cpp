@@ -96,6 +96,11 @@ const std::vector<std::string>& default_startup() {
   return lines;
 }
 
+const std::vector<const char*>& system_end_lines() {
+  static const std::vector<const char*> lines = {"cterms", "term", "dm-close"};
+  return lines;
+}
+
 int run_first_session(host::Context& ctx, const std::string& session) {
   if (!session.empty()) return host::run_session(ctx, session);
   ctx.session_file = "start-up";

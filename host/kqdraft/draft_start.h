@@ -45,6 +45,11 @@ bool make_working_copy(const std::string& folder, const std::string& bundled, st
 // The host's lines of the default start-up.
 const std::vector<std::string>& default_startup();
 
+// The host's lines that end the system when the window closes, as the main job ends its
+// run: the caches (cterms), the last call of the run (term), the drawing manager
+// (dm-close). The models still open are closed by the host's exit handler, as kqhost's.
+const std::vector<const char*>& system_end_lines();
+
 // Runs the first session on ctx (its root already set): the file session, or the
 // default start-up when session is empty. Returns the runner's status (0 all done).
 int run_first_session(host::Context& ctx, const std::string& session);

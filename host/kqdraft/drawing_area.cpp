@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 #include "host/model_draw.h"
@@ -29,12 +30,17 @@ class ListShapes : public host::draw::Shapes {
   ListShapes(DisplayList& list, const host::svg::Frame& frame, QColor colour)
       : list_(list), frame_(frame), colour_(colour) {}
   void point(double x, double y) override {
+    reach(x, y);
     const double r = 0.5;
     arc(x, y, r, 0, 2 * std::numbers::pi);
   }
-  void line(double x1, double y1, double x2, double y2) override { stroke({x1, y1, x2, y2}); }
+  void line(double x1, double y1, double x2, double y2) override {
+    reach(x1, y1);
+    stroke({x1, y1, x2, y2});
+  }
   void circle(double cx, double cy, double r) override { arc(cx, cy, r, 0, 2 * std::numbers::pi); }
   void arc(double cx, double cy, double r, double a1, double a2) override {
+    reach(cx - r, cy - r);
     const double sweep = a2 - a1;
     const int n = std::max(2, static_cast<int>(std::ceil(std::fabs(sweep) / (2 * std::numbers::pi) * kChordsPerTurn)));
     std::vector<double> xy;
@@ -45,9 +51,13 @@ class ListShapes : public host::draw::Shapes {
     }
     stroke(xy);
   }
-  void curve(const std::vector<double>& xy) override { stroke(xy); }
-  void polyline(const std::vector<double>& xy) override { stroke(xy); }
+  void curve(const std::vector<double>& xy) override { polyline(xy); }
+  void polyline(const std::vector<double>& xy) override {
+    if (xy.size() >= 2) reach(xy[0], xy[1]);
+    stroke(xy);
+  }
   void centroid(double x, double y) override {
+    reach(x, y);
     circle(x, y, 2);
     line(x - 3, y, x + 3, y);
     line(x, y - 3, x, y + 3);
@@ -70,10 +80,22 @@ class ListShapes : public host::draw::Shapes {
       t.layout.style.height *= s, t.layout.style.width *= s, t.layout.style.pitch *= s;
     }
     for (int i = 0; i < 4; ++i) list_.extend(t.layout.corners[2 * i], t.layout.corners[2 * i + 1]);
+    if (!has_anchor) has_anchor = true, anchor = {t.layout.corners[0], t.layout.corners[1]};
     list_.texts.push_back(std::move(t));
   }
 
+  // The first point model-svg's picture reaches of the element, through its frame:
+  // where the labels of its attributes go.
+  bool has_anchor = false;
+  std::pair<double, double> anchor;
+
  private:
+  void reach(double x0, double y0) {
+    if (has_anchor) return;
+    const double* f = frame_.f;
+    anchor = {f[0] * x0 + f[2] * y0 + f[4], f[1] * x0 + f[3] * y0 + f[5]};
+    has_anchor = true;
+  }
   void stroke(const std::vector<double>& xy) {
     Stroke s{colour_, {}};
     s.points.reserve(xy.size() / 2);
@@ -91,9 +113,27 @@ class ListShapes : public host::draw::Shapes {
   QColor colour_;
 };
 
+// The box of the strokes and texts of a list from the given counts on.
+void extend_by(double box[4], const DisplayList& list, size_t strokes, size_t texts) {
+  auto grow = [box](double x, double y) {
+    box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+    box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+  };
+  for (size_t i = strokes; i < list.strokes.size(); ++i)
+    for (const QPointF& q : list.strokes[i].points) grow(q.x(), q.y());
+  for (size_t i = texts; i < list.texts.size(); ++i)
+    for (int k = 0; k < 4; ++k) grow(list.texts[i].layout.corners[2 * k], list.texts[i].layout.corners[2 * k + 1]);
+}
+
 class ListVisitor : public host::draw::Visitor {
  public:
   ListVisitor(DisplayList& list, int32_t m) : list_(list), m_(m) {}
+  void part_header(int32_t header) override { parts[header]; }
+  void detail_member(int32_t detail, const host::draw::Element& el) override {
+    Detail& d = details[detail];
+    if (el.gt == 2001) d.dittos.push_back(el.e[1]);
+    d.members.push_back(el);
+  }
   void placed(const host::draw::Element& el) override {
     QColor colour = Qt::black;
     if (el.bright)
@@ -102,16 +142,64 @@ class ListVisitor : public host::draw::Visitor {
       colour = QColor(host::svg::part_colour(host::svg::part_level(m_, el.owner)));
     else if (el.gt == 21)
       colour = QColor("#27884a");  // a boundary copy
-    const size_t before = list_.strokes.size() + list_.texts.size();
+    const size_t strokes = list_.strokes.size(), texts = list_.texts.size();
     ListShapes shapes(list_, el.frame, colour);
     host::draw::element_shapes(shapes, el.e, el.gt, el.sgt, el.len);
-    list_.elements += list_.strokes.size() + list_.texts.size() > before ? 1 : 0;
+    list_.elements += list_.strokes.size() + list_.texts.size() > strokes + texts ? 1 : 0;
+    if (el.member) extend_by(parts[el.owner].box, list_, strokes, texts);
+    if (shapes.has_anchor) anchors.emplace(el.e[1], shapes.anchor);
   }
+
+  struct Part {
+    double box[4] = {1e300, 1e300, -1e300, -1e300};  // what its members and contours draw
+  };
+  struct Detail {
+    std::vector<host::draw::Element> members;
+    std::vector<int32_t> dittos;  // the dittos inside it
+  };
+  std::map<int32_t, Part> parts;      // part header -> its box
+  std::map<int32_t, Detail> details;  // detail -> what it holds
+  std::map<int32_t, std::pair<double, double>> anchors;  // element -> where its attributes' labels go
+  std::vector<std::string> legend;    // the legend's lines of the parts that show nothing
 
  private:
   DisplayList& list_;
   int32_t m_;
 };
+
+// What the walk leaves to be drawn after it: each part's contours, dashed in its
+// level's colour through its frame, and its title over what it draws; the detail
+// definitions where the dittos place them.
+void draw_groups(DisplayList& list, int32_t m, ListVisitor& seen, host::draw::Walk& walk) {
+  for (auto& [header, part] : seen.parts) {
+    const QColor colour(host::svg::part_colour(host::svg::part_level(m, header)));
+    const host::svg::Frame frame = host::svg::part_frame(m, header, walk.frames, walk.placements);
+    const size_t strokes = list.strokes.size();
+    ListShapes contours(list, frame, colour);
+    host::draw::contour_shapes(contours, m, header);
+    for (size_t i = strokes; i < list.strokes.size(); ++i) list.strokes[i].dashed = true;
+    extend_by(part.box, list, strokes, list.texts.size());
+    const std::string name = host::draw::part_title(m, header);
+    if (!(part.box[2] >= part.box[0])) {  // it shows nothing: the legend says so
+      seen.legend.push_back(host::svg::nothing_shown(name));
+      continue;
+    }
+    QString title;
+    for (char c : name) title += (c >= 0x20 && c < 0x7f) ? QChar(c) : QChar('?');
+    list.labels.push_back(Label{colour, QPointF(part.box[0], part.box[3]), title});
+  }
+  const auto inner = [&](int32_t detail) -> const std::vector<int32_t>* {
+    const auto it = seen.details.find(detail);
+    return it == seen.details.end() ? nullptr : &it->second.dittos;
+  };
+  host::draw::place_details(m, walk.dittos, inner, walk.frames, walk.placements,
+                            [&](int32_t detail, const host::svg::Frame& fr) {
+                              for (const host::draw::Element& el : seen.details.at(detail).members) {
+                                ListShapes shapes(list, fr, Qt::black);
+                                host::draw::element_shapes(shapes, el.e, el.gt, el.sgt, el.len);
+                              }
+                            });
+}
 
 }  // namespace
 
@@ -120,16 +208,36 @@ void DisplayList::extend(double x, double y) {
   box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
 }
 
-DisplayList display_list_of(int32_t m) {
+DisplayList display_list_of(int32_t m, bool with_raster) {
   DisplayList list;
   if (!kq_md_valid(m)) return list;
+  // A command may be inside a member walk of its own while it waits: it goes on
+  // afterwards.
+  C_mgoper_rstnexte(1);
   C_mgoper_rsttrv(1);
   C_mgoper_rstrvs();
   host::draw::Walk walk;
   walk.m = m;
   ListVisitor visitor(list, m);
   host::draw::walk_shown(walk, visitor);
+  draw_groups(list, m, visitor, walk);
+  // The attributes' labels beside their carriers and the legend under the drawing, as
+  // model-svg lays them out.
+  host::svg::Svg notes;
+  notes.anchors = visitor.anchors;
+  notes.legend = visitor.legend;
+  if (!list.empty()) notes.minx = list.box[0], notes.miny = list.box[1], notes.maxx = list.box[2], notes.maxy = list.box[3];
+  host::svg::annotations(notes, m, [&list](const host::text::Layout& l, const char* colour) {
+    for (int i = 0; i < 4; ++i) list.extend(l.corners[2 * i], l.corners[2 * i + 1]);
+    list.texts.push_back(TextItem{QColor(colour), l});
+  });
   C_mgoper_rsttrv(2);
+  C_mgoper_rstnexte(2);
+  if (with_raster) list.raster = raster_layer_of_current();
+  if (!list.raster.image.isNull()) {
+    list.extend(list.raster.x, list.raster.y);
+    list.extend(list.raster.x + list.raster.w, list.raster.y + list.raster.h);
+  }
   return list;
 }
 
@@ -144,7 +252,12 @@ DrawingArea::DrawingArea(QWidget* parent) : QWidget(parent) {
   setPalette(pal);
 }
 
-void DrawingArea::refresh() { set_list(display_list_of(MD.w[2])); }
+void DrawingArea::refresh() { set_list(display_list_of(MD.w[2], raster_shown_)); }
+
+void DrawingArea::set_raster_shown(bool on) {
+  raster_shown_ = on;
+  refresh();
+}
 
 void DrawingArea::set_list(DisplayList list) {
   list_ = std::move(list);
@@ -193,15 +306,28 @@ QPointF DrawingArea::to_model(QPointF s) const {
 
 void DrawingArea::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  if (const RasterLayer& r = list_.raster; !r.image.isNull()) {
+    // Beneath everything, scaled into the model rectangle it covers.
+    const QRectF to(to_screen(QPointF(r.x, r.y + r.h)), to_screen(QPointF(r.x + r.w, r.y)));
+    p.drawImage(to, r.image);
+  }
   p.setRenderHint(QPainter::Antialiasing, true);
   std::vector<QPointF> pts;
   for (const Stroke& s : list_.strokes) {
-    p.setPen(QPen(s.colour, s.colour == Qt::red ? 2.0 : 1.2));  // a highlight stands out
+    QPen pen(s.colour, s.colour == Qt::red ? 2.0 : 1.2);  // a highlight stands out
+    if (s.dashed) pen.setDashPattern({4, 2});
+    p.setPen(pen);
     pts.resize(s.points.size());
     for (size_t i = 0; i < s.points.size(); ++i) pts[i] = to_screen(s.points[i]);
     p.drawPolyline(pts.data(), static_cast<int>(pts.size()));
   }
   QFont font("DejaVu Sans Mono");
+  font.setPixelSize(11);
+  p.setFont(font);
+  for (const Label& l : list_.labels) {
+    p.setPen(l.colour);
+    p.drawText(to_screen(l.at) + QPointF(0, -3), l.text);
+  }
   for (const TextItem& t : list_.texts) {
     const host::text::Style& st = t.layout.style;
     const double px = st.height * scale_;

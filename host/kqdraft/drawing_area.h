@@ -2,8 +2,9 @@
 // and geometry of host/model_draw.h), with pan, zoom and fit.
 //
 // The area keeps a display list: the model's shapes as polylines in model coordinates
-// (arcs and circles as 64 chords a full turn), each with its colour, and the texts as
-// the text layout lays them out. It is made anew from the store when the window is told the model
+// (arcs and circles as 64 chords a full turn), each with its colour, the parts'
+// contours dashed, the texts as the text layout lays them out, each part's title at the
+// upper left of what it draws, and the raster picture beneath (raster_layer.h). It is made anew from the store when the window is told the model
 // changed (refresh), never while painting, so a paint costs only the transform of the
 // list's points: pan and zoom do not walk the store.
 //
@@ -19,6 +20,7 @@
 #include <functional>
 #include <vector>
 
+#include "host/kqdraft/raster_layer.h"
 #include "host/text_layout.h"
 
 namespace kq::draft {
@@ -26,6 +28,14 @@ namespace kq::draft {
 struct Stroke {
   QColor colour;
   std::vector<QPointF> points;  // model coordinates
+  bool dashed = false;          // a part's contour
+};
+
+// A part's title, drawn at a fixed size in pixels with its lower left at `at`.
+struct Label {
+  QColor colour;
+  QPointF at;  // model coordinates
+  QString text;
 };
 
 struct TextItem {
@@ -36,16 +46,21 @@ struct TextItem {
 struct DisplayList {
   std::vector<Stroke> strokes;
   std::vector<TextItem> texts;
+  std::vector<Label> labels;
+  RasterLayer raster;  // the raster picture beneath the drawing (may be empty)
   double box[4] = {1e300, 1e300, -1e300, -1e300};  // the extent: min x, min y, max x, max y
   int32_t elements = 0;                             // the elements drawn
-  bool empty() const { return strokes.empty() && texts.empty(); }
+  bool empty() const { return strokes.empty() && texts.empty() && raster.image.isNull(); }
   void extend(double x, double y);
 };
 
 // The display list of model m as it shows now: shown elements placed in the drawing in
 // black, members of parts in their level's colour, highlighted elements in red, boundary
-// copies in green. An invalid model gives an empty list.
-DisplayList display_list_of(int32_t m);
+// copies in green; each part's stored contours dashed in its colour under its title;
+// the detail definitions drawn where dittos place them, in black; the raster picture
+// the raster library displays for the model beneath it all. An invalid model gives an
+// empty list.
+DisplayList display_list_of(int32_t m, bool with_raster = true);
 
 class DrawingArea : public QWidget {
  public:
@@ -55,6 +70,9 @@ class DrawingArea : public QWidget {
   void refresh();
   void set_list(DisplayList list);
   const DisplayList& list() const { return list_; }
+  // Whether the raster picture is drawn beneath (Models > Show raster); on at first.
+  void set_raster_shown(bool on);
+  bool raster_shown() const { return raster_shown_; }
 
   // The view: pixels per model unit and the model point at the centre.
   double scale() const { return scale_; }
@@ -89,6 +107,7 @@ class DrawingArea : public QWidget {
   DisplayList list_;
   double scale_ = 4;
   QPointF centre_{50, 50};
+  bool raster_shown_ = true;
   bool moved_ = false;     // the person zoomed or panned: a new size or list keeps the view
   bool panning_ = false;   // a middle drag is on
   QPointF drag_from_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "host/model_draw.h"
 #include "kq/kqvmi.h"
@@ -13,7 +14,7 @@ namespace kq::draft {
 
 namespace {
 
-constexpr int32_t kCandidates = 16;  // boxes asked of the index for one pick
+constexpr int32_t kCandidates = 16;  // boxes asked of the index first for one pick
 
 double to_segment(double px, double py, double x1, double y1, double x2, double y2) {
   const double dx = x2 - x1, dy = y2 - y1, l2 = dx * dx + dy * dy;
@@ -63,25 +64,34 @@ class Distance : public host::draw::Shapes {
 
 int32_t pick_nearest(int32_t m, double x, double y, double tolerance) {
   const double p[2] = {x, y};
-  int32_t found[kCandidates] = {}, count = 0;
   C_mgoper_rsttrv(1);
   C_mgoper_rstrvs();
   int32_t best = 0;
   double best_d = tolerance;
-  if (kq_store_nearelm(m, p, kCandidates, found, &count) == 0) {
-    for (int32_t i = 0; i < count; ++i) {
-      int32_t e[2] = {m, found[i]};
+  // The candidates nearest first; when every one asked for still lies within reach (a
+  // crowd of boxes round the click: the nearest element may come after them), four
+  // times as many are asked again.
+  for (int32_t want = kCandidates;; want *= 4) {
+    std::vector<int32_t> found(static_cast<size_t>(want));
+    int32_t count = 0;
+    if (kq_store_nearelm(m, p, want, found.data(), &count) != 0) break;
+    bool beyond = false;  // a candidate's box lay out of reach: no later one comes nearer
+    for (int32_t i = 0; i < count && !beyond; ++i) {
+      int32_t e[2] = {m, found[static_cast<size_t>(i)]};
       double box[4];
-      const int32_t has = kq_store_elmbox(e, box);
-      if (has == 0) {
+      if (kq_store_elmbox(e, box) == 0) {
         const double bx = std::max({box[0] - x, 0.0, x - box[2]}), by = std::max({box[1] - y, 0.0, y - box[3]});
-        if (std::hypot(bx, by) > best_d) break;  // nearest first: no later box comes nearer
+        if (std::hypot(bx, by) > best_d) {
+          beyond = true;
+          continue;
+        }
       }
       if (!C_mgrpl_elmsho(e) || C_mgqry_getpsho(e) != 0 || kq_store_placed(e) == 0) continue;
       Distance d(x, y);
       host::draw::element_shapes(d, e, C_mgqry_getgt(e), C_mgqry_getsgt(e), C_mgqry_getdleng(e));
-      if (d.best <= best_d) best_d = d.best, best = found[i];
+      if (d.best <= best_d) best_d = d.best, best = e[1];
     }
+    if (beyond || count < want || want > (1 << 20)) break;
   }
   C_mgoper_rsttrv(2);
   return best;

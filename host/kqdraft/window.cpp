@@ -19,7 +19,11 @@
 #include "host/kqdraft/menu_panel.h"
 #include "host/kqdraft/messages.h"
 #include "host/kqdraft/popup_window.h"
+#include "host/kqdraft/draft_start.h"
+#include "host/kqdraft/models_menu.h"
 #include "host/kqdraft/pick.h"
+#include "host/kqdraft/redraw.h"
+#include "host/kqdraft/trace_view.h"
 #include "kq/blocks.h"
 
 namespace kq::draft {
@@ -148,6 +152,9 @@ MainWindow::MainWindow(host::Context& ctx) : ctx_(ctx) {
   message_view_ = std::make_unique<MessageView>([this](const QString& text) { add_message(text); });
   popups_ = std::make_unique<PopupLayer>(drawing_);
   popups_->give = [this](const kq_attention& a, const char* what) { give(a, what); };
+  redraw_ = new RedrawSchedule([this] { refresh(); }, this);
+  models_ = new ModelsMenu(*this, menuBar()->addMenu("&Models"));
+  trace_ = new TraceView(*this);
   drawing_->refresh();
   drawing_->setFocus();
   waiting_window = this;
@@ -176,6 +183,7 @@ void MainWindow::refresh() {
   drawing_->refresh();
   menu_->refresh();
   popups_->refresh();
+  trace_->catch_up();
 }
 
 QString MainWindow::status_text() const { return status_->text(); }
@@ -290,6 +298,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (loop_ != nullptr) loop_->quit();
     event->ignore();
     return;
+  }
+  if (!ended_) {
+    ended_ = true;
+    for (const char* line : system_end_lines()) run_line(line);
   }
   QMainWindow::closeEvent(event);
 }

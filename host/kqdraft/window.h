@@ -41,6 +41,9 @@ class DrawingArea;
 class MenuPanel;
 class MessageView;
 class PopupLayer;
+class ModelsMenu;
+class RedrawSchedule;
+class TraceView;
 
 // A command entry of the Commands menu: its label and the host action line it runs.
 struct CommandEntry {
@@ -87,6 +90,10 @@ class MainWindow : public QMainWindow {
 
   DrawingArea* drawing() const { return drawing_; }
   MenuPanel* menu_panel() const { return menu_; }
+  RedrawSchedule* redraw_schedule() const { return redraw_; }
+  ModelsMenu* models_menu() const { return models_; }
+  TraceView* trace_view() const { return trace_; }
+  host::Context& context() const { return ctx_; }
   QPlainTextEdit* message_area() const { return messages_; }
   QLineEdit* keyin() const { return keyin_; }
   QAction* command_action(const char* line) const;
@@ -113,6 +120,10 @@ class MainWindow : public QMainWindow {
   QLabel* cursor_ = nullptr;  // the cursor's model coordinates
   std::unique_ptr<MessageView> message_view_;
   std::unique_ptr<PopupLayer> popups_;
+  RedrawSchedule* redraw_ = nullptr;  // the repaint after each step that changes the display
+  ModelsMenu* models_ = nullptr;      // the Models menu
+  TraceView* trace_ = nullptr;        // View > Trace
+  bool ended_ = false;                // the system was ended as the window closed
   std::vector<std::pair<std::string, QAction*>> commands_;
   bool busy_ = false;      // a command is running
   bool closing_ = false;   // the person closed the window while a command ran

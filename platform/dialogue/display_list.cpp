@@ -89,6 +89,7 @@ void record_redisplay(int32_t kind, int32_t mode, const int32_t* e) {
 
 KQ_EXPORT int32_t SSR_ssr_TraverseSSR(int32_t a, int32_t b, int32_t model) {
   kq_trace("call", "SSR_ssr_TraverseSSR(%d, %d, %d)", a, b, model);
+  kq_display_changed(KQ_DISPLAY_REDISPLAY);
   if (Object* area = target_area(); area != nullptr && model != 0) {
     const int32_t root[2] = {model, 0};
     add_walk(*area, root);

@@ -26,6 +26,7 @@ KQ_EXPORT int32_t SSR_scnt_ToleranceWeight(int32_t weight) {
 KQ_EXPORT int32_t SSR_ssr_ssr(int32_t kind, int32_t mode, const int32_t* element, int32_t* out) {
   int32_t m = element != nullptr ? element[0] : 0, p = element != nullptr ? element[1] : 0;
   kq_trace("call", "SSR_ssr_ssr(%d, %d, %d, %d)", kind, mode, m, p);
+  kq_display_changed(KQ_DISPLAY_REDISPLAY);
   if (out != nullptr) *out = 0;
   kq::pop::record_redisplay(kind, mode, element);
   // kind 1, mode 0: the whole drawing window redisplayed (no element)
@@ -35,5 +36,18 @@ KQ_EXPORT int32_t SSR_ssr_ssr(int32_t kind, int32_t mode, const int32_t* element
 // The drawing window cleared; traced as "call SSR_ssr_ClearWindow()".
 KQ_EXPORT int32_t SSR_ssr_ClearWindow(void) {
   kq_trace("call", "SSR_ssr_ClearWindow()");
+  kq_display_changed(KQ_DISPLAY_CLEAR);
   return 0;
+}
+
+// ---- the host's observer of what the drawing window shows ----
+
+namespace {
+void (*g_display_observer)(int32_t what) = nullptr;
+}  // namespace
+
+KQ_EXPORT void kq_display_set_observer(void (*observer)(int32_t what)) { g_display_observer = observer; }
+
+KQ_EXPORT void kq_display_changed(int32_t what) {
+  if (g_display_observer != nullptr) g_display_observer(what);
 }

@@ -35,6 +35,19 @@ KQ_EXPORT int32_t SSR_ssr_TraverseSSR(int32_t a, int32_t b, int32_t model);
 KQ_EXPORT int32_t SSR_ssr_GetNoteInfo(const int32_t* text, double* corners);
 
 
+/* What the drafting window shows has changed: the redisplay calls above, a highlight
+ * or its end, a show or blank of an element (the store's display changes), a clear of
+ * the window. The one observer, set by the host (a window that draws the model anew),
+ * is told of each with its kind; null, the default, tells no one, so sessions and tests
+ * run as they always did. The observer must not call back into the libraries: a window
+ * only schedules its repaint there. */
+#define KQ_DISPLAY_REDISPLAY 1
+#define KQ_DISPLAY_HIGHLIGHT 2
+#define KQ_DISPLAY_SHOW 3
+#define KQ_DISPLAY_CLEAR 4
+KQ_EXPORT void kq_display_set_observer(void (*observer)(int32_t what));
+KQ_EXPORT void kq_display_changed(int32_t what);
+
 /* Millimetres per pixel of the screen (0.25). */
 KQ_EXPORT double SSR_qval_MMPixel(void);
 /* Whether control codes of texts are drawn as they stand (1) or not (0): set 0 or 1

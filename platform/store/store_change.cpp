@@ -184,10 +184,11 @@ namespace {
 // "<what>(<v>) <model>/<position>" (format: the literal "<what>(%d) %d/%d"). A group's
 // highlight leaves one such line per element: the text is made only when the trace is
 // read.
-int32_t redrawn(const char* format, int32_t st, int32_t v, const int32_t* e) {
+int32_t redrawn(const char* format, int32_t st, int32_t v, const int32_t* e, int32_t what = KQ_DISPLAY_SHOW) {
   if (st != 0) return st;
   const int32_t values[3] = {v, e[0], e[1]};
   kq_trace_ints("redraw", format, 3, values);
+  kq_display_changed(what);
   return st;
 }
 }  // namespace
@@ -201,7 +202,7 @@ KQ_EXPORT int32_t C_mgrpl_setnbxb(int32_t v, const int32_t* e) { return set_bits
 KQ_EXPORT int32_t C_mgrpl_sethidb(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStHidden, v); }
 KQ_EXPORT int32_t C_mgrpl_setbrtb(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStBright, v); }
 KQ_EXPORT int32_t C_mgrpl_setbrtb2(int32_t v, const int32_t* e) {
-  return redrawn("setbrtb2(%d) %d/%d", set_bits(e, kHStat, kStBright, v), v, e);
+  return redrawn("setbrtb2(%d) %d/%d", set_bits(e, kHStat, kStBright, v), v, e, KQ_DISPLAY_HIGHLIGHT);
 }
 KQ_EXPORT int32_t C_mgrpl_setpdb(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStPartDisp, v); }
 KQ_EXPORT int32_t C_merpl_setersb(int32_t v, const int32_t* e) { return set_bits(e, kHStat, kStEraseProt, v); }

@@ -184,16 +184,31 @@ std::vector<int32_t> index_nearest(int32_t m, const double* pt, int32_t k, int32
     if (extent_value_current(*x, v)) keep(v.second, box_distance(pt, v.first));
   // The tree nearest first, until k elements are taken and the next value lies
   // farther than the k-th (values at the k-th distance are all taken: the walk order
-  // decides between them).
-  int32_t taken = 0;
-  double kth = 0;
+  // decides between them). The tree is asked for a bounded number of its nearest
+  // values (its incremental question keeps them all in order, so asking for every
+  // value costs the whole tree each time); when those run out before the answer is
+  // complete (values skipped as stale, erased or of another class, or a run at the
+  // k-th distance), it is asked again for four times as many.
   const XPoint at(pt[0], pt[1]);
-  if (!x->boxes.empty())
-  for (auto it = x->boxes.qbegin(bgi::nearest(at, static_cast<unsigned>(x->boxes.size()))); it != x->boxes.qend(); ++it) {
-    const double d = box_distance(pt, it->first);
-    if (taken >= k && d > kth) break;
-    if (!extent_value_current(*x, *it) || !keep(it->second, d)) continue;
-    if (++taken == k) kth = d;
+  const size_t before_tree = found.size(), total = x->boxes.size();
+  for (size_t want = std::min(total, std::max<size_t>(16, 2 * static_cast<size_t>(k))); want > 0;
+       want = std::min(total, want * 4)) {
+    found.resize(before_tree);
+    int32_t taken = 0;
+    double kth = 0;
+    size_t seen = 0;
+    bool complete = false;
+    for (auto it = x->boxes.qbegin(bgi::nearest(at, static_cast<unsigned>(want))); it != x->boxes.qend(); ++it) {
+      ++seen;
+      const double d = box_distance(pt, it->first);
+      if (taken >= k && d > kth) {
+        complete = true;
+        break;
+      }
+      if (!extent_value_current(*x, *it) || !keep(it->second, d)) continue;
+      if (++taken == k) kth = d;
+    }
+    if (complete || seen < want || want >= total) break;
   }
   std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
     return a.dist != b.dist ? a.dist < b.dist : walk_before(a, b);

@@ -29,6 +29,7 @@
 #include "kq/kqut.h"
 #include "kq/kqvmi.h"
 #include "kq/kqvmi_parts.h"
+#include "platform/dialogue/ssr.h"
 #include "platform/dialogue/trace.h"
 
 namespace {
@@ -383,6 +384,7 @@ KQ_EXPORT int32_t C_fkgp2_closbx(void) {
 // highlight of the whole temporary group at once (each element's bright bit).
 KQ_EXPORT void C_disp_ssrtmp(int32_t mode) {
   kq_trace("display", "restore temporary %d", mode);
+  kq_display_changed(KQ_DISPLAY_HIGHLIGHT);
   if (mode != 2) return;
   int32_t prev[2] = {0, 0}, e[2] = {0, 0};
   while (C_group_nxttmp(prev, e) == 0 && e[1] != 0) {

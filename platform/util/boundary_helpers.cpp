@@ -44,6 +44,7 @@ KQ_EXPORT int32_t C_disp_bright(int32_t mode, const int32_t* e) {
 
 KQ_EXPORT void C_disp_clrwdw(void) {
   kq_trace("call", "C_disp_clrwdw()");
+  kq_display_changed(KQ_DISPLAY_CLEAR);
   kq_pop_display_clear();  // a pop-up area's list; the drafting window keeps no list
 }
 

@@ -13,6 +13,7 @@
 #include "kq/kqgroup.h"
 #include "kq/kqset_services.h"
 #include "kq/kqvmi.h"
+#include "platform/dialogue/ssr.h"
 #include "platform/dialogue/trace.h"
 #include "platform/util/block_words.h"
 
@@ -35,6 +36,7 @@ KQ_EXPORT void C_group_shogrp(void) { kq_trace("call", "C_group_shogrp()"); }
 
 KQ_EXPORT void C_disp_allbrt(int32_t mode) {
   kq_trace("call", "C_disp_allbrt(%d)", mode);
+  kq_display_changed(KQ_DISPLAY_HIGHLIGHT);
   int32_t m = kq::bw(MD, 2);
   if (mode != 1 || m == 0) return;
   int32_t prev[2] = {m, 0}, next[2] = {0, 0};

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "host/kqdraft/pick.h"
 #include "host/kqdraft/window.h"
 #include "kq/blocks.h"
+#include "kq/kqvmi.h"
 #include "platform/dialogue/dialogue.h"
 
 namespace {
@@ -62,6 +65,23 @@ TEST_F(KqdraftCommand, AClickPicksTheNearestElementWithinAFewPixelsElseNothing) 
       {50.5, 1.5, 3, wall_, "nearer the wall across than the bottom wall"},
   };
   for (const Case& c : cases) EXPECT_EQ(kq::draft::pick_nearest(m, c.x, c.y, c.tolerance), c.want) << c.what;
+}
+
+// A crowd of boxes round the click: 33 long diagonals whose boxes all hold the point
+// (0, -200) but which pass 2 to 70 units from it, filed before the one line that passes
+// 0.35 from it; all lie at box distance 0, so the line comes after the first candidates
+// the index gives, and is still the one picked.
+TEST_F(KqdraftCommand, AClickInACrowdOfBoxesPicksTheNearestElementBehindThem) {
+  const int32_t m = MD.w[2];
+  for (int i = 1; i <= 33; ++i) {
+    char line[96];
+    std::snprintf(line, sizeof line, "line -100 %d 100 %d", -300 + 3 * i, -100 + 3 * i);
+    ASSERT_NE(make(line), 0) << line;
+  }
+  const int32_t target = make("line -100 -300.5 100 -100.5");
+  ASSERT_NE(target, 0);
+  EXPECT_EQ(kq::draft::pick_nearest(m, 0, -200, 1), target);
+  EXPECT_EQ(kq::draft::pick_nearest(m, 0, -200, 0.2), 0) << "none within 0.2";
 }
 
 TEST_F(KqdraftCommand, EscapeEndsACommandStartedFromTheToolbar) {
@@ -123,6 +143,18 @@ TEST_F(KqdraftCommand, ClosingTheWindowWhileACommandWaitsEndsItAndLeavesTheStore
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  // What the store holds before: every element's type, show and highlight state.
+  auto store_state = [] {
+    std::vector<std::array<int32_t, 4>> out;
+    int32_t all[2] = {1, 0}, prev[2] = {0, 0}, next[2];
+    C_meqry_stnexte(all);
+    while (C_mgqry_nexte(prev, next) == 0 && next[1] != 0) {
+      prev[0] = next[0], prev[1] = next[1];
+      out.push_back({next[1], C_mgqry_getgt(next), C_mgrpl_elmsho(next), C_mgqry_getbrtb(next)});
+    }
+    return out;
+  };
+  const auto before = store_state();
   int waits = 0;
   window->on_wait = [&](int32_t) {
     if (++waits == 1) window->close();
@@ -134,6 +166,21 @@ TEST_F(KqdraftCommand, ClosingTheWindowWhileACommandWaitsEndsItAndLeavesTheStore
   EXPECT_FALSE(window->isVisible());  // closed once the command returned
   EXPECT_EQ(run("model-check 1"), 0);
   EXPECT_NE(said().find("model 1 consistent"), std::string::npos) << said();
+  // The system was ended as the main job ends it, once the command had returned.
+  const std::string out = said();
+  const size_t ended = out.find("C_cterms = ");
+  EXPECT_NE(ended, std::string::npos) << out;
+  EXPECT_NE(out.find("C_kqterm = ", ended), std::string::npos) << out;
+  // The store as it was: the same elements, each live, shown and not left highlighted.
+  EXPECT_EQ(store_state(), before);
+  for (const auto& e : before) {
+    const int32_t p[2] = {1, e[0]};
+    int32_t st = 1;
+    C_mgqry_ptrchk(p, &st);
+    EXPECT_EQ(st, 0) << e[0];
+  }
+  EXPECT_EQ(MD.w[2], 1);
+  EXPECT_EQ(MD.w[3], 1);
   delete window;
 }
 

@@ -354,6 +354,40 @@ TEST_F(StoreExtent, BoxQuestionsAgreeWithAPlainScanWhilePolylinesGrow) {
   }
 }
 
+// The nearest question takes the tree's values in batches: answers that need more than
+// the first batch (a run of equal distances longer than it, points near the question
+// skipped under the classes in force, elements erased near it) agree with the plain scan.
+TEST_F(StoreExtent, NearestAnswersPastTheTreesFirstBatchAgreeWithAPlainScan) {
+  int32_t m = open_model();
+  std::mt19937 rng(84);
+  std::uniform_real_distribution<double> u(-1000, 1000), turn(0, 3.14159);
+  V near_points, through;
+  for (int k = 0; k < 300; ++k) {  // lines through the origin: all at distance 0
+    const double a = turn(rng);
+    through.push_back(make_line(-5 * std::cos(a), -5 * std::sin(a), 5 * std::cos(a), 5 * std::sin(a)).p);
+  }
+  for (int k = 0; k < 400; ++k) near_points.push_back(make_point(50 + k * 0.01, 50).p);  // a cluster of points
+  for (int k = 0; k < 2000; ++k) {
+    const double x = u(rng), y = u(rng);
+    make_line(x, y, x + 1, y + 1);
+  }
+  const double origin[2] = {0, 0}, cluster[2] = {50, 50};
+  for (int32_t k : {1, 20, 64, 65, 299, 300, 301, 700})
+    ASSERT_EQ(index_nearest(origin, k), plain_nearest(m, origin, k)) << "origin, nearest " << k;
+  C_mgoper_sttrvs(2, 4, 0, 0, 0, 0, 0, 0, 0);  // lines and curves only: the cluster's points are passed over
+  for (int32_t k : {1, 9, 100})
+    ASSERT_EQ(index_nearest(cluster, k), plain_nearest(m, cluster, k)) << "cluster under classes, nearest " << k;
+  C_mgoper_rstrvs();
+  for (size_t i = 0; i < 350; ++i) {
+    int32_t st = -1;
+    const int32_t e[2] = {m, near_points[i]};
+    C_mgers_erasee(e, &st);
+    ASSERT_EQ(st, 0);
+  }
+  for (int32_t k : {1, 50, 60})
+    ASSERT_EQ(index_nearest(cluster, k), plain_nearest(m, cluster, k)) << "cluster after erasures, nearest " << k;
+}
+
 TEST_F(StoreExtent, ABoxQuestionNeedsACurrentModelAndAFiniteBox) {
   int32_t count = -1;
   const double q[4] = {0, 0, 1, 1};
