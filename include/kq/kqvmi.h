@@ -307,7 +307,7 @@ KQ_EXPORT int32_t kq_store_elmread(const int32_t* e, kq_store_elmrec* rec, int32
                                    int32_t* used);
 // The answer of kq_store_mboxelm(model, box, ...) in its order, each element with its
 // record and its data words copied into words one after another: count gets how many
-// elements, used how many words; records and words are written only when max and
+// elements, used how many words; the records and words are whole only when max and
 // max_words hold them all (a caller short of room asks again). 0, or 1 as
 // kq_store_mboxelm.
 KQ_EXPORT int32_t kq_store_boxread(int32_t model, const double* box, kq_store_elmrec* out, int32_t max,

@@ -89,21 +89,22 @@ KQ_EXPORT int32_t kq_store_boxread(int32_t model, const double* box, kq_store_el
   } catch (...) {
     return 1;
   }
+  // One pass: records and words are written while the room holds them, and counted
+  // on to the end, so a caller short of room learns how much to ask for.
   int64_t total = 0;
-  for (int32_t p : found) total += std::max(block_words(m, H(m, p + kHData)), 0);
+  bool room = out != nullptr && static_cast<int64_t>(found.size()) <= max;
+  for (size_t i = 0; i < found.size(); ++i) {
+    const int32_t p = found[i];
+    const int32_t length = std::max(block_words(m, H(m, p + kHData)), 0);
+    room = room && total + length <= max_words && (length == 0 || words != nullptr);
+    if (room) {
+      out[i] = record_of(m, p, static_cast<int32_t>(total));
+      copy_words(m, p, length, words + total);
+    }
+    total += length;
+  }
   if (total > INT32_MAX) return 1;
   if (count) *count = static_cast<int32_t>(found.size());
   if (used) *used = static_cast<int32_t>(total);
-  // Records and words are given only when the room holds them all: a caller short of
-  // room asks again with what count and used said.
-  if (static_cast<int64_t>(found.size()) > max || total > max_words || out == nullptr ||
-      (total > 0 && words == nullptr))
-    return 0;
-  int32_t at = 0;
-  for (size_t i = 0; i < found.size(); ++i) {
-    out[i] = record_of(m, found[i], at);
-    copy_words(m, found[i], out[i].length, words + at);
-    at += out[i].length;
-  }
   return 0;
 }

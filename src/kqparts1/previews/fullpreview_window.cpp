@@ -310,8 +310,9 @@ void PARTS_POP_get_group(int32_t window, int32_t area) {
   kq_fence_takes(m, recs.data(), count, words.data(), take.data());
   for (int32_t i = 0; i < count; ++i) {
     if (take[static_cast<size_t>(i)] != 1) continue;
+    // An owner already in the sub-group stays where it is (the add leaves a member be).
     const int32_t owner[2] = {m, recs[static_cast<size_t>(i)].owner};
-    if (C_group_sbinqtmp(owner) != 1) C_group_sbaddtmp(owner);
+    C_group_sbaddtmp(owner);
   }
   C_mgoper_rsttrv(2);
   PARTS_POP_group_ssrtmp(window, area, 2);
