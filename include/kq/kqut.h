@@ -185,6 +185,13 @@ KQ_EXPORT int32_t C_fkgp2_trpchk(const int32_t* e);
 // fence of 3 to 198 finite points. Only elements whose extent boxes meet it
 // (kq_store_boxelm) can lie inside the fence.
 KQ_EXPORT int32_t kq_fence_box(double* box);
+// C_fkgp2_trpchk over elements of model m read in one batch (kq_store_boxread, whose
+// records and words these are): take[i] non-zero on entry asks for record i, and
+// becomes 1 when C_fkgp2_trpchk(m, recs[i].pos) gives 1, else 0; a record whose take[i]
+// is 0 is not tested. The fence is read from GPCOM once for the batch.
+struct kq_store_elmrec;
+KQ_EXPORT void kq_fence_takes(int32_t m, const struct kq_store_elmrec* recs, int32_t count, const int32_t* words,
+                              int32_t* take);
 // Restores the screen under temporary highlighting (traced only).
 KQ_EXPORT void C_disp_ssrtmp(int32_t mode);
 KQ_EXPORT void C_disp_shdupelm(int32_t mode, const int32_t* e, int32_t gt);

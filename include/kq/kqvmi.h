@@ -287,6 +287,31 @@ KQ_EXPORT int32_t kq_store_segelm(int32_t model, const double* segment, double p
 // count gets how many (at most k), out (room for k) their positions. 0, or 1.
 KQ_EXPORT int32_t kq_store_nearelm(int32_t model, const double* point, int32_t k, int32_t* out,
                                    int32_t* count);
+// What a caller testing many elements reads of each in one call (store_batch.cpp): the
+// fields the checked calls give one by one, and where its data words stand.
+typedef struct kq_store_elmrec {
+  int32_t pos;        // header position
+  int32_t gt, sgt;    // C_mgqry_getgt, C_mgqry_getsgt
+  int32_t shown;      // the SHOW word of C_mgqry_gethdr: 1 shown, 0 not
+  int32_t hidden;     // C_mgqry_gethidb
+  int32_t length;     // data words (C_mgqry_getdleng)
+  int32_t owner;      // the position C_meqry_cmpown gives: a composite owner, else pos
+  int32_t owner_gt;   // C_meqry_cmpown's type pair: the owner's type and sub type when
+  int32_t owner_sgt;  // the owner word names a live element, else 0 and 0
+  int32_t first;      // the index in the caller's words of data word 0
+} kq_store_elmrec;
+// One live element: its record (first 0) and, when max_words holds them, its data words
+// copied into words; used gets the number of data words. 0, or 150 (not a live element,
+// no record).
+KQ_EXPORT int32_t kq_store_elmread(const int32_t* e, kq_store_elmrec* rec, int32_t* words, int32_t max_words,
+                                   int32_t* used);
+// The answer of kq_store_mboxelm(model, box, ...) in its order, each element with its
+// record and its data words copied into words one after another: count gets how many
+// elements, used how many words; the records and words are whole only when max and
+// max_words hold them all (a caller short of room asks again). 0, or 1 as
+// kq_store_mboxelm.
+KQ_EXPORT int32_t kq_store_boxread(int32_t model, const double* box, kq_store_elmrec* out, int32_t max,
+                                   int32_t* words, int32_t max_words, int32_t* count, int32_t* used);
 // The extent box of a live element (x1, y1, x2, y2): 0; 2 when every area question
 // answers it (no box is written); 1 when it has no box or is not a live element.
 KQ_EXPORT int32_t kq_store_elmbox(const int32_t* element, double* box);

@@ -18,6 +18,13 @@
 // elements whose extent boxes (the store's index) meet the polygon's box, so a fence
 // costs what lies near it, not the whole model; the outside needs every element of the
 // walk.
+//
+// kq_fence_takes is C_fkgp2_trpchk over a batch of elements read in one pass
+// (kq_store_boxread: the full preview's box selection): the same test on the same
+// values, the fence read and its edge lengths taken once for the batch. Whether a
+// sample point lies on an edge (within the rounding) is decided on squared distances,
+// and by the distance itself only within a billionth of the rounding, so the answer is
+// the one the distance gives, without a square root per sample and edge.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -45,32 +52,55 @@ bool inside(const double* poly, size_t n, double x, double y) {
   return in;
 }
 
-bool data(const int32_t* e, int32_t n, int32_t first, double* out) {
-  return C_mgqry_retrve(e, n, first, out) == 0;
-}
+// Where an element's data are read: through the store's calls, or from the words of a
+// batch read (kq_store_boxread) with the same bounds, so both give the same answers.
+struct Source {
+  const int32_t* e;
+  const kq_store_elmrec* rec = nullptr;
+  const int32_t* words = nullptr;
+
+  int32_t gt() const { return rec != nullptr ? rec->gt : C_mgqry_getgt(e); }
+  int32_t sgt() const { return rec != nullptr ? rec->sgt : C_mgqry_getsgt(e); }
+  int32_t length() const { return rec != nullptr ? rec->length : C_mgqry_getdleng(e); }
+  // n doubles from double `first` (C_mgqry_retrve).
+  bool doubles(int32_t n, int32_t first, double* out) const {
+    if (rec == nullptr) return C_mgqry_retrve(e, n, first, out) == 0;
+    if (n < 0 || first < 0 || 2LL * (first + n) > rec->length) return false;
+    if (n > 0) std::memcpy(out, words + rec->first + 2 * first, static_cast<size_t>(n) * 8);
+    return true;
+  }
+  // n words from data word 0 (C_mgqry_retrve_l).
+  bool ints(int32_t n, int32_t* out) const {
+    if (rec == nullptr) return C_mgqry_retrve_l(e, n, 0, out) == 0;
+    if (n < 0 || n > rec->length) return false;
+    if (n > 0) std::memcpy(out, words + rec->first, static_cast<size_t>(n) * 4);
+    return true;
+  }
+};
 
 // Sample points of an element into p (emptied first; its room is kept, so a walk
 // over many elements allocates once); empty for a kind the fence never takes.
-void samples_into(const int32_t* e, std::vector<double>& p) {
+void samples_into(const Source& src, std::vector<double>& p) {
   p.clear();
-  const int32_t gt = C_mgqry_getgt(e);
+  const int32_t* e = src.e;
+  const int32_t gt = src.gt();
   double d[5];
-  if (gt == 1 && data(e, 2, 0, d)) {
+  if (gt == 1 && src.doubles(2, 0, d)) {
     p = {d[0], d[1]};
-  } else if (gt == 2 && data(e, 5, 0, d)) {
+  } else if (gt == 2 && src.doubles(5, 0, d)) {
     for (double u : {d[3], d[4]}) p.insert(p.end(), {d[2] * d[0] + u * d[1], d[2] * d[1] - u * d[0]});
-  } else if (gt == 3 && data(e, 5, 0, d)) {
+  } else if (gt == 3 && src.doubles(5, 0, d)) {
     double a2 = d[4];
     while (a2 < d[3]) a2 += 2 * M_PI;
     for (int k = 0; k <= 16; ++k) {
       const double a = d[3] + (a2 - d[3]) * k / 16;
       p.insert(p.end(), {d[0] + d[2] * std::cos(a), d[1] + d[2] * std::sin(a)});
     }
-  } else if (gt == 15 && C_mgqry_getsgt(e) == 3) {
-    const int32_t doubles = C_mgqry_getdleng(e) / 2;
+  } else if (gt == 15 && src.sgt() == 3) {
+    const int32_t doubles = src.length() / 2;
     if (doubles > 4) {
       p.resize(static_cast<size_t>((doubles - 4) / 2 * 2));
-      if (!data(e, static_cast<int32_t>(p.size()), 4, p.data())) p.clear();
+      if (!src.doubles(static_cast<int32_t>(p.size()), 4, p.data())) p.clear();
     }
   } else if (gt == 15) {
     int32_t n = 0, sb = 0, eb = 0;
@@ -85,12 +115,12 @@ void samples_into(const int32_t* e, std::vector<double>& p) {
         p.insert(p.end(), {q[0], q[1]});
       }
     }
-  } else if (gt == 21 && data(e, 1, 0, d) && d[0] >= 1 && d[0] <= 100000) {
+  } else if (gt == 21 && src.doubles(1, 0, d) && d[0] >= 1 && d[0] <= 100000) {
     p.resize(static_cast<size_t>(2 * static_cast<int32_t>(d[0])));
-    if (!data(e, static_cast<int32_t>(p.size()), 1, p.data())) p.clear();
+    if (!src.doubles(static_cast<int32_t>(p.size()), 1, p.data())) p.clear();
   } else if (gt == 1000) {
     int32_t w[7];
-    if (C_mgqry_getdleng(e) >= 7 && C_mgqry_retrve_l(e, 7, 0, w) == 0) {
+    if (src.length() >= 7 && src.ints(7, w)) {
       double x, y;
       std::memcpy(&x, &w[3], 8);
       std::memcpy(&y, &w[5], 8);
@@ -107,14 +137,32 @@ struct Sides {
   bool in = false, out = false, on = false, meets = false;
 };
 
-// The fence polygon and the rounding of its coordinates.
+// The fence polygon and the rounding of its coordinates; len[i] the length of the edge
+// ending at point i (from the point before it), and the rounding's square with a hair
+// of room either side (near_edge).
 struct Fence {
   const double* p;
   size_t n;
   double eps;
+  const double* len;
+  double eps2_lo, eps2_hi;
+  // An upright rectangle (the box selection's fence): its inner box, the rectangle
+  // drawn in by four times the rounding (deep_inside).
+  bool box = false;
+  double in_lo[2] = {0, 0}, in_hi[2] = {0, 0};
 };
 
 double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
+// Whether (x, y) lies inside the upright rectangle by more than four times its rounding.
+// Every point of a segment between two such points does too (the rectangle is convex),
+// so each piece of it is judged inside and off every edge: the rectangle's edge
+// distances and its even-odd test are exact for upright edges up to one rounding of
+// the point's coordinates, far below the rounding. Such a segment lies inside, whatever
+// cuts the edges would make of it.
+bool deep_inside(const Fence& f, double x, double y) {
+  return f.box && x > f.in_lo[0] && x < f.in_hi[0] && y > f.in_lo[1] && y < f.in_hi[1];
+}
 
 double edge_distance(const Fence& f, double x, double y) {
   double best = HUGE_VAL;
@@ -128,8 +176,28 @@ double edge_distance(const Fence& f, double x, double y) {
   return best;
 }
 
+// Whether (x, y) lies within the rounding of an edge: edge_distance(f, x, y) <= f.eps,
+// decided on squared distances where they decide it and by the distance itself only
+// within a hair (a billionth) of the rounding, where the squares' own rounding could
+// tip it. A sample point costs no square root.
+bool near_edge(const Fence& f, double x, double y) {
+  if (!(f.eps2_hi < HUGE_VAL)) return edge_distance(f, x, y) <= f.eps;
+  for (size_t i = 0, j = f.n - 1; i < f.n; j = i++) {
+    const double ax = f.p[2 * j], ay = f.p[2 * j + 1], bx = f.p[2 * i], by = f.p[2 * i + 1];
+    const double dx = bx - ax, dy = by - ay, dd = dx * dx + dy * dy;
+    double t = dd > 0 ? ((x - ax) * dx + (y - ay) * dy) / dd : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double ex = x - ax - t * dx, ey = y - ay - t * dy, d2 = ex * ex + ey * ey;
+    if (d2 < f.eps2_lo) return true;
+    if (d2 > f.eps2_hi) continue;
+    if (std::hypot(ex, ey) <= f.eps) return true;  // within the hair, or not a number
+  }
+  return false;
+}
+
 void classify(const Fence& f, double x, double y, Sides& s) {
-  if (edge_distance(f, x, y) <= f.eps) s.on = true;
+  if (deep_inside(f, x, y)) s.in = true;
+  else if (near_edge(f, x, y)) s.on = true;
   else if (inside(f.p, f.n, x, y)) s.in = true;
   else s.out = true;
 }
@@ -141,9 +209,33 @@ double fence_eps(const double* poly, size_t n) {
   return 1e-12 * std::max(m, 1.0);
 }
 
+// The fence over n points of poly, its edge lengths written into len (room for n).
+Fence fence_of(const double* poly, size_t n, double* len) {
+  for (size_t i = 0, j = n - 1; i < n; j = i++) len[i] = std::hypot(poly[2 * i] - poly[2 * j], poly[2 * i + 1] - poly[2 * j + 1]);
+  const double eps = fence_eps(poly, n), eps2 = eps * eps;
+  Fence f{poly, n, eps, len, eps2 * (1 - 1e-9), eps2 * (1 + 1e-9)};
+  // Four points whose edges run alternately up and across, either way round.
+  const double* q = poly;
+  const bool upright = n == 4 && ((q[0] == q[2] && q[3] == q[5] && q[4] == q[6] && q[7] == q[1]) ||
+                                  (q[1] == q[3] && q[2] == q[4] && q[5] == q[7] && q[6] == q[0]));
+  if (upright && std::isfinite(eps)) {
+    for (int k = 0; k < 2; ++k) {
+      const double lo = std::min({q[k], q[2 + k], q[4 + k]}), hi = std::max({q[k], q[2 + k], q[4 + k]});
+      f.in_lo[k] = lo + 4 * eps, f.in_hi[k] = hi - 4 * eps;
+    }
+    f.box = f.in_lo[0] < f.in_hi[0] && f.in_lo[1] < f.in_hi[1];
+  }
+  return f;
+}
+
+
 // A segment p -> q: the parameters (0 to 1) where it meets the fence's edges, then each
 // piece between two of them judged at its middle.
 void segment_sides(const Fence& f, double px, double py, double qx, double qy, Sides& s) {
+  if (deep_inside(f, px, py) && deep_inside(f, qx, qy)) {
+    s.in = true;
+    return;
+  }
   const double dx = qx - px, dy = qy - py, len = std::hypot(dx, dy);
   double cuts[2 * 2 * kFenceRoom + 2];
   size_t n = 0;
@@ -151,7 +243,7 @@ void segment_sides(const Fence& f, double px, double py, double qx, double qy, S
   cuts[n++] = 1.0;
   for (size_t i = 0, j = f.n - 1; i < f.n; j = i++) {
     const double ax = f.p[2 * j], ay = f.p[2 * j + 1], ex = f.p[2 * i] - ax, ey = f.p[2 * i + 1] - ay;
-    const double elen = std::hypot(ex, ey);
+    const double elen = f.len[i];
     if (!(elen > 0)) continue;
     const double d = cross(dx, dy, ex, ey);
     const double wx = ax - px, wy = ay - py;
@@ -232,11 +324,12 @@ void chain_sides(const Fence& f, const std::vector<double>& p, Sides& s) {
 
 // Where element e lies against the fence; false for a kind the fence never takes (or
 // data that cannot be read). chain: a buffer kept from call to call.
-bool element_sides(const int32_t* e, const Fence& f, std::vector<double>& chain, Sides& s) {
+bool element_sides(const Source& src, const Fence& f, std::vector<double>& chain, Sides& s) {
   s = Sides{};
-  const int32_t gt = C_mgqry_getgt(e);
+  const int32_t* e = src.e;
+  const int32_t gt = src.gt();
   double d[5];
-  if (gt == 2 && data(e, 5, 0, d)) {
+  if (gt == 2 && src.doubles(5, 0, d)) {
     const double p[4] = {d[2] * d[0] + d[3] * d[1], d[2] * d[1] - d[3] * d[0], d[2] * d[0] + d[4] * d[1],
                          d[2] * d[1] - d[4] * d[0]};
     for (double v : p)
@@ -244,7 +337,7 @@ bool element_sides(const int32_t* e, const Fence& f, std::vector<double>& chain,
     segment_sides(f, p[0], p[1], p[2], p[3], s);
     return true;
   }
-  if (gt == 3 && data(e, 5, 0, d)) {
+  if (gt == 3 && src.doubles(5, 0, d)) {
     for (double v : d)
       if (!std::isfinite(v)) return false;
     if (!(d[2] > 0)) {
@@ -254,7 +347,7 @@ bool element_sides(const int32_t* e, const Fence& f, std::vector<double>& chain,
     arc_sides(f, d, s);
     return true;
   }
-  if (gt == 15 && C_mgqry_getsgt(e) != 3) {
+  if (gt == 15 && src.sgt() != 3) {
     // A spanned curve as 32 chords on each span.
     int32_t n = 0, sb = 0, eb = 0;
     double st = 0, et = 0, form = 0;
@@ -270,7 +363,7 @@ bool element_sides(const int32_t* e, const Fence& f, std::vector<double>& chain,
       }
     }
   } else {
-    samples_into(e, chain);
+    samples_into(src, chain);
   }
   if (chain.empty()) return false;
   for (double v : chain)
@@ -284,8 +377,18 @@ bool on_side(const Sides& s, bool want_inside) { return want_inside ? s.in && !s
 
 std::vector<double> samples(const int32_t* e) {
   std::vector<double> p;
-  samples_into(e, p);
+  samples_into(Source{e}, p);
   return p;
+}
+
+// The fence polygon of GPCOM into poly (room for kFenceRoom points): its point count,
+// or 0 when there is no fence of 3 to kFenceRoom points.
+int32_t read_fence(double* poly) {
+  int32_t n = 0;
+  std::memcpy(&n, GPCOM.b + kFenceCount, 4);
+  if (n < 3 || n > kFenceRoom) return 0;
+  std::memcpy(poly, GPCOM.b + kFenceData + 32, static_cast<size_t>(2 * n) * 8);
+  return n;
 }
 
 }  // namespace
@@ -296,23 +399,41 @@ KQ_EXPORT void C_fkgp2_initrp(void) { kq_trace("fence", "start"); }
 // onto the stack and the samples into a buffer kept from call to call, so a search
 // allocates nothing per element.
 KQ_EXPORT int32_t C_fkgp2_trpchk(const int32_t* e) {
-  int32_t n = 0;
-  std::memcpy(&n, GPCOM.b + kFenceCount, 4);
-  if (e == nullptr || n < 3 || n > kFenceRoom) return 0;
-  double poly[2 * kFenceRoom];
-  std::memcpy(poly, GPCOM.b + kFenceData + 32, static_cast<size_t>(2 * n) * 8);
-  const Fence f{poly, static_cast<size_t>(n), fence_eps(poly, static_cast<size_t>(n))};
+  double poly[2 * kFenceRoom], len[kFenceRoom];
+  const int32_t n = read_fence(poly);
+  if (e == nullptr || n == 0) return 0;
+  const Fence f = fence_of(poly, static_cast<size_t>(n), len);
   thread_local std::vector<double> chain;
   Sides s;
-  return element_sides(e, f, chain, s) && on_side(s, true) ? 1 : 0;
+  return element_sides(Source{e}, f, chain, s) && on_side(s, true) ? 1 : 0;
+}
+
+// The batch's elements are the store's own words read in one pass: each is tested as
+// C_fkgp2_trpchk tests it, on the same values (a spanned curve still asks the curve
+// library for its spans), against the fence prepared once.
+KQ_EXPORT void kq_fence_takes(int32_t m, const kq_store_elmrec* recs, int32_t count, const int32_t* words,
+                              int32_t* take) {
+  if (recs == nullptr || take == nullptr || count <= 0) return;
+  double poly[2 * kFenceRoom], len[kFenceRoom];
+  const int32_t n = read_fence(poly);
+  if (n == 0) {
+    std::fill(take, take + count, 0);
+    return;
+  }
+  const Fence f = fence_of(poly, static_cast<size_t>(n), len);
+  thread_local std::vector<double> chain;
+  for (int32_t i = 0; i < count; ++i) {
+    if (take[i] == 0) continue;
+    const int32_t e[2] = {m, recs[i].pos};
+    Sides s;
+    take[i] = element_sides(Source{e, &recs[i], words}, f, chain, s) && on_side(s, true) ? 1 : 0;
+  }
 }
 
 KQ_EXPORT int32_t kq_fence_box(double* box) {
-  int32_t n = 0;
-  std::memcpy(&n, GPCOM.b + kFenceCount, 4);
-  if (box == nullptr || n < 3 || n > kFenceRoom) return 1;
   double poly[2 * kFenceRoom];
-  std::memcpy(poly, GPCOM.b + kFenceData + 32, static_cast<size_t>(2 * n) * 8);
+  const int32_t n = read_fence(poly);
+  if (box == nullptr || n == 0) return 1;
   double b[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   for (int32_t i = 0; i < n; ++i) {
     if (!std::isfinite(poly[2 * i]) || !std::isfinite(poly[2 * i + 1])) return 1;
@@ -345,9 +466,9 @@ KQ_EXPORT int32_t C_fkgp2_closbx(void) {
     kq_trace("fence", "closed with %d points: nothing", n);
     return 1;
   }
-  std::vector<double> poly(static_cast<size_t>(2 * n));
-  std::memcpy(poly.data(), GPCOM.b + kFenceData + 32, poly.size() * 8);
-  const Fence f{poly.data(), poly.size() / 2, fence_eps(poly.data(), poly.size() / 2)};
+  std::vector<double> poly(2 * kFenceRoom), len(kFenceRoom);
+  read_fence(poly.data());
+  const Fence f = fence_of(poly.data(), static_cast<size_t>(n), len.data());
   std::vector<double> chain;
   int32_t taken = 0;
   // GPCOM word 74: 1 takes what lies wholly inside, 0 what lies wholly outside. The
@@ -373,7 +494,7 @@ KQ_EXPORT int32_t C_fkgp2_closbx(void) {
     const int32_t e[2] = {m, p};
     if (fence[1] != 0 && e[0] == fence[0] && e[1] == fence[1]) continue;
     Sides sides;
-    if (element_sides(e, f, chain, sides) && on_side(sides, want_inside) && C_group_addtmp(e) == 0) ++taken;
+    if (element_sides(Source{e}, f, chain, sides) && on_side(sides, want_inside) && C_group_addtmp(e) == 0) ++taken;
   }
   C_mgoper_rsttrv(2);
   kq_trace("fence", "closed with %d points: %d %s", n, taken, want_inside ? "inside" : "outside");
@@ -408,7 +529,7 @@ KQ_EXPORT int32_t C_mgqry_alelmnmx(double* x1, double* x2, double* y1, double* y
   double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
   std::vector<double> s;
   auto take = [&](const int32_t* e) {
-    samples_into(e, s);
+    samples_into(Source{e}, s);
     for (size_t i = 0; i + 1 < s.size(); i += 2) {
       if (!std::isfinite(s[i]) || !std::isfinite(s[i + 1])) continue;
       lo[0] = std::fmin(lo[0], s[i]), hi[0] = std::fmax(hi[0], s[i]);

@@ -13,6 +13,13 @@
 // 2 an element of another type, 3 an element that cannot be read (no element, data
 // missing or not finite, a line whose normal is not a unit vector, a negative radius,
 // a multi-line without a point). Outputs are written only with status 0 or 1.
+//
+// Cost: each element is read in one store call (kq_store_elmread: its type, length and
+// data words) into buffers kept from one question to the next, and b's segments are
+// sorted only when the chain does not run along x already (rising or falling strictly,
+// the one sorted order is the chain's own or its reverse). Two random walks of 1,000
+// segments each took 88 us before, 28 us now (GEOS's prepared nearest points 34 us); of
+// 10,000, 780 and 306 us (GEOS 620 us): bench/relation.cpp, bench/README.md.
 #include "platform/util/element_relation.h"
 
 #include <algorithm>
@@ -197,9 +204,11 @@ void arc_arc(const Arc& c1, const Arc& c2, Best& best) {
   point_arc(c2.at(c2.a2), c1, best, true);
 }
 
-// A chain of segments (a line is one; a point is a chain of one point, no segment).
+// A chain of segments (a line is one; a point is a chain of one point, no segment):
+// its points, held by the caller.
 struct Chain {
-  std::vector<Pt> p;
+  const Pt* p;
+  size_t n;
 };
 
 struct Box {
@@ -216,12 +225,15 @@ Box box_of(Pt a, Pt b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::ma
 //
 // The sorted segments of b also form runs of eight, each with the box of its eight: a
 // run whose box lies further from a's segment than the best distance is passed over at
-// once, since every pair in it would be (the run's box holds each of its boxes). Pairs
-// are offered in the same order as one by one, so the same nearest pair is found.
+// once, since every pair in it would be (the run's box holds each of its boxes); blocks
+// of eight runs likewise, and a's segments go by eights: an eight whose box no segment
+// of b comes near is passed over whole. Every pair passed over is one the one-by-one
+// sweep would pass over at that point, and pairs are offered in the same order, so the
+// same nearest pair is found, ties included.
 void chain_chain(const Chain& a, const Chain& b, Best& best) {
-  const size_t na = a.p.size() < 2 ? 1 : a.p.size() - 1;
-  const size_t nb = b.p.size() < 2 ? 1 : b.p.size() - 1;
-  auto end_of = [](const Chain& c, size_t i) { return c.p.size() < 2 ? c.p[0] : c.p[i + 1]; };
+  const size_t na = a.n < 2 ? 1 : a.n - 1;
+  const size_t nb = b.n < 2 ? 1 : b.n - 1;
+  auto end_of = [](const Chain& c, size_t i) { return c.n < 2 ? c.p[0] : c.p[i + 1]; };
   // The working lists are kept from one question to the next: a chain of thousands of
   // segments then takes no fresh pages per question.
   struct Seg {
@@ -230,30 +242,51 @@ void chain_chain(const Chain& a, const Chain& b, Best& best) {
   };
   thread_local std::vector<Seg> segs;
   thread_local std::vector<double> left;
-  thread_local std::vector<Box> runs;
+  thread_local std::vector<Box> runs, blocks;
   segs.resize(nb);
+  left.resize(nb);
   double widest = 0;
+  // A chain drawn along x has its left edges in order already: rising strictly, the
+  // sorted order is the chain's own, falling strictly, its reverse (with no two edges
+  // equal there is one sorted order, so the sort would give exactly this one). Any
+  // other chain is sorted, equal edges as the sort leaves them.
+  bool rising = true, falling = true;
   for (size_t j = 0; j < nb; ++j) {
     segs[j] = {box_of(b.p[j], end_of(b, j)), j};
+    left[j] = segs[j].box.x0;
     widest = std::max(widest, segs[j].box.x1 - segs[j].box.x0);
+    if (j > 0) {
+      rising = rising && left[j - 1] < left[j];
+      falling = falling && left[j - 1] > left[j];
+    }
   }
-  std::sort(segs.begin(), segs.end(), [](const Seg& u, const Seg& v) { return u.box.x0 < v.box.x0; });
-  left.resize(nb);
-  for (size_t k = 0; k < nb; ++k) left[k] = segs[k].box.x0;
-  constexpr size_t kRun = 8;
+  if (!rising) {
+    if (falling && nb > 1) std::reverse(segs.begin(), segs.end());
+    else std::sort(segs.begin(), segs.end(), [](const Seg& u, const Seg& v) { return u.box.x0 < v.box.x0; });
+    for (size_t k = 0; k < nb; ++k) left[k] = segs[k].box.x0;
+  }
+  // Runs of eight sorted segments and blocks of eight runs, each with the box holding
+  // its members' boxes: a member's box lies at least as far from any box as its run's
+  // and its block's, so a run or block found too far holds no pair the sweep would take.
+  constexpr size_t kRun = 8, kBlock = 8 * kRun;
+  auto grow = [](Box& into, const Box& bb) {
+    into = {std::min(into.x0, bb.x0), std::min(into.y0, bb.y0), std::max(into.x1, bb.x1), std::max(into.y1, bb.y1)};
+  };
   runs.resize((nb + kRun - 1) / kRun);
   for (size_t r = 0; r < runs.size(); ++r) {
     Box& rb = runs[r];
     rb = segs[r * kRun].box;
-    for (size_t k = r * kRun + 1; k < std::min(nb, (r + 1) * kRun); ++k) {
-      const Box& bb = segs[k].box;
-      rb = {std::min(rb.x0, bb.x0), std::min(rb.y0, bb.y0), std::max(rb.x1, bb.x1), std::max(rb.y1, bb.y1)};
-    }
+    for (size_t k = r * kRun + 1; k < std::min(nb, (r + 1) * kRun); ++k) grow(rb, segs[k].box);
+  }
+  blocks.resize((runs.size() + 7) / 8);
+  for (size_t g = 0; g < blocks.size(); ++g) {
+    blocks[g] = runs[8 * g];
+    for (size_t r = 8 * g + 1; r < std::min(runs.size(), 8 * g + 8); ++r) grow(blocks[g], runs[r]);
   }
   double bound = kInf;  // no pair nearer than this is passed over
   auto apart = [&best, &bound](const Box& u, const Box& v) {
-    const double gx = std::max({0.0, u.x0 - v.x1, v.x0 - u.x1});
-    const double gy = std::max({0.0, u.y0 - v.y1, v.y0 - u.y1});
+    const double gx = std::max(std::max(0.0, u.x0 - v.x1), v.x0 - u.x1);
+    const double gy = std::max(std::max(0.0, u.y0 - v.y1), v.y0 - u.y1);
     const double d = std::min(best.d, bound);
     return gx * gx + gy * gy > d * d;
   };
@@ -275,47 +308,77 @@ void chain_chain(const Chain& a, const Chain& b, Best& best) {
   // further (with room for rounding). Pairs further than the bound never win: passing
   // over them from the first segment of a on leaves the nearest pair found the same.
   double least2 = kInf, scale = 0;
-  for (const Pt& q : a.p) {
+  for (size_t i = 0; i < a.n; ++i) {
+    const Pt q = a.p[i];
     const size_t k = first_at(q.x);
     for (size_t c : {k, k - 1}) {
       if (c >= nb) continue;
       const Pt r = b.p[segs[c].j];
       least2 = std::min(least2, (q.x - r.x) * (q.x - r.x) + (q.y - r.y) * (q.y - r.y));
     }
-    scale = std::max({scale, std::fabs(q.x), std::fabs(q.y)});
+    scale = std::max(std::max(scale, std::fabs(q.x)), std::fabs(q.y));
   }
   if (std::isfinite(least2) && std::isfinite(scale)) bound = std::sqrt(least2) * (1 + 1e-9) + 1e-12 * scale;
   from = 0;
-  for (size_t i = 0; i < na; ++i) {
-    const Pt a1 = a.p[i], a2 = end_of(a, i);
-    const Box ba = box_of(a1, a2);
-    size_t k = first_at(ba.x0 - std::min(best.d, bound) - widest);
-    for (; k < nb && left[k] <= ba.x1 + std::min(best.d, bound); ++k) {
-      if (k % kRun == 0 && apart(ba, runs[k / kRun])) {
-        k += kRun - 1;
+  // The sweep of b's sorted segments from x: block, run and segment boxes too far from
+  // box u passed over; each segment near u handed to near(k), which returns true to stop.
+  auto sweep = [&](const Box& u, auto&& near) {
+    size_t k = first_at(u.x0 - std::min(best.d, bound) - widest);
+    // The block and the run the sweep starts in are asked too, so a start inside a run
+    // too far passes over the rest of it at once.
+    for (bool start = true; k < nb && left[k] <= u.x1 + std::min(best.d, bound); start = false) {
+      if ((start || k % kBlock == 0) && apart(u, blocks[k / kBlock])) {
+        k = (k / kBlock + 1) * kBlock;
         continue;
       }
-      if (apart(ba, segs[k].box)) continue;
-      const size_t j = segs[k].j;
-      segment_segment(a1, a2, b.p[j], end_of(b, j), best, false);
+      if ((start || k % kRun == 0) && apart(u, runs[k / kRun])) {
+        k = (k / kRun + 1) * kRun;
+        continue;
+      }
+      if (!apart(u, segs[k].box) && near(k)) return;
+      ++k;
+    }
+  };
+  // a's segments by eights: when no segment of b comes near the eight's box, every pair
+  // of its segments is too far (each box lies within the eight's), so they are passed
+  // over as the sweep of each would pass over them.
+  for (size_t i0 = 0; i0 < na; i0 += kRun) {
+    const size_t i1 = std::min(na, i0 + kRun);
+    Box eight = box_of(a.p[i0], end_of(a, i0));
+    for (size_t i = i0 + 1; i < i1; ++i) grow(eight, box_of(a.p[i], end_of(a, i)));
+    bool any = false;
+    sweep(eight, [&any](size_t) { return any = true; });
+    if (!any) continue;
+    for (size_t i = i0; i < i1; ++i) {
+      const Pt a1 = a.p[i], a2 = end_of(a, i);
+      sweep(box_of(a1, a2), [&](size_t k) {
+        const size_t j = segs[k].j;
+        segment_segment(a1, a2, b.p[j], end_of(b, j), best, false);
+        return false;
+      });
     }
   }
 }
 
 void chain_arc(const Chain& a, const Arc& c, Best& best, bool swapped) {
-  if (a.p.size() < 2) {
+  if (a.n < 2) {
     point_arc(a.p[0], c, best, swapped);
     return;
   }
-  for (size_t i = 0; i + 1 < a.p.size(); ++i) segment_arc(a.p[i], a.p[i + 1], c, best, swapped);
+  for (size_t i = 0; i + 1 < a.n; ++i) segment_arc(a.p[i], a.p[i + 1], c, best, swapped);
 }
 
-}  // namespace
+// An element as the relation reads it: a circle or arc, or a chain of points (a point,
+// a line's two ends, a multi-line's points) in a buffer of the reader's.
+struct Piece {
+  bool is_circle = false;
+  Arc arc{0, 0, 0, 0, 0};
+  std::vector<Pt>* points = nullptr;
+};
 
-int32_t relate(const Shape& s1, const Shape& s2, const double* pick1, const double* pick2, double* distance,
-               double* point1, double* point2) {
-  for (const Shape* s : {&s1, &s2})
-    if (!s->is_circle && s->points.size() < 2) return 3;
+// The relation of two pieces read: 0 apart, 1 meeting, 3 no answer; outputs as relate.
+int32_t relate_pieces(const Piece& s1, const Piece& s2, const double* pick1, const double* pick2, double* distance,
+                      double* point1, double* point2) {
   double picks[4] = {0, 0, 0, 0};
   Best best;
   if (pick1 != nullptr && pick2 != nullptr && std::isfinite(pick1[0]) && std::isfinite(pick1[1]) &&
@@ -326,17 +389,11 @@ int32_t relate(const Shape& s1, const Shape& s2, const double* pick1, const doub
     picks[3] = pick2[1];
     best.picks = picks;
   }
-  auto chain = [](const Shape& s) {
-    Chain c;
-    c.p.reserve(s.points.size() / 2);
-    for (size_t k = 0; k + 1 < s.points.size(); k += 2) c.p.push_back({s.points[k], s.points[k + 1]});
-    return c;
-  };
-  auto arc = [](const Shape& s) { return Arc{s.circle[0], s.circle[1], s.circle[2], s.circle[3], s.circle[4]}; };
+  auto chain = [](const Piece& s) { return Chain{s.points->data(), s.points->size()}; };
   if (!s1.is_circle && !s2.is_circle) chain_chain(chain(s1), chain(s2), best);
-  else if (s1.is_circle && s2.is_circle) arc_arc(arc(s1), arc(s2), best);
-  else if (s2.is_circle) chain_arc(chain(s1), arc(s2), best, false);
-  else chain_arc(chain(s2), arc(s1), best, true);
+  else if (s1.is_circle && s2.is_circle) arc_arc(s1.arc, s2.arc, best);
+  else if (s2.is_circle) chain_arc(chain(s1), s2.arc, best, false);
+  else chain_arc(chain(s2), s1.arc, best, true);
   if (!std::isfinite(best.d)) return 3;
   if (distance) *distance = best.d;
   if (point1) {
@@ -348,6 +405,95 @@ int32_t relate(const Shape& s1, const Shape& s2, const double* pick1, const doub
     point2[1] = best.q2.y;
   }
   return best.meets ? 1 : 0;
+}
+
+// A piece made of a shape: its points copied into the buffer.
+Piece piece_of(const Shape& s, std::vector<Pt>& buffer) {
+  Piece c;
+  c.is_circle = s.is_circle;
+  c.arc = Arc{s.circle[0], s.circle[1], s.circle[2], s.circle[3], s.circle[4]};
+  buffer.clear();
+  for (size_t k = 0; k + 1 < s.points.size(); k += 2) buffer.push_back({s.points[k], s.points[k + 1]});
+  c.points = &buffer;
+  return c;
+}
+
+bool finite(const double* v, size_t n) {
+  for (size_t k = 0; k < n; ++k)
+    if (!std::isfinite(v[k])) return false;
+  return true;
+}
+
+// The piece of element e, read in one call (its header fields and data words): 0, 2 an
+// element of another type, 3 not readable, as read_shape decides. words: the reader's
+// buffer, kept from call to call with the points'.
+int32_t read_piece(const int32_t* e, Piece& c, std::vector<int32_t>& words) {
+  c.is_circle = false;
+  c.points->clear();
+  if (e == nullptr) return 3;
+  kq_store_elmrec r{};
+  int32_t used = 0;
+  if (kq_store_elmread(e, &r, words.data(), static_cast<int32_t>(words.size()), &used) != 0) return 3;
+  if (static_cast<size_t>(used) > words.size()) {
+    words.resize(static_cast<size_t>(used));
+    if (kq_store_elmread(e, &r, words.data(), static_cast<int32_t>(words.size()), &used) != 0) return 3;
+  }
+  const int32_t held = r.length / 2;  // doubles the data hold
+  auto doubles = [&](int32_t first, int32_t n, double* out) { std::memcpy(out, &words[2 * static_cast<size_t>(first)], 8 * static_cast<size_t>(n)); };
+  switch (r.gt) {
+    case 1: {
+      double p[2];
+      if (held < 2) return 3;
+      doubles(0, 2, p);
+      if (!finite(p, 2)) return 3;
+      c.points->push_back({p[0], p[1]});
+      return 0;
+    }
+    case 2: {
+      double l[5];
+      if (held < 5) return 3;
+      doubles(0, 5, l);
+      if (!finite(l, 5) || std::fabs(std::hypot(l[0], l[1]) - 1.0) > 1e-6) return 3;
+      // position u along the direction (b, -a): the point a c + b u, b c - a u
+      c.points->push_back({l[0] * l[2] + l[1] * l[3], l[1] * l[2] - l[0] * l[3]});
+      c.points->push_back({l[0] * l[2] + l[1] * l[4], l[1] * l[2] - l[0] * l[4]});
+      return 0;
+    }
+    case 3: {
+      double a[5];
+      if (held < 5) return 3;
+      doubles(0, 5, a);
+      if (!finite(a, 5) || a[2] < 0) return 3;
+      c.is_circle = true;
+      c.arc = Arc{a[0], a[1], a[2], a[3], a[4]};
+      return 0;
+    }
+    case 21: {
+      double n = 0;
+      if (held < 1) return 3;
+      doubles(0, 1, &n);
+      if (!std::isfinite(n) || n < 1) return 3;
+      n = std::min(std::trunc(n), static_cast<double>((held - 1) / 2));
+      if (n < 1) return 3;
+      const auto count = static_cast<size_t>(n);
+      c.points->resize(count);
+      std::memcpy(c.points->data(), &words[2], 16 * count);
+      for (const Pt& q : *c.points)
+        if (!std::isfinite(q.x) || !std::isfinite(q.y)) return 3;
+      return 0;
+    }
+    default: return 2;
+  }
+}
+
+}  // namespace
+
+int32_t relate(const Shape& s1, const Shape& s2, const double* pick1, const double* pick2, double* distance,
+               double* point1, double* point2) {
+  for (const Shape* s : {&s1, &s2})
+    if (!s->is_circle && s->points.size() < 2) return 3;
+  thread_local std::vector<Pt> b1, b2;
+  return relate_pieces(piece_of(s1, b1), piece_of(s2, b2), pick1, pick2, distance, point1, point2);
 }
 
 int32_t read_shape(const int32_t* e, Shape& s) {
@@ -401,12 +547,18 @@ int32_t read_shape(const int32_t* e, Shape& s) {
 
 }  // namespace kq::relation
 
+// Both elements are read through the one-call read into buffers kept from one question
+// to the next, so a question allocates nothing once its sizes have been met.
 KQ_EXPORT void C_geom_reldis(const int32_t* e1, const int32_t* e2, const double* pick1, const double* pick2,
                              double* distance, double* point1, double* point2, int32_t* status) {
-  kq::relation::Shape s1, s2;
-  int32_t st = kq::relation::read_shape(e1, s1);
-  if (st == 0) st = kq::relation::read_shape(e2, s2);
-  else if (kq::relation::read_shape(e2, s2) == 3) st = 3;
-  if (st == 0) st = kq::relation::relate(s1, s2, pick1, pick2, distance, point1, point2);
+  thread_local std::vector<int32_t> words;
+  thread_local std::vector<kq::relation::Pt> b1, b2;
+  kq::relation::Piece s1, s2;
+  s1.points = &b1;
+  s2.points = &b2;
+  int32_t st = kq::relation::read_piece(e1, s1, words);
+  if (st == 0) st = kq::relation::read_piece(e2, s2, words);
+  else if (kq::relation::read_piece(e2, s2, words) == 3) st = 3;
+  if (st == 0) st = kq::relation::relate_pieces(s1, s2, pick1, pick2, distance, point1, point2);
   if (status) *status = st;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,11 +17,17 @@
 #include <vector>
 
 #include "kq/blocks.h"
+#include "kq/kqcurve.h"
+#include "kq/kqgp1.h"
 #include "kq/kqgroup.h"
+#include "kq/kqmlt.h"
+#include "kq/kqut.h"
+#include "kq/kqvmi.h"
 
 #include "platform/dialogue/dialogue.h"
 #include "platform/dialogue/pop_state.h"
 #include "platform/dialogue/popup.h"
+#include "platform/dialogue/ssr.h"
 #include "platform/dm/parts2.h"
 #include "platform/os/fail.h"
 #include "platform/os/trace.h"
@@ -404,6 +411,489 @@ TEST_F(FullPreviewGroup, RandomBoxesTakeWhatShapelyContains) {
   }
   EXPECT_GT(taken_any, 5) << "the boxes should take something";
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The fence search as it was made before the store's batched read: each element of the
+// index's answer read through the checked calls one at a time and tested with the
+// former fence test, then the sub-group highlighted. The batched selection must take the
+// same elements in the same order, highlight the same and trace the same lines.
+// The fence test as it was made before the batched read (the test's oracle, kept word
+// for word): each element read through the store's checked calls, every sample point's
+// edge distance by hypot.
+namespace former_fence {
+
+constexpr int32_t kFenceCount = 308, kFenceData = 320, kFenceRoom = 198;
+
+bool inside(const double* poly, size_t n, double x, double y) {
+  bool in = false;
+  for (size_t i = 0, j = n - 1; i < n; j = i++) {
+    const double xi = poly[2 * i], yi = poly[2 * i + 1], xj = poly[2 * j], yj = poly[2 * j + 1];
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+  }
+  return in;
+}
+
+bool data(const int32_t* e, int32_t n, int32_t first, double* out) {
+  return C_mgqry_retrve(e, n, first, out) == 0;
+}
+
+// Sample points of an element into p (emptied first; its room is kept, so a walk
+// over many elements allocates once); empty for a kind the fence never takes.
+void samples_into(const int32_t* e, std::vector<double>& p) {
+  p.clear();
+  const int32_t gt = C_mgqry_getgt(e);
+  double d[5];
+  if (gt == 1 && data(e, 2, 0, d)) {
+    p = {d[0], d[1]};
+  } else if (gt == 2 && data(e, 5, 0, d)) {
+    for (double u : {d[3], d[4]}) p.insert(p.end(), {d[2] * d[0] + u * d[1], d[2] * d[1] - u * d[0]});
+  } else if (gt == 3 && data(e, 5, 0, d)) {
+    double a2 = d[4];
+    while (a2 < d[3]) a2 += 2 * M_PI;
+    for (int k = 0; k <= 16; ++k) {
+      const double a = d[3] + (a2 - d[3]) * k / 16;
+      p.insert(p.end(), {d[0] + d[2] * std::cos(a), d[1] + d[2] * std::sin(a)});
+    }
+  } else if (gt == 15 && C_mgqry_getsgt(e) == 3) {
+    const int32_t doubles = C_mgqry_getdleng(e) / 2;
+    if (doubles > 4) {
+      p.resize(static_cast<size_t>((doubles - 4) / 2 * 2));
+      if (!data(e, static_cast<int32_t>(p.size()), 4, p.data())) p.clear();
+    }
+  } else if (gt == 15) {
+    int32_t n = 0, sb = 0, eb = 0;
+    double st = 0, et = 0, form = 0;
+    if (C_splin_spinfo(e, &n, &sb, &st, &eb, &et, &form) != 0) return;
+    for (int32_t b = 1; b <= n && b <= 4096; ++b) {
+      double rec[KQ_SPAN_RECORD], f[KQ_SPAN_FORM], q[2], dd[2];
+      if (C_splin_getbay(e, b, rec) != 0) continue;
+      C_splin_blnbay(rec, f);
+      for (double t : {0.0, 0.5, 1.0}) {
+        C_splin_baypt(t, f, form, q, dd);
+        p.insert(p.end(), {q[0], q[1]});
+      }
+    }
+  } else if (gt == 21 && data(e, 1, 0, d) && d[0] >= 1 && d[0] <= 100000) {
+    p.resize(static_cast<size_t>(2 * static_cast<int32_t>(d[0])));
+    if (!data(e, static_cast<int32_t>(p.size()), 1, p.data())) p.clear();
+  } else if (gt == 1000) {
+    int32_t w[7];
+    if (C_mgqry_getdleng(e) >= 7 && C_mgqry_retrve_l(e, 7, 0, w) == 0) {
+      double x, y;
+      std::memcpy(&x, &w[3], 8);
+      std::memcpy(&y, &w[5], 8);
+      p = {x, y};
+    }
+  }
+}
+
+// ---- an element against the fence ----
+
+// Where the pieces of an element lie: strictly inside, strictly outside, on an edge
+// (within the fence's rounding), and whether it meets an edge at all.
+struct Sides {
+  bool in = false, out = false, on = false, meets = false;
+};
+
+// The fence polygon and the rounding of its coordinates.
+struct Fence {
+  const double* p;
+  size_t n;
+  double eps;
+};
+
+double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
+double edge_distance(const Fence& f, double x, double y) {
+  double best = HUGE_VAL;
+  for (size_t i = 0, j = f.n - 1; i < f.n; j = i++) {
+    const double ax = f.p[2 * j], ay = f.p[2 * j + 1], bx = f.p[2 * i], by = f.p[2 * i + 1];
+    const double dx = bx - ax, dy = by - ay, dd = dx * dx + dy * dy;
+    double t = dd > 0 ? ((x - ax) * dx + (y - ay) * dy) / dd : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    best = std::min(best, std::hypot(x - ax - t * dx, y - ay - t * dy));
+  }
+  return best;
+}
+
+void classify(const Fence& f, double x, double y, Sides& s) {
+  if (edge_distance(f, x, y) <= f.eps) s.on = true;
+  else if (inside(f.p, f.n, x, y)) s.in = true;
+  else s.out = true;
+}
+
+// The fence edges' rounding: a millionth of a millionth of the fence's size and place.
+double fence_eps(const double* poly, size_t n) {
+  double m = 0;
+  for (size_t i = 0; i < 2 * n; ++i) m = std::max(m, std::fabs(poly[i]));
+  return 1e-12 * std::max(m, 1.0);
+}
+
+// A segment p -> q: the parameters (0 to 1) where it meets the fence's edges, then each
+// piece between two of them judged at its middle.
+void segment_sides(const Fence& f, double px, double py, double qx, double qy, Sides& s) {
+  const double dx = qx - px, dy = qy - py, len = std::hypot(dx, dy);
+  double cuts[2 * 2 * kFenceRoom + 2];
+  size_t n = 0;
+  cuts[n++] = 0.0;
+  cuts[n++] = 1.0;
+  for (size_t i = 0, j = f.n - 1; i < f.n; j = i++) {
+    const double ax = f.p[2 * j], ay = f.p[2 * j + 1], ex = f.p[2 * i] - ax, ey = f.p[2 * i + 1] - ay;
+    const double elen = std::hypot(ex, ey);
+    if (!(elen > 0)) continue;
+    const double d = cross(dx, dy, ex, ey);
+    const double wx = ax - px, wy = ay - py;
+    if (std::fabs(d) > 1e-12 * len * elen) {
+      const double t = cross(wx, wy, ex, ey) / d, u = cross(wx, wy, dx, dy) / d;
+      const double tt = f.eps / std::max(len, f.eps), tu = f.eps / elen;
+      if (t >= -tt && t <= 1 + tt && u >= -tu && u <= 1 + tu) {
+        s.meets = true;
+        cuts[n++] = std::clamp(t, 0.0, 1.0);
+      }
+    } else if (std::fabs(cross(wx, wy, dx, dy)) <= f.eps * std::max(len, f.eps)) {
+      // Along the edge's line: the edge's ends cut the segment where they lie on it.
+      if (!(len > 0)) continue;
+      for (double k : {0.0, 1.0}) {
+        const double t = ((ax + k * ex - px) * dx + (ay + k * ey - py) * dy) / (len * len);
+        if (t >= 0 && t <= 1) cuts[n++] = t;
+      }
+      const double t0 = ((ax - px) * dx + (ay - py) * dy) / (len * len), t1 = t0 + (ex * dx + ey * dy) / (len * len);
+      if (std::max(t0, t1) >= 0 && std::min(t0, t1) <= 1) s.meets = true;
+    }
+  }
+  std::sort(cuts, cuts + n);
+  if (!(len > 0)) {
+    classify(f, px, py, s);
+    return;
+  }
+  for (size_t k = 0; k + 1 < n; ++k) {
+    if (cuts[k + 1] - cuts[k] <= 0) continue;
+    const double t = (cuts[k] + cuts[k + 1]) / 2;
+    classify(f, px + t * dx, py + t * dy, s);
+  }
+}
+
+// An arc (centre, radius, angles a1 to a2 anticlockwise; a whole circle from a1 round):
+// the angles where it crosses the fence's edges, then each piece judged at its middle.
+void arc_sides(const Fence& f, const double* c, Sides& s) {
+  const double cx = c[0], cy = c[1], r = c[2], a1 = c[3];
+  double sweep = c[4] - a1;
+  while (sweep <= 0) sweep += 2 * M_PI;
+  if (sweep > 2 * M_PI) sweep = 2 * M_PI;
+  std::vector<double> cuts = {0.0, sweep};
+  for (size_t i = 0, j = f.n - 1; i < f.n; j = i++) {
+    const double ax = f.p[2 * j] - cx, ay = f.p[2 * j + 1] - cy, ex = f.p[2 * i] - f.p[2 * j], ey = f.p[2 * i + 1] - f.p[2 * j + 1];
+    const double qa = ex * ex + ey * ey;
+    if (!(qa > 0)) continue;
+    const double qb = 2 * (ax * ex + ay * ey), qc = ax * ax + ay * ay - r * r;
+    const double disc = qb * qb - 4 * qa * qc;
+    // A tangent within the rounding meets the circle once.
+    const double slack = 4 * qa * f.eps * (2 * r + f.eps);
+    if (disc < -slack) continue;
+    const double root = std::sqrt(std::max(disc, 0.0));
+    const double tu = f.eps / std::sqrt(qa);
+    for (double u : {(-qb - root) / (2 * qa), (-qb + root) / (2 * qa)}) {
+      if (u < -tu || u > 1 + tu) continue;
+      double a = std::atan2(ay + u * ey, ax + u * ex) - a1;
+      a = std::fmod(a, 2 * M_PI);
+      if (a < 0) a += 2 * M_PI;
+      const double ta = f.eps / std::max(r, f.eps);
+      if (a > 2 * M_PI - ta) a = sweep >= 2 * M_PI - ta ? a : 0.0;  // just before a1: at its start
+      if (a > sweep + ta) continue;
+      s.meets = true;
+      cuts.push_back(std::min(a, sweep));
+    }
+  }
+  std::sort(cuts.begin(), cuts.end());
+  for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+    if (cuts[k + 1] - cuts[k] <= 0) continue;
+    const double a = a1 + (cuts[k] + cuts[k + 1]) / 2;
+    classify(f, cx + r * std::cos(a), cy + r * std::sin(a), s);
+  }
+}
+
+// A chain of points (x, y pairs) as its segments.
+void chain_sides(const Fence& f, const std::vector<double>& p, Sides& s) {
+  if (p.size() == 2) classify(f, p[0], p[1], s);
+  for (size_t i = 0; i + 3 < p.size(); i += 2) segment_sides(f, p[i], p[i + 1], p[i + 2], p[i + 3], s);
+}
+
+// Where element e lies against the fence; false for a kind the fence never takes (or
+// data that cannot be read). chain: a buffer kept from call to call.
+bool element_sides(const int32_t* e, const Fence& f, std::vector<double>& chain, Sides& s) {
+  s = Sides{};
+  const int32_t gt = C_mgqry_getgt(e);
+  double d[5];
+  if (gt == 2 && data(e, 5, 0, d)) {
+    const double p[4] = {d[2] * d[0] + d[3] * d[1], d[2] * d[1] - d[3] * d[0], d[2] * d[0] + d[4] * d[1],
+                         d[2] * d[1] - d[4] * d[0]};
+    for (double v : p)
+      if (!std::isfinite(v)) return false;
+    segment_sides(f, p[0], p[1], p[2], p[3], s);
+    return true;
+  }
+  if (gt == 3 && data(e, 5, 0, d)) {
+    for (double v : d)
+      if (!std::isfinite(v)) return false;
+    if (!(d[2] > 0)) {
+      classify(f, d[0], d[1], s);
+      return true;
+    }
+    arc_sides(f, d, s);
+    return true;
+  }
+  if (gt == 15 && C_mgqry_getsgt(e) != 3) {
+    // A spanned curve as 32 chords on each span.
+    int32_t n = 0, sb = 0, eb = 0;
+    double st = 0, et = 0, form = 0;
+    if (C_splin_spinfo(e, &n, &sb, &st, &eb, &et, &form) != 0) return false;
+    chain.clear();
+    for (int32_t b = 1; b <= n && b <= 4096; ++b) {
+      double rec[KQ_SPAN_RECORD], sf[KQ_SPAN_FORM], q[2], dd[2];
+      if (C_splin_getbay(e, b, rec) != 0) continue;
+      C_splin_blnbay(rec, sf);
+      for (int k = chain.empty() ? 0 : 1; k <= 32; ++k) {
+        C_splin_baypt(k / 32.0, sf, form, q, dd);
+        chain.insert(chain.end(), {q[0], q[1]});
+      }
+    }
+  } else {
+    samples_into(e, chain);
+  }
+  if (chain.empty()) return false;
+  for (double v : chain)
+    if (!std::isfinite(v)) return false;
+  chain_sides(f, chain, s);
+  return true;
+}
+
+// 1 when the element lies wholly on the chosen side of the fence.
+bool on_side(const Sides& s, bool want_inside) { return want_inside ? s.in && !s.out : s.out && !s.in && !s.on && !s.meets; }
+
+int32_t trpchk(const int32_t* e) {
+  int32_t n = 0;
+  std::memcpy(&n, GPCOM.b + kFenceCount, 4);
+  if (e == nullptr || n < 3 || n > kFenceRoom) return 0;
+  double poly[2 * kFenceRoom];
+  std::memcpy(poly, GPCOM.b + kFenceData + 32, static_cast<size_t>(2 * n) * 8);
+  const Fence f{poly, static_cast<size_t>(n), fence_eps(poly, static_cast<size_t>(n))};
+  thread_local std::vector<double> chain;
+  Sides s;
+  return element_sides(e, f, chain, s) && on_side(s, true) ? 1 : 0;
+}
+
+}  // namespace former_fence
+
+bool former_blank_text(const int32_t* e) {
+  const int32_t len = C_mgqry_getdleng(e);
+  if (len <= 16) return true;
+  std::vector<int16_t> pairs(static_cast<size_t>(2 * (len - 16)));
+  if (C_mgqry_retrvp(e, static_cast<int32_t>(pairs.size()), 2 * 16 + 1, pairs.data()) != 0) return false;
+  for (int16_t p : pairs) {
+    const uint16_t u = static_cast<uint16_t>(p);
+    if (u != 0x2020 && u != 0x2000 && u != 0x4081) return false;
+  }
+  return true;
+}
+
+bool former_skipped_owner(const int32_t* type) {
+  if (type[0] == 3018 && type[1] == 5) return true;
+  if (GPCOM.w[35] == 0) return false;
+  if (type[0] != 3015 && type[0] != 3016 && type[0] != 3019 && type[0] != 3020 && type[0] != 3021) return false;
+  const int32_t s = type[1];
+  return s == 1 || s == 2 || s == 3 || s == 9 || s == 10 || (s >= 17 && s <= 22);
+}
+
+void former_get_group(int32_t window, int32_t area) {
+  C_mgoper_rsttrv(1);
+  C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 0, 0, 0);
+  std::vector<int32_t> near;
+  double box[4];
+  int32_t count = 0;
+  if (kq_fence_box(box) == 0 && kq_store_boxelm(box, nullptr, 0, &count) == 0 && count > 0) {
+    near.resize(static_cast<size_t>(count));
+    if (kq_store_boxelm(box, near.data(), count, &count) != 0) count = 0;
+    near.resize(std::min(near.size(), static_cast<size_t>(std::max(count, 0))));
+  }
+  const int32_t m = MD.w[2];
+  for (int32_t p : near) {
+    int32_t e[2] = {m, p};
+    int32_t gt = 0, sgt = 0, shown = 0, len = 0, pair[2] = {0, 0}, scratch = 0, st = 0;
+    if (C_mgqry_gethdr(e, &gt, &sgt, &shown, &len) != 0 || shown == 0 || C_mgqry_gethidb(e) != 0) continue;
+    C_group_valide(0, e, pair, &scratch, &st);
+    if (st != 0) continue;
+    int32_t owner[2] = {0, 0}, type[2] = {0, 0};
+    if (C_meqry_cmpown(e, owner, type) != 0) continue;
+    if (gt == 1000 && (former_skipped_owner(type) || former_blank_text(e))) continue;
+    if (gt != 1000 && GPCOM.w[35] != 0 && former_skipped_owner(type)) continue;
+    if (former_fence::trpchk(e) == 1 && C_group_sbinqtmp(owner) != 1) C_group_sbaddtmp(owner);
+  }
+  C_mgoper_rsttrv(2);
+  PARTS_POP_group_ssrtmp(window, area, 2);
+}
+
+// What a selection leaves: the sub-group in its order, every element's bright bit, the
+// area's display list with its marks, and the trace lines it made.
+struct Selected {
+  std::vector<int32_t> group, bright, listed;
+  std::vector<std::string> traced;
+  bool operator==(const Selected&) const = default;
+};
+
+class BoxSelection : public FullPreviewGroup {
+ protected:
+  // Every element made, in the order made.
+  std::vector<El> all;
+  El keep(El e) {
+    all.push_back(e);
+    return e;
+  }
+  El multi_line(const std::vector<double>& xy) {
+    std::vector<double> d{static_cast<double>(xy.size() / 2)};
+    d.insert(d.end(), xy.begin(), xy.end());
+    return keep(make_doubles(21, d));
+  }
+  El polyline(const std::vector<double>& xy) {
+    std::vector<double> d{0, 0, static_cast<double>(xy.size() / 2), 0};  // the range (0, 0, N, 0), then the points
+    d.insert(d.end(), xy.begin(), xy.end());
+    return keep(make_doubles(15, d, 3));
+  }
+  // A random drawing over (0, 0)-(100, 100): half its coordinates on a grid of 5, so
+  // that ends fall on fence corners and pieces along fence edges; lines, points, arcs
+  // and circles, multi-lines, polylines, texts (some blank), members of composites
+  // (3018/5, 3018/4, a dimension 3015/1), elements hidden or not shown.
+  void draw(unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0, 100);
+    std::uniform_int_distribution<int> grid(0, 20), kind(0, 9);
+    auto at = [&](bool on_grid) { return on_grid ? 5.0 * grid(rng) : u(rng); };
+    const El dropped = keep(owner_of(3018, 5)), kept = keep(owner_of(3018, 4)), dim = keep(owner_of(3015, 1));
+    const int32_t top[2] = {m, 0};
+    for (int32_t i = 0; i < 160; ++i) {
+      const bool g = i % 2 == 0;
+      const int32_t into = i % 11 == 3 ? dropped.p : i % 11 == 5 ? kept.p : i % 11 == 7 ? dim.p : 0;
+      const int32_t owner[2] = {m, into};
+      C_mecrt_ststoelm(into != 0 ? owner : top);
+      const double x = at(g), y = at(g);
+      El e;
+      switch (kind(rng)) {
+        case 0: e = keep(make_point(x, y)); break;
+        case 1: e = keep(make_circle(x, y, g ? 5.0 : u(rng) / 8)); break;
+        case 2: e = keep(make_circle(x, y, 5.0 + u(rng) / 20, u(rng) / 16, u(rng) / 16)); break;
+        case 3: e = multi_line({x, y, x + 5, y, x + 5, y + at(g) / 4, at(g), at(g)}); break;
+        case 4: e = polyline({x, y, at(g), y, at(g), at(g)}); break;
+        case 5: e = keep(text_at(x, y, i % 3 == 0 ? std::string("    ", 4) : "AB", 17)); break;
+        default: {
+          // kind 6 upright, the others anywhere; a line of no length is a point
+          const double x2 = kind(rng) < 5 ? x : at(g), y2 = at(g);
+          e = keep(x2 == x && y2 == y ? make_point(x, y) : make_line(x, y, x2, y2));
+        }
+      }
+      if (i % 13 == 4) C_mgrpl_sethidb(1, e.ep());
+      if (i % 17 == 6) C_mgrpl_setshob(0, e.ep());
+    }
+    C_mecrt_ststoelm(top);
+    // Points and lines a hair from the edges x = 25 and y = 50 (the fence rounding there
+    // is 7.5e-11: a millionth of a millionth of 75), either side of the rounding and of
+    // four times it.
+    for (double hair : {3e-11, 7.4999e-11, 7.5e-11, 7.5001e-11, 1.5e-10, 3e-10, 3.0001e-10, 6e-10}) {
+      for (double side : {-1.0, 1.0}) {
+        keep(make_point(25 + side * hair, 30 + 1e11 * hair));
+        keep(make_line(25 + side * hair, 40, 40, 50 + side * hair));
+        keep(make_line(30, 50 - side * hair, 45, 50 - side * hair));
+      }
+    }
+    // The whole drawing into area 5's list, as the full preview shows it.
+    DLM_pop_ChgDrawActive(73, 5);
+    C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 7, 8, 0);
+    SSR_ssr_TraverseSSR(0, 0, m);
+  }
+  // One selection with the fence (x, y pairs) from the same start: the highlights off,
+  // the sub-group holding `before`, the trace empty.
+  Selected select(const std::vector<double>& fence, const std::vector<El>& before, bool former) {
+    for (const El& e : all) C_disp_bright(1, e.ep());
+    for (const El& e : base) C_disp_bright(1, e.ep());
+    C_group_sbclrtmp();
+    for (const El& e : before) C_group_sbaddtmp(e.ep());
+    auto* f = reinterpret_cast<double*>(GPCOM.b + 352);
+    for (size_t i = 0; i < fence.size(); ++i) f[i] = fence[i];
+    GPCOM.w[77] = static_cast<int32_t>(fence.size() / 2);
+    kq_trace_clear();
+    former ? former_get_group(73, 5) : PARTS_POP_get_group(73, 5);
+    Selected s;
+    for (int32_t i = 0; i < kq_trace_count(); ++i) s.traced.emplace_back(kq_trace_line(i));
+    int32_t prev[2] = {0, 0}, e[2] = {0, 0};
+    while (C_group_sbnxttmp(prev, e) == 0 && e[1] != 0) s.group.push_back(e[1]), prev[0] = e[0], prev[1] = e[1];
+    for (const El& x : all) s.bright.push_back(C_mgqry_getbrtb(x.ep()));
+    s.listed.resize(3 * static_cast<size_t>(std::max(kq_pop_display(73, 5, nullptr, 0), 0)));
+    kq_pop_display(73, 5, s.listed.data(), static_cast<int32_t>(s.listed.size() / 3));
+    return s;
+  }
+};
+
+// Random drawings and a table of fences (boxes crossing the drawing, holding it all,
+// with corners on the grid's vertices and edges along its lines, a triangle, a concave
+// L, one beside the drawing), with the stored-display word off and on, the sub-group
+// empty or already holding elements, and a temporary group of another model: the
+// batched selection leaves what the element-by-element search left.
+TEST_F(BoxSelection, TakesWhatTheElementByElementSearchTakes) {
+  struct Fence {
+    const char* what;
+    std::vector<double> xy;
+  };
+  const Fence fences[] = {
+      {"crossing", {20.5, 20.5, 20.5, 70.5, 60.5, 70.5, 60.5, 20.5}},
+      {"inside", {-10, -10, -10, 110, 110, 110, 110, -10}},
+      {"touching a vertex", {25, 25, 25, 50, 75, 50, 75, 25}},
+      {"collinear edges", {10, 10, 10, 50, 50, 50, 50, 10}},
+      {"triangle", {0, 0, 100, 0, 50, 80}},
+      {"concave", {0, 0, 60, 0, 60, 30, 30, 30, 30, 60, 0, 60}},
+      {"beside", {200, 200, 200, 210, 210, 210, 210, 200}},
+  };
+  int32_t taken = 0, compared = 0;
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    for (const El& e : all) C_disp_bright(1, e.ep());
+    all.clear();
+    draw(seed);
+    for (const Fence& f : fences)
+      for (int32_t stored = 0; stored <= 1; ++stored)
+        for (int32_t before = 0; before <= 1; ++before) {
+          SCOPED_TRACE(std::string(f.what) + " seed " + std::to_string(seed) + " stored " + std::to_string(stored) +
+                       " before " + std::to_string(before));
+          GPCOM.w[35] = stored;
+          std::vector<El> held;
+          if (before == 1) held = {all[5], all[40], base[0]};
+          const Selected was = select(f.xy, held, true);
+          const Selected now = select(f.xy, held, false);
+          EXPECT_EQ(now.group, was.group);
+          EXPECT_EQ(now.bright, was.bright);
+          EXPECT_EQ(now.listed, was.listed);
+          EXPECT_EQ(now.traced, was.traced);
+          taken += static_cast<int32_t>(was.group.size() - held.size());
+          ++compared;
+        }
+  }
+  EXPECT_GT(taken, 200) << "the fences should take elements";
+  // A temporary group of another model: nothing is taken.
+  const int32_t here = m;
+  const int32_t other = open_model();
+  const int32_t there[2] = {other, 0};
+  C_mecrt_ststoelm(there);
+  const El far = make_point(1, 1);
+  ASSERT_EQ(far.m, other);
+  C_mltmi_micrnt(here);
+  ASSERT_EQ(C_group_addtmp(far.ep()), 0);
+  GPCOM.w[35] = 0;
+  const Selected was = select(fences[1].xy, {}, true), now = select(fences[1].xy, {}, false);
+  EXPECT_TRUE(was.group.empty());
+  EXPECT_TRUE(now == was);
+  C_group_cltmplst();
+  C_mltmi_miclos(other);
+  EXPECT_GT(compared, 50);
 }
 
 }  // namespace

@@ -204,15 +204,15 @@ constexpr int32_t kText = 1000, kPlacement = 2000;
 constexpr int32_t kFenceActive = 74, kStoredDisplay = 35, kFencePoints = 77, kFenceAt = 352;
 
 // A text element that shows nothing: no characters, or only blank pairs (two blanks,
-// a blank and a zero byte, the full-width blank 0x81 0x40).
-bool blank_text(const int32_t* e) {
-  const int32_t len = C_mgqry_getdleng(e);
-  if (len <= 16) return true;
-  std::vector<int16_t> pairs(static_cast<size_t>(2 * (len - 16)));
-  if (C_mgqry_retrvp(e, static_cast<int32_t>(pairs.size()), 2 * 16 + 1, pairs.data()) != 0) return false;
-  for (int16_t p : pairs) {
-    const uint16_t u = static_cast<uint16_t>(p);
-    if (u != 0x2020 && u != 0x2000 && u != 0x4081) return false;
+// a blank and a zero byte, the full-width blank 0x81 0x40), read as 16-bit cells from
+// data word 16 of its words.
+bool blank_text(const kq_store_elmrec& r, const int32_t* words) {
+  if (r.length <= 16) return true;
+  for (int32_t w = 16; w < r.length; ++w) {
+    uint16_t cells[2];
+    std::memcpy(cells, words + r.first + w, sizeof cells);
+    for (uint16_t u : cells)
+      if (u != 0x2020 && u != 0x2000 && u != 0x4081) return false;
   }
   return true;
 }
@@ -277,28 +277,42 @@ void PARTS_POP_get_group(int32_t window, int32_t area) {
   C_mgoper_rsttrv(1);
   C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 0, 0, 0);
   // Only elements whose extent boxes meet the fence's box can lie inside the fence: the
-  // store's index gives them in the class walk's order, so the selection costs what
-  // lies near the box.
-  std::vector<int32_t> near;
+  // store's index gives them in the class walk's order, each with its header fields,
+  // owner and data words read in one pass, so the selection costs what lies near the
+  // box and one store call for all of it. The buffers are kept from one box to the next.
+  thread_local std::vector<kq_store_elmrec> recs;
+  thread_local std::vector<int32_t> words, take;
+  int32_t count = 0, used = 0;
   double box[4];
-  int32_t count = 0;
-  if (kq_fence_box(box) == 0 && kq_store_boxelm(box, nullptr, 0, &count) == 0 && count > 0) {
-    near.resize(static_cast<size_t>(count));
-    if (kq_store_boxelm(box, near.data(), count, &count) != 0) count = 0;
-    near.resize(std::min(near.size(), static_cast<size_t>(std::max(count, 0))));
-  }
   const int32_t m = MD.w[2];
-  for (int32_t p : near) {
-    int32_t e[2] = {m, p};
-    int32_t gt = 0, sgt = 0, shown = 0, len = 0, pair[2] = {0, 0}, scratch = 0, st = 0;
-    if (C_mgqry_gethdr(e, &gt, &sgt, &shown, &len) != 0 || shown == 0 || C_mgqry_gethidb(e) != 0) continue;
-    C_group_valide(0, e, pair, &scratch, &st);
-    if (st != 0) continue;
-    int32_t owner[2] = {0, 0}, type[2] = {0, 0};
-    if (C_meqry_cmpown(e, owner, type) != 0) continue;
-    if (gt == kText && (skipped_owner(type) || blank_text(e))) continue;
-    if (gt != kText && GPCOM.w[kStoredDisplay] != 0 && skipped_owner(type)) continue;
-    if (C_fkgp2_trpchk(e) == 1 && C_group_sbinqtmp(owner) != 1) C_group_sbaddtmp(owner);
+  bool read = kq_fence_box(box) == 0;
+  for (int pass = 0; read && pass < 2; ++pass) {
+    read = kq_store_boxread(0, box, recs.data(), static_cast<int32_t>(recs.size()), words.data(),
+                            static_cast<int32_t>(words.size()), &count, &used) == 0;
+    if (!read || (static_cast<size_t>(count) <= recs.size() && static_cast<size_t>(used) <= words.size())) break;
+    recs.resize(std::max(recs.size(), static_cast<size_t>(count)));
+    words.resize(std::max(words.size(), static_cast<size_t>(used)));
+  }
+  if (!read || static_cast<size_t>(count) > recs.size() || static_cast<size_t>(used) > words.size()) count = 0;
+  // An element is checked as C_group_valide checks it: the temporary group, when it
+  // holds anything, must be of the element's model.
+  int32_t none[2] = {0, 0}, first[2] = {0, 0};
+  const bool group_elsewhere = C_group_nxttmp(none, first) == 0 && first[1] != 0 && first[0] != m;
+  take.assign(static_cast<size_t>(count), 0);
+  for (int32_t i = 0; i < count && !group_elsewhere; ++i) {
+    const kq_store_elmrec& r = recs[static_cast<size_t>(i)];
+    if (r.shown == 0 || r.hidden != 0) continue;
+    const int32_t type[2] = {r.owner_gt, r.owner_sgt};
+    if (r.gt == kText && (skipped_owner(type) || blank_text(r, words.data()))) continue;
+    if (r.gt != kText && GPCOM.w[kStoredDisplay] != 0 && skipped_owner(type)) continue;
+    take[static_cast<size_t>(i)] = 1;
+  }
+  kq_fence_takes(m, recs.data(), count, words.data(), take.data());
+  for (int32_t i = 0; i < count; ++i) {
+    if (take[static_cast<size_t>(i)] != 1) continue;
+    // An owner already in the sub-group stays where it is (the add leaves a member be).
+    const int32_t owner[2] = {m, recs[static_cast<size_t>(i)].owner};
+    C_group_sbaddtmp(owner);
   }
   C_mgoper_rsttrv(2);
   PARTS_POP_group_ssrtmp(window, area, 2);
