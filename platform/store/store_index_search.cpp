@@ -14,8 +14,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <boost/iterator/function_output_iterator.hpp>
-
 #include "platform/store/store_internal.h"
 #include "platform/store/store_index.h"
 
@@ -48,7 +46,7 @@ std::vector<Found> collect(Index& x, int32_t m, const XBox& q, int32_t classes, 
   auto take = [&](const XValue& v) {
     if (extent_value_current(x, v) && meets(v.first)) keep(v.second, 0);
   };
-  x.boxes.query(bgi::intersects(q), boost::make_function_output_iterator(take));
+  x.boxes.query(q, take);
   for (const XValue& v : x.pending)
     if (bg::intersects(v.first, q)) take(v);
   for (int32_t p = x.everywhere.next(0); p != 0; p = x.everywhere.next(p)) keep(p, 0);
@@ -119,13 +117,6 @@ double segment_box_distance(const double* s, const double* b) {
                    point_segment_distance(b[2], b[3], s)});
 }
 
-// Squared distance from the point to the box (0 inside): the tree's own measure.
-double box_distance(const double* pt, const XBox& v) {
-  const double dx = std::max({v.min_corner().get<0>() - pt[0], 0.0, pt[0] - v.max_corner().get<0>()});
-  const double dy = std::max({v.min_corner().get<1>() - pt[1], 0.0, pt[1] - v.max_corner().get<1>()});
-  return dx * dx + dy * dy;
-}
-
 }  // namespace
 
 std::vector<int32_t> index_boxes(int32_t m, const double* b, int32_t classes) {
@@ -182,18 +173,23 @@ std::vector<int32_t> index_nearest(int32_t m, const double* pt, int32_t k, int32
   for (int32_t p = x->everywhere.next(0); p != 0; p = x->everywhere.next(p)) keep(p, 0);
   for (const XValue& v : x->pending)
     if (extent_value_current(*x, v)) keep(v.second, box_distance(pt, v.first));
-  // The tree nearest first, until k elements are taken and the next value lies
-  // farther than the k-th (values at the k-th distance are all taken: the walk order
-  // decides between them).
-  int32_t taken = 0;
-  double kth = 0;
-  const XPoint at(pt[0], pt[1]);
-  if (!x->boxes.empty())
-  for (auto it = x->boxes.qbegin(bgi::nearest(at, static_cast<unsigned>(x->boxes.size()))); it != x->boxes.qend(); ++it) {
-    const double d = box_distance(pt, it->first);
-    if (taken >= k && d > kth) break;
-    if (!extent_value_current(*x, *it) || !keep(it->second, d)) continue;
-    if (++taken == k) kth = d;
+  // Each part of the tree nearest first, until k elements not taken before are taken
+  // from it and the next value lies farther than its k-th (values at the k-th distance
+  // are all taken: the walk order decides between them). An element some part held
+  // nearer than the k nearest of the other is in neither's k nearest overall. A value
+  // left behind that equals its record's filed box again counts once.
+  const size_t before = found.size();
+  for (int part = 0; part < 2; ++part) {
+    int32_t taken = 0;
+    double kth = 0;
+    x->boxes.nearest(pt, part, [&](const XValue& v, double d) {
+      if (taken >= k && d > kth) return false;
+      const bool again = std::any_of(found.begin() + static_cast<long>(before), found.end(),
+                                     [&](const Found& f) { return f.p == v.second; });
+      if (again || !extent_value_current(*x, v) || !keep(v.second, d)) return true;
+      if (++taken == k) kth = d;
+      return true;
+    });
   }
   std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
     return a.dist != b.dist ? a.dist < b.dist : walk_before(a, b);

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
+#include "kq/kqmlt.h"
 #include "kq/kqvmi_erase.h"
 #include "kq/kqvmi_paste.h"
 #include "kq/md_slot.h"
@@ -352,6 +354,85 @@ TEST_F(StoreExtent, BoxQuestionsAgreeWithAPlainScanWhilePolylinesGrow) {
       ASSERT_EQ(std::vector<double>(b, b + 4), std::vector<double>(want.b, want.b + 4)) << "step " << step;
     }
   }
+}
+
+// Questions right after elements were filed one by one in bursts (fewer than the 256 the
+// index keeps beside its tree, more than an eighth of the tree, more than half of it),
+// right after the model was filed as a drawing image, and right after that image was read
+// into a new model (whose index is built from the areas read); some bursts pile their
+// elements on one spot or one vertical, so that the tree's curve order meets boxes alike
+// and a plan of no width. Every answer must be the plain scan's.
+TEST_F(StoreExtent, BoxQuestionsAgreeWithAPlainScanAfterFilingAndReadingAnImage) {
+  int32_t m = open_model();
+  GEOSContextHandle_t g = GEOS_init_r();
+  std::mt19937 rng(20261219);
+  std::uniform_real_distribution<double> u(-100, 100);
+  V alive;
+  auto make = [&](int shape) {
+    const double x = shape == 1 ? 5.0 : shape == 2 ? 7.5 : u(rng), y = shape == 2 ? -2.5 : u(rng);
+    const unsigned kind = rng() % 10;
+    El e;
+    if (shape == 2 || kind < 3) e = make_point(x, y);
+    else if (kind < 6) e = make_line(x, y, x + u(rng) / 20, y + u(rng) / 20 + 0.01);
+    else if (kind < 8) e = make_circle(x, y, std::fabs(u(rng)) / 50 + 0.1);
+    else if (kind == 8) e = make_doubles(15, {1, 0, 3, 1, x, y, x + 3, y - 2, x + 5, y + 1, x + 1, y + 4}, 3);
+    else e = make_doubles(15, {0, 0, 0, 0, 5, 0, 0, 0, 0, 0}, 2);  // an offset curve: everywhere
+    if (e.p != 0) alive.push_back(e.p);
+  };
+  auto ask = [&](const char* when, int round) {
+    ASSERT_EQ(kq_store_check(m), 0) << kq_store_check_reason() << " " << when << " " << round;
+    for (int k = 0; k < 4; ++k) {
+      double q[4] = {u(rng), u(rng), 0, 0};
+      q[2] = q[0] + std::fabs(u(rng)) / (k == 0 ? 2 : 20);
+      q[3] = q[1] + std::fabs(u(rng)) / (k == 0 ? 2 : 20);
+      if (k == 3) q[0] = 4, q[1] = -3, q[2] = 8, q[3] = 0;  // the piles
+      ASSERT_EQ(index_answer(q), plain_answer(m, q)) << when << " " << round << " box " << k;
+      const int32_t nearest = 1 + static_cast<int32_t>(rng() % 12);
+      ASSERT_EQ(index_nearest(q, nearest), plain_nearest(m, q, nearest)) << when << " " << round << " nearest " << k;
+      if (k == 0) {
+        const double s[4] = {q[0], q[1], q[2] + u(rng) / 4, q[3] - u(rng) / 4};
+        ASSERT_EQ(index_segment(s, 0.5), plain_segment(g, m, s, 0.5)) << when << " " << round << " segment";
+      }
+    }
+  };
+  const int bursts[] = {600, 100, 300, 2500, 40, 900, 3000, 280, 10};
+  int round = 0;
+  for (int n : bursts) {
+    const int shape = round % 3 == 2 ? 1 + round / 3 % 2 : 0;
+    for (int k = 0; k < n; ++k) {
+      make(k % 4 == 0 ? 0 : shape);
+      // Some erased and changed on the way, so that values left behind stand in the tree.
+      if (k % 9 == 4 && !alive.empty()) {
+        const size_t i = rng() % alive.size();
+        El e{m, alive[i]};
+        int32_t st = -1;
+        C_mgers_erasee(e.ep(), &st);
+        ASSERT_EQ(st, 0);
+        alive.erase(alive.begin() + static_cast<long>(i));
+      } else if (k % 9 == 7 && !alive.empty()) {
+        El e{m, alive[rng() % alive.size()]};
+        const double from[5] = {0, 0, 1, 0, 1}, to[5] = {u(rng) / 10, u(rng) / 10, 1, 0, 1};
+        C_geom_telem(from, to, e.ep());
+      }
+    }
+    ask("after filing", round);
+    ask("asked again", round);
+    // The model filed as a drawing image, then the image read into a new model.
+    unsigned char* bytes = nullptr;
+    int32_t length = 0;
+    ASSERT_EQ(kq_dwg_encode(m, &bytes, &length), 0);
+    ask("after writing the image", round);
+    int32_t read = 0;
+    const int32_t status = kq_dwg_decode(bytes, length, &read);
+    std::free(bytes);
+    ASSERT_EQ(status, 0);
+    C_mltmi_miclos(m);
+    m = read;
+    C_mltmi_micrnt(m);
+    ask("after reading the image", round);
+    ++round;
+  }
+  GEOS_finish_r(g);
 }
 
 TEST_F(StoreExtent, ABoxQuestionNeedsACurrentModelAndAFiniteBox) {
