@@ -13,6 +13,8 @@
 // questions pay nothing the later ones do not.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -296,6 +298,13 @@ BENCHMARK(BM_StoreQuestionsAfterFiling)->Apply(sizes)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Freed memory stays with the allocator at every size. By default glibc gives blocks
+  // above 32 MB (the 1,000,000 boxes' vectors) back to the system at once, so each
+  // iteration at 1,000,000 pays clearing fresh pages that the iterations at 100,000
+  // (whose blocks are kept) never pay: the growths would measure the allocator's
+  // threshold, not the work.
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   return benchratios::run(argc, argv,
                           {{"100k: file one by one, grid / tree", "BM_GridFile/100000", "BM_TreeFileOneByOne/100000"},
                            {"100k: load at once, grid / packed tree", "BM_GridFile/100000", "BM_TreeLoadPacked/100000"},

@@ -104,31 +104,40 @@ void XTree::pack() {
     }
     key[i] = hilbert_key(cell[0], cell[1]) >> 8;
   }
-  // The boxes parted by the key's top byte in one pass that reads them in order and
-  // writes 256 runs; then each run ordered by the key's low two bytes and its boxes
-  // gathered back into values_. A run is about 1/256 of the boxes, so the gather's reads
-  // stay in the cache where a gather over all of them missed at every box.
+  // The boxes parted in place by the key's top byte: each box is swapped straight into
+  // the next free place of its run (256 runs, each filled front to back, so the writes
+  // are 256 streams). Then each run is ordered by the key's low two bytes through a
+  // scratch run that stays in the cache (a run is about 1/256 of the boxes), where one
+  // gather over all the boxes missed at every box. No second copy of the boxes is made.
   size_t start[257] = {};
   for (uint32_t k : key) ++start[(k >> 16) + 1];
   for (size_t i = 1; i < 257; ++i) start[i] += start[i - 1];
-  std::vector<XValue> parted(packed_);
-  std::vector<uint32_t> parted_key(packed_);
   {
-    size_t at[256];
-    std::copy(start, start + 256, at);
-    for (size_t i = 0; i < packed_; ++i) {
-      const size_t r = at[key[i] >> 16]++;
-      parted[r] = values_[i];
-      parted_key[r] = key[i];
-    }
+    size_t next[256];
+    std::copy(start, start + 256, next);
+    for (size_t t = 0; t < 256; ++t)
+      while (next[t] < start[t + 1]) {
+        const size_t i = next[t];
+        const size_t home = key[i] >> 16;
+        if (home == t) {
+          ++next[t];
+          continue;
+        }
+        const size_t j = next[home]++;
+        std::swap(values_[i], values_[j]);
+        std::swap(key[i], key[j]);
+      }
   }
   std::vector<uint64_t> run, tmp;
+  std::vector<XValue> scratch;
   for (size_t t = 0; t < 256; ++t) {
     const size_t from = start[t], n = start[t + 1] - from;
+    if (n < 2) continue;
     run.resize(n);
-    for (size_t j = 0; j < n; ++j) run[j] = static_cast<uint64_t>(parted_key[from + j] & 0xFFFFu) << 32 | j;
+    for (size_t j = 0; j < n; ++j) run[j] = static_cast<uint64_t>(key[from + j] & 0xFFFFu) << 32 | j;
     sort_by_bytes(run, tmp, 32, 2);
-    for (size_t j = 0; j < n; ++j) values_[from + j] = parted[from + (run[j] & 0xFFFFFFFFu)];
+    scratch.assign(values_.begin() + static_cast<long>(from), values_.begin() + static_cast<long>(from + n));
+    for (size_t j = 0; j < n; ++j) values_[from + j] = scratch[run[j] & 0xFFFFFFFFu];
   }
   // The levels, bottom up: each node the box of its sixteen.
   size_t below = packed_;
