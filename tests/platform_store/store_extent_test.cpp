@@ -435,6 +435,38 @@ TEST_F(StoreExtent, BoxQuestionsAgreeWithAPlainScanAfterFilingAndReadingAnImage)
   GEOS_finish_r(g);
 }
 
+// An element moved away and back between questions is filed again under the box the tree
+// still holds for it, and that box goes into the tree a second time with the next batch of
+// changes: a nearest question must count it once, or the k-th nearest is cut short (here
+// the others near it lie in the same batches).
+TEST_F(StoreExtent, ANearestQuestionCountsAnElementFiledTwiceUnderOneBoxOnce) {
+  const int32_t m = open_model();
+  V points;
+  for (int k = 0; k < 3000; ++k) points.push_back(make_point(k % 60, k / 60).p);
+  const double at[4] = {501.2, 502.1, 501.2, 502.1};
+  auto move = [&](int32_t p, double x, double y) {
+    El e{m, p};
+    const double d[2] = {x, y};
+    ASSERT_EQ(C_mgrpl_replce(e.ep(), 2, 0, d), 0);
+  };
+  auto others = [&](int round) {
+    for (int k = 1; k <= 300; ++k) move(points[static_cast<size_t>(100 + k)], 500.0 + k, 500.0 + round);
+    ASSERT_EQ(index_nearest(at, 1).size(), 1u);  // a question: the changes go into the tree
+  };
+  // The first question loads the tree; the batches after it go in beside it.
+  ASSERT_EQ(index_nearest(at, 1).size(), 1u);
+  move(points[0], at[0], at[1]);
+  others(0);
+  move(points[0], 900, 900);
+  others(1);
+  move(points[0], at[0], at[1]);  // back under the box the tree still holds
+  others(2);
+  for (int32_t k : {2, 3, 5}) {
+    ASSERT_EQ(index_nearest(at, k), plain_nearest(m, at, k)) << k;
+    ASSERT_EQ(kq_store_check(m), 0) << kq_store_check_reason();
+  }
+}
+
 TEST_F(StoreExtent, ABoxQuestionNeedsACurrentModelAndAFiniteBox) {
   int32_t count = -1;
   const double q[4] = {0, 0, 1, 1};
