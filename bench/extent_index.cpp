@@ -1,35 +1,44 @@
 // The choice of the store's index of element extents: Boost.Geometry's R-tree (quadratic
-// split, 16 a node, as the store keeps it) against a plain uniform grid of the model's
-// extent, on the boxes of a plan of n short lines (every 50th a long one across the plan):
-// filing them one by one, loading them at once (the tree packed), and 1000 box questions
-// of a room's size. Each question's answer is the same set for both.
+// split, 16 a node) against a plain uniform grid of the model's extent, on the boxes of a
+// plan of n short lines (every 50th a long one across the plan): filing them one by one,
+// loading them at once (the tree packed), and 1000 box questions of a room's size. Each
+// question's answer is the same set for both.
+//
+// Then the store's own index on a model of the same lines: its build from the model's
+// areas (after the areas were written wholesale, as reading a drawing's image does; the
+// build files every element and packs the box tree), 1000 room questions right after the
+// build against the same questions later, and the first 1000 after the lines were filed
+// one by one into an empty model (the first question loads the tree from the boxes
+// filed). The growths are for ten times the lines; first / later near 1 says the first
+// questions pay nothing the later ones do not.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
 
-#define BOOST_NO_EXCEPTIONS
-#include <boost/geometry.hpp>
-#include <boost/geometry/index/rtree.hpp>
-#include <boost/throw_exception.hpp>
-
 #include "bench/ratios.h"
+#include "kq/blocks.h"
+#include "kq/kqmlt.h"
+#include "kq/kqvmi.h"
+#include "kq/md_slot.h"
+#include "platform/store/store_extent_tree.h"
 
-namespace boost {
-void throw_exception(const std::exception&) { std::abort(); }
-void throw_exception(const std::exception&, const boost::source_location&) { std::abort(); }
-}  // namespace boost
+// The tree's failure handlers (boost::throw_exception) come with the store's core, which
+// this program links for its store lines.
 
 namespace {
 
-namespace bg = boost::geometry;
-namespace bgi = boost::geometry::index;
-using Pt = bg::model::point<double, 2, bg::cs::cartesian>;
-using Bx = bg::model::box<Pt>;
-using Val = std::pair<Bx, int32_t>;
-using Tree = bgi::rtree<Val, bgi::quadratic<16>>;
+// Boost's R-tree as the store kept it before (and keeps it for the boxes put in since its
+// own tree was loaded): quadratic split, 16 a node.
+namespace bgi = kqs::bgi;
+using Pt = kqs::XPoint;
+using Bx = kqs::XBox;
+using Val = kqs::XValue;
+using Tree = kqs::XAddedTree;
 
 struct B {
   double x1, y1, x2, y2;
@@ -109,10 +118,39 @@ void BM_TreeLoadPacked(benchmark::State& state) {
   const auto& v = boxes(static_cast<int32_t>(state.range(0)));
   for (auto _ : state) {
     std::vector<Val> all;
+    all.reserve(v.size());
     for (size_t i = 0; i < v.size(); ++i) all.push_back(val(v[i], static_cast<int32_t>(i)));
     Tree t(all.begin(), all.end());
     benchmark::DoNotOptimize(t.size());
   }
+}
+// The store's own tree: the boxes ordered along a Hilbert curve by a radix sort and
+// packed bottom up.
+void BM_StoreTreeLoad(benchmark::State& state) {
+  const auto& v = boxes(static_cast<int32_t>(state.range(0)));
+  for (auto _ : state) {
+    std::vector<kqs::XValue> all;
+    all.reserve(v.size());
+    for (size_t i = 0; i < v.size(); ++i)
+      all.push_back({kqs::XBox(kqs::XPoint(v[i].x1, v[i].y1), kqs::XPoint(v[i].x2, v[i].y2)), static_cast<int32_t>(i)});
+    kqs::XTree t(std::move(all));
+    benchmark::DoNotOptimize(t.size());
+  }
+}
+void BM_StoreTreeQuestions(benchmark::State& state) {
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  const auto& v = boxes(n);
+  std::vector<kqs::XValue> all;
+  for (size_t i = 0; i < v.size(); ++i)
+    all.push_back({kqs::XBox(kqs::XPoint(v[i].x1, v[i].y1), kqs::XPoint(v[i].x2, v[i].y2)), static_cast<int32_t>(i)});
+  const kqs::XTree t(all.begin(), all.end());
+  const auto q = questions(n);
+  size_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (const B& b : q) t.query(kqs::XBox(kqs::XPoint(b.x1, b.y1), kqs::XPoint(b.x2, b.y2)), [&](const kqs::XValue&) { ++found; });
+  }
+  state.counters["found"] = static_cast<double>(found);
 }
 void BM_GridFile(benchmark::State& state) {
   const int32_t n = static_cast<int32_t>(state.range(0));
@@ -160,20 +198,139 @@ void BM_GridQuestions(benchmark::State& state) {
   state.counters["found"] = static_cast<double>(found);
 }
 
+// A model of the plan's lines made through the store, kept open for its size.
+int32_t store_model(int32_t n, bool fresh = false) {
+  static int32_t model = 0, made = 0;
+  if (made == n && !fresh) return model;
+  MD.w[0] = 1000;
+  for (int32_t k = 1; k <= 1000; ++k)
+    if (kq_md_valid(k)) C_mltmi_miclos(k);
+  kq_store_reset_context();
+  model = C_mltmi_miopen(1 << 27, 1 << 28);
+  MODEL.w[18] = MODEL.w[19] = 1 << 28;
+  C_mltmi_micrnt(model);
+  for (const B& b : boxes(n)) {
+    const double dx = b.x2 - b.x1, dy = b.y2 - b.y1, len = std::max(std::hypot(dx, dy), 1e-9);
+    const double e = dx / len, a = -dy / len;
+    const double d[5] = {a, e, a * b.x1 + e * b.y1, e * b.x1 - a * b.y1, e * b.x2 - a * b.y2};
+    const int32_t t[8] = {2, 0, 1, 0, 0, 0, 0, 0};
+    int32_t out[2] = {0, 0}, st = -1, scratch = 0;
+    C_mgcrt_stoelm(t, 5, d, &scratch, out, &st);
+  }
+  made = n;
+  return model;
+}
+
+// One question far off the plan: it finds nothing, so it costs the build it sets off.
+void build_index(int32_t m) {
+  const double far[4] = {-1e6, -1e6, -1e6 + 1, -1e6 + 1};
+  int32_t count = 0;
+  kq_store_mboxelm(m, far, nullptr, 0, &count);
+}
+
+size_t ask(int32_t m, const std::vector<B>& q) {
+  std::vector<int32_t> out(4096);
+  size_t found = 0;
+  for (const B& b : q) {
+    const double box[4] = {b.x1, b.y1, b.x2, b.y2};
+    int32_t count = 0;
+    kq_store_mboxelm(m, box, out.data(), static_cast<int32_t>(out.size()), &count);
+    found += static_cast<size_t>(count);
+  }
+  return found;
+}
+
+void BM_StoreIndexBuild(benchmark::State& state) {
+  const int32_t m = store_model(static_cast<int32_t>(state.range(0)));
+  for (auto _ : state) {
+    kq_md_touch(m);  // the areas written wholesale: the index is built again from them
+    build_index(m);
+  }
+}
+void BM_StoreQuestionsAfterBuild(benchmark::State& state) {
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  const int32_t m = store_model(n);
+  const auto q = questions(n);
+  size_t found = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    kq_md_touch(m);
+    build_index(m);
+    state.ResumeTiming();
+    found = ask(m, q);
+  }
+  state.counters["found"] = static_cast<double>(found);
+}
+void BM_StoreQuestionsLater(benchmark::State& state) {
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  const int32_t m = store_model(n);
+  const auto q = questions(n);
+  size_t found = ask(m, q);
+  for (auto _ : state) found = ask(m, q);
+  state.counters["found"] = static_cast<double>(found);
+}
+void BM_StoreQuestionsAfterFiling(benchmark::State& state) {
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  const auto q = questions(n);
+  size_t found = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const int32_t m = store_model(n, true);  // every line filed since the (empty) index was built
+    state.ResumeTiming();
+    found = ask(m, q);
+  }
+  state.counters["found"] = static_cast<double>(found);
+}
+
 void sizes(benchmark::internal::Benchmark* b) { b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond); }
 BENCHMARK(BM_TreeFileOneByOne)->Apply(sizes);
 BENCHMARK(BM_TreeLoadPacked)->Apply(sizes);
+BENCHMARK(BM_StoreTreeLoad)->Apply(sizes);
 BENCHMARK(BM_GridFile)->Apply(sizes);
 BENCHMARK(BM_TreeQuestions)->Apply(sizes);
 BENCHMARK(BM_GridQuestions)->Apply(sizes);
+BENCHMARK(BM_StoreTreeQuestions)->Apply(sizes);
+BENCHMARK(BM_StoreIndexBuild)->Apply(sizes);
+BENCHMARK(BM_StoreQuestionsAfterBuild)->Apply(sizes);
+BENCHMARK(BM_StoreQuestionsLater)->Apply(sizes);
+BENCHMARK(BM_StoreQuestionsAfterFiling)->Apply(sizes)->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Freed memory stays with the allocator at every size. By default glibc gives blocks
+  // above 32 MB (the 1,000,000 boxes' vectors) back to the system at once, so each
+  // iteration at 1,000,000 pays clearing fresh pages that the iterations at 100,000
+  // (whose blocks are kept) never pay: the growths would measure the allocator's
+  // threshold, not the work.
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   return benchratios::run(argc, argv,
                           {{"100k: file one by one, grid / tree", "BM_GridFile/100000", "BM_TreeFileOneByOne/100000"},
                            {"100k: load at once, grid / packed tree", "BM_GridFile/100000", "BM_TreeLoadPacked/100000"},
                            {"100k: 1000 questions, grid / tree", "BM_GridQuestions/100000", "BM_TreeQuestions/100000"},
                            {"1M: 1000 questions, grid / tree", "BM_GridQuestions/1000000", "BM_TreeQuestions/1000000"},
-                           {"1M: load at once, grid / packed tree", "BM_GridFile/1000000", "BM_TreeLoadPacked/1000000"}});
+                           {"1M: load at once, grid / packed tree", "BM_GridFile/1000000", "BM_TreeLoadPacked/1000000"},
+                           {"100k: load at once, Boost packed / store's tree", "BM_TreeLoadPacked/100000",
+                            "BM_StoreTreeLoad/100000"},
+                           {"1M: load at once, Boost packed / store's tree", "BM_TreeLoadPacked/1000000",
+                            "BM_StoreTreeLoad/1000000"},
+                           {"100k: 1000 questions, Boost tree / store's tree", "BM_TreeQuestions/100000",
+                            "BM_StoreTreeQuestions/100000"},
+                           {"1M: 1000 questions, Boost tree / store's tree", "BM_TreeQuestions/1000000",
+                            "BM_StoreTreeQuestions/1000000"},
+                           {"100k: store, later / first questions after the build", "BM_StoreQuestionsLater/100000",
+                            "BM_StoreQuestionsAfterBuild/100000"},
+                           {"1M: store, later / first questions after the build", "BM_StoreQuestionsLater/1000000",
+                            "BM_StoreQuestionsAfterBuild/1000000"},
+                           {"100k: store, later / first questions after filing", "BM_StoreQuestionsLater/100000",
+                            "BM_StoreQuestionsAfterFiling/100000/iterations:3"},
+                           {"1M: store, later / first questions after filing", "BM_StoreQuestionsLater/1000000",
+                            "BM_StoreQuestionsAfterFiling/1000000/iterations:3"}},
+                          {{"Boost packed load", "BM_TreeLoadPacked/100000", "BM_TreeLoadPacked/1000000"},
+                           {"store's tree load", "BM_StoreTreeLoad/100000", "BM_StoreTreeLoad/1000000"},
+                           {"store index build", "BM_StoreIndexBuild/100000", "BM_StoreIndexBuild/1000000"},
+                           {"store, 1000 questions after the build", "BM_StoreQuestionsAfterBuild/100000",
+                            "BM_StoreQuestionsAfterBuild/1000000"},
+                           {"store, 1000 later questions", "BM_StoreQuestionsLater/100000", "BM_StoreQuestionsLater/1000000"}});
 }

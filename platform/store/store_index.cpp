@@ -180,14 +180,18 @@ bool extent_value_current(const Index& x, const XValue& v) {
 }
 
 // Before a question: the tree loaded again from the filed boxes when stale and pending
-// values outnumber the rest, or the pending values put into it when they are many.
+// values outnumber the rest or the pending ones are more than an eighth of it, or the
+// pending values put into it when they are many.
 void settle_extents(Index& x) {
   const size_t held = x.boxes.size();
-  if (x.stale + x.pending.size() > 1024 && x.stale + x.pending.size() > held / 2) {
+  // The load is linear: past an eighth of the tree it costs less than putting the
+  // pending values in one by one.
+  if ((x.stale + x.pending.size() > 1024 && x.stale + x.pending.size() > held / 2) ||
+      (x.pending.size() > 256 && x.pending.size() * 8 > held)) {
     std::vector<XValue> all;
     for (size_t r = 0; r < x.extent.size(); ++r)
       if (x.extent[r].kind == kBoxFound) all.push_back(value_of(x.extent[r], static_cast<int32_t>(r) * kRecordWords + 1));
-    x.boxes = XTree(all.begin(), all.end());  // packed in one go
+    x.boxes = XTree(std::move(all));  // packed in one go
     x.pending.clear();
     x.stale = 0;
   } else if (x.pending.size() > 256) {
@@ -249,7 +253,7 @@ void build(Index& x, int32_t m, bool with_tree = true) {
   for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords)
     if (live_at(m, p)) add_record(x, m, p);
   x.stale = 0;
-  if (with_tree) x.boxes = XTree(x.pending.begin(), x.pending.end());  // packed in one go
+  if (with_tree) x.boxes = XTree(std::move(x.pending));  // packed in one go
   x.pending = {};
   x.seen_end = end;
 }

@@ -12,21 +12,11 @@
 #include <vector>
 
 // The tree's own failures end the process (store_index.cpp defines the handlers).
-#define BOOST_NO_EXCEPTIONS
-#include <boost/geometry.hpp>
-#include <boost/geometry/index/rtree.hpp>
-#include <boost/throw_exception.hpp>
-
 #include "platform/store/block_lengths.h"
+#include "platform/store/store_extent_tree.h"
 #include "platform/store/store_internal.h"
 
 namespace kqs {
-namespace bg = boost::geometry;
-namespace bgi = boost::geometry::index;
-using XPoint = bg::model::point<double, 2, bg::cs::cartesian>;
-using XBox = bg::model::box<XPoint>;
-using XValue = std::pair<XBox, int32_t>;
-using XTree = bgi::rtree<XValue, bgi::quadratic<16>>;
 
 // The box an element is filed under (kind kBoxNone: not filed).
 struct Extent {

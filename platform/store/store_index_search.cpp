@@ -14,8 +14,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <boost/iterator/function_output_iterator.hpp>
-
 #include "platform/store/store_internal.h"
 #include "platform/store/store_index.h"
 
@@ -48,7 +46,7 @@ std::vector<Found> collect(Index& x, int32_t m, const XBox& q, int32_t classes, 
   auto take = [&](const XValue& v) {
     if (extent_value_current(x, v) && meets(v.first)) keep(v.second, 0);
   };
-  x.boxes.query(bgi::intersects(q), boost::make_function_output_iterator(take));
+  x.boxes.query(q, take);
   for (const XValue& v : x.pending)
     if (bg::intersects(v.first, q)) take(v);
   for (int32_t p = x.everywhere.next(0); p != 0; p = x.everywhere.next(p)) keep(p, 0);
@@ -119,13 +117,6 @@ double segment_box_distance(const double* s, const double* b) {
                    point_segment_distance(b[2], b[3], s)});
 }
 
-// Squared distance from the point to the box (0 inside): the tree's own measure.
-double box_distance(const double* pt, const XBox& v) {
-  const double dx = std::max({v.min_corner().get<0>() - pt[0], 0.0, pt[0] - v.max_corner().get<0>()});
-  const double dy = std::max({v.min_corner().get<1>() - pt[1], 0.0, pt[1] - v.max_corner().get<1>()});
-  return dx * dx + dy * dy;
-}
-
 }  // namespace
 
 std::vector<int32_t> index_boxes(int32_t m, const double* b, int32_t classes) {
@@ -182,33 +173,44 @@ std::vector<int32_t> index_nearest(int32_t m, const double* pt, int32_t k, int32
   for (int32_t p = x->everywhere.next(0); p != 0; p = x->everywhere.next(p)) keep(p, 0);
   for (const XValue& v : x->pending)
     if (extent_value_current(*x, v)) keep(v.second, box_distance(pt, v.first));
-  // The tree nearest first, until k elements are taken and the next value lies
-  // farther than the k-th (values at the k-th distance are all taken: the walk order
-  // decides between them). The tree is asked for a bounded number of its nearest
-  // values (its incremental question keeps them all in order, so asking for every
-  // value costs the whole tree each time); when those run out before the answer is
-  // complete (values skipped as stale, erased or of another class, or a run at the
-  // k-th distance), it is asked again for four times as many.
-  const XPoint at(pt[0], pt[1]);
-  const size_t before_tree = found.size(), total = x->boxes.size();
-  for (size_t want = std::min(total, std::max<size_t>(16, 2 * static_cast<size_t>(k))); want > 0;
-       want = std::min(total, want * 4)) {
-    found.resize(before_tree);
-    int32_t taken = 0;
-    double kth = 0;
-    size_t seen = 0;
-    bool complete = false;
-    for (auto it = x->boxes.qbegin(bgi::nearest(at, static_cast<unsigned>(want))); it != x->boxes.qend(); ++it) {
-      ++seen;
-      const double d = box_distance(pt, it->first);
-      if (taken >= k && d > kth) {
-        complete = true;
-        break;
-      }
-      if (!extent_value_current(*x, *it) || !keep(it->second, d)) continue;
-      if (++taken == k) kth = d;
+  // Each part of the tree nearest first, until k elements not taken before are taken
+  // from it and the next value lies farther than its k-th (values at the k-th distance
+  // are all taken: the walk order decides between them). An element some part held
+  // nearer than the k nearest of the other is in neither's k nearest overall. A value
+  // left behind that equals its record's filed box again counts once. The packed part
+  // is walked best first and stops by itself; the added part is asked for a bounded
+  // number of its nearest values and, when those run out before its answer is complete
+  // (values skipped as stale, erased, taken or of another class, or a run at the k-th
+  // distance), again for four times as many.
+  const size_t before = found.size();
+  for (int part = 0; part < 2; ++part) {
+    const size_t before_part = found.size();
+    const size_t total = part == 0 ? 0 : x->boxes.added_size();
+    size_t want = part == 0 ? 0 : std::min(total, std::max<size_t>(16, 2 * static_cast<size_t>(k)));
+    for (;;) {
+      found.resize(before_part);
+      int32_t taken = 0;
+      double kth = 0;
+      size_t seen = 0;
+      bool complete = false;
+      x->boxes.nearest(
+          pt, part,
+          [&](const XValue& v, double d) {
+            ++seen;
+            if (taken >= k && d > kth) {
+              complete = true;
+              return false;
+            }
+            const bool again = std::any_of(found.begin() + static_cast<long>(before), found.end(),
+                                           [&](const Found& f) { return f.p == v.second; });
+            if (again || !extent_value_current(*x, v) || !keep(v.second, d)) return true;
+            if (++taken == k) kth = d;
+            return true;
+          },
+          want);
+      if (part == 0 || complete || seen < want || want >= total) break;
+      want = std::min(total, want * 4);
     }
-    if (complete || seen < want || want >= total) break;
   }
   std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
     return a.dist != b.dist ? a.dist < b.dist : walk_before(a, b);

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
+#include "kq/kqmlt.h"
 #include "kq/kqvmi_erase.h"
 #include "kq/kqvmi_paste.h"
 #include "kq/md_slot.h"
@@ -386,6 +388,124 @@ TEST_F(StoreExtent, NearestAnswersPastTheTreesFirstBatchAgreeWithAPlainScan) {
   }
   for (int32_t k : {1, 50, 60})
     ASSERT_EQ(index_nearest(cluster, k), plain_nearest(m, cluster, k)) << "cluster after erasures, nearest " << k;
+  // Filed after the tree was built, fewer than an eighth of it: these wait beside the
+  // packed tree, whose nearest values the question takes in batches too.
+  for (int k = 0; k < 300; ++k) {
+    const double a = turn(rng);
+    make_line(-200 - 5 * std::cos(a), -5 * std::sin(a), -200 + 5 * std::cos(a), 5 * std::sin(a));
+  }
+  const double beside[2] = {-200, 0};
+  for (int32_t k : {1, 17, 64, 65, 299, 300, 301, 700})
+    ASSERT_EQ(index_nearest(beside, k), plain_nearest(m, beside, k)) << "filed since, nearest " << k;
+// Questions right after elements were filed one by one in bursts (fewer than the 256 the
+// index keeps beside its tree, more than an eighth of the tree, more than half of it),
+// right after the model was filed as a drawing image, and right after that image was read
+// into a new model (whose index is built from the areas read); some bursts pile their
+// elements on one spot or one vertical, so that the tree's curve order meets boxes alike
+// and a plan of no width. Every answer must be the plain scan's.
+TEST_F(StoreExtent, BoxQuestionsAgreeWithAPlainScanAfterFilingAndReadingAnImage) {
+  int32_t m = open_model();
+  GEOSContextHandle_t g = GEOS_init_r();
+  std::mt19937 rng(20261219);
+  std::uniform_real_distribution<double> u(-100, 100);
+  V alive;
+  auto make = [&](int shape) {
+    const double x = shape == 1 ? 5.0 : shape == 2 ? 7.5 : u(rng), y = shape == 2 ? -2.5 : u(rng);
+    const unsigned kind = rng() % 10;
+    El e;
+    if (shape == 2 || kind < 3) e = make_point(x, y);
+    else if (kind < 6) e = make_line(x, y, x + u(rng) / 20, y + u(rng) / 20 + 0.01);
+    else if (kind < 8) e = make_circle(x, y, std::fabs(u(rng)) / 50 + 0.1);
+    else if (kind == 8) e = make_doubles(15, {1, 0, 3, 1, x, y, x + 3, y - 2, x + 5, y + 1, x + 1, y + 4}, 3);
+    else e = make_doubles(15, {0, 0, 0, 0, 5, 0, 0, 0, 0, 0}, 2);  // an offset curve: everywhere
+    if (e.p != 0) alive.push_back(e.p);
+  };
+  auto ask = [&](const char* when, int round) {
+    ASSERT_EQ(kq_store_check(m), 0) << kq_store_check_reason() << " " << when << " " << round;
+    for (int k = 0; k < 4; ++k) {
+      double q[4] = {u(rng), u(rng), 0, 0};
+      q[2] = q[0] + std::fabs(u(rng)) / (k == 0 ? 2 : 20);
+      q[3] = q[1] + std::fabs(u(rng)) / (k == 0 ? 2 : 20);
+      if (k == 3) q[0] = 4, q[1] = -3, q[2] = 8, q[3] = 0;  // the piles
+      ASSERT_EQ(index_answer(q), plain_answer(m, q)) << when << " " << round << " box " << k;
+      const int32_t nearest = 1 + static_cast<int32_t>(rng() % 12);
+      ASSERT_EQ(index_nearest(q, nearest), plain_nearest(m, q, nearest)) << when << " " << round << " nearest " << k;
+      if (k == 0) {
+        const double s[4] = {q[0], q[1], q[2] + u(rng) / 4, q[3] - u(rng) / 4};
+        ASSERT_EQ(index_segment(s, 0.5), plain_segment(g, m, s, 0.5)) << when << " " << round << " segment";
+      }
+    }
+  };
+  const int bursts[] = {600, 100, 300, 2500, 40, 900, 3000, 280, 10};
+  int round = 0;
+  for (int n : bursts) {
+    const int shape = round % 3 == 2 ? 1 + round / 3 % 2 : 0;
+    for (int k = 0; k < n; ++k) {
+      make(k % 4 == 0 ? 0 : shape);
+      // Some erased and changed on the way, so that values left behind stand in the tree.
+      if (k % 9 == 4 && !alive.empty()) {
+        const size_t i = rng() % alive.size();
+        El e{m, alive[i]};
+        int32_t st = -1;
+        C_mgers_erasee(e.ep(), &st);
+        ASSERT_EQ(st, 0);
+        alive.erase(alive.begin() + static_cast<long>(i));
+      } else if (k % 9 == 7 && !alive.empty()) {
+        El e{m, alive[rng() % alive.size()]};
+        const double from[5] = {0, 0, 1, 0, 1}, to[5] = {u(rng) / 10, u(rng) / 10, 1, 0, 1};
+        C_geom_telem(from, to, e.ep());
+      }
+    }
+    ask("after filing", round);
+    ask("asked again", round);
+    // The model filed as a drawing image, then the image read into a new model.
+    unsigned char* bytes = nullptr;
+    int32_t length = 0;
+    ASSERT_EQ(kq_dwg_encode(m, &bytes, &length), 0);
+    ask("after writing the image", round);
+    int32_t read = 0;
+    const int32_t status = kq_dwg_decode(bytes, length, &read);
+    std::free(bytes);
+    ASSERT_EQ(status, 0);
+    C_mltmi_miclos(m);
+    m = read;
+    C_mltmi_micrnt(m);
+    ask("after reading the image", round);
+    ++round;
+  }
+  GEOS_finish_r(g);
+}
+
+// An element moved away and back between questions is filed again under the box the tree
+// still holds for it, and that box goes into the tree a second time with the next batch of
+// changes: a nearest question must count it once, or the k-th nearest is cut short (here
+// the others near it lie in the same batches).
+TEST_F(StoreExtent, ANearestQuestionCountsAnElementFiledTwiceUnderOneBoxOnce) {
+  const int32_t m = open_model();
+  V points;
+  for (int k = 0; k < 3000; ++k) points.push_back(make_point(k % 60, k / 60).p);
+  const double at[4] = {501.2, 502.1, 501.2, 502.1};
+  auto move = [&](int32_t p, double x, double y) {
+    El e{m, p};
+    const double d[2] = {x, y};
+    ASSERT_EQ(C_mgrpl_replce(e.ep(), 2, 0, d), 0);
+  };
+  auto others = [&](int round) {
+    for (int k = 1; k <= 300; ++k) move(points[static_cast<size_t>(100 + k)], 500.0 + k, 500.0 + round);
+    ASSERT_EQ(index_nearest(at, 1).size(), 1u);  // a question: the changes go into the tree
+  };
+  // The first question loads the tree; the batches after it go in beside it.
+  ASSERT_EQ(index_nearest(at, 1).size(), 1u);
+  move(points[0], at[0], at[1]);
+  others(0);
+  move(points[0], 900, 900);
+  others(1);
+  move(points[0], at[0], at[1]);  // back under the box the tree still holds
+  others(2);
+  for (int32_t k : {2, 3, 5}) {
+    ASSERT_EQ(index_nearest(at, k), plain_nearest(m, at, k)) << k;
+    ASSERT_EQ(kq_store_check(m), 0) << kq_store_check_reason();
+  }
 }
 
 TEST_F(StoreExtent, ABoxQuestionNeedsACurrentModelAndAFiniteBox) {

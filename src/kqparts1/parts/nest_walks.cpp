@@ -28,16 +28,24 @@ constexpr int32_t kTargetBit = 2;
 // otherwise make it endless.
 constexpr int32_t kLevelGuard = 1000;
 
-PartsAreaRecord& rec(int32_t h) { return *kq_parts_rec(h); }
-
-// The record after h, adding a block after it when it has none; 0 without memory.
-int32_t successor(int32_t h) {
-  if (rec(h).next == 0) {
-    int32_t cursor = h;
-    if (C_parts_getarea(&cursor) != kOk) return 0;
+// A cursor on a chain: the record's handle and the record itself, looked up once when
+// the cursor steps (records never move: their blocks are kept for the process).
+struct Cursor {
+  int32_t h;
+  PartsAreaRecord* r;
+  explicit Cursor(int32_t handle) : h(handle), r(kq_parts_rec(handle)) {}
+  // Steps to the record after this one, adding a block after it when it has none; false
+  // without memory (the cursor stays).
+  bool step() {
+    if (r->next == 0) {
+      int32_t cursor = h;
+      if (C_parts_getarea(&cursor) != kOk) return false;
+    }
+    h = r->next;
+    r = kq_parts_rec(h);
+    return true;
   }
-  return rec(h).next;
-}
+};
 
 // The header at pos is a member of a model set with more than one member (as
 // C_parts_ckshared asks it of the part element placing it).
@@ -45,6 +53,31 @@ bool shared_header(int32_t model, int32_t pos) {
   Ptr h(model, pos), set, second;
   return C_mgqry_getpar(h.ep(), 1, 1, set.ep()) == 0 && C_mgqry_getgt(set.ep()) == kGtModelSet &&
          C_meqry_getmem(set.ep(), 1, 2, second.ep()) == 0 && second.p() != 0;
+}
+
+// The list visits its containers level by level, and the containers of one level lie far
+// apart in the model's areas (each tower of parts where it was made), so every container
+// the walk enters waits on memory. The records of the container two steps ahead and the
+// data block of the one next are asked for before they are walked, so those waits
+// overlap the walk of the current one. A hint only: nothing is read for the list.
+void prefetch_container(int32_t model, int32_t pos, bool data) {
+  constexpr int32_t kWords = 12 * 12;  // the header and the records made after it
+  const int32_t* h = kq_md_area(model, 0);
+  if (h == nullptr || pos < 1 || pos - 1 + kWords > kq_md_capacity(model, 0)) return;
+  for (int32_t k = 0; k < kWords; k += 16) __builtin_prefetch(h + pos - 1 + k);
+  if (!data) return;
+  const int32_t d = h[pos - 1 + 7];  // the data block (header word 8)
+  const int32_t* w = kq_md_area(model, 1);
+  if (w == nullptr || d < 1 || d + kWords > kq_md_capacity(model, 1)) return;
+  for (int32_t k = 0; k < kWords; k += 16) __builtin_prefetch(w + d + k);
+}
+
+void prefetch_ahead(int32_t model, const PartsAreaRecord& read) {
+  const PartsAreaRecord* one = kq_parts_rec(read.next);
+  if (one == nullptr || one->pos == 0) return;
+  prefetch_container(model, one->pos, true);
+  const PartsAreaRecord* two = kq_parts_rec(one->next);
+  if (two != nullptr && two->pos != 0) prefetch_container(model, two->pos, false);
 }
 
 bool taken(int32_t mode, int32_t type, bool in_reference_header) {
@@ -75,8 +108,8 @@ KQ_EXPORT int32_t C_parts_gtnestpa(int32_t mode, int32_t chain, const int32_t* s
     C_parts_sethead(chain, head);
   }
   const int32_t model = start[0];
-  int32_t write = head, read = head;
-  rec(head).pos = start[1];
+  Cursor write(head), read(head);
+  read.r->pos = start[1];
   int32_t level = 1, left = 0, next_level = 0, status = kOk;
   // Part headers listed so far, by record number (the model's header capacity).
   std::vector<char> listed(static_cast<size_t>(kq_md_capacity(model, 0) / 12) + 1, 0);
@@ -87,7 +120,8 @@ KQ_EXPORT int32_t C_parts_gtnestpa(int32_t mode, int32_t chain, const int32_t* s
     C_mgoper_sttrvs(6, 0, 0, 0, 0, 0, 0, 0, 0);
     ContextSave context;
     for (;;) {
-      Ptr container(model, rec(read).pos);
+      prefetch_ahead(model, *read.r);
+      Ptr container(model, read.r->pos);
       const bool in_reference = gt(container.ep()) == kPartHeaderType &&
                                 C_mgqry_getsgt(container.ep()) == kReference;
       C_meqry_stnexte(container.ep());
@@ -112,14 +146,12 @@ KQ_EXPORT int32_t C_parts_gtnestpa(int32_t mode, int32_t chain, const int32_t* s
           if (pos < 1 || r >= listed.size() || listed[r]) continue;
           listed[r] = 1;
         }
-        const int32_t w = successor(write);
-        if (w == 0) {
+        if (!write.step()) {
           status = kSystem;
           break;
         }
-        write = w;
-        rec(read).nchild += 1;
-        PartsAreaRecord& r = rec(write);
+        read.r->nchild += 1;
+        PartsAreaRecord& r = *write.r;
         r.level = level;
         r.flags = type == kPartElementType && shared_header(model, pos) ? 1 : 0;
         r.pos = pos;
@@ -127,18 +159,16 @@ KQ_EXPORT int32_t C_parts_gtnestpa(int32_t mode, int32_t chain, const int32_t* s
       if (status != kOk) break;
       if (--left <= 0) {
         ++level;
-        left = rec(read).nchild + next_level;
+        left = read.r->nchild + next_level;
         next_level = 0;
       } else {
-        next_level += rec(read).nchild;
+        next_level += read.r->nchild;
       }
-      const int32_t r = successor(read);
-      if (r == 0) {
+      if (!read.step()) {
         status = kSystem;
         break;
       }
-      read = r;
-      if (rec(read).pos == 0) break;
+      if (read.r->pos == 0) break;
       if ((limit != 0 && level > limit) || level > kLevelGuard) break;
     }
   }
@@ -148,11 +178,12 @@ KQ_EXPORT int32_t C_parts_gtnestpa(int32_t mode, int32_t chain, const int32_t* s
 KQ_EXPORT int32_t C_parts_gtnestp2(int32_t mode, int32_t model, int32_t limit) {
   if (mode < 1 || mode > 4 || limit < 0 || limit > kMaxNestLevel) return kBadArgument;
   if (!kq_md_valid(model)) return kBadPointer;
-  int32_t write = C_parts_gethead(0);
-  if (write == 0) {
-    if (C_parts_getarea(&write) != kOk) return kSystem;
-    C_parts_sethead(0, write);
+  int32_t head = C_parts_gethead(0);
+  if (head == 0) {
+    if (C_parts_getarea(&head) != kOk) return kSystem;
+    C_parts_sethead(0, head);
   }
+  Cursor write(head);
   C_parts_clrarea(1);
   const int32_t active = MD.active, current = MD.current;
   int32_t status = kOk;
@@ -167,23 +198,17 @@ KQ_EXPORT int32_t C_parts_gtnestp2(int32_t mode, int32_t model, int32_t limit) {
         if (first.p() == 0) first = cur;
         status = C_parts_gtnestpa(mode, 1, cur.ep(), limit);
         if (status == kOk) status = C_parts_chgorder(1);
-        for (int32_t h = C_parts_gethead(1); status == kOk && h != 0;) {
-          const PartsAreaRecord& s = rec(h);
-          if (s.pos == 0) break;
-          PartsAreaRecord& t = rec(write);
-          t.pos = s.pos;
-          t.nchild = s.nchild;
-          t.level = s.level;
-          t.flags = s.flags;
-          t.aux[0] = s.aux[0];
-          t.aux[1] = s.aux[1];
-          const int32_t w = successor(write);
-          if (w == 0) {
-            status = kSystem;
-            break;
-          }
-          write = w;
-          h = s.next;
+        for (const PartsAreaRecord* s = kq_parts_rec(C_parts_gethead(1)); status == kOk && s != nullptr;
+             s = kq_parts_rec(s->next)) {
+          if (s->pos == 0) break;
+          PartsAreaRecord& t = *write.r;
+          t.pos = s->pos;
+          t.nchild = s->nchild;
+          t.level = s->level;
+          t.flags = s->flags;
+          t.aux[0] = s->aux[0];
+          t.aux[1] = s->aux[1];
+          if (!write.step()) status = kSystem;
         }
         C_parts_clrarea(2);
         if (status != kOk) break;
