@@ -201,6 +201,7 @@ namespace {
 // Takes a live record into the index (idempotent).
 void add_record(Index& x, int32_t m, int32_t p) {
   x.answer_valid = false;
+  if (!x.erased_links.empty()) x.erased_links.erase(p);
   file_extent(x, m, p);
   x.rank_pos = 0;
   int32_t gt = gt_of(m, p);
@@ -383,6 +384,23 @@ void index_forget(int32_t m, int32_t p) {
   }
   drop_class(*x, p);
   drop_extent(*x, p);
+}
+
+void index_keep_erased_links(int32_t m, int32_t p, std::vector<int32_t>* links) {
+  Index* x = index_of(m);
+  if (!x) return;
+  if (links) x->erased_links[p] = std::move(*links);
+  else x->erased_links.erase(p);
+}
+
+bool index_take_erased_links(int32_t m, int32_t p, std::vector<int32_t>* out) {
+  Index* x = fresh(m);
+  if (!x) return false;
+  auto it = x->erased_links.find(p);
+  if (it == x->erased_links.end()) return false;
+  *out = std::move(it->second);
+  x->erased_links.erase(it);
+  return true;
 }
 
 void index_extent(int32_t m, int32_t p) {
