@@ -109,6 +109,7 @@ struct ClassSeq {
 
 struct Index {
   uint32_t generation = 0;
+  bool tree = true;  // false: the checker's comparison build, which keeps no tree values
   int32_t seen_end = 0;  // header end the index covers
   std::unordered_map<int32_t, Positions> by_type;
   std::unordered_map<int32_t, std::set<int32_t>> children;     // owner (not a container) -> owned
