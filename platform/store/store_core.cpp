@@ -318,11 +318,22 @@ int32_t grow_block(int32_t model, int32_t p, int which, int32_t words) {
   // to the end left, a block it erased): a block with control word 0 may also be a list
   // a direct writer emptied that its carrier's DATA2 word still names, or a block erased
   // in place, and those are never taken in.
-  const int32_t next = d + D(model, d);
-  if (next + 1 <= dend && D(model, next) >= 2 && D(model, next + 1) == 0 && have + D(model, next) >= words &&
+  // One-word gaps right behind it (the parts' header-table shrink writes a length one
+  // word shorter and leaves one; a list that lost its first entry leaves one in front of
+  // it) are taken in first: nothing names a gap. A table that loses a slot and gains one
+  // again (a part erased and another made, as the global refresh does for every part) so
+  // grows in place instead of moving to the end each time with its room.
+  int32_t gaps = 0;
+  while (d + D(model, d) + gaps <= dend && D(model, d + D(model, d) + gaps) == 0 && have + gaps < words) ++gaps;
+  if (have + gaps >= words) {
+    D(model, d) = words + 2;  // the gap words taken are 0 already
+    return kOk;
+  }
+  const int32_t next = d + D(model, d) + gaps;
+  if (next + 1 <= dend && D(model, next) >= 2 && D(model, next + 1) == 0 && have + gaps + D(model, next) >= words &&
       index_room_known(model, next)) {
     index_block_absorbed(model, next);
-    const int32_t left = have + D(model, next) - words;
+    const int32_t left = have + gaps + D(model, next) - words;
     for (int32_t i = d + 2 + have; i < d + 2 + words; ++i) D(model, i) = 0;
     D(model, d) = words + 2;
     if (left >= 2) {
