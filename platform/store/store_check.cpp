@@ -52,23 +52,30 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
       if (H(model, p + k) != 0 && !(k == kHStat && H(model, p + k) == kStClean))
         return fail("erased record not cleared at " + std::to_string(p));
   }
-  // Data blocks: walk the run.
-  std::vector<int32_t> block_owner(static_cast<size_t>(dend) + 2, -1);
+  // Data blocks: walk the run. The block starts are kept one bit a data word (a block's
+  // owner is its control word, which nothing changes while the check runs), and so are
+  // the blocks some record names: two bits a word instead of two words, so that the
+  // check of a large model does not fault in and sweep tables twice the data area's size.
+  const size_t bit_words = static_cast<size_t>(dend) / 64 + 1;
+  std::vector<uint64_t> starts(bit_words, 0), named(bit_words, 0);
+  const auto bit = [](const std::vector<uint64_t>& v, int32_t d) {
+    return (v[static_cast<size_t>(d) / 64] >> (d % 64) & 1) != 0;
+  };
   for (int32_t d = 1; d <= dend;) {
     int32_t len = D(model, d);
     // A zero word behind a block is the word a header-table shrink gave up (each
     // shrink leaves one): a one-word gap, never the start of the area.
     if (len == 0 && d > 1) {
-      block_owner[d] = -2;
       ++d;
       continue;
     }
     if (len < 2 || static_cast<int64_t>(d) + len - 1 > dend)
       return fail("bad block length at data index " + std::to_string(d));
-    block_owner[d] = D(model, d + 1);
+    starts[static_cast<size_t>(d) / 64] |= uint64_t{1} << (d % 64);
     d += len;
   }
-  std::vector<int32_t> refs(static_cast<size_t>(dend) + 2, 0);
+  // The owner of the block starting at d (a start, checked first).
+  const auto block_owner = [&](int32_t d) { return D(model, d + 1); };
   // (carrier, attribute) pairs as the carriers' lists and as the attributes' lists give them.
   std::vector<std::pair<int32_t, int32_t>> from_carriers, from_attributes;
   std::vector<int32_t> chained(static_cast<size_t>(records) + 1, 0);  // members by owner word
@@ -81,12 +88,13 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
     for (int w : which) {
       int32_t d = H(model, p + w);
       if (d == 0) continue;
-      if (d < 1 || d > dend || block_owner[d] < 0)
+      if (d < 1 || d > dend || !bit(starts, d))
         return fail("block index not a block start, record " + std::to_string(p));
       // An attribute list a direct writer emptied by clearing its control word.
-      if (w == kHData2 && block_owner[d] == 0) continue;
-      if (block_owner[d] != p) return fail("block owner differs, record " + std::to_string(p));
-      if (++refs[d] > 1) return fail("block shared, index " + std::to_string(d));
+      if (w == kHData2 && block_owner(d) == 0) continue;
+      if (block_owner(d) != p) return fail("block owner differs, record " + std::to_string(p));
+      if (bit(named, d)) return fail("block shared, index " + std::to_string(d));
+      named[static_cast<size_t>(d) / 64] |= uint64_t{1} << (d % 64);
     }
     int32_t owner = H(model, p + kHView);
     bool owner_erased = owner >= 1 && (owner - 1) % kRecordWords == 0 && owner <= hend &&
@@ -99,7 +107,7 @@ KQ_EXPORT int32_t kq_store_check(int32_t model) {
     // The owner's own record is checked in its turn: its data index is trusted here only
     // once it names a block start that the owner owns.
     const int32_t od = owner != 0 && !owner_erased ? H(model, owner + kHData) : 0;
-    const bool owner_block = od == 0 || (od >= 1 && od <= dend && block_owner[od] == owner);
+    const bool owner_block = od == 0 || (od >= 1 && od <= dend && bit(starts, od) && block_owner(od) == owner);
     if (owner != 0 && !owner_erased && owner_block && has_chain(model, owner)) ++chained[owner / kRecordWords];
     int32_t s = H(model, p + kHSet);
     if (s != 0) {

@@ -8,9 +8,10 @@
  * appended after the end of the used header area (word 4); a record taken from the
  * chain is first removed from any set that still names it, elements that still
  * name it as their owner go to the top level and a member chain that still runs through
- * it is rebuilt (an erase in place leaves all of these alone); that costs one scan of
- * the header area, and is skipped for a record the store erased itself (its status
- * word holds only kStClean). A data block takes an erased block of its length that the
+ * it is rebuilt (an erase in place leaves all of these alone); that visits the records
+ * the index kept when kq_md_erase erased it in place (what could still name it), else
+ * costs one scan of the header area, and is skipped for a record the store erased
+ * itself (its status word holds only kStClean). A data block takes an erased block of its length that the
  * store erased (the index's free list), else it is appended after the end of the used
  * data area (word 5); an erased block keeps its length (control word 0), so the data
  * area stays a gapless run of blocks that the checker can walk. The area limits (words 18, 19) give status 100;
@@ -19,8 +20,8 @@
  * 212 and the model is left as it was. Models hold from a few hundred to a few hundred
  * thousand records; every operation here is constant time or costs what it touches
  * (the owned tree of an erasure, through member chains and the index), except the
- * reuse of a record erased in place and the gathering under a broken chain (one pass
- * over the header area each). Any erased record is taken again (only set-start marks
+ * reuse of a record erased in place behind the index's back and the gathering under a
+ * broken chain (one pass over the header area each). Any erased record is taken again (only set-start marks
  * keep creations above them); the walk order of a class is the index's creation
  * sequence, not position order.
  */
@@ -34,6 +35,7 @@
 #include <vector>
 
 #include "kq/kqut.h"
+#include "kq/kqvmi_erased.h"
 #include "platform/store/store_internal.h"
 #include "platform/util/block_words.h"
 
@@ -126,37 +128,106 @@ int32_t room(int32_t model, int32_t elements, int32_t words) {
 }
 
 namespace {
+// The reuse of a record erased in place scans the header area even where the index kept
+// what named the record (kq_store_reuse_scan, for the tests that compare both).
+bool g_reuse_scan = false;
+int32_t g_reused_from_links = 0;  // reuses that visited only the kept records
+
+// What the scan does for one live record q before p, erased in place, is taken again:
+// q's set list and attribute or carrier list let p go; q owned by p goes to the top
+// level; a chain whose links or container words name p is noted for a rebuild.
+void unname(int32_t model, int32_t p, int32_t q, std::vector<int32_t>* mend) {
+  list_remove(model, H(model, q + kHSet), p);  // member list or parent list
+  list_remove(model, att_list(model, q), p);   // attribute or carrier list
+  int32_t o = H(model, q + kHView);
+  if (o == p) {
+    H(model, q + kHView) = 0;
+    index_owner(model, q, p, 0);
+    H(model, q + kHUp) = 0;
+    H(model, q + kHDown) = 0;
+  } else if ((H(model, q + kHUp) == p || H(model, q + kHDown) == p) && o != 0 && has_chain(model, o)) {
+    mend->push_back(o);
+  }
+  if (has_chain(model, q) && (chain_word(model, q, kChainFirst) == p || chain_word(model, q, kChainLast) == p))
+    mend->push_back(q);
+}
+
 // Before a record erased in place is taken again: a set or an owner word may still name
 // it, and a chain may still run through it; the new element must not inherit that
 // membership or those members (they go to the top level), and the chain is rebuilt
-// without it. One pass over the header area.
+// without it. The records the index kept when p was erased in place are the only ones
+// that can name it, so only they are visited; without them, one pass over the header
+// area visits every live record. Each record is visited once, and what a visit changes
+// is the record's own lists and words, so the two give the same model.
 void forget_record(int32_t model, int32_t p) {
+  std::vector<int32_t> kept;
+  const bool known = index_take_erased_links(model, p, &kept) && !g_reuse_scan;
+  // A direct writer's relink may have written p's chain words since.
+  const int32_t up = H(model, p + kHUp), down = H(model, p + kHDown);
   index_forget(model, p);
   detail_list_remove(model, p);  // a detail erased in place leaves the list now
   int32_t end = mword(model, kMHeaderEnd);
   std::vector<int32_t> mend;
-  for (int32_t q = 1; q + kRecordWords - 1 <= end; q += kRecordWords) {
-    if (!(H(model, q + kHStat) & kStLive)) continue;
-    list_remove(model, H(model, q + kHSet), p);  // member list or parent list
-    list_remove(model, att_list(model, q), p);     // attribute or carrier list
-    int32_t o = H(model, q + kHView);
-    if (o == p) {
-      H(model, q + kHView) = 0;
-      index_owner(model, q, p, 0);
-      H(model, q + kHUp) = 0;
-      H(model, q + kHDown) = 0;
-    } else if ((H(model, q + kHUp) == p || H(model, q + kHDown) == p) && o != 0 &&
-               has_chain(model, o)) {
-      mend.push_back(o);
-    }
-    if (has_chain(model, q) &&
-        (chain_word(model, q, kChainFirst) == p || chain_word(model, q, kChainLast) == p))
-      mend.push_back(q);
+  if (known) {
+    ++g_reused_from_links;
+    kept.push_back(up);
+    kept.push_back(down);
+    std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+    for (int32_t q : kept)
+      if (q != p && live_at(model, q)) unname(model, p, q, &mend);
+  } else {
+    for (int32_t q = 1; q + kRecordWords - 1 <= end; q += kRecordWords)
+      if (H(model, q + kHStat) & kStLive) unname(model, p, q, &mend);
   }
   for (int k = 0; k < kRecordWords; ++k) H(model, p + k) = 0;
   std::sort(mend.begin(), mend.end());
   mend.erase(std::unique(mend.begin(), mend.end()), mend.end());
   for (int32_t c : mend) chain_repair(model, c);
+}
+
+// The entries of the list block at d (set, attribute or carrier list, whatever its
+// control word says: a direct writer clears that of an attribute list it empties) onto
+// out; false when d names no whole block.
+bool list_entries(int32_t model, int32_t d, std::vector<int32_t>* out) {
+  if (d == 0) return true;
+  const int32_t dend = mword(model, kMDataEnd);
+  if (d < 1 || d + 2 > dend) return false;
+  const int32_t length = D(model, d), count = D(model, d + 2);
+  if (length < 3 || d + length - 1 > dend || count < 0 || count > length - 3) return false;
+  out->insert(out->end(), &D(model, d + 3), &D(model, d + 3) + count);
+  return true;
+}
+
+// Just before a direct writer erases live record p in place: the records that can name
+// it. Sets and members, carriers and attribute elements always name each other, so the
+// lists naming p are those p's own lists name (and the named sets p is nested in, which
+// the index keeps); what p owns comes from its chain or the index; a chain that runs
+// through p is named by p's neighbours and its owner. Nothing names p after the erase
+// that does not now: the store's calls take only live elements into lists, owners and
+// chains. false when that cannot be said (a broken chain, a list block that is not whole):
+// the reuse then scans.
+bool erased_links(int32_t model, int32_t p, std::vector<int32_t>* out) {
+  if (!list_entries(model, H(model, p + kHSet), out)) return false;
+  if (!list_entries(model, H(model, p + kHData2), out)) return false;
+  if (gt_of(model, p) == kGtNamedSet) {
+    const std::vector<int32_t> parents = index_set_parents(model, p);
+    out->insert(out->end(), parents.begin(), parents.end());
+  }
+  if (H(model, p + kHStat) & kStOwns) {
+    if (is_container(gt_of(model, p))) {
+      std::vector<int32_t> members;
+      if (!has_chain(model, p) || !chain_members(model, p, &members)) return false;
+      out->insert(out->end(), members.begin(), members.end());
+    } else {
+      const std::vector<int32_t> owned = index_children(model, p);
+      out->insert(out->end(), owned.begin(), owned.end());
+    }
+  }
+  out->push_back(H(model, p + kHView));
+  out->push_back(H(model, p + kHUp));
+  out->push_back(H(model, p + kHDown));
+  return true;
 }
 }  // namespace
 
@@ -247,11 +318,22 @@ int32_t grow_block(int32_t model, int32_t p, int which, int32_t words) {
   // to the end left, a block it erased): a block with control word 0 may also be a list
   // a direct writer emptied that its carrier's DATA2 word still names, or a block erased
   // in place, and those are never taken in.
-  const int32_t next = d + D(model, d);
-  if (next + 1 <= dend && D(model, next) >= 2 && D(model, next + 1) == 0 && have + D(model, next) >= words &&
+  // One-word gaps right behind it (the parts' header-table shrink writes a length one
+  // word shorter and leaves one; a list that lost its first entry leaves one in front of
+  // it) are taken in first: nothing names a gap. A table that loses a slot and gains one
+  // again (a part erased and another made, as the global refresh does for every part) so
+  // grows in place instead of moving to the end each time with its room.
+  int32_t gaps = 0;
+  while (d + D(model, d) + gaps <= dend && D(model, d + D(model, d) + gaps) == 0 && have + gaps < words) ++gaps;
+  if (have + gaps >= words) {
+    D(model, d) = words + 2;  // the gap words taken are 0 already
+    return kOk;
+  }
+  const int32_t next = d + D(model, d) + gaps;
+  if (next + 1 <= dend && D(model, next) >= 2 && D(model, next + 1) == 0 && have + gaps + D(model, next) >= words &&
       index_room_known(model, next)) {
     index_block_absorbed(model, next);
-    const int32_t left = have + D(model, next) - words;
+    const int32_t left = have + gaps + D(model, next) - words;
     for (int32_t i = d + 2 + have; i < d + 2 + words; ++i) D(model, i) = 0;
     D(model, d) = words + 2;
     if (left >= 2) {
@@ -642,3 +724,27 @@ int32_t class_of_record(int32_t model, int32_t p) {
 using namespace kqs;
 
 KQ_EXPORT void kq_store_reset_context(void) { ctx() = Context{}; }
+
+KQ_EXPORT void kq_store_erasing_in_place(int32_t model, int32_t p) {
+  if (!model_loaded(model) || p < 1 || (p - 1) % kRecordWords != 0 ||
+      p + kRecordWords - 1 > mword(model, kMHeaderEnd))
+    return;
+  if (!live_at(model, p)) {
+    // A record the store erased is named by nothing; one erased in place already keeps
+    // what it kept.
+    if (H(model, p + kHStat) == kStClean) {
+      std::vector<int32_t> none;
+      index_keep_erased_links(model, p, &none);
+    }
+    return;
+  }
+  std::vector<int32_t> links;
+  index_keep_erased_links(model, p, erased_links(model, p, &links) ? &links : nullptr);
+}
+
+KQ_EXPORT int32_t kq_store_reuse_scan(int32_t on) {
+  g_reuse_scan = on != 0;
+  const int32_t n = g_reused_from_links;
+  g_reused_from_links = 0;
+  return n;
+}

@@ -153,7 +153,7 @@ void file_extent_as(Index& x, int32_t p, const Extent& now) {
   }
   drop_extent(x, p);
   e = now;
-  if (e.kind == kBoxFound) x.pending.push_back(value_of(e, p));
+  if (e.kind == kBoxFound && x.tree) x.pending.push_back(value_of(e, p));
   if (e.kind == kBoxEverywhere) x.everywhere.insert(p);
 }
 
@@ -205,6 +205,7 @@ namespace {
 // Takes a live record into the index (idempotent).
 void add_record(Index& x, int32_t m, int32_t p) {
   x.answer_valid = false;
+  if (!x.erased_links.empty()) x.erased_links.erase(p);
   file_extent(x, m, p);
   x.rank_pos = 0;
   int32_t gt = gt_of(m, p);
@@ -242,6 +243,7 @@ void add_record(Index& x, int32_t m, int32_t p) {
 // (index_check) reads only the filed boxes and the lists, so it packs no tree.
 void build(Index& x, int32_t m, bool with_tree = true) {
   x = Index{};
+  x.tree = with_tree;
   x.generation = kq_md_generation(m);
   int32_t end = mword(m, kMHeaderEnd);
   // Sized once for every record, so that filing them grows nothing.
@@ -249,7 +251,7 @@ void build(Index& x, int32_t m, bool with_tree = true) {
   x.extent.resize(records);
   x.cls.resize(records, -1);
   x.rseq.resize(records, 0);
-  x.pending.reserve(records);
+  if (with_tree) x.pending.reserve(records);
   for (int32_t p = 1; p + kRecordWords - 1 <= end; p += kRecordWords)
     if (live_at(m, p)) add_record(x, m, p);
   x.stale = 0;
@@ -389,6 +391,23 @@ void index_forget(int32_t m, int32_t p) {
   drop_extent(*x, p);
 }
 
+void index_keep_erased_links(int32_t m, int32_t p, std::vector<int32_t>* links) {
+  Index* x = index_of(m);
+  if (!x) return;
+  if (links) x->erased_links[p] = std::move(*links);
+  else x->erased_links.erase(p);
+}
+
+bool index_take_erased_links(int32_t m, int32_t p, std::vector<int32_t>* out) {
+  Index* x = fresh(m);
+  if (!x) return false;
+  auto it = x->erased_links.find(p);
+  if (it == x->erased_links.end()) return false;
+  *out = std::move(it->second);
+  x->erased_links.erase(it);
+  return true;
+}
+
 void index_extent(int32_t m, int32_t p) {
   if (Index* x = fresh(m))
     if (live_at(m, p)) file_extent(*x, m, p);
@@ -438,8 +457,9 @@ const char* index_check(int32_t m) {
     auto it = x->attribute_key.find(p);
     if (it == x->attribute_key.end() || it->second != k) return "index has an attribute element under another key";
   }
-  // Extents: every live element filed under the box its data give now, the tree
-  // holding exactly the filed boxes, nothing filed for a record the store erased.
+  // Extents: every live element filed under the box its data give now (the fresh
+  // build's box), the tree holding exactly the filed boxes, nothing filed for a record
+  // the store erased.
   size_t filed = 0;
   for (int32_t p = 1; p + kRecordWords - 1 <= mword(m, kMHeaderEnd); p += kRecordWords) {
     const size_t r = rec(p);
@@ -449,20 +469,26 @@ const char* index_check(int32_t m) {
       if (have.kind != kBoxNone && H(m, p + kHStat) == kStClean) return "index keeps the box of an erased element";
       continue;
     }
-    double b[4] = {0, 0, 0, 0};
-    const int kind = element_box(m, p, b);
-    if (kind != have.kind || (kind == kBoxFound && std::memcmp(b, have.b, sizeof b) != 0))
+    const Extent now = r < y.extent.size() ? y.extent[r] : Extent{};
+    if (now.kind != have.kind || (now.kind == kBoxFound && std::memcmp(now.b, have.b, sizeof now.b) != 0))
       return "index files an element under another box";
-    if (kind == kBoxEverywhere && !x->everywhere.count(p)) return "index lacks an element of no box";
+    if (now.kind == kBoxEverywhere && !x->everywhere.count(p)) return "index lacks an element of no box";
   }
-  std::vector<int32_t> held;
-  for (const XValue& v : x->boxes)
-    if (extent_value_current(*x, v)) held.push_back(v.second);
-  for (const XValue& v : x->pending)
-    if (extent_value_current(*x, v)) held.push_back(v.second);
-  std::sort(held.begin(), held.end());
-  held.erase(std::unique(held.begin(), held.end()), held.end());
-  if (held.size() != filed) return "index box tree lacks a filed box";
+  // The records the tree and the pending list hold a current value of, each counted
+  // once (one bit a record).
+  std::vector<uint64_t> seen(x->extent.size() / 64 + 1, 0);
+  size_t held = 0;
+  const auto hold = [&](const XValue& v) {
+    if (!extent_value_current(*x, v)) return;
+    const size_t r = rec(v.second);
+    uint64_t& w = seen[r / 64];
+    const uint64_t b = uint64_t{1} << (r % 64);
+    if (!(w & b)) ++held;
+    w |= b;
+  };
+  for (const XValue& v : x->boxes) hold(v);
+  for (const XValue& v : x->pending) hold(v);
+  if (held != filed) return "index box tree lacks a filed box";
   const int32_t dend = mword(m, kMDataEnd);
   bool named_in_use = false;
   x->free_at.for_each([&](int32_t d, int32_t length) {

@@ -99,6 +99,7 @@ struct ClassSeq {
 
 struct Index {
   uint32_t generation = 0;
+  bool tree = true;  // false: the checker's comparison build, which keeps no tree values
   int32_t seen_end = 0;  // header end the index covers
   std::unordered_map<int32_t, Positions> by_type;
   std::unordered_map<int32_t, std::set<int32_t>> children;     // owner (not a container) -> owned
@@ -137,6 +138,14 @@ struct Index {
   size_t stale = 0;
   std::vector<Extent> extent;
   Positions everywhere;
+  // Records a direct writer erased in place (kq_md_erase) while the index stood: for
+  // each, the records that could still name it, taken from its words just before they
+  // were cleared (its set list's entries, its attribute or carrier list's entries, the
+  // sets it is nested in, what it owned, its owner and chain neighbours). Taking the
+  // record again visits only these instead of the whole header area; a record without
+  // an entry (erased in place behind the index, or linked where a chain could not say
+  // so) is taken again with the scan. Filing a record drops its entry.
+  std::unordered_map<int32_t, std::vector<int32_t>> erased_links;
   // The last area question and its answer, dropped by any filing or forgetting.
   bool answer_valid = false;
   double answer_box[4] = {0, 0, 0, 0};

@@ -352,6 +352,11 @@ std::vector<int32_t> index_attributes(int32_t model, int32_t number, int32_t kin
 // Next live element of traversal class c after element `after` (0 = the first) in
 // creation order; 0 at the end.
 int32_t index_class_next(int32_t model, int32_t c, int32_t after);
+// What could still name a record a direct writer erases in place (store_core.cpp
+// gathers it just before the words are cleared): kept by the index until the record is
+// taken again or filed (links null: nothing kept, the reuse scans); taken once.
+void index_keep_erased_links(int32_t model, int32_t p, std::vector<int32_t>* links);
+bool index_take_erased_links(int32_t model, int32_t p, std::vector<int32_t>* out);
 // A record reserve_header appended was given back before it was filed.
 void index_unreserved(int32_t model, int32_t p);
 const char* index_check(int32_t model);  // null when the index agrees with the areas

@@ -12,7 +12,8 @@
  * group list is extended to cover element number i / 12. Erasing in place: the data
  * block's control word becomes 0; the record's first word takes the previous head of
  * the erased chain (MODEL word 3), its other eleven words 0, and the chain head becomes
- * the record. A store that cannot be made (memory exhausted) gives message 4 and is
+ * the record; the element store is told first, so that it keeps what still names the
+ * record and taking it again does not scan the header area. A store that cannot be made (memory exhausted) gives message 4 and is
  * skipped; unlike the bare rule, the caller is told with 212 so that it can end its
  * operation and restore its backup instead of carrying on with a truncated model.
  */
@@ -20,6 +21,7 @@
 
 #include "kq/kqut.h"
 #include "kq/kqvmi.h"
+#include "kq/kqvmi_erased.h"
 #include "kq/md_slot.h"
 #include "platform/util/block_words.h"
 
@@ -56,6 +58,8 @@ KQ_EXPORT int32_t kq_md_store(int32_t area, int32_t i, int32_t value) {
 KQ_EXPORT int32_t kq_md_erase(int32_t p) {
   int32_t m = MD.w[2];
   if (!kq_md_valid(m) || p < 1 || (p - 1) % 12 != 0) return kBadArgument;
+  // The store keeps what still names the record before its words are cleared.
+  kq_store_erasing_in_place(m, p);
   int32_t failed = 0;
   int32_t e[2] = {m, p};
   int32_t d = C_mgqry_getdtptr(e);
