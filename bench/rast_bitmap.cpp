@@ -15,6 +15,7 @@
 #include "bench/ratios.h"
 #include "platform/os/gdi.h"
 #include "platform/os/trace.h"
+#include "src/kq2r01/picture/scale.h"
 #include "src/kq2r01/rast/rast.h"
 
 namespace {
@@ -88,6 +89,22 @@ void bitmapRuns(benchmark::State& state, bool dense) {
   }
   RasterDestoryBitmap();
   leave();
+}
+
+// The display's runs alone, into a function that only counts them: the kept sheet drawn
+// again (keep) or the picture read each time (read).
+long countedRuns = 0;
+void countRun(int, int, int) { ++countedRuns; }
+void displayRuns(benchmark::State& state, bool dense, bool keep) {
+  TPicture* p = cachedDrawing(dense);
+  const bool was = tpDisplayKeepDrawnSheets(keep);
+  for (auto _ : state) {
+    countedRuns = 0;
+    DisplayTPicture(p, countRun, 0, 0, kHeight, kShownColumns, 0, 0, kA0Rows, kA0Columns);
+    benchmark::ClobberMemory();
+  }
+  tpDisplayKeepDrawnSheets(was);
+  state.counters["runs"] = double(countedRuns);
 }
 
 // Every tile of the picture copied once (uniform slots cost nothing to show).
@@ -167,6 +184,10 @@ BENCHMARK(bitmapClear)->Unit(benchmark::kMillisecond);
 BENCHMARK(viewSetUp)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(bitmapRuns, sparse, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(bitmapRuns, dense, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(displayRuns, sparse_kept, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(displayRuns, dense_kept, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(displayRuns, sparse_read, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(displayRuns, dense_read, true, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(tileMemcpy, sparse, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(tileMemcpy, dense, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(sheetMemcpy)->Unit(benchmark::kMillisecond);
