@@ -250,8 +250,9 @@ uint32_t* settledPixels(Object* b) {
   return b->pixels.data();
 }
 
-// Sets n pixels (1 to 16) from p to c with two stores that may overlap, of 8, 4 or 2
-// pixels each, so that the run's length costs no loop.
+// Sets n pixels (1 to 16) from p to c with stores that may overlap, so that the run's
+// length costs no loop: two of 8 or of 4 pixels, or for up to 3 pixels the first, the
+// middle and the last.
 inline void storeShortRun(uint32_t* p, size_t n, uint32_t c) {
   const uint32_t block[8] = {c, c, c, c, c, c, c, c};
   if (n >= 8) {
@@ -260,11 +261,10 @@ inline void storeShortRun(uint32_t* p, size_t n, uint32_t c) {
   } else if (n >= 4) {
     std::memcpy(p, block, 16);
     std::memcpy(p + n - 4, block, 16);
-  } else if (n >= 2) {
-    std::memcpy(p, block, 8);
-    std::memcpy(p + n - 2, block, 8);
   } else {
     p[0] = c;
+    p[n / 2] = c;
+    p[n - 1] = c;
   }
 }
 
@@ -297,8 +297,16 @@ void fillRows(Object* b, int32_t y0, int32_t y1, int32_t x0, int32_t x1, COLORRE
   for (int32_t y = y0; y < y1; ++y, base += w) fillPixels(base + x0, n, c);
 }
 
-// Paints the row y from x0 to x1 - 1, clipped.
-void fillRow(Object* b, int32_t y, int32_t x0, int32_t x1, COLORREF c) { fillRows(b, y, y + 1, x0, x1, c); }
+// Paints the row y from x0 to x1 - 1, clipped. A run of a display is one call of this
+// each, so the usual case (a short run inside a row already set) is handled here, in
+// line, and everything else by fillRows.
+inline __attribute__((always_inline)) void fillRow(Object* b, int32_t y, int32_t x0, int32_t x1, COLORREF c) {
+  if (y >= 0 && y < b->pendingFrom && x0 >= 0 && x1 <= b->width && x1 > x0 && x1 - x0 <= 16) {
+    storeShortRun(b->pixels.data() + size_t(y) * size_t(b->width) + size_t(x0), size_t(x1 - x0), c);
+    return;
+  }
+  fillRows(b, y, y + 1, x0, x1, c);
+}
 
 void setPixel(Object* b, int32_t x, int32_t y, COLORREF c) {
   if (x < 0 || y < 0 || x >= b->width || y >= b->height) return;
