@@ -11,7 +11,9 @@
  * tile rows, white slots skipped) and shrunk in width through the byte scale tables;
  * enlarging works on runs. The display variant samples a group of more than 32 source
  * rows by its first row, which keeps a whole-sheet display to one pass over a few
- * thousand rows, and polls the interrupt function once per row.
+ * thousand rows, and polls the interrupt function once per row. DisplayTPicture keeps the
+ * runs of its last displays and draws an unchanged picture at an unchanged view from
+ * them (see "what the display drew" below).
  *
  * Window geometry: the window [x0, x1) x [y0, y1) in source pixels; first column
  * trunc(x0), last column trunc(x1) (minus 1 when x1 is whole), rows trunc(y0) up to
