@@ -4,7 +4,9 @@
 // stand-in, and the release), sparse and dense, beside leptonica's OR reduction
 // cascade plus pixScaleToSize and beside a plain memcpy of the picture's tiles (and of
 // a whole sheet's worth of tiles) and beside one pass over the bitmap's own bytes in
-// place, in the same run. The clear, the set-up and the runs are also measured apart. See
+// place, in the same run. The clear, the set-up and the runs are also measured apart, and
+// the whole path for a picture changed since its last display (the display reads it
+// again) beside the same picture shown again (the display draws what it kept). See
 // bench/README.md.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,7 @@
 #include "bench/ratios.h"
 #include "platform/os/gdi.h"
 #include "platform/os/trace.h"
+#include "src/kq2r01/picture/scale.h"
 #include "src/kq2r01/rast/rast.h"
 
 namespace {
@@ -45,6 +48,20 @@ RBitmap record() { return RBitmap{GetDC(0), RGB(0, 0, 0), RGB(255, 255, 255), RG
 void rastBitmap(benchmark::State& state, bool dense) {
   show(dense);
   for (auto _ : state) {
+    RBitmap r = record();
+    if (RasterCreateBitmap(&r, 1, &kWholeSheet, kWidth, kHeight) != 0) state.SkipWithError("bitmap refused");
+    benchmark::DoNotOptimize(r.bitmap);
+    RasterDestoryBitmap();
+  }
+  leave();
+}
+
+// The whole path for a picture changed since its last display (its change stamp moved,
+// as any edit moves it): the display reads the picture again and keeps what it drew.
+void rastBitmapChanged(benchmark::State& state, bool dense) {
+  TPicture* p = show(dense);
+  for (auto _ : state) {
+    tpPictureChanged(p);
     RBitmap r = record();
     if (RasterCreateBitmap(&r, 1, &kWholeSheet, kWidth, kHeight) != 0) state.SkipWithError("bitmap refused");
     benchmark::DoNotOptimize(r.bitmap);
@@ -88,6 +105,22 @@ void bitmapRuns(benchmark::State& state, bool dense) {
   }
   RasterDestoryBitmap();
   leave();
+}
+
+// The display's runs alone, into a function that only counts them: the kept sheet drawn
+// again (keep) or the picture read each time (read).
+long countedRuns = 0;
+void countRun(int, int, int) { ++countedRuns; }
+void displayRuns(benchmark::State& state, bool dense, bool keep) {
+  TPicture* p = cachedDrawing(dense);
+  const bool was = tpDisplayKeepDrawnSheets(keep);
+  for (auto _ : state) {
+    countedRuns = 0;
+    DisplayTPicture(p, countRun, 0, 0, kHeight, kShownColumns, 0, 0, kA0Rows, kA0Columns);
+    benchmark::ClobberMemory();
+  }
+  tpDisplayKeepDrawnSheets(was);
+  state.counters["runs"] = double(countedRuns);
 }
 
 // Every tile of the picture copied once (uniform slots cost nothing to show).
@@ -163,10 +196,16 @@ void leptDisplay(benchmark::State& state, bool dense) {
 
 BENCHMARK_CAPTURE(rastBitmap, sparse, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rastBitmap, dense, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rastBitmapChanged, sparse, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rastBitmapChanged, dense, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(bitmapClear)->Unit(benchmark::kMillisecond);
 BENCHMARK(viewSetUp)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(bitmapRuns, sparse, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(bitmapRuns, dense, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(displayRuns, sparse_kept, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(displayRuns, dense_kept, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(displayRuns, sparse_read, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(displayRuns, dense_read, true, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(tileMemcpy, sparse, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(tileMemcpy, dense, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(sheetMemcpy)->Unit(benchmark::kMillisecond);
@@ -184,6 +223,8 @@ int main(int argc, char** argv) {
     pairs.push_back({"bitmap 1920 x 1080 vs tile memcpy, " + k, "tileMemcpy/" + k, "rastBitmap/" + k});
     pairs.push_back({"bitmap 1920 x 1080 vs whole-sheet memcpy, " + k, "sheetMemcpy", "rastBitmap/" + k});
     pairs.push_back({"bitmap 1920 x 1080 vs bitmap pass in place, " + k, "bitmapInPlace", "rastBitmap/" + k});
+    pairs.push_back({"bitmap after a change vs leptonica, " + k, "leptDisplay/" + k, "rastBitmapChanged/" + k});
+    pairs.push_back({"bitmap after a change vs bitmap pass in place, " + k, "bitmapInPlace", "rastBitmapChanged/" + k});
   }
   return benchratios::run(argc, argv, std::move(pairs));
 }

@@ -23,6 +23,13 @@ namespace {
 constexpr uint32_t kSerialMask = 0x00FFFFFFu;
 constexpr int64_t kMaxPixels = int64_t(1) << 28;
 
+struct Object;
+// A handle and the object it was found to be.
+struct Found {
+  uint32_t handle = 0;
+  Object* object = nullptr;
+};
+
 struct Object {
   uint32_t kind = 0;
   bool stock = false;
@@ -32,6 +39,10 @@ struct Object {
   HBRUSH brush = 0;
   HPALETTE palette = 0;
   int32_t x = 0, y = 0;
+  // The pen and the bitmap selected as last found by a drawing: an object selected into
+  // a context cannot be released, and handles are never reused, so while the handle is
+  // still the selected one the object is.
+  Found penDrawn, bitmapDrawn;
   // bitmap
   int32_t width = 0, height = 0;
   std::vector<uint32_t> pixels;
@@ -85,16 +96,12 @@ const char* kindName(uint32_t kind) {
 
 // The objects found last, one per low serial bits: runs are drawn one call each into
 // the same context, and each call looks up the context, its pen and its bitmap.
-struct Found {
-  uint32_t handle = 0;
-  Object* object = nullptr;
-};
 constexpr uint32_t kFoundSlots = 8;
 Found found[kFoundSlots];
 
-Object* find(uint32_t handle) {
+// The table look-up behind find, for a handle not among the ones found last.
+__attribute__((noinline)) Object* findInTable(uint32_t handle) {
   Found& f = found[handle & (kFoundSlots - 1)];
-  if (handle == f.handle && handle != 0) return f.object;
   Table& t = table();
   const uint32_t serial = handle & kSerialMask;
   if (handle == 0 || serial >= t.slots.size()) return nullptr;
@@ -104,7 +111,13 @@ Object* find(uint32_t handle) {
   return o;
 }
 
-Object* findKind(uint32_t handle, uint32_t kind) {
+inline Object* find(uint32_t handle) {
+  const Found& f = found[handle & (kFoundSlots - 1)];
+  if (handle == f.handle && handle != 0) return f.object;
+  return findInTable(handle);
+}
+
+inline Object* findKind(uint32_t handle, uint32_t kind) {
   Object* o = find(handle);
   return o && o->kind == kind ? o : nullptr;
 }
@@ -183,6 +196,14 @@ HGDIOBJ reselect(HGDIOBJ& field, HGDIOBJ object) {
 
 Object* selectedBitmap(Object* dc) { return findKind(dc->bitmap, OBJ_BITMAP); }
 
+// The object of kind selected into a context as handle, through the context's memo.
+inline Object* selectedFor(Found& memo, uint32_t handle, uint32_t kind) {
+  if (handle == memo.handle && handle != 0) return memo.object;
+  Object* o = findKind(handle, kind);
+  memo = {o ? handle : 0, o};
+  return o;
+}
+
 // Sets n pixels from p to c: memset where the four bytes of c are one byte (black,
 // white), else eight pixels per store of a 32-byte block of c (the compiler makes each
 // block one or two vector stores). A screen-sized bitmap is 8 MB.
@@ -199,9 +220,7 @@ void fillPixels(uint32_t* p, size_t n, uint32_t c) {
 }
 
 // Sets the pending rows above row end (all pending rows for the bitmap's height).
-void settleRows(Object* b, int32_t end) {
-  end = std::min(end, b->height);
-  if (b->pendingFrom >= end) return;
+__attribute__((noinline)) void settlePendingRows(Object* b, int32_t end) {
   const size_t w = size_t(b->width);
   fillPixels(b->pixels.data() + size_t(b->pendingFrom) * w, size_t(end - b->pendingFrom) * w, b->pendingColour);
   b->pendingFrom = end;
@@ -209,6 +228,11 @@ void settleRows(Object* b, int32_t end) {
     std::vector<Object*>& p = table().pending;
     p.erase(std::remove(p.begin(), p.end(), b), p.end());
   }
+}
+
+inline void settleRows(Object* b, int32_t end) {
+  end = std::min(end, b->height);
+  if (b->pendingFrom < end) settlePendingRows(b, end);
 }
 
 // Marks rows from to height - 1 as pending in colour c (the earlier pending rows above
@@ -224,6 +248,24 @@ void pendRows(Object* b, int32_t from, COLORREF c) {
 uint32_t* settledPixels(Object* b) {
   settleRows(b, b->height);
   return b->pixels.data();
+}
+
+// Sets n pixels (1 to 16) from p to c with stores that may overlap, so that the run's
+// length costs no loop: two of 8 or of 4 pixels, or for up to 3 pixels the first, the
+// middle and the last.
+inline void storeShortRun(uint32_t* p, size_t n, uint32_t c) {
+  const uint32_t block[8] = {c, c, c, c, c, c, c, c};
+  if (n >= 8) {
+    std::memcpy(p, block, 32);
+    std::memcpy(p + n - 8, block, 32);
+  } else if (n >= 4) {
+    std::memcpy(p, block, 16);
+    std::memcpy(p + n - 4, block, 16);
+  } else {
+    p[0] = c;
+    p[n / 2] = c;
+    p[n - 1] = c;
+  }
 }
 
 // Paints the rows y0 to y1 - 1 from x0 to x1 - 1, clipped. Whole rows down to the
@@ -249,14 +291,22 @@ void fillRows(Object* b, int32_t y0, int32_t y1, int32_t x0, int32_t x1, COLORRE
   }
   const size_t n = size_t(x1 - x0);
   if (y1 - y0 == 1 && n <= 16) {
-    for (size_t i = 0; i < n; ++i) base[size_t(x0) + i] = c;
+    storeShortRun(base + x0, n, c);
     return;
   }
   for (int32_t y = y0; y < y1; ++y, base += w) fillPixels(base + x0, n, c);
 }
 
-// Paints the row y from x0 to x1 - 1, clipped.
-void fillRow(Object* b, int32_t y, int32_t x0, int32_t x1, COLORREF c) { fillRows(b, y, y + 1, x0, x1, c); }
+// Paints the row y from x0 to x1 - 1, clipped. A run of a display is one call of this
+// each, so the usual case (a short run inside a row already set) is handled here, in
+// line, and everything else by fillRows.
+inline __attribute__((always_inline)) void fillRow(Object* b, int32_t y, int32_t x0, int32_t x1, COLORREF c) {
+  if (y >= 0 && y < b->pendingFrom && x0 >= 0 && x1 <= b->width && x1 > x0 && x1 - x0 <= 16) {
+    storeShortRun(b->pixels.data() + size_t(y) * size_t(b->width) + size_t(x0), size_t(x1 - x0), c);
+    return;
+  }
+  fillRows(b, y, y + 1, x0, x1, c);
+}
 
 void setPixel(Object* b, int32_t x, int32_t y, COLORREF c) {
   if (x < 0 || y < 0 || x >= b->width || y >= b->height) return;
@@ -398,8 +448,8 @@ KQ_EXPORT BOOL MoveToEx(HDC dc, int32_t x, int32_t y, POINT* previous) {
 KQ_EXPORT BOOL LineTo(HDC dc, int32_t x, int32_t y) {
   Object* d = findKind(dc, OBJ_DC);
   if (!d) return FALSE;
-  Object* pen = findKind(d->pen, OBJ_PEN);
-  Object* b = selectedBitmap(d);
+  Object* pen = selectedFor(d->penDrawn, d->pen, OBJ_PEN);
+  Object* b = selectedFor(d->bitmapDrawn, d->bitmap, OBJ_BITMAP);
   const int32_t sx = d->x, sy = d->y;
   d->x = x;
   d->y = y;

@@ -6,13 +6,20 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/os/fail.h"
 #include "platform/os/gdi.h"
+#include "src/kq2r01/picture/boolean.h"
 #include "src/kq2r01/picture/draw_shapes.h"
+#include "src/kq2r01/picture/mirror.h"
+#include "src/kq2r01/picture/scale.h"
+#include "src/kq2r01/picture/sline.h"
+#include "src/kq2r01/picture/translate.h"
+#include "src/kq2r01/picture/undo.h"
 #include "src/kq2r01/rast/rast.h"
 #include "src/kq2r01/rast/raster_error.h"
 #include "support/plain_picture.h"
@@ -389,6 +396,134 @@ TEST_F(RasterDisplay, RunDisplayArguments) {
   EXPECT_EQ(RGetError(), kRasterErrNoArgument);
   EXPECT_EQ(rastDisplayImageAsBitmap(image, &ok), 1);
   EXPECT_EQ(RGetError(), kRasterErrNotSupported);
+}
+
+// ---- what the display keeps between displays ----------------------------------------
+
+int pollsLeft = -1;  // the interrupt answers 1 once this reaches 0 (-1: never)
+int countedInterrupt() { return pollsLeft >= 0 && pollsLeft-- == 0 ? 1 : 0; }
+
+// The display keeps the runs of its last displays and draws them again while the
+// picture, the window, the grid and the offsets are the same. After every kind of edit
+// of the image and the selection (drawing, booleans, a consumed source, turns and
+// shifts, undo of a step and of a closed step, a clear), and for a new picture in the
+// place of a freed one, every bitmap must equal the bitmap of a display that reads the
+// picture again: a kept sheet that outlived a change shows here.
+TEST_F(RasterDisplay, KeptSheetsFollowEveryEditOfThePictureAndEveryNewView) {
+  struct View {
+    int kind;
+    RasterWindow window;
+    double width, height;
+  };
+  const View views[] = {
+      {1, {0, 0, 512, 300}, 128, 75},   // whole image, reduced 4x
+      {1, {0, 0, 512, 300}, 200, 120},  // another scale
+      {1, {40, 33, 300, 170}, 90, 60},  // a window
+      {1, {100, 100, 140, 130}, 80, 60},  // enlarged
+      {2, {0, 0, 512, 300}, 128, 75},   // the selection
+      {3, {0, 0, 512, 300}, 128, 75},   // both
+  };
+  auto bitmapOf = [&](const View& v) {
+    RBitmap r = record();
+    EXPECT_EQ(RasterCreateBitmap(&r, v.kind, &v.window, v.width, v.height), 0);
+    int32_t w = 0, h = 0;
+    const uint32_t* px = gdistub_pixels(r.bitmap, &w, &h);
+    std::vector<uint32_t> out(px, px + size_t(w) * size_t(h));
+    RasterDestoryBitmap();
+    return out;
+  };
+  // Every view as drawn now (twice: the second from what the first kept), against the
+  // same view drawn with nothing kept.
+  // Each step but the first and "nothing" changes some view, so that it proves
+  // something.
+  std::vector<std::vector<uint32_t>> before;
+  auto check = [&](const std::string& step) {
+    std::vector<std::vector<uint32_t>> now;
+    for (const View& v : views) {
+      const std::vector<uint32_t> first = bitmapOf(v), again = bitmapOf(v);
+      tpDisplayForgetDrawnSheets();
+      const std::vector<uint32_t> fresh = bitmapOf(v);
+      EXPECT_TRUE(first == fresh) << step << ": view " << &v - views;
+      EXPECT_TRUE(again == fresh) << step << ": view " << &v - views << " drawn again";
+      now.push_back(fresh);
+    }
+    if (!before.empty()) {
+      EXPECT_EQ(now != before, step != "nothing") << step;
+    }
+    before = now;
+    for (const View& v : views) bitmapOf(v);  // keep them all for the next step
+  };
+  load(pattern(300, 512, 11, 0.2));
+  TPicture *image = nullptr, *selection = nullptr;
+  RGetAllImage(&image, &selection, nullptr, nullptr);
+  ASSERT_TRUE(image && selection);
+  ASSERT_EQ(FillRectangleTPicture(selection, 20, 20, 200, 90, 1), 1);
+  check("start");
+  TPicture* other = pattern(300, 512, 12, 0.05).toTPicture();
+  const struct {
+    const char* name;
+    std::function<bool()> edit;
+  } edits[] = {
+      {"nothing", [] { return true; }},
+      {"slice", [&] { return WriteSliceTPicture(image, 150, 10, 400, 1) == 1; }},
+      {"line", [&] { return DrawThinLineTPicture(image, 0, 299, 511, 0, 1) == 1; }},
+      {"white rectangle", [&] { return FillRectangleTPicture(image, 30, 40, 260, 200, 0) == 1; }},
+      {"circle", [&] { return DrawFilledCircleTPicture(image, 256, 150, 60, 1) == 1; }},
+      {"or", [&] { return TPictureOrTPicture(image, other, 0) == 1; }},
+      {"xor selection", [&] { return TPictureXorTPicture(selection, image, 0) == 1; }},
+      {"and-not consuming", [&] {
+         TPicture* cut = pattern(300, 512, 13, 0.5).toTPicture();
+         const bool ok = TPictureAndNotTPicture(image, cut, 1) == 1;
+         FreeTPicture(cut);
+         return ok;
+       }},
+      {"invert", [&] { return NotTPicture(selection) == 1; }},
+      {"shift", [&] { return ShiftRightTPicture(image, 7) == 1; }},
+      {"translate", [&] { return TranslateTPicture(image, -40, 25) == 1; }},
+      {"mirror", [&] { return MirrorHorizontalTPicture(selection) == 1; }},
+      {"drawn in an undo step", [&] {
+         if (UndoProtectTPicture(image) != 1 || UndoEnableTPicture(image) != 1) return false;
+         return TPictureXorTPicture(image, other, 0) == 1;
+       }},
+      {"undo of the step", [&] {
+         UndoToggleTPicture(image);
+         return true;
+       }},
+      {"a closed step", [&] {
+         return TPictureOrTPicture(image, selection, 0) == 1 && UndoLinkUpdate(image) == 1;
+       }},
+      {"undo of the closed step", [&] { return UndoLinkToggle(image) == 1 && UndoEnableTPicture(image) == 1; }},
+      {"clear", [&] {
+         ClearTPicture(selection);
+         return true;
+       }},
+  };
+  for (const auto& e : edits) {
+    ASSERT_TRUE(e.edit()) << e.name;
+    check(e.name);
+  }
+  FreeTPicture(other);
+  // A new picture where the freed one was (the allocator hands the same place back).
+  load(pattern(300, 512, 14, 0.3));
+  check("new picture");
+  // An interrupted display keeps nothing, and an interrupted redraw of a kept sheet
+  // stops where the display did.
+  RSetInterruptFunction(countedInterrupt);
+  for (int stop : {0, 5, 40}) {
+    load(pattern(300, 512, 15 + unsigned(stop), 0.3));
+    pollsLeft = stop;
+    const std::vector<uint32_t> cut = bitmapOf(views[0]);
+    pollsLeft = -1;
+    const std::vector<uint32_t> whole = bitmapOf(views[0]);
+    pollsLeft = stop;
+    const std::vector<uint32_t> cutAgain = bitmapOf(views[0]);
+    tpDisplayForgetDrawnSheets();
+    pollsLeft = -1;
+    EXPECT_TRUE(whole == bitmapOf(views[0])) << "stop " << stop;
+    EXPECT_TRUE(cut == cutAgain) << "stop " << stop;
+    EXPECT_FALSE(cut == whole) << "stop " << stop;
+  }
+  RSetInterruptFunction(nullptr);
 }
 
 }  // namespace

@@ -83,6 +83,48 @@ TEST(GdiStandIn, LinesExcludeTheirEndAndAreClippedToTheBitmap) {
   EXPECT_EQ(gdistub_live_objects(), live);
 }
 
+// Runs of every short length at every place of a row paint exactly their pixels, and a
+// drawing after another pen or bitmap is selected uses the one selected now.
+TEST(GdiStandIn, ShortRunsPaintExactlyTheirPixelsWithThePenAndBitmapSelectedNow) {
+  const int32_t live = gdistub_live_objects();
+  {
+    Canvas c(24, 1);
+    for (int length = 1; length <= 20; ++length)
+      for (int start = 0; start + length <= c.w; ++start) {
+        const HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+        const RECT all{0, 0, c.w, 1};
+        FillRect(c.dc, &all, white);
+        DeleteObject(white);
+        MoveToEx(c.dc, start, 0, nullptr);
+        LineTo(c.dc, start + length, 0);
+        std::string expect(size_t(c.w), '?');
+        for (int x = start; x < start + length; ++x) expect[size_t(x)] = '#';
+        EXPECT_EQ(c.row(0), expect) << start << " +" << length;
+      }
+    constexpr COLORREF kOther = RGB(200, 100, 50);
+    const HPEN other = CreatePen(PS_SOLID, 0, kOther);
+    const HGDIOBJ inkPen = SelectObject(c.dc, other);
+    MoveToEx(c.dc, 0, 0, nullptr);
+    LineTo(c.dc, 3, 0);
+    EXPECT_EQ(c.at(0, 0), kOther);
+    SelectObject(c.dc, inkPen);
+    const HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    const RECT all{0, 0, c.w, 1};
+    FillRect(c.dc, &all, white);
+    DeleteObject(white);
+    const HBITMAP second = CreateCompatibleBitmap(c.dc, 24, 1);
+    const HGDIOBJ first = SelectObject(c.dc, second);
+    MoveToEx(c.dc, 4, 0, nullptr);
+    LineTo(c.dc, 6, 0);
+    EXPECT_EQ(gdistub_pixels(second, nullptr, nullptr)[4], kInk);
+    EXPECT_EQ(c.at(4, 0), RGB(255, 255, 255));  // the first bitmap is not drawn into
+    SelectObject(c.dc, first);
+    DeleteObject(second);
+    DeleteObject(other);
+  }
+  EXPECT_EQ(gdistub_live_objects(), live);
+}
+
 TEST(GdiStandIn, FillRectExcludesRightAndBottomAndIsClipped) {
   Canvas c(8, 5);
   const HBRUSH brush = CreateSolidBrush(kInk);

@@ -262,6 +262,7 @@ void MergeTPictureBitmapStringForDisplay(TPicture* picture, int r0, int r1, int 
  * allocated (error 1). No undo records. */
 int InsertBitmapStringTPicture(TPicture* picture, int row, int firstTile, const uint32_t* words,
                                int count) {
+  tpPictureChanged(picture);
   if (row < 0 || row >= static_cast<int>(picture->tilerows) * 32 || firstTile < 0) return 1;
   TPictureSlot* slots = picture->rowtab[row >> 5];
   const int end = std::min(firstTile + count, static_cast<int>(picture->tilecols));
@@ -285,6 +286,7 @@ int InsertBitmapStringTPicture(TPicture* picture, int row, int firstTile, const 
  * AND the row word; returns the position of the ending zero word. */
 int AndMaskTPictureBitmapString(TPicture* picture, int row, int firstTile, const uint32_t* mask,
                                 uint32_t* out) {
+  tpPictureChanged(picture);
   int k = 0;
   const TPictureSlot* slots = (row >= 0 && row < static_cast<int>(picture->tilerows) * 32)
                                   ? picture->rowtab[row >> 5] : nullptr;
@@ -299,6 +301,7 @@ int AndMaskTPictureBitmapString(TPicture* picture, int row, int firstTile, const
 /* AndMaskTPictureLongword: one word of the above: 0 for a white slot or a zero row word
  * (out unchanged), else ORs mask AND the row word into out and returns that value. */
 uint32_t AndMaskTPictureLongword(TPicture* picture, int row, int tile, uint32_t mask, uint32_t* out) {
+  tpPictureChanged(picture);
   if (row < 0 || row >= static_cast<int>(picture->tilerows) * 32 || tile < 0 ||
       tile >= static_cast<int>(picture->tilecols))
     return 0;

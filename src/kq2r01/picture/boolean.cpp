@@ -236,6 +236,7 @@ inline GridPart commonPart(const TPicture* a, const TPicture* b, const TPictureT
 // Combines the slots of the common grid inside box (all of it when box is null).
 int combinePictures(TPicture* dst, TPicture* src, bool consume, Op op, const char* name,
                     const TPictureTileBox* box = nullptr) {
+  tpPictureChanged(dst), tpPictureChanged(src);
   if (consume && tpRecording(src)) {
     rastLogerr(kRasterErrSourceUndoOn, name);
     return 0;
@@ -268,6 +269,7 @@ int combinePictures(TPicture* dst, TPicture* src, bool consume, Op op, const cha
 // returns false.
 template <typename Slot>
 int eachSlotOfThree(TPicture* p, TPicture* q, TPicture* r, const GridPart& part, Slot slot) {
+  tpPictureChanged(p), tpPictureChanged(q), tpPictureChanged(r);
   for (uint32_t tr = part.row0; tr < part.rows; ++tr) {
     TPictureSlot* prow = p->rowtab[tr];
     TPictureSlot* qrow = q->rowtab[tr];
@@ -474,6 +476,7 @@ TPictureTileBox TPictureNonWhiteBox(TPicture* picture) {
  * beforehand takes the place of a new tile that cannot be allocated, and every slot
  * visited is then inverted back, so a failure (result 0) leaves the pixels as before. */
 int NotTPicture(TPicture* picture) {
+  tpPictureChanged(picture);
   TPictureSlot* slots = tpSlots(picture);
   const uint32_t n = picture->tilecount;
   if (!tpRecording(picture)) {
@@ -523,6 +526,7 @@ int NotTPicture(TPicture* picture) {
  * stay. A recording picture saves unmarked slots first. 1, or 0 when a duplicate
  * cannot be allocated (that slot left white). */
 int TPictureAndTile(TPicture* picture, const uint32_t* mask) {
+  tpPictureChanged(picture);
   TPictureSlot* slots = tpSlots(picture);
   const bool rec = tpRecording(picture);
   for (uint32_t i = 0; i < picture->tilecount; ++i) {

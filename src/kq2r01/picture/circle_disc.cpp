@@ -90,6 +90,7 @@ extern "C" {
 /* DrawFilledCircleTPicture: a filled disc of the radius round (cx, cy), clipped to the
  * picture. 1, or 0 on a failed tile or under undo recording (error 3). */
 int DrawFilledCircleTPicture(TPicture* picture, int cx, int cy, int16_t radius, int colour) {
+  tpPictureChanged(picture);
   if (kq2r01::RefuseWhileRecording(picture, "DrawFilledCircleTPicture")) return 0;
   kq2r01::PictureSpanSink sink(picture, colour);
   if (!kq2r01::TraceFilledCircle(cx, cy, radius, sink)) return 0;
@@ -100,6 +101,7 @@ int DrawFilledCircleTPicture(TPicture* picture, int cx, int cy, int16_t radius, 
 /* DrawThinCircleTPicture: a one-pixel circle of the radius round (cx, cy), clipped to
  * the picture. 1, or 0 on a failed tile or under undo recording (error 3). */
 int DrawThinCircleTPicture(TPicture* picture, int cx, int cy, int16_t radius, int colour) {
+  tpPictureChanged(picture);
   if (kq2r01::RefuseWhileRecording(picture, "DrawThinCircleTPicture")) return 0;
   kq2r01::PictureSpanSink sink(picture, colour);
   return kq2r01::TraceThinCircle(cx, cy, radius, sink) ? 1 : 0;

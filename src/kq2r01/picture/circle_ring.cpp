@@ -359,6 +359,7 @@ ArcSector SectorOf(const TPictureArcEnds* arc, int64_t cx, int64_t cy) {
 // the tables cannot be had.
 int TraceCircle(TPicture* picture, int cx, int cy, int64_t R, int64_t width, const TPictureArcEnds* arc,
                 const int16_t* pattern, int count, int radius, int colour) {
+  tpPictureChanged(picture);
   ExtentTables t(R);
   const auto outer = CirclePath(R);
   RecordExtents(outer, t, t.outer_left, t.outer_right);
@@ -380,6 +381,7 @@ int TraceCircle(TPicture* picture, int cx, int cy, int64_t R, int64_t width, con
 // DrawCircleTPicture and DrawDashedCircleTPicture under the name of the entry.
 int DrawCircle(const char* name, TPicture* picture, int cx, int cy, int px, int py, int width, int sx, int sy,
                int ex, int ey, const int16_t* pattern, int count, int colour) {
+  tpPictureChanged(picture);
   if (kq2r01::RefuseWhileRecording(picture, name)) return 0;
   kq2r01::PictureSpanSink sink(picture, colour);
   if (px == cx && py == cy) return sink.Span(cy, cx, cx) ? 1 : 0;
@@ -429,6 +431,7 @@ int DrawDashedCircleTPicture(TPicture* picture, int cx, int cy, int px, int py, 
 
 int lt_circle(TPicture* picture, const TPictureArcEnds* arc, const int16_t* pattern, int count, int cx, int cy,
               const TPictureCircleTables* tables, int radius, int colour) {
+  tpPictureChanged(picture);
   if (picture == nullptr || tables == nullptr) return 0;
   const ArcSector sector = SectorOf(arc, cx, cy);
   const double start =
@@ -449,6 +452,7 @@ int lt_circle(TPicture* picture, const TPictureArcEnds* arc, const int16_t* patt
 
 int clip_circle(TPicture* picture, const TPictureArcEnds* arc, int cx, int cy, const TPictureCircleTables* tables,
                 int rows, int colour) {
+  tpPictureChanged(picture);
   if (picture == nullptr || tables == nullptr) return 0;
   kq2r01::PictureSpanSink sink(picture, colour);
   try {

@@ -130,6 +130,7 @@ void ToRecord(const Piece& p, TPictureSpanEdges* e) {
 
 int FillRecord(TPicture* picture, TPictureSpanEdges* edges, int colour, bool rhombus, bool clip,
                const char* name) {
+  tpPictureChanged(picture);
   if (kq2r01::RefuseWhileRecording(picture, name)) return 0;
   kq2r01::PictureSpanSink sink(picture, colour);
   Piece p = FromRecord(*edges);
@@ -277,6 +278,7 @@ int ClipAndFillRhombusTPicture(TPicture* picture, TPictureSpanEdges* edges, int 
  * centred on the segment, clipped to the picture. 1 (also when the line lies wholly
  * outside), or 0 on a failed tile or under undo recording (error 3). */
 int DrawFatLineTPicture(TPicture* picture, int x0, int y0, int x1, int y1, int width, int colour) {
+  tpPictureChanged(picture);
   if (kq2r01::RefuseWhileRecording(picture, "DrawFatLineTPicture")) return 0;
   if (y0 > y1) {
     std::swap(x0, x1);

@@ -93,6 +93,7 @@ extern "C" {
  * picture. 1 (also when nothing of it lies inside), or 0 when a tile cannot be allocated
  * (the rectangle partly painted) or the picture records undo (error 3). */
 int FillRectangleTPicture(TPicture* picture, int x0, int y0, int x1, int y1, int colour) {
+  tpPictureChanged(picture);
   if (kq2r01::RefuseWhileRecording(picture, "FillRectangleTPicture")) return 0;
   x0 = std::max(x0, 0);
   y0 = std::max(y0, 0);
@@ -125,6 +126,7 @@ int FillRectangleTPicture(TPicture* picture, int x0, int y0, int x1, int y1, int
 /* DrawThinLineTPicture: a one-pixel line from (x0, y0) to (x1, y1), both ends included,
  * clipped to the picture. 1, or 0 on a failed tile or under undo recording (error 3). */
 int DrawThinLineTPicture(TPicture* picture, int x0, int y0, int x1, int y1, int colour) {
+  tpPictureChanged(picture);
   if (kq2r01::RefuseWhileRecording(picture, "DrawThinLineTPicture")) return 0;
   kq2r01::PictureSpanSink sink(picture, colour);
   return kq2r01::TraceThinLine(x0, y0, x1, y1, sink) ? 1 : 0;

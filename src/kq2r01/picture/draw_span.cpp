@@ -37,6 +37,7 @@ bool RefuseWhileRecording(TPicture* picture, const char* name) {
 }
 
 void CountPaint(TPicture* picture, int colour) {
+  tpPictureChanged(picture);
   if (colour != 0)
     ++picture->blackpack;
   else
@@ -48,6 +49,7 @@ void CountPaint(TPicture* picture, int colour) {
 extern "C" {
 
 int draw_clipped_rast(TPicture* picture, int inside, int a, int b, int row, int x, int xx, int colour) {
+  tpPictureChanged(picture);
   kq2r01::PictureSpanSink sink(picture, colour);
   const int lo = std::min(x, xx), hi = std::max(x, xx);
   if (inside) {

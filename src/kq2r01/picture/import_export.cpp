@@ -72,6 +72,7 @@ struct Reader {
 // After the orientation step: moves content that a mirror aligned to the far end of
 // the tile-rounded size back to the origin and cuts the picture to rows x columns.
 bool cutToSize(TPicture* p, uint32_t rows, uint32_t columns) {
+  tpPictureChanged(p);
   const int dx = static_cast<int>(p->columns) - static_cast<int>(columns);
   const int dy = static_cast<int>(p->rows) - static_cast<int>(rows);
   if (dx < 0 || dy < 0) return false;

@@ -99,6 +99,7 @@ void MirrorDiagonalTile(const uint32_t* source, uint32_t* destination) {
 
 /* MirrorHorizontalDirectory: tile row i exchanged with tile row (tile rows - 1 - i). */
 int MirrorHorizontalDirectory(TPicture* picture) {
+  tpPictureChanged(picture);
   if (refused(picture, "MirrorHorizontalDirectory")) return 0;
   const uint32_t n = picture->tilerows, c = picture->tilecols;
   for (uint32_t i = 0; i < n / 2; ++i) std::swap_ranges(picture->rowtab[i], picture->rowtab[i] + c, picture->rowtab[n - 1 - i]);
@@ -107,6 +108,7 @@ int MirrorHorizontalDirectory(TPicture* picture) {
 
 /* MirrorVerticalDirectory: in each tile row, slot j exchanged with (tiles per row - 1 - j). */
 int MirrorVerticalDirectory(TPicture* picture) {
+  tpPictureChanged(picture);
   if (refused(picture, "MirrorVerticalDirectory")) return 0;
   for (uint32_t i = 0; i < picture->tilerows; ++i) std::reverse(picture->rowtab[i], picture->rowtab[i] + picture->tilecols);
   return 1;
@@ -115,6 +117,7 @@ int MirrorVerticalDirectory(TPicture* picture) {
 /* MirrorDiagonalDirectory: slot (i, j) moved to (j, i) in a new slot array; rows and
  * columns, tile counts and resolutions exchanged. 0 when memory runs out (unchanged). */
 int MirrorDiagonalDirectory(TPicture* picture) {
+  tpPictureChanged(picture);
   if (refused(picture, "MirrorDiagonalDirectory")) return 0;
   const uint32_t tr = picture->tilerows, tc = picture->tilecols;
   TPictureSlot* slots = static_cast<TPictureSlot*>(std::calloc(picture->tilecount ? picture->tilecount : 1, sizeof(TPictureSlot)));
@@ -129,6 +132,7 @@ int MirrorDiagonalDirectory(TPicture* picture) {
 
 /* MirrorTPicture: runs the directory function, then transforms every tile's content. */
 int MirrorTPicture(TPicture* picture, TPictureDirectoryFunction directory, TPictureTileFunction tile) {
+  tpPictureChanged(picture);
   if (refused(picture, "MirrorTPicture")) return 0;
   if (!directory(picture)) return 0;
   uint32_t buffer[kTileWords];
@@ -167,6 +171,7 @@ int MirrorDiagonalTPicture(TPicture* picture) {
 /* MirrorDiagonalTPicturePanic: exchanges only the header's sizes, tile counts and
  * resolutions and rebuilds the row pointers; slots and tiles stay where they are. */
 void MirrorDiagonalTPicturePanic(TPicture* picture) {
+  tpPictureChanged(picture);
   if (refused(picture, "MirrorDiagonaTPicturePanic")) return;
   swapHeader(picture);
 }
@@ -174,6 +179,7 @@ void MirrorDiagonalTPicturePanic(TPicture* picture) {
 /* Rotate90TPicture: (x, y) -> (H - 1 - y, x). A transpose that runs out of memory is
  * undone (mirror back, rows restored) and logs error 19. */
 int Rotate90TPicture(TPicture* picture) {
+  tpPictureChanged(picture);
   if (refused(picture, "Rotate90TPicture")) return 0;
   const uint32_t rows = picture->rows;
   if (!MirrorHorizontalTPicture(picture)) return 0;
@@ -188,12 +194,14 @@ int Rotate90TPicture(TPicture* picture) {
 
 /* Rotate180TPicture: top-bottom then left-right mirror. */
 int Rotate180TPicture(TPicture* picture) {
+  tpPictureChanged(picture);
   if (refused(picture, "Rotate180TPicture")) return 0;
   return MirrorHorizontalTPicture(picture) && MirrorVerticalTPicture(picture) ? 1 : 0;
 }
 
 /* Rotate270TPicture: (x, y) -> (y, W - 1 - x); a failed transpose logs error 19. */
 int Rotate270TPicture(TPicture* picture) {
+  tpPictureChanged(picture);
   if (refused(picture, "Rotate270TPicture")) return 0;
   if (!MirrorDiagonalTPicture(picture)) {
     rastLogerr(kRasterErrTransform, "Rotate270TPicture");
@@ -205,6 +213,7 @@ int Rotate270TPicture(TPicture* picture) {
 /* ComplexTileSwapTPicture: applies orientation flags: bit 0 transpose, then bit 1
  * left-right mirror, then bit 2 top-bottom mirror. 0, or -1 when one fails. */
 int ComplexTileSwapTPicture(TPicture* picture, int orientation) {
+  tpPictureChanged(picture);
   if ((orientation & 1) && !MirrorDiagonalTPicture(picture)) return -1;
   if ((orientation & 2) && !MirrorVerticalTPicture(picture)) return -1;
   if ((orientation & 4) && !MirrorHorizontalTPicture(picture)) return -1;

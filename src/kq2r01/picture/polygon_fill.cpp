@@ -298,6 +298,7 @@ void polyDestroyPoly(TPolygonState* state) { delete state; }
  * picture. 1, or 0 under undo recording (error 3), for an unusable polygon (error 12) or
  * a failed tile. */
 int FillPolygonTPicture(TPicture* picture, int16_t* vertices, int count, int colour) {
+  tpPictureChanged(picture);
   static const char kName[] = "FillPolygonTPicture";
   if (kq2r01::RefuseWhileRecording(picture, kName)) return 0;
   TPolygonState* s = polyNewPoly(vertices, count);

@@ -33,6 +33,7 @@ constexpr double kPi = 3.14159265358979323846;
 // A shear by x (0..1): row i moves right by trunc(d x x + 0.5), where d is i counted
 // from the top (bottomUp false) or from the bottom.
 TPicture* shear(TPicture* p, double x, int keep, bool bottomUp) {
+  tpPictureChanged(p);
   const uint32_t rows = p->rows;
   const uint32_t grow = rows ? static_cast<uint32_t>(static_cast<double>(rows - 1) * x + 0.5) : 0;
   TPicture* n = AllocTPicture(rows, p->columns + grow + 32);
@@ -84,6 +85,7 @@ bool movesNothing(uint32_t rows, uint32_t columns, double u, double v) {
 
 // Three shears and two transposes; pos selects the shear directions.
 TPicture* residual(TPicture* p, double a, int keep, bool pos) {
+  tpPictureChanged(p);
   const double u = std::tan(a / 2), v = std::sin(a);
   if (movesNothing(p->rows, p->columns, u, v)) return p;
   TPicture* p1 = pos ? NegShearTPicture(p, u, keep) : PosShearTPicture(p, u, keep);
@@ -160,6 +162,7 @@ TPicture* NegRotateTPicture(TPicture* picture, double angle, int keep) {
  * also when the turn fails (refused with error 3, and then kept, while it records undo).
  * Null on failure. */
 TPicture* RotateTPicture(TPicture* picture, double angle, int copy) {
+  tpPictureChanged(picture);
   double a = angle < 0 ? angle + 2 * kPi : angle;
   int keep = 0;
   TPicture* p = picture;

@@ -32,6 +32,7 @@ namespace {
 // allocate makes a uniform tile for a slot of the other colour; false on failure.
 template <typename Alloc>
 bool paintSpan(TPicture* p, int row, int s, int e, bool black, Alloc allocate) {
+  tpPictureChanged(p);
   TPictureSlot* slots = p->rowtab[row >> 5];
   const int r = row & 31;
   const int c0 = s >> 5, c1 = (e - 1) >> 5;
@@ -111,6 +112,7 @@ int WriteSliceTPicture(TPicture* picture, int row, int first, int last, int colo
  * colours. 1, or 0 when a tile cannot be allocated (error 1 logged). */
 int WriteMirrorColorReversalTableTPicture(TPicture* picture, int column, const sline* runs,
                                           int colour) {
+  tpPictureChanged(picture);
   if (colour != 0 && colour != 1) return 1;
   if (column < 0 || column >= static_cast<int>(picture->columns)) return 1;
   const bool black = colour == 1;

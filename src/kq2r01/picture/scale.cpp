@@ -11,7 +11,9 @@
  * tile rows, white slots skipped) and shrunk in width through the byte scale tables;
  * enlarging works on runs. The display variant samples a group of more than 32 source
  * rows by its first row, which keeps a whole-sheet display to one pass over a few
- * thousand rows, and polls the interrupt function once per row.
+ * thousand rows, and polls the interrupt function once per row. DisplayTPicture keeps the
+ * runs of its last displays and draws an unchanged picture at an unchanged view from
+ * them (see "what the display drew" below).
  *
  * Window geometry: the window [x0, x1) x [y0, y1) in source pixels; first column
  * trunc(x0), last column trunc(x1) (minus 1 when x1 is whole), rows trunc(y0) up to
@@ -28,7 +30,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <type_traits>
+#include <vector>
 
 #include "src/kq2r01/picture/bitmap_string.h"
 #include "src/kq2r01/picture/scale_internal.h"
@@ -79,6 +83,69 @@ TPictureInterruptFunction displayInterrupt = nullptr;
 sline* Display_sline = nullptr;
 int Current_display_sline_width = -1;
 TPictureDrawFunction Draw_run_function = nullptr;
+
+// ---- what the display drew, kept between displays ---------------------------------
+//
+// A display of a whole sheet reads every tile of it (31 MB for a dense A0 drawing) to
+// draw a few hundred kilobytes of runs. DisplayTPicture keeps what each of its last
+// displays handed the draw function (the reduced sheet as runs, row by row, and the
+// places where it polled the interrupt), keyed by the picture's address and change
+// stamp (tpPictureChanged), the window, the grid and the offsets. A display with the
+// same key draws the same runs again and polls at the same places, without reading
+// the picture; any change of the picture, the window, the scale or the offsets misses.
+// Only a display that ran to its end is kept.
+
+struct DrawnKey {
+  const TPicture* picture;
+  uint64_t changes;
+  int rowOffset, columnOffset, outRows, outColumns;
+  double y0, x0, y1, x1;
+  bool operator==(const DrawnKey&) const = default;
+};
+
+// One step of a display: a row of runs (runs[from] .. runs[to - 1] as start, end pairs)
+// or, with row kPollHere, a poll of the interrupt.
+constexpr int32_t kPollHere = INT32_MIN;
+struct DrawnStep {
+  int32_t row;
+  uint32_t to;
+};
+
+struct DrawnSheet {
+  bool kept = false;
+  DrawnKey key{};
+  uint64_t used = 0;  // when it was last drawn (for the replacement)
+  std::vector<DrawnStep> steps;
+  std::vector<int16_t> runs;
+};
+
+constexpr int kDrawnSheets = 4;  // the image, the selection and the two work pictures
+DrawnSheet drawnSheets[kDrawnSheets];
+uint64_t drawnUse = 0;
+bool keepDrawnSheets = true;
+DrawnSheet* recording = nullptr;  // the sheet the display in progress is filling
+bool recordingFailed = false;     // memory ran out or the display was interrupted
+
+// Called where the display polls the interrupt: notes the place when recording; true
+// when the interrupt asks to stop (the recording is then incomplete).
+bool pollDisplay() {
+  if (recording) {
+    try {
+      recording->steps.push_back({kPollHere, uint32_t(recording->runs.size())});
+    } catch (const std::bad_alloc&) {
+      recordingFailed = true;
+      recording = nullptr;
+    }
+  }
+  if (displayInterrupt && displayInterrupt()) {
+    recordingFailed = true;
+    return true;
+  }
+  return false;
+}
+
+// The display's row callback while recording: notes the row's runs, then draws them.
+sline* recordRuns(sline* runs, int row);
 
 // ---- windows -----------------------------------------------------------------------
 
@@ -197,7 +264,7 @@ int scaleWindow(Window w, bool display) {
         }
         acc = acc - 1;
       }
-      if (display && displayInterrupt && displayInterrupt()) return 1;
+      if (display && pollDisplay()) return 1;
     }
     return 1;
   }
@@ -287,7 +354,7 @@ int scaleWindow(Window w, bool display) {
     }
     finishRuns();
     if (!emit(n++)) return fail();
-    if (display && displayInterrupt && displayInterrupt()) return 1;
+    if (display && pollDisplay()) return 1;
   }
   return 1;
 }
@@ -299,6 +366,53 @@ bool tpScaleMergeRowGroupsTogether(bool allowed) {
   mergeGroupsTogether = allowed;
   return was;
 }
+
+bool tpDisplayKeepDrawnSheets(bool allowed) {
+  const bool was = keepDrawnSheets;
+  keepDrawnSheets = allowed;
+  tpDisplayForgetDrawnSheets();
+  return was;
+}
+
+void tpDisplayForgetDrawnSheets() {
+  for (DrawnSheet& d : drawnSheets) d = DrawnSheet{};
+}
+
+namespace {
+
+sline* recordRuns(sline* runs, int row) {
+  if (recording) {
+    try {
+      for (const sline* r = runs; r[0] != -1; r += 2) {
+        recording->runs.push_back(r[0]);
+        recording->runs.push_back(r[1]);
+      }
+      recording->steps.push_back({row, uint32_t(recording->runs.size())});
+    } catch (const std::bad_alloc&) {
+      recordingFailed = true;
+      recording = nullptr;
+    }
+  }
+  return display_runs(runs, row);
+}
+
+// Draws a kept sheet: the same calls of the draw function, and the same polls of the
+// interrupt, as the display that made it.
+void redrawSheet(const DrawnSheet& sheet) {
+  const int16_t* runs = sheet.runs.data();
+  uint32_t from = 0;
+  for (const DrawnStep& step : sheet.steps) {
+    if (step.row == kPollHere) {
+      if (displayInterrupt && displayInterrupt()) return;
+      continue;
+    }
+    if (Draw_run_function)
+      for (uint32_t i = from; i < step.to; i += 2) Draw_run_function(runs[i], runs[i + 1] - 1, step.row);
+    from = step.to;
+  }
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -354,8 +468,38 @@ int DisplayTPicture(TPicture* picture, TPictureDrawFunction draw, int rowOffset,
     Current_display_sline_width = need;
   }
   Draw_run_function = draw;
-  return ScaleTPictureWindowForDisplay(picture, Display_sline, display_runs, nullptr, nullptr, 0,
-                                       rowOffset, columnOffset, outRows, outColumns, y0, x0, y1, x1);
+  if (!picture || !keepDrawnSheets)
+    return ScaleTPictureWindowForDisplay(picture, Display_sline, display_runs, nullptr, nullptr, 0,
+                                         rowOffset, columnOffset, outRows, outColumns, y0, x0, y1, x1);
+  const DrawnKey key{picture, picture->changes, rowOffset, columnOffset, outRows, outColumns, y0, x0, y1, x1};
+  DrawnSheet* sheet = nullptr;
+  for (DrawnSheet& d : drawnSheets)
+    if (d.kept && d.key == key) sheet = &d;
+  if (sheet) {
+    sheet->used = ++drawnUse;
+    redrawSheet(*sheet);
+    return 1;
+  }
+  // The least recently drawn sheet makes room for this display.
+  sheet = &drawnSheets[0];
+  for (DrawnSheet& d : drawnSheets)
+    if (!d.kept || d.used < sheet->used) sheet = &d;
+  sheet->kept = false;
+  sheet->key = key;
+  sheet->steps.clear();
+  sheet->runs.clear();
+  recording = sheet;
+  recordingFailed = false;
+  const int result = ScaleTPictureWindowForDisplay(picture, Display_sline, recordRuns, nullptr, nullptr, 0,
+                                                   rowOffset, columnOffset, outRows, outColumns, y0, x0, y1, x1);
+  sheet->kept = result == 1 && recording == sheet && !recordingFailed;
+  sheet->used = ++drawnUse;
+  recording = nullptr;
+  if (!sheet->kept) {
+    sheet->steps = {};
+    sheet->runs = {};
+  }
+  return result;
 }
 
 }  // extern "C"

@@ -42,4 +42,12 @@ bool tpScaleUseWideInstructions(bool allowed);
 // setting; for tests.
 bool tpScaleMergeRowGroupsTogether(bool allowed);
 
+// Whether DisplayTPicture keeps what its last displays drew and draws it again for a
+// display of the same picture (address and change stamp), window, grid and offsets (on
+// by default; off displays every time from the picture, the same calls). Either way
+// every kept sheet is dropped. Returns the previous setting.
+bool tpDisplayKeepDrawnSheets(bool allowed);
+// Drops every kept sheet, so that the next display reads its picture again.
+void tpDisplayForgetDrawnSheets();
+
 #endif

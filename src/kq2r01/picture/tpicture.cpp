@@ -207,6 +207,7 @@ void packSlots(TPicture* p, uint32_t fill, TPictureSlot uniform) {
  * Slots already white without a mark are left unwritten, so a clear of a mostly white
  * picture only reads its slot array. */
 void tpClearSlots(TPicture* picture, TPictureSlot* s, uint32_t count) {
+  tpPictureChanged(picture);
   if (!tpRecording(picture)) {
     for (uint32_t i = 0; i < count; ++i) {
       if (s[i] == kTPictureWhiteSlot) continue;
@@ -225,6 +226,8 @@ void tpClearSlots(TPicture* picture, TPictureSlot* s, uint32_t count) {
     s[i] = kTPictureWhiteSlot | kTPictureUndoMark;
   }
 }
+
+uint64_t tpChangeClock = 0;
 
 extern "C" {
 
@@ -271,6 +274,7 @@ TPicture* AllocTPicture(uint32_t rows, uint32_t columns) {
   }
   for (uint64_t i = 0; i < room; ++i) p->rowtab[i] = i < tilerows ? slots + i * tilecols : nullptr;
   p->rowtab[0] = slots;
+  tpPictureChanged(p);
   return p;
 }
 
@@ -333,6 +337,7 @@ TPicture* CopyTPicture(TPicture* picture) {
  * undo-protected picture gives a new one with an empty list and recording on. The old
  * picture is freed. When memory runs out the old picture is returned unchanged. */
 TPicture* ResizeTPicture(TPicture* picture, uint32_t rows, uint32_t columns) {
+  tpPictureChanged(picture);
   TPicture* n = AllocTPicture(rows, columns);
   if (!n) return picture;
   n->xres = picture->xres;

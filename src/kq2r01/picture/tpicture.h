@@ -88,7 +88,19 @@ struct TPicture {
   uint32_t whitepack;          // operations since the last white pack
   uint32_t blackpack;          // operations since the last black pack
   TPictureSlot** rowtab;       // tile-row pointers, in the record's own allocation
+  uint64_t changes;            // change stamp (tpPictureChanged)
 };
+
+// The change stamp: every picture takes a new value of one process-wide clock when it
+// is made and whenever an operation may change its pixels, before the change. The same
+// address with the same stamp is the same pixels; a picture made where a freed one lay
+// has a stamp of its own. The display keeps what it drew of a picture by its address
+// and stamp (scale.cpp), so every engine operation that writes a picture's slots or
+// tiles calls tpPictureChanged on it; code outside the engine only reads them.
+extern uint64_t tpChangeClock;
+inline void tpPictureChanged(TPicture* p) {
+  if (p) p->changes = ++tpChangeClock;
+}
 
 // The slot of tile row tr, tile column tc.
 inline TPictureSlot* tpSlot(TPicture* p, uint32_t tr, uint32_t tc) { return p->rowtab[tr] + tc; }

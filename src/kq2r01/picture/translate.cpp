@@ -65,6 +65,7 @@ constexpr int kShiftAhead = 8;
 
 // Horizontal shift by s (1..31) of every tile row; left when toward column 0.
 int shiftHorizontal(TPicture* p, int s, bool left) {
+  tpPictureChanged(p);
   const int cols = static_cast<int>(p->tilecols);
   for (uint32_t tr = 0; tr < p->tilerows; ++tr) {
     TPictureSlot* row = p->rowtab[tr];
@@ -103,6 +104,7 @@ int shiftHorizontal(TPicture* p, int s, bool left) {
 // are taken in the order that reads each neighbour before it changes (top down when up),
 // a whole row of slots at a time.
 int shiftVertical(TPicture* p, int s, bool up) {
+  tpPictureChanged(p);
   const int rows = static_cast<int>(p->tilerows);
   const uint32_t cols = p->tilecols;
   uint32_t both[2 * kTileWords];  // the two tiles' words in picture order
@@ -139,6 +141,7 @@ int shiftVertical(TPicture* p, int s, bool up) {
 
 // Moves every tile row's slots k places (k < tilecols); left when toward column 0.
 void moveSlotsHorizontal(TPicture* p, uint32_t k, bool left) {
+  tpPictureChanged(p);
   const uint32_t cols = p->tilecols;
   for (uint32_t tr = 0; tr < p->tilerows; ++tr) {
     TPictureSlot* row = p->rowtab[tr];
@@ -156,6 +159,7 @@ void moveSlotsHorizontal(TPicture* p, uint32_t k, bool left) {
 
 // Moves whole tile rows k places (k < tilerows); up when toward row 0.
 void moveSlotsVertical(TPicture* p, uint32_t k, bool up) {
+  tpPictureChanged(p);
   const uint32_t rows = p->tilerows, cols = p->tilecols;
   TPictureSlot* slots = tpSlots(p);
   TPictureSlot* lost = up ? slots : slots + size_t(rows - k) * cols;
@@ -172,6 +176,7 @@ void moveSlotsVertical(TPicture* p, uint32_t k, bool up) {
 
 // One translation in one direction: n pixels; horizontal or vertical; toward 0 or not.
 int translate(TPicture* p, int n, bool horizontal, bool towardZero, const char* name) {
+  tpPictureChanged(p);
   if (refused(p, name)) return 0;
   if (n <= 0) return 1;
   const uint32_t extent = horizontal ? p->columns : p->rows;
@@ -198,6 +203,7 @@ int translate(TPicture* p, int n, bool horizontal, bool towardZero, const char* 
 }  // namespace
 
 int tpClearPadding(TPicture* p) {
+  tpPictureChanged(p);
   if (p->tilecount == 0) return 1;
   const int rowRem = static_cast<int>(p->rows % 32), colRem = static_cast<int>(p->columns % 32);
   if (rowRem != 0) {
@@ -320,6 +326,7 @@ void ShiftDownTileIntoTile(uint32_t* tile, uint32_t* neighbour, int s) {
  * the first such tile. An undo-protected picture is returned unchanged with offsets 0;
  * an all-white one becomes 32 x 32. The argument is consumed unless it is returned. */
 TPicture* MinimizeTPicture(TPicture* picture, uint32_t* xoffset, uint32_t* yoffset) {
+  tpPictureChanged(picture);
   *xoffset = 0;
   *yoffset = 0;
   if (picture->undolist) return picture;

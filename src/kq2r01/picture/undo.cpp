@@ -24,6 +24,7 @@
 #include "src/kq2r01/picture/tile_ops.h"
 
 bool tpRecordSlot(TPicture* picture, TPictureSlot* slot) {
+  tpPictureChanged(picture);
   if (picture->undocount < 0 || static_cast<uint32_t>(picture->undocount) >= picture->tilecount)
     return false;
   picture->undolist[picture->undocount++] = {slot, slotValue(*slot)};
@@ -46,6 +47,7 @@ TPictureSlot* workSlot(TPicture* picture, TPicture* work, const TPictureUndoEntr
 // UndoInquireTPicture; with share, a difference that is a whole tile of the picture
 // (the other side white) is that tile itself, borrowed.
 int inquire(TPicture* picture, TPicture* work, bool share) {
+  tpPictureChanged(work);
   if (!picture->undolist) return 1;
   for (int32_t i = 0; i < picture->undocount; ++i) {
     const TPictureUndoEntry& e = picture->undolist[i];
@@ -140,6 +142,7 @@ TPicture* UndoResetTPicture(TPicture* picture) {
 /* UndoToggleTPicture: every entry takes its slot's value (mark cleared) and the slot
  * takes the entry's value with the mark, so a second call restores the first state. */
 void UndoToggleTPicture(TPicture* picture) {
+  tpPictureChanged(picture);
   if (!picture->undolist) return;
   for (int32_t i = 0; i < picture->undocount; ++i) {
     TPictureUndoEntry& e = picture->undolist[i];
@@ -169,6 +172,7 @@ int UndoInquireSharedTPicture(TPicture* picture, TPicture* work) {
 /* UndoInquireReleaseTPicture: every slot of work that holds a tile of the picture's
  * step (saved or current) becomes white, the tile left to the picture. */
 void UndoInquireReleaseTPicture(TPicture* picture, TPicture* work) {
+  tpPictureChanged(work);
   if (!picture->undolist) return;
   for (int32_t i = 0; i < picture->undocount; ++i) {
     const TPictureUndoEntry& e = picture->undolist[i];

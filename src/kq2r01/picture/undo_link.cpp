@@ -375,6 +375,7 @@ int linkToggle(TPicture* picture) {
   if (!UndoLinkUpdate(picture) || !UndoDisableTPicture(picture)) return 0;
   UndoLink* reversed = nullptr;
   while (UndoLink* link = TPUndoLinkList) {
+    tpPictureChanged(link->picture);
     if (link->inmemory) {
       for (size_t i = 0; i < link->index.size(); ++i) {
         TPictureSlot* s = slotOf(*link, i);
