@@ -397,6 +397,8 @@ TEST_F(StoreExtent, NearestAnswersPastTheTreesFirstBatchAgreeWithAPlainScan) {
   const double beside[2] = {-200, 0};
   for (int32_t k : {1, 17, 64, 65, 299, 300, 301, 700})
     ASSERT_EQ(index_nearest(beside, k), plain_nearest(m, beside, k)) << "filed since, nearest " << k;
+}
+
 // Questions right after elements were filed one by one in bursts (fewer than the 256 the
 // index keeps beside its tree, more than an eighth of the tree, more than half of it),
 // right after the model was filed as a drawing image, and right after that image was read
