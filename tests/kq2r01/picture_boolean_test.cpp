@@ -234,22 +234,6 @@ bool insideBox(const TPictureTileBox& b, int x, int y) {
          uint32_t(x / 32) <= b.col1;
 }
 
-// The slots of two pictures as kinds (white, black, tile) with their marks, the tiles'
-// pixels and the packing counters: equal when the pictures are the same slot for slot.
-std::string firstSlotDifference(TPicture* a, TPicture* b) {
-  if (a->tilerows != b->tilerows || a->tilecols != b->tilecols) return "grid";
-  if (a->whitepack != b->whitepack || a->blackpack != b->blackpack) return "counters";
-  for (uint32_t tr = 0; tr < a->tilerows; ++tr)
-    for (uint32_t tc = 0; tc < a->tilecols; ++tc) {
-      const TPictureSlot x = *tpSlot(a, tr, tc), y = *tpSlot(b, tr, tc);
-      const std::string at = " at tile " + std::to_string(tr) + ", " + std::to_string(tc);
-      if (slotIsMarked(x) != slotIsMarked(y)) return "mark" + at;
-      if (slotIsTile(x) != slotIsTile(y) || (!slotIsTile(x) && slotValue(x) != slotValue(y))) return "kind" + at;
-      if (slotIsTile(x) && !std::equal(slotTile(x), slotTile(x) + kTileWords, slotTile(y))) return "pixels" + at;
-    }
-  return "";
-}
-
 }  // namespace
 
 // The operations inside a box of tiles beside the whole operations: where the whole

@@ -2,7 +2,9 @@
 // and random moves against the plain picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 
 #include "src/kq2r01/picture/boolean.h"
 #include "src/kq2r01/picture/sline.h"
@@ -118,5 +120,67 @@ TEST(PictureTranslate, RandomMovesMatchThePlainPicture) {
           << rows << "x" << cols << " by " << dx << "," << dy;
     }
     FreeTPicture(p);
+  }
+}
+
+// A move in a box beside the whole move, for pictures white (slot 0) outside a box: the
+// same slots, counters and padding, for moves by whole tiles and not, toward every side,
+// off the picture and by nothing; the box it hands back holds every slot that is not 0,
+// and the search for non-white tiles inside it finds the whole search's box.
+TEST(PictureTranslate, AMoveInABoxMatchesTheWholeMove) {
+  std::mt19937 rng(8181);
+  for (int trial = 0; trial < 300; ++trial) {
+    const int rows = 1 + int(rng() % 200), cols = 1 + int(rng() % 200);
+    const uint32_t tr = uint32_t(rows + 31) / 32, tc = uint32_t(cols + 31) / 32;
+    TPictureTileBox box{uint32_t(rng() % tr), uint32_t(rng() % tc), 0, 0};
+    box.row1 = std::min(tr - 1, box.row0 + uint32_t(rng() % tr));
+    box.col1 = std::min(tc - 1, box.col0 + uint32_t(rng() % tc));
+    PlainPicture plain = PlainPicture::random(rows, cols, rng);
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < cols; ++x)
+        if (uint32_t(y / 32) < box.row0 || uint32_t(y / 32) > box.row1 || uint32_t(x / 32) < box.col0 ||
+            uint32_t(x / 32) > box.col1)
+          plain.set(x, y, false);
+    TPicture* whole = plain.toTPicture();
+    TPicture* boxed = plain.toTPicture();
+    for (TPicture* p : {whole, boxed}) {  // white tiles become 0 slots, as a clear leaves them
+      p->whitepack = kTPicturePackThreshold + 1;
+      PackWhiteTPicture(p);
+    }
+    const int range = 2 * std::max(rows, cols) + 10;
+    int dx = int(rng() % uint32_t(range)) - range / 2, dy = int(rng() % uint32_t(range)) - range / 2;
+    switch (rng() % 4) {
+      case 0: dx %= 32, dy %= 32; break;            // shifts only
+      case 1: dx -= dx % 32, dy -= dy % 32; break;  // whole tiles only
+      case 2: (rng() % 2 ? dx : dy) = 0; break;
+      default: break;
+    }
+    const std::string what = std::to_string(rows) + "x" + std::to_string(cols) + " box " +
+                             std::to_string(box.row0) + "," + std::to_string(box.col0) + ".." +
+                             std::to_string(box.row1) + "," + std::to_string(box.col1) + " by " +
+                             std::to_string(dx) + "," + std::to_string(dy);
+    ASSERT_EQ(TranslateTPicture(whole, dx, dy), 1) << what;
+    TPictureTileBox after = box;
+    ASSERT_EQ(tpTranslateTPictureIn(boxed, dx, dy, &after), 1) << what;
+    ASSERT_EQ(firstSlotDifference(whole, boxed), "") << what;
+    plain.translate(dx, dy);
+    ASSERT_EQ(PlainPicture::fromTPicture(boxed).firstDifference(plain), "") << what;
+    ASSERT_EQ(PlainPicture::blackPadding(boxed), 0) << what;
+    for (uint32_t r = 0; r < tr; ++r)
+      for (uint32_t c = 0; c < tc; ++c) {
+        if (r >= after.row0 && r <= after.row1 && c >= after.col0 && c <= after.col1) continue;
+        ASSERT_EQ(*tpSlot(boxed, r, c), kTPictureWhiteSlot) << what << " slot " << r << "," << c;
+      }
+    const TPictureTileBox found = tpNonWhiteBoxIn(boxed, &after), want = TPictureNonWhiteBox(whole);
+    const bool none = want.row0 > want.row1;
+    ASSERT_EQ(found.row0 > found.row1, none) << what;
+    if (!none) {
+      EXPECT_EQ(found.row0, want.row0) << what;
+      EXPECT_EQ(found.col0, want.col0) << what;
+      EXPECT_EQ(found.row1, want.row1) << what;
+      EXPECT_EQ(found.col1, want.col1) << what;
+    }
+    FreeTPicture(whole);
+    FreeTPicture(boxed);
   }
 }

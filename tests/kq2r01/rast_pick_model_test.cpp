@@ -12,6 +12,7 @@
 
 #include "src/kq2r01/rast/rast.h"
 #include "src/kq2r01/rast/raster_error.h"
+#include "src/kq2r01/rast/raster_set.h"
 #include "support/plain_picture.h"
 
 namespace fs = std::filesystem;
@@ -277,8 +278,12 @@ TEST_F(RasterPickModel, RandomSequencesFollowThePickAlgebra) {
         }
       }
       ASSERT_EQ(r, want) << trail;
+      // Read without forgetting the boxes the picks and edits keep between calls, so the
+      // next call works inside them as it would without this look.
+      const kq2r01::RasterBoxes known = kq2r01::RasterTakeBoxes();
       TPicture *m, *s, *t1, *t2;
       RGetAllImage(&m, &s, &t1, &t2);
+      kq2r01::RasterKeepBoxes(known, kq2r01::RasterSet{m, s, t1, t2});
       ASSERT_EQ(plainOf(m), model.M()) << trail << ": main image";
       ASSERT_EQ(plainOf(s), model.S()) << trail << ": selection";
       ASSERT_EQ(plainOf(t1), model.t1) << trail << ": T1";

@@ -224,3 +224,17 @@ std::string PlainPicture::firstDifference(const PlainPicture& o) const {
       }
   return "";
 }
+
+std::string firstSlotDifference(TPicture* a, TPicture* b) {
+  if (a->tilerows != b->tilerows || a->tilecols != b->tilecols) return "grid";
+  if (a->whitepack != b->whitepack || a->blackpack != b->blackpack) return "counters";
+  for (uint32_t tr = 0; tr < a->tilerows; ++tr)
+    for (uint32_t tc = 0; tc < a->tilecols; ++tc) {
+      const TPictureSlot x = *tpSlot(a, tr, tc), y = *tpSlot(b, tr, tc);
+      const std::string at = " at tile " + std::to_string(tr) + ", " + std::to_string(tc);
+      if (slotIsMarked(x) != slotIsMarked(y)) return "mark" + at;
+      if (slotIsTile(x) != slotIsTile(y) || (!slotIsTile(x) && slotValue(x) != slotValue(y))) return "kind" + at;
+      if (slotIsTile(x) && !std::equal(slotTile(x), slotTile(x) + kTileWords, slotTile(y))) return "pixels" + at;
+    }
+  return "";
+}

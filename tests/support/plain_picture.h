@@ -76,6 +76,11 @@ class PlainPicture {
   std::vector<uint8_t> px_;
 };
 
+// The slots of two pictures as kinds (white, black, tile) with their marks, the tiles'
+// pixels and the packing counters: empty when the pictures are the same slot for slot,
+// else the first difference.
+std::string firstSlotDifference(TPicture* a, TPicture* b);
+
 // ImageMagick's result of `convert in.pbm <op> out.pbm` (an empty picture, and a test
 // failure, when the conversion fails).
 PlainPicture magickConvert(const PlainPicture& in, const std::string& op);

@@ -471,6 +471,32 @@ TPictureTileBox TPictureNonWhiteBox(TPicture* picture) {
   return TPictureTileBox{y0 / 32, x0 / 32, y1 / 32, x1 / 32};
 }
 
+}  // extern "C"
+
+TPictureTileBox tpNonWhiteBoxIn(TPicture* picture, const TPictureTileBox* box) {
+  const uint32_t rows = std::min(box->row1 + 1, picture->tilerows);
+  const uint32_t cols = std::min(box->col1 + 1, picture->tilecols);
+  TPictureTileBox found{UINT32_MAX, UINT32_MAX, 0, 0};
+  bool any = false;
+  if (box->col0 >= cols) return TPictureTileBox{1, 1, 0, 0};
+  for (uint32_t tr = box->row0; tr < rows; ++tr) {
+    const TPictureSlot* row = picture->rowtab[tr];
+    uint32_t first = box->col0;
+    while (first < cols && slotIsWhite(row[first])) ++first;
+    if (first >= cols) continue;
+    uint32_t last = cols - 1;
+    while (slotIsWhite(row[last])) --last;
+    any = true;
+    found.row0 = std::min(found.row0, tr);
+    found.row1 = tr;
+    found.col0 = std::min(found.col0, first);
+    found.col1 = std::max(found.col1, last);
+  }
+  return any ? found : TPictureTileBox{1, 1, 0, 0};
+}
+
+extern "C" {
+
 /* NotTPicture: inverts every pixel, whole tiles (edge padding included). Recording:
  * unmarked slots are saved and get the inverse as a new tile; a spare tile allocated
  * beforehand takes the place of a new tile that cannot be allocated, and every slot

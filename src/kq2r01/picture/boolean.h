@@ -57,4 +57,8 @@ int NotTPicture(TPicture* picture);
 int TPictureAndTile(TPicture* picture, const uint32_t* mask);
 }
 
+// TPictureNonWhiteBox looking only at the slots inside the box: the same box wherever
+// the picture is white outside it, at the cost of the box's slots.
+TPictureTileBox tpNonWhiteBoxIn(TPicture* picture, const TPictureTileBox* box);
+
 #endif

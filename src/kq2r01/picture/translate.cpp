@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "src/kq2r01/picture/boolean.h"
 #include "src/kq2r01/picture/tile_ops.h"
 #include "src/kq2r01/rast/raster_error.h"
 
@@ -63,14 +64,29 @@ bool refused(TPicture* p, const char* name) {
 // Tiles are fetched this many slots ahead of the shifts.
 constexpr int kShiftAhead = 8;
 
-// Horizontal shift by s (1..31) of every tile row; left when toward column 0.
-int shiftHorizontal(TPicture* p, int s, bool left) {
+// The tile rows and columns (inclusive) a move visits: the whole grid, or for a move in
+// a box the part outside of which every slot is 0 (white, unmarked). Slots outside it
+// would only be visited as white next to white, which changes nothing, so a move that
+// keeps to it gives the same slots; it is widened or moved along with the content.
+struct Live {
+  int r0, c0, r1, c1;
+  bool empty() const { return r0 > r1 || c0 > c1; }
+};
+
+Live wholeGrid(const TPicture* p) { return {0, 0, int(p->tilerows) - 1, int(p->tilecols) - 1}; }
+
+// Horizontal shift by s (1..31) of every tile row of the live range; left when toward
+// column 0. The range widens by the column the content spills into.
+int shiftHorizontal(TPicture* p, int s, bool left, Live& live) {
   tpPictureChanged(p);
   const int cols = static_cast<int>(p->tilecols);
-  for (uint32_t tr = 0; tr < p->tilerows; ++tr) {
+  if (live.empty()) live = {1, 1, 0, 0};  // nothing to visit; the counters still count
+  else if (left) live.c0 = std::max(live.c0 - 1, 0);
+  else live.c1 = std::min(live.c1 + 1, cols - 1);
+  for (int tr = live.r0; tr <= live.r1; ++tr) {
     TPictureSlot* row = p->rowtab[tr];
-    for (int k = 0; k < cols; ++k) {
-      const int tc = left ? k : cols - 1 - k;
+    for (int k = live.c0; k <= live.c1; ++k) {
+      const int tc = left ? k : live.c1 - (k - live.c0);
       const int from = left ? tc + 1 : tc - 1;  // the neighbour moving in
       const TPictureSlot other = (from >= 0 && from < cols) ? row[from] : kTPictureWhiteSlot;
       TPictureSlot& cur = row[tc];
@@ -100,20 +116,24 @@ int shiftHorizontal(TPicture* p, int s, bool left) {
   return 1;
 }
 
-// Vertical shift by s (1..31) of every tile column; up when toward row 0. The tile rows
-// are taken in the order that reads each neighbour before it changes (top down when up),
-// a whole row of slots at a time.
-int shiftVertical(TPicture* p, int s, bool up) {
+// Vertical shift by s (1..31) of every tile column of the live range; up when toward
+// row 0. The tile rows are taken in the order that reads each neighbour before it
+// changes (top down when up), a whole row of slots at a time. The range widens by the
+// row the content spills into.
+int shiftVertical(TPicture* p, int s, bool up, Live& live) {
   tpPictureChanged(p);
   const int rows = static_cast<int>(p->tilerows);
-  const uint32_t cols = p->tilecols;
+  if (live.empty()) live = {1, 1, 0, 0};  // nothing to visit; the counters still count
+  else if (up) live.r0 = std::max(live.r0 - 1, 0);
+  else live.r1 = std::min(live.r1 + 1, rows - 1);
+  const int cols = live.c1 + 1;
   uint32_t both[2 * kTileWords];  // the two tiles' words in picture order
-  for (int k = 0; k < rows; ++k) {
-    const int tr = up ? k : rows - 1 - k;
+  for (int k = live.r0; k <= live.r1; ++k) {
+    const int tr = up ? k : live.r1 - (k - live.r0);
     const int from = up ? tr + 1 : tr - 1;
     TPictureSlot* row = p->rowtab[tr];
     const TPictureSlot* neighbours = from >= 0 && from < rows ? p->rowtab[from] : nullptr;
-    for (uint32_t tc = 0; tc < cols; ++tc) {
+    for (int tc = live.c0; tc < cols; ++tc) {
       const TPictureSlot other = neighbours ? neighbours[tc] : kTPictureWhiteSlot;
       TPictureSlot& cur = row[tc];
       if (tc + kShiftAhead < cols) {
@@ -139,11 +159,12 @@ int shiftVertical(TPicture* p, int s, bool up) {
   return 1;
 }
 
-// Moves every tile row's slots k places (k < tilecols); left when toward column 0.
-void moveSlotsHorizontal(TPicture* p, uint32_t k, bool left) {
+// Moves the slots of every tile row of the live range k places (k < tilecols); left
+// when toward column 0. The range moves with them (empty when all of it is lost).
+void moveSlotsHorizontal(TPicture* p, uint32_t k, bool left, Live& live) {
   tpPictureChanged(p);
   const uint32_t cols = p->tilecols;
-  for (uint32_t tr = 0; tr < p->tilerows; ++tr) {
+  for (int tr = live.r0; tr <= live.r1; ++tr) {
     TPictureSlot* row = p->rowtab[tr];
     TPictureSlot* lost = left ? row : row + (cols - k);
     for (uint32_t i = 0; i < k; ++i) tpSlotFreeTile(lost[i]);
@@ -155,33 +176,54 @@ void moveSlotsHorizontal(TPicture* p, uint32_t k, bool left) {
       std::fill(row, row + k, kTPictureWhiteSlot);
     }
   }
+  const int n = int(k), last = int(cols) - 1;
+  if (left) live.c0 = std::max(live.c0 - n, 0), live.c1 -= n;
+  else live.c0 += n, live.c1 = std::min(live.c1 + n, last);
 }
 
-// Moves whole tile rows k places (k < tilerows); up when toward row 0.
-void moveSlotsVertical(TPicture* p, uint32_t k, bool up) {
+// Moves the tile rows of the live range k places (k < tilerows); up when toward row 0.
+// Rows outside the range hold only 0 slots, so only the range's rows are moved, freed
+// and whitened. The range moves with them (empty when all of it is lost).
+void moveSlotsVertical(TPicture* p, uint32_t k, bool up, Live& live) {
   tpPictureChanged(p);
-  const uint32_t rows = p->tilerows, cols = p->tilecols;
-  TPictureSlot* slots = tpSlots(p);
-  TPictureSlot* lost = up ? slots : slots + size_t(rows - k) * cols;
-  for (size_t i = 0; i < size_t(k) * cols; ++i) tpSlotFreeTile(lost[i]);
-  const size_t keep = size_t(rows - k) * cols;
+  const int rows = int(p->tilerows), n = int(k);
+  const size_t cols = p->tilecols;
+  auto row = [&](int tr) { return p->rowtab[tr]; };
+  auto whiten = [&](int from, int to) {
+    if (from <= to) std::fill(row(from), row(to) + cols, kTPictureWhiteSlot);
+  };
   if (up) {
-    std::memmove(slots, slots + size_t(k) * cols, keep * sizeof(TPictureSlot));
-    std::fill(slots + keep, slots + size_t(rows) * cols, kTPictureWhiteSlot);
+    // Rows 0 .. k - 1 are lost; rows k .. go up by k; what is left at the range's foot
+    // becomes white.
+    for (int tr = live.r0; tr <= std::min(live.r1, n - 1); ++tr)
+      for (size_t c = 0; c < cols; ++c) tpSlotFreeTile(row(tr)[c]);
+    const int first = std::max(live.r0, n);
+    if (first <= live.r1) std::memmove(row(first - n), row(first), size_t(live.r1 - first + 1) * cols * sizeof(TPictureSlot));
+    whiten(std::max(live.r0, live.r1 - n + 1), live.r1);
+    live.r0 = first - n, live.r1 -= n;
   } else {
-    std::memmove(slots + size_t(k) * cols, slots, keep * sizeof(TPictureSlot));
-    std::fill(slots, slots + size_t(k) * cols, kTPictureWhiteSlot);
+    for (int tr = std::max(live.r0, rows - n); tr <= live.r1; ++tr)
+      for (size_t c = 0; c < cols; ++c) tpSlotFreeTile(row(tr)[c]);
+    const int last = std::min(live.r1, rows - 1 - n);
+    if (live.r0 <= last) std::memmove(row(live.r0 + n), row(live.r0), size_t(last - live.r0 + 1) * cols * sizeof(TPictureSlot));
+    whiten(live.r0, std::min(live.r1, live.r0 + n - 1));
+    live.r0 += n, live.r1 = last + n;
   }
 }
 
-// One translation in one direction: n pixels; horizontal or vertical; toward 0 or not.
-int translate(TPicture* p, int n, bool horizontal, bool towardZero, const char* name) {
+// One translation in one direction: n pixels; horizontal or vertical; toward 0 or not;
+// over the live range (the whole grid, or the box of a move in a box).
+int translate(TPicture* p, int n, bool horizontal, bool towardZero, const char* name, Live& live) {
   tpPictureChanged(p);
   if (refused(p, name)) return 0;
   if (n <= 0) return 1;
   const uint32_t extent = horizontal ? p->columns : p->rows;
   if (static_cast<uint32_t>(n) >= extent) {
-    ClearTPicture(p);
+    if (!live.empty()) {
+      const TPictureTileBox box{uint32_t(live.r0), uint32_t(live.c0), uint32_t(live.r1), uint32_t(live.c1)};
+      ClearTPictureIn(p, &box);
+    }
+    live = {1, 1, 0, 0};
     return 1;
   }
   if (!tpClearPadding(p)) return 0;
@@ -189,15 +231,35 @@ int translate(TPicture* p, int n, bool horizontal, bool towardZero, const char* 
   const int s = n % 32;
   if (k > 0) {
     if (horizontal)
-      moveSlotsHorizontal(p, k, towardZero);
+      moveSlotsHorizontal(p, k, towardZero, live);
     else
-      moveSlotsVertical(p, k, towardZero);
+      moveSlotsVertical(p, k, towardZero, live);
   }
   if (s != 0) {
-    const int ok = horizontal ? shiftHorizontal(p, s, towardZero) : shiftVertical(p, s, towardZero);
+    const int ok = horizontal ? shiftHorizontal(p, s, towardZero, live) : shiftVertical(p, s, towardZero, live);
     if (!ok) return 0;
   }
   return towardZero ? 1 : tpClearPadding(p);
+}
+
+int translate(TPicture* p, int n, bool horizontal, bool towardZero, const char* name) {
+  Live live = wholeGrid(p);
+  return translate(p, n, horizontal, towardZero, name, live);
+}
+
+// The larger magnitude first (vertical on a tie); the second move is not made when the
+// first fails.
+int translateBoth(TPicture* p, int dx, int dy, Live& live) {
+  auto horizontal = [&] {
+    return dx > 0 ? translate(p, dx, true, false, "TranslateRightTPicture", live)
+           : dx < 0 ? translate(p, -dx, true, true, "TranslateLeftTPicture", live) : 1;
+  };
+  auto vertical = [&] {
+    return dy > 0 ? translate(p, dy, false, false, "TranslateDownTPicture", live)
+           : dy < 0 ? translate(p, -dy, false, true, "TranslateUpTPicture", live) : 1;
+  };
+  if (std::abs(dx) > std::abs(dy)) return horizontal() && vertical() ? 1 : 0;
+  return vertical() && horizontal() ? 1 : 0;
 }
 
 }  // namespace
@@ -244,15 +306,23 @@ extern "C" {
  * not made when the first fails. Refused with error 3 while recording undo. */
 int TranslateTPicture(TPicture* picture, int dx, int dy) {
   if (refused(picture, "TranslateTPicture")) return 0;
-  auto horizontal = [&] {
-    return dx > 0 ? TranslateRightTPicture(picture, dx) : dx < 0 ? TranslateLeftTPicture(picture, -dx) : 1;
-  };
-  auto vertical = [&] {
-    return dy > 0 ? TranslateDownTPicture(picture, dy) : dy < 0 ? TranslateUpTPicture(picture, -dy) : 1;
-  };
-  if (std::abs(dx) > std::abs(dy)) return horizontal() && vertical() ? 1 : 0;
-  return vertical() && horizontal() ? 1 : 0;
+  Live live = wholeGrid(picture);
+  return translateBoth(picture, dx, dy, live);
 }
+
+}  // extern "C"
+
+int tpTranslateTPictureIn(TPicture* picture, int dx, int dy, TPictureTileBox* box) {
+  if (refused(picture, "TranslateTPicture")) return 0;
+  const TPictureTileBox grid{0, 0, picture->tilerows - 1, picture->tilecols - 1};
+  Live live{int(box->row0), int(box->col0), int(std::min(box->row1, grid.row1)), int(std::min(box->col1, grid.col1))};
+  const int ok = translateBoth(picture, dx, dy, live);
+  *box = live.empty() ? TPictureTileBox{1, 1, 0, 0}
+                      : TPictureTileBox{uint32_t(live.r0), uint32_t(live.c0), uint32_t(live.r1), uint32_t(live.c1)};
+  return ok;
+}
+
+extern "C" {
 
 int TranslateLeftTPicture(TPicture* picture, int n) {
   return translate(picture, n, true, true, "TranslateLeftTPicture");
@@ -275,22 +345,26 @@ int TranslateDownTPicture(TPicture* picture, int n) {
  * tile cannot be allocated (error 1; the picture then partly shifted). */
 int ShiftLeftTPicture(TPicture* picture, int s) {
   if (refused(picture, "ShiftLeftTPicture")) return 0;
-  return s <= 0 || s >= 32 ? 1 : shiftHorizontal(picture, s, true);
+  Live whole = wholeGrid(picture);
+  return s <= 0 || s >= 32 ? 1 : shiftHorizontal(picture, s, true, whole);
 }
 
 int ShiftRightTPicture(TPicture* picture, int s) {
   if (refused(picture, "ShiftRightTPicture")) return 0;
-  return s <= 0 || s >= 32 ? 1 : shiftHorizontal(picture, s, false);
+  Live whole = wholeGrid(picture);
+  return s <= 0 || s >= 32 ? 1 : shiftHorizontal(picture, s, false, whole);
 }
 
 int ShiftUpTPicture(TPicture* picture, int s) {
   if (refused(picture, "ShiftUpTPicture")) return 0;
-  return s <= 0 || s >= 32 ? 1 : shiftVertical(picture, s, true);
+  Live whole = wholeGrid(picture);
+  return s <= 0 || s >= 32 ? 1 : shiftVertical(picture, s, true, whole);
 }
 
 int ShiftDownTPicture(TPicture* picture, int s) {
   if (refused(picture, "ShiftDownTPicture")) return 0;
-  return s <= 0 || s >= 32 ? 1 : shiftVertical(picture, s, false);
+  Live whole = wholeGrid(picture);
+  return s <= 0 || s >= 32 ? 1 : shiftVertical(picture, s, false, whole);
 }
 
 /* Shift...TileIntoTile: shifts the tile s pixels (1 to 31) and ORs the pixels that
@@ -334,8 +408,10 @@ TPicture* MinimizeTPicture(TPicture* picture, uint32_t* xoffset, uint32_t* yoffs
   FindTileBoundsTPicture(picture, &x0, &y0, &x1, &y1);
   if (x1 == 0 && y1 == 0) return ResizeTPicture(picture, 32, 32);
   // Whole tiles only: slot moves, no pixel work, no padding involved.
-  if (x0 > 0) moveSlotsHorizontal(picture, x0 / 32, true);
-  if (y0 > 0) moveSlotsVertical(picture, y0 / 32, true);
+  Live whole = wholeGrid(picture);
+  if (x0 > 0) moveSlotsHorizontal(picture, x0 / 32, true, whole);
+  whole = wholeGrid(picture);
+  if (y0 > 0) moveSlotsVertical(picture, y0 / 32, true, whole);
   *xoffset = x0;
   *yoffset = y0;
   return ResizeTPicture(picture, y1 - y0 + 1, x1 - x0 + 1);

@@ -88,6 +88,10 @@ TPicture* rastResizeImage(TPicture* image, int32_t rows, int32_t columns);
 int rastSetDisplayInterrupt(TPictureInterruptFunction callback);
 
 TPicture* rastTranslateImageData(TPicture* image, double dx, double dy, int copy);
+// rastTranslateImageData in place (copy 0) for an image whose slots outside the box are
+// all 0: the same slots, visiting only the box and where the content moves; the box
+// becomes the one outside of which the moved image's slots are 0.
+TPicture* rastTranslateImageDataIn(TPicture* image, double dx, double dy, TPictureTileBox* box);
 int rastTranslateImage(TPicture* image, double dx, double dy);
 TPicture* rastScaleImage(TPicture* image, double rowFactor, double columnFactor, int keep);
 TPicture* rastScaleImageWindow(TPicture* image, int32_t columns, int32_t rows,

@@ -350,6 +350,22 @@ TPicture* rastTranslateImageData(TPicture* image, double dx, double dy, int copy
   return d;
 }
 
+TPicture* rastTranslateImageDataIn(TPicture* image, double dx, double dy, TPictureTileBox* box) {
+  static const char kName[] = "rastTranslateImageData";
+  if (noImage(image, kName)) return nullptr;
+  const double cols = image->columns, rows = image->rows;
+  if (!(dx >= -cols && dx <= cols) || !(dy >= -rows && dy <= rows)) {
+    ClearTPictureIn(image, box);
+    *box = TPictureTileBox{1, 1, 0, 0};
+    return image;
+  }
+  if (!tpTranslateTPictureIn(image, rastRound32(dx), rastRound32(dy), box)) {
+    FreeTPicture(image);  // as rastTranslateImageData in place
+    return nullptr;
+  }
+  return image;
+}
+
 int rastTranslateImage(TPicture* image, double, double) {
   static const char kName[] = "rastTranslateImage";
   if (noImage(image, kName)) return 0;

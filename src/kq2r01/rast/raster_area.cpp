@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <utility>
 
 #include "src/kq2r01/picture/translate.h"
@@ -65,19 +66,55 @@ int stepFailure(RasterSet& x, bool recorded) {
   return RasterSetPanic(x);
 }
 
+// T1 and T2 fitted to M and cleared (inside their known boxes when the set has them;
+// the boxes then say that both are white).
 bool fitWork(RasterSet& x) {
+  const RasterSet before = x;
   if (!RasterFit(x.t1, x.m) || !RasterFit(x.t2, x.m)) return false;
-  rastClearImage(x.t1);
-  rastClearImage(x.t2);
+  if (x.boxes) kq2r01::RasterDropReplaced(*x.boxes, before, x);
+  kq2r01::RasterClearKnown(x.t1, x.boxes);
+  kq2r01::RasterClearKnown(x.t2, x.boxes);
+  if (x.boxes) {
+    x.boxes->set(x.t1, kq2r01::kRasterNoTiles);
+    x.boxes->set(x.t2, kq2r01::kRasterNoTiles);
+  }
   return true;
 }
 
 TPicture* shifted(TPicture* p, double dx, double dy) { return rastTranslateImageData(p, dx, dy, 0); }
 
+// The shift of T1 when the set knows T1's box: only the box's tiles (and those the
+// content moves into) are visited, and the box follows the content.
+TPicture* shiftedKnown(RasterSet& x, double dx, double dy) {
+  const TPictureTileBox* known = x.boxes ? x.boxes->find(x.t1) : nullptr;
+  if (!known) return shifted(x.t1, dx, dy);
+  TPictureTileBox box = *known;
+  TPicture* p = rastTranslateImageDataIn(x.t1, dx, dy, &box);
+  if (p) x.boxes->set(p, box);
+  return p;
+}
+
+// From here on only these boxes are known (each picture null or white outside its box).
+void knowOnly(RasterSet& x, std::initializer_list<std::pair<const TPicture*, TPictureTileBox>> boxes) {
+  if (!x.boxes) return;
+  *x.boxes = {};
+  for (const auto& [p, box] : boxes) x.boxes->set(p, box);
+}
+
 // True when the pick left the image white. An image that still holds a pixel answers
 // at its first one; only a white image goes on to the whole test, whose pack leaves it
 // with white slots alone, as the steps for everything picked take it.
 bool everythingPicked(TPicture* m) { return (!m || !tpPictureHoldsPixels(m)) && rastImageIsAllWhite(m); }
+
+// Known after a move or copy of the selection picked in the box: T2 inside the box, T1
+// inside its shifted box, S inside both (it was cleared in the first, with undo marks,
+// and holds the moved selection in the second).
+void knowMovedSelection(RasterSet& x, const TPictureTileBox& picked) {
+  const TPictureTileBox* t1 = x.boxes ? x.boxes->find(x.t1) : nullptr;
+  if (!t1) return knowOnly(x, {});
+  const TPictureTileBox shifted = *t1;
+  knowOnly(x, {{x.t1, shifted}, {x.t2, picked}, {x.s, kq2r01::RasterBoxUnion(picked, shifted)}});
+}
 
 int EditErase(RasterSet& x) {
   if (!fitWork(x)) return stepFailure(x, false);
@@ -91,12 +128,13 @@ int EditErase(RasterSet& x) {
     std::swap(x.m, x.s);
     rastUndoDisableImage(x.s);
     // The selection is white outside its box: the OR and the clear work inside it.
-    const TPictureTileBox picked = rastImageNonWhiteBox(x.m);
+    const TPictureTileBox picked = kq2r01::RasterNonWhiteBox(x.m, x.boxes);
     if (!rastOrImageIn(x.s, x.m, 0, &picked)) return stepFailure(x, false);
     rastUndoEnableImage(x.m);
     rastClearImageIn(x.m, &picked);
+    knowOnly(x, {{x.t1, kq2r01::kRasterNoTiles}, {x.t2, kq2r01::kRasterNoTiles}});
   } else {
-    const TPictureTileBox picked = rastImageNonWhiteBox(x.s);
+    const TPictureTileBox picked = kq2r01::RasterNonWhiteBox(x.s, x.boxes);
     if (!rastOrImageIn(x.m, x.s, 0, &picked)) return stepFailure(x, true);
     if (!rastUndoInquireSharedImage(x.m, x.t2)) {
       RSetColorForeground();
@@ -105,7 +143,17 @@ int EditErase(RasterSet& x) {
     rastUndoToggleImage(x.m);
     RasterRedrawBackground(x.t2);
     rastUndoInquireReleaseImage(x.m, x.t2);
-    rastClearImage(x.t2);
+    // The inquiry wrote T2 (cleared before) only at the slots of M's step.
+    if (x.boxes) {
+      const TPictureTileBox step = kq2r01::RasterStepTiles(x.m);
+      rastClearImageIn(x.t2, &step);
+    } else {
+      rastClearImage(x.t2);
+    }
+    // Known afterwards: T1 and T2 white; S (not changed) as before.
+    const TPictureTileBox* s = x.boxes ? x.boxes->find(x.s) : nullptr;
+    if (s) knowOnly(x, {{x.t1, kq2r01::kRasterNoTiles}, {x.t2, kq2r01::kRasterNoTiles}, {x.s, *s}});
+    else knowOnly(x, {{x.t1, kq2r01::kRasterNoTiles}, {x.t2, kq2r01::kRasterNoTiles}});
   }
   RSetColorForeground();
   return kRasterOk;
@@ -120,26 +168,29 @@ int EditMove(RasterSet& x, double dx, double dy) {
     rastUndoDisableImage(x.s);
     // T1 starts cleared and the selection is white outside its box, T1 outside the
     // shifted box: the same steps over the whole pictures would change nothing there.
-    const TPictureTileBox picked = rastImageNonWhiteBox(x.m);
+    const TPictureTileBox picked = kq2r01::RasterNonWhiteBox(x.m, x.boxes);
     if (!rastOrImageIn(x.t1, x.m, 0, &picked)) return stepFailure(x, false);
-    x.t1 = shifted(x.t1, dx, dy);
+    if (x.boxes) x.boxes->set(x.t1, picked);
+    x.t1 = shiftedKnown(x, dx, dy);
     if (!x.t1) return stepFailure(x, false);
     RasterUndoResetLink(x.m);
     rastUndoEnableImage(x.m);
     rastClearImageIn(x.m, &picked);
-    const TPictureTileBox moved = rastImageNonWhiteBox(x.t1);
+    const TPictureTileBox moved = kq2r01::RasterNonWhiteBox(x.t1, x.boxes);
     if (!rastOrImageIn(x.m, x.t1, 1, &moved)) return stepFailure(x, true);
     RasterRedrawForeground(x.m);
+    const TPictureTileBox* t1 = x.boxes ? x.boxes->find(x.t1) : nullptr;
+    if (t1) knowOnly(x, {{x.t1, *t1}, {x.t2, kq2r01::kRasterNoTiles}});
     return kRasterOk;
   }
   RSetEverythingPicked(0);
   rastUndoDisableImage(x.s);
-  RasterUndoResetLink(x.m);
+  const bool stepEmptied = RasterUndoResetLink(x.m) != 0;  // then M's step holds the OR below
   rastUndoEnableImage(x.m);
   // The steps below work inside the selection's box of tiles (before the shift) and the
   // shifted selection's (after it): T1 and T2 start cleared and S is white outside its
   // box, so the same steps over the whole pictures would change nothing outside.
-  const TPictureTileBox picked = rastImageNonWhiteBox(x.s);
+  const TPictureTileBox picked = kq2r01::RasterNonWhiteBox(x.s, x.boxes);
   if (!rastOrImageIn(x.m, x.s, 0, &picked)) {
     RasterRedrawForeground(x.s);
     return stepFailure(x, true);
@@ -150,22 +201,31 @@ int EditMove(RasterSet& x, double dx, double dy) {
   }
   RasterRedrawBackground(x.t1);
   rastUndoInquireReleaseImage(x.m, x.t1);
-  rastClearImage(x.t1);
+  // The inquiry wrote T1 (cleared before) only at the slots of M's step: those the OR
+  // recorded inside the selection's box, when the step started empty.
+  if (x.boxes) {
+    const TPictureTileBox step = stepEmptied ? picked : kq2r01::RasterStepTiles(x.m);
+    rastClearImageIn(x.t1, &step);
+  } else {
+    rastClearImage(x.t1);
+  }
   rastUndoToggleImage(x.m);  // M without the selection, its record holding the old state
   rastPackWhiteImage(x.m);
   // From here a failure toggles M back: the image as before the move.
   if (!rastOrThenAndImageIn(x.t2, x.s, x.m, &picked)) return stepFailure(x, true);
   rastPackWhiteImage(x.t2);
   if (!rastOrImageIn(x.t1, x.s, 0, &picked)) return stepFailure(x, true);
-  x.t1 = shifted(x.t1, dx, dy);
+  if (x.boxes) x.boxes->set(x.t1, picked);
+  x.t1 = shiftedKnown(x, dx, dy);
   if (!x.t1) return stepFailure(x, true);
   rastUndoEnableImage(x.s);
   rastClearImageIn(x.s, &picked);  // S is white outside the box it was picked in
-  const TPictureTileBox moved = rastImageNonWhiteBox(x.t1);
+  const TPictureTileBox moved = kq2r01::RasterNonWhiteBox(x.t1, x.boxes);
   if (!rastOrThenMaskSourceImageIn(x.s, x.t1, x.m, &moved)) return stepFailure(x, true);
   rastPackWhiteImage(x.t1);
   if (!rastOrImageIn(x.m, x.s, 0, &moved)) return stepFailure(x, true);
   RasterRedrawForeground(x.s);
+  knowMovedSelection(x, picked);
   return kRasterOk;
 }
 
@@ -175,21 +235,23 @@ int EditCopy(RasterSet& x, double dx, double dy) {
   RasterUndoDisableLink(x.m);
   rastUndoDisableImage(x.s);
   // Inside the selection's box and the shifted selection's, as for the move.
-  const TPictureTileBox picked = rastImageNonWhiteBox(x.s);
+  const TPictureTileBox picked = kq2r01::RasterNonWhiteBox(x.s, x.boxes);
   if (!rastOrThenAndImageIn(x.t2, x.s, x.m, &picked)) return stepFailure(x, false);
   rastPackWhiteImage(x.t2);
   if (!rastOrImageIn(x.m, x.s, 0, &picked)) return stepFailure(x, false);
   rastUndoEnableImage(x.m);
   if (!rastOrImageIn(x.t1, x.s, 0, &picked)) return stepFailure(x, true);
-  x.t1 = shifted(x.t1, dx, dy);
+  if (x.boxes) x.boxes->set(x.t1, picked);
+  x.t1 = shiftedKnown(x, dx, dy);
   if (!x.t1) return stepFailure(x, true);
   rastUndoEnableImage(x.s);
   rastClearImageIn(x.s, &picked);  // S is white outside the box it was picked in
-  const TPictureTileBox moved = rastImageNonWhiteBox(x.t1);
+  const TPictureTileBox moved = kq2r01::RasterNonWhiteBox(x.t1, x.boxes);
   if (!rastOrThenMaskSourceImageIn(x.s, x.t1, x.m, &moved)) return stepFailure(x, true);
   rastPackWhiteImage(x.t1);
   if (!rastOrImageIn(x.m, x.s, 0, &moved)) return stepFailure(x, true);
   RasterRedrawForeground(x.s);
+  knowMovedSelection(x, picked);
   return kRasterOk;
 }
 
@@ -197,14 +259,23 @@ typedef int (*EditFunction)(RasterSet&, double, double);
 
 int editEntry(EditFunction edit, const GeomPoint* from, const GeomPoint* to) {
   if (RGetPanicMode()) return kRasterPanic;
+  kq2r01::RasterBoxes known = kq2r01::RasterTakeBoxes();
   RasterSet x = RasterSetGet();
   if (!editPreamble(x)) return kRasterOk;
   if (!x.m) return kRasterFigureMemory;
+  const RasterSet before = x;
   if (!kq2r01::RasterFitLarger(x.s, x.m)) return stepFailure(x, false);
+  kq2r01::RasterDropReplaced(known, before, x);
+  known.drop(x.m);
+  if (kq2r01::RasterSelectAllPending()) known.drop(x.s);
   RasterSelectAllIfNecessary(x.m, x.s);
+  x.boxes = kq2r01::RasterBoxesInUse() ? &known : nullptr;
   const double dx = from && to ? to->x - from->x : 0, dy = from && to ? to->y - from->y : 0;
   const int r = edit(x, dx, dy);
-  if (r == kRasterOk) RasterSetPut(x);
+  if (r == kRasterOk) {
+    RasterSetPut(x);
+    kq2r01::RasterKeepBoxes(known, x);
+  }
   return r;
 }
 

@@ -15,6 +15,7 @@
 #include "src/kq2r01/rast/rast.h"
 #include "src/kq2r01/rast/rast_narrow.h"
 #include "src/kq2r01/rast/raster_error.h"
+#include "src/kq2r01/rast/raster_set.h"
 
 namespace {
 
@@ -179,6 +180,7 @@ void RasterInitialImage(void) {
 // ---- slots --------------------------------------------------------------------------
 
 int RGetAllImage(TPicture** image, TPicture** selection, TPicture** tmp1, TPicture** tmp2) {
+  kq2r01::RasterForgetBoxes();  // the caller may change them in any way
   if (image) *image = MainImage[MainPtr];
   if (selection) *selection = SelectionBuffer;
   if (tmp1) *tmp1 = TmpBuffer1;
@@ -187,6 +189,7 @@ int RGetAllImage(TPicture** image, TPicture** selection, TPicture** tmp1, TPictu
 }
 
 void RSetAllImage(TPicture* image, TPicture* selection, TPicture* tmp1, TPicture* tmp2) {
+  kq2r01::RasterForgetBoxes();
   for (TPicture* old : {MainImage[MainPtr], SelectionBuffer, TmpBuffer1, TmpBuffer2})
     forgetLeaving(old, image, selection, tmp1, tmp2);
   MainImage[MainPtr] = image;
@@ -197,6 +200,7 @@ void RSetAllImage(TPicture* image, TPicture* selection, TPicture* tmp1, TPicture
 
 TPicture* RGetMainImage(void) { return MainImage[MainPtr]; }
 void RSetMainImage(TPicture* image) {
+  kq2r01::RasterForgetBoxes();
   forgetLeaving(MainImage[MainPtr], image, SelectionBuffer, TmpBuffer1, TmpBuffer2);
   MainImage[MainPtr] = image;
 }

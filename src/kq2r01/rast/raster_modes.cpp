@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "src/kq2r01/rast/rast.h"
+#include "src/kq2r01/rast/raster_set.h"
 
 namespace {
 
@@ -57,8 +58,15 @@ int RGetLastPickMode(void) { return LastUsedPickMode; }
 void RSetLastPickCommand(int code) { LastPickCommand = code; }
 int RGetLastPickCommand(void) { return LastPickCommand; }
 void RSetUnpickBuffer(TPicture* picture) { UnpickBuffer = picture; }
-TPicture* RGetUnpickBuffer(void) { return UnpickBuffer; }
-TPicture* RGetRasterizeImage(void) { return RasterizeImage; }
+// Whoever takes these buffers may change them: the boxes known of the set are forgotten.
+TPicture* RGetUnpickBuffer(void) {
+  kq2r01::RasterForgetBoxes();
+  return UnpickBuffer;
+}
+TPicture* RGetRasterizeImage(void) {
+  kq2r01::RasterForgetBoxes();
+  return RasterizeImage;
+}
 void RSetRasterizeImage(TPicture* picture) { RasterizeImage = picture; }
 
 void RSetPlotting(int flag) { Plotting = flag; }
@@ -96,6 +104,7 @@ namespace kq2r01 {
 
 void RasterForgetPicture(const TPicture* picture) {
   if (!picture) return;
+  RasterForgetBoxes();
   if (RasterizeImage == picture) RasterizeImage = nullptr;
   if (UnpickBuffer == picture) UnpickBuffer = nullptr;
   RasterDisplayForgetPicture(picture);

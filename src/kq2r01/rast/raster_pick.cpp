@@ -24,8 +24,97 @@ namespace kq2r01 {
 
 RasterSet RasterSetGet() {
   RasterSet x;
-  RGetAllImage(&x.m, &x.s, &x.t1, &x.t2);
+  RGetAllImage(&x.m, &x.s, &x.t1, &x.t2);  // forgets the known boxes
   return x;
+}
+
+namespace {
+RasterBoxes g_known;  // what the last window or polygon pick, erase, move or copy left
+bool g_use_boxes = true;
+}
+
+void RasterUseBoxes(bool on) {
+  g_use_boxes = on;
+  g_known.count = 0;
+}
+
+bool RasterBoxesInUse() { return g_use_boxes; }
+
+const TPictureTileBox* RasterBoxes::find(const TPicture* picture) const {
+  for (int i = 0; i < count; ++i)
+    if (entries[i].picture == picture) return &entries[i].box;
+  return nullptr;
+}
+
+void RasterBoxes::set(const TPicture* picture, const TPictureTileBox& box) {
+  drop(picture);
+  if (picture && count < 4) entries[count++] = {picture, box};
+}
+
+void RasterBoxes::drop(const TPicture* picture) {
+  for (int i = 0; i < count; ++i)
+    if (entries[i].picture == picture) entries[i--] = entries[--count];
+}
+
+RasterBoxes RasterTakeBoxes() {
+  const RasterBoxes known = g_known;
+  g_known.count = 0;
+  return known;
+}
+
+void RasterKeepBoxes(const RasterBoxes& boxes, const RasterSet& x) {
+  g_known.count = 0;
+  if (!g_use_boxes) return;
+  for (int i = 0; i < boxes.count; ++i) {
+    const TPicture* p = boxes.entries[i].picture;
+    if (p && (p == x.m || p == x.s || p == x.t1 || p == x.t2)) g_known.set(p, boxes.entries[i].box);
+  }
+}
+
+void RasterForgetBoxes() { g_known.count = 0; }
+
+void RasterDropReplaced(RasterBoxes& boxes, const RasterSet& before, const RasterSet& after) {
+  // A replaced picture is freed; its address may come back as any new one.
+  if (before.m != after.m) boxes.drop(before.m);
+  if (before.s != after.s) boxes.drop(before.s);
+  if (before.t1 != after.t1) boxes.drop(before.t1);
+  if (before.t2 != after.t2) boxes.drop(before.t2);
+}
+
+TPictureTileBox RasterStepTiles(TPicture* picture) {
+  if (!picture || !picture->undolist || picture->undocount <= 0) return kRasterNoTiles;
+  const TPictureSlot* slots = tpSlots(picture);
+  size_t first = SIZE_MAX, last = 0;
+  uint32_t c0 = UINT32_MAX, c1 = 0;
+  for (int32_t i = 0; i < picture->undocount; ++i) {
+    if (!picture->undolist[i].slot) continue;
+    const size_t index = size_t(picture->undolist[i].slot - slots);
+    const uint32_t tc = uint32_t(index % picture->tilecols);
+    first = std::min(first, index), last = std::max(last, index);
+    c0 = std::min(c0, tc), c1 = std::max(c1, tc);
+  }
+  if (first == SIZE_MAX) return kRasterNoTiles;
+  return {uint32_t(first / picture->tilecols), c0, uint32_t(last / picture->tilecols), c1};
+}
+
+bool RasterSelectAllPending() { return RGetLastPickCommand() == 33 && RGetUnPicked() == 0; }
+
+TPictureTileBox RasterBoxUnion(const TPictureTileBox& a, const TPictureTileBox& b) {
+  const bool aEmpty = a.row0 > a.row1 || a.col0 > a.col1, bEmpty = b.row0 > b.row1 || b.col0 > b.col1;
+  if (aEmpty) return b;
+  if (bEmpty) return a;
+  return {std::min(a.row0, b.row0), std::min(a.col0, b.col0), std::max(a.row1, b.row1), std::max(a.col1, b.col1)};
+}
+
+TPictureTileBox RasterNonWhiteBox(TPicture* picture, const RasterBoxes* boxes) {
+  const TPictureTileBox* known = boxes && picture ? boxes->find(picture) : nullptr;
+  return known ? tpNonWhiteBoxIn(picture, known) : rastImageNonWhiteBox(picture);
+}
+
+void RasterClearKnown(TPicture* picture, const RasterBoxes* boxes) {
+  const TPictureTileBox* known = boxes && picture ? boxes->find(picture) : nullptr;
+  if (known) rastClearImageIn(picture, known);
+  else rastClearImage(picture);
 }
 
 void RasterSetPut(const RasterSet& x) { RSetAllImage(x.m, x.s, x.t1, x.t2); }
@@ -82,20 +171,35 @@ bool sameSize(const TPicture* a, const TPicture* b) {
 /* The pick step: the frame of every figure and window pick. */
 int RasterPickStep(int code, bool fitBuffers, bool redraw, RasterSelectFunction select, void* figure) {
   if (RGetPanicMode()) return kRasterPanic;
+  RasterBoxes known = RasterTakeBoxes();
   RasterSet x = RasterSetGet();
   if (!x.m || !x.s) return kRasterFigureMemory;
-  rastUndoDisableImage(x.s);
+  rastUndoDisableImage(x.s);  // marks go: the slots known to be 0 stay 0
   RasterUndoDisableLink(x.m);
+  known.drop(x.m);
   if (fitBuffers || !sameSize(x.t1, x.m) || !sameSize(x.t2, x.m)) {
+    const RasterSet before = x;
     if (!RasterFit(x.s, x.m) || !RasterFit(x.t1, x.m) || !RasterFit(x.t2, x.m)) {
       RasterGather(x, false, false, true);
       return RasterSetPanic(x);
     }
+    RasterDropReplaced(known, before, x);
   }
-  rastClearImage(x.t1);
-  rastClearImage(x.t2);
-  if (RGetPickCount() == 0) rastClearImage(x.s);
+  RasterBoxes now;  // what holds from here on, for the picks that keep it
+  RasterClearKnown(x.t1, &known);
+  RasterClearKnown(x.t2, &known);
+  now.set(x.t1, kRasterNoTiles);
+  now.set(x.t2, kRasterNoTiles);
+  if (RGetPickCount() == 0) {
+    RasterClearKnown(x.s, &known);
+    now.set(x.s, kRasterNoTiles);
+  } else if (const TPictureTileBox* b = known.find(x.s)) {
+    now.set(x.s, *b);
+  }
+  if (RasterSelectAllPending()) now.drop(x.s);
   RasterSelectAllIfNecessary(x.m, x.s);
+  // Only the window and polygon picks say where they wrote.
+  if (g_use_boxes && (select == RasterSelectWindow || select == RasterSelectPolygon)) x.boxes = &now;
   const int result = select(x, figure);
   if (result == kRasterPanicked) return kRasterFailed;
   TPicture* unpick = (RGetCutMode() == 1 && RGetPickMode() == 1) || (RGetCutMode() == 0 && RGetPickMode() == 2)
@@ -109,6 +213,7 @@ int RasterPickStep(int code, bool fitBuffers, bool redraw, RasterSelectFunction 
   RSetLastPickCommand(code);
   RSetLastPickMode(RGetPickMode());
   RasterSetPut(x);
+  if (x.boxes) RasterKeepBoxes(*x.boxes, x);
   return result;
 }
 
@@ -127,8 +232,8 @@ int pickRecovery(RasterSet& x, bool cutStarted) {
 // Steps 2-4 of the window and polygon picks, T1 holding the filled area (T2 cleared).
 // Every step takes place inside the area's box of tiles: T1 and T2 are white outside
 // it, so the same steps over the whole pictures would change nothing there.
-int cutArea(RasterSet& x) {
-  const TPictureTileBox box = rastImageNonWhiteBox(x.t1);
+int cutArea(RasterSet& x, const TPictureTileBox& area) {
+  const TPictureTileBox box = x.boxes ? tpNonWhiteBoxIn(x.t1, &area) : rastImageNonWhiteBox(x.t1);
   if (!rastOrImageIn(x.t2, x.t1, 0, &box)) return pickRecovery(x, false);     // T2 = the area
   // T1 = the pixels inside, then cut out of M (T2 consumed). On failure T1 holds exactly
   // what was cut so far and T2 the rest of the area: T1 goes back, T2 does not.
@@ -138,11 +243,30 @@ int cutArea(RasterSet& x) {
     return kRasterPanicked;
   }
   if (!rastOrImageIn(x.t2, x.t1, 0, &box)) return pickRecovery(x, true);
+  if (x.boxes) {
+    // T1 and T2 started cleared: now they hold pixels inside the box only, and so does S
+    // beyond what it held.
+    x.boxes->set(x.t1, box);
+    x.boxes->set(x.t2, box);
+    if (const TPictureTileBox* s = x.boxes->find(x.s)) x.boxes->set(x.s, RasterBoxUnion(*s, box));
+  }
   if (speckleFilling()) return kRasterOk;
   if (!rastAndNotImageIn(x.t2, x.s, 0, &box)) return pickRecovery(x, true);
   rastPackWhiteImage(x.t2);
   if (!rastOrImageIn(x.s, x.t2, 0, &box)) return pickRecovery(x, true);
   return kRasterOk;
+}
+
+// The tiles a figure filled into a cleared T1 can lie in: those of its extents, a pixel
+// wider on every side, inside the picture.
+TPictureTileBox areaTiles(const TPicture* p, double x0, double y0, double x1, double y1) {
+  auto tile = [](double v, uint32_t count) {
+    const double t = std::floor(v / 32.0);
+    return t <= 0 ? 0u : t >= double(count - 1) ? count - 1 : uint32_t(t);
+  };
+  if (!(x0 <= x1 && y0 <= y1)) return TPictureTileBox{0, 0, p->tilerows - 1, p->tilecols - 1};
+  return {tile(y0 - 1, p->tilerows), tile(x0 - 1, p->tilecols), tile(y1 + 1, p->tilerows),
+          tile(x1 + 1, p->tilecols)};
 }
 
 // Clamps the window to the picture; false when it does not overlap the picture at all
@@ -201,7 +325,7 @@ int RasterSelectWindow(RasterSet& x, void* figure) {
     rastClearImage(x.t1);
     return kRasterOk;
   }
-  return cutArea(x);
+  return cutArea(x, areaTiles(x.t1, e.xmin, e.ymin, e.xmax, e.ymax));
 }
 
 int RasterSelectSpecklesWindow(RasterSet& x, void* figure) {
@@ -218,6 +342,21 @@ int RasterSelectSpecklesWindow(RasterSet& x, void* figure) {
   return takeSpeckles(x);
 }
 
+namespace {
+
+// The tiles of a polygon's points (the whole picture when it has none).
+TPictureTileBox polygonTiles(const TPicture* p, const GeomPolyline* pl) {
+  const int n = pl->points ? int(uint16_t(pl->count)) : 0;
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  for (int i = 0; i < n; ++i) {
+    x0 = std::min(x0, pl->points[i].x), x1 = std::max(x1, pl->points[i].x);
+    y0 = std::min(y0, pl->points[i].y), y1 = std::max(y1, pl->points[i].y);
+  }
+  return areaTiles(p, x0, y0, x1, y1);
+}
+
+}  // namespace
+
 int RasterSelectPolygon(RasterSet& x, void* figure) {
   const GeomPolyline* pl = static_cast<const GeomPolyline*>(figure);
   RSetGCColor(1);
@@ -228,7 +367,7 @@ int RasterSelectPolygon(RasterSet& x, void* figure) {
     return kRasterOk;
   }
   rastPackBlackImage(x.t1);
-  return cutArea(x);
+  return cutArea(x, polygonTiles(x.t1, pl));
 }
 
 int RasterSelectSpecklesPolygon(RasterSet& x, void* figure) {
@@ -456,14 +595,19 @@ int RasterPickCopy(void) {
 
 int RasterPickAdd(void) {
   if (RGetPanicMode()) return kRasterPanic;
+  kq2r01::RasterBoxes known = kq2r01::RasterTakeBoxes();  // the pictures' slots stay
   RasterSet x = RasterSetGet();
   if (!x.m) return kRasterFigureMemory;
+  const RasterSet before = x;
   if (RGetPickingRaster() != 1 && !kq2r01::RasterFit(x.s, x.m)) return RasterSetPanic(x);
+  kq2r01::RasterDropReplaced(known, before, x);
+
   RSetColorHighlight();
   if (RGetPickingRaster() && RGetPickMode() == 2) std::swap(x.m, x.s);
   RSetPickMode(1);
   RSetPickingRaster(1);
   RasterSetPut(x);
+  kq2r01::RasterKeepBoxes(known, x);
   return kRasterOk;
 }
 
@@ -535,7 +679,7 @@ void RasterSelectAllIfNecessary(TPicture* main, TPicture* selection) {
   if (!main || !selection) return;
   RasterUndoDisableLink(main);
   rastUndoDisableImage(selection);
-  if (RGetLastPickCommand() != 33 || RGetUnPicked() != 0) return;
+  if (!kq2r01::RasterSelectAllPending()) return;
   const int last = RGetLastPickMode(), mode = RGetPickMode();
   if ((last == 1 && mode == 1) || (last != 1 && mode != 1)) rastOrImage(selection, main, 1);
   else rastOrImage(main, selection, 1);

@@ -15,15 +15,65 @@
 
 namespace kq2r01 {
 
+// Boxes known of the image set's pictures: for a picture, a box of tiles outside of
+// which each of its slots is 0 (white and unmarked, as a whole clear leaves them), so
+// that a clear or a search for its non-white tiles need only look inside. The window and
+// polygon picks and the erase, move and copy keep them from one call to the next:
+// RasterTakeBoxes at their start, RasterKeepBoxes at their end. Everything else that
+// reaches the pictures (RGetAllImage, RasterSetGet, the unpick and rasterize buffers,
+// a picture leaving the set, the panic) forgets them, so a box is only ever used by an
+// operation that follows one of those directly.
+struct RasterBoxes {
+  struct Entry {
+    const TPicture* picture;
+    TPictureTileBox box;
+  };
+  Entry entries[4];
+  int count = 0;
+  // The known box of the picture, or null.
+  const TPictureTileBox* find(const TPicture* picture) const;
+  void set(const TPicture* picture, const TPictureTileBox& box);
+  // Drops the picture's box (its slots changed in a way not followed).
+  void drop(const TPicture* picture);
+};
+
 struct RasterSet {
   TPicture* m = nullptr;
   TPicture* s = nullptr;
   TPicture* t1 = nullptr;
   TPicture* t2 = nullptr;
+  // The boxes known of these pictures, for the operations that keep them (else null).
+  RasterBoxes* boxes = nullptr;
 };
 
 RasterSet RasterSetGet();
 void RasterSetPut(const RasterSet& set);
+
+// What is known now, which from now on is forgotten.
+RasterBoxes RasterTakeBoxes();
+// Known from now on: the boxes of the pictures that are in the set (m, s, t1, t2).
+void RasterKeepBoxes(const RasterBoxes& boxes, const RasterSet& set);
+void RasterForgetBoxes();
+// Drops the boxes of the pictures that a fit replaced (and freed) between the two sets.
+void RasterDropReplaced(RasterBoxes& boxes, const RasterSet& before, const RasterSet& after);
+// The tiles of the picture's open undo step (empty without one): where an inquiry or a
+// toggle of the step writes.
+TPictureTileBox RasterStepTiles(TPicture* picture);
+// Whether the picks and edits use boxes at all (on unless a test switches them off to
+// run the whole-picture steps beside them). Off, nothing is ever known.
+void RasterUseBoxes(bool on);
+bool RasterBoxesInUse();
+// True when the next pick or edit completes a pending pick all (RasterSelectAllIfNecessary
+// then moves a whole picture into the other).
+bool RasterSelectAllPending();
+// The empty box and the smallest box holding two boxes.
+constexpr TPictureTileBox kRasterNoTiles{1, 1, 0, 0};
+TPictureTileBox RasterBoxUnion(const TPictureTileBox& a, const TPictureTileBox& b);
+// The picture's box of non-white tiles and its clear, inside its known box when there
+// is one (the same box and slots as the whole search and clear), else over the whole
+// picture.
+TPictureTileBox RasterNonWhiteBox(TPicture* picture, const RasterBoxes* boxes);
+void RasterClearKnown(TPicture* picture, const RasterBoxes* boxes);
 
 // b brought to m's size (allocated when missing); false when memory ran out (b then
 // holds whatever picture is left, to be written back).

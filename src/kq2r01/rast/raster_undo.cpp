@@ -9,6 +9,7 @@
 #include "src/kq2r01/picture/undo.h"
 #include "src/kq2r01/rast/rast.h"
 #include "src/kq2r01/rast/raster_error.h"
+#include "src/kq2r01/rast/raster_set.h"
 
 namespace {
 
@@ -122,15 +123,25 @@ int RasterUndoToggleLink(void) {
 }
 
 int RasterUndo(void) {
+  kq2r01::RasterBoxes known = kq2r01::RasterTakeBoxes();
   TPicture *image, *selection, *tmp1, *tmp2;
   if (RGetAllImage(&image, &selection, &tmp1, &tmp2) != kRasterOk) {
     RSetAllImage(image, selection, tmp1, tmp2);
     return 0;
   }
+  // With links the buffers are remade (new pictures, perhaps at old addresses): nothing
+  // known is kept. Without, only the main image and the selection's step change.
+  const bool remade = UndoLinkIsExist() != 0;
   RasterUndoToggleLink();
   RGetAllImage(&image, &selection, &tmp1, &tmp2);
-  if (selection) rastUndoToggleImage(selection);
+  known.drop(image);
+  if (selection) {
+    if (const TPictureTileBox* s = known.find(selection))
+      known.set(selection, kq2r01::RasterBoxUnion(*s, kq2r01::RasterStepTiles(selection)));
+    rastUndoToggleImage(selection);
+  }
   RSetAllImage(image, selection, tmp2, tmp1);
+  if (!remade) kq2r01::RasterKeepBoxes(known, kq2r01::RasterSet{image, selection, tmp2, tmp1});
   return 0;
 }
 

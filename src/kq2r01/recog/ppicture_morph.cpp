@@ -168,12 +168,25 @@ class BitRows {
     return WriteRow(r, out);
   }
 
-  // The runs of the bit row as the (empty) target row's chain.
+  // The runs of the bit row as the (empty) target row's chain. New slices are the items
+  // blockmem_take would hand out, in the same order: the never-used items of the pool's
+  // newest block are counted off through locals (so that the stores into the slices do
+  // not make the pool's fields be read again), the pool's cursor set once at the end or
+  // before any other take.
   bool WriteRow(int r, const uint64_t* out) {
-    PSlice* head = &target_->heads[r];
+    blockmem& pool = target_->pool;
+    PSlice* const head = &target_->heads[r];
     PSlice* tail = nullptr;
+    char* item = nullptr;  // the newest block's next never-used item
+    int next = 0, perblock = 0;
+    if (pool.last && pool.next < pool.perblock) {
+      item = blockmem_item(pool.last, pool.next, pool.size);
+      next = pool.next;
+      perblock = pool.perblock;
+    }
     int start = -1;
-    for (int w = 0; w < words_; ++w) {
+    bool ok = true;
+    for (int w = 0; w < words_ && ok; ++w) {
       const uint64_t v = out[w];
       // Changes: pixels that differ from the one before them (white before column 0).
       uint64_t t = v ^ ((v << 1) | (w > 0 ? out[w - 1] >> 63 : 0));
@@ -184,26 +197,41 @@ class BitRows {
           start = col;
           continue;
         }
-        if (!Append(head, tail, start, col - 1)) return false;
+        ok = Put(head, tail, item, next, perblock, start, col - 1);
+        if (!ok) break;
         start = -1;
       }
     }
-    if (start >= 0 && !Append(head, tail, start, target_->width - 1)) return false;
-    return true;
+    if (ok && start >= 0) ok = Put(head, tail, item, next, perblock, start, target_->width - 1);
+    if (item) pool.next = next;
+    if (tail) target_->empty = 0;
+    return ok;
   }
 
-  bool Append(PSlice* head, PSlice*& tail, int first, int last) {
+  // Appends the run to the chain ending at tail (the row's head first).
+  bool Put(PSlice* head, PSlice*& tail, char*& item, int& next, int& perblock, int first, int last) {
+    PSlice* s;
     if (!tail) {
-      *head = {nullptr, int16_t(first), int16_t(last)};
-      tail = head;
+      s = head;
+    } else if (item && next < perblock) {
+      s = reinterpret_cast<PSlice*>(item);
+      item += sizeof(PSlice);  // the pool's item size: it serves slices
+      ++next;
     } else {
-      auto* s = static_cast<PSlice*>(blockmem_take(&target_->pool));
+      blockmem& pool = target_->pool;
+      if (item) pool.next = next;
+      s = static_cast<PSlice*>(blockmem_take(&pool));
+      item = nullptr;
       if (!s) return rastLogerr(kRasterErrMemory, "BlackPSlice"), false;
-      *s = {nullptr, int16_t(first), int16_t(last)};
-      tail->next = s;
-      tail = s;
+      if (pool.last && pool.next < pool.perblock) {
+        item = blockmem_item(pool.last, pool.next, pool.size);
+        next = pool.next;
+        perblock = pool.perblock;
+      }
     }
-    target_->empty = 0;
+    *s = {nullptr, int16_t(first), int16_t(last)};
+    if (tail) tail->next = s;
+    tail = s;
     return true;
   }
 
