@@ -3,7 +3,8 @@
 // the drawing manager's store; a call reads the file into a new model, checks it and
 // rebuilds its part index (the model is closed again, timed). Beside them, in the same
 // run, reading the same file's bytes alone, so that the call can be read against the
-// read, and 10x the elements against 10x the cost.
+// read, and 10x the elements against 10x the cost; and the image read with no block of a
+// closed model kept, against the read into the blocks the store keeps.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -104,14 +105,22 @@ void BM_ReadBytes(benchmark::State& state) {
 }
 
 // The parts of a call: reading the image already in memory into a model (which includes
-// the store's checker), and the checker alone on the filed model.
-void BM_Decode(benchmark::State& state) {
+// the store's checker), and the checker alone on the filed model. The read runs as a call
+// runs it, into the blocks closed models left with the store, and with none kept (the
+// store's kept blocks freed before each read, untimed): every read then sizes its areas
+// from fresh memory, as before the store kept them.
+void decode_runs(benchmark::State& state, bool none_kept) {
   const auto n = static_cast<int32_t>(state.range(0));
   const int32_t m = model_of(n);
   unsigned char* bytes = nullptr;
   int32_t length = 0;
   if (kq_dwg_encode(m, &bytes, &length) != 0) std::abort();
   for (auto _ : state) {
+    if (none_kept) {
+      state.PauseTiming();
+      kq_store_area_trim();
+      state.ResumeTiming();
+    }
     int32_t called = 0;
     if (kq_dwg_decode(bytes, length, &called) != 0) {
       state.SkipWithError("decode failed");
@@ -122,6 +131,9 @@ void BM_Decode(benchmark::State& state) {
   std::free(bytes);
   state.SetItemsProcessed(state.iterations() * n);
 }
+
+void BM_Decode(benchmark::State& state) { decode_runs(state, false); }
+void BM_DecodeNoneKept(benchmark::State& state) { decode_runs(state, true); }
 
 void BM_Check(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(0));
@@ -136,6 +148,7 @@ BENCHMARK(BM_File)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Call)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBytes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeNoneKept)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Check)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -145,5 +158,8 @@ int main(int argc, char** argv) {
                            {"call 100,000 / 10,000", "BM_Call/100000", "BM_Call/10000"},
                            {"filing 100,000 / 10,000", "BM_File/100000", "BM_File/10000"},
                            {"image read into a model 100,000 / 10,000", "BM_Decode/100000", "BM_Decode/10000"},
+                           {"image read, none kept / kept, 100,000", "BM_DecodeNoneKept/100000", "BM_Decode/100000"},
+                           {"image read none kept 100,000 / 10,000", "BM_DecodeNoneKept/100000",
+                            "BM_DecodeNoneKept/10000"},
                            {"store checker 100,000 / 10,000", "BM_Check/100000", "BM_Check/10000"}});
 }

@@ -367,6 +367,15 @@ KQ_EXPORT int32_t C_meers_rstreras(const int32_t* e);
 // or the store's status.
 KQ_EXPORT int32_t kq_store_make_raster(const KqRasterElement* record, int32_t* element);
 
+// Model area blocks kept across models (store_memory.cpp): an area block resized to
+// `bytes` keeping its first `keep` bytes, from a kept block that fits or by realloc (null
+// without memory, the block intact); a closing model's area block of `bytes` handed
+// back, kept when large (bounded) or freed; every kept block freed; the bytes kept.
+KQ_EXPORT void* kq_store_area_resize(void* block, size_t keep, size_t bytes);
+KQ_EXPORT void kq_store_area_free(void* block, size_t bytes);
+KQ_EXPORT void kq_store_area_trim(void);
+KQ_EXPORT size_t kq_store_area_kept(void);
+
 // ---- not defined by the store yet ----
 // An element's width (kind, third value, width), 0 when it has one: in its optional form
 // (kq/export.h), the callers asking whether it is there (without it: no width).

@@ -20,7 +20,13 @@
  * byte 80), version 1 has 28 bytes of fixed words, then the areas (no working values,
  * no cell records). The reader checks every count against the file before it sizes
  * anything, then the store's own checker judges the model.
+ *
+ * Cost: the reader sizes each area once, to the file's count (no repeated growth, no
+ * clearing of words it overwrites at once), from a block a closed model left with the
+ * store when one fits (platform/store/DESIGN.md, kept area blocks), and copies the
+ * words in whole; so a large drawing read after another reads into warm memory.
  */
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +79,16 @@ uint32_t get(const unsigned char* p) {
 }
 
 int32_t get_i(const unsigned char* p) { return static_cast<int32_t>(get(p)); }
+
+// `count` words of the file into `out`: the file's byte order is the host's on a
+// little-endian host, so the words are copied whole there.
+void get_words(const unsigned char* p, int32_t count, int32_t* out) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (count > 0) std::memcpy(out, p, static_cast<size_t>(count) * 4);
+  } else {
+    for (int32_t i = 0; i < count; ++i, p += 4) out[i] = get_i(p);
+  }
+}
 
 void put_double(unsigned char* p, double v) {
   uint64_t bits = 0;
@@ -194,15 +210,17 @@ KQ_EXPORT int32_t kq_dwg_decode(const unsigned char* bytes, int32_t length, int3
   if (w.erased != 0 && (w.erased < 1 || w.erased > w.hused || (w.erased - 1) % 12 != 0)) return 300;
   const int32_t n = C_mltmi_miopen(w.hlimit, w.dlimit);
   if (n == 0) return 200;
-  if (C_mltmi_miexp(n, 0, w.hused) != 0 || C_mltmi_miexp(n, 1, w.dused) != 0) {
+  // Each area sized once to the file's count (the words read overwrite every word gained,
+  // so the growth clears none); a large area takes a block a closed model left warm.
+  if (kqmlt::size_area(n, 0, w.hused) != 0 || kqmlt::size_area(n, 1, w.dused) != 0) {
     C_mltmi_miclos(n);
     return 212;
   }
   const unsigned char* p = bytes + fixed;
   for (int area = 0; area < 2; ++area) {
-    int32_t* a = kq_md_area(n, area);
     const int32_t used = area == 0 ? w.hused : w.dused;
-    for (int32_t i = 0; i < used; ++i, p += 4) a[i] = get_i(p);
+    get_words(p, used, kq_md_area(n, area));
+    p += 4 * static_cast<size_t>(used);
   }
   // A slot taken anew holds no cell records; the file's are the model's.
   C_cel_frcel(n);

@@ -20,6 +20,11 @@ void preview_release(int32_t n);
 // cannot be had, `to` has none (dimensions and buffer word 0).
 void preview_copy(int32_t to, int32_t from);
 
+// Sizes model n's area 0 (header) or 1 (data) to exactly `words` words when it is
+// smaller, without clearing the words gained: for a caller that writes them all at once
+// (a drawing read). 0, or 1 (no such model, or no memory: the area is left as it was).
+int32_t size_area(int32_t n, int32_t area, int32_t words);
+
 // The opening of slot n: a number that changes each time a model is opened in the slot
 // (never repeated in the process); 0 for a slot that holds no model. A backup saved
 // from a model knows it by its number and this opening.

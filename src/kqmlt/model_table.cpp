@@ -31,6 +31,7 @@
 #include "kq/handle.h"
 #include "kq/kqmlt.h"
 #include "kq/kqut.h"
+#include "kq/kqvmi.h"
 #include "kq/kqvmi_views.h"
 #include "kq/md_slot.h"
 #include "platform/util/block_words.h"
@@ -71,10 +72,11 @@ void* alloc_zeroed(size_t bytes) {
 }
 
 // Releases what a slot owns (areas, preview, records) and clears its address words.
+// The areas go to the store, which keeps large ones warm for the next model's areas.
 void release_slot(int32_t n, bool own_drm) {
   int32_t* slot = kq_md_slotw(n);
-  std::free(kq_md_area(n, 0));
-  std::free(kq_md_area(n, 1));
+  for (int32_t area = 0; area < 2; ++area)
+    kq_store_area_free(kq_md_area(n, area), static_cast<size_t>(kq_md_capacity(n, area)) * 4);
   kqmlt::preview_release(n);
   unsigned char* info = kq_md_info(n);
   if (info) std::memset(info, 0, kInfoBytes);  // the record holds the drawing password
@@ -96,7 +98,8 @@ int32_t grow_area(int32_t model, int32_t area, int32_t words, bool clear) {
   if (area != 0 && area != 1) return 0;
   int32_t cap = kq_md_capacity(model, area);
   if (cap >= words) return 0;
-  void* grown = C_subcore_realloc(kq_md_area(model, area), static_cast<size_t>(words) * 4);
+  void* grown = kq_store_area_resize(kq_md_area(model, area), static_cast<size_t>(cap) * 4,
+                                     static_cast<size_t>(words) * 4);  // a kept block when one fits
   if (grown == nullptr) return 1;
   if (clear) std::memset(static_cast<int32_t*>(grown) + cap, 0, static_cast<size_t>(words - cap) * 4);
   kq_md_moved(model, area, grown);
@@ -307,6 +310,10 @@ KQ_EXPORT int32_t C_mltmi_micopy(int32_t model) {
   kq_store_set_model_upi(n, &upi);
   return n;
 }
+
+namespace kqmlt {
+int32_t size_area(int32_t model, int32_t area, int32_t words) { return grow_area(model, area, words, false); }
+}  // namespace kqmlt
 
 // Grows area 0 (header) or 1 (data) to exactly `words` words when it is smaller.
 KQ_EXPORT int32_t C_mltmi_miexp(int32_t model, int32_t area, int32_t words) {

@@ -801,3 +801,169 @@ TEST_F(DrawingFiling, ViewNamesAndTheViewListTravelThroughFiling) {
 }
 
 }  // namespace
+
+// A model's areas over their whole capacity, and each live element as its type and data
+// words, as the store's calls give them.
+struct ModelImage {
+  int32_t hcap = 0, dcap = 0;
+  std::vector<int32_t> header, data;
+  std::vector<std::vector<int32_t>> elements;
+};
+
+ModelImage image_of(int32_t model) {
+  ModelImage im;
+  im.hcap = kq_md_capacity(model, 0);
+  im.dcap = kq_md_capacity(model, 1);
+  im.header.resize(static_cast<size_t>(im.hcap));
+  im.data.resize(static_cast<size_t>(im.dcap));
+  C_mltmi_miget(model, 0, 0, im.hcap, im.header.data());
+  C_mltmi_miget(model, 1, 0, im.dcap, im.data.data());
+  C_mltmi_micrnt(model);
+  for (int32_t p = 1; p + 11 <= MODEL.w[4]; p += 12) {
+    const int32_t e[2] = {model, p};
+    int32_t st = -1;
+    C_mgqry_ptrchk(e, &st);
+    if (st != 0) continue;
+    std::vector<int32_t> el = {p, C_mgqry_getgt(e), C_mgqry_getsgt(e)};
+    std::vector<int32_t> words(static_cast<size_t>(C_mgqry_getdleng(e)));
+    if (!words.empty()) {
+      EXPECT_EQ(C_mgqry_retrve_l(e, static_cast<int32_t>(words.size()), 0, words.data()), 0);
+    }
+    el.insert(el.end(), words.begin(), words.end());
+    im.elements.push_back(std::move(el));
+  }
+  return im;
+}
+
+void expect_same_model(const ModelImage& got, const ModelImage& want, const std::string& what) {
+  EXPECT_EQ(got.hcap, want.hcap) << what;
+  EXPECT_EQ(got.dcap, want.dcap) << what;
+  ASSERT_EQ(got.elements.size(), want.elements.size()) << what;
+  for (size_t i = 0; i < got.elements.size(); ++i)
+    ASSERT_EQ(got.elements[i], want.elements[i]) << what << ": element at " << want.elements[i][0];
+  EXPECT_TRUE(got.header == want.header) << what << ": the header area differs";
+  EXPECT_TRUE(got.data == want.data) << what << ": the data area differs";
+}
+
+// Drawings of different sizes called in turn read into the blocks closed models left
+// behind (kept by the store, larger than asked or the same size): every called model
+// is the model a read into fresh memory gives, element by element and word by word over
+// both areas' whole capacity, and stays whole when it grows into its block; a failed
+// growth leaves nothing open and the kept blocks as they were.
+TEST_F(DrawingFiling, DrawingsOfDifferentSizesCalledInTurnAreTheModelsOfAFreshRead) {
+  struct Drawing {
+    int32_t lines, d;
+    std::vector<unsigned char> bytes;
+    ModelImage fresh;
+  };
+  std::vector<Drawing> drawings = {{12000, 1, {}, {}}, {8000, 2, {}, {}}, {3000, 3, {}, {}}, {20, 4, {}, {}}};
+  for (Drawing& dw : drawings) {
+    const int32_t m = open_model();
+    C_mltmi_miactv(m);
+    for (int32_t i = 0; i < dw.lines; ++i) {
+      const double x = i % 97 + dw.d, y = i / 97 * 0.5;
+      if (i % 7 == 3) make_circle(x, y, 0.25 + dw.d);
+      else make_line(x, y, x + dw.d, y + 0.125 * (i % 5));
+    }
+    int32_t st = -1;
+    const int32_t victim[2] = {m, 13};
+    C_mgers_erasee(victim, &st);  // an erased record, its chain in the file
+    ASSERT_EQ(st, 0);
+    dw.bytes = encode(m);
+    ASSERT_EQ(C_drm_flfile(m, 1, 7, 8, dw.d, 0, replace), 0);
+    C_mltmi_miclos(m);
+  }
+  // The models a read gives into memory no closed model left.
+  for (Drawing& dw : drawings) {
+    kq_store_area_trim();
+    int32_t m = 0;
+    ASSERT_EQ(kq_dwg_decode(dw.bytes.data(), static_cast<int32_t>(dw.bytes.size()), &m), 0);
+    dw.fresh = image_of(m);
+    C_mltmi_miclos(m);
+  }
+  kq_store_area_trim();
+  // The utilities close a called drawing's model, as in a session; a model stays open.
+  kq_drm_set_model_maker(nullptr, [](int32_t model) { C_mltmi_miclos(model); });
+  const int32_t base = open_model();
+  const int order[] = {0, 2, 0, 3, 1, 0, 0, 2, 1, 1, 3, 0, 2};
+  int turn = 0;
+  for (const int k : order) {
+    const Drawing& dw = drawings[static_cast<size_t>(k)];
+    const std::string what = "turn " + std::to_string(turn) + ", drawing of " + std::to_string(dw.lines);
+    const std::string id = "7.8." + std::to_string(dw.d);
+    int32_t called = 0, scratch = 0;
+    ASSERT_EQ(C_dwgut_dwgcall(0, 1, "G", "U", id.c_str(), 2048, nullptr, &called, &scratch), 0) << what;
+    expect_same_model(image_of(called), dw.fresh, what);
+    expect_store_ok(called);
+    if (turn % 3 == 1) {
+      // Growth into the block: the words gained read as zeros, as in a fresh area.
+      C_mltmi_micrnt(called);
+      for (int i = 0; i < 3000; ++i) make_line(i, -1, i + 0.5, -2);
+      // and by the model table's growth, which may take a kept block of other words
+      ASSERT_EQ(C_mltmi_miexp(called, 0, kq_md_capacity(called, 0) + 60000), 0) << what;
+      ASSERT_EQ(C_mltmi_miexp(called, 1, kq_md_capacity(called, 1) + 60000), 0) << what;
+      MODEL.w[30] = kq_md_capacity(called, 0);  // the grower records the capacities
+      MODEL.w[31] = kq_md_capacity(called, 1);
+      expect_store_ok(called);
+      const ModelImage grown = image_of(called);
+      const int32_t hused = MODEL.w[4], dused = MODEL.w[5];
+      for (int32_t i = hused; i < grown.hcap; ++i) ASSERT_EQ(grown.header[static_cast<size_t>(i)], 0) << what;
+      for (int32_t i = dused; i < grown.dcap; ++i) ASSERT_EQ(grown.data[static_cast<size_t>(i)], 0) << what;
+      ASSERT_EQ(C_drm_flfile(called, 1, 7, 9, dw.d, 0, replace), 0) << what;  // filed between calls
+    }
+    EXPECT_EQ(C_dwgut_dwgclose(called), 0) << what;
+    EXPECT_LE(kq_store_area_kept(), size_t{128} << 20);
+    ++turn;
+  }
+  // A growth that fails with a fitting block kept: refused, nothing open, the block kept.
+  const size_t kept = kq_store_area_kept();
+  ASSERT_GT(kept, 0u);
+  const int32_t open_before = MD.w[1];
+  kq_inject_fail("C_subcore_realloc", 0);
+  int32_t m = -1;
+  EXPECT_EQ(kq_dwg_decode(drawings[0].bytes.data(), static_cast<int32_t>(drawings[0].bytes.size()), &m), 212);
+  kq_inject_clear();
+  EXPECT_EQ(m, 0);
+  EXPECT_EQ(MD.w[1], open_before);
+  EXPECT_EQ(kq_store_area_kept(), kept);
+  kq_store_area_trim();
+  EXPECT_EQ(kq_store_area_kept(), 0u);
+  C_mltmi_miclos(base);
+}
+
+// The drawing-file seeds of the fuzz corpus read alike into fresh memory and right after
+// a large model closed (its blocks kept): the same answer, and a model read files back to
+// the same bytes.
+TEST_F(DrawingFile, TheFuzzSeedsReadAlikeWithBlocksKept) {
+  const int32_t big = open_model();
+  for (int i = 0; i < 6000; ++i) make_line(i % 50, i / 50, i % 50 + 1, i / 50 + 0.5);
+  const std::vector<unsigned char> big_bytes = encode(big);
+  C_mltmi_miclos(big);
+  auto read = [](const std::vector<unsigned char>& bytes, std::vector<unsigned char>* filed) {
+    int32_t m = 0;
+    const int32_t rc = kq_dwg_decode(bytes.data(), static_cast<int32_t>(bytes.size()), &m);
+    if (rc == 0) {
+      expect_store_ok(m);
+      *filed = encode(m);
+      C_mltmi_miclos(m);
+    }
+    return rc;
+  };
+  int32_t seeds = 0;
+  for (const auto& f :
+       std::filesystem::directory_iterator(std::filesystem::path(KQ_SOURCE_DIR) / "fuzz/corpus/drawing_file")) {
+    std::ifstream in(f.path(), std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string name = f.path().filename().string();
+    std::vector<unsigned char> fresh, warm, scratch;
+    kq_store_area_trim();
+    const int32_t rc_fresh = read(bytes, &fresh);
+    ASSERT_EQ(read(big_bytes, &scratch), 0);  // leaves its blocks kept
+    ASSERT_GT(kq_store_area_kept(), 0u);
+    EXPECT_EQ(read(bytes, &warm), rc_fresh) << name;
+    EXPECT_EQ(warm, fresh) << name;
+    ++seeds;
+  }
+  EXPECT_GE(seeds, 4);
+  kq_store_area_trim();
+}
