@@ -68,7 +68,7 @@ std::array<unsigned char, 40> key_of(unsigned char tag, const char* drawing) {
   return k;
 }
 
-sqlite3* db() { return kqdm::state().db; }
+kqdm::Db* db() { return kqdm::state().db; }
 
 void sql(const char* text) {
   if (kqdm::exec(db(), text) != 0) std::abort();
@@ -110,7 +110,7 @@ struct Place {
       std::snprintf(drawing, sizeof drawing, "SEEDDWG-%06lld", static_cast<long long>(i / 10));
       std::snprintf(number, sizeof number, "Q%07lld", static_cast<long long>(i));
       const Rec r = record(0, drawing, number);
-      sqlite3_reset(s.s);
+      s.reset();
       s.blob(1, "LIBA").integer(2, i + 1).blob(3, std::string(reinterpret_cast<const char*>(r.data()), r.size()));
       if (s.step() != SQLITE_DONE) std::abort();
     }
@@ -172,7 +172,7 @@ void plain_inserts(const std::vector<Rec>& recs, std::size_t batch) {
   int64_t seq = place().seeded;
   for (std::size_t i = 0; i < recs.size(); ++i) {
     if (i % batch == 0) sql("BEGIN IMMEDIATE");
-    sqlite3_reset(s.s);
+    s.reset();
     s.blob(1, "LIBA").integer(2, ++seq).blob(3, std::string(reinterpret_cast<const char*>(recs[i].data()), recs[i].size()));
     if (s.step() != SQLITE_DONE) std::abort();
     if (i % batch == batch - 1 || i + 1 == recs.size()) sql("COMMIT");

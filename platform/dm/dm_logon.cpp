@@ -46,7 +46,7 @@ std::string current_account() {
   return {};
 }
 
-int32_t rights_on(sqlite3* db, const std::string& account, int32_t vol, std::string_view grp, std::string_view usr) {
+int32_t rights_on(Db* db, const std::string& account, int32_t vol, std::string_view grp, std::string_view usr) {
   if (account.empty()) return 0;
   Stmt q(db,
          "SELECT rights FROM privileges WHERE user_id = ? AND vol_no = ? "
@@ -147,8 +147,7 @@ KQ_EXPORT int32_t IDM_idm_system_setprivilege(const IDM_LOGON* rec) {
     set_error(kBadUser);
     return 0;
   }
-  const unsigned char* stored = sqlite3_column_text(q.s, 0);
-  std::string hash(stored ? reinterpret_cast<const char*>(stored) : "");
+  std::string hash = q.col_text(0);
   int32_t mode = static_cast<int32_t>(q.col_int(1));
   bool ok = check_password(pw, hash);
   explicit_bzero(pw.data(), pw.size());

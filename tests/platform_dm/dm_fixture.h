@@ -17,6 +17,7 @@
 #include "platform/dm/dm_admin.h"
 #include "platform/dm/dm_internal.h"
 #include "tests/support/dm_store.h"
+#include "tests/support/pg_server.h"
 
 namespace kqtest {
 
@@ -59,10 +60,23 @@ class StoreTest : public ::testing::Test {
  public:
   fs::path root;
   std::string db;
+  std::string uri;  // the server's store (KQ_TEST_SERVER), else ""
 
   void build(const std::string& description) {
     root = make_temp_root("dm");
     ASSERT_FALSE(root.empty());
+    if (server_run()) {
+      KQ_NEED_SERVER();
+      uri = PgCluster::get().fresh_database();
+      ASSERT_FALSE(uri.empty());
+      point_root_at(root, uri);
+      ASSERT_EQ(build_server_store(uri, root.string(), description), "");
+      ::setenv("KQ_ROOT", root.c_str(), 1);
+      ::unsetenv("KQ_DM_DATABASE");
+      ASSERT_EQ(IDMINI_idm_initial(), 1) << IDMINI_idm_initial_reason();
+      ASSERT_EQ(IDM_idm_system_kqsocket(1), 1);
+      return;
+    }
     db = (root / "kqdm.db").string();
     std::string message;
     ASSERT_EQ(kqdm::create_store(db, root.string(), description, &message), 0) << message;
@@ -92,7 +106,9 @@ class StoreTest : public ::testing::Test {
   }
 
   // First column of every row of a query on a connection of its own, joined by "|".
-  std::string query(const std::string& sql) { return kqtest::first_column(db, sql); }
+  std::string query(const std::string& sql) {
+    return uri.empty() ? kqtest::first_column(db, sql) : kqtest::server_first_column(uri, sql);
+  }
 
   int count(const std::string& where) {
     return std::atoi(query("SELECT count(*) FROM drawings WHERE " + where).c_str());
