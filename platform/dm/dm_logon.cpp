@@ -8,6 +8,12 @@
 // password. Rights are privilege rows (account, volume, group or all, user or all) with
 // bits 1 list, 2 write, 4 flag, 8 delete, 16 rename; every operation asks the store.
 //
+// On a server an account is used by one workstation at a time: the log-on takes the
+// account's session-level advisory lock on the process's connection, so a second
+// process is refused with 109 (" User in use by another workstation") until the holder
+// logs off (kqsocket(2) ends its connection) or its process ends, whatever ends it;
+// no row is written that a killed process could leave behind.
+//
 //   IDM_idm_system_chkprivilege, _getprivilege, _setprivilege, _getprivmode
 #include <crypt.h>
 #include <pwd.h>
@@ -16,6 +22,7 @@
 #include <cstring>
 
 #include "platform/dm/dm_internal.h"
+#include "platform/dm/dm_server.h"
 
 namespace kqdm {
 
@@ -117,6 +124,10 @@ KQ_EXPORT int32_t IDM_idm_system_getprivilege(IDM_LOGON* rec) {
     set_error(kBadUser);
     return 0;
   }
+  if (on_server(state().db) && !server::lock_account(state().db, id)) {
+    set_error(call.failed() ? StoreCall::failure_code() : kInUse);
+    return 0;
+  }
   std::snprintf(rec->userid, sizeof rec->userid, "%.8s", id.c_str());
   state().account = id;
   state().priv_mode = 1;
@@ -161,6 +172,10 @@ KQ_EXPORT int32_t IDM_idm_system_setprivilege(const IDM_LOGON* rec) {
   if (call.failed()) return call.fail();
   if (!some) {
     set_error(kNoPrivilege);
+    return 0;
+  }
+  if (on_server(st.db) && !server::lock_account(st.db, id)) {
+    set_error(call.failed() ? StoreCall::failure_code() : kInUse);
     return 0;
   }
   st.account = id;

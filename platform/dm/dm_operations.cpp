@@ -187,7 +187,7 @@ int32_t judged(IDM_LIST* list, IDM_JUDGE judge, One&& one) {
     for (int attempt = 0;; ++attempt) {
       int32_t code = one(e, i);
       const bool damaged = call.failed();
-      if (damaged) code = kServerError;
+      if (damaged) code = StoreCall::failure_code();  // 185, or 141 for a server gone
       if (code != 0) set_error(code);
       const int32_t answer = judge ? judge(e, 0, 0, 0, &code) : (code == 0 ? 1 : 0);
       if (damaged) return call.fail();

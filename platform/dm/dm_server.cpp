@@ -212,7 +212,9 @@ int code_of(PGconn* conn, PGresult* r) {
   if (std::getenv("KQ_DM_SQL_DEBUG")) std::fprintf(stderr, "server: %s\n", conn ? PQerrorMessage(conn) : "-");
   if (conn == nullptr || PQstatus(conn) == CONNECTION_BAD) return kServerGone;
   const char* st = r != nullptr ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-  if (st == nullptr) return r == nullptr ? kServerGone : SQLITE_ERROR;
+  // Every error the server sends carries its SQLSTATE: one without is libpq's own, the
+  // connection's (a server that closed it, a socket that failed).
+  if (st == nullptr) return kServerGone;
   if (std::strncmp(st, "23", 2) == 0) return SQLITE_CONSTRAINT;
   if (!std::strcmp(st, "40001") || !std::strcmp(st, "40P01") || !std::strcmp(st, "55P03")) return SQLITE_BUSY;
   if (!std::strcmp(st, "53100")) return SQLITE_FULL;
@@ -646,7 +648,10 @@ int64_t changes(Db* db) { return conn_of(db) != nullptr ? conn_of(db)->changes :
 
 bool lock_account(Db* db, const std::string& account) {
   ServerConnection* c = conn_of(db);
-  if (!usable(c)) return false;
+  if (!usable(c)) {
+    note_sqlite(kServerGone);
+    return false;
+  }
   if (c->account == account) return true;
   if (!try_lock(c, account)) return false;
   if (!c->account.empty()) unlock_account(db, c->account);

@@ -92,16 +92,16 @@ class PgCluster {
   int databases_ = 0;
 };
 
-// Stops a test that needs the server when none can be started: a failure under CI, a
-// skip elsewhere (GTEST_SKIP must be used in the test body itself: see NEED_SERVER).
-inline bool server_missing() { return !PgCluster::get().ok(); }
-#define KQ_NEED_SERVER()                                                             \
+// Stops a test that needs a server when none can be started: a failure under CI, a
+// skip elsewhere.
+#define KQ_NEED_SERVER_OF(cluster)                                                   \
   do {                                                                               \
-    if (::kqtest::server_missing()) {                                                \
+    if (!(cluster)->ok()) {                                                          \
       if (::kqtest::under_ci()) FAIL() << "no PostgreSQL server could be started";   \
       GTEST_SKIP() << "no PostgreSQL server (apt-get install postgresql)";           \
     }                                                                                \
   } while (0)
+#define KQ_NEED_SERVER() KQ_NEED_SERVER_OF(&::kqtest::PgCluster::get())
 
 // Points the product root at a server: the last KQSERVER line of its main system file
 // (the one the reader takes).

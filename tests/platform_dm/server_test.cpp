@@ -1,0 +1,223 @@
+// The drawing manager's store on a server: choosing it by KQSERVER, refusing what names
+// no usable server, one workstation per account, and a server that stops and comes back.
+// These need the server: they run on a private cluster of their own (the stop and kill
+// tests stop it), fail under CI=true when none can be started and are skipped elsewhere.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "tests/platform_dm/dm_fixture.h"
+
+namespace {
+
+using kqtest::PgCluster;
+
+int32_t last_error() {
+  int32_t c = -1;
+  IDM_idm_idmerr_get_error(&c);
+  return c;
+}
+
+bool logon(const char* id, const char* pw) {
+  IDM_LOGON rec{};
+  std::snprintf(rec.userid, sizeof rec.userid, "%s", id);
+  std::snprintf(rec.password, sizeof rec.password, "%s", pw);
+  return IDM_idm_system_setprivilege(&rec) == 1;
+}
+
+class ServerStore : public ::testing::Test {
+ public:
+  kqtest::fs::path root;
+  std::string uri;
+  PgCluster* cluster = nullptr;
+
+  void SetUp() override {
+    cluster = PgCluster::own();
+    KQ_NEED_SERVER_OF(cluster);
+    root = kqtest::make_temp_root("dmsrv");
+    uri = cluster->fresh_database();
+    ASSERT_FALSE(uri.empty());
+    ASSERT_EQ(kqtest::build_server_store(uri, root.string(), kqtest::standard_description()), "");
+    kqtest::point_root_at(root, uri);
+    ::setenv("KQ_ROOT", root.c_str(), 1);
+    ::unsetenv("KQ_DM_DATABASE");
+  }
+  void TearDown() override {
+    IDM_idm_system_kqsocket(2);
+    if (cluster != nullptr && cluster->ok()) cluster->start();  // a test that stopped it
+    std::error_code ec;
+    kqtest::fs::remove_all(root, ec);
+  }
+  void open() {
+    ASSERT_EQ(IDMINI_idm_initial(), 1) << IDMINI_idm_initial_reason();
+    ASSERT_EQ(IDM_idm_system_kqsocket(1), 1);
+  }
+  // The number of drawings the store holds, on a connection of its own.
+  int drawings(const std::string& where = "1 = 1") {
+    return std::atoi(kqtest::server_first_column(uri, "SELECT count(*) FROM drawings WHERE " + where).c_str());
+  }
+};
+
+// A child process that logs on as id and waits until it is killed; its pid once the
+// log-on answered (its answer through the pipe: 1 logged on, else the error code).
+pid_t holder(const char* id, const char* pw, int32_t* answer) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    int32_t a = IDMINI_idm_initial() == 1 && logon(id, pw) ? 1 : last_error();
+    if (::write(fds[1], &a, sizeof a) != sizeof a) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::close(fds[1]);
+  *answer = 0;
+  if (::read(fds[0], answer, sizeof *answer) != sizeof *answer) *answer = -1;
+  ::close(fds[0]);
+  return pid;
+}
+
+void end(pid_t pid) {
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+}
+
+}  // namespace
+
+TEST_F(ServerStore, KqserverChoosesTheServerAndItsRowsAreThere) {
+  open();
+  EXPECT_EQ(kqdm::state().server, uri);
+  EXPECT_TRUE(kqdm::on_server(kqdm::state().db));
+  EXPECT_EQ(IDM_idm_vvtbl_vvfind("V1"), 1);
+  ASSERT_TRUE(logon("ADMIN", "SECRET"));
+  IDM_DWGREC r = kqtest::StoreTest::owner("G1", "U1");
+  IDM_SELECTOR sel{};
+  int32_t total = 0;
+  ASSERT_EQ(IDM_idm_model_listm(&r, &sel, &total), 1);
+  EXPECT_EQ(total, 251);
+  IDM_idm_model_listc();
+}
+
+TEST_F(ServerStore, AUserLoggedOnAtOneWorkstationIsRefusedAtASecondUntilTheHolderEnds) {
+  open();
+  int32_t answer = 0;
+  const pid_t first = holder("ADMIN", "SECRET", &answer);
+  ASSERT_GT(first, 0);
+  ASSERT_EQ(answer, 1);
+  EXPECT_FALSE(logon("ADMIN", "SECRET"));
+  EXPECT_EQ(last_error(), kqdm::kInUse);  // 109: " User in use by another workstation"
+  EXPECT_TRUE(logon("BOB", "X"));         // another account is free
+  end(first);                             // killed: the server ends its session and lock
+  EXPECT_TRUE(logon("ADMIN", "SECRET"));
+  // A log-off (the connection closed) frees it too.
+  const pid_t second = holder("ADMIN", "SECRET", &answer);
+  EXPECT_EQ(answer, kqdm::kInUse);
+  end(second);
+  IDM_idm_system_kqsocket(2);
+  const pid_t third = holder("ADMIN", "SECRET", &answer);
+  EXPECT_EQ(answer, 1);
+  end(third);
+}
+
+TEST_F(ServerStore, KqserverValuesThatNameNoUsableServerAreRefusedAndNothingIsWritten) {
+  struct Case {
+    std::string value;
+    int32_t code;
+    const char* reason;  // a part of the start-up's reason
+  } cases[] = {
+      {"myserver", kqdm::kBadHost, "neither the bundled value"},
+      {"postgresql://kq:Secret1@localhost/kq", kqdm::kBadHost, "password"},
+      {"postgresql:///kq?host=/tmp&password=Secret1", kqdm::kBadHost, "password"},
+      {"postgresql://[::1", kqdm::kBadHost, "not a URI"},
+      {"postgresql:///kq?host=/nonexistent-kq-folder", kqdm::kNotConnected, "cannot be reached"},
+  };
+  const std::string before = kqtest::server_first_column(uri, "SELECT count(*) FROM config");
+  for (const Case& c : cases) {
+    kqtest::point_root_at(root, c.value);
+    EXPECT_EQ(IDMINI_idm_initial(), 0) << c.value;
+    EXPECT_EQ(last_error(), c.code) << c.value;
+    const std::string reason = IDMINI_idm_initial_reason();
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("Secret1"), std::string::npos) << reason;  // no password is ever shown
+  }
+  // The bundled value is the embedded store again.
+  kqtest::point_root_at(root, "kqserver");
+  EXPECT_EQ(IDMINI_idm_initial(), 0);
+  EXPECT_EQ(last_error(), kqdm::kBadConfig);  // no kqdm.db and nothing to build it from
+  EXPECT_EQ(kqtest::server_first_column(uri, "SELECT count(*) FROM config"), before);
+}
+
+TEST_F(ServerStore, AServerOfAnotherSchemaVersionIsRefused) {
+  kqdm::Db* db = nullptr;
+  std::string why;
+  ASSERT_EQ(kqdm::server::connect(uri, &db, &why), 0) << why;
+  ASSERT_EQ(kqdm::exec(db, "UPDATE kq_schema SET version = 99"), SQLITE_OK);
+  kqdm::close_db(db);
+  EXPECT_EQ(IDMINI_idm_initial(), 0);
+  EXPECT_EQ(last_error(), kqdm::kStoreUnusable);
+  EXPECT_NE(std::string(IDMINI_idm_initial_reason()).find("schema version 99"), std::string::npos);
+}
+
+TEST_F(ServerStore, AStoppedServerIsNotConnectedAndTheNextCallAfterItsRestartWorks) {
+  open();
+  ASSERT_TRUE(logon("ADMIN", "SECRET"));
+  int32_t mode = -1;
+  ASSERT_EQ(IDM_idm_system_chkprivilege(&mode), 1);
+  ASSERT_TRUE(cluster->stop());
+  EXPECT_EQ(IDM_idm_system_chkprivilege(&mode), 0);
+  EXPECT_EQ(last_error(), kqdm::kNotConnected);  // 141: " Has not been connected with network"
+  ASSERT_TRUE(cluster->start());
+  EXPECT_EQ(IDM_idm_system_chkprivilege(&mode), 1);  // the connection is made again
+  EXPECT_EQ(mode, 1);
+  EXPECT_EQ(kqdm::state().account, "ADMIN");  // and the log-on taken again
+  int32_t answer = 0;
+  const pid_t other = holder("ADMIN", "SECRET", &answer);
+  EXPECT_EQ(answer, kqdm::kInUse);
+  end(other);
+}
+
+namespace {
+PgCluster* g_cluster = nullptr;
+std::vector<int32_t> g_codes;
+// Kills the server (as a crash) while the second drawing of the operation is judged.
+int32_t killing_judge(void*, int32_t, int32_t, int32_t, int32_t* code) {
+  g_codes.push_back(*code);
+  if (g_codes.size() == 2) g_cluster->kill();
+  return *code == 0 ? 1 : 0;
+}
+}  // namespace
+
+TEST_F(ServerStore, AServerKilledInAFlaggingLosesNoCommittedDrawingAndHalfWritesNone) {
+  open();
+  ASSERT_TRUE(logon("ADMIN", "SECRET"));
+  IDM_LIST list{};
+  IDM_idm_idmmem_init(&list, 1);
+  IDM_PNFIELDS f{};
+  kqdm::default_fields(&f);
+  IDM_idm_idmmem_allocate(&list, 3);
+  const char* names[] = {"A000", "A001", "A002"};
+  for (int i = 0; i < 3; ++i) {
+    IDM_DWGREC r = kqtest::StoreTest::owner("G1", "U1");
+    IDM_idm1_idmstr_filldwgname(names[i], &f, r.name);
+    std::memcpy(static_cast<char*>(list.entries) + i * sizeof r, &r, sizeof r);
+  }
+  list.count = 3;
+  g_cluster = cluster;
+  g_codes.clear();
+  EXPECT_EQ(IDM_idm_model_updateflags(&list, 4, 1, killing_judge), 0);
+  IDM_idm_idmmem_free(&list);
+  // Each drawing is committed before it is judged: the third met the server gone (141,
+  // " Has not been connected with network"), and the call stopped there.
+  EXPECT_EQ(g_codes, (std::vector<int32_t>{0, 0, kqdm::kNotConnected}));
+  EXPECT_EQ(last_error(), kqdm::kNotConnected);
+  ASSERT_TRUE(cluster->start());
+  // What was committed before the server died is kept; nothing after it is half-done,
+  // and the store answers the next call.
+  EXPECT_EQ(drawings("protect = 4"), 2);
+  EXPECT_EQ(drawings(), 252);
+  int32_t mode = -1;
+  EXPECT_EQ(IDM_idm_system_chkprivilege(&mode), 1);
+}
