@@ -71,9 +71,10 @@ class PgCluster {
     if (::mkdtemp(t) == nullptr) return;
     dir_ = t;
     ok_ = start();
+    creator_ = ::getpid();
     std::atexit([] {
       PgCluster* c = own();
-      if (c->dir_.empty()) return;
+      if (c->dir_.empty() || ::getpid() != c->creator_) return;  // a forked child's exit leaves it
       c->run("stop " + quoted(c->dir_));
       std::error_code ec;
       std::filesystem::remove_all(c->dir_, ec);
@@ -90,6 +91,7 @@ class PgCluster {
   std::string dir_;
   bool ok_ = false;
   int databases_ = 0;
+  pid_t creator_ = 0;
 };
 
 // Stops a test that needs a server when none can be started: a failure under CI, a
