@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "tests/platform_dm/dm_fixture.h"
 
@@ -150,6 +152,44 @@ TEST_F(ServerStore, KqserverValuesThatNameNoUsableServerAreRefusedAndNothingIsWr
   EXPECT_EQ(kqtest::server_first_column(uri, "SELECT count(*) FROM config"), before);
 }
 
+TEST_F(ServerStore, AWrongPasswordIsARefusedLogInThatNeverShowsThePassword) {
+  // A role that must give its password on the socket, which the password file gives.
+  kqdm::Db* db = nullptr;
+  std::string why;
+  ASSERT_EQ(kqdm::server::connect(uri, &db, &why), 0) << why;
+  ASSERT_EQ(kqdm::exec(db, "CREATE ROLE kqpw LOGIN PASSWORD 'Right1'"), SQLITE_OK);
+  ASSERT_EQ(kqdm::exec(db, "GRANT ALL ON ALL TABLES IN SCHEMA public TO kqpw"), SQLITE_OK);
+  kqdm::close_db(db);
+  const kqtest::fs::path hba = kqtest::fs::path(cluster->dir()) / "data" / "pg_hba.conf";
+  std::string rules;
+  {
+    std::ifstream in(hba);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    rules = ss.str();
+  }
+  std::ofstream(hba) << "local all kqpw scram-sha-256\n" << rules;
+  ASSERT_TRUE(cluster->reload());
+  const std::string name = uri.substr(std::strlen("postgresql:///"), uri.find('?') - std::strlen("postgresql:///"));
+  const std::string as_kqpw = "postgresql://kqpw@/" + name + "?host=" + cluster->dir();
+  const kqtest::fs::path pgpass = root / "pgpass";
+  std::ofstream(pgpass) << "*:*:*:kqpw:Wrong1\n";
+  kqtest::fs::permissions(pgpass, kqtest::fs::perms::owner_read | kqtest::fs::perms::owner_write);
+  ::setenv("PGPASSFILE", pgpass.c_str(), 1);
+  kqtest::point_root_at(root, as_kqpw);
+  EXPECT_EQ(IDMINI_idm_initial(), 0);
+  EXPECT_EQ(last_error(), kqdm::kServerError);  // " KQ-Server execution error"
+  const std::string reason = IDMINI_idm_initial_reason();
+  EXPECT_NE(reason.find("refused the log-in"), std::string::npos) << reason;
+  EXPECT_EQ(reason.find("Wrong1"), std::string::npos) << reason;
+  std::ofstream(pgpass) << "*:*:*:kqpw:Right1\n";
+  EXPECT_EQ(IDMINI_idm_initial(), 1) << IDMINI_idm_initial_reason();
+  IDM_idm_system_kqsocket(2);
+  ::unsetenv("PGPASSFILE");
+  std::ofstream(hba) << rules;
+  cluster->reload();
+}
+
 TEST_F(ServerStore, AServerOfAnotherSchemaVersionIsRefused) {
   kqdm::Db* db = nullptr;
   std::string why;
@@ -220,4 +260,35 @@ TEST_F(ServerStore, AServerKilledInAFlaggingLosesNoCommittedDrawingAndHalfWrites
   EXPECT_EQ(drawings(), 252);
   int32_t mode = -1;
   EXPECT_EQ(IDM_idm_system_chkprivilege(&mode), 1);
+}
+
+namespace {
+// Runs a batch program on the product root: its exit status and its output.
+int batch(const kqtest::fs::path& root, const std::string& words, std::string* out) {
+  const std::string cmd = "KQ_ROOT='" + root.string() + "' " KQ_BINARY_DIR "/bin/dwgflag " + words + " 2>&1";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  out->clear();
+  if (p == nullptr) return -1;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p) != nullptr) *out += buf;
+  const int status = ::pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+}  // namespace
+
+TEST_F(ServerStore, TheBatchProgramsReportAServerGoneAndAValueNamingNoneAsThemselves) {
+  kqtest::fs::create_directories(root / "v1");
+  std::string out;
+  const std::string words = "FROM=V1:G1,U1 DWG=A000 ID=ADMIN,SECRET";
+  EXPECT_EQ(batch(root, words, &out), 0) << out;
+  EXPECT_EQ(kqtest::server_first_column(uri, "SELECT protect FROM drawings WHERE dwg_id = 1"), "3");
+  ASSERT_TRUE(cluster->stop());
+  EXPECT_EQ(batch(root, words, &out), 200) << out;
+  EXPECT_NE(out.find(" Has not been connected with network"), std::string::npos) << out;
+  ASSERT_TRUE(cluster->start());
+  EXPECT_EQ(batch(root, "FROM=V1:G1,U1 DWG=A001 ID=ADMIN,SECRET", &out), 0) << out;
+  kqtest::point_root_at(root, "postgresql://kq:Secret1@localhost/kq");
+  EXPECT_EQ(batch(root, words, &out), 104) << out;
+  EXPECT_NE(out.find(" Host name is invalid"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Secret1"), std::string::npos) << out;
 }

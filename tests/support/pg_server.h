@@ -64,6 +64,7 @@ class PgCluster {
   bool stop() { return run("stop " + quoted(dir_)); }
   bool kill() { return run("kill " + quoted(dir_)); }
   bool start() { return run("start " + quoted(dir_)); }
+  bool reload() { return run("reload " + quoted(dir_)); }
 
  private:
   PgCluster() {
