@@ -110,6 +110,24 @@ class StoreTest : public ::testing::Test {
     return uri.empty() ? kqtest::first_column(db, sql) : kqtest::server_first_column(uri, sql);
   }
 
+  // Runs sql on a connection of its own (another process's, or another workstation's
+  // on a server): SQLITE_OK or the failure.
+  int elsewhere(const std::string& sql) {
+    if (!uri.empty()) {
+      kqdm::Db* s = nullptr;
+      std::string why;
+      if (kqdm::server::connect(uri, &s, &why) != 0) return SQLITE_CANTOPEN;
+      const int rc = kqdm::exec(s, sql.c_str());
+      kqdm::close_db(s);
+      return rc;
+    }
+    sqlite3* c = nullptr;
+    sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_exec(c, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(c);
+    return rc;
+  }
+
   int count(const std::string& where) {
     return std::atoi(query("SELECT count(*) FROM drawings WHERE " + where).c_str());
   }

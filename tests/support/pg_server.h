@@ -22,10 +22,12 @@
 
 namespace kqtest {
 
-// True for the run of a test program on the server store.
+// True for the run of a test program on the server store: KQ_TEST_SERVER set, or the
+// shared cluster of the test run named (KQ_TEST_PG_DIR).
 inline bool server_run() {
   const char* v = std::getenv("KQ_TEST_SERVER");
-  return v != nullptr && *v != '\0' && std::string(v) != "0";
+  const char* dir = std::getenv("KQ_TEST_PG_DIR");
+  return (v != nullptr && *v != '\0' && std::string(v) != "0") || (dir != nullptr && *dir != '\0');
 }
 
 inline bool under_ci() {
