@@ -292,3 +292,121 @@ TEST_F(ServerStore, TheBatchProgramsReportAServerGoneAndAValueNamingNoneAsThemse
   EXPECT_NE(out.find(" Host name is invalid"), std::string::npos) << out;
   EXPECT_EQ(out.find("Secret1"), std::string::npos) << out;
 }
+
+namespace {
+// A workstation's session: files `n` drawings by name into the shared store and calls
+// each back into a new model, which it closes again.
+std::string office_session(int ws, int n) {
+  std::string s = "dm-open\nmodel-open\nview\ntarget 1\nstore-part 10\ndm-volume 1 3 0\ndm-logon 0 1 4\n";
+  char line[160];
+  for (int i = 0; i < n; ++i) {
+    std::snprintf(line, sizeof line,
+                  "dwg-file 1 GRP1 USER01 W%d-D%03d\ndwg-call 1 1 GRP1 USER01 W%d-D%03d\ndwg-close 2\n", ws, i, ws, i);
+    s += line;
+  }
+  return s;
+}
+
+// Starts `command` in the background: its pid (its output into file `log`).
+pid_t start(const std::string& command, const kqtest::fs::path& log) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl("/bin/sh", "sh", "-c", ("{ " + command + "; } >'" + log.string() + "' 2>&1").c_str(), nullptr);
+    ::_exit(127);
+  }
+  return pid;
+}
+
+int finish(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int occurrences(const kqtest::fs::path& file, const std::string& what) {
+  std::ifstream in(file);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string text = ss.str();
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+}  // namespace
+
+// Three workstations on one server at once, each filing and calling drawings through
+// kqhost while a batch program flags and renames drawings of the shared store; a fourth
+// is killed (SIGKILL) in the middle of its filings. Every report matches the store,
+// nothing is lost or twice there, and every row names a whole image.
+TEST_F(ServerStore, ThreeWorkstationsFileCallFlagAndRenameAtOnceAndAKilledOneLeavesNothingHalfDone) {
+  constexpr int kDrawings = 100;  // each: 100 filings and 100 calls
+  std::vector<kqtest::fs::path> ws;
+  for (int k = 1; k <= 4; ++k) {
+    ws.push_back(root / ("ws" + std::to_string(k)));
+    kqtest::point_root_at(ws.back(), uri);
+    kqtest::fs::create_directories(ws.back() / "v1");
+    std::ofstream(ws.back() / "office.kqs") << office_session(k, k == 4 ? 1000 : kDrawings);
+  }
+  const std::string host = KQ_BINARY_DIR "/bin/kqhost ";
+  const std::string batch = KQ_BINARY_DIR "/bin/";
+  std::vector<pid_t> sessions;
+  for (int k = 0; k < 4; ++k)
+    sessions.push_back(start(host + "'" + (ws[k] / "office.kqs").string() + "' '" + ws[k].string() + "'", ws[k] / "session.log"));
+  // One account a workstation: an account is used by one workstation at a time.
+  {
+    kqdm::Db* db = nullptr;
+    std::string why;
+    ASSERT_EQ(kqdm::server::connect(uri, &db, &why), 0) << why;
+    for (const char* line : {"account ANN HASH", "grant ANN V1 * * 31", "account CAT HASH", "grant CAT V1 * * 31"}) {
+      std::string text = line;
+      if (const size_t at = text.find("HASH"); at != std::string::npos) text.replace(at, 4, kqtest::hash_of("P"));
+      ASSERT_EQ(kqdm::admin::run_command(db, root.string(), kqdm::admin::split_words(text), &why), 0) << why;
+    }
+    kqdm::close_db(db);
+  }
+  const char* flags[] = {"A1* ID=ADMIN,SECRET", "A2* ID=ANN,P", "A0* ID=CAT,P"};
+  const char* renames[] = {"FROM=V1:G1,U1 DWG=B1 NAME=B2 ID=ADMIN,SECRET", "FROM=V1:G2,U3 DWG=C1 NAME=C9 ID=BOB,X", nullptr};
+  std::vector<pid_t> runs;
+  for (int k = 0; k < 3; ++k) {
+    const std::string env = "KQ_ROOT='" + ws[k].string() + "' ";
+    std::string cmd = env + batch + "dwgflag FROM=V1:G1,U1 DWG=" + flags[k];
+    if (renames[k] != nullptr) cmd += " && " + env + batch + "dwgretitle " + renames[k];
+    runs.push_back(start(cmd, ws[k] / "batch.log"));
+  }
+  ::usleep(1500 * 1000);
+  ::kill(sessions[3], SIGKILL);  // the fourth workstation dies in the middle of its filings
+  finish(sessions[3]);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(finish(sessions[k]), 0) << k;
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(finish(runs[k]), 0) << k << ": " << (ws[k] / "batch.log");
+  // Every filing and call of the three reported done, and the store holds each drawing once.
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(occurrences(ws[k] / "session.log", "dwg-file -> 0 "), kDrawings) << k;
+    EXPECT_EQ(occurrences(ws[k] / "session.log", "dwg-call -> 0 "), kDrawings) << k;
+    EXPECT_EQ(kqtest::server_first_column(uri, "SELECT count(*) FROM drawing_names WHERE dwg LIKE 'W" +
+                                                   std::to_string(k + 1) + "-%'"),
+              std::to_string(kDrawings));
+  }
+  // The killed workstation's filings are there whole or not at all: each of its reports
+  // of a filing done (those its output got out before the kill) is a drawing of the
+  // store, and no row names an image that is not there, nor is an image left that no
+  // row names.
+  const int killed_done = occurrences(ws[3] / "session.log", "dwg-file -> 0 ");
+  const int killed_rows = std::atoi(kqtest::server_first_column(
+      uri, "SELECT count(*) FROM drawing_names n JOIN drawing_rows r ON r.b = -1 AND r.c = n.vol_no AND r.d = n.n "
+           "WHERE n.dwg LIKE 'W4-%' AND r.file IS NOT NULL").c_str());
+  EXPECT_GE(killed_rows, killed_done);
+  EXPECT_GT(killed_rows, 0);
+  EXPECT_EQ(kqtest::server_first_column(uri, "SELECT count(*) FROM drawing_rows r WHERE r.file IS NOT NULL AND NOT EXISTS "
+                                             "(SELECT 1 FROM drawing_images i WHERE i.vol_no = r.vol_no AND i.file = r.file)"),
+            "0");
+  EXPECT_EQ(kqtest::server_first_column(uri, "SELECT count(*) FROM drawing_images i WHERE NOT EXISTS "
+                                             "(SELECT 1 FROM drawing_rows r WHERE r.vol_no = i.vol_no AND r.file = i.file)"),
+            "0");
+  // The batch programs: every A drawing read-only, the two renamed, the counts as reported.
+  EXPECT_EQ(kqtest::server_first_column(uri, "SELECT count(*) FROM drawings WHERE protect = 3"), "250");
+  EXPECT_EQ(kqtest::server_first_column(uri, "SELECT count(*) FROM drawings"), "252");
+  EXPECT_EQ(kqtest::server_first_column(uri, "SELECT count(*) FROM drawings WHERE substr(name, 1, 2) IN ('B2', 'C9')"), "2");
+  EXPECT_EQ(occurrences(ws[0] / "batch.log", " 100 Drawing(s)"), 1);
+  EXPECT_EQ(occurrences(ws[1] / "batch.log", " 50 Drawing(s)"), 1);
+  EXPECT_EQ(occurrences(ws[2] / "batch.log", " 100 Drawing(s)"), 1);
+}
