@@ -1,8 +1,9 @@
 // The drawing manager's store on a server, for tests: a private PostgreSQL cluster of the
 // test process (scripts/pg-cluster: initdb in a temporary folder, a Unix socket there, no
-// TCP), started at its first use and stopped when the process ends, with a fresh
-// database for each store a test builds. The tests of a store run on the server when
-// KQ_TEST_SERVER is set (the tests' CMakeLists registers a second run so); a test that
+// TCP), started at its first use and removed when the process ends (or is killed), with
+// a fresh database for each store a test builds. The tests of a store run on the server
+// when KQ_TEST_SERVER or KQ_TEST_PG_DIR is set (the tests' CMakeLists registers a second
+// run with the latter, on one cluster of the test run); a test that
 // needs the server and cannot start it fails under CI=true and is skipped elsewhere.
 #ifndef KQ_TESTS_SUPPORT_PG_SERVER_H
 #define KQ_TESTS_SUPPORT_PG_SERVER_H
@@ -75,13 +76,23 @@ class PgCluster {
     dir_ = t;
     ok_ = start();
     creator_ = ::getpid();
+    watch();
     std::atexit([] {
       PgCluster* c = own();
       if (c->dir_.empty() || ::getpid() != c->creator_) return;  // a forked child's exit leaves it
-      c->run("stop " + quoted(c->dir_));
-      std::error_code ec;
-      std::filesystem::remove_all(c->dir_, ec);
+      c->run("remove " + quoted(c->dir_));
     });
+  }
+  // A process of its own removes the cluster once this one has gone, however it went (a
+  // test that aborts or is killed runs no exit handler; the server would run on).
+  void watch() {
+    const pid_t watcher = ::fork();
+    if (watcher != 0) return;
+    ::setsid();
+    for (int fd = 0; fd < 256; ++fd) ::close(fd);
+    while (::getppid() == creator_) ::usleep(200 * 1000);
+    run("remove " + quoted(dir_));
+    ::_exit(0);
   }
   explicit PgCluster(const std::string& shared) : dir_(shared) {
     ok_ = std::filesystem::exists(std::filesystem::path(dir_) / "data" / "postmaster.pid");
