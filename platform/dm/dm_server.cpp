@@ -24,6 +24,7 @@ struct Prepared {
   std::string name;
   int params = 0;
   bool write = false;
+  bool raw = false;  // every result column bytea: results asked for in binary form
   std::vector<int> slots;  // by the layer's parameter number: the server's, -1 unused
 };
 
@@ -466,11 +467,22 @@ bool prepare(Db* db, const char* sql, ServerStatement* out) {
       note_sqlite(rc == SQLITE_CONSTRAINT || rc == SQLITE_BUSY ? SQLITE_ERROR : rc);
       return false;
     }
+    // A query of bytea columns alone (images, catalogue records) takes its rows as the
+    // bytes themselves, not as hex text of twice the size to be decoded here.
+    if (starts_nocase(trimmed(text), "SELECT")) {
+      PGresult* d = PQdescribePrepared(c->conn, p.name.c_str());
+      if (PQresultStatus(d) == PGRES_COMMAND_OK && PQnfields(d) > 0) {
+        p.raw = true;
+        for (int i = 0; i < PQnfields(d); ++i) p.raw = p.raw && PQftype(d, i) == 17;
+      }
+      PQclear(d);
+    }
     it = c->prepared.emplace(out->sql, p).first;
   }
   out->name = it->second.name;
   out->params = it->second.params;
   out->write = it->second.write;
+  out->raw = it->second.raw;
   out->slots = it->second.slots;
   out->generation = c->generation;
   out->values.assign(static_cast<size_t>(out->params), std::string());
@@ -493,6 +505,7 @@ int run(ServerStatement* q) {
     if (!prepare(q->db, q->sql.c_str(), &fresh)) return kServerGone;
     q->name = fresh.name;
     q->generation = fresh.generation;
+    q->raw = fresh.raw;
   }
   std::vector<const char*> values(static_cast<size_t>(q->params));
   std::vector<int> lengths(static_cast<size_t>(q->params)), formats(static_cast<size_t>(q->params));
@@ -503,7 +516,8 @@ int run(ServerStatement* q) {
   }
   const bool guarded = q->write && c->depth > 0;  // a refused write keeps the transaction
   if (guarded && run_plain(c, "SAVEPOINT kq_write") != SQLITE_OK) return code_of(c->conn, nullptr);
-  PGresult* r = PQexecPrepared(c->conn, q->name.c_str(), q->params, values.data(), lengths.data(), formats.data(), 0);
+  PGresult* r = PQexecPrepared(c->conn, q->name.c_str(), q->params, values.data(), lengths.data(), formats.data(),
+                               q->raw ? 1 : 0);
   const ExecStatusType st = PQresultStatus(r);
   int rc = SQLITE_DONE;
   if (st == PGRES_TUPLES_OK) {
@@ -555,6 +569,7 @@ int step(ServerStatement* q) {
 std::string column(ServerStatement* q, int i) {
   if (q->result == nullptr || q->row < 0 || q->row >= q->rows || PQgetisnull(q->result, q->row, i)) return {};
   const char* v = PQgetvalue(q->result, q->row, i);
+  if (PQfformat(q->result, i) == 1) return std::string(v, static_cast<size_t>(PQgetlength(q->result, q->row, i)));
   if (PQftype(q->result, i) == 17) {  // bytea, in its text form
     size_t n = 0;
     unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &n);

@@ -37,6 +37,7 @@ struct ServerStatement {
   int params = 0;
   std::vector<int> slots;  // the server's parameter of each of the layer's numbers (-1 none)
   bool write = false;  // INSERT, UPDATE or DELETE
+  bool raw = false;    // results in binary form (every column bytea)
   int64_t generation = 0;  // the connection it was prepared on
   std::vector<std::string> values;
   std::vector<char> set, is_null, binary;
