@@ -334,9 +334,8 @@ TEST_F(CatalogueStore, TwoLiveRegistrationsIntoOneLibrary) {
 }
 
 // The entries of LIBA as the store holds them, in catalogue order (seq), read by a
-// connection of the test's own: the order every listing must keep.
-// The entries of library LIBA as the store holds them, in catalogue order: from the
-// embedded store's file db, or the server of uri.
+// connection of the test's own (to the embedded store's file db, or the server of uri):
+// the order every listing must keep.
 std::vector<Rec> stored_entries(const std::string& db, const std::string& uri = "") {
   std::vector<Rec> out;
   if (!uri.empty()) {
