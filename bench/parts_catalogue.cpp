@@ -68,7 +68,7 @@ std::array<unsigned char, 40> key_of(unsigned char tag, const char* drawing) {
   return k;
 }
 
-sqlite3* db() { return kqdm::state().db; }
+kqdm::Db* db() { return kqdm::state().db; }
 
 void sql(const char* text) {
   if (kqdm::exec(db(), text) != 0) std::abort();
@@ -110,7 +110,7 @@ struct Place {
       std::snprintf(drawing, sizeof drawing, "SEEDDWG-%06lld", static_cast<long long>(i / 10));
       std::snprintf(number, sizeof number, "Q%07lld", static_cast<long long>(i));
       const Rec r = record(0, drawing, number);
-      sqlite3_reset(s.s);
+      s.reset();
       s.blob(1, "LIBA").integer(2, i + 1).blob(3, std::string(reinterpret_cast<const char*>(r.data()), r.size()));
       if (s.step() != SQLITE_DONE) std::abort();
     }
@@ -172,7 +172,7 @@ void plain_inserts(const std::vector<Rec>& recs, std::size_t batch) {
   int64_t seq = place().seeded;
   for (std::size_t i = 0; i < recs.size(); ++i) {
     if (i % batch == 0) sql("BEGIN IMMEDIATE");
-    sqlite3_reset(s.s);
+    s.reset();
     s.blob(1, "LIBA").integer(2, ++seq).blob(3, std::string(reinterpret_cast<const char*>(recs[i].data()), recs[i].size()));
     if (s.step() != SQLITE_DONE) std::abort();
     if (i % batch == batch - 1 || i + 1 == recs.size()) sql("COMMIT");
@@ -212,44 +212,6 @@ BENCHMARK(BM_PlainBatches)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
-// The ratio table of CPU time (bench/ratios.h) and, beside it, the same pairs by wall
-// time: the store's syncs and writes are wall time that CPU time does not show.
-class WallReporter : public benchratios::Reporter {
- public:
-  WallReporter(std::vector<benchratios::Pair> pairs, std::vector<benchratios::Growth> growths)
-      : Reporter(pairs, growths), pairs_(std::move(pairs)), growths_(std::move(growths)) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-        wall_[r.run_name.str()].push_back(r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit));
-    Reporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    Reporter::Finalize();
-    std::printf("Wall time (the same pairs, medians of real time):\n");
-    for (const auto& p : pairs_) line(p.label, p.peer, p.ours);
-    for (const auto& g : growths_) line(g.label + " (growth)", g.large, g.small);
-    std::fflush(stdout);
-  }
-
- private:
-  static double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n == 0 ? -1 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-  }
-  void line(const std::string& label, const std::string& a, const std::string& b) const {
-    const auto fa = wall_.find(a), fb = wall_.find(b);
-    if (fa == wall_.end() || fb == wall_.end()) return;
-    const double x = median(fa->second), y = median(fb->second);
-    if (x <= 0 || y <= 0) return;
-    std::printf("  %-48s %10.3f ms / %10.3f ms = %6.2f\n", label.c_str(), x * 1e3, y * 1e3, x / y);
-  }
-  std::vector<benchratios::Pair> pairs_;
-  std::vector<benchratios::Growth> growths_;
-  std::map<std::string, std::vector<double>> wall_;
-};
-
 int main(int argc, char** argv) {
   std::vector<benchratios::Pair> pairs = {
       {"register 1,000 into 10,000 (plain / ours)", "BM_PlainInsert/1000/iterations:1", "BM_Register/1000/iterations:1"},
@@ -265,7 +227,7 @@ int main(int argc, char** argv) {
       {"plain inserts", "BM_PlainInsert/1000/iterations:1", "BM_PlainInsert/10000/iterations:1"}};
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  WallReporter reporter(std::move(pairs), std::move(growths));
+  benchratios::WallReporter reporter(std::move(pairs), std::move(growths));
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -146,7 +146,7 @@ struct StoreLibrary {
     const int32_t right = 0;
     kq_drm_logon(&right, 1);
     if (entries == n) return;
-    sqlite3* db = kqdm::state().db;
+    kqdm::Db* db = kqdm::state().db;
     unsigned char rec[KQ_PAR_CATALOGUE];
     std::memset(rec, ' ', sizeof rec);
     const unsigned char ints[12] = {0, 0, 0, 11, 0, 0, 0, 0, 0, 0, 0, 1};

@@ -187,6 +187,44 @@ inline int run(int argc, char** argv, std::vector<Pair> pairs, std::vector<Growt
   return reporter.missing() ? 1 : 0;
 }
 
+// The ratio table of CPU time (bench/ratios.h) and, beside it, the same pairs by wall
+// time: the store's syncs and writes are wall time that CPU time does not show.
+class WallReporter : public Reporter {
+ public:
+  WallReporter(std::vector<benchratios::Pair> pairs, std::vector<benchratios::Growth> growths, bool filtered = false)
+      : Reporter(pairs, growths, filtered), pairs_(std::move(pairs)), growths_(std::move(growths)) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+        wall_[r.run_name.str()].push_back(r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit));
+    Reporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    Reporter::Finalize();
+    std::printf("Wall time (the same pairs, medians of real time):\n");
+    for (const auto& p : pairs_) line(p.label, p.peer, p.ours);
+    for (const auto& g : growths_) line(g.label + " (growth)", g.large, g.small);
+    std::fflush(stdout);
+  }
+
+ private:
+  static double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? -1 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  void line(const std::string& label, const std::string& a, const std::string& b) const {
+    const auto fa = wall_.find(a), fb = wall_.find(b);
+    if (fa == wall_.end() || fb == wall_.end()) return;
+    const double x = median(fa->second), y = median(fb->second);
+    if (x <= 0 || y <= 0) return;
+    std::printf("  %-48s %10.3f ms / %10.3f ms = %6.2f\n", label.c_str(), x * 1e3, y * 1e3, x / y);
+  }
+  std::vector<benchratios::Pair> pairs_;
+  std::vector<benchratios::Growth> growths_;
+  std::map<std::string, std::vector<double>> wall_;
+};
+
 }  // namespace benchratios
 
 #endif

@@ -19,6 +19,7 @@
 #include "platform/os/fail.h"
 #include "platform/os/trace.h"
 
+
 namespace {
 
 constexpr int32_t kBad = 1;
@@ -33,14 +34,11 @@ bool name_ok(const char* name) {
   return name != nullptr && std::strlen(name) <= KQ_APL_NAME_MAX;
 }
 
-sqlite3* table() {
-  sqlite3* db = kqdm::state().db;
+kqdm::Db* table() {
+  kqdm::Db* db = kqdm::state().db;
   if (db == nullptr) return nullptr;
   if (kqdm::exec(db,
-                 "CREATE TABLE IF NOT EXISTS apl_data(form INTEGER NOT NULL, k1 INTEGER NOT NULL,"
-                 " k2 INTEGER NOT NULL, k3 INTEGER NOT NULL, k4 INTEGER NOT NULL, name BLOB NOT NULL,"
-                 " datakey INTEGER NOT NULL, bytes BLOB NOT NULL,"
-                 " PRIMARY KEY(form, k1, k2, k3, k4, name, datakey))") != 0)
+                 kqdm::kAplDataTable) != 0)
     return nullptr;
   return db;
 }
@@ -64,7 +62,7 @@ int32_t getlen(const char* call, const Ref& r, int32_t* length) {
   int32_t code;
   if (injected(call, &code) && code >= 0) return code != 0 ? code : kStore;
   if (length == nullptr) return kBad;
-  sqlite3* db = table();
+  kqdm::Db* db = table();
   if (db == nullptr) return kStore;
   kqdm::StoreCall sc;
   kqdm::Stmt q(db, (std::string("SELECT length(CAST(bytes AS BLOB)) FROM apl_data WHERE ") + kWhere).c_str());
@@ -86,7 +84,7 @@ int32_t getadt(const char* call, const Ref& r, int32_t offset, int32_t piece, vo
     shorten = code;
   }
   if (got == nullptr || buffer == nullptr || offset < 0 || piece < 0) return kBad;
-  sqlite3* db = table();
+  kqdm::Db* db = table();
   if (db == nullptr) return kStore;
   kqdm::StoreCall sc;
   kqdm::Stmt q(db, (std::string("SELECT substr(bytes, ?, ?) FROM apl_data WHERE ") + kWhere).c_str());
@@ -109,7 +107,7 @@ int32_t putadt(const char* call, const Ref& r, int32_t part, const void* buffer,
   int32_t code;
   if (injected(call, &code)) return code != 0 ? code : kStore;
   if ((buffer == nullptr && piece > 0) || piece < 0 || (part != 0 && part != 1)) return kBad;
-  sqlite3* db = table();
+  kqdm::Db* db = table();
   if (db == nullptr) return kStore;
   kqdm::StoreCall sc;
   const std::string_view bytes(static_cast<const char*>(buffer ? buffer : ""), size_t(piece));
@@ -126,14 +124,14 @@ int32_t putadt(const char* call, const Ref& r, int32_t part, const void* buffer,
   bind(q, r, 2);
   q.step();
   if (sc.failed()) return kStore;
-  return sqlite3_changes(db) == 1 ? 0 : kBad;  // a following piece of data never started
+  return kqdm::changes(db) == 1 ? 0 : kBad;  // a following piece of data never started
 }
 
 int32_t deladt(const char* call, const Ref& r) {
   kq_trace("apl", "%s(%s)", call, r.name.c_str());
   int32_t code;
   if (injected(call, &code)) return code != 0 ? code : kStore;
-  sqlite3* db = table();
+  kqdm::Db* db = table();
   if (db == nullptr) return kStore;
   kqdm::StoreCall sc;
   kqdm::Stmt q(db, (std::string("DELETE FROM apl_data WHERE ") + kWhere).c_str());

@@ -28,10 +28,8 @@
 namespace kqdm::catalogue {
 namespace {
 
-const char* kJournalTable =
-    "CREATE TABLE IF NOT EXISTS catalogue_journal(stamp BLOB PRIMARY KEY, library BLOB NOT NULL, "
-    "drawing BLOB NOT NULL, host BLOB NOT NULL, pid INTEGER NOT NULL, started INTEGER NOT NULL, "
-    "filed INTEGER NOT NULL DEFAULT 0, restored INTEGER NOT NULL DEFAULT 0)";
+const char* const kJournalTable = kCatalogueJournalTable;
+
 
 std::string host_name() {
   char h[256] = {};
@@ -63,9 +61,11 @@ int64_t started_at(long pid) {
 
 // The journal's table, made by the first writer that needs it (inside its transaction):
 // asked of the schema through a kept statement, so a rolled-back one is made again.
-int32_t journal_table(sqlite3* db) {
+int32_t journal_table(Db* db) {
   {
-    kqdm::Stmt q(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'catalogue_journal'",
+    kqdm::Stmt q(db,
+                 kqdm::dialect(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'catalogue_journal'",
+                               "SELECT 1"),
                  kqdm::Stmt::kept);
     if (q.row()) return 0;
   }
@@ -93,7 +93,7 @@ bool g_recovered = false;
 // those of stamp (or, with stamp empty, of this process): a second filing of one
 // library drawing would leave the drawing of one filing under the entries of the
 // other. A dead process's is resolved by the next catalogue call.
-bool drawing_held_elsewhere(sqlite3* db, const std::string& library, const std::string& drawing,
+bool drawing_held_elsewhere(Db* db, const std::string& library, const std::string& drawing,
                             const std::string& stamp) {
   using namespace kqdm;
   Stmt q(db, "SELECT host, pid, started FROM catalogue_journal WHERE library = ?1 AND drawing = ?2 AND stamp <> ?3",
@@ -117,7 +117,7 @@ bool drawing_held_elsewhere(sqlite3* db, const std::string& library, const std::
 
 // The first row of stamp in the library, one of the filing's own records first (a
 // parked copy, tag 0xE7 or 0xF7, carries another drawing's id): its record, or empty.
-std::string first_row_of(sqlite3* db, const std::string& library, const std::string& stamp, bool own) {
+std::string first_row_of(Db* db, const std::string& library, const std::string& stamp, bool own) {
   using namespace kqdm;
   std::string sql = "SELECT record FROM catalogue_parts WHERE library = ?1 AND substr(record, 13, 20) IN (";
   std::vector<std::string> keys;
@@ -133,7 +133,7 @@ std::string first_row_of(sqlite3* db, const std::string& library, const std::str
 
 }  // namespace
 
-int32_t journal_note(sqlite3* db, const std::string& library, const Journal& j, const std::vector<Row>& rows) {
+int32_t journal_note(Db* db, const std::string& library, const Journal& j, const std::vector<Row>& rows) {
   using namespace kqdm;
   if (j.stamp_key == nullptr || !tagged(j.stamp_key[0])) return 0;
   if (journal_table(db) != 0) return KQ_PARTS2_STORE_FAILED;
@@ -165,8 +165,8 @@ int32_t journal_note(sqlite3* db, const std::string& library, const Journal& j, 
   if ((!known || id != nullptr) && drawing_held_elsewhere(db, library, drawing, stamp)) return KQ_PAR_BUSY;
   Stmt w(db,
          "INSERT INTO catalogue_journal(stamp, library, drawing, host, pid, started) VALUES(?1, ?2, ?3, ?4, ?5, ?6) "
-         "ON CONFLICT(stamp) DO UPDATE SET drawing = CASE WHEN ?7 THEN ?3 ELSE drawing END, "
-         "restored = CASE WHEN filed <> 0 AND ?8 THEN 1 ELSE restored END",
+         "ON CONFLICT(stamp) DO UPDATE SET drawing = CASE WHEN ?7 <> 0 THEN ?3 ELSE catalogue_journal.drawing END, "
+         "restored = CASE WHEN catalogue_journal.filed <> 0 AND ?8 <> 0 THEN 1 ELSE catalogue_journal.restored END",
          Stmt::kept);
   w.blob(1, stamp).blob(2, library).blob(3, drawing).blob(4, host_name());
   w.integer(5, static_cast<int64_t>(::getpid())).integer(6, started_at(static_cast<long>(::getpid())));
@@ -176,7 +176,7 @@ int32_t journal_note(sqlite3* db, const std::string& library, const Journal& j, 
 
 namespace {
 
-std::vector<Pending> pending_registrations(sqlite3* db) {
+std::vector<Pending> pending_registrations(Db* db) {
   using namespace kqdm;
   std::vector<Pending> out;
   if (exec(db, kJournalTable) != 0) return out;
@@ -198,7 +198,7 @@ std::vector<Pending> pending_registrations(sqlite3* db) {
 
 // Resolves a dead stamp's entries inside the caller's transaction: forward as the
 // commit when its drawing was filed after its entries, else back as the cancel.
-int32_t resolve(sqlite3* db, const Pending& p) {
+int32_t resolve(Db* db, const Pending& p) {
   using namespace kqdm;
   std::vector<Row> rows;
   int64_t last = 0;
@@ -255,7 +255,7 @@ int32_t resolve_where(Choose choose, int32_t* resolved) {
   if (resolved != nullptr) *resolved = 0;
   if (!parts_store::connected()) return 0;
   StoreCall call;
-  sqlite3* db = state().db;
+  Db* db = state().db;
   if (exec(db, "BEGIN IMMEDIATE") != 0) return KQ_PARTS2_STORE_FAILED;
   int32_t n = 0;
   for (const Pending& p : pending_registrations(db)) {
@@ -301,7 +301,7 @@ using namespace catalogue;
 // killed in between is carried forward under the id the drawing now has.
 // The filing is refused (1) when another pending registration, in a library this
 // process registers into, holds the library drawing of that id.
-int32_t catalogue_journal_filed(sqlite3* db, const char* id20) {
+int32_t catalogue_journal_filed(Db* db, const char* id20) {
   if (exec(db, kJournalTable) != 0) return 1;
   if (id20 != nullptr) {
     std::string drawing(id20, strnlen(id20, 20));
@@ -372,7 +372,7 @@ KQ_EXPORT void kq_par_journal_reset(void) { g_recovered = false; }
 KQ_EXPORT int32_t kq_par_journal_filed(void) {
   if (!kqdm::parts_store::connected()) return 0;
   kqdm::StoreCall call;
-  sqlite3* db = kqdm::state().db;
+  kqdm::Db* db = kqdm::state().db;
   if (kqdm::exec(db, "BEGIN IMMEDIATE") != 0) return KQ_PARTS2_STORE_FAILED;
   if (kqdm::catalogue_journal_filed(db, nullptr) != 0 || call.failed() || kqdm::exec(db, "COMMIT") != 0) {
     kqdm::exec(db, "ROLLBACK");

@@ -53,17 +53,17 @@ bool live(const Row& r);
 
 // The key and number indexes, made once per connection of the store (a writer's
 // transaction that rolls back makes the next one make them again).
-int32_t ensure_indexes(sqlite3* db);
+int32_t ensure_indexes(Db* db);
 void forget_indexes();
 // Whether a pass's transaction (kq_par_pass_begin) is open on the store's connection:
 // each catalogue call is then a savepoint of it.
 bool pass_open();
 // Adds the scope's rows not loaded yet to rows, in catalogue order; *last gets the
 // library's last seq. A writer (write) fails with KQ_PARTS2_BAD_ROW on a damaged row.
-int32_t load_rows(sqlite3* db, const std::string& library, bool write, const Scope& scope, std::vector<Row>& rows,
+int32_t load_rows(Db* db, const std::string& library, bool write, const Scope& scope, std::vector<Row>& rows,
                   int64_t* last);
 // What the work changed, written back inside the caller's transaction.
-int32_t write_rows(sqlite3* db, const std::string& library, const std::vector<Row>& rows, int64_t last);
+int32_t write_rows(Db* db, const std::string& library, const std::vector<Row>& rows, int64_t last);
 // The committed rows of a call by key and part id, to bring tagged rows to committed
 // form (see parts_catalogue.cpp). The rows must not be added to while it is used.
 class Committed {
@@ -85,7 +85,7 @@ struct Journal {
 // Notes the call in the journal after its rows are written, in its transaction;
 // KQ_PAR_BUSY when another pending registration holds the same library drawing.
 // rows: the call's rows after its work (a record of the stamp among them saves a query).
-int32_t journal_note(sqlite3* db, const std::string& library, const Journal& j, const std::vector<Row>& rows);
+int32_t journal_note(Db* db, const std::string& library, const Journal& j, const std::vector<Row>& rows);
 // A process's first catalogue call resolves its host's dead registrations.
 void recover_dead_once();
 

@@ -22,6 +22,7 @@
 #include <sstream>
 
 #include "platform/dm/dm_internal.h"
+#include "platform/dm/dm_server.h"
 
 namespace kqdm::admin {
 
@@ -70,6 +71,12 @@ INSERT INTO config VALUES('passmode', '1'), ('workvol', '1'), ('sysvol', '1');
 PRAGMA user_version = 4;
 )SQL";
 
+// The tables only a server's store holds: the drawing images (the embedded store keeps
+// them as files of the volume folders).
+constexpr const char* kServerTables =
+    "CREATE TABLE drawing_images(vol_no INTEGER NOT NULL, file BLOB NOT NULL, bytes BLOB NOT NULL,"
+    " PRIMARY KEY(vol_no, file))";
+
 int hexval(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -82,7 +89,7 @@ bool fail(std::string* message, const std::string& text) {
   return false;
 }
 
-int32_t volume_no(sqlite3* db, const std::string& name) {
+int32_t volume_no(Db* db, const std::string& name) {
   Stmt q(db, "SELECT vol_no FROM volumes WHERE name = ?");
   q.blob(1, name);
   return q.row() ? static_cast<int32_t>(q.col_int(0)) : 0;
@@ -156,7 +163,7 @@ bool parse_int(const std::string& t, int32_t* v) {
 // the drawing id 40 at 12, part number 16 at 52, sub number 4 at 68, description 256 at
 // 72; "-" leaves DRAWING, DESCRIPTION or SUB out, KEY gives the drawing id's bytes in hex) and a table format (3616 bytes: headings, name 22 at 150, column count at 2216,
 // columns code, width 10, alignment 1 at 2224 + 24 x i). Values out of range are refused.
-bool parts_command(sqlite3* db, const std::vector<std::string>& w, std::string* message) {
+bool parts_command(Db* db, const std::vector<std::string>& w, std::string* message) {
   const std::string& c = w[0];
   if (c == "library") {
     if (w.size() < 4) return fail(message, "library: too few words");
@@ -246,7 +253,7 @@ bool parts_command(sqlite3* db, const std::vector<std::string>& w, std::string* 
   return done(s, message, "format");
 }
 
-bool command(sqlite3* db, const std::string& root, const std::vector<std::string>& w, std::string* message) {
+bool command(Db* db, const std::string& root, const std::vector<std::string>& w, std::string* message) {
   if (w.empty()) return true;
   const std::string& c = w[0];
   auto need = [&](size_t n) { return w.size() >= n ? true : fail(message, c + ": too few words"); };
@@ -319,7 +326,7 @@ bool command(sqlite3* db, const std::string& root, const std::vector<std::string
     }
     Stmt s(db, "INSERT INTO accounts(user_id, pw_hash, is_master, os_login) VALUES(?, ?, ?, ?)");
     s.blob(1, upper_sjis(w[1])).text(2, w[2]).integer(3, master ? 1 : 0);
-    if (os.empty()) sqlite3_bind_null(s.s, 4);
+    if (os.empty()) s.null(4);
     else s.text(4, upper_sjis(os));
     return done(s, message, "account");
   }
@@ -350,13 +357,13 @@ bool command(sqlite3* db, const std::string& root, const std::vector<std::string
     }
     Stmt s(db,
            "INSERT INTO drawings(vol_no, grp, usr, name, protect, pw_hash, protected, stored) "
-           "VALUES(?,?,?,?,?,?,?,?)");
+           "VALUES(?,?,?,?,?,?,?,?) RETURNING dwg_id");
     s.integer(1, vol).blob(2, w[2]).blob(3, w[3]).blob(4, fixed).integer(5, protect).integer(7, prot);
     s.integer(8, today_code());
-    if (pw.empty()) sqlite3_bind_null(s.s, 6);
+    if (pw.empty()) s.null(6);
     else s.text(6, pw);
-    if (!done(s, message, "drawing")) return false;
-    int64_t id = sqlite3_last_insert_rowid(db);
+    if (const int rc = s.step(); rc != SQLITE_ROW) return fail(message, std::string("drawing: ") + sqlite3_errstr(rc));
+    const int64_t id = s.col_int(0);
     Stmt p(db, "SELECT path FROM volumes WHERE vol_no = ?");
     p.integer(1, vol);
     if (!p.row()) return fail(message, "drawing: no volume folder");
@@ -367,7 +374,7 @@ bool command(sqlite3* db, const std::string& root, const std::vector<std::string
     Stmt s(db, "INSERT INTO device_faults(vol_no, name, code, remaining) VALUES(?, ?, ?, ?)");
     s.integer(1, vol).integer(3, std::atoi(w[3].c_str())).integer(4, w.size() > 4 ? std::atoi(w[4].c_str()) : 1);
     if (w[2] == "*") {
-      sqlite3_bind_null(s.s, 2);
+      s.null(2);
     } else {
       IDM_PNFIELDS f{};
       default_fields(&f);
@@ -442,9 +449,10 @@ std::vector<std::string> split_words(const std::string& line) {
   return words;
 }
 
-int32_t create_schema(sqlite3* db, std::string* message) {
+int32_t create_schema(Db* db, std::string* message) {
+  if (on_server(db)) return server::create_schema(db, message);
   char* err = nullptr;
-  if (sqlite3_exec(db, kSchema, nullptr, nullptr, &err) != SQLITE_OK) {
+  if (sqlite3_exec(db->lite, kSchema, nullptr, nullptr, &err) != SQLITE_OK) {
     if (message) *message = err ? err : "schema";
     sqlite3_free(err);
     return 1;
@@ -452,8 +460,13 @@ int32_t create_schema(sqlite3* db, std::string* message) {
   return 0;
 }
 
-int32_t upgrade_schema(sqlite3* db, int version) {
-  if (version < 1 || version >= kSchemaVersion) return SQLITE_MISMATCH;
+std::vector<const char*> table_definitions() {
+  return {kSchema, kAplDataTable, kOsDrawingsTable, kDrawingNamesTable, kCatalogueJournalTable, kCatalogueIndexes,
+          kServerTables};
+}
+
+int32_t upgrade_schema(Db* db, int version) {
+  if (version < 1 || version >= kSchemaVersion || on_server(db)) return SQLITE_MISMATCH;
   // Each step takes the store one version on; all of them in one transaction.
   std::string steps = "BEGIN IMMEDIATE;";
   if (version < 2)
@@ -472,12 +485,116 @@ int32_t upgrade_schema(sqlite3* db, int version) {
         " level INTEGER NOT NULL, record BLOB NOT NULL, PRIMARY KEY(library, seq));"
         "CREATE TABLE bom_formats(seq INTEGER PRIMARY KEY, record BLOB NOT NULL);";
   steps += "PRAGMA user_version = 4;COMMIT;";
-  int rc = sqlite3_exec(db, steps.c_str(), nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  int rc = sqlite3_exec(db->lite, steps.c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) sqlite3_exec(db->lite, "ROLLBACK", nullptr, nullptr, nullptr);
   return rc;
 }
 
-int32_t check_rows(sqlite3* db, std::string* message) {
+namespace {
+// The tables of a store in the order their references need, with the column of each
+// that numbers its rows (the server's identity column), if any.
+struct CopiedTable {
+  const char* name;
+  const char* numbered;
+};
+constexpr CopiedTable kCopied[] = {
+    {"config", nullptr},          {"volumes", "vol_no"},           {"groups", nullptr},
+    {"owners", nullptr},          {"name_fields", nullptr},        {"accounts", nullptr},
+    {"privileges", nullptr},      {"drawings", "dwg_id"},          {"device_faults", "seq"},
+    {"drawing_rows", nullptr},    {"parts_libraries", "seq"},      {"catalogue_parts", nullptr},
+    {"bom_formats", "seq"},       {"apl_data", nullptr},           {"os_drawings", "n"},
+    {"drawing_names", "n"},       {"catalogue_journal", nullptr},
+};
+
+bool copy_rows(Db* from, Db* to, const char* table, std::string* message) {
+  sqlite3_stmt* q = nullptr;
+  const std::string select = std::string("SELECT * FROM ") + table;
+  if (sqlite3_prepare_v2(from->lite, select.c_str(), -1, &q, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(q);
+    return true;  // a table the embedded store never made: nothing to copy
+  }
+  const int n = sqlite3_column_count(q);
+  std::string insert = std::string(std::string_view(table) == "config" ? "INSERT OR REPLACE INTO " : "INSERT INTO ") + table + " VALUES(";
+  for (int i = 0; i < n; ++i) insert += i ? ", ?" : "?";
+  insert += ")";
+  Stmt w(to, insert.c_str());
+  bool ok = w.ok();
+  int rc = SQLITE_ROW;
+  while (ok && (rc = sqlite3_step(q)) == SQLITE_ROW) {
+    for (int i = 0; i < n; ++i) {
+      switch (sqlite3_column_type(q, i)) {
+        case SQLITE_INTEGER: w.integer(i + 1, sqlite3_column_int64(q, i)); break;
+        case SQLITE_NULL: w.null(i + 1); break;
+        case SQLITE_BLOB: {
+          const void* b = sqlite3_column_blob(q, i);
+          w.blob(i + 1, std::string_view(static_cast<const char*>(b ? b : ""), static_cast<size_t>(sqlite3_column_bytes(q, i))));
+          break;
+        }
+        default: {
+          const unsigned char* t = sqlite3_column_text(q, i);
+          w.text(i + 1, std::string_view(reinterpret_cast<const char*>(t ? t : reinterpret_cast<const unsigned char*>("")),
+                                         static_cast<size_t>(sqlite3_column_bytes(q, i))));
+        }
+      }
+    }
+    w.reset();
+    ok = w.step() == SQLITE_DONE;
+  }
+  if (ok && rc != SQLITE_DONE) ok = false;
+  sqlite3_finalize(q);
+  if (!ok) return fail(message, std::string("migrate: the rows of ") + table + " could not be copied");
+  return true;
+}
+
+// The files of the filed drawings (ROOT/volumeN, as the host keeps them) as the
+// server's images.
+bool copy_images(Db* from, Db* to, const std::string& root, std::string* message) {
+  Stmt q(from, "SELECT vol_no, file FROM drawing_rows WHERE file IS NOT NULL AND length(file) > 0");
+  Stmt w(to, "INSERT INTO drawing_images(vol_no, file, bytes) VALUES(?, ?, ?)");
+  while (q.row()) {
+    const int64_t vol = q.col_int(0);
+    const std::string file = q.col_blob(1);
+    if (file.find('/') != std::string::npos || file.rfind("dwg-", 0) != 0)
+      return fail(message, "migrate: drawing_rows names a file the filing never makes: " + file);
+    const fs::path at = fs::path(root) / ("volume" + std::to_string(vol)) / file;
+    std::ifstream in(at, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    if (!in) return fail(message, "migrate: cannot read " + at.string() + " (nothing was copied)");
+    w.reset();
+    w.integer(1, vol).blob(2, file).blob(3, bytes.str());
+    if (w.step() != SQLITE_DONE) return fail(message, "migrate: the image " + file + " could not be stored");
+  }
+  return true;
+}
+}  // namespace
+
+int32_t copy_store(Db* from, Db* to, const std::string& root, std::string* message) {
+  if (exec(to, "BEGIN") != SQLITE_OK) return fail(message, "migrate: the server refused the transaction"), 1;
+  bool ok = true;
+  {
+    Stmt e(to, "SELECT (SELECT count(*) FROM volumes) + (SELECT count(*) FROM accounts) + (SELECT count(*) FROM drawings)");
+    if (!e.row() || e.col_int(0) != 0) ok = fail(message, "migrate: the server's store is not empty");
+  }
+  for (const CopiedTable& t : kCopied)
+    if (ok) ok = copy_rows(from, to, t.name, message);
+  if (ok) ok = copy_images(from, to, root, message);
+  for (const CopiedTable& t : kCopied) {
+    if (!ok || t.numbered == nullptr) continue;
+    const std::string sql = std::string("SELECT setval(pg_get_serial_sequence('") + t.name + "', '" + t.numbered +
+                            "'), (SELECT coalesce(max(" + t.numbered + "), 0) + 1 FROM " + t.name + "), false)";
+    Stmt q(to, sql.c_str());
+    if (q.step() != SQLITE_ROW) ok = fail(message, std::string("migrate: the numbers of ") + t.name + " could not be set");
+  }
+  if (!ok) {
+    exec(to, "ROLLBACK");
+    return 1;
+  }
+  if (exec(to, "COMMIT") != SQLITE_OK) return fail(message, "migrate: the server refused the commit"), 1;
+  return 0;
+}
+
+int32_t check_rows(Db* db, std::string* message) {
   {
     Stmt v(db, "SELECT vol_no FROM volumes WHERE vol_no NOT BETWEEN 1 AND 254 LIMIT 1");
     if (v.row())
@@ -492,7 +609,7 @@ int32_t check_rows(sqlite3* db, std::string* message) {
   return 0;
 }
 
-int32_t run_command(sqlite3* db, const std::string& root, const std::vector<std::string>& words,
+int32_t run_command(Db* db, const std::string& root, const std::vector<std::string>& words,
                     std::string* message) {
   exec(db, "PRAGMA foreign_keys=ON");
   // One command is all or nothing: a row whose folder or file could not be made goes.
@@ -505,7 +622,7 @@ int32_t run_command(sqlite3* db, const std::string& root, const std::vector<std:
   return exec(db, "RELEASE command") == SQLITE_OK ? 0 : 1;
 }
 
-int32_t load_description(sqlite3* db, const std::string& root, const std::string& text, std::string* message) {
+int32_t load_description(Db* db, const std::string& root, const std::string& text, std::string* message) {
   exec(db, "PRAGMA foreign_keys=ON");
   if (exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) return fail(message, "store busy"), 1;
   std::istringstream in(text);

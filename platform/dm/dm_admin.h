@@ -4,11 +4,11 @@
 #ifndef KQ_PLATFORM_DM_ADMIN_H
 #define KQ_PLATFORM_DM_ADMIN_H
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/dm/dm_internal.h"
 
 namespace kqdm::admin {
 
@@ -16,14 +16,18 @@ constexpr int kSchemaVersion = 4;
 
 // A store of version 1 (without the rows of filed drawings) is brought to this version
 // when it is opened: 0, or an SQLite code (the store stays as it was).
-int32_t upgrade_schema(sqlite3* db, int version);
+int32_t upgrade_schema(Db* db, int version);
+
+// The statements that make every table and index of a store of this version (the
+// embedded store's words; the server translates them).
+std::vector<const char*> table_definitions();
 
 // Creates every table; 0 or 1 with a message.
-int32_t create_schema(sqlite3* db, std::string* message);
+int32_t create_schema(Db* db, std::string* message);
 
 // Runs the lines of a description (one command a line, '#' remarks); 0 or 1 with a
 // message naming the line. Runs in one transaction: a bad line leaves nothing.
-int32_t load_description(sqlite3* db, const std::string& root, const std::string& text,
+int32_t load_description(Db* db, const std::string& root, const std::string& text,
                          std::string* message);
 
 // One command, already split into words (see the README's kqdmadmin section):
@@ -32,12 +36,17 @@ int32_t load_description(sqlite3* db, const std::string& root, const std::string
 //   grant ID VOL GRP|* USR|* RIGHTS | drawing VOL GRP USR NAME [RO|LK|RW] [password=HASH]
 //   [protected] | fault VOL NAME|* CODE [TIMES]
 // Words may hold \xHH escapes for Shift-JIS bytes.
-int32_t run_command(sqlite3* db, const std::string& root, const std::vector<std::string>& words,
+int32_t run_command(Db* db, const std::string& root, const std::vector<std::string>& words,
                     std::string* message);
+
+// Copies every row of the embedded store from into the empty store of the server to,
+// and the files of its filed drawings (ROOT/volumeN) as the server's images, in one
+// transaction: 0, or 1 with a message and nothing written.
+int32_t copy_store(Db* from, Db* to, const std::string& root, std::string* message);
 
 // 0 when the rows the layer reads back hold what its writers make (volume numbers
 // 1-254, name fields 1 to 50 wide); 1 with a message naming the first damaged row.
-int32_t check_rows(sqlite3* db, std::string* message);
+int32_t check_rows(Db* db, std::string* message);
 
 // A volume's folder: PATH as stored, made absolute against the product root.
 std::string volume_path(const std::string& root, const std::string& stored);

@@ -95,7 +95,7 @@ std::string folder_of(const std::string& path) {
 
 // The bytes of a listed drawing the account may list; 0 or a code.
 int32_t drawing_bytes(const IDM_DWGREC* rec, std::string* out) {
-  sqlite3* db = state().db;
+  Db* db = state().db;
   const Volume* v = find_volume(rec->vol);
   if (!v) return kNoVolume;
   const std::string g = field_text(rec->group, 4), u = field_text(rec->user, 6), n = field_text(rec->name, 50);
@@ -111,7 +111,7 @@ int32_t drawing_bytes(const IDM_DWGREC* rec, std::string* out) {
 // the store never makes, kExists for a drawing there under that form). *stored gets the
 // name in the store's form when it is one.
 int32_t take_in(const IDM_DWGREC* dest, const std::string& given, const std::string& bytes, std::string* stored) {
-  sqlite3* db = state().db;
+  Db* db = state().db;
   const Volume* v = find_volume(dest->vol);
   if (!v) return kNoVolume;
   if (int32_t dev = probe_device(*v)) return dev;
@@ -136,10 +136,10 @@ int32_t take_in(const IDM_DWGREC* dest, const std::string& given, const std::str
   }
   std::string file;
   if (code == 0) {
-    Stmt w(db, "INSERT INTO drawings(vol_no, grp, usr, name, stored) VALUES(?, ?, ?, ?, ?)");
+    Stmt w(db, "INSERT INTO drawings(vol_no, grp, usr, name, stored) VALUES(?, ?, ?, ?, ?) RETURNING dwg_id");
     w.integer(1, dest->vol).blob(2, g).blob(3, u).blob(4, name).integer(5, today_code());
-    if (w.step() != SQLITE_DONE) code = kServerError;
-    else file = admin::drawing_file(v->path, sqlite3_last_insert_rowid(db));
+    if (w.step() != SQLITE_ROW) code = kServerError;
+    else file = admin::drawing_file(v->path, w.col_int(0));
   }
   if (code == 0) {
     const int fd = admin::open_new_drawing_file(file);
@@ -265,7 +265,7 @@ KQ_EXPORT int32_t IDM_idm_model_size(const IDM_DWGREC* rec, int64_t* bytes) {
   if (!rec || !bytes) return kCancelled;
   if (!state().db) return state().initialised ? kNotConnected : kNotInitialised;
   *bytes = 0;
-  sqlite3* db = state().db;
+  Db* db = state().db;
   StoreCall call;
   const Volume* v = find_volume(rec->vol);
   if (!v) return kNoVolume;

@@ -2,7 +2,9 @@
 // layer (store, log-on, listings, operations, names, request files, administration).
 //
 // The store is one SQLite database in the product root ($KQ_ROOT/kqdm.db, or the file
-// named by KQ_DM_DATABASE). Every name (volume, group, user, drawing, account) is a
+// named by KQ_DM_DATABASE), or a PostgreSQL server that the product folder's KQSERVER
+// value names (a libpq URI; dm_server.cpp): one Db handle, two backends, the same SQL
+// where both dialects agree (see Db and Stmt below). Every name (volume, group, user, drawing, account) is a
 // BLOB of Shift-JIS bytes, bound as a parameter and compared as bytes; no SQL case or
 // pattern function ever sees one. Drawings are files in their volume's folder, named by
 // the drawing's stable number, so a rename changes only its row.
@@ -15,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +44,7 @@ enum Code : int32_t {
   kBadUser = 182,
   kBadPassword = 183,
   kServerError = 185,
+  kBadHost = 186,       // the KQSERVER value names no server this client can use
   kNotInitialised = 189,
   kNoVolumes = 188,     // the store defines no volume
   kBadConfig = 190,
@@ -68,8 +72,17 @@ struct Volume {
   std::string name, device, path;  // path is absolute
 };
 
+// The store's connection: the embedded SQLite database or a server connection. The
+// layer speaks SQLite's result codes (SQLITE_ROW, SQLITE_DONE, SQLITE_CONSTRAINT, ...)
+// for both: the server's results are turned into them (dm_server.cpp).
+struct ServerConnection;
+struct Db {
+  sqlite3* lite = nullptr;             // the embedded store
+  ServerConnection* server = nullptr;  // the server
+};
+
 struct State {
-  sqlite3* db = nullptr;
+  Db* db = nullptr;
   bool initialised = false;
   std::string root;       // product root
   std::string db_path;
@@ -84,6 +97,7 @@ struct State {
   std::string start_reason;  // why IDMINI_idm_initial last failed ("" after a success)
   int64_t connection = 0;    // counts the connections opened, so a cache never outlives one
   std::string open_failure;  // SQLite's words for the last store that could not be read or written
+  std::string server;        // the KQSERVER URI of a server store ("" for the embedded store)
 };
 
 State& state();
@@ -92,6 +106,15 @@ void set_error(int32_t code);
 // Store access.
 std::string resolve_db_path();                  // "" when no product root is configured
 int32_t open_store(const std::string& path);    // 0 or a code
+// Opens the store a server holds (KQSERVER's URI): 0, kNotConnected (unreachable),
+// kServerError (the log-in refused, or damaged rows), kStoreUnusable (no store, or one
+// of another schema version); st.open_failure says why.
+int32_t open_server_store(const std::string& uri);
+// Makes db the process's store (where: its file or URI) and reads its volumes: 0 or the
+// store's failure (db closed then).
+int32_t take_store(Db* db, const std::string& where);
+Db* wrap(sqlite3* lite);  // a handle of an embedded store's connection
+void close_db(Db* db);
 void close_store();
 int32_t load_volumes();
 const Volume* find_volume(int32_t no);
@@ -103,35 +126,52 @@ constexpr int32_t kStoreNotWritten = 2;
 int32_t create_store(const std::string& path, const std::string& root,
                      const std::string& description, std::string* message);
 
-// Small SQLite helpers.
+// Statements of either backend. On the server every statement is prepared once per
+// connection (its text translated: "?" parameters, BLOB literals, INSERT OR IGNORE /
+// OR REPLACE), so Stmt::kept only matters to the embedded store.
+struct ServerStatement;
 struct Stmt {
-  sqlite3_stmt* s = nullptr;
-  Stmt(sqlite3* db, const char* sql);
+  sqlite3_stmt* s = nullptr;  // the embedded store's statement
+  Stmt(Db* db, const char* sql);
   // The statement of sql prepared once for the store's connection and kept until the
   // connection closes (reset, its bindings cleared, when this ends): for the calls that
   // run on every catalogue call. On another connection, or while another Stmt holds the
   // same text, it is prepared as by the plain constructor.
   struct Kept {};
   static constexpr Kept kept{};
-  Stmt(sqlite3* db, const char* sql, Kept);
+  Stmt(Db* db, const char* sql, Kept);
   ~Stmt();
   Stmt(const Stmt&) = delete;
   Stmt& operator=(const Stmt&) = delete;
   Stmt& blob(int i, std::string_view v);
   Stmt& integer(int i, int64_t v);
   Stmt& text(int i, std::string_view v);
+  Stmt& null(int i);
   int step();
   bool row() { return step() == SQLITE_ROW; }
   std::string col_blob(int i);
+  std::string col_text(int i) { return col_blob(i); }
   int64_t col_int(int i);
+  bool col_null(int i);
+  bool ok() const { return s != nullptr || server_ != nullptr; }  // prepared
+  void reset();  // run again at the next step, the bindings kept
 
  private:
+  void prepare(Db* db, const char* sql);
   bool* held_ = nullptr;  // the kept statement's in-use flag
+  std::unique_ptr<ServerStatement> server_;
 };
-int32_t exec(sqlite3* db, const char* sql);     // 0 or an SQLite code
+int32_t exec(Db* db, const char* sql);     // 0 or an SQLite code
 // One statement of sql run as a kept statement (BEGIN, COMMIT and the like): 0 or an
 // SQLite code.
-int32_t exec_kept(sqlite3* db, const char* sql);
+int32_t exec_kept(Db* db, const char* sql);
+// The rows the last INSERT, UPDATE or DELETE of the connection changed.
+int64_t changes(Db* db);
+// The SQLite form of a statement the dialects spell differently, or the server's.
+inline const char* dialect(Db* db, const char* embedded, const char* server) {
+  return db != nullptr && db->server != nullptr ? server : embedded;
+}
+inline bool on_server(Db* db) { return db != nullptr && db->server != nullptr; }
 int32_t sqlite_to_code(int rc);
 
 // A damaged, unreadable or read-only store is the store's own failure, never "not
@@ -140,6 +180,9 @@ int32_t sqlite_to_code(int rc);
 // and the call that met it fails with kServerError. An exported call that reads or
 // writes the store opens a StoreCall at its door and asks failed() before it answers.
 void note_sqlite(int rc);
+// The server's connection was lost (or could not be made again): the call that met it
+// fails with kNotConnected (141, " Has not been connected with network").
+constexpr int kServerGone = SQLITE_IOERR | (99 << 8);
 // A value read back from the store that its own writers never make (a name field of
 // no width, a volume number outside 1-254) is damage: the running call fails as for a
 // damaged page (kServerError), and what was found is kept in state().damage.
@@ -149,18 +192,29 @@ struct StoreCall {
   bool failed() const { return state().store_rc != 0; }
   // Records the store's failure as the call's error; returns 0 for "return call.fail();".
   int32_t fail() const {
-    set_error(kServerError);
+    set_error(failure_code());
     return 0;
   }
+  // kNotConnected for a lost server, kIoError for a server whose files fail, else
+  // kServerError.
+  static int32_t failure_code();
 };
 
 // Removes the hidden work files (".kqdos-XXXXXX") of killed "drawings into one file"
 // runs from a folder: those no running command holds locked.
 void sweep_work_files(const std::string& folder);
 
+// The tables and indexes other files of the layer make on first use (CREATE ... IF NOT
+// EXISTS), which a server's store holds from its start.
+extern const char* const kAplDataTable;
+extern const char* const kOsDrawingsTable;
+extern const char* const kDrawingNamesTable;
+extern const char* const kCatalogueJournalTable;
+extern const char* const kCatalogueIndexes;
+
 // Log-on.
 std::string current_account();
-int32_t rights_on(sqlite3* db, const std::string& account, int32_t vol, std::string_view grp,
+int32_t rights_on(Db* db, const std::string& account, int32_t vol, std::string_view grp,
                   std::string_view usr);
 std::string hash_password(std::string_view upper_password);
 bool check_password(std::string_view upper_password, const std::string& hash);
@@ -170,7 +224,7 @@ void default_fields(IDM_PNFIELDS* f);
 void load_fields(int32_t vol, std::string_view grp, IDM_PNFIELDS* f);
 // The name fields of a volume and group; false (the default fields in *f, the damage
 // noted) when a stored row is damaged.
-bool load_fields_db(sqlite3* db, int32_t vol, std::string_view grp, IDM_PNFIELDS* f);
+bool load_fields_db(Db* db, int32_t vol, std::string_view grp, IDM_PNFIELDS* f);
 bool fixed_name(std::string_view comma_name, const IDM_PNFIELDS& f, std::string* out);
 // The characters the manager's patterns read as wildcards, which no new drawing's name
 // holds (whole Shift-JIS characters stepped over); the one list of them.

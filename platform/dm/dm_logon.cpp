@@ -8,6 +8,12 @@
 // password. Rights are privilege rows (account, volume, group or all, user or all) with
 // bits 1 list, 2 write, 4 flag, 8 delete, 16 rename; every operation asks the store.
 //
+// On a server an account is used by one workstation at a time: the log-on takes the
+// account's session-level advisory lock on the process's connection, so a second
+// process is refused with 109 (" User in use by another workstation") until the holder
+// logs off (kqsocket(2) ends its connection) or its process ends, whatever ends it;
+// no row is written that a killed process could leave behind.
+//
 //   IDM_idm_system_chkprivilege, _getprivilege, _setprivilege, _getprivmode
 #include <crypt.h>
 #include <pwd.h>
@@ -16,6 +22,7 @@
 #include <cstring>
 
 #include "platform/dm/dm_internal.h"
+#include "platform/dm/dm_server.h"
 
 namespace kqdm {
 
@@ -46,7 +53,7 @@ std::string current_account() {
   return {};
 }
 
-int32_t rights_on(sqlite3* db, const std::string& account, int32_t vol, std::string_view grp, std::string_view usr) {
+int32_t rights_on(Db* db, const std::string& account, int32_t vol, std::string_view grp, std::string_view usr) {
   if (account.empty()) return 0;
   Stmt q(db,
          "SELECT rights FROM privileges WHERE user_id = ? AND vol_no = ? "
@@ -117,6 +124,10 @@ KQ_EXPORT int32_t IDM_idm_system_getprivilege(IDM_LOGON* rec) {
     set_error(kBadUser);
     return 0;
   }
+  if (on_server(state().db) && !server::lock_account(state().db, id)) {
+    set_error(call.failed() ? StoreCall::failure_code() : kInUse);
+    return 0;
+  }
   std::snprintf(rec->userid, sizeof rec->userid, "%.8s", id.c_str());
   state().account = id;
   state().priv_mode = 1;
@@ -147,8 +158,7 @@ KQ_EXPORT int32_t IDM_idm_system_setprivilege(const IDM_LOGON* rec) {
     set_error(kBadUser);
     return 0;
   }
-  const unsigned char* stored = sqlite3_column_text(q.s, 0);
-  std::string hash(stored ? reinterpret_cast<const char*>(stored) : "");
+  std::string hash = q.col_text(0);
   int32_t mode = static_cast<int32_t>(q.col_int(1));
   bool ok = check_password(pw, hash);
   explicit_bzero(pw.data(), pw.size());
@@ -162,6 +172,10 @@ KQ_EXPORT int32_t IDM_idm_system_setprivilege(const IDM_LOGON* rec) {
   if (call.failed()) return call.fail();
   if (!some) {
     set_error(kNoPrivilege);
+    return 0;
+  }
+  if (on_server(st.db) && !server::lock_account(st.db, id)) {
+    set_error(call.failed() ? StoreCall::failure_code() : kInUse);
     return 0;
   }
   st.account = id;

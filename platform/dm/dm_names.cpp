@@ -100,7 +100,7 @@ void default_fields(IDM_PNFIELDS* f) {
   std::memcpy(f->code[1], "FN", 3);
 }
 
-bool load_fields_db(sqlite3* db, int32_t vol, std::string_view grp, IDM_PNFIELDS* f) {
+bool load_fields_db(Db* db, int32_t vol, std::string_view grp, IDM_PNFIELDS* f) {
   default_fields(f);
   if (!db) return true;
   for (std::string_view g : {grp, std::string_view()}) {

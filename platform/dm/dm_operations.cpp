@@ -47,7 +47,7 @@ Key key_of(const void* rec) {
 
 // A scripted device fault for this drawing, consumed once; else the folder's state.
 int32_t device_code(const Volume& v, const std::string& name) {
-  sqlite3* db = state().db;
+  Db* db = state().db;
   int32_t code = 0;
   if (exec(db, "BEGIN IMMEDIATE") == SQLITE_OK) {
     Stmt q(db,
@@ -91,13 +91,13 @@ bool password_given(int64_t id, const std::string& hash) {
 }
 
 // The row of the drawing of key k; false when there is none.
-bool read_row(sqlite3* db, const Key& k, Row* row) {
+bool read_row(Db* db, const Key& k, Row* row) {
   Stmt q(db,
          "SELECT dwg_id, protect, pw_hash, protected FROM drawings "
          "WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?");
   q.integer(1, k.vol).blob(2, k.grp).blob(3, k.usr).blob(4, k.name);
   if (!q.row()) return false;
-  const bool has_password = sqlite3_column_type(q.s, 2) != SQLITE_NULL;
+  const bool has_password = !q.col_null(2);
   *row = Row{q.col_int(0), q.col_int(1), has_password, q.col_int(3) != 0};
   row->open_password = has_password && password_given(row->id, q.col_blob(2));
   return true;
@@ -105,7 +105,7 @@ bool read_row(sqlite3* db, const Key& k, Row* row) {
 
 // One drawing's change in its own transaction; the drawing-manager code.
 int32_t apply(Op op, int32_t option, const Key& k, const Key* to) {
-  sqlite3* db = state().db;
+  Db* db = state().db;
   // A new name the patterns would read as one is refused before anything is looked at.
   if (op == Op::Rename && !new_name_free(to->name)) return kBadName;
   const Volume* v = find_volume(k.vol);
@@ -187,7 +187,7 @@ int32_t judged(IDM_LIST* list, IDM_JUDGE judge, One&& one) {
     for (int attempt = 0;; ++attempt) {
       int32_t code = one(e, i);
       const bool damaged = call.failed();
-      if (damaged) code = kServerError;
+      if (damaged) code = StoreCall::failure_code();  // 185, or 141 for a server gone
       if (code != 0) set_error(code);
       const int32_t answer = judge ? judge(e, 0, 0, 0, &code) : (code == 0 ? 1 : 0);
       if (damaged) return call.fail();
@@ -207,7 +207,7 @@ int32_t judged(IDM_LIST* list, IDM_JUDGE judge, One&& one) {
 // ends the call; a damaged store stops it. 1 when the judge took every drawing as done.
 template <typename Write>
 int32_t write_each(IDM_LIST* list, IDM_JUDGE judge, Write&& write) {
-  sqlite3* db = state().db;
+  Db* db = state().db;
   bool all_done = true;
   StoreCall call;
   for (int32_t i = 0; i < list->count; ++i) {
@@ -248,7 +248,7 @@ int32_t write_each(IDM_LIST* list, IDM_JUDGE judge, Write&& write) {
 template <typename Take>
 int32_t read_drawing(const IDM_DWGREC* rec, const char* select, Take&& take) {
   if (!state().db) return state().initialised ? kNotConnected : kNotInitialised;
-  sqlite3* db = state().db;
+  Db* db = state().db;
   StoreCall call;
   if (!find_volume(rec->vol)) return kNoVolume;
   const std::string g = field_text(rec->group, 4), u = field_text(rec->user, 6), n = field_text(rec->name, 50);
@@ -306,7 +306,7 @@ int32_t copy_file(const std::string& from, const std::string& to) {
 // own transaction, committed with its file whole; only then does a move delete the
 // source in a second one. 0 or a code.
 int32_t transfer(const Key& k, const Key& dest, bool move) {
-  sqlite3* db = state().db;
+  Db* db = state().db;
   const Volume* v = find_volume(k.vol);
   const Volume* dv = find_volume(dest.vol);
   if (!v || !dv) return kNoVolume;
@@ -345,11 +345,11 @@ int32_t transfer(const Key& k, const Key& dest, bool move) {
     if (e.row()) code = kExists;
   }
   if (code == 0) {
-    Stmt w(db, "INSERT INTO drawings(vol_no, grp, usr, name, stored) VALUES(?, ?, ?, ?, ?)");
+    Stmt w(db, "INSERT INTO drawings(vol_no, grp, usr, name, stored) VALUES(?, ?, ?, ?, ?) RETURNING dwg_id");
     w.integer(1, dest.vol).blob(2, dest.grp).blob(3, dest.usr).blob(4, k.name).integer(5, today_code());
     rc = w.step();
-    if (rc != SQLITE_DONE) code = sqlite_to_code(rc);
-    else new_id = sqlite3_last_insert_rowid(db);
+    if (rc != SQLITE_ROW) code = sqlite_to_code(rc);
+    else new_id = w.col_int(0);
   }
   std::string new_file;
   if (code == 0) {
@@ -424,17 +424,17 @@ KQ_EXPORT int32_t IDM_idm_model_password(IDM_LIST* list, const char* password, I
     explicit_bzero(upper.data(), upper.size());
     if (hash.empty()) return set_error(kServerError), 0;
   }
-  return write_each(list, judge, [&](sqlite3* db, int64_t id) -> int32_t {
+  return write_each(list, judge, [&](Db* db, int64_t id) -> int32_t {
     // A password in place is changed or removed only by whoever gave it.
     {
       Stmt q(db, "SELECT pw_hash FROM drawings WHERE dwg_id = ?");
       q.integer(1, id);
-      if (q.row() && sqlite3_column_type(q.s, 0) != SQLITE_NULL && !password_given(id, q.col_blob(0)))
+      if (q.row() && !q.col_null(0) && !password_given(id, q.col_blob(0)))
         return kPasswordSet;
     }
     Stmt w(db, "UPDATE drawings SET pw_hash = ?2 WHERE dwg_id = ?1");
     w.integer(1, id);
-    if (hash.empty()) sqlite3_bind_null(w.s, 2);
+    if (hash.empty()) w.null(2);
     else w.text(2, hash);
     return w.step() != SQLITE_DONE ? kServerError : 0;
   });
@@ -448,10 +448,10 @@ KQ_EXPORT int32_t IDM_idm_model_settext(IDM_LIST* list, const char* text, IDM_JU
   if (refused(list) == 0) return 0;
   const std::string note(text, strnlen(text, 61));
   if (note.size() > 60 || note.find_first_of("\r\n") != std::string::npos) return set_error(kCancelled), 0;
-  return write_each(list, judge, [&](sqlite3* db, int64_t id) {
+  return write_each(list, judge, [&](Db* db, int64_t id) {
     Stmt w(db, "UPDATE drawings SET note = ?2 WHERE dwg_id = ?1");
     w.integer(1, id);
-    if (note.empty()) sqlite3_bind_null(w.s, 2);
+    if (note.empty()) w.null(2);
     else w.blob(2, note);
     return w.step() != SQLITE_DONE ? kServerError : 0;
   });
@@ -505,7 +505,7 @@ KQ_EXPORT int32_t IDM_idm_model_givepassword(const IDM_DWGREC* rec, const char* 
       rec, "SELECT dwg_id, pw_hash FROM drawings WHERE vol_no = ? AND grp = ? AND usr = ? AND name = ?",
       [&](Stmt& q) {
         id = q.col_int(0);
-        if (sqlite3_column_type(q.s, 1) != SQLITE_NULL) hash = q.col_blob(1);
+        if (!q.col_null(1)) hash = q.col_blob(1);
       });
   if (code != 0 || hash.empty()) return code;
   std::string upper = upper_sjis(password);

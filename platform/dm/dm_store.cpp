@@ -33,6 +33,7 @@
 
 #include "platform/dm/dm_admin.h"
 #include "platform/dm/dm_internal.h"
+#include "platform/dm/dm_server.h"
 
 namespace kqdm {
 
@@ -80,14 +81,25 @@ void finalize_kept() {
 }
 }  // namespace
 
-Stmt::Stmt(sqlite3* db, const char* sql) {
-  if (db) note_sqlite(sqlite3_prepare_v2(db, sql, -1, &s, nullptr));
-}
-Stmt::Stmt(sqlite3* db, const char* sql, Kept) {
+Stmt::Stmt(Db* db, const char* sql) { prepare(db, sql); }
+void Stmt::prepare(Db* db, const char* sql) {
   if (db == nullptr) return;
+  if (db->server != nullptr) {
+    auto q = std::make_unique<ServerStatement>();
+    if (server::prepare(db, sql, q.get())) server_ = std::move(q);
+    return;
+  }
+  if (db->lite) note_sqlite(sqlite3_prepare_v2(db->lite, sql, -1, &s, nullptr));
+}
+Stmt::Stmt(Db* db, const char* sql, Kept) {
+  if (db == nullptr) return;
+  if (db->server != nullptr || db->lite == nullptr) {  // the server keeps every statement
+    prepare(db, sql);
+    return;
+  }
   if (db == state().db) {
     KeptStatement& k = kept_statements()[sql];
-    if (k.s == nullptr) note_sqlite(sqlite3_prepare_v2(db, sql, -1, &k.s, nullptr));
+    if (k.s == nullptr) note_sqlite(sqlite3_prepare_v2(db->lite, sql, -1, &k.s, nullptr));
     if (k.s != nullptr && !k.in_use) {
       k.in_use = true;
       s = k.s;
@@ -95,7 +107,7 @@ Stmt::Stmt(sqlite3* db, const char* sql, Kept) {
       return;
     }
   }
-  note_sqlite(sqlite3_prepare_v2(db, sql, -1, &s, nullptr));
+  note_sqlite(sqlite3_prepare_v2(db->lite, sql, -1, &s, nullptr));
 }
 Stmt::~Stmt() {
   if (held_ == nullptr) {
@@ -106,46 +118,104 @@ Stmt::~Stmt() {
   sqlite3_clear_bindings(s);
   *held_ = false;
 }
+
+namespace {
+void server_bind(ServerStatement* q, int i, std::string_view v, bool binary) {
+  if (i < 1 || static_cast<size_t>(i) >= q->slots.size() || q->slots[static_cast<size_t>(i)] < 1) return;
+  const size_t at = static_cast<size_t>(q->slots[static_cast<size_t>(i)] - 1);
+  q->values[at].assign(v.data() != nullptr ? v.data() : "", v.size());
+  q->set[at] = 1;
+  q->is_null[at] = 0;
+  q->binary[at] = binary ? 1 : 0;
+}
+}  // namespace
+
 Stmt& Stmt::blob(int i, std::string_view v) {
+  if (server_) return server_bind(server_.get(), i, v, true), *this;
   // an empty text is a zero-length blob, never NULL (which no comparison matches)
   sqlite3_bind_blob(s, i, v.data() != nullptr ? v.data() : "", static_cast<int>(v.size()), SQLITE_TRANSIENT);
   return *this;
 }
 Stmt& Stmt::integer(int i, int64_t v) {
+  if (server_) return server_bind(server_.get(), i, std::to_string(v), false), *this;
   sqlite3_bind_int64(s, i, v);
   return *this;
 }
 Stmt& Stmt::text(int i, std::string_view v) {
+  if (server_) return server_bind(server_.get(), i, v, true), *this;
   sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
   return *this;
 }
+Stmt& Stmt::null(int i) {
+  if (server_) {
+    server_bind(server_.get(), i, {}, false);
+    if (i >= 1 && static_cast<size_t>(i) < server_->slots.size() && server_->slots[static_cast<size_t>(i)] >= 1)
+      server_->is_null[static_cast<size_t>(server_->slots[static_cast<size_t>(i)] - 1)] = 1;
+    return *this;
+  }
+  sqlite3_bind_null(s, i);
+  return *this;
+}
 int Stmt::step() {
+  if (server_) return server::step(server_.get());
   if (!s) return SQLITE_MISUSE;
   int rc = sqlite3_step(s);
   note_sqlite(rc);
   return rc;
 }
+void Stmt::reset() {
+  if (server_) {
+    server_->ran = false;
+    server_->done = false;
+    return;
+  }
+  if (s) sqlite3_reset(s);
+}
 std::string Stmt::col_blob(int i) {
+  if (server_) return server::column(server_.get(), i);
   const void* p = sqlite3_column_blob(s, i);
   int n = sqlite3_column_bytes(s, i);
   return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
 }
-int64_t Stmt::col_int(int i) { return sqlite3_column_int64(s, i); }
+int64_t Stmt::col_int(int i) {
+  if (server_) return std::strtoll(server::column(server_.get(), i).c_str(), nullptr, 10);
+  return sqlite3_column_int64(s, i);
+}
+bool Stmt::col_null(int i) {
+  if (server_) return server::column_null(server_.get(), i);
+  return sqlite3_column_type(s, i) == SQLITE_NULL;
+}
 
-int32_t exec(sqlite3* db, const char* sql) {
-  int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+int32_t exec(Db* db, const char* sql) {
+  if (db != nullptr && db->server != nullptr) return server::exec(db, sql);
+  int rc = sqlite3_exec(db ? db->lite : nullptr, sql, nullptr, nullptr, nullptr);
   if (db) note_sqlite(rc);
   return rc;
 }
 
-int32_t exec_kept(sqlite3* db, const char* sql) {
+int32_t exec_kept(Db* db, const char* sql) {
+  if (db != nullptr && db->server != nullptr) return server::exec(db, sql);
   Stmt q(db, sql, Stmt::kept);
   if (q.s == nullptr) return SQLITE_MISUSE;
   const int rc = q.step();
   return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
 }
 
+int64_t changes(Db* db) {
+  if (db == nullptr) return 0;
+  if (db->server != nullptr) return server::changes(db);
+  return db->lite ? sqlite3_changes(db->lite) : 0;
+}
+
+int32_t StoreCall::failure_code() {
+  const int rc = state().store_rc;
+  if (rc == kServerGone) return kNotConnected;
+  if (on_server(state().db) && (rc & 0xFF) == SQLITE_IOERR) return kIoError;
+  return kServerError;
+}
+
 int32_t sqlite_to_code(int rc) {
+  if (rc == kServerGone) return kNotConnected;
   switch (rc & 0xFF) {
     case SQLITE_OK: case SQLITE_DONE: case SQLITE_ROW: return 0;
     case SQLITE_FULL: return kNoSpace;
@@ -175,16 +245,30 @@ bool file_failure(int rc) {
 }
 }  // namespace
 
+Db* wrap(sqlite3* lite) {
+  Db* db = new Db;
+  db->lite = lite;
+  return db;
+}
+
+void close_db(Db* db) {
+  if (db == nullptr) return;
+  if (db->server != nullptr) return server::disconnect(db);
+  sqlite3_close(db->lite);
+  delete db;
+}
+
 int32_t open_store(const std::string& path) {
   State& st = state();
   close_store();
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    st.open_failure = sqlite3_errmsg(db);
-    sqlite3_close(db);
+  sqlite3* lite = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &lite, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    st.open_failure = sqlite3_errmsg(lite);
+    sqlite3_close(lite);
     return kIoError;  // the file is there (or was named) but cannot be opened
   }
-  sqlite3_busy_timeout(db, 5000);
+  Db* db = wrap(lite);
+  sqlite3_busy_timeout(lite, 5000);
   exec(db, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
   bool store = false;
   int version = 0;
@@ -197,35 +281,58 @@ int32_t open_store(const std::string& path) {
   if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) {
     // Another process holds the store locked past the busy timeout: busy, not a
     // store of another kind.
-    sqlite3_close(db);
+    close_db(db);
     return kServerError;
   }
-  if (rc != SQLITE_ROW && file_failure(sqlite3_extended_errcode(db))) {
+  if (rc != SQLITE_ROW && file_failure(sqlite3_extended_errcode(lite))) {
     // Its files cannot be read or written: a read-only or full folder, a link planted
     // at its -wal, -shm or -journal file (never followed), a failing device.
-    st.open_failure = sqlite3_errmsg(db);
-    sqlite3_close(db);
+    st.open_failure = sqlite3_errmsg(lite);
+    close_db(db);
     return kIoError;
   }
   store = version == admin::kSchemaVersion || (version >= 1 && version < admin::kSchemaVersion && admin::upgrade_schema(db, version) == SQLITE_OK);
   if (!store) {
-    sqlite3_close(db);
+    close_db(db);
     return kStoreUnusable;
   }
+  return take_store(db, path);
+}
+
+int32_t take_store(Db* db, const std::string& where) {
+  State& st = state();
   st.db = db;
-  st.db_path = path;
+  st.db_path = where;
+  st.server = on_server(db) ? where : std::string();
   ++st.connection;
   if (!load_volumes()) {  // unreadable or damaged: the store's own failure
+    const int32_t code = StoreCall::failure_code();
     close_store();
-    return kServerError;
+    return code;
   }
   return 0;
+}
+
+int32_t open_server_store(const std::string& uri) {
+  State& st = state();
+  close_store();
+  Db* db = nullptr;
+  if (const int32_t rc = server::connect(uri, &db, &st.open_failure); rc != 0) return rc;
+  const int version = server::schema_version(db);
+  if (version != admin::kSchemaVersion) {
+    st.open_failure = version < 0 ? "the server holds no drawing-manager store (kqdmadmin ROOT init)"
+                                  : "the server holds a store of schema version " + std::to_string(version) +
+                                        ", this program works with version " + std::to_string(admin::kSchemaVersion);
+    close_db(db);
+    return kStoreUnusable;
+  }
+  return take_store(db, uri);
 }
 
 void close_store() {
   State& st = state();
   finalize_kept();
-  if (st.db) sqlite3_close(st.db);
+  close_db(st.db);
   st.db = nullptr;
   st.volumes.clear();
 }
@@ -235,7 +342,7 @@ int32_t load_volumes() {
   st.volumes.clear();
   StoreCall call;
   Stmt q(st.db, "SELECT vol_no, name, device, path FROM volumes ORDER BY vol_no");
-  if (!q.s) return 0;
+  if (!q.ok()) return 0;
   while (q.row()) {
     Volume v;
     const int64_t no = q.col_int(0);
@@ -262,8 +369,7 @@ int32_t config_int(const char* key, int32_t fallback) {
   Stmt q(state().db, "SELECT value FROM config WHERE key = ?");
   q.text(1, key);
   if (!q.row()) return fallback;
-  const unsigned char* text = sqlite3_column_text(q.s, 0);
-  return text ? static_cast<int32_t>(std::strtol(reinterpret_cast<const char*>(text), nullptr, 10)) : fallback;
+  return q.col_null(0) ? fallback : static_cast<int32_t>(std::strtol(q.col_text(0).c_str(), nullptr, 10));
 }
 
 int32_t create_store(const std::string& path, const std::string& root, const std::string& description,
@@ -277,21 +383,22 @@ int32_t create_store(const std::string& path, const std::string& root, const std
     return kStoreNotWritten;
   }
   const std::string tmp = dir + "/kqdm.db";
-  sqlite3* db = nullptr;
+  sqlite3* lite = nullptr;
   int32_t rc = 0;
-  if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+  if (sqlite3_open_v2(tmp.c_str(), &lite, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
       SQLITE_OK) {
     if (message) *message = "cannot create " + tmp;
     rc = kStoreNotWritten;
   }
+  Db* db = wrap(lite);
   if (rc == 0) rc = admin::create_schema(db, message);
   if (rc == 0 && !description.empty()) rc = admin::load_description(db, root, description, message);
   // A description that could not be stored for want of room or rights is a write failure.
-  if (rc != 0 && rc != kStoreNotWritten && db != nullptr && file_failure(sqlite3_extended_errcode(db))) {
-    if (message) *message += std::string(" (") + sqlite3_errmsg(db) + ")";
+  if (rc != 0 && rc != kStoreNotWritten && lite != nullptr && file_failure(sqlite3_extended_errcode(lite))) {
+    if (message) *message += std::string(" (") + sqlite3_errmsg(lite) + ")";
     rc = kStoreNotWritten;
   }
-  sqlite3_close(db);
+  close_db(db);
   if (rc == 0) {
     ::chmod(tmp.c_str(), 0660);
     if (::link(tmp.c_str(), path.c_str()) != 0 && errno != EEXIST) {  // EEXIST: another process won
@@ -340,8 +447,25 @@ KQ_EXPORT int32_t IDMINI_idm_initial(void) {
   }
   const char* root = std::getenv("KQ_ROOT");
   st.root = root && *root ? root : fs::path(path).parent_path().string();
+  // The product folder's KQSERVER value chooses the store (a database named by
+  // KQ_DM_DATABASE is always the embedded one).
+  const char* named = std::getenv("KQ_DM_DATABASE");
+  const std::string kqserver = named && *named ? std::string() : server::kqserver_value(st.root);
+  std::string why;
+  const server::Choice choice = server::classify(kqserver, &why);
+  if (choice == server::Choice::kMalformed) {
+    st.start_reason = why;
+    set_error(kBadHost);
+    return 0;
+  }
   struct stat sb {};
-  if (::stat(path.c_str(), &sb) != 0) {
+  if (choice == server::Choice::kServer) {
+    if (const int32_t rc = open_server_store(kqserver); rc != 0) {
+      st.start_reason = server::shown_uri(kqserver) + ": " + (st.open_failure.empty() ? st.damage : st.open_failure);
+      set_error(rc);
+      return 0;
+    }
+  } else if (::stat(path.c_str(), &sb) != 0) {
     fs::path example = fs::path(st.root) / "dm" / "example.kqdm";
     std::ifstream in(example, std::ios::binary);
     if (!in) {
@@ -359,7 +483,7 @@ KQ_EXPORT int32_t IDMINI_idm_initial(void) {
       return 0;
     }
   }
-  int32_t rc = open_store(path);
+  int32_t rc = choice == server::Choice::kServer ? 0 : open_store(path);
   if (rc != 0) {
     st.start_reason = rc == kStoreUnusable ? path + " is not a store of this version or cannot be written"
                       : rc == kIoError       ? path + " cannot be read or written: " + st.open_failure
@@ -369,7 +493,7 @@ KQ_EXPORT int32_t IDMINI_idm_initial(void) {
     return 0;
   }
   if (st.volumes.empty()) {  // nothing to work on: no volume is defined
-    st.start_reason = path + " defines no volume";
+    st.start_reason = (st.server.empty() ? path : server::shown_uri(st.server)) + " defines no volume";
     close_store();
     set_error(kNoVolumes);
     return 0;
@@ -391,7 +515,8 @@ KQ_EXPORT int32_t IDM_idm_system_kqsocket(int32_t op) {
   if (op == 1) {
     if (!st.db) {
       std::string path = resolve_db_path();
-      if (path.empty() || open_store(path) != 0) {
+      const int32_t rc = !st.server.empty() ? open_server_store(st.server) : path.empty() ? kBadConfig : open_store(path);
+      if (rc != 0) {
         set_error(kNotConnected);
         return 0;
       }

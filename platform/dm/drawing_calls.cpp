@@ -26,6 +26,7 @@
 #include "platform/os/sys.h"
 #include "platform/os/trace.h"
 
+
 namespace {
 
 struct Volume {
@@ -89,7 +90,7 @@ struct Row {
   int64_t filings = 0;
 };
 
-sqlite3* store() { return kqdm::state().db; }
+kqdm::Db* store() { return kqdm::state().db; }
 
 // The row of (b, c, d); false when the store cannot be read (no store, or a failure).
 bool read_row(const Key& key, Row* row) {
@@ -104,7 +105,7 @@ bool read_row(const Key& key, Row* row) {
     row->file = q.col_blob(1);
     row->filings = q.col_int(2);
   }
-  return !call.failed() && q.s != nullptr;
+  return !call.failed() && q.ok();
 }
 
 // A file name as the filing makes it: "dwg-" digits, '-' and ".kqd", nothing that
@@ -150,7 +151,7 @@ bool counter_value(kqdm::Stmt& q, int64_t* n) {
 // across processes and restarts); 0 when the store cannot give one, kDamagedCounter
 // (noted as damage, nothing written) when the stored count is out of range.
 int64_t next_file_number() {
-  sqlite3* db = store();
+  kqdm::Db* db = store();
   if (kqdm::exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) return 0;
   int64_t n = 0;
   bool in_range = true;
@@ -187,8 +188,8 @@ constexpr int32_t kRowAppeared = -1;
 // when the store refuses the change. `id20`: the drawing id the drawing is filed by
 // (nullptr when filed by its numbers), noted for a parts registration of this process.
 int32_t commit_row(const Key& key, int32_t volume, const std::string& file, bool as_new, Row* old,
-                   const char* id20) {
-  sqlite3* db = store();
+                   const char* id20, std::string_view image) {
+  kqdm::Db* db = store();
   if (kqdm::exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) return 300;
   bool ok = read_row(key, old);
   if (ok && as_new && old->found) {
@@ -198,16 +199,28 @@ int32_t commit_row(const Key& key, int32_t volume, const std::string& file, bool
   if (ok) {
     kqdm::Stmt w(db,
                  "INSERT INTO drawing_rows(b, c, d, vol_no, file, filings) VALUES(?1, ?2, ?3, ?4, ?5, 1) "
-                 "ON CONFLICT(b, c, d) DO UPDATE SET vol_no = ?4, file = ?5, filings = filings + 1");
+                 "ON CONFLICT(b, c, d) DO UPDATE SET vol_no = ?4, file = ?5, filings = drawing_rows.filings + 1");
     w.integer(1, std::get<0>(key)).integer(2, std::get<1>(key)).integer(3, std::get<2>(key));
     if (file.empty()) {
       w.integer(4, old->found ? old->volume : volume);
-      if (old->file.empty()) sqlite3_bind_null(w.s, 5);
+      if (old->file.empty()) w.null(5);
       else w.blob(5, old->file);
     } else {
       w.integer(4, volume).blob(5, file);
     }
     ok = w.step() == SQLITE_DONE;
+  }
+  // On a server the image is a row of its own, written and its predecessor dropped in
+  // the transaction of the drawing's row: a workstation shares no folder.
+  if (ok && kqdm::on_server(db) && !file.empty()) {
+    kqdm::Stmt i(db, "INSERT INTO drawing_images(vol_no, file, bytes) VALUES(?, ?, ?)");
+    i.integer(1, volume).blob(2, file).blob(3, image);
+    ok = i.step() == SQLITE_DONE;
+    if (ok && old->found && !old->file.empty() && old->file != file) {
+      kqdm::Stmt d(db, "DELETE FROM drawing_images WHERE vol_no = ? AND file = ?");
+      d.integer(1, old->volume).blob(2, old->file);
+      ok = d.step() == SQLITE_DONE;
+    }
   }
   // A parts registration of this process pending on the catalogue is filed with it,
   // under the id the drawing was filed by.
@@ -219,25 +232,50 @@ int32_t commit_row(const Key& key, int32_t volume, const std::string& file, bool
   return 0;
 }
 
-// Reads a drawing file into a new model: 0, or the reader's code (300 refused).
-int32_t load_file(const std::string& path, int32_t* model) {
-  unsigned char* bytes = nullptr;
-  int32_t length = 0;
-  if (kq_os_read_whole(path.c_str(), kMaxDrawingBytes, &bytes, &length) != 0) return 300;
+// A drawing image read into a new model: 0, or the reader's code.
+int32_t decode_image(const unsigned char* bytes, int32_t length, int32_t* model) {
   const int32_t rc = drm().decode(bytes, length, model);
-  std::free(bytes);
   kq_trace("dwg", "drawing file read: %d", rc);
   if (rc != 0) return rc;
   drm().open_models.insert(*model);
   return 0;
 }
 
+// Reads a drawing file into a new model: 0, or the reader's code (300 refused).
+int32_t load_file(const std::string& path, int32_t* model) {
+  unsigned char* bytes = nullptr;
+  int32_t length = 0;
+  if (kq_os_read_whole(path.c_str(), kMaxDrawingBytes, &bytes, &length) != 0) return 300;
+  const int32_t rc = decode_image(bytes, length, model);
+  std::free(bytes);
+  return rc;
+}
+
+// Reads the file a row names into a new model: from the volume's folder, or on a server
+// the image row of the same name. 0, or 300 for a file that cannot be reached or read.
+int32_t load_row(const Row& row, int32_t* model) {
+  if (!kqdm::on_server(store())) {
+    const std::string path = row_path(row);
+    return path.empty() ? 300 : load_file(path, model);
+  }
+  kqdm::StoreCall call;
+  kqdm::Stmt q(store(), "SELECT bytes FROM drawing_images WHERE vol_no = ? AND file = ?");
+  q.integer(1, row.volume).blob(2, row.file);
+  if (!q.row() || call.failed()) return 300;
+  const std::string image = q.col_blob(0);
+  if (image.size() > kMaxDrawingBytes) return 300;
+  return decode_image(reinterpret_cast<const unsigned char*>(image.data()), static_cast<int32_t>(image.size()), model);
+}
+
+
 // Writes the model as a new file of the volume's folder; its name in *name. 0, 212
 // without memory, 300 when the file cannot be written (nothing is left of it), 185
 // when the store's file counter is damaged (nothing is written).
-int32_t write_file(int32_t model, int32_t volume, const Key& key, std::string* name) {
+// On a server the image is handed back in *image for the row's commit to store.
+int32_t write_file(int32_t model, int32_t volume, const Key& key, std::string* name, std::string* image) {
+  const bool server = kqdm::on_server(store());
   const auto folder = drm().folders.find(volume);
-  if (folder == drm().folders.end()) return 300;
+  if (!server && folder == drm().folders.end()) return 300;
   const int64_t number = next_file_number();
   if (number == kDamagedCounter) return kqdm::kServerError;
   if (number == 0) return 300;
@@ -248,6 +286,12 @@ int32_t write_file(int32_t model, int32_t volume, const Key& key, std::string* n
   char text[96];
   std::snprintf(text, sizeof text, "dwg-%d-%d-%d-%lld.kqd", std::get<0>(key), std::get<1>(key), std::get<2>(key),
                 static_cast<long long>(number));
+  if (server) {
+    image->assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+    std::free(bytes);
+    *name = text;
+    return 0;
+  }
   const std::string path = folder->second + "/" + text;
   const int32_t w = kq_os_write_new(path.c_str(), bytes, length);
   std::free(bytes);
@@ -274,24 +318,25 @@ int32_t ask_replace(KqDwgCallback cb, int32_t model, int32_t volume, const Key& 
 // transaction held, and only its answer 2 lets the commit replace the other filing.
 int32_t file_drawing(int32_t model, int32_t volume, const Key& key, bool as_new, KqDwgCallback cb,
                      const char* id20) {
-  std::string name;
-  if (drm().encode != nullptr && drm().folders.count(volume) != 0) {
-    const int32_t rc = write_file(model, volume, key, &name);
+  std::string name, image;
+  const bool server = kqdm::on_server(store());
+  if (drm().encode != nullptr && (server || drm().folders.count(volume) != 0)) {
+    const int32_t rc = write_file(model, volume, key, &name, &image);
     if (rc != 0) return rc;
   }
-  const std::string fresh = name.empty() ? std::string() : drm().folders[volume] + "/" + name;
+  const std::string fresh = name.empty() || server ? std::string() : drm().folders[volume] + "/" + name;
   Row old;
-  int32_t rc = commit_row(key, volume, name, as_new, &old, id20);
+  int32_t rc = commit_row(key, volume, name, as_new, &old, id20, image);
   if (rc == kRowAppeared) {
     kq_trace("dwg", "drawing %d.%d.%d filed meanwhile", std::get<0>(key), std::get<1>(key), std::get<2>(key));
     rc = ask_replace(cb, model, volume, key);
-    if (rc == 0) rc = commit_row(key, volume, name, false, &old, id20);
+    if (rc == 0) rc = commit_row(key, volume, name, false, &old, id20, image);
   }
   if (rc != 0) {
     if (!fresh.empty()) std::remove(fresh.c_str());
     return rc == 31 ? 31 : 300;
   }
-  if (!name.empty()) {
+  if (!name.empty() && !server) {
     const std::string before = row_path(old);
     if (!before.empty() && before != fresh) std::remove(before.c_str());
   }
@@ -352,8 +397,7 @@ int32_t name_key(int32_t volume, const char* group, const char* user, const char
   if (store() == nullptr) return -1;
   kqdm::StoreCall call;
   if (kqdm::exec(store(),
-                 "CREATE TABLE IF NOT EXISTS drawing_names(n INTEGER PRIMARY KEY, vol_no INTEGER NOT NULL,"
-                 " grp BLOB NOT NULL, usr BLOB NOT NULL, dwg BLOB NOT NULL, UNIQUE(vol_no, grp, usr, dwg))") !=
+                 kqdm::kDrawingNamesTable) !=
       SQLITE_OK)
     return -1;
   for (int pass = 0; pass < 2; ++pass) {
@@ -364,7 +408,7 @@ int32_t name_key(int32_t volume, const char* group, const char* user, const char
         *key = Key{kNamedRow, volume, static_cast<int32_t>(q.col_int(0))};
         return pass == 0 ? 1 : 0;
       }
-      if (call.failed() || q.s == nullptr) return -1;
+      if (call.failed() || !q.ok()) return -1;
     }
     if (!make || pass == 1) return 0;
     if (!kqdm::new_name_free(d)) return -2;  // a new drawing's name holds no wildcard
@@ -450,10 +494,7 @@ int32_t call_drawing(int32_t volume, const char* group, const char* user, const 
   if (files && id_key(id_text(id20), &key)) {
     Row row;
     if (!read_row(key, &row)) return 300;
-    if (row.found && !row.file.empty()) {
-      const std::string path = row_path(row);
-      return path.empty() ? 300 : load_file(path, model);
-    }
+    if (row.found && !row.file.empty()) return load_row(row, model);
     return open_model(model);
   }
   if (files && name_field(group, 4).empty()) return call_os_drawing(volume, user, id20, model);
@@ -464,8 +505,7 @@ int32_t call_drawing(int32_t volume, const char* group, const char* user, const 
     Row row;
     if (!read_row(key, &row)) return 300;
     if (!row.found || row.file.empty()) return 1;
-    const std::string path = row_path(row);
-    return path.empty() ? 300 : load_file(path, model);
+    return load_row(row, model);
   }
   return open_model(model);
 }

@@ -23,12 +23,12 @@ namespace {
 int32_t named_drawing_ids(int32_t volume, const std::string& group, const std::string& user, bool all,
                           std::string_view pattern, std::vector<std::string>* ids) {
   ids->clear();
-  sqlite3* db = state().db;
+  Db* db = state().db;
   if (db == nullptr) return -1;
   StoreCall call;
   if (!(rights_on(db, current_account(), volume, group, user) & kRightList)) return call.failed() ? -1 : kPermission;
   {
-    Stmt t(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'drawing_names'");
+    Stmt t(db, dialect(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'drawing_names'", "SELECT 1"));
     if (!t.row()) return call.failed() ? -1 : 0;  // nothing was ever filed by name
   }
   IDM_PNFIELDS f{};
@@ -42,7 +42,7 @@ int32_t named_drawing_ids(int32_t volume, const std::string& group, const std::s
     if (id.empty() || id.size() > 20) continue;  // no filing by name makes one
     if (all || pattern_match(pattern, id, f)) ids->push_back(id);
   }
-  return call.failed() || q.s == nullptr ? -1 : 0;
+  return call.failed() || !q.ok() ? -1 : 0;
 }
 
 std::string padded(const std::string& name) {

@@ -15,14 +15,14 @@
 
 #include "platform/dm/dm_internal.h"
 
+
 namespace {
 
-sqlite3* table() {
-  sqlite3* db = kqdm::state().db;
+kqdm::Db* table() {
+  kqdm::Db* db = kqdm::state().db;
   if (db == nullptr) return nullptr;
   if (kqdm::exec(db,
-                 "CREATE TABLE IF NOT EXISTS os_drawings(n INTEGER PRIMARY KEY, vol_no INTEGER NOT NULL,"
-                 " path BLOB NOT NULL, file BLOB NOT NULL, UNIQUE(vol_no, path, file))") != 0)
+                 kqdm::kOsDrawingsTable) != 0)
     return nullptr;
   return db;
 }
@@ -46,7 +46,7 @@ std::string os_drawing_path(std::string_view path) {
 }
 
 int32_t os_drawing_note(int32_t volume, std::string_view path, std::string_view file) {
-  sqlite3* db = table();
+  Db* db = table();
   if (db == nullptr) return -1;
   StoreCall call;
   Stmt w(db, "INSERT OR IGNORE INTO os_drawings(vol_no, path, file) VALUES(?, ?, ?)");
@@ -56,7 +56,7 @@ int32_t os_drawing_note(int32_t volume, std::string_view path, std::string_view 
 
 int32_t os_drawing_find(int32_t volume, std::string_view start, std::string_view file, std::string* path) {
   path->clear();
-  sqlite3* db = table();
+  Db* db = table();
   if (db == nullptr) return -1;
   StoreCall call;
   std::string lead = folded(start);

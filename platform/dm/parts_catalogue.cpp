@@ -48,13 +48,7 @@ bool live(const Row& r) { return r.what != Row::kErased; }
 
 namespace {
 
-// The expressions of the indexes; a query names them exactly so that the store's
-// planner uses the index.
-const char* const kIndexes =
-    "CREATE INDEX IF NOT EXISTS catalogue_parts_key ON catalogue_parts(library, substr(record, 13, 20));"
-    "CREATE INDEX IF NOT EXISTS catalogue_parts_number ON catalogue_parts(library, substr(record, 53, 16));"
-    "CREATE INDEX IF NOT EXISTS catalogue_parts_damaged ON catalogue_parts(library) "
-    "WHERE length(record) <> 340 OR kind NOT IN (11, 21)";
+const char* const kIndexes = kCatalogueIndexes;
 const char* const kColumns = "SELECT seq, record, kind, level FROM catalogue_parts WHERE library = ?1 AND ";
 
 int64_t g_indexed = -1;  // the connection the indexes were made on
@@ -87,7 +81,7 @@ int64_t g_pass = -1;  // the connection whose pass transaction is open
 
 bool pass_open() { return kqdm::parts_store::connected() && g_pass == kqdm::state().connection; }
 
-int32_t ensure_indexes(sqlite3* db) {
+int32_t ensure_indexes(Db* db) {
   const int64_t connection = db == kqdm::state().db ? kqdm::state().connection : -1;
   if (connection >= 0 && g_indexed == connection) return 0;
   if (exec(db, kIndexes) != 0) return KQ_PARTS2_STORE_FAILED;
@@ -95,7 +89,7 @@ int32_t ensure_indexes(sqlite3* db) {
   return 0;
 }
 
-int32_t load_rows(sqlite3* db, const std::string& library, bool write, const Scope& scope, std::vector<Row>& rows,
+int32_t load_rows(Db* db, const std::string& library, bool write, const Scope& scope, std::vector<Row>& rows,
                   int64_t* last) {
   std::set<int64_t> have;
   for (const Row& r : rows)
@@ -112,7 +106,7 @@ int32_t load_rows(sqlite3* db, const std::string& library, bool write, const Sco
   };
   int32_t rc = 0;
   if (scope.all) {
-    Stmt q(db, (std::string(kColumns) + "1 ORDER BY seq").c_str(), Stmt::kept);
+    Stmt q(db, (std::string(kColumns) + "1 = 1 ORDER BY seq").c_str(), Stmt::kept);
     q.blob(1, library);
     rc = read_rows(q, write, have, rows);
   } else {
@@ -134,7 +128,7 @@ int32_t load_rows(sqlite3* db, const std::string& library, bool write, const Sco
   return 0;
 }
 
-int32_t write_rows(sqlite3* db, const std::string& library, const std::vector<Row>& rows, int64_t last) {
+int32_t write_rows(Db* db, const std::string& library, const std::vector<Row>& rows, int64_t last) {
   for (const Row& r : rows) {
     if (r.what == Row::kKept) continue;
     const std::string rec(reinterpret_cast<const char*>(r.rec.data()), r.rec.size());
@@ -237,7 +231,7 @@ std::string key20(const unsigned char* key) { return std::string(reinterpret_cas
 
 // Loads more rows of the library inside a call's work (the store's rows only).
 struct Loader {
-  sqlite3* db = nullptr;
+  kqdm::Db* db = nullptr;
   const std::string* library = nullptr;
   int32_t more(std::vector<Row>& rows, const Scope& scope) const {
     int64_t last = 0;
@@ -273,7 +267,7 @@ int32_t with_catalogue(const std::string& library, bool write, const Scope& scop
   }
   using namespace kqdm;
   StoreCall call;
-  sqlite3* db = state().db;
+  Db* db = state().db;
   int32_t known = 0;
   {
     Stmt q(db, "SELECT count(*) FROM parts_libraries WHERE name = ?", Stmt::kept);
@@ -460,7 +454,7 @@ KQ_EXPORT int32_t kq_par_pass_begin(void) {
 KQ_EXPORT int32_t kq_par_pass_end(int32_t keep) {
   if (!pass_open()) return 0;
   g_pass = -1;
-  sqlite3* db = kqdm::state().db;
+  kqdm::Db* db = kqdm::state().db;
   int32_t code = 0;
   const bool armed_fail = kq_fail_take("kq_par_pass_end", &code) != 0;
   kqdm::StoreCall call;
@@ -513,14 +507,19 @@ bool matches(char wild, const char* key20, const Rec& r) {
 
 // The kept listing of library and key, begun again (empty) when the store changed since
 // it was read or it is another listing.
-Listing& listing_of(sqlite3* db, const std::string& library, const std::string& key) {
+Listing& listing_of(kqdm::Db* db, const std::string& library, const std::string& key) {
   using namespace kqdm;
-  int64_t version = -1;
-  {
+  int64_t version = -1, changes = 0;
+  if (on_server(db)) {
+    // Another workstation's commit cannot be seen from here: a server's listing is
+    // begun again at every call.
+    static int64_t calls = 0;
+    version = ++calls;
+  } else {
     Stmt v(db, "PRAGMA data_version", Stmt::kept);
     if (v.row()) version = v.col_int(0);
+    changes = sqlite3_total_changes64(db->lite);
   }
-  const int64_t changes = sqlite3_total_changes64(db);
   Listing& l = g_listing;
   if (l.connection != state().connection || l.data_version != version || l.changes != changes ||
       l.library != library || l.key != key) {
@@ -536,7 +535,7 @@ Listing& listing_of(sqlite3* db, const std::string& library, const std::string& 
 
 // The listing's positions up to want (all of them for a key that is matched row by
 // row); 0 or the store's failure (the listing then forgotten).
-int32_t listing_positions(sqlite3* db, Listing& l, std::size_t want, char wild, const char* key20) {
+int32_t listing_positions(kqdm::Db* db, Listing& l, std::size_t want, char wild, const char* key20) {
   using namespace kqdm;
   if (l.complete || l.seqs.size() >= want) return 0;
   if (l.key.empty()) {
@@ -558,7 +557,7 @@ int32_t listing_positions(sqlite3* db, Listing& l, std::size_t want, char wild, 
   } else {
     std::vector<Row> rows;
     std::set<int64_t> have;
-    Stmt q(db, (std::string(kColumns) + "1 ORDER BY seq").c_str(), Stmt::kept);
+    Stmt q(db, (std::string(kColumns) + "1 = 1 ORDER BY seq").c_str(), Stmt::kept);
     q.blob(1, l.library);
     if (const int32_t rc = read_rows(q, false, have, rows); rc != 0) return rc;
     for (const Row& r : rows)
@@ -577,7 +576,7 @@ int32_t store_listing(const std::string& library, char wild, const char* key20, 
                       std::string* out, int32_t* size) {
   using namespace kqdm;
   StoreCall call;
-  sqlite3* db = state().db;
+  Db* db = state().db;
   {
     Stmt q(db, "SELECT count(*) FROM parts_libraries WHERE name = ?", Stmt::kept);
     q.blob(1, library);

@@ -5,7 +5,7 @@
 #ifndef KQ_PLATFORM_DM_PARTS_CATALOGUE_H
 #define KQ_PLATFORM_DM_PARTS_CATALOGUE_H
 
-#include <sqlite3.h>
+#include "platform/dm/dm_internal.h"
 
 #include <array>
 #include <cstdint>
@@ -32,7 +32,7 @@ int32_t catalogue_matching(const std::string& library, char wild, const char* ke
 // of every entry when the store has not changed since it was read: 0, 1 for a library
 // the store does not know, KQ_PAR_UNREACHABLE, or the store's failure.
 int32_t catalogue_size(const std::string& library, int32_t* count);
-int32_t catalogue_journal_filed(sqlite3* db, const char* id20);
+int32_t catalogue_journal_filed(Db* db, const char* id20);
 }  // namespace kqdm
 
 #endif

@@ -345,8 +345,7 @@ TEST_F(IdTexts, LongFieldPatternsOfTheStore) {
       "INSERT INTO name_fields(vol_no, grp, seq, width, code) VALUES"
       "(1, X'', 1, 5, 'AA'), (1, X'', 2, 5, 'BB'), (1, X'', 3, 5, 'CC'), (1, X'', 4, 5, 'DD'),"
       "(1, X'', 5, 5, 'EE'), (1, X'', 6, 5, 'FF'), (1, X'', 7, 5, 'GG'), (1, X'', 8, 5, 'HH')";
-  ASSERT_EQ(sqlite3_exec(kqdm::state().db, sql, nullptr, nullptr, nullptr), SQLITE_OK)
-      << sqlite3_errmsg(kqdm::state().db);
+  ASSERT_EQ(kqdm::exec(kqdm::state().db, sql), SQLITE_OK);
   char out[49];
   std::memset(out, 0, sizeof out);
   EXPECT_EQ(C_parts_cvtdwid(0, nullptr, out), 0);

@@ -17,6 +17,7 @@
 #include "platform/dm/dm_admin.h"
 #include "platform/dm/dm_internal.h"
 #include "tests/support/dm_store.h"
+#include "tests/support/pg_server.h"
 
 namespace kqtest {
 
@@ -59,10 +60,23 @@ class StoreTest : public ::testing::Test {
  public:
   fs::path root;
   std::string db;
+  std::string uri;  // the server's store (KQ_TEST_SERVER), else ""
 
   void build(const std::string& description) {
     root = make_temp_root("dm");
     ASSERT_FALSE(root.empty());
+    if (server_run()) {
+      KQ_NEED_SERVER();
+      uri = PgCluster::get().fresh_database();
+      ASSERT_FALSE(uri.empty());
+      point_root_at(root, uri);
+      ASSERT_EQ(build_server_store(uri, root.string(), description), "");
+      ::setenv("KQ_ROOT", root.c_str(), 1);
+      ::unsetenv("KQ_DM_DATABASE");
+      ASSERT_EQ(IDMINI_idm_initial(), 1) << IDMINI_idm_initial_reason();
+      ASSERT_EQ(IDM_idm_system_kqsocket(1), 1);
+      return;
+    }
     db = (root / "kqdm.db").string();
     std::string message;
     ASSERT_EQ(kqdm::create_store(db, root.string(), description, &message), 0) << message;
@@ -92,7 +106,27 @@ class StoreTest : public ::testing::Test {
   }
 
   // First column of every row of a query on a connection of its own, joined by "|".
-  std::string query(const std::string& sql) { return kqtest::first_column(db, sql); }
+  std::string query(const std::string& sql) {
+    return uri.empty() ? kqtest::first_column(db, sql) : kqtest::server_first_column(uri, sql);
+  }
+
+  // Runs sql on a connection of its own (another process's, or another workstation's
+  // on a server): SQLITE_OK or the failure.
+  int elsewhere(const std::string& sql) {
+    if (!uri.empty()) {
+      kqdm::Db* s = nullptr;
+      std::string why;
+      if (kqdm::server::connect(uri, &s, &why) != 0) return SQLITE_CANTOPEN;
+      const int rc = kqdm::exec(s, sql.c_str());
+      kqdm::close_db(s);
+      return rc;
+    }
+    sqlite3* c = nullptr;
+    sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_exec(c, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(c);
+    return rc;
+  }
 
   int count(const std::string& where) {
     return std::atoi(query("SELECT count(*) FROM drawings WHERE " + where).c_str());

@@ -334,9 +334,30 @@ TEST_F(CatalogueStore, TwoLiveRegistrationsIntoOneLibrary) {
 }
 
 // The entries of LIBA as the store holds them, in catalogue order (seq), read by a
-// connection of the test's own: the order every listing must keep.
-std::vector<Rec> stored_entries(const std::string& db) {
+// connection of the test's own (to the embedded store's file db, or the server of uri):
+// the order every listing must keep.
+std::vector<Rec> stored_entries(const std::string& db, const std::string& uri = "") {
   std::vector<Rec> out;
+  if (!uri.empty()) {
+    kqdm::Db* s = nullptr;
+    std::string why;
+    if (kqdm::server::connect(uri, &s, &why) != 0) return out;
+    {
+      kqdm::Stmt q(s, "SELECT record, kind, level FROM catalogue_parts WHERE library = CAST('LIBA' AS BLOB) ORDER BY seq");
+      while (q.row()) {
+        Rec r{};
+        const std::string bytes = q.col_blob(0);
+        std::memcpy(r.data(), bytes.data(), std::min<std::size_t>(bytes.size(), KQ_PAR_CATALOGUE));
+        for (const int at : {0, 8}) {
+          const auto v = static_cast<uint32_t>(q.col_int(at == 0 ? 1 : 2));
+          for (int b = 0; b < 4; ++b) r[at + b] = static_cast<unsigned char>(v >> (24 - 8 * b));
+        }
+        out.push_back(r);
+      }
+    }
+    kqdm::close_db(s);
+    return out;
+  }
   sqlite3* c = nullptr;
   sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* q = nullptr;
@@ -389,7 +410,7 @@ TEST_F(CatalogueStore, ListingsKeepTheCatalogueOrderOnRandomCatalogues) {
       del(key(0, ("D" + std::to_string(rng() % 5)).c_str()), &count);
     const auto plain = [&](const char* k20, char wild) {
       std::vector<Rec> want;
-      for (const Rec& r : stored_entries(db)) {
+      for (const Rec& r : stored_entries(db, uri)) {
         bool match = true;
         for (int i = 0; k20[0] != '\0' && i < 20; ++i) match = match && (k20[i] == wild || k20[i] == static_cast<char>(r[52 + i]));
         if (match) want.push_back(r);
@@ -425,7 +446,7 @@ TEST_F(CatalogueStore, ListingsKeepTheCatalogueOrderOnRandomCatalogues) {
     }
     int32_t n = -1;
     ASSERT_EQ(C_par_gqrypcnt("", "LIBA", "", "LG", "LU", &n), 0);
-    EXPECT_EQ(n, static_cast<int32_t>(stored_entries(db).size()));
+    EXPECT_EQ(n, static_cast<int32_t>(stored_entries(db, uri).size()));
     // A change between two pages: a writer of this process, then another connection.
     int32_t rc = 0;
     page(1, 10, ' ', blanks, &rc);
@@ -437,12 +458,7 @@ TEST_F(CatalogueStore, ListingsKeepTheCatalogueOrderOnRandomCatalogues) {
     EXPECT_EQ(page(static_cast<int32_t>(added.size()), static_cast<int32_t>(added.size()), ' ', blanks, &rc),
               std::vector<Rec>(added.end() - 1, added.end()))
         << "the entry added last";
-    sqlite3* c = nullptr;
-    sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READWRITE, nullptr);
-    ASSERT_EQ(sqlite3_exec(c, "DELETE FROM catalogue_parts WHERE seq = (SELECT min(seq) FROM catalogue_parts)", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(c);
+    ASSERT_EQ(elsewhere("DELETE FROM catalogue_parts WHERE seq = (SELECT min(seq) FROM catalogue_parts)"), SQLITE_OK);
     const std::vector<Rec> now = plain(blanks, ' ');
     EXPECT_EQ(page(1, 10, ' ', blanks, &rc), std::vector<Rec>(now.begin(), now.begin() + std::min<std::size_t>(10, now.size())));
     ASSERT_EQ(C_par_gqrypcnt("", "LIBA", "", "LG", "LU", &n), 0);

@@ -78,11 +78,16 @@ int32_t DMN_dmnbat1_frame_run(const DMN_PROGRAM* p, int32_t argc, char** argv) {
     // the server's execution error; a store whose files cannot be read or written (a
     // read-only or full folder, links at its -wal, -shm or -journal files) the server's
     // file I/O error; a store that could not be built for want of a writable folder a
-    // file write error; every other failure is the client not started.
+    // file write error; a store server that cannot be reached " Has not been connected
+    // with network", a KQSERVER value that names no usable server " Host name is
+    // invalid"; every other failure is the client not started.
     int32_t c = 0;
     IDM_idm_idmerr_get_error(&c);
     const int32_t converted = DMN_dmnbat1_dmnrcode_idmapi(c);
-    const int32_t code = converted == 1185 || converted == 1194 || converted == 1105 ? converted : 1189;
+    const int32_t code = converted == 1185 || converted == 1194 || converted == 1105 || converted == 1141 ||
+                                 converted == 1186
+                             ? converted
+                             : 1189;
     DMN_dmnbat1_dmnlog_putmsg(DMN_dmnbat1_dmnrcode_dmnmsg(code));
     return exit_of(p, code);
   }
