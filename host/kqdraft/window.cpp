@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -27,6 +28,32 @@
 #include "kq/blocks.h"
 
 namespace kq::draft {
+
+namespace {
+
+// The menu panel scrolls: a command's menus and the earlier menus below them can hold
+// more buttons than the screen is high, and the window must not grow past the screen.
+// It asks for the panel's own width and height, and at least the panel's width.
+class PanelScroll : public QScrollArea {
+ public:
+  PanelScroll(QWidget* panel, QWidget* parent) : QScrollArea(parent) {
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setWidget(panel);
+  }
+  QSize sizeHint() const override { return widget()->sizeHint(); }
+  // The panel is laid out anew at every menu change: the width asked for follows it.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+  }
+  QSize minimumSizeHint() const override {
+    return QSize(widget()->sizeHint().width(), QScrollArea::minimumSizeHint().height());
+  }
+};
+
+}  // namespace
 
 namespace {
 
@@ -103,7 +130,7 @@ MainWindow::MainWindow(host::Context& ctx) : ctx_(ctx) {
   auto* menu_dock = new QDockWidget("Menu", this);
   menu_dock->setObjectName("menu-dock");
   menu_dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-  menu_dock->setWidget(menu_);
+  menu_dock->setWidget(new PanelScroll(menu_, menu_dock));
   addDockWidget(Qt::RightDockWidgetArea, menu_dock);
 
   QMenu* commands = menuBar()->addMenu("&Commands");
