@@ -88,10 +88,16 @@ struct Log {
   FILE* echo = nullptr;
 };
 
-Log& log() {
-  static Log l;
-  return l;
-}
+// The log is made before any code runs (no guard on each line) and never taken down,
+// so a line traced while the program ends still finds it.
+union Kept {
+  Log log;
+  constexpr Kept() : log() {}
+  ~Kept() {}
+};
+constinit Kept g_kept;
+
+Log& log() { return g_kept.log; }
 
 // Room for `bytes` bytes in the block being filled, or in the next one that has it
 // (a block too small for the line is passed over; a new one goes in where needed).
