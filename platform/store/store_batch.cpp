@@ -36,19 +36,22 @@ namespace {
 // The record of live element p of model m; its words go to words[first...] when the
 // room holds them.
 kq_store_elmrec record_of(int32_t m, int32_t p, int32_t first) {
+  // The record's words read once: the areas do not move during a read.
+  const int32_t* h = harea(m);
+  const int32_t* at = h + (p - 1);
+  const int32_t type = at[kHType], st = at[kHStat], data = at[kHData], o = at[kHView];
   kq_store_elmrec r{};
-  const int32_t st = H(m, p + kHStat);
   r.pos = p;
-  r.gt = gt_of(m, p);
-  r.sgt = sgt_of(m, p);
+  r.gt = type >> 16;
+  r.sgt = static_cast<int8_t>((type >> 8) & 0xff);
   r.shown = (st & kStShow) != 0 ? 1 : 0;
   r.hidden = (st & kStHidden) != 0 ? 1 : 0;
-  r.length = std::max(block_words(m, H(m, p + kHData)), 0);
+  r.length = std::max(block_words(m, data), 0);
   r.owner = p;
-  const int32_t o = H(m, p + kHView);
   if (o != 0 && live_at(m, o)) {
-    r.owner_gt = gt_of(m, o);
-    r.owner_sgt = sgt_of(m, o);
+    const int32_t owner_type = h[o - 1 + kHType];
+    r.owner_gt = owner_type >> 16;
+    r.owner_sgt = static_cast<int8_t>((owner_type >> 8) & 0xff);
     if (!is_container(r.owner_gt)) r.owner = o;
   }
   r.first = first;
