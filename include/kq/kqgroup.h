@@ -25,6 +25,10 @@ KQ_EXPORT int32_t C_group_sbdeltmp(const int32_t* e);
 KQ_EXPORT int32_t C_group_sbinqtmp(const int32_t* e);  /* 1 a member, 0 not */
 KQ_EXPORT int32_t C_group_sbnxttmp(const int32_t* previous, int32_t* next);
 KQ_EXPORT void C_group_sbchktmp(int32_t* state);
+/* The sub-group's elements in the order C_group_sbnxttmp walks them, as (model,
+   position) pairs written into out while max pairs hold them; returns how many there
+   are (a caller short of room asks again with that count). */
+KQ_EXPORT int32_t kq_group_sbelements(int32_t* out, int32_t max);
 KQ_EXPORT void C_group_sbclrtmp(void);
 KQ_EXPORT int32_t C_group_chkgpvu(void);  /* 0: no group view needs the compatibility delete */
 /* Initialises the sub-group after an import from another drawing (empty again). */

@@ -140,6 +140,9 @@ KQ_EXPORT int32_t C_osut_cvtdir(const char* path, int32_t room, char* out);
 // (0, picture number): 0, or 150 when it is none. While a pop-up drawing area is the
 // target, the highlight also marks the element in the area's display list.
 KQ_EXPORT int32_t C_disp_bright(int32_t mode, const int32_t* e);
+// C_disp_bright(mode, element) for each of n (model, position) pairs in order, with the
+// same trace, bright bits and display-list marks; the number of elements not done.
+KQ_EXPORT int32_t kq_disp_bright_each(int32_t mode, const int32_t* elements, int32_t n);
 // Clears the drawing target (traced): a pop-up drawing area's display list is emptied;
 // the drafting window keeps no list.
 KQ_EXPORT void C_disp_clrwdw(void);

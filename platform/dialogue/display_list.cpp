@@ -104,6 +104,14 @@ KQ_EXPORT int32_t kq_pop_display_bright(int32_t on, const int32_t* e) {
   return 0;
 }
 
+KQ_EXPORT int32_t kq_pop_display_bright_each(int32_t on, const int32_t* elements, int32_t n) {
+  Object* area = target_area();
+  if (area == nullptr || elements == nullptr) return 1;
+  for (int32_t i = 0; i < n; ++i)
+    if (DisplayItem* d = area->display.find(elements[2 * i], elements[2 * i + 1]); d != nullptr) d->bright = on != 0;
+  return 0;
+}
+
 KQ_EXPORT int32_t kq_pop_display_clear(void) {
   Object* area = target_area();
   if (area == nullptr) return 1;

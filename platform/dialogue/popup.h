@@ -139,6 +139,8 @@ KQ_EXPORT int32_t DLM_pop_VisualMenuSelect(int32_t* picture);
  * (the caller then works on the drafting window). A picture of the target area's
  * menu is marked or unmarked the same way (1 when it is no picture of that menu). */
 KQ_EXPORT int32_t kq_pop_display_bright(int32_t on, const int32_t* element);
+/* The same for n (model, position) pairs, the target area found once. */
+KQ_EXPORT int32_t kq_pop_display_bright_each(int32_t on, const int32_t* elements, int32_t n);
 KQ_EXPORT int32_t kq_pop_display_clear(void);
 KQ_EXPORT int32_t kq_pop_picture_mark(int32_t on, int32_t picture);
 /* The drawing utility binds a model to an area (0 releases it; the list is emptied);

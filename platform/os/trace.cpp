@@ -13,13 +13,16 @@
 // does not take and give back its memory every time.
 //
 // A line of whole numbers (kq_trace_ints: a highlight per element of a box selection)
-// is kept as its source, format and numbers and made into text only when something
-// reads the lines: the list holds a null in its place until then, and every read makes
-// all lines still pending, in order, so what a reader sees is the text kq_trace would
-// have written. With an echo the line is made at once.
+// is kept as its maker (source and format) and numbers and made into text only when
+// something reads the lines. The log is one flat list of fixed records of 16 bytes, a
+// made line's text address or a pending line's maker and numbers, so a pending line
+// costs one record and nothing else; every read makes all lines still pending, in
+// order, so what a reader sees is the text kq_trace would have written. With an echo
+// the line is made at once.
 #include "platform/os/trace.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -40,30 +43,61 @@ struct Maker {
   const char* format;
 };
 
-// A line not yet made: its maker and numbers. It stands in the list as the next null
-// line after the one before it.
-struct Pending {
+// The maker of a line already made.
+constexpr uint16_t kMade = 0xFFFF;
+
+// One line of the log: made (maker kMade, the text's address in the last two number
+// places) or pending (its maker's number and count numbers).
+struct Line {
   uint16_t maker;
   uint16_t count;
   int32_t values[3];
 };
+static_assert(sizeof(Line) == 16, "a line is one fixed record");
+
+Line made_line(const char* text) {
+  Line l{kMade, 0, {0, 0, 0}};
+  std::memcpy(&l.values[1], &text, sizeof text);
+  return l;
+}
+
+const char* text_of(const Line& l) {
+  const char* text = nullptr;
+  std::memcpy(&text, &l.values[1], sizeof text);
+  return text;
+}
+
+// The makers met last, by the format's address: a box selection's two highlight lines
+// alternate between two makers, found here without a search.
+struct Recent {
+  const char* source = nullptr;
+  const char* format = nullptr;
+  uint16_t number = 0;
+};
+constexpr std::size_t kRecent = 8;
 
 struct Log {
-  std::vector<const char*> lines;  // null: a line still pending
-  std::vector<Pending> pending;
-  std::size_t first_pending = 0;   // no null line before this one
+  std::vector<Line> lines;
+  std::size_t first_pending = 0;  // no pending line before this one
+  bool pending = false;           // a line at or after first_pending is pending
   std::vector<Maker> makers;
-  uint16_t last_maker = 0;         // the maker of the last pending line
+  Recent recent[kRecent];
   std::vector<Block> blocks;
   std::size_t current = 0;  // the block being filled (when there is one)
   std::size_t used = 0;     // bytes of it in use
   FILE* echo = nullptr;
 };
 
-Log& log() {
-  static Log l;
-  return l;
-}
+// The log is made before any code runs (no guard on each line) and never taken down,
+// so a line traced while the program ends still finds it.
+union Kept {
+  Log log;
+  constexpr Kept() : log() {}
+  ~Kept() {}
+};
+constinit Kept g_kept;
+
+Log& log() { return g_kept.log; }
 
 // Room for `bytes` bytes in the block being filled, or in the next one that has it
 // (a block too small for the line is passed over; a new one goes in where needed).
@@ -101,7 +135,7 @@ void store(const char* head_text, std::size_t head, const char* body, std::size_
     // The list grows first, so that a failure leaves the blocks as they were.
     if (l.lines.size() == l.lines.capacity()) l.lines.reserve(l.lines.empty() ? 256 : 2 * l.lines.size());
     const char* at = place(l, head_text, head, body, length);
-    l.lines.push_back(at);
+    l.lines.push_back(made_line(at));
     if (l.echo != nullptr) std::fprintf(l.echo, "%s\n", at);
   } catch (...) {
     // A line that cannot be stored is lost; the system goes on.
@@ -110,7 +144,7 @@ void store(const char* head_text, std::size_t head, const char* body, std::size_
 
 // The body of a pending line: its format with each "%d" replaced by the next number in
 // decimal and "%%" by one "%"; any other character stands as it is. Returns the length.
-std::size_t fill(const char* format, const Pending& p, char* body, std::size_t size) {
+std::size_t fill(const char* format, const Line& p, char* body, std::size_t size) {
   std::size_t n = 0;
   int32_t next = 0;
   for (const char* f = format; *f != '\0' && n + 12 < size; ++f) {
@@ -130,9 +164,9 @@ std::size_t fill(const char* format, const Pending& p, char* body, std::size_t s
 
 // Makes the text of every pending line, in order.
 void settle(Log& l) {
-  std::size_t at_line = l.first_pending;
-  for (const Pending& p : l.pending) {
-    while (l.lines[at_line] != nullptr) ++at_line;
+  for (std::size_t i = l.first_pending; i < l.lines.size(); ++i) {
+    Line& p = l.lines[i];
+    if (p.maker == kMade) continue;
     const Maker& m = l.makers[p.maker];
     char body[2048];
     const std::size_t length = fill(m.format, p, body, sizeof body);
@@ -144,33 +178,33 @@ void settle(Log& l) {
       text = place(l, h.data(), h.size(), body, length);
     } catch (...) {
     }
-    l.lines[at_line++] = text;
+    p = made_line(text);
   }
-  l.pending.clear();
+  l.pending = false;
   l.first_pending = l.lines.size();
 }
 
 // The number of the maker of source and format, made when new; false when no room.
 bool maker_of(Log& l, const char* source, const char* format, uint16_t* number) {
-  if (l.last_maker < l.makers.size() && l.makers[l.last_maker].source == source &&
-      l.makers[l.last_maker].format == format) {
-    *number = l.last_maker;
+  Recent& r = l.recent[(reinterpret_cast<std::uintptr_t>(format) >> 4) % kRecent];
+  if (r.format == format && r.source == source) {
+    *number = r.number;
     return true;
   }
-  for (std::size_t i = 0; i < l.makers.size(); ++i)
-    if (l.makers[i].source == source && l.makers[i].format == format) {
-      *number = l.last_maker = static_cast<uint16_t>(i);
-      return true;
-    }
-  if (l.makers.size() >= 0xFFFF) return false;
-  l.makers.push_back(Maker{source, format});
-  *number = l.last_maker = static_cast<uint16_t>(l.makers.size() - 1);
+  std::size_t i = 0;
+  while (i < l.makers.size() && (l.makers[i].source != source || l.makers[i].format != format)) ++i;
+  if (i == l.makers.size()) {
+    if (l.makers.size() >= kMade) return false;
+    l.makers.push_back(Maker{source, format});
+  }
+  r = Recent{source, format, static_cast<uint16_t>(i)};
+  *number = r.number;
   return true;
 }
 
 Log& read_log() {
   Log& l = log();
-  if (!l.pending.empty()) settle(l);
+  if (l.pending) settle(l);
   return l;
 }
 
@@ -210,20 +244,25 @@ KQ_EXPORT void kq_trace_text(const char* source, const char* text, int32_t lengt
 KQ_EXPORT void kq_trace_ints(const char* source, const char* format, int32_t count, const int32_t* values) {
   if (source == nullptr || format == nullptr || count < 0 || count > 3 || (count > 0 && values == nullptr)) return;
   Log& l = log();
-  Pending p{0, static_cast<uint16_t>(count), {0, 0, 0}};
-  for (int32_t i = 0; i < count; ++i) p.values[i] = values[i];
   if (l.echo != nullptr) {
+    Line p{0, static_cast<uint16_t>(count), {0, 0, 0}};
+    for (int32_t i = 0; i < count; ++i) p.values[i] = values[i];
     char body[2048];
     const std::size_t length = fill(format, p, body, sizeof body);
     kq_trace_text(source, body, static_cast<int32_t>(length));
     return;
   }
   try {
-    if (!maker_of(l, source, format, &p.maker)) return;
-    if (l.pending.size() == l.pending.capacity()) l.pending.reserve(l.pending.empty() ? 256 : 2 * l.pending.size());
-    if (l.lines.size() == l.lines.capacity()) l.lines.reserve(l.lines.empty() ? 256 : 2 * l.lines.size());
-    l.pending.push_back(p);
-    l.lines.push_back(nullptr);
+    uint16_t maker = 0;
+    if (!maker_of(l, source, format, &maker)) return;
+    // The record is written in its place field by field: a record put together
+    // elsewhere and copied in whole is read back before its parts are written, and
+    // that costs more than the line itself.
+    Line& p = l.lines.emplace_back();
+    p.maker = maker;
+    p.count = static_cast<uint16_t>(count);
+    for (int32_t i = 0; i < count; ++i) p.values[i] = values[i];
+    l.pending = true;
   } catch (...) {
     // A line that cannot be kept is lost; the system goes on.
   }
@@ -233,21 +272,21 @@ KQ_EXPORT int32_t kq_trace_count(void) { return static_cast<int32_t>(log().lines
 
 KQ_EXPORT const char* kq_trace_line(int32_t i) {
   const auto& lines = read_log().lines;
-  return (i >= 0 && static_cast<std::size_t>(i) < lines.size()) ? lines[i] : nullptr;
+  return (i >= 0 && static_cast<std::size_t>(i) < lines.size()) ? text_of(lines[i]) : nullptr;
 }
 
 KQ_EXPORT int32_t kq_trace_find(const char* text, int32_t from) {
   if (text == nullptr) return -1;
   const auto& lines = read_log().lines;
   for (std::size_t i = from < 0 ? 0 : static_cast<std::size_t>(from); i < lines.size(); ++i)
-    if (std::strstr(lines[i], text) != nullptr) return static_cast<int32_t>(i);
+    if (std::strstr(text_of(lines[i]), text) != nullptr) return static_cast<int32_t>(i);
   return -1;
 }
 
 KQ_EXPORT void kq_trace_clear(void) {
   Log& l = log();
   l.lines.clear();
-  l.pending.clear();
+  l.pending = false;
   l.first_pending = 0;
   l.current = 0;
   l.used = 0;
@@ -264,14 +303,17 @@ KQ_EXPORT void kq_trace_set_echo(FILE* out) {
 namespace kq::trace {
 
 std::vector<std::string> lines() {
+  std::vector<std::string> out;
   const auto& l = read_log().lines;
-  return std::vector<std::string>(l.begin(), l.end());
+  out.reserve(l.size());
+  for (const Line& line : l) out.emplace_back(text_of(line));
+  return out;
 }
 
 std::vector<std::string> lines_with_prefix(const std::string& prefix) {
   std::vector<std::string> out;
-  for (const char* l : read_log().lines)
-    if (std::strncmp(l, prefix.c_str(), prefix.size()) == 0) out.push_back(l);
+  for (const Line& line : read_log().lines)
+    if (std::strncmp(text_of(line), prefix.c_str(), prefix.size()) == 0) out.push_back(text_of(line));
   return out;
 }
 

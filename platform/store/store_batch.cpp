@@ -36,19 +36,22 @@ namespace {
 // The record of live element p of model m; its words go to words[first...] when the
 // room holds them.
 kq_store_elmrec record_of(int32_t m, int32_t p, int32_t first) {
+  // The record's words read once: the areas do not move during a read.
+  const int32_t* h = harea(m);
+  const int32_t* at = h + (p - 1);
+  const int32_t type = at[kHType], st = at[kHStat], data = at[kHData], o = at[kHView];
   kq_store_elmrec r{};
-  const int32_t st = H(m, p + kHStat);
   r.pos = p;
-  r.gt = gt_of(m, p);
-  r.sgt = sgt_of(m, p);
+  r.gt = type >> 16;
+  r.sgt = static_cast<int8_t>((type >> 8) & 0xff);
   r.shown = (st & kStShow) != 0 ? 1 : 0;
   r.hidden = (st & kStHidden) != 0 ? 1 : 0;
-  r.length = std::max(block_words(m, H(m, p + kHData)), 0);
+  r.length = std::max(block_words(m, data), 0);
   r.owner = p;
-  const int32_t o = H(m, p + kHView);
   if (o != 0 && live_at(m, o)) {
-    r.owner_gt = gt_of(m, o);
-    r.owner_sgt = sgt_of(m, o);
+    const int32_t owner_type = h[o - 1 + kHType];
+    r.owner_gt = owner_type >> 16;
+    r.owner_sgt = static_cast<int8_t>((owner_type >> 8) & 0xff);
     if (!is_container(r.owner_gt)) r.owner = o;
   }
   r.first = first;
@@ -83,28 +86,32 @@ KQ_EXPORT int32_t kq_store_boxread(int32_t model, const double* box, kq_store_el
     if (!std::isfinite(box[k])) return 1;
   const double b[4] = {std::min(box[0], box[2]), std::min(box[1], box[3]), std::max(box[0], box[2]),
                        std::max(box[1], box[3])};
-  std::vector<int32_t> found;
+  // The index's kept answer is read in place: nothing here files or asks again.
+  const std::vector<int32_t>* found = nullptr;
   try {
-    found = index_boxes(m, b, ctx().classes);
+    found = &index_boxes_kept(m, b, ctx().classes);
   } catch (...) {
     return 1;
   }
   // One pass: records and words are written while the room holds them, and counted
-  // on to the end, so a caller short of room learns how much to ask for.
+  // on to the end, so a caller short of room learns how much to ask for. A position a
+  // direct writer erased in place is passed over.
   int64_t total = 0;
-  bool room = out != nullptr && static_cast<int64_t>(found.size()) <= max;
-  for (size_t i = 0; i < found.size(); ++i) {
-    const int32_t p = found[i];
+  int32_t n = 0;
+  bool room = out != nullptr;
+  for (const int32_t p : *found) {
+    if (!live_at(m, p)) continue;
     const int32_t length = std::max(block_words(m, H(m, p + kHData)), 0);
-    room = room && total + length <= max_words && (length == 0 || words != nullptr);
+    room = room && n < max && total + length <= max_words && (length == 0 || words != nullptr);
     if (room) {
-      out[i] = record_of(m, p, static_cast<int32_t>(total));
+      out[n] = record_of(m, p, static_cast<int32_t>(total));
       copy_words(m, p, length, words + total);
     }
+    ++n;
     total += length;
   }
   if (total > INT32_MAX) return 1;
-  if (count) *count = static_cast<int32_t>(found.size());
+  if (count) *count = n;
   if (used) *used = static_cast<int32_t>(total);
   return 0;
 }

@@ -119,26 +119,30 @@ double segment_box_distance(const double* s, const double* b) {
 
 }  // namespace
 
-std::vector<int32_t> index_boxes(int32_t m, const double* b, int32_t classes) {
-  std::vector<int32_t> out;
+const std::vector<int32_t>& index_boxes_kept(int32_t m, const double* b, int32_t classes) {
+  static const std::vector<int32_t> none;
   Index* x = index_of(m);
-  if (!x) return out;
+  if (!x) return none;
   // The last answer is kept while nothing was filed or forgotten since: a caller that
   // asks for the count and then for the elements pays one question.
-  if (x->answer_valid && x->answer_classes == classes && std::memcmp(x->answer_box, b, sizeof x->answer_box) == 0) {
-    for (int32_t p : x->answer)
-      if (live_at(m, p)) out.push_back(p);  // a direct writer may have erased one in place
-    return out;
-  }
+  if (x->answer_valid && x->answer_classes == classes && std::memcmp(x->answer_box, b, sizeof x->answer_box) == 0)
+    return x->answer;
   const double pad = rounding_room(b, 4);
   const XBox q(XPoint(b[0] - pad, b[1] - pad), XPoint(b[2] + pad, b[3] + pad));
   std::vector<Found> found = collect(*x, m, q, classes, [](const XBox&) { return true; });
   std::sort(found.begin(), found.end(), walk_before);
-  out = positions_of(found);
-  x->answer = out;
+  x->answer_valid = false;
+  x->answer = positions_of(found);
   std::memcpy(x->answer_box, b, sizeof x->answer_box);
   x->answer_classes = classes;
   x->answer_valid = true;
+  return x->answer;
+}
+
+std::vector<int32_t> index_boxes(int32_t m, const double* b, int32_t classes) {
+  std::vector<int32_t> out;
+  for (int32_t p : index_boxes_kept(m, b, classes))
+    if (live_at(m, p)) out.push_back(p);  // a direct writer may have erased one in place
   return out;
 }
 

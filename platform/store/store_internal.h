@@ -380,6 +380,10 @@ int element_box_changed(int32_t model, int32_t p, int32_t first, int32_t words, 
                         double* box);
 void index_extent_changed(int32_t model, int32_t p, int32_t first, int32_t words, bool inserted);
 std::vector<int32_t> index_boxes(int32_t model, const double* box, int32_t classes);
+// The index's kept answer to the same question, without a copy: valid until the next
+// filing, forgetting or area question of the model; it may hold positions a direct
+// writer erased in place since, which a reader passes over (live_at).
+const std::vector<int32_t>& index_boxes_kept(int32_t model, const double* box, int32_t classes);
 // The same elements for other questions: boxes that come within `pad` of the segment
 // (x1, y1, x2, y2), in class-walk order; the k elements whose boxes lie nearest the
 // point, nearest first (equal distances in class-walk order; "everywhere" counts as 0);

@@ -42,6 +42,40 @@ KQ_EXPORT int32_t C_disp_bright(int32_t mode, const int32_t* e) {
   return C_mgrpl_setbrtb2(on, e);
 }
 
+KQ_EXPORT int32_t kq_disp_bright_each(int32_t mode, const int32_t* elements, int32_t n) {
+  if (elements == nullptr || n <= 0) return 0;
+  int32_t missed = 0;
+  if (mode < 1 || mode > 4) {
+    for (int32_t i = 0; i < n; ++i) missed += C_disp_bright(mode, elements + 2 * i) != 0 ? 1 : 0;
+    return missed;
+  }
+  // What C_disp_bright does for each element, in order: the check, the trace line and
+  // the store's bright bit; the area's list marks follow for the elements highlighted,
+  // the target area found once (nothing here changes the target or reads the marks).
+  thread_local std::vector<int32_t> marked;
+  marked.clear();
+  const int32_t on = mode == 2 || mode == 4 ? 1 : 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t* e = elements + 2 * i;
+    int32_t st = 1;
+    C_mgqry_ptrchk(e, &st);
+    if (st != 0) {
+      ++missed;
+      continue;
+    }
+    const int32_t traced[3] = {mode, e[0], e[1]};
+    kq_trace_ints("call", "C_disp_bright(%d, %d, %d)", 3, traced);
+    if (C_mgrpl_setbrtb2(on, e) != 0) ++missed;
+    try {
+      marked.insert(marked.end(), e, e + 2);
+    } catch (...) {
+      kq_pop_display_bright(on, e);  // no room to batch: marked one by one
+    }
+  }
+  kq_pop_display_bright_each(on, marked.data(), static_cast<int32_t>(marked.size() / 2));
+  return missed;
+}
+
 KQ_EXPORT void C_disp_clrwdw(void) {
   kq_trace("call", "C_disp_clrwdw()");
   kq_display_changed(KQ_DISPLAY_CLEAR);

@@ -90,7 +90,10 @@ int32_t add(List& l, const int32_t* e) {
   int32_t n = e ? number_of(e[1]) : 0;
   if (n == 0 || e[0] <= 0) return 1;
   if (count(l) > 0 && l.model != e[0]) return 1;
-  if (int32_t st = C_group_extend(n); st != 0) return st;
+  // The chain grows by its rule only when n reaches into its last chunk; before that
+  // the add asks nothing of it (a batch of adds pays the rule once per chunk).
+  if (n > kGroupChunkElements * (kq::bw(GPCOM2, 0) - 1))
+    if (int32_t st = C_group_extend(n); st != 0) return st;
   uint32_t bit = 0, *w = bit_word(l, n, &bit);
   if (w == nullptr) return 212;
   if ((*w & bit) == 0) {
@@ -150,6 +153,23 @@ int32_t next(const List& l, const int32_t* prev, int32_t* out) {
   return 1;
 }
 
+// The elements of the list in walk order, (model, position) pairs into out while max
+// pairs hold them; the count of all of them.
+int32_t elements(const List& l, int32_t* out, int32_t max) {
+  if (count(l) <= 0) return 0;
+  int32_t n = 0, index = 0;
+  for (GroupChunk* c = first_chunk(); c != nullptr;
+       c = static_cast<GroupChunk*>(kq_handle_get(static_cast<uint32_t>(c->fwd))), ++index)
+    for (int32_t word = 0; word < 200; ++word)
+      for (uint32_t v = c->planes[l.plane][word]; v != 0; v &= v - 1, ++n)
+        if (n < max && out != nullptr) {
+          const int32_t e = index * kGroupChunkElements + word * 32 + __builtin_ctz(v) + 1;
+          out[2 * n] = l.model;
+          out[2 * n + 1] = (e - 1) * kRecordWords + 1;
+        }
+  return n;
+}
+
 void clear(List& l) {
   for (GroupChunk* c = first_chunk(); c != nullptr;
        c = static_cast<GroupChunk*>(kq_handle_get(static_cast<uint32_t>(c->fwd))))
@@ -186,6 +206,7 @@ KQ_EXPORT int32_t C_group_sbaddtmp(const int32_t* e) { return add(g_sub, e); }
 KQ_EXPORT int32_t C_group_sbdeltmp(const int32_t* e) { return del(g_sub, e); }
 KQ_EXPORT int32_t C_group_sbinqtmp(const int32_t* e) { return holds(g_sub, e) ? 1 : 0; }
 KQ_EXPORT int32_t C_group_sbnxttmp(const int32_t* prev, int32_t* out) { return next(g_sub, prev, out); }
+KQ_EXPORT int32_t kq_group_sbelements(int32_t* out, int32_t max) { return elements(g_sub, out, max); }
 KQ_EXPORT void C_group_sbchktmp(int32_t* state) {
   if (state) *state = count(g_sub) > 0 ? 1 : 0;
 }

@@ -708,6 +708,15 @@ bool former_skipped_owner(const int32_t* type) {
   return s == 1 || s == 2 || s == 3 || s == 9 || s == 10 || (s >= 17 && s <= 22);
 }
 
+// The highlight of the sub-group as it was: the walk, one C_disp_bright at each step.
+void former_ssrtmp(int32_t, int32_t, int32_t mode) {
+  int32_t prev[2] = {0, 0}, e[2] = {0, 0};
+  while (C_group_sbnxttmp(prev, e) == 0 && e[1] != 0) {
+    C_disp_bright(mode, e);
+    prev[0] = e[0], prev[1] = e[1];
+  }
+}
+
 void former_get_group(int32_t window, int32_t area) {
   C_mgoper_rsttrv(1);
   C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 0, 0, 0);
@@ -733,7 +742,7 @@ void former_get_group(int32_t window, int32_t area) {
     if (former_fence::trpchk(e) == 1 && C_group_sbinqtmp(owner) != 1) C_group_sbaddtmp(owner);
   }
   C_mgoper_rsttrv(2);
-  PARTS_POP_group_ssrtmp(window, area, 2);
+  former_ssrtmp(window, area, 2);
 }
 
 // What a selection leaves: the sub-group in its order, every element's bright bit, the
@@ -894,6 +903,48 @@ TEST_F(BoxSelection, TakesWhatTheElementByElementSearchTakes) {
   C_group_cltmplst();
   C_mltmi_miclos(other);
   EXPECT_GT(compared, 50);
+}
+
+// The sub-group's highlight in every mode (the picture modes and bad modes too), also
+// with members erased since they were added: the same bright bits, display-list marks
+// and trace lines as the walk with one C_disp_bright per step.
+TEST_F(BoxSelection, HighlightsTheSubGroupAsTheWalkStepByStep) {
+  draw(7);
+  std::vector<El> held;
+  for (size_t i = 0; i < all.size(); i += 3) held.push_back(all[i]);
+  held.push_back(base[0]);
+  auto state = [&](bool former, int32_t mode) {
+    for (const El& e : all) C_disp_bright(1, e.ep());
+    C_group_sbclrtmp();
+    for (const El& e : held) C_group_sbaddtmp(e.ep());
+    kq_trace_clear();
+    former ? former_ssrtmp(73, 5, mode) : PARTS_POP_group_ssrtmp(73, 5, mode);
+    Selected s;
+    for (int32_t i = 0; i < kq_trace_count(); ++i) s.traced.emplace_back(kq_trace_line(i));
+    for (const El& x : all) s.bright.push_back(C_mgqry_getbrtb(x.ep()));
+    s.listed.resize(3 * static_cast<size_t>(std::max(kq_pop_display(73, 5, nullptr, 0), 0)));
+    kq_pop_display(73, 5, s.listed.data(), static_cast<int32_t>(s.listed.size() / 3));
+    return s;
+  };
+  for (int32_t erased = 0; erased <= 1; ++erased) {
+    if (erased == 1) {
+      int32_t st = 1;
+      C_mgers_erasee(held[2].ep(), &st);
+      ASSERT_EQ(st, 0);
+      C_mgers_erasee(held[7].ep(), &st);
+      ASSERT_EQ(st, 0);
+    }
+    for (int32_t mode = 0; mode <= 8; ++mode) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + " erased " + std::to_string(erased));
+      const Selected was = state(true, mode), now = state(false, mode);
+      EXPECT_EQ(now.bright, was.bright);
+      EXPECT_EQ(now.listed, was.listed);
+      EXPECT_EQ(now.traced, was.traced);
+      if (mode == 2) {
+        EXPECT_GT(std::count(now.bright.begin(), now.bright.end(), 1), 20);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -103,4 +103,81 @@ TEST_F(Trace, EchoShowsNumberLinesAsTheyCome) {
   EXPECT_STREQ(kq_trace_line(0), "call C_disp_bright(4, 1, 13)");
 }
 
+// A random run of pending number lines of several makers, text lines, clears and every
+// kind of read, against the same lines formatted at once: each read sees the eager
+// text, in place, and a line read keeps its address until the next clear.
+TEST_F(Trace, RandomRunReadsAsEagerFormatting) {
+  struct Maker {
+    const char* source;
+    const char* format;
+    int32_t count;
+  };
+  static const Maker makers[] = {
+      {"call", "C_disp_bright(%d, %d, %d)", 3}, {"redraw", "setbrtb2(%d) %d/%d", 3},
+      {"redraw", "setshob2(%d) %d/%d", 3},      {"pop", "mark %d", 1},
+      {"call", "%d%%%d", 2},                    {"call", "none", 0},
+  };
+  std::vector<std::string> eager;
+  std::vector<std::pair<int32_t, const char*>> held;  // lines read, with their addresses
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  auto check_all = [&]() {
+    ASSERT_EQ(kq_trace_count(), static_cast<int32_t>(eager.size()));
+    EXPECT_EQ(kq::trace::lines(), eager);
+    for (const auto& [i, at] : held) EXPECT_EQ(kq_trace_line(i), at) << i;
+  };
+  for (int32_t step = 0; step < 20000; ++step) {
+    const uint32_t what = next(100);
+    if (what < 55) {
+      const Maker& m = makers[next(6)];
+      int32_t v[3] = {static_cast<int32_t>(next(5)) - 2, static_cast<int32_t>(next(1000)),
+                      static_cast<int32_t>(seed) | 1};
+      kq_trace_ints(m.source, m.format, m.count, v);
+      char body[256];
+      if (m.count == 3) std::snprintf(body, sizeof body, m.format, v[0], v[1], v[2]);
+      else if (m.count == 2) std::snprintf(body, sizeof body, m.format, v[0], v[1]);
+      else if (m.count == 1) std::snprintf(body, sizeof body, m.format, v[0]);
+      else std::snprintf(body, sizeof body, "%s", m.format);
+      eager.push_back(std::string(m.source) + " " + body);
+    } else if (what < 75) {
+      kq_trace("msg", "text %d", step);
+      eager.push_back("msg text " + std::to_string(step));
+    } else if (what < 80) {
+      kq_trace_text("pop", "area-clear 1/5 and more", 14);
+      eager.push_back("pop area-clear 1/5");
+    } else if (what < 90) {
+      if (eager.empty()) continue;
+      const int32_t i = static_cast<int32_t>(next(static_cast<uint32_t>(eager.size())));
+      const char* at = kq_trace_line(i);
+      ASSERT_NE(at, nullptr);
+      EXPECT_EQ(at, eager[static_cast<size_t>(i)]) << step;
+      held.emplace_back(i, at);
+    } else if (what < 94) {
+      if (eager.empty()) continue;
+      const std::string& want = eager[next(static_cast<uint32_t>(eager.size()))];
+      int32_t first = -1;
+      for (size_t k = 0; k < eager.size() && first < 0; ++k)
+        if (eager[k].find(want) != std::string::npos) first = static_cast<int32_t>(k);
+      EXPECT_EQ(kq_trace_find(want.c_str(), 0), first) << step;
+    } else if (what < 96) {
+      std::vector<std::string> want;
+      for (const std::string& line : eager)
+        if (line.rfind("redraw", 0) == 0) want.push_back(line);
+      EXPECT_EQ(kq::trace::lines_with_prefix("redraw"), want) << step;
+    } else if (what < 98) {
+      check_all();
+    } else {
+      check_all();
+      kq_trace_clear();
+      eager.clear();
+      held.clear();
+    }
+    EXPECT_EQ(kq_trace_count(), static_cast<int32_t>(eager.size())) << step;
+  }
+  check_all();
+}
+
 }  // namespace

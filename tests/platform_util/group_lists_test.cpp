@@ -52,6 +52,20 @@ TEST_F(GroupLists, AgreeWithPlainSetsOverSeveralChunks) {
   }
   EXPECT_EQ(walked(C_group_nxttmp), std::vector<int32_t>(tmp.begin(), tmp.end()));
   EXPECT_EQ(walked(C_group_sbnxttmp), std::vector<int32_t>(sub.begin(), sub.end()));
+  // The sub-group handed out whole: the walk's pairs, and the count alone when short.
+  const int32_t n = kq_group_sbelements(nullptr, 0);
+  ASSERT_EQ(n, static_cast<int32_t>(sub.size()));
+  std::vector<int32_t> pairs(2 * static_cast<size_t>(n) + 2, -7);
+  EXPECT_EQ(kq_group_sbelements(pairs.data(), n - 1), n);
+  EXPECT_EQ(pairs[2 * static_cast<size_t>(n) - 2], -7) << "written beyond the room";
+  EXPECT_EQ(kq_group_sbelements(pairs.data(), n), n);
+  std::vector<int32_t> positions;
+  for (int32_t i = 0; i < n; ++i) {
+    EXPECT_EQ(pairs[2 * static_cast<size_t>(i)], model);
+    positions.push_back(pairs[2 * static_cast<size_t>(i) + 1]);
+  }
+  EXPECT_EQ(positions, walked(C_group_sbnxttmp));
+  EXPECT_EQ(pairs[2 * static_cast<size_t>(n)], -7);
   EXPECT_GE(C_group_chunks(), 3);
   int32_t state = 0;
   C_group_chktmp(&state);

@@ -266,11 +266,15 @@ bool next_corner(int32_t window, int32_t area, int32_t* kind, int32_t* detail) {
 }  // namespace
 
 void PARTS_POP_group_ssrtmp(int32_t, int32_t, int32_t mode) {
-  int32_t prev[2] = {0, 0}, e[2] = {0, 0};
-  while (C_group_sbnxttmp(prev, e) == 0 && e[1] != 0) {
-    C_disp_bright(mode, e);
-    prev[0] = e[0], prev[1] = e[1];
+  // The sub-group in its walk order, then each element's highlight: the highlight does
+  // not change the sub-group, so this is the walk with C_disp_bright at every step.
+  thread_local std::vector<int32_t> members;
+  int32_t n = kq_group_sbelements(members.data(), static_cast<int32_t>(members.size() / 2));
+  if (static_cast<size_t>(n) * 2 > members.size()) {
+    members.resize(static_cast<size_t>(n) * 2);
+    n = kq_group_sbelements(members.data(), n);
   }
+  kq_disp_bright_each(mode, members.data(), n);
 }
 
 void PARTS_POP_get_group(int32_t window, int32_t area) {
