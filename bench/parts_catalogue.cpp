@@ -225,10 +225,11 @@ int main(int argc, char** argv) {
       {"register, 10x parts and catalogue", "BM_Register/1000/iterations:1", "BM_Register/10000/iterations:1"},
       {"commit, 10x entries touched", "BM_Commit/1000/iterations:1", "BM_Commit/10000/iterations:1"},
       {"plain inserts", "BM_PlainInsert/1000/iterations:1", "BM_PlainInsert/10000/iterations:1"}};
+  const bool narrowed = benchratios::filtered(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchratios::WallReporter reporter(std::move(pairs), std::move(growths));
+  benchratios::WallReporter reporter(std::move(pairs), std::move(growths), narrowed);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  return 0;
+  return reporter.missing() ? 1 : 0;
 }

@@ -109,11 +109,7 @@ class Reporter : public benchmark::ConsoleReporter {
     const double x = fa == figures_.end() ? -1 : median(fa->second);
     const double y = fb == figures_.end() ? -1 : median(fb->second);
     if (x <= 0 || y <= 0) {
-      std::string names;
-      for (const auto& [name, t] : {std::pair{&a, x}, std::pair{&b, y}})
-        if (t <= 0) names += (names.empty() ? "" : ", ") + *name;
-      std::printf("  %-*s missing: %s%s\n", width(), label.c_str(), names.c_str(), filtered_ ? " (filtered out)" : "");
-      missing_ = true;
+      printMissing(width(), label, a, x, b, y);
       return;
     }
     const double r = x / y;
@@ -164,6 +160,18 @@ class Reporter : public benchmark::ConsoleReporter {
   std::map<std::string, Figures> figures_;
   bool filtered_ = false;
   bool missing_ = false;
+
+ protected:
+  // A table line lacking the benchmark of a or b (figure x or y not above 0): names
+  // what is missing, says whether the filter left it out, and marks the run.
+  void printMissing(int width, const std::string& label, const std::string& a, double x, const std::string& b,
+                    double y) {
+    std::string names;
+    for (const auto& [name, t] : {std::pair{&a, x}, std::pair{&b, y}})
+      if (t <= 0) names += (names.empty() ? "" : ", ") + *name;
+    std::printf("  %-*s missing: %s%s\n", width, label.c_str(), names.c_str(), filtered_ ? " (filtered out)" : "");
+    missing_ = true;
+  }
 };
 
 // Whether the command line narrows the run to some benchmarks.
@@ -193,10 +201,16 @@ class WallReporter : public Reporter {
  public:
   WallReporter(std::vector<benchratios::Pair> pairs, std::vector<benchratios::Growth> growths, bool filtered = false)
       : Reporter(pairs, growths, filtered), pairs_(std::move(pairs)), growths_(std::move(growths)) {}
+  // Each repetition's real time, or the median aggregate's alone when only aggregates
+  // are reported.
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-        wall_[r.run_name.str()].push_back(r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit));
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const double s = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      Wall& w = wall_[r.run_name.str()];
+      if (r.run_type == Run::RT_Iteration) w.seconds.push_back(s);
+      else if (r.aggregate_name == "median") w.median = s;
+    }
     Reporter::ReportRuns(runs);
   }
   void Finalize() override {
@@ -208,21 +222,31 @@ class WallReporter : public Reporter {
   }
 
  private:
-  static double median(std::vector<double> v) {
+  struct Wall {
+    std::vector<double> seconds;  // one per repetition
+    double median = -1;           // from the median aggregate
+  };
+  static double median(const Wall& w) {
+    if (w.median >= 0) return w.median;
+    std::vector<double> v = w.seconds;
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n == 0 ? -1 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
   }
-  void line(const std::string& label, const std::string& a, const std::string& b) const {
+  // Like the CPU table, a line whose benchmark has no figure is printed as missing.
+  void line(const std::string& label, const std::string& a, const std::string& b) {
     const auto fa = wall_.find(a), fb = wall_.find(b);
-    if (fa == wall_.end() || fb == wall_.end()) return;
-    const double x = median(fa->second), y = median(fb->second);
-    if (x <= 0 || y <= 0) return;
+    const double x = fa == wall_.end() ? -1 : median(fa->second);
+    const double y = fb == wall_.end() ? -1 : median(fb->second);
+    if (x <= 0 || y <= 0) {
+      printMissing(48, label, a, x, b, y);
+      return;
+    }
     std::printf("  %-48s %10.3f ms / %10.3f ms = %6.2f\n", label.c_str(), x * 1e3, y * 1e3, x / y);
   }
   std::vector<benchratios::Pair> pairs_;
   std::vector<benchratios::Growth> growths_;
-  std::map<std::string, std::vector<double>> wall_;
+  std::map<std::string, Wall> wall_;
 };
 
 }  // namespace benchratios

@@ -25,9 +25,10 @@ struct Printed {
   bool missing;
 };
 
+template <class TableReporter = benchratios::Reporter>
 Printed table(std::vector<benchratios::Pair> pairs, std::vector<benchratios::Growth> growths, bool filtered,
               const std::vector<BenchmarkReporter::Run>& runs) {
-  benchratios::Reporter reporter(std::move(pairs), std::move(growths), filtered);
+  TableReporter reporter(std::move(pairs), std::move(growths), filtered);
   std::ostringstream out, err;
   reporter.SetOutputStream(&out);
   reporter.SetErrorStream(&err);
@@ -108,5 +109,40 @@ TEST(RatioTables, SmallFiguresAndLongLabelsStayReadable) {
   EXPECT_NE(p.text.find("0.0004 ms /     0.0052 ms = 0.0769"), std::string::npos) << p.text;
   EXPECT_NE(p.text.find("  short" + std::string(52 - 5, ' ') + " "), std::string::npos) << p.text;
   EXPECT_FALSE(p.missing);
+}
+}  // namespace
+
+// The wall table of the store programs: a run reported as aggregates alone gives its
+// figures from the median aggregate, and a line without its benchmark is printed as
+// missing and fails the run, as in the CPU table.
+namespace {
+BenchmarkReporter::Run median_of(const std::string& name, double cpu_ms, double real_ms) {
+  BenchmarkReporter::Run r = run_of(name, cpu_ms);
+  r.run_type = BenchmarkReporter::Run::RT_Aggregate;
+  r.aggregate_name = "median";
+  r.real_accumulated_time = real_ms / 1e3;
+  return r;
+}
+
+TEST(RatioTables, TheWallTableReadsRepetitionsOrTheMedianAggregate) {
+  const struct {
+    const char* what;
+    std::vector<BenchmarkReporter::Run> runs;
+  } cases[] = {
+      {"repetitions", {[] { auto r = run_of("BM_Plain", 3); r.real_accumulated_time = 0.040; return r; }(),
+                       [] { auto r = run_of("BM_Server", 1); r.real_accumulated_time = 0.010; return r; }()}},
+      {"aggregates only", {median_of("BM_Plain", 3, 40), median_of("BM_Server", 1, 10)}},
+  };
+  for (const auto& c : cases) {
+    const Printed p = table<benchratios::WallReporter>({{"register", "BM_Plain", "BM_Server"}}, {}, false, c.runs);
+    const std::string wall = p.text.substr(p.text.find("Wall time"));
+    EXPECT_NE(wall.find("40.000 ms /     10.000 ms =   4.00"), std::string::npos) << c.what << "\n" << p.text;
+    EXPECT_FALSE(p.missing) << c.what;
+  }
+  const Printed lacking = table<benchratios::WallReporter>({{"register", "BM_Plain", "BM_Server"}}, {}, false,
+                                                                   {median_of("BM_Plain", 3, 40)});
+  const std::string wall = lacking.text.substr(lacking.text.find("Wall time"));
+  EXPECT_NE(wall.find("missing: BM_Server"), std::string::npos) << lacking.text;
+  EXPECT_TRUE(lacking.missing);
 }
 }  // namespace
