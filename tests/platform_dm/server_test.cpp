@@ -103,6 +103,45 @@ TEST_F(ServerStore, KqserverChoosesTheServerAndItsRowsAreThere) {
   IDM_idm_model_listc();
 }
 
+// A write the server refuses inside a transaction (an existing key) leaves the
+// transaction usable, as the embedded store's statement rollback does, whether it came
+// as a prepared statement or as text: the writes before and after it are committed.
+// Inside a RefusalEndsWork scope the writes take no savepoint of their own: the caller's
+// rollback to its savepoint undoes the scope's writes and the transaction goes on.
+TEST_F(ServerStore, ARefusedWriteLeavesTheTransactionUsable) {
+  open();
+  kqdm::Db* db = kqdm::state().db;
+  const auto insert = [&](bool text, const char* key) {
+    if (text)
+      return kqdm::exec(db, (std::string("INSERT INTO config VALUES('") + key + "', 'v')").c_str());
+    kqdm::Stmt s(db, "INSERT INTO config VALUES(?, 'v')");
+    s.text(1, key);
+    const int rc = s.step();
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  };
+  for (const bool text : {false, true}) {
+    SCOPED_TRACE(text ? "as text" : "prepared");
+    const std::string k = text ? "t" : "p";
+    ASSERT_EQ(kqdm::exec(db, "BEGIN IMMEDIATE"), SQLITE_OK);
+    EXPECT_EQ(insert(text, (k + "1").c_str()), SQLITE_OK);
+    EXPECT_EQ(kqdm::changes(db), 1);
+    EXPECT_EQ(insert(text, (k + "1").c_str()) & 0xFF, SQLITE_CONSTRAINT);
+    EXPECT_EQ(insert(text, (k + "2").c_str()), SQLITE_OK);
+    ASSERT_EQ(kqdm::exec(db, "SAVEPOINT whole"), SQLITE_OK);
+    {
+      kqdm::RefusalEndsWork scope(db);
+      EXPECT_EQ(insert(text, (k + "3").c_str()), SQLITE_OK);
+      EXPECT_EQ(insert(text, (k + "3").c_str()) & 0xFF, SQLITE_CONSTRAINT);
+    }
+    EXPECT_EQ(kqdm::exec(db, "ROLLBACK TO whole"), SQLITE_OK);
+    EXPECT_EQ(kqdm::exec(db, "RELEASE whole"), SQLITE_OK);
+    EXPECT_EQ(insert(text, (k + "4").c_str()), SQLITE_OK);
+    ASSERT_EQ(kqdm::exec(db, "COMMIT"), SQLITE_OK);
+    EXPECT_EQ(kqtest::server_first_column(uri, "SELECT key FROM config WHERE key LIKE '" + k + "_' ORDER BY key"),
+              k + "1|" + k + "2|" + k + "4");
+  }
+}
+
 TEST_F(ServerStore, AUserLoggedOnAtOneWorkstationIsRefusedAtASecondUntilTheHolderEnds) {
   open();
   int32_t answer = 0;
