@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/dm/drawing_calls.h"
 #include "tests/platform_dm/dm_fixture.h"
 
 namespace {
@@ -299,6 +300,66 @@ TEST_F(ServerStore, AServerKilledInAFlaggingLosesNoCommittedDrawingAndHalfWrites
   EXPECT_EQ(drawings(), 252);
   int32_t mode = -1;
   EXPECT_EQ(IDM_idm_system_chkprivilege(&mode), 1);
+}
+
+namespace {
+// Drawing images: the model's number is its image's one byte; a filing may kill the
+// server once the image is made (in the middle of the filing, before its row's commit).
+std::string g_decoded;
+bool g_kill_in_filing = false;
+int32_t encode_model(int32_t model, unsigned char** bytes, int32_t* length) {
+  if (g_kill_in_filing) g_cluster->kill();
+  *bytes = static_cast<unsigned char*>(std::malloc(4096));
+  std::memset(*bytes, model, 4096);
+  *length = 4096;
+  return 0;
+}
+int32_t decode_model(const unsigned char* bytes, int32_t length, int32_t* model) {
+  g_decoded.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+  *model = 9;
+  return 0;
+}
+int32_t make_model() { return 9; }
+void close_model(int32_t) {}
+int32_t replace_answer(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 2; }
+}  // namespace
+
+// The server killed in the middle of a filing (the image made, the row not yet
+// committed): the filing answers 300 and the store's failure is the lost server (141);
+// the drawing keeps its earlier image whole, no image row is left beside it, and after
+// the server's restart the same process calls the drawing and files it again.
+TEST_F(ServerStore, AServerKilledInTheMiddleOfAFilingKeepsTheDrawingWhole) {
+  open();
+  ASSERT_TRUE(logon("ADMIN", "SECRET"));
+  kq_drm_set_volume(1, 3, 0);
+  kq_drm_set_model_io(encode_model, decode_model);
+  kq_drm_set_model_maker(make_model, close_model);
+  g_cluster = cluster;
+  const auto call = [] {
+    int32_t model = 0, scratch = 0;
+    g_decoded.clear();
+    const int32_t rc = C_dwgut_dwgcall(0, 1, "G1", "U1", "FILED-DRAWING       ", 2048, nullptr, &model, &scratch);
+    if (rc == 0) C_dwgut_dwgclose(model);
+    return rc == 0 && !g_decoded.empty() ? static_cast<int>(static_cast<unsigned char>(g_decoded[0])) : -rc;
+  };
+  const auto images = [&] {
+    return kqtest::server_first_column(uri, "SELECT count(*) FROM drawing_images") + " " +
+           kqtest::server_first_column(uri, "SELECT count(*) FROM drawing_rows r JOIN drawing_images i ON "
+                                            "i.vol_no = r.vol_no AND i.file = r.file");
+  };
+  ASSERT_EQ(C_drm_flfilen(1, 1, "G1", "U1", "FILED-DRAWING", 0, replace_answer), 0);
+  ASSERT_EQ(call(), 1);
+  g_kill_in_filing = true;
+  EXPECT_EQ(C_drm_flfilen(2, 1, "G1", "U1", "FILED-DRAWING", 0, replace_answer), 300);
+  g_kill_in_filing = false;
+  EXPECT_EQ(kqdm::StoreCall::failure_code(), kqdm::kNotConnected);
+  ASSERT_TRUE(cluster->start());
+  EXPECT_EQ(call(), 1) << "the earlier image";
+  EXPECT_EQ(images(), "1 1") << "one image, the one the row names";
+  EXPECT_EQ(C_drm_flfilen(3, 1, "G1", "U1", "FILED-DRAWING", 0, replace_answer), 0);
+  EXPECT_EQ(call(), 3);
+  EXPECT_EQ(images(), "1 1");
+  kq_drm_reset();
 }
 
 namespace {
