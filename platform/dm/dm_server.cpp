@@ -500,8 +500,8 @@ int32_t create_schema(Db* db, std::string* message) {
     return 1;
   }
   // Drawing images are kept compressed by lz4 where the server has it: it compresses
-  // and expands several times faster than the default method, which a filing and a call
-  // of a large drawing wait for. A server without it keeps the default.
+  // and expands faster than the default method, which a filing and a call of a large
+  // drawing wait for. A server without it keeps the default.
   PQclear(PQexec(c->conn, "ALTER TABLE drawing_images ALTER COLUMN bytes SET COMPRESSION lz4"));
   return 0;
 }
