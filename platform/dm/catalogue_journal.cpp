@@ -62,10 +62,10 @@ int64_t started_at(long pid) {
 // The journal's table, made by the first writer that needs it (inside its transaction):
 // asked of the schema through a kept statement, so a rolled-back one is made again.
 int32_t journal_table(Db* db) {
+  if (kqdm::on_server(db)) return 0;  // a server's store holds every table from its start
   {
     kqdm::Stmt q(db,
-                 kqdm::dialect(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'catalogue_journal'",
-                               "SELECT 1"),
+                 "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'catalogue_journal'",
                  kqdm::Stmt::kept);
     if (q.row()) return 0;
   }
@@ -163,6 +163,10 @@ int32_t journal_note(Db* db, const std::string& library, const Journal& j, const
     known = q.row();
   }
   if ((!known || id != nullptr) && drawing_held_elsewhere(db, library, drawing, stamp)) return KQ_PAR_BUSY;
+  // A known stamp's row changes only with a new drawing id or a restoring call: it is not
+  // written again otherwise (each rewrite inside a pass's one transaction would leave a
+  // row version the next look-up of the stamp walks past).
+  if (known && id == nullptr && !j.restores) return 0;
   Stmt w(db,
          "INSERT INTO catalogue_journal(stamp, library, drawing, host, pid, started) VALUES(?1, ?2, ?3, ?4, ?5, ?6) "
          "ON CONFLICT(stamp) DO UPDATE SET drawing = CASE WHEN ?7 <> 0 THEN ?3 ELSE catalogue_journal.drawing END, "

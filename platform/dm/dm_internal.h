@@ -200,6 +200,22 @@ struct StoreCall {
   static int32_t failure_code();
 };
 
+// A scope in which the caller ends the transaction, or rolls back to a savepoint of its
+// own, at the first refused write. A server then runs the writes without the savepoint
+// each write inside a transaction otherwise takes (so that a refused one leaves the
+// transaction usable, as SQLite's statement rollback does). The embedded store is the
+// same either way.
+class RefusalEndsWork {
+ public:
+  explicit RefusalEndsWork(Db* db);
+  ~RefusalEndsWork();
+  RefusalEndsWork(const RefusalEndsWork&) = delete;
+  RefusalEndsWork& operator=(const RefusalEndsWork&) = delete;
+
+ private:
+  Db* db_;
+};
+
 // Removes the hidden work files (".kqdos-XXXXXX") of killed "drawings into one file"
 // runs from a folder: those no running command holds locked.
 void sweep_work_files(const std::string& folder);

@@ -18,7 +18,8 @@
 namespace kqdm {
 
 // The writer lock's key (the two-number form, apart from the accounts' one-number keys).
-constexpr const char* kWriterLock = "SELECT pg_advisory_xact_lock(20, 1)";
+// BEGIN and the writer lock go to the server in one round trip.
+constexpr const char* kBeginLocked = "BEGIN; SELECT pg_advisory_xact_lock(20, 1)";
 
 struct Prepared {
   std::string name;
@@ -38,7 +39,15 @@ struct ServerConnection {
   int64_t changes = 0;
   int64_t next_name = 0;
   std::string account;  // the account whose log-on lock the connection holds
+  int refusal_ends_work = 0;  // open RefusalEndsWork scopes: writes take no savepoint
 };
+
+RefusalEndsWork::RefusalEndsWork(Db* db) : db_(db) {
+  if (db_ != nullptr && db_->server != nullptr) ++db_->server->refusal_ends_work;
+}
+RefusalEndsWork::~RefusalEndsWork() {
+  if (db_ != nullptr && db_->server != nullptr) --db_->server->refusal_ends_work;
+}
 
 ServerStatement::~ServerStatement() {
   if (result != nullptr) PQclear(result);
@@ -262,6 +271,53 @@ PGconn* open_connection(const std::string& uri, int32_t* code, std::string* why 
   return nullptr;
 }
 
+// A write inside a transaction runs under a savepoint of its own, so that a refused
+// write (an existing name) leaves the transaction usable as SQLite does. The savepoint,
+// the write and the savepoint's release go to the server in one pipeline, one round
+// trip; only a refused write costs a second (the rollback to the savepoint). send puts
+// the write itself on the pipeline. The write's result, or null with *rc the failure.
+template <class Send>
+PGresult* guarded_write(ServerConnection* c, Send send, int* rc) {
+  *rc = SQLITE_OK;
+  PGconn* conn = c->conn;
+  const bool piped = PQenterPipelineMode(conn) == 1 &&
+                     PQsendQueryParams(conn, "SAVEPOINT kq_write", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+                     send(conn) && PQsendQueryParams(conn, "RELEASE SAVEPOINT kq_write", 0, nullptr, nullptr, nullptr,
+                                                     nullptr, 0) == 1 &&
+                     PQpipelineSync(conn) == 1;
+  PGresult* results[3] = {nullptr, nullptr, nullptr};
+  if (piped) {
+    // Each query's result is followed by a null; the sync's result ends the pipeline.
+    for (int i = 0; i < 3; ++i) {
+      results[i] = PQgetResult(conn);
+      if (results[i] == nullptr) break;
+      while (PGresult* extra = PQgetResult(conn)) PQclear(extra);
+    }
+    if (PGresult* sync = PQgetResult(conn)) PQclear(sync);
+  }
+  PQexitPipelineMode(conn);
+  const auto ok = [](PGresult* r) {
+    const ExecStatusType st = PQresultStatus(r);
+    return r != nullptr && (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK);
+  };
+  PGresult* out = nullptr;
+  if (!piped || PQstatus(conn) != CONNECTION_OK) *rc = kServerGone;
+  else if (!ok(results[0])) *rc = code_of(conn, results[0]);
+  else if (!ok(results[1])) *rc = code_of(conn, results[1]);
+  else if (!ok(results[2])) *rc = code_of(conn, results[2]);
+  if (*rc == SQLITE_OK) std::swap(out, results[1]);
+  for (PGresult* r : results)
+    if (r != nullptr) PQclear(r);
+  if (*rc != SQLITE_OK && *rc != kServerGone && PQstatus(conn) == CONNECTION_OK) {
+    // The refused write aborted the transaction's current state: back to the savepoint,
+    // which leaves the transaction as it was before the write.
+    PGresult* back = PQexec(conn, "ROLLBACK TO SAVEPOINT kq_write; RELEASE SAVEPOINT kq_write");
+    if (PQresultStatus(back) != PGRES_COMMAND_OK) *rc = code_of(conn, back) == kServerGone ? kServerGone : *rc;
+    PQclear(back);
+  }
+  return out;
+}
+
 void relock(ServerConnection* c);
 
 // A connection that was lost is made again between transactions (never inside one: what
@@ -443,6 +499,10 @@ int32_t create_schema(Db* db, std::string* message) {
     PQclear(PQexec(c->conn, "ROLLBACK"));
     return 1;
   }
+  // Drawing images are kept compressed by lz4 where the server has it: it compresses
+  // and expands faster than the default method, which a filing and a call of a large
+  // drawing wait for. A server without it keeps the default.
+  PQclear(PQexec(c->conn, "ALTER TABLE drawing_images ALTER COLUMN bytes SET COMPRESSION lz4"));
   return 0;
 }
 
@@ -514,12 +574,21 @@ int run(ServerStatement* q) {
     lengths[i] = static_cast<int>(q->values[i].size());
     formats[i] = q->binary[i];
   }
-  const bool guarded = q->write && c->depth > 0;  // a refused write keeps the transaction
-  if (guarded && run_plain(c, "SAVEPOINT kq_write") != SQLITE_OK) return code_of(c->conn, nullptr);
-  PGresult* r = PQexecPrepared(c->conn, q->name.c_str(), q->params, values.data(), lengths.data(), formats.data(),
-                               q->raw ? 1 : 0);
-  const ExecStatusType st = PQresultStatus(r);
+  const int result_format = q->raw ? 1 : 0;
+  PGresult* r = nullptr;
   int rc = SQLITE_DONE;
+  if (q->write && c->depth > 0 && c->refusal_ends_work == 0) {  // a refused write keeps the transaction
+    int guarded_rc = SQLITE_OK;
+    r = guarded_write(c, [&](PGconn* conn) {
+      return PQsendQueryPrepared(conn, q->name.c_str(), q->params, values.data(), lengths.data(), formats.data(),
+                                 result_format) == 1;
+    }, &guarded_rc);
+    if (r == nullptr) return guarded_rc;
+  } else {
+    r = PQexecPrepared(c->conn, q->name.c_str(), q->params, values.data(), lengths.data(), formats.data(),
+                       result_format);
+  }
+  const ExecStatusType st = PQresultStatus(r);
   if (st == PGRES_TUPLES_OK) {
     q->result = r;
     q->rows = PQntuples(r);
@@ -534,13 +603,6 @@ int run(ServerStatement* q) {
   } else {
     rc = code_of(c->conn, r);
     PQclear(r);
-  }
-  if (guarded && rc != kServerGone) {
-    if (rc == SQLITE_ROW || rc == SQLITE_DONE) run_plain(c, "RELEASE SAVEPOINT kq_write");
-    else {
-      run_plain(c, "ROLLBACK TO SAVEPOINT kq_write");
-      run_plain(c, "RELEASE SAVEPOINT kq_write");
-    }
   }
   return rc;
 }
@@ -604,15 +666,13 @@ int32_t exec(Db* db, const char* sql) {
     if (starts_nocase(one, "BEGIN")) {
       if (!usable(c)) rc = kServerGone;
       if (rc == SQLITE_OK && c->depth > 0) rc = SQLITE_ERROR;  // as SQLite: no transaction in a transaction
-      if (rc == SQLITE_OK) rc = run_plain(c, "BEGIN");
-      if (rc == SQLITE_OK) rc = run_plain(c, kWriterLock);
+      if (rc == SQLITE_OK) rc = run_plain(c, kBeginLocked);
       if (rc == SQLITE_OK) c->depth = 1;
       else if (PQstatus(c->conn) == CONNECTION_OK) run_plain(c, "ROLLBACK");
     } else if (starts_nocase(one, "SAVEPOINT")) {
       if (c->depth == 0) {
         if (!usable(c)) rc = kServerGone;
-        if (rc == SQLITE_OK) rc = run_plain(c, "BEGIN");
-        if (rc == SQLITE_OK) rc = run_plain(c, kWriterLock);
+        if (rc == SQLITE_OK) rc = run_plain(c, kBeginLocked);
       }
       if (rc == SQLITE_OK) rc = run_plain(c, one.c_str());
       if (rc == SQLITE_OK) ++c->depth;
@@ -644,12 +704,17 @@ int32_t exec(Db* db, const char* sql) {
       std::string text;
       if (rc == SQLITE_OK) {
         const Prepared p = translate(one, &text);
-        const bool guarded = p.write && c->depth > 0;
-        if (guarded) rc = run_plain(c, "SAVEPOINT kq_write");
-        if (rc == SQLITE_OK) rc = run_plain(c, text.c_str());
-        if (guarded && rc != kServerGone) {
-          if (rc != SQLITE_OK) run_plain(c, "ROLLBACK TO SAVEPOINT kq_write");
-          run_plain(c, "RELEASE SAVEPOINT kq_write");
+        if (p.write && c->depth > 0) {
+          PGresult* r = guarded_write(c, [&](PGconn* conn) {
+            return PQsendQueryParams(conn, text.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+          }, &rc);
+          if (r != nullptr) {
+            const char* n = PQcmdTuples(r);
+            c->changes = n && *n ? std::strtoll(n, nullptr, 10) : 0;
+            PQclear(r);
+          }
+        } else {
+          rc = run_plain(c, text.c_str());
         }
       }
     }

@@ -300,8 +300,12 @@ int32_t with_catalogue(const std::string& library, bool write, const Scope& scop
   if (call.failed()) return fail(KQ_PARTS2_STORE_FAILED);
   if (const int32_t rc = work(rows, Loader{db, &library}); rc != 0 || !write) return rc != 0 ? fail(rc) : fail(0);
   if (call.failed()) return fail(KQ_PARTS2_STORE_FAILED);
-  if (const int32_t rc = write_rows(db, library, rows, last); rc != 0) return fail(rc);
-  if (const int32_t rc = journal_note(db, library, journal, rows); rc != 0) return fail(rc);
+  {
+    // Any refused write fails the whole call, which goes back to where it began.
+    RefusalEndsWork whole(db);
+    if (const int32_t rc = write_rows(db, library, rows, last); rc != 0) return fail(rc);
+    if (const int32_t rc = journal_note(db, library, journal, rows); rc != 0) return fail(rc);
+  }
   if (call.failed() || exec_kept(db, in_pass ? "RELEASE catalogue_call" : "COMMIT") != 0)
     return fail(KQ_PARTS2_STORE_FAILED);
   return 0;

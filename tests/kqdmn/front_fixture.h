@@ -22,6 +22,7 @@
 #include "platform/os/trace.h"
 #include "platform/uiloom/uiloom_hooks.h"
 #include "src/kqdmn/dmnwin/dmnwin.h"
+#include "tests/support/pg_server.h"
 
 namespace kqtest {
 
@@ -99,7 +100,24 @@ class FrontEnd : public ::testing::Test {
     description += "account " + login_name() + " $y$j9T$x$y os=" + login_name() + "\ngrant " + login_name() +
                    " V1 * * 31\n";
   }
-  void write_store() { std::ofstream(root / "dm" / "example.kqdm") << description; }
+  // The store's description; on a server (the run of these tests on the server store,
+  // KQ_TEST_PG_DIR) the store is built from it at once in a fresh database of the run's
+  // cluster (kqdmadmin init), which the product folder's KQSERVER names: the embedded
+  // store is built by the front end's start from the same description.
+  void write_store() {
+    std::ofstream(root / "dm" / "example.kqdm") << description;
+    if (!server_run() || !server_uri.empty()) return;
+    PgCluster& cluster = PgCluster::get();
+    KQ_NEED_SERVER_OF(&cluster);
+    server_uri = cluster.fresh_database();
+    ASSERT_FALSE(server_uri.empty());
+    point_root_at(root, server_uri);
+    int rc = -1;
+    const std::string out = output_of(std::string("'") + KQ_BINARY_DIR + "/bin/kqdmadmin' '" + root.string() +
+                                      "' init 2>&1", &rc);
+    ASSERT_EQ(rc, 0) << out;
+  }
+  std::string server_uri;  // the server's store, else ""
   // Answers the log-on dialog with the example's administrator.
   static void answer_logon() {
     uiloom_hook_answer(UI_ANSWER_WINDOW, 1, "ADMIN");
@@ -109,6 +127,7 @@ class FrontEnd : public ::testing::Test {
   // Runs the front end; body runs in place of its event loop.
   void run(std::function<void()> b) {
     write_store();
+    if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure()) return;
     body() = std::move(b);
     uiloom_hook_event_driver(run_body, nullptr);
     status = dmnwin_main(0, nullptr);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -34,6 +35,7 @@
 #include "src/kqparts1/parts/catalogue_passes.h"
 #include "tests/kqparts1/part_struct_fixture.h"
 #include "tests/platform_os/fresh_root.h"
+#include "tests/support/pg_server.h"
 
 namespace kqtest {
 namespace {
@@ -125,6 +127,93 @@ class Registration : public PartStructTest {
   }
   void commit() {
     for (const int32_t s : {41, 73, 75, 64, 72, 66, 67, 91, 81}) ASSERT_EQ(step(s), 0) << "step " << s;
+  }
+
+  // The oracle of the registrations (RandomRegistrationsKeepTheCatalogueConsistent).
+  void random_registrations() {
+    std::mt19937 rng(62);
+    seed("OTHERDWG", "R1", "A");
+    seed("OTHERDWG", "R2", "B");
+    std::vector<Part> all;
+    const auto raw_entries = [] {
+      std::vector<unsigned char> out;
+      const char blanks[21] = "                    ";
+      for (int32_t from = 1;; from += 10) {
+        std::vector<unsigned char> page(KQ_PAR_CATALOGUE * 10);
+        int32_t n = 0;
+        EXPECT_EQ(C_par_gfndpid("", "LIBA", "", "", "", from, from + 9, ' ', blanks, &n, page.data()), 0);
+        out.insert(out.end(), page.begin(), page.begin() + KQ_PAR_CATALOGUE * n);
+        if (n < 10) return out;
+      }
+    };
+    bool took_from_other = false;
+    for (int round = 0; round < 25; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      const auto before = committed();
+      const auto before_bytes = raw_entries();
+      std::vector<int32_t> kinds_before;
+      for (const Part& p : all) kinds_before.push_back(C_mgqry_getsgt(p.e.ep()));
+      const int fresh = 1 + static_cast<int>(rng() % 3);
+      for (int i = 0; i < fresh; ++i) {
+        all.push_back(part(10, v_, static_cast<double>(all.size())));
+        const std::string num = "R" + std::to_string(rng() % 6);
+        set_id(all.back(), num.c_str(), rng() % 2 ? "A" : "B");
+        kinds_before.push_back(10);
+      }
+      const int outcome = static_cast<int>(rng() % 3);  // 0 commit, 1 cancel, 2 failed add
+      if (outcome == 2) kq_fail_next("C_par_gaddinf", 60);
+      int32_t rc = step(21);
+      if (outcome == 2) {
+        if (rc == 5001) rc = step(22, 2);  // the look-up stopped the pass before any add
+        EXPECT_EQ(rc, 5003);
+        kq_fail_clear();
+      } else {
+        if (rc == 5001) rc = step(22, 2);
+        ASSERT_EQ(rc, 0);
+        if (outcome == 0) {
+          commit();
+        } else {
+          ASSERT_EQ(step(92), 0);
+        }
+      }
+      EXPECT_EQ(C_mltmi_mifind(7001), 0);
+      int32_t tagged = -1;
+      const auto after = committed(&tagged);
+      EXPECT_EQ(tagged, 0);
+      if (outcome != 0) {
+        EXPECT_EQ(raw_entries(), before_bytes);
+        for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(C_mgqry_getsgt(all[i].e.ep()), kinds_before[i]);
+        continue;
+      }
+      std::map<std::string, std::string> want;
+      for (const auto& [k, dwgs] : before) {
+        std::string kept;
+        for (std::size_t at = 0; at < dwgs.size();) {
+          const std::size_t end = dwgs.find(';', at);
+          const std::string d = dwgs.substr(at, end - at);
+          if (d != kDwg) kept += d + ";";
+          at = end + 1;
+        }
+        if (!kept.empty()) want[k] = kept;
+      }
+      for (const Part& p : all) {
+        PartsPartId pid{};
+        ASSERT_EQ(C_parts_gtpartid(3, p.e.ep(), &pid), 0);
+        std::string k(20, ' ');
+        std::memcpy(k.data(), pid.number, static_cast<std::size_t>(pid.number_length));
+        std::memcpy(k.data() + 16, pid.sub, static_cast<std::size_t>(pid.sub_length));
+        const auto held = before.find(k);
+        took_from_other = took_from_other || (held != before.end() && held->second.find("OTHERDWG;") != std::string::npos);
+        want[k] = std::string(kDwg) + ";";
+        EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11);
+        // The global import reads the part from the drawing its lookup names: this one.
+        char key40[40] = {};
+        ASSERT_EQ(kq::parts::cmd::catalogue_drawing(1, "LIBA    ", "G1  ", "U1    ", pid, false, key40), 0);
+        EXPECT_EQ(std::string(key40, strnlen(key40, 20)), kDwg);
+      }
+      EXPECT_EQ(after, want);
+    }
+    EXPECT_TRUE(took_from_other) << "no round replaced an id another drawing held";
   }
 
   PartsLibrary lib_{};
@@ -255,91 +344,7 @@ TEST_F(Registration, AnIdTheLibraryHoldsStopsTheAddPassAndIsReplacedInModeTwo) {
 // drawing's, and each part id of the drawing then held by this drawing alone (a
 // replace takes the id from every holder); a cancel and a failure give the catalogue
 // back byte for byte; nothing stays tagged; the parts are global just when committed.
-TEST_F(Registration, RandomRegistrationsKeepTheCatalogueConsistent) {
-  std::mt19937 rng(62);
-  seed("OTHERDWG", "R1", "A");
-  seed("OTHERDWG", "R2", "B");
-  std::vector<Part> all;
-  const auto raw_entries = [] {
-    std::vector<unsigned char> out;
-    const char blanks[21] = "                    ";
-    for (int32_t from = 1;; from += 10) {
-      std::vector<unsigned char> page(KQ_PAR_CATALOGUE * 10);
-      int32_t n = 0;
-      EXPECT_EQ(C_par_gfndpid("", "LIBA", "", "", "", from, from + 9, ' ', blanks, &n, page.data()), 0);
-      out.insert(out.end(), page.begin(), page.begin() + KQ_PAR_CATALOGUE * n);
-      if (n < 10) return out;
-    }
-  };
-  bool took_from_other = false;
-  for (int round = 0; round < 25; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    const auto before = committed();
-    const auto before_bytes = raw_entries();
-    std::vector<int32_t> kinds_before;
-    for (const Part& p : all) kinds_before.push_back(C_mgqry_getsgt(p.e.ep()));
-    const int fresh = 1 + static_cast<int>(rng() % 3);
-    for (int i = 0; i < fresh; ++i) {
-      all.push_back(part(10, v_, static_cast<double>(all.size())));
-      const std::string num = "R" + std::to_string(rng() % 6);
-      set_id(all.back(), num.c_str(), rng() % 2 ? "A" : "B");
-      kinds_before.push_back(10);
-    }
-    const int outcome = static_cast<int>(rng() % 3);  // 0 commit, 1 cancel, 2 failed add
-    if (outcome == 2) kq_fail_next("C_par_gaddinf", 60);
-    int32_t rc = step(21);
-    if (outcome == 2) {
-      if (rc == 5001) rc = step(22, 2);  // the look-up stopped the pass before any add
-      EXPECT_EQ(rc, 5003);
-      kq_fail_clear();
-    } else {
-      if (rc == 5001) rc = step(22, 2);
-      ASSERT_EQ(rc, 0);
-      if (outcome == 0) {
-        commit();
-      } else {
-        ASSERT_EQ(step(92), 0);
-      }
-    }
-    EXPECT_EQ(C_mltmi_mifind(7001), 0);
-    int32_t tagged = -1;
-    const auto after = committed(&tagged);
-    EXPECT_EQ(tagged, 0);
-    if (outcome != 0) {
-      EXPECT_EQ(raw_entries(), before_bytes);
-      for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(C_mgqry_getsgt(all[i].e.ep()), kinds_before[i]);
-      continue;
-    }
-    std::map<std::string, std::string> want;
-    for (const auto& [k, dwgs] : before) {
-      std::string kept;
-      for (std::size_t at = 0; at < dwgs.size();) {
-        const std::size_t end = dwgs.find(';', at);
-        const std::string d = dwgs.substr(at, end - at);
-        if (d != kDwg) kept += d + ";";
-        at = end + 1;
-      }
-      if (!kept.empty()) want[k] = kept;
-    }
-    for (const Part& p : all) {
-      PartsPartId pid{};
-      ASSERT_EQ(C_parts_gtpartid(3, p.e.ep(), &pid), 0);
-      std::string k(20, ' ');
-      std::memcpy(k.data(), pid.number, static_cast<std::size_t>(pid.number_length));
-      std::memcpy(k.data() + 16, pid.sub, static_cast<std::size_t>(pid.sub_length));
-      const auto held = before.find(k);
-      took_from_other = took_from_other || (held != before.end() && held->second.find("OTHERDWG;") != std::string::npos);
-      want[k] = std::string(kDwg) + ";";
-      EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 11);
-      // The global import reads the part from the drawing its lookup names: this one.
-      char key40[40] = {};
-      ASSERT_EQ(kq::parts::cmd::catalogue_drawing(1, "LIBA    ", "G1  ", "U1    ", pid, false, key40), 0);
-      EXPECT_EQ(std::string(key40, strnlen(key40, 20)), kDwg);
-    }
-    EXPECT_EQ(after, want);
-  }
-  EXPECT_TRUE(took_from_other) << "no round replaced an id another drawing held";
-}
+TEST_F(Registration, RandomRegistrationsKeepTheCatalogueConsistent) { random_registrations(); }
 
 // A commit step whose catalogue call fails says so and leaves its entries tagged; run
 // again, it commits them.
@@ -424,11 +429,19 @@ TEST_F(Registration, ACommitThatFailsIsFinishedByTheNextAddStep) {
 // filing then answers 0); when that fails too and the process ends before a later add
 // step, the next process's first catalogue call carries it forward. Either way the
 // entries are those of the commit done whole.
+//
+// On a server (the run of these tests on the server store, KQ_TEST_PG_DIR) the store
+// is a fresh database of the run's cluster built from the bundled description, which
+// the product folder's KQSERVER names.
 class RegistrationInStore : public Registration {
  protected:
   void SetUp() override {
     root_ = std::make_unique<FreshRoot>(true);
     ASSERT_TRUE(root_->dm_open());
+    if (server_run()) {
+      open_on_server(PgCluster::get());
+      if (IsSkipped() || HasFatalFailure()) return;
+    }
     libraries_before_ = 3;  // STD, ELEC and MECH
     Registration::SetUp();
   }
@@ -436,8 +449,23 @@ class RegistrationInStore : public Registration {
     Registration::TearDown();
     root_.reset();
   }
+  // Moves the product folder's store onto a new database of cluster and opens it there.
+  void open_on_server(PgCluster& cluster) {
+    KQ_NEED_SERVER_OF(&cluster);
+    uri_ = cluster.fresh_database();
+    ASSERT_FALSE(uri_.empty());
+    IDM_idm_system_kqsocket(2);
+    ASSERT_EQ(build_server_store(uri_, root_->path().string(), root_->read("dm/example.kqdm")), "");
+    point_root_at(root_->path(), uri_);
+    ASSERT_EQ(IDMINI_idm_initial(), 1) << IDMINI_idm_initial_reason();
+    ASSERT_TRUE(kqdm::on_server(kqdm::state().db));
+  }
   std::unique_ptr<FreshRoot> root_;
+  std::string uri_;  // the server's store, else ""
 };
+
+// The oracle on the drawing manager's store.
+TEST_F(RegistrationInStore, RandomRegistrationsKeepTheCatalogueConsistent) { random_registrations(); }
 
 TEST_F(RegistrationInStore, ACommitThatFailsIsFinishedByTheJournal) {
   int round = 0;
@@ -485,6 +513,124 @@ TEST_F(RegistrationInStore, ACommitThatFailsIsFinishedByTheJournal) {
       EXPECT_EQ(kq_par_journal_count(), 0);
       for (const Part& p : parts) kq::parts::cmd::erase_part(p.e.ep());
     }
+}
+
+// Stops (kills, as a crash) the server of cluster at the door of the n-th traced call
+// whose line holds text, before that call reaches the store: the trace's echo, an
+// unbuffered stream of this process, sees each line as it is made.
+class ServerStop {
+ public:
+  ServerStop(PgCluster* cluster, std::string text, int n) : cluster_(cluster), text_(std::move(text)), n_(n) {
+    cookie_io_functions_t io{};
+    io.write = [](void* self, const char* bytes, size_t size) -> ssize_t {
+      static_cast<ServerStop*>(self)->take(bytes, size);
+      return static_cast<ssize_t>(size);
+    };
+    echo_ = ::fopencookie(this, "w", io);
+    std::setvbuf(echo_, nullptr, _IONBF, 0);
+    kq_trace_set_echo(echo_);
+  }
+  ~ServerStop() {
+    kq_trace_set_echo(nullptr);
+    std::fclose(echo_);
+  }
+  bool stopped() const { return stopped_; }
+
+ private:
+  void take(const char* bytes, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+      if (bytes[i] != '\n') {
+        line_ += bytes[i];
+        continue;
+      }
+      if (!stopped_ && line_.find(text_) != std::string::npos && --n_ == 0) stopped_ = cluster_->kill();
+      line_.clear();
+    }
+  }
+  PgCluster* cluster_;
+  std::string text_, line_;
+  int n_;
+  bool stopped_ = false;
+  FILE* echo_ = nullptr;
+};
+
+// The server stopped in the middle of a registration (the whole filing in mode 2, the
+// library drawing filed on the server): at a batch of the add pass, at the drawing's
+// filing, and at calls of the commit. The filing answers the catalogue's failure and
+// the store's last failure is the lost server (141); nothing the server had not
+// committed is kept. After the server's restart the same process goes on without a
+// restart of its own: its next registration's add step finishes what the journal holds
+// (a commit whose drawing was filed), and the catalogue is then the old one (stopped
+// before the drawing was filed) or the new one (after), as the oracle checks: nothing
+// tagged, no pending registration, the other drawing's entry of an id kept or replaced
+// as a whole commit leaves it.
+class RegistrationOnAStoppingServer : public RegistrationInStore {
+ protected:
+  void SetUp() override {
+    root_ = std::make_unique<FreshRoot>(true);
+    ASSERT_TRUE(root_->dm_open());
+    cluster_ = PgCluster::own();
+    open_on_server(*cluster_);
+    if (IsSkipped() || HasFatalFailure()) return;
+    libraries_before_ = 3;
+    Registration::SetUp();
+  }
+  void TearDown() override {
+    if (cluster_ != nullptr && cluster_->ok()) cluster_->start();
+    RegistrationInStore::TearDown();
+  }
+  PgCluster* cluster_ = nullptr;
+};
+
+TEST_F(RegistrationOnAStoppingServer, TheCatalogueIsOldOrNewAndTheNextRegistrationWorks) {
+  const struct {
+    const char* call;
+    int n;
+    bool filed;  // the library drawing was filed before the stop
+  } cases[] = {{"C_par_gdeldwg(", 2, false},   // the add step's deletion of leftovers
+               {"C_par_gaddinf(", 2, false},   // the add pass's second batch
+               {"C_par_grepdwg(", 1, true},    // the commit's first set-aside
+               {"C_par_gdeldwg(", 7, true}};   // the commit's deletion of the dif family
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.n));
+    const std::string r = "S" + std::to_string(round++) + "-";
+    const std::string dwg = "LIBD" + r;
+    seed("OTHERDWG", (r + "Q1").c_str(), "A");
+    seed(dwg.c_str(), (r + "OLD").c_str(), "");
+    std::vector<Part> parts = locals(11, (r + "P").c_str());  // two batches of the add pass
+    parts.push_back(part(10, v_, 30));
+    set_id(parts.back(), (r + "Q1").c_str(), "A");
+    const auto before = committed();
+    {
+      ServerStop stop(cluster_, c.call, c.n);
+      EXPECT_EQ(step(0, 2, dwg.c_str()), 5003) << "the catalogue's failure";
+      ASSERT_TRUE(stop.stopped());
+    }
+    EXPECT_EQ(kqdm::StoreCall::failure_code(), 141) << "the server is gone";
+    ASSERT_TRUE(cluster_->start());
+    // The next registration of the process (cancelled) finishes or drops what was left.
+    const Part next = part(10, v_, 40);
+    set_id(next, (r + "N1").c_str(), "A");
+    int32_t rc = step(21);
+    if (rc == 5001) rc = step(22, 2);  // a local part's id the library holds: the replace pass
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(step(92), 0);
+    int32_t tagged = -1;
+    const auto after = committed(&tagged);
+    EXPECT_EQ(tagged, 0);
+    EXPECT_EQ(kq_par_journal_count(), 0);
+    auto want = before;
+    if (c.filed) {
+      want.erase(id((r + "OLD").c_str(), ""));
+      for (int i = 1; i <= 11; ++i) want[id((r + "P" + std::to_string(i)).c_str(), "A")] = dwg + ";";
+      want[id((r + "Q1").c_str(), "A")] = dwg + ";";
+    }
+    EXPECT_EQ(after, want) << (c.filed ? "the new catalogue" : "the old catalogue");
+    for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), c.filed ? 11 : 10);
+    for (const Part& p : parts) kq::parts::cmd::erase_part(p.e.ep());
+    kq::parts::cmd::erase_part(next.e.ep());
+  }
 }
 
 // A committed key starts with the library drawing's id, and its first byte must be one

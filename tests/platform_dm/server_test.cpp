@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/dm/drawing_calls.h"
 #include "tests/platform_dm/dm_fixture.h"
 
 namespace {
@@ -101,6 +102,45 @@ TEST_F(ServerStore, KqserverChoosesTheServerAndItsRowsAreThere) {
   ASSERT_EQ(IDM_idm_model_listm(&r, &sel, &total), 1);
   EXPECT_EQ(total, 251);
   IDM_idm_model_listc();
+}
+
+// A write the server refuses inside a transaction (an existing key) leaves the
+// transaction usable, as the embedded store's statement rollback does, whether it came
+// as a prepared statement or as text: the writes before and after it are committed.
+// Inside a RefusalEndsWork scope the writes take no savepoint of their own: the caller's
+// rollback to its savepoint undoes the scope's writes and the transaction goes on.
+TEST_F(ServerStore, ARefusedWriteLeavesTheTransactionUsable) {
+  open();
+  kqdm::Db* db = kqdm::state().db;
+  const auto insert = [&](bool text, const char* key) {
+    if (text)
+      return kqdm::exec(db, (std::string("INSERT INTO config VALUES('") + key + "', 'v')").c_str());
+    kqdm::Stmt s(db, "INSERT INTO config VALUES(?, 'v')");
+    s.text(1, key);
+    const int rc = s.step();
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  };
+  for (const bool text : {false, true}) {
+    SCOPED_TRACE(text ? "as text" : "prepared");
+    const std::string k = text ? "t" : "p";
+    ASSERT_EQ(kqdm::exec(db, "BEGIN IMMEDIATE"), SQLITE_OK);
+    EXPECT_EQ(insert(text, (k + "1").c_str()), SQLITE_OK);
+    EXPECT_EQ(kqdm::changes(db), 1);
+    EXPECT_EQ(insert(text, (k + "1").c_str()) & 0xFF, SQLITE_CONSTRAINT);
+    EXPECT_EQ(insert(text, (k + "2").c_str()), SQLITE_OK);
+    ASSERT_EQ(kqdm::exec(db, "SAVEPOINT whole"), SQLITE_OK);
+    {
+      kqdm::RefusalEndsWork scope(db);
+      EXPECT_EQ(insert(text, (k + "3").c_str()), SQLITE_OK);
+      EXPECT_EQ(insert(text, (k + "3").c_str()) & 0xFF, SQLITE_CONSTRAINT);
+    }
+    EXPECT_EQ(kqdm::exec(db, "ROLLBACK TO whole"), SQLITE_OK);
+    EXPECT_EQ(kqdm::exec(db, "RELEASE whole"), SQLITE_OK);
+    EXPECT_EQ(insert(text, (k + "4").c_str()), SQLITE_OK);
+    ASSERT_EQ(kqdm::exec(db, "COMMIT"), SQLITE_OK);
+    EXPECT_EQ(kqtest::server_first_column(uri, "SELECT key FROM config WHERE key LIKE '" + k + "_' ORDER BY key"),
+              k + "1|" + k + "2|" + k + "4");
+  }
 }
 
 TEST_F(ServerStore, AUserLoggedOnAtOneWorkstationIsRefusedAtASecondUntilTheHolderEnds) {
@@ -260,6 +300,66 @@ TEST_F(ServerStore, AServerKilledInAFlaggingLosesNoCommittedDrawingAndHalfWrites
   EXPECT_EQ(drawings(), 252);
   int32_t mode = -1;
   EXPECT_EQ(IDM_idm_system_chkprivilege(&mode), 1);
+}
+
+namespace {
+// Drawing images: the model's number is its image's one byte; a filing may kill the
+// server once the image is made (in the middle of the filing, before its row's commit).
+std::string g_decoded;
+bool g_kill_in_filing = false;
+int32_t encode_model(int32_t model, unsigned char** bytes, int32_t* length) {
+  if (g_kill_in_filing) g_cluster->kill();
+  *bytes = static_cast<unsigned char*>(std::malloc(4096));
+  std::memset(*bytes, model, 4096);
+  *length = 4096;
+  return 0;
+}
+int32_t decode_model(const unsigned char* bytes, int32_t length, int32_t* model) {
+  g_decoded.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+  *model = 9;
+  return 0;
+}
+int32_t make_model() { return 9; }
+void close_model(int32_t) {}
+int32_t replace_answer(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 2; }
+}  // namespace
+
+// The server killed in the middle of a filing (the image made, the row not yet
+// committed): the filing answers 300 and the store's failure is the lost server (141);
+// the drawing keeps its earlier image whole, no image row is left beside it, and after
+// the server's restart the same process calls the drawing and files it again.
+TEST_F(ServerStore, AServerKilledInTheMiddleOfAFilingKeepsTheDrawingWhole) {
+  open();
+  ASSERT_TRUE(logon("ADMIN", "SECRET"));
+  kq_drm_set_volume(1, 3, 0);
+  kq_drm_set_model_io(encode_model, decode_model);
+  kq_drm_set_model_maker(make_model, close_model);
+  g_cluster = cluster;
+  const auto call = [] {
+    int32_t model = 0, scratch = 0;
+    g_decoded.clear();
+    const int32_t rc = C_dwgut_dwgcall(0, 1, "G1", "U1", "FILED-DRAWING       ", 2048, nullptr, &model, &scratch);
+    if (rc == 0) C_dwgut_dwgclose(model);
+    return rc == 0 && !g_decoded.empty() ? static_cast<int>(static_cast<unsigned char>(g_decoded[0])) : -rc;
+  };
+  const auto images = [&] {
+    return kqtest::server_first_column(uri, "SELECT count(*) FROM drawing_images") + " " +
+           kqtest::server_first_column(uri, "SELECT count(*) FROM drawing_rows r JOIN drawing_images i ON "
+                                            "i.vol_no = r.vol_no AND i.file = r.file");
+  };
+  ASSERT_EQ(C_drm_flfilen(1, 1, "G1", "U1", "FILED-DRAWING", 0, replace_answer), 0);
+  ASSERT_EQ(call(), 1);
+  g_kill_in_filing = true;
+  EXPECT_EQ(C_drm_flfilen(2, 1, "G1", "U1", "FILED-DRAWING", 0, replace_answer), 300);
+  g_kill_in_filing = false;
+  EXPECT_EQ(kqdm::StoreCall::failure_code(), kqdm::kNotConnected);
+  ASSERT_TRUE(cluster->start());
+  EXPECT_EQ(call(), 1) << "the earlier image";
+  EXPECT_EQ(images(), "1 1") << "one image, the one the row names";
+  EXPECT_EQ(C_drm_flfilen(3, 1, "G1", "U1", "FILED-DRAWING", 0, replace_answer), 0);
+  EXPECT_EQ(call(), 3);
+  EXPECT_EQ(images(), "1 1");
+  kq_drm_reset();
 }
 
 namespace {
