@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -515,26 +516,28 @@ TEST_F(RegistrationInStore, ACommitThatFailsIsFinishedByTheJournal) {
     }
 }
 
-// Stops (kills, as a crash) the server of cluster at the door of the n-th traced call
-// whose line holds text, before that call reaches the store: the trace's echo, an
+// Runs act at the door of the n-th traced call whose line holds text, before that call
+// goes on (kills the server, as a crash, or arms failures): the trace's echo, an
 // unbuffered stream of this process, sees each line as it is made.
-class ServerStop {
+class AtTheDoor {
  public:
-  ServerStop(PgCluster* cluster, std::string text, int n) : cluster_(cluster), text_(std::move(text)), n_(n) {
+  AtTheDoor(std::string text, int n, std::function<bool()> act) : text_(std::move(text)), n_(n), act_(std::move(act)) {
     cookie_io_functions_t io{};
     io.write = [](void* self, const char* bytes, size_t size) -> ssize_t {
-      static_cast<ServerStop*>(self)->take(bytes, size);
+      static_cast<AtTheDoor*>(self)->take(bytes, size);
       return static_cast<ssize_t>(size);
     };
     echo_ = ::fopencookie(this, "w", io);
     std::setvbuf(echo_, nullptr, _IONBF, 0);
     kq_trace_set_echo(echo_);
   }
-  ~ServerStop() {
+  ~AtTheDoor() {
     kq_trace_set_echo(nullptr);
     std::fclose(echo_);
   }
-  bool stopped() const { return stopped_; }
+  AtTheDoor(const AtTheDoor&) = delete;
+  AtTheDoor& operator=(const AtTheDoor&) = delete;
+  bool done() const { return done_; }
 
  private:
   void take(const char* bytes, size_t size) {
@@ -543,16 +546,61 @@ class ServerStop {
         line_ += bytes[i];
         continue;
       }
-      if (!stopped_ && line_.find(text_) != std::string::npos && --n_ == 0) stopped_ = cluster_->kill();
+      if (!done_ && line_.find(text_) != std::string::npos && --n_ == 0) done_ = act_();
       line_.clear();
     }
   }
-  PgCluster* cluster_;
   std::string text_, line_;
   int n_;
-  bool stopped_ = false;
+  std::function<bool()> act_;
+  bool done_ = false;
   FILE* echo_ = nullptr;
 };
+
+// The drawing's filing fails and so does every catalogue call of the cancel (the store
+// out of reach), so the entries stay pending under the process's stamp; parts of this
+// drawing and the parked entry another drawing held of the same id. The next
+// registration of the process, of another drawing, files its own part only: the
+// failed one's entries are cancelled first, none of them becomes that drawing's, the
+// parked entry is back under its drawing, and nothing stays tagged or pending.
+TEST_F(RegistrationInStore, ACancelThatCannotReachTheCatalogueLeavesNoEntryToTheNextDrawing) {
+  seed("OTHERDWG", "C-Q1", "A");
+  seed("LIBDC-", "C-OLD", "");
+  std::vector<Part> parts = locals(3, "C-P");
+  parts.push_back(part(10, v_, 30));
+  set_id(parts.back(), "C-Q1", "A");
+  const auto before = committed();
+  {
+    AtTheDoor fail("C_drm_flfilen(", 1, [] {
+      kq_fail_next("C_drm_flfilen", 300);
+      for (int i = 0; i < 20; ++i) {
+        kq_fail_next("C_par_grepdwg", 0);
+        kq_fail_next("C_par_gdeldwg", 0);
+      }
+      return true;
+    });
+    EXPECT_EQ(step(0, 2, "LIBDC-"), 2060);
+    ASSERT_TRUE(fail.done());
+  }
+  kq_fail_clear();
+  int32_t tagged = -1;
+  auto parked = before;
+  parked.erase(id("C-Q1", "A"));
+  EXPECT_EQ(committed(&tagged), parked) << "the other drawing's entry is still parked";
+  EXPECT_GT(tagged, 0) << "the cancel left the entries pending";
+  for (const Part& p : parts) EXPECT_EQ(C_mgqry_getsgt(p.e.ep()), 10);
+
+  const Part next = part(10, v_, 40);
+  set_id(next, "C-N1", "A");
+  for (const Part& p : parts) kq::parts::cmd::erase_part(p.e.ep());
+  EXPECT_EQ(step(0, 1, "LIBDC2-"), 0);
+  auto want = before;
+  want[id("C-N1", "A")] = "LIBDC2-;";
+  EXPECT_EQ(committed(&tagged), want);
+  EXPECT_EQ(tagged, 0);
+  EXPECT_EQ(kq_par_journal_count(), 0);
+  kq::parts::cmd::erase_part(next.e.ep());
+}
 
 // The server stopped in the middle of a registration (the whole filing in mode 2, the
 // library drawing filed on the server): at a batch of the add pass, at the drawing's
@@ -586,11 +634,13 @@ TEST_F(RegistrationOnAStoppingServer, TheCatalogueIsOldOrNewAndTheNextRegistrati
   const struct {
     const char* call;
     int n;
-    bool filed;  // the library drawing was filed before the stop
-  } cases[] = {{"C_par_gdeldwg(", 2, false},   // the add step's deletion of leftovers
-               {"C_par_gaddinf(", 2, false},   // the add pass's second batch
-               {"C_par_grepdwg(", 1, true},    // the commit's first set-aside
-               {"C_par_gdeldwg(", 7, true}};   // the commit's deletion of the dif family
+    bool filed;      // the library drawing was filed before the stop
+    int32_t answer;  // the filing's
+  } cases[] = {{"C_par_gdeldwg(", 2, false, 5003},  // the add step's deletion of leftovers
+               {"C_par_gaddinf(", 2, false, 5003},  // the add pass's second batch
+               {"C_drm_flfilen(", 1, false, 2060},  // the drawing's filing: the cancel cannot reach the catalogue
+               {"C_par_grepdwg(", 1, true, 5003},   // the commit's first set-aside
+               {"C_par_gdeldwg(", 7, true, 5003}};  // the commit's deletion of the dif family
   int round = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.n));
@@ -603,9 +653,9 @@ TEST_F(RegistrationOnAStoppingServer, TheCatalogueIsOldOrNewAndTheNextRegistrati
     set_id(parts.back(), (r + "Q1").c_str(), "A");
     const auto before = committed();
     {
-      ServerStop stop(cluster_, c.call, c.n);
-      EXPECT_EQ(step(0, 2, dwg.c_str()), 5003) << "the catalogue's failure";
-      ASSERT_TRUE(stop.stopped());
+      AtTheDoor stop(c.call, c.n, [this] { return cluster_->kill(); });
+      EXPECT_EQ(step(0, 2, dwg.c_str()), c.answer) << "the catalogue's failure, or the drawing's";
+      ASSERT_TRUE(stop.done());
     }
     EXPECT_EQ(kqdm::StoreCall::failure_code(), 141) << "the server is gone";
     ASSERT_TRUE(cluster_->start());

@@ -23,6 +23,11 @@
 //   registrations take a new one, so their add step never deletes those entries as
 //   its own leftovers. Every later add step first runs the kept commits again; a
 //   process that ends first leaves them to the journal (forward, as filed).
+// - A cancel whose catalogue calls fail (the store gone while the drawing was being
+//   filed) leaves its entries pending under the stamp: the next add step of the
+//   process cancels them in the catalogue first (set aside whatever drawing id they
+//   name, the parked entries back), so they never become another drawing's entries,
+//   and refuses to start (5003) while it cannot.
 // - The parked copies are moves (the catalogue's park): the committed entries a
 //   re-registration replaces, another drawing's entry of the same part id included,
 //   are deleted at commit and come back in place on a cancel, which restores the tmp
@@ -208,13 +213,21 @@ int32_t restore_parked(const Filing& f) {
   return dwgid_ren(f, from, to, nullptr);
 }
 
+// A cancel of this process whose catalogue side did not finish (no volume, or a
+// set-aside or restore call failed): its entries may still be pending or parked
+// under the stamp, and the next add step cancels them in the catalogue first.
+bool g_cancel_unfinished = false;
+
 void cancel(const Filing& f) {
   restore_elem();
   if (f.volume_ok) {
-    change_all(f, nullptr);
-    restore_parked(f);
+    const bool set_aside = change_all(f, nullptr) == 0;
+    const bool restored = restore_parked(f) == 0;
+    if (!set_aside || !restored) g_cancel_unfinished = true;
     for (const unsigned char tag : {0xFF, 0xFE, 0xF1, 0xF0}) erase(f, tag, nullptr);
     delete_leftovers(f);
+  } else {
+    g_cancel_unfinished = true;
   }
   if (C_mltmi_mifind(kBackupKey) != 0) C_mdlut_mdlrstr(f.source, kBackupKey);
   close_model();
@@ -309,15 +322,42 @@ int32_t settle_left() {
   return g_left.empty() ? 0 : kPassFailed;
 }
 
-// What a registration does before its first write: the kept commits run again, a filed
-// registration of this stamp that a step-by-step caller left uncommitted is finished by
-// the journal, and only then are this stamp's leftovers deleted. A kept commit under
-// the present stamp (the stamps ran out) or a filed one the journal cannot finish stops
-// the registration (5003) before anything of it is written.
+// A registration of this stamp whose drawing was never filed and whose cancel could not
+// reach the catalogue: every pending family is set aside whatever drawing id it names
+// and the parked entries go back in place, the journal's backward recovery of the
+// stamp. The set-aside rest is then the leftovers the add step deletes; left pending,
+// the next filing of the process would mark the stamp filed under its own drawing id
+// and the journal would commit those entries as that drawing's parts.
+int32_t cancel_unfiled(const Filing& f) {
+  int32_t rc = 0;
+  for (const unsigned char tag : {0xEF, 0xEE, 0xE1, 0xE0, 0xE7}) {
+    Key from, to;
+    tagged_key(from, tag, f.stamp, nullptr);
+    tagged_key(to, static_cast<unsigned char>(tag + 0x10), f.stamp, nullptr);
+    if (dwgid_ren(f, from, to, nullptr) != 0) rc = kPassFailed;
+  }
+  if (restore_parked(f) != 0) rc = kPassFailed;
+  return rc;
+}
+
+// What a registration does before its first write: the kept commits run again, a
+// cancel of this stamp that did not finish is finished in the catalogue (before the
+// journal is asked, so that a drawing filed since, which marks the stamp's row filed,
+// cannot carry the cancelled entries forward), a filed registration of this stamp
+// that a step-by-step caller left uncommitted is finished by the journal, and only
+// then are this stamp's leftovers deleted. A kept commit under the present stamp (the
+// stamps ran out), a cancel that still cannot reach the catalogue or a filed one the
+// journal cannot finish stops the registration (5003) before anything of it is
+// written.
 int32_t start_writing(const Filing& f) {
   settle_left();
   for (const LeftCommit& l : g_left)
     if (std::memcmp(l.f.stamp, f.stamp, 19) == 0) return kPassFailed;
+  if (g_cancel_unfinished) {
+    if (cancel_unfiled(f) != 0) return kPassFailed;
+    delete_leftovers(f);
+    g_cancel_unfinished = false;
+  }
   if (const int32_t rc = kq_par_commit_filed(f.stamp); rc != 0 && rc != 1) return kPassFailed;
   delete_leftovers(f);
   return 0;
@@ -353,7 +393,10 @@ int32_t kq_parts_filepa_commit(int32_t volume, const PartsLibrary* library, cons
   return run_commit(f, acts);
 }
 
-void kq_parts_filing_reset() { g_left.clear(); }
+void kq_parts_filing_reset() {
+  g_left.clear();
+  g_cancel_unfinished = false;
+}
 
 KQ_EXPORT int32_t C_parts_filepa(int32_t step, int32_t model, int32_t volume, const PartsLibrary* library,
                                  int32_t mode, int32_t filing_mode, const char* dwgid, int32_t* raw,
