@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,7 +61,13 @@ class PgCluster {
   // A new empty database: its KQSERVER URI ("" when it cannot be made).
   std::string fresh_database() {
     if (!ok_) return {};
-    const std::string name = "kq" + std::to_string(::getpid()) + "_" + std::to_string(++databases_);
+    // The process id alone can come again in one test run (ids wrap at 32768 on many
+    // machines) and the shared cluster outlives its processes: the clock's nanoseconds
+    // make the name one no earlier process of the run took.
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    const std::string name = "kq" + std::to_string(::getpid()) + "_" +
+                             std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) + "_" +
+                             std::to_string(++databases_);
     if (!run("createdb " + quoted(dir_) + " " + name)) return {};
     return "postgresql:///" + name + "?host=" + dir_;
   }
