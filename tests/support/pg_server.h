@@ -65,9 +65,11 @@ class PgCluster {
     // machines) and the shared cluster outlives its processes: the clock's nanoseconds
     // make the name one no earlier process of the run took.
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    const std::string name = "kq" + std::to_string(::getpid()) + "_" +
-                             std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) + "_" +
-                             std::to_string(++databases_);
+    unsigned long long ns = static_cast<unsigned long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+    std::string stamp;  // base 36: the URI must stay within the system file's value
+    do stamp.insert(stamp.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[ns % 36]);
+    while ((ns /= 36) != 0);
+    const std::string name = "kq" + std::to_string(::getpid()) + "_" + stamp + "_" + std::to_string(++databases_);
     if (!run("createdb " + quoted(dir_) + " " + name)) return {};
     return "postgresql:///" + name + "?host=" + dir_;
   }
@@ -101,7 +103,13 @@ class PgCluster {
     run("remove " + quoted(dir_));
     ::_exit(0);
   }
+  // The shared cluster's folder is a link into /tmp (scripts/pg-cluster): the URI names
+  // the folder it leads to, whose short path keeps the URI within the system file's value
+  // wherever the build folder lies.
   explicit PgCluster(const std::string& shared) : dir_(shared) {
+    std::error_code e;
+    const std::filesystem::path real = std::filesystem::canonical(dir_, e);
+    if (!e) dir_ = real.string();
     ok_ = std::filesystem::exists(std::filesystem::path(dir_) / "data" / "postmaster.pid");
   }
   static std::string quoted(const std::string& s) { return "'" + s + "'"; }
